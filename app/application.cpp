@@ -1,18 +1,22 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
+#include "app/main_window.h"
 #include "engine/engine_startup.h"
 
 namespace quillfer {
 
 int RunApplication(QApplication& app) {
+  // The engine's tables exist before any translator is made.
   engine::EngineStartup();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Quillfer"));
-  window.show();
-  int rc = app.exec();
+  QApplication::setApplicationDisplayName(QStringLiteral("Quillfer"));
+  int rc = 0;
+  {
+    TQuillfer1 window;
+    window.show();
+    rc = app.exec();
+  }  // the window closes its tables, writing back what changed
   engine::EngineShutdown();
   return rc;
 }

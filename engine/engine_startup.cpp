@@ -3,6 +3,33 @@
 #include <cfenv>
 #include <stdexcept>
 
+#include "engine/calculus/special/special_assembly.h"
+#include "engine/calculus/special/special_derivatives.h"
+#include "engine/calculus/special/special_functions.h"
+#include "engine/calculus/special/special_primitives.h"
+#include "engine/calculus/packages.h"
+#include "engine/calculus/integrator/template_integrators.h"
+#include "engine/calculus/special/special_literals.h"
+#include "engine/expressions/derivative_rules.h"
+#include "engine/expressions/integral_rules.h"
+#include "engine/expressions/integrator_bases.h"
+#include "engine/expressions/syntax_check.h"
+#include "engine/expressions/translator.h"
+#include "engine/foundation/class_finder.h"
+#include "engine/foundation/complex.h"
+#include "engine/foundation/formulae.h"
+#include "engine/foundation/functions.h"
+#include "engine/foundation/operators.h"
+#include "engine/foundation/real_functions.h"
+#include "engine/foundation/real_operators.h"
+#include "engine/foundation/standard_variables.h"
+#include "engine/foundation/variables.h"
+#include "engine/foundation/numeric.h"
+#include "engine/foundation/literals.h"
+#include "engine/foundation/syntactic_elements.h"
+#include "engine/foundation/value_model.h"
+#include "engine/foundation/utilities.h"
+#include "engine/packages/value_converters.h"
 #include "engine/runtime/class_list.h"
 #include "engine/runtime/format_settings.h"
 
@@ -24,9 +51,42 @@ void EngineStartup() {
 
   // Module start-up steps, in dependency order. Each module adds its own line here.
   // -- runtime and value model
+  ClassFinderStartup();  // the process-wide class assembly
+  NumericStartup();      // ln 10, ln 2, their inverses, e
+  ComplexStartup();      // imaginary-unit symbol, zero-snapping on
+  ValueModelStartup();   // the twelve type handles and the value table
   // -- foundation
+  SyntacticElementsStartup();  // character sets and bracket pairs (after the messages)
+  UtilitiesStartup();  // the converter registry (after the exceptions)
+  RegisterValueConverters();  // texts of complex numbers and arrays (after the registry)
+  RegisterFunctionClasses();  // abstract function bases
+  RegisterVariableClasses();  // abstract variable bases, the root variable creator
+  RegisterOperatorClasses();  // abstract operator bases, run-time operators
+  ParserStartup();  // script symbols, character rules, literal evaluators (after operations)
+  RegisterStandardVariables();  // the variable kinds and the twelve creators
+  RegisterFormulaClasses();
   // -- expressions
+  SyntaxCheckStartup();  // forbidden pairs and begin/end symbols (after the character sets)
+  RegisterDerivativeRuleClasses();   // derivative rule bases and registries
+  RegisterIntegralRuleClasses();     // primitive rule bases and registries
+  RegisterIntegratorBaseClasses();   // integrator bases and match/substitution records
+  TranslatorStartup();   // the shared variable set
   // -- calculus
+  SpecialLiteralsStartup();  // special-function names (after the symbol tables)
+  // (the special-function derivative rules and primitives register before the elementary ones)
+  RegisterSpecialDerivatives();  // the 26 special-function derivative rules
+  RegisterSpecialPrimitives();   // the 4 order-one Bessel primitives
+  DerivativesAssemblyStartup();
+  IntegralsAssemblyStartup();
+  SpecialAssemblyStartup();
+  RegisterElementaryDerivativeRules();  // transcendental, algebraic, special
+  RegisterElementaryPrimitives();       // transcendental, special, algebraic
+  // (every other integrator family registers above this line: the templates come last)
+  RegisterTemplateIntegrators();  // match data and the template integrators
+  RegisterSpecialFunctions();  // the fifteen special functions (before the real ones)
+  // -- last in discovery order: the engine's own real and logical operators and real functions
+  RegisterRealOperators();
+  RegisterRealFunctions();
 
   gStarted = true;
 }
@@ -34,6 +94,15 @@ void EngineStartup() {
 void EngineShutdown() {
   if (!gStarted) return;
   // Reverse order of start-up.
+  SpecialLiteralsShutdown();
+  TranslatorShutdown();
+  SyntaxCheckShutdown();
+  ParserShutdown();
+  UtilitiesShutdown();
+  SyntacticElementsShutdown();
+  ValueModelShutdown();
+  ComplexShutdown();
+  ClassFinderShutdown();
   ClearProgramClasses();
   gStarted = false;
 }

@@ -1,29 +1,417 @@
 #include "engine/expressions/translator.h"
 
-#include "engine/runtime/exceptions.h"
+#include "engine/expressions/array_expressions.h"
+#include "engine/expressions/expression_context.h"
+#include "engine/expressions/functional_context.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/syntax_check.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/complex.h"
+#include "engine/foundation/formulae.h"
+#include "engine/foundation/operation_registries.h"
+#include "engine/foundation/parser.h"
+#include "engine/foundation/standard_variables.h"
+#include "engine/foundation/utilities.h"
+#include "engine/foundation/value_model.h"
+#include "engine/foundation/variable_set.h"
+#include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
 
 ZV_CLASS_DEF(TTranslator, TObject)
 
-// The compiler and the symbolic drivers join here as they are built.
-TTranslator::TTranslator() = default;
-TTranslator::~TTranslator() = default;
+namespace {
+std::unique_ptr<TVariableSet> gSharedVariables;
+}  // namespace
 
-bool TTranslator::Add(const UString&, TFloat) {
-  throw ENotImplemented(u"TTranslator.Add is not available yet.");
+TVariableSet* SharedVariables() { return gSharedVariables.get(); }
+
+void TranslatorStartup() {
+  if (!gSharedVariables) gSharedVariables = std::make_unique<TVariableSet>();
 }
-TValue TTranslator::Calculate(const UString&) {
-  throw ENotImplemented(u"TTranslator.Calculate is not available yet.");
+
+void TranslatorShutdown() {
+  // reset clears the reference before the set is freed
+  gSharedVariables.reset();
 }
-bool TTranslator::CheckSyntax(const UString&) {
-  throw ENotImplemented(u"TTranslator.CheckSyntax is not available yet.");
+
+// ---------------------------------------------------------------------------------------------
+// construction and destruction
+
+// A part that raises leaves the members made so far to their destructors.
+TTranslator::TTranslator() { CreateParts(); }
+
+TTranslator::TTranslator(TNoParts) {}
+
+TTranslator::~TTranslator() {
+  FOperations.reset();
+  FDerivatives = nullptr;
+  FIntegrals = nullptr;
+  FFunctions.reset();
+  FEContext.reset();
+  FVariables.reset();
 }
-UString TTranslator::Derivative(const UString&, const UString&) {
-  throw ENotImplemented(u"TTranslator.Derivative is not available yet.");
+
+void TTranslator::CreateVariables() {
+  if (!FVariables) FVariables = std::make_unique<TAutoVariableSet>();
 }
-UString TTranslator::Integral(const UString&, const UString&) {
-  throw ENotImplemented(u"TTranslator.Integral is not available yet.");
+
+void TTranslator::CreateOperations() {
+  if (!FOperations) FOperations = std::make_unique<TAutoOperations>();
+}
+
+// The derivative and integral registries join the engine later; until then the slots stay
+// empty and the trees answer that their rules are missing.
+void TTranslator::CreateDerivatives() {}
+void TTranslator::CreateIntegrals() {}
+
+void TTranslator::CreateFunctions() {
+  if (!FFunctions) FFunctions = std::make_unique<TFunctionalContext>();
+}
+
+void TTranslator::CreateContext() {
+  if (!FEContext) {
+    FEContext = std::make_unique<TExpressionContext>(FDerivatives, FIntegrals, FFunctions.get());
+  }
+}
+
+void TTranslator::CreateParts() {
+  CreateVariables();
+  CreateOperations();
+  CreateDerivatives();
+  CreateIntegrals();
+  CreateFunctions();
+  CreateContext();
+}
+
+// ---------------------------------------------------------------------------------------------
+// variables
+
+int TTranslator::VariableCount() const { return FVariables ? FVariables->VariableCount() : 0; }
+
+bool TTranslator::VariableExists(const UString& name) const {
+  return FVariables && FVariables->VariableExists(name) >= 0;
+}
+
+bool TTranslator::AddVariable(std::unique_ptr<TVariable>&& v) {
+  CreateVariables();
+  return FVariables->Add(std::move(v));
+}
+
+bool TTranslator::Add(std::unique_ptr<TVariable>&& v) {
+  if (!v || VariableExists(v->Name())) return false;
+  return AddVariable(std::move(v));
+}
+
+bool TTranslator::Add(const UString& name, TFloat value) {
+  if (VariableExists(name)) return false;
+  return AddVariable(std::make_unique<TRealVariable>(name, value));
+}
+
+bool TTranslator::Add(const UString& name, const TArray<TFloat>& value) {
+  if (VariableExists(name)) return false;
+  return AddVariable(std::make_unique<TRealArrayVariable>(name, value));
+}
+
+bool TTranslator::Add(const UString& name, const TArray<TArray<TFloat>>& value) {
+  if (VariableExists(name)) return false;
+  return AddVariable(std::make_unique<TRealMatrixVariable>(name, value));
+}
+
+bool TTranslator::Add(const UString& name, const TArray<TArray<TArray<TFloat>>>& value) {
+  if (VariableExists(name)) return false;
+  return AddVariable(std::make_unique<TRealBlockVariable>(name, value));
+}
+
+TVariable* TTranslator::Get(const UString& name) const {
+  return FVariables ? FVariables->GetValues(name) : nullptr;
+}
+
+TVariable* TTranslator::Get(int index) const {
+  return FVariables ? FVariables->GetVariables(index) : nullptr;
+}
+
+std::unique_ptr<TVariable> TTranslator::Delete(const UString& name) {
+  return FVariables ? FVariables->Delete(name) : nullptr;
+}
+
+std::unique_ptr<TVariable> TTranslator::Delete(int index) {
+  return FVariables ? FVariables->Delete(index) : nullptr;
+}
+
+void TTranslator::DeleteAll() {
+  FVariables.reset();
+  CreateVariables();
+}
+
+// ---------------------------------------------------------------------------------------------
+// calculation and syntax
+
+PExpression TTranslator::BuildTree(const UString& text) const {
+  return TBaseExpression::Build(FEContext.get(), text);
+}
+
+TValue TTranslator::Calculate(const UString& value) {
+  std::unique_ptr<TFormula> f = BuildFormula(value);
+  if (!f) throw ENULLArgument(u"Calculate", u"value");
+  return f->Calculate();
+}
+
+TValue TTranslator::Calculate(const TBaseExpression* expr) {
+  std::unique_ptr<TFormula> f = BuildExpressionFormula(expr);
+  if (!f) throw ENULLArgument(u"Calculate", u"expr");
+  return f->Calculate();
+}
+
+bool TTranslator::CheckSyntax(const UString& value) { return TSyntax::Check(value); }
+
+int TTranslator::DestroyFormulaList(TFormulaList& fl) {
+  int count = 0;
+  while (!fl.empty()) {
+    if (fl.back()) ++count;
+    fl.pop_back();
+  }
+  fl.shrink_to_fit();
+  return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// symbolic operations on trees
+
+PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& vName) {
+  if (expr == nullptr) return nullptr;
+  PExpression d = expr->Derivative(vName);
+  if (d) d->Simplify();
+  return d;
+}
+
+PExpression TTranslator::Integral(const TBaseExpression* expr, const UString& vName) {
+  if (expr == nullptr) return nullptr;
+  PExpression f = expr->Integral(vName);
+  if (f) f->Simplify();
+  return f;
+}
+
+// F(x2) - F(x1): the integral F with copies of the limits in place of the variable
+PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
+                                          const TBaseExpression* x2, const UString& vName) {
+  if (expr == nullptr) return nullptr;
+  if (x1 == nullptr) throw ENULLArgument(u"Integral", u"x1");
+  if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
+  PExpression f = expr->Integral(vName);
+  f->Simplify();
+  PExpression g = f->Copy(false);
+  TExpressionList lower;
+  lower.push_back(std::move(f));
+  TStructuredExpression::ReplaceInList(lower, vName, *x1);
+  TExpressionList upper;
+  upper.push_back(std::move(g));
+  TStructuredExpression::ReplaceInList(upper, vName, *x2);
+  PExpression d = TSumExpression::MakeDifference(std::move(upper[0]), std::move(lower[0]));
+  d->Simplify();
+  return d;
+}
+
+PExpression TTranslator::Integral(const TBaseExpression* expr, const TBaseExpression* x1,
+                                  const TBaseExpression* x2, const UString& vName) {
+  return DefiniteIntegral(expr, x1, x2, vName);
+}
+
+TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression* x1,
+                              const TBaseExpression* x2, const UString& vName) {
+  PExpression d = DefiniteIntegral(expr, x1, x2, vName);
+  if (!d) throw ENULLArgument(u"Integrate", u"integral");
+  std::unique_ptr<TFormula> f = BuildExpressionFormula(d.get());
+  return f->Calculate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// symbolic operations on text
+
+UString TTranslator::Simplify(const UString& value) {
+  PExpression tree = BuildTree(value);
+  if (!tree) return value;
+  tree->Simplify();
+  return tree->Reconstruct();
+}
+
+UString TTranslator::Explicit(const UString& value) {
+  PExpression tree = BuildTree(value);
+  if (!tree) return value;
+  PExpression e = TBaseExpression::ExplicitExpression(tree.get(), false);
+  return e ? e->Reconstruct() : value;
+}
+
+UString TTranslator::Derivative(const UString& formula, const UString& vName) {
+  PExpression tree = BuildTree(formula);
+  if (!tree) return UString();
+  tree->Simplify();
+  PExpression d = Derivative(tree.get(), vName);
+  return d ? d->Reconstruct() : UString();
+}
+
+UString TTranslator::Derivative(const UString& formula, const UString& vName, int order) {
+  if (order < 0) throw ENonnegativeValue(u"N-th derivative");
+  PExpression d = BuildTree(formula);
+  if (!d) return UString();
+  d->Simplify();
+  // each step differentiates the previous tree itself, never its text
+  for (int i = 0; i < order && d; ++i) d = Derivative(d.get(), vName);
+  return d ? d->Reconstruct() : UString();
+}
+
+UString TTranslator::Derivative(const UString& formula, const TStringArray& vNames) {
+  PExpression d = BuildTree(formula);
+  if (!d) return UString();
+  d->Simplify();
+  for (std::size_t i = 0; i < vNames.size() && d; ++i) d = Derivative(d.get(), vNames[i]);
+  return d ? d->Reconstruct() : UString();
+}
+
+UString TTranslator::Integral(const UString& formula, const UString& vName) {
+  PExpression tree = BuildTree(formula);
+  if (!tree) return UString();
+  tree->Simplify();
+  PExpression f = Integral(tree.get(), vName);
+  return f ? f->Reconstruct() : UString();
+}
+
+UString TTranslator::Integral(const UString& formula, const UString& vName, const UString& x1,
+                              const UString& x2) {
+  PExpression tree = BuildTree(formula);
+  PExpression lim1 = BuildTree(x1);
+  PExpression lim2 = BuildTree(x2);
+  for (PExpression* e : {&tree, &lim1, &lim2}) {
+    if (*e) (*e)->Simplify();
+  }
+  if (!tree) return UString();
+  PExpression d = DefiniteIntegral(tree.get(), lim1.get(), lim2.get(), vName);
+  return d ? d->Reconstruct() : UString();
+}
+
+TValue TTranslator::Integrate(const UString& formula, const UString& vName, const UString& x1,
+                              const UString& x2) {
+  PExpression tree = BuildTree(formula);
+  if (!tree) throw ENULLArgument(u"Integrate", u"expr");
+  PExpression lim1 = BuildTree(x1);
+  if (!lim1) throw ENULLArgument(u"Integrate", u"x1");
+  PExpression lim2 = BuildTree(x2);
+  if (!lim2) throw ENULLArgument(u"Integrate", u"x2");
+  return Integrate(tree.get(), lim1.get(), lim2.get(), vName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// class-level
+
+namespace {
+
+// The last row of the value table whose type accepts the variable's value type.
+const TValueData* ValueRow(const TVariable& v) {
+  const TValueData* row = nullptr;
+  for (const TValueData& d : ValueDataTable) {
+    if (TUtilities::TypeCompatible(d.TypeData, v.ValueType())) row = &d;
+  }
+  return row;
+}
+
+template <class T>
+PExpression MakeNode(const TValue& value, TValueType shape) {
+  switch (shape) {
+    case vtScalar:
+      return TLiteralExpression::Make(value.AsType<T>());
+    case vtVector:
+      return TVectorExpression::Make(value.AsType<TArray<T>>());
+    case vtMatrix:
+      return TMatrixExpression::Make(value.AsType<TArray<TArray<T>>>());
+    case vtBlock:
+      return TBlockExpression::Make(value.AsType<TArray<TArray<TArray<T>>>>());
+  }
+  return nullptr;
+}
+
+// The literal or array node of a variable's current value; nullptr for an empty array.
+PExpression ValueNode(const TVariable& v, const TValueData& row) {
+  const TValue value = v.Value();
+  switch (row.NumberType) {
+    case ntReal:
+      return MakeNode<TFloat>(value, row.ValueType);
+    case ntComplex:
+      return MakeNode<TComplex>(value, row.ValueType);
+    case ntNotNumber:
+      return MakeNode<bool>(value, row.ValueType);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool TTranslator::Evaluate(const std::vector<TVariable*>& values, TBaseExpression* expr) {
+  if (values.empty() || expr == nullptr) return false;
+  std::vector<const TValueData*> rows;
+  rows.reserve(values.size());
+  for (const TVariable* v : values) {
+    const TValueData* row = v ? ValueRow(*v) : nullptr;
+    if (row == nullptr) {
+      throw EWrongArgument(u"Evaluate supports Boolean/Real/Complex Scalar/Vector/Matrix/Block types",
+                           TValue::From<UString>(TUtilities::TypeToString(RealType)),
+                           TValue::From<UString>(TUtilities::TypeToString(v ? v->ValueType() : nullptr)));
+    }
+    rows.push_back(row);
+  }
+  auto* structured = dynamic_cast<TStructuredExpression*>(expr);
+  int count = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    PExpression node = ValueNode(*values[i], *rows[i]);
+    // an empty array has no node to put in the variable's place
+    if (node && structured) count += structured->Replace(values[i]->Name(), *node);
+  }
+  return count > 0;
+}
+
+UString TTranslator::Evaluate(const std::vector<TVariable*>& values, TExpressionContext* context,
+                              const UString& value) {
+  PExpression tree = TBaseExpression::Build(context, value);
+  if (tree && Evaluate(values, tree.get())) return tree->Reconstruct();
+  return value;
+}
+
+TStringArray TTranslator::VariableNames(const TBaseExpression* expr) {
+  TStringArray names;
+  TBaseExpression::GetVariableNames(expr, names);
+  return names;
+}
+
+TStringArray TTranslator::VariableNames(TExpressionContext* context, const UString& value) {
+  PExpression tree = TBaseExpression::Build(context, value);
+  return VariableNames(tree.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// user functions
+
+bool TTranslator::AddFunction(const UString& aName, const UString& f, const TStringArray& vars) {
+  if (!TParser::IsValidName(aName)) throw EInvalidName(aName);
+  for (std::size_t i = 0; i < vars.size(); ++i) {
+    if (!TParser::IsValidName(vars[i])) throw EInvalidName(vars[i]);
+    for (std::size_t j = i + 1; j < vars.size(); ++j) {
+      if (vars[j] == vars[i]) throw EZovezudi(u"Duplicated variable name: " + vars[i] + u".");
+    }
+  }
+  CheckSyntax(f);
+  CreateFunctions();
+  if (FFunctions->GetData(aName) != nullptr) {
+    throw EZovezudi(u"Function '" + aName + u"' already exists.");
+  }
+  return FFunctions->Add(std::make_unique<TFunctionalData>(aName, vars, f));
+}
+
+bool TTranslator::RemoveFunction(const UString& aName) {
+  return FFunctions && FFunctions->Remove(aName);
+}
+
+void TTranslator::ClearFunctions() {
+  if (FFunctions) FFunctions->Clear();
 }
 
 }  // namespace engine

@@ -32,7 +32,7 @@ using PTypeInfo = const TypeInfo*;
 
 // One overloaded operator declared by a record type, in declaration order.
 struct TRecordOperator {
-  UString Name;  // the runtime's operator name: "Add", "Subtract", "Multiply", "Equal", ...
+  UString Name;  // the run-time operator name: "&op_Addition", "&op_Equality", ...
   std::vector<PTypeInfo> Parameters;
   PTypeInfo Result = nullptr;
   std::function<TValue(const std::vector<TValue>&)> Invoke;

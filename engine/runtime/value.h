@@ -4,6 +4,7 @@
 
 #include <any>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/runtime/object.h"
@@ -25,6 +26,8 @@ class TValue {
     r.FType = TypeOf<T>::Get();
     if constexpr (IsVector<T>::value)
       r.FData = std::make_shared<T>(v);
+    else if constexpr (std::is_enum_v<T>)
+      r.FData = static_cast<int>(v);  // enumerations are held by ordinal, as FromOrdinal does
     else
       r.FData = v;
     return r;
@@ -55,6 +58,8 @@ class TValue {
     Check(TypeOf<T>::Get());
     if constexpr (IsVector<T>::value)
       return *std::any_cast<const std::shared_ptr<T>&>(FData);
+    else if constexpr (std::is_enum_v<T>)
+      return static_cast<T>(std::any_cast<int>(FData));
     else
       return std::any_cast<const T&>(FData);
   }

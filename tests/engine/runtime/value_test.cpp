@@ -1,7 +1,8 @@
+#include "engine/runtime/value.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/runtime/exceptions.h"
-#include "engine/runtime/value.h"
 
 using namespace engine;
 
@@ -29,4 +30,26 @@ TEST(Value, ArrayHandlesNameTheirElementsAndShareTheirPayload) {
   TValue alias = m;
   (*m.AsShared<TArray<TFloat>>())[1][0] = 7;
   EXPECT_EQ(alias.AsType<TArray<TArray<TFloat>>>()[1][0], 7);
+}
+
+namespace {
+enum TTestColour : int { tcRed, tcGreen, tcBlue };
+}
+template <>
+struct engine::TypeOf<TTestColour> {
+  static PTypeInfo Get() {
+    static const PTypeInfo t =
+        MakeEnumerationType(u"TTestColour", {u"tcRed", u"tcGreen", u"tcBlue"});
+    return t;
+  }
+};
+
+TEST(Value, EnumerationsMadeFromTypedValuesReadBackAsOrdinals) {
+  const TValue v = TValue::From(tcBlue);
+  EXPECT_EQ(v.TypeInfo()->Name, u"TTestColour");
+  EXPECT_EQ(v.AsOrdinal(), 2);
+  EXPECT_EQ(v.AsType<TTestColour>(), tcBlue);
+  const TValue w = TValue::FromOrdinal(TypeOf<TTestColour>::Get(), 1);
+  EXPECT_EQ(w.AsType<TTestColour>(), tcGreen);
+  EXPECT_THROW(v.AsInteger(), EInvalidCast);
 }

@@ -1,0 +1,193 @@
+#include "app/equation_calculation.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "app/equation_engine.h"
+#include "app/equation_text.h"
+#include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/field_binding.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kCR = QStringLiteral("\r");
+}  // namespace
+
+QString TEquationCalculation::Cell(int row, int column) const {
+  const QTableWidgetItem* item = W.StrGrid1->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void TEquationCalculation::SetCell(int row, int column, const QString& text) {
+  QTableWidgetItem* item = W.StrGrid1->item(row, column);
+  if (item)
+    item->setText(text);
+  else
+    W.StrGrid1->setItem(row, column, new QTableWidgetItem(text));
+}
+
+int TEquationCalculation::SpinValue() const { return W.SpinBox1->value(); }
+
+bool TEquationCalculation::StripBlanks() {
+  W.Edit1->setText(WithoutBlanks(W.Edit1->text()));
+  return true;
+}
+
+bool TEquationCalculation::VariableNamesUnique() {
+  QStringList names;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) names << Cell(r, 0);
+  return NamesUnique(names);
+}
+
+bool TEquationCalculation::ParenthesesBalanced(const QString& text) {
+  return CountParentheses(text, W.NOLFPARN, W.NORGPARN);
+}
+
+int TEquationCalculation::VariableUsed(const QString& name) const {
+  return SubstringPosition(W.Edit1->text(), name);
+}
+
+void TEquationCalculation::NewTranslator() {
+  // The new translator replaces and releases the previous one.
+  W.FTranslator = W.TranslatorFactory ? W.TranslatorFactory() : quillfer::NewTranslator();
+}
+
+void TEquationCalculation::EditHeader() {
+  if (W.ClientDataSet1->State() == TDataSetState::dsBrowse) W.ClientDataSet1->Edit();
+}
+
+void TEquationCalculation::MarkEmptyComment() {
+  if (W.Memo1->toPlainText().isEmpty()) SetMemoText(W.Memo1, QStringLiteral(">") + kCRLF);
+}
+
+void TEquationCalculation::Go() {
+  W.SKIP_FLG = false;
+  StripBlanks();
+  W.StrGrid1->setRowCount(SpinValue());
+  if (!VariableNamesUnique()) {
+    Dialogs().MessageDlg(QStringLiteral("All Variables must have a Unique Name."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  const QString equation = W.Edit1->text();
+  if (!ParenthesesBalanced(equation)) {
+    Dialogs().MessageDlg(
+        QStringLiteral("The Number of Right Parenthesis must equal Number of Left Parenthesis."),
+        TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  // Cut the variable list back to the rows before the first empty name after row 0.
+  int n = SpinValue();
+  const int rows = W.StrGrid1->rowCount();
+  if (SpinValue() <= rows) {
+    for (int r = 1; r <= rows; ++r) {
+      if (r == rows || Cell(r, 0).isEmpty()) {
+        n = r;
+        break;
+      }
+    }
+    if (n < rows) W.SpinBox1->setValue(n);
+  }
+  if (equation.isEmpty()) return;
+
+  NewTranslator();
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r)
+    W.FTranslator->Add(Cell(r, 0), ReadNumber(Cell(r, 2)));
+
+  try {
+    W.FTranslator->CheckSyntax(equation);
+    const QString s = W.FTranslator->Calculate(equation);
+    // The engine writes reals with the locale's separator; the number is read with a point,
+    // so that a comma locale does not lose the fraction.
+    QString pointed = s;
+    pointed.replace(EngineDecimalSeparator(), QLatin1Char('.'));
+    const double r = ReadNumber(pointed);
+    EditHeader();
+    const QString old = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1);
+    // The newest result comes first, the earlier comment follows.
+    W.ClientDataSet1->SetValue(records::EqtnComt,
+                               equation + QStringLiteral(" = ") + s + kCRLF + old);
+    MarkEmptyComment();
+    W.ClientDataSet1->SetValue(records::EqntTotl, r);
+    W.Label4->setText(ResultLabelText(s, r));
+  } catch (const engine::Exception& e) {
+    SetMemoText(W.Memo1, QStringLiteral("ERROR: ") + MessageOf(e));
+  }
+}
+
+void TEquationCalculation::Derivative() {
+  EditHeader();
+  const QString old = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1);
+  MarkEmptyComment();
+  NewTranslator();
+  const QString equation = W.Edit1->text();
+  QString t = kCR + equation + kCR;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+    const QString name = Cell(r, 0);
+    if (VariableUsed(name) > 0)
+      t += QStringLiteral("Derivative for ") + name + QStringLiteral("  d") + name +
+           QStringLiteral(" = ") + W.FTranslator->Derivative(equation, name) + kCR;
+  }
+  W.ClientDataSet1->SetValue(records::EqtnComt, old + t);
+}
+
+void TEquationCalculation::Integral() {
+  EditHeader();
+  const QString prefix = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1) + kCRLF;
+  MarkEmptyComment();
+  NewTranslator();
+  // The integration variable is always the first row's name.
+  const QString result = W.FTranslator->Integral(W.Edit1->text(), Cell(0, 0));
+  W.ClientDataSet1->SetValue(records::EqtnComt, prefix + QStringLiteral("Integral = ") + result);
+}
+
+void TEquationCalculation::InsertOperator() {
+  if (W.SKIP_FLG || W.CMBOPER->count() == 0 || W.CMBOPER->currentIndex() < 0) return;
+  const QString t = W.Edit1->text();
+  const int start =
+      W.Edit1->hasSelectedText() ? W.Edit1->selectionStart() : W.Edit1->cursorPosition();
+  const int length = static_cast<int>(W.Edit1->selectedText().size());
+  W.Edit1->setText(t.left(start) + W.CMBOPER->currentText() + t.mid(start + length));
+}
+
+void TEquationCalculation::FollowSpinBox() { W.StrGrid1->setRowCount(SpinValue()); }
+
+void TEquationCalculation::SelectCell(int row) { W.CURFIELD = Cell(row, 0); }
+
+void TEquationCalculation::DeleteRow() {
+  const int current = W.StrGrid1->currentRow();
+  if (current < 0 || current >= W.StrGrid1->rowCount()) return;
+  const QString name = Cell(current, 0);
+  if (VariableUsed(name) > 0) {
+    Dialogs().MessageDlg(
+        QStringLiteral("Deleting this Variable will prevent Equation from Calculating."),
+        TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  if (Dialogs().MessageDlg(
+          QStringLiteral("Do you want to Delete this Variable - ") + name + QStringLiteral(" ?"),
+          TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
+    return;
+  TTableStore& variables = *W.ClientDataSet2;
+  if (variables.Active() && variables.Locate(records::VarName, {name})) variables.Delete();
+  for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r)
+    for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
+  W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
+  W.SpinBox1->setValue(W.StrGrid1->rowCount());
+}
+
+void TEquationCalculation::DescriptionTyped() {
+  if (!W.SKIP_FLG) W.NEEDSAVE_FLG = true;
+}
+
+}  // namespace quillfer

@@ -1,0 +1,43 @@
+// Calculation on the Equations tab: Go, Derivative and Integral through a new translator per
+// press, the input checks that guard Go, and the variable grid's handlers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillfer {
+
+class TQuillfer1;
+
+class TEquationCalculation {
+ public:
+  explicit TEquationCalculation(TQuillfer1& window) : W(window) {}
+
+  void Go();
+  void Derivative();
+  void Integral();
+  void InsertOperator();
+  void FollowSpinBox();
+  void SelectCell(int row);
+  void DeleteRow();
+  void DescriptionTyped();
+
+  bool StripBlanks();
+  bool VariableNamesUnique();
+  bool ParenthesesBalanced(const QString& text);
+  int VariableUsed(const QString& name) const;
+
+  // Grid cell text; empty for a missing cell.
+  QString Cell(int row, int column) const;
+  void SetCell(int row, int column, const QString& text);
+
+ private:
+  void NewTranslator();
+  void MarkEmptyComment();
+  void EditHeader();
+  int SpinValue() const;
+
+  TQuillfer1& W;
+};
+
+}  // namespace quillfer

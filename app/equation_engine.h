@@ -1,0 +1,30 @@
+// The application's only door to the equation engine: one object per calculation, wrapping
+// the engine's translator. Nothing else in the application includes engine headers beyond
+// the runtime's exception family.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace quillfer {
+
+class TEquationEngine {
+ public:
+  virtual ~TEquationEngine() = default;
+  // A name already added is refused quietly (false); the first value counts.
+  virtual bool Add(const QString& name, double value) = 0;
+  // Raises the first syntax error found.
+  virtual void CheckSyntax(const QString& text) = 0;
+  // Calculates the formula and gives its value as the engine writes it.
+  virtual QString Calculate(const QString& text) = 0;
+  virtual QString Derivative(const QString& formula, const QString& variable) = 0;
+  virtual QString Integral(const QString& formula, const QString& variable) = 0;
+};
+
+// A new translator of the engine (the engine must have been started).
+std::unique_ptr<TEquationEngine> NewTranslator();
+
+// The decimal separator with which the engine writes real numbers (the user's locale).
+QChar EngineDecimalSeparator();
+
+}  // namespace quillfer

@@ -1,0 +1,97 @@
+#include "app/equation_text.h"
+
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace quillfer {
+
+QString WithoutBlanks(const QString& text) {
+  QString kept;
+  kept.reserve(text.size());
+  for (QChar c : text)
+    if (c.unicode() > 32) kept += c;
+  return kept;
+}
+
+bool NamesUnique(const QStringList& names) {
+  const qsizetype count = names.size();
+  qsizetype running = 0;
+  bool unique = false;
+  for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype j = 0; j < count; ++j)
+      if (names[j] == names[i]) ++running;
+    if (running == count) unique = true;
+  }
+  return unique;
+}
+
+bool CountParentheses(const QString& text, int& left, int& right) {
+  left = right = 0;
+  qsizetype length = text.size();
+  if (length > 256) length = 255;
+  for (qsizetype i = 0; i < length; ++i) {
+    if (text[i] == QLatin1Char('(')) ++left;
+    if (text[i] == QLatin1Char(')')) ++right;
+  }
+  return left == right;
+}
+
+int SubstringPosition(const QString& text, const QString& name) {
+  if (name.isEmpty()) return 0;
+  return static_cast<int>(text.indexOf(name, 0, Qt::CaseSensitive) + 1);
+}
+
+double ReadNumber(const QString& text) {
+  const std::string s = text.trimmed().toStdString();
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  bool negative = false;
+  if (first != last && (*first == '+' || *first == '-')) {
+    negative = *first == '-';
+    ++first;
+  }
+  // A second sign is not a number.
+  if (first == last || *first == '+' || *first == '-') return 0.0;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (end == first) return 0.0;
+  if (ec == std::errc::result_out_of_range) {
+    // Too large gives an infinity, too small zero: the sign of the exponent tells which.
+    const std::string read(first, end);
+    const auto e = read.find_first_of("eE");
+    value = e != std::string::npos && e + 1 < read.size() && read[e + 1] == '-' ? 0.0 : HUGE_VAL;
+  }
+  return negative ? -value : value;
+}
+
+QString FormatGroupedNumber(double value) {
+  if (!std::isfinite(value))
+    return std::isnan(value) ? QStringLiteral("NAN")
+                             : (value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
+  const QLocale locale;
+  const QString fixed = QString::number(std::fabs(value), 'f', 2);  // digits '.' two decimals
+  const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+  QString whole = fixed.left(point);
+  QString fraction = fixed.mid(point + 1);
+  while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+  if (whole == QLatin1String("0")) whole.clear();
+  QString grouped;
+  for (qsizetype i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += locale.groupSeparator();
+    grouped += whole[i];
+  }
+  QString result = grouped;
+  if (!fraction.isEmpty()) result += locale.decimalPoint() + fraction;
+  if (value < 0 && !result.isEmpty()) result.prepend(QLatin1Char('-'));
+  return result;
+}
+
+QString ResultLabelText(const QString& text, double value) {
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point >= 0) return text.left(point + 1 + 4);
+  return FormatGroupedNumber(value);
+}
+
+}  // namespace quillfer

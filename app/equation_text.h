@@ -1,0 +1,34 @@
+// Text rules of the equation controls: input checks before a calculation, number reading and
+// the result label's form.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillfer {
+
+// Drops every character of code 32 or below.
+QString WithoutBlanks(const QString& text);
+
+// True once the running count of equal-name pairs reaches the number of names after a row;
+// distinct names followed by empty ones pass, an empty list fails.
+bool NamesUnique(const QStringList& names);
+
+// Counts "(" and ")" over the first characters (all of a text up to 256 long, else 255).
+bool CountParentheses(const QString& text, int& left, int& right);
+
+// 1-based position of name as a plain case-sensitive substring of text; 0 when absent or empty.
+int SubstringPosition(const QString& text, const QString& name);
+
+// Locale-independent number reading: only "." is a decimal point; the number read up to the
+// first character that does not fit; an empty or non-numeric text gives 0.
+double ReadNumber(const QString& text);
+
+// The pattern "###,###,###.##" with the user's locale separators: no obligatory digit, so 0
+// gives an empty text.
+QString FormatGroupedNumber(double value);
+
+// The result label: the text cut four characters after its first ".", else the number formatted.
+QString ResultLabelText(const QString& text, double value);
+
+}  // namespace quillfer

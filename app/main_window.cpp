@@ -1,0 +1,160 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "app/date_texts.h"
+#include "app/equation_calculation.h"
+#include "app/equation_engine.h"
+#include "app/options_file.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/field_binding.h"
+#include "app/platform/table_store.h"
+#include "app/record_files.h"
+#include "app/record_layouts.h"
+#include "app/window_life.h"
+
+namespace quillfer {
+
+TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
+  ClientDataSet1 = new TTableStore(this);
+  ClientDataSet1b = new TTableStore(this);
+  ClientDataSet2 = new TTableStore(this);
+  ClientDataSet2b = new TTableStore(this);
+  ClientDataSet3 = new TTableStore(this);
+  ClientDataSet4 = new TTableStore(this);
+  CreateControls();
+  FRecordFiles = std::make_unique<TRecordFiles>(*this);
+  FOptionsFile = std::make_unique<TOptionsFile>(*this);
+  FCalculation = std::make_unique<TEquationCalculation>(*this);
+  FLife = std::make_unique<TWindowLife>(*this);
+  ConnectHandlers();
+  RunHandler([this] { FLife->FormCreate(); });
+  Timer1->start();
+}
+
+TQuillfer1::~TQuillfer1() { CloseTables(); }
+
+void TQuillfer1::ConnectHandlers() {
+  using namespace records;
+  new TFieldLink(ClientDataSet1, FileName, Edit2);
+  new TFieldLink(ClientDataSet1, FileDesc, Edit3);
+  new TFieldLink(ClientDataSet1, EqtnComt, Memo1);
+  new TFieldLink(ClientDataSet1, Equation, Edit1);
+  new TFieldLink(ClientDataSet1, EqntTotl, Label4);
+  new TFieldLink(ClientDataSet1, LastUpDated, Label7);
+
+  connect(GoBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GoBtnClick));
+  connect(DervtvBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DervtvBtnClick));
+  connect(IntgrlBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::IntgrlBtnClick));
+  connect(CMBOPER, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBOPERChange));
+  connect(SpinBox1, &QSpinBox::valueChanged, this, Guarded(this, &TQuillfer1::SpinBox1Change));
+  connect(StrGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
+  });
+  connect(DeleteBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtnClick));
+  connect(Edit3, &QLineEdit::textEdited, this, Guarded(this, &TQuillfer1::Edit3Typing));
+  connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));
+  connect(QuitBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::QuitBtnClick));
+  connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
+  Edit1->installEventFilter(this);
+  Panel1->installEventFilter(this);
+  TabControl1->installEventFilter(this);
+}
+
+void TQuillfer1::CloseTables() {
+  for (TTableStore* t : {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b,
+                         ClientDataSet3, ClientDataSet4})
+    if (t) RunHandler([t] { t->Close(); });
+}
+
+// -- window events
+
+void TQuillfer1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShowHandlerRan) return;
+  FShowHandlerRan = true;
+  RunHandler([this] { FormShow(); });
+}
+
+void TQuillfer1::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  RunHandler([&] { canClose = FormCloseQuery(); });
+  event->setAccepted(canClose);
+}
+
+bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    RunHandler([this, key] { Edit1KeyDown(key); });
+  }
+  if (watched == Panel1 && event->type() == QEvent::Resize) RunHandler([this] { Panel1Resize(); });
+  // The first paint runs once painting is over, not inside it.
+  if (watched == TabControl1 && event->type() == QEvent::Paint && FIRST_TIME_FLG)
+    QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::FormPaint));
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// -- handlers
+
+void TQuillfer1::FormShow() { FLife->FormShow(); }
+void TQuillfer1::FormPaint() { FLife->FormPaint(); }
+bool TQuillfer1::FormCloseQuery() { return FLife->FormCloseQuery(); }
+void TQuillfer1::Timer1Timer() { FLife->Timer1Timer(); }
+void TQuillfer1::Panel1Resize() { FLife->Panel1Resize(); }
+void TQuillfer1::QuitBtnClick() { close(); }
+void TQuillfer1::ClearBtnClick() { FRecordFiles->NewEquation(); }
+void TQuillfer1::GoBtnClick() { FCalculation->Go(); }
+void TQuillfer1::Edit1KeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) GoBtnClick();
+}
+void TQuillfer1::DervtvBtnClick() { FCalculation->Derivative(); }
+void TQuillfer1::IntgrlBtnClick() { FCalculation->Integral(); }
+void TQuillfer1::CMBOPERChange() { FCalculation->InsertOperator(); }
+void TQuillfer1::SpinBox1Change() { FCalculation->FollowSpinBox(); }
+void TQuillfer1::StrGrid1SelectCell(int row, int) { FCalculation->SelectCell(row); }
+void TQuillfer1::DeleteBtnClick() { FCalculation->DeleteRow(); }
+void TQuillfer1::Edit3Typing() { FCalculation->DescriptionTyped(); }
+
+// -- methods
+
+void TQuillfer1::SetDefaultAppearance() { FLife->SetDefaultAppearance(); }
+bool TQuillfer1::StripBlanks() { return FCalculation->StripBlanks(); }
+bool TQuillfer1::VariableNamesUnique() { return FCalculation->VariableNamesUnique(); }
+bool TQuillfer1::ParenthesesBalanced(const QString& text) {
+  return FCalculation->ParenthesesBalanced(text);
+}
+int TQuillfer1::VariableUsed(const QString& name) const { return FCalculation->VariableUsed(name); }
+void TQuillfer1::OpenHeaderFile() { FRecordFiles->OpenHeaderFile(); }
+void TQuillfer1::OpenVariableFile() { FRecordFiles->OpenVariableFile(); }
+void TQuillfer1::OpenMatchFile() { FRecordFiles->OpenMatchFile(); }
+void TQuillfer1::LoadVariables() { FRecordFiles->LoadVariables(); }
+void TQuillfer1::LoadOptions() { FOptionsFile->LoadOptions(); }
+void TQuillfer1::SaveWindowBounds() { FOptionsFile->SaveWindowBounds(); }
+void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
+QString TQuillfer1::FlopDate(const QDateTime& pDate) { return quillfer::FlopDate(pDate); }
+QString TQuillfer1::SetupDate(const QString& WrkDate) { return quillfer::SetupDate(WrkDate); }
+void TQuillfer1::ClientDataSet1NewRecord(TTableStore& table) {
+  FRecordFiles->HeaderNewRecord(table);
+}
+void TQuillfer1::ClientDataSet1BeforePost(TTableStore& table) {
+  FRecordFiles->HeaderBeforePost(table);
+}
+void TQuillfer1::ClientDataSet2NewRecord(TTableStore& table) {
+  FRecordFiles->VariableNewRecord(table);
+}
+void TQuillfer1::ClientDataSet2BeforePost(TTableStore& table) {
+  FRecordFiles->VariableBeforePost(table);
+}
+void TQuillfer1::ClientDataSet3NewRecord(TTableStore& table) { FRecordFiles->LinkNewRecord(table); }
+
+}  // namespace quillfer

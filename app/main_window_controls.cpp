@@ -1,0 +1,219 @@
+// The main window's controls with their texts, hints and design sizes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/main_window.h"
+
+namespace quillfer {
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const QString& text, const QString& hint, int width) {
+  auto* b = new QPushButton(text, parent);
+  b->setToolTip(hint);
+  if (width > 0) b->setFixedWidth(width);
+  return b;
+}
+
+template <typename T>
+T* Place(T* control, int x, int y, int w, int h, const QString& hint = QString()) {
+  control->setGeometry(x, y, w, h);
+  if (!hint.isEmpty()) control->setToolTip(hint);
+  return control;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h,
+                Qt::Alignment align) {
+  auto* l = Place(new QLabel(text, parent), x, y, w, h);
+  QFont f = l->font();
+  f.setPixelSize(14);  // the design sizes are in pixels
+  l->setFont(f);
+  l->setAlignment(align | Qt::AlignVCenter);
+  return l;
+}
+
+}  // namespace
+
+void TQuillfer1::CreateControls() {
+  setWindowTitle(QStringLiteral("Quillfer"));
+  resize(1316, 800);
+  setMinimumSize(800, 800);
+
+  TabControl1 = new QTabWidget(this);
+  TabControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
+  setCentralWidget(TabControl1);
+  TabItem1 = new QWidget;
+  TabItem2 = new QWidget;
+  TabItem3 = new QWidget;
+  TabControl1->addTab(TabItem1, QStringLiteral("Equations"));
+  TabControl1->addTab(TabItem2, QStringLiteral("Data"));
+  TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
+
+  // -- tool bar
+  auto* page = new QVBoxLayout(TabItem1);
+  page->setContentsMargins(0, 0, 0, 0);
+  ToolBar1 = new QToolBar(TabItem1);
+  ToolBar1->setFixedHeight(40);
+  page->addWidget(ToolBar1);
+  ClearBtn =
+      Button(ToolBar1, QStringLiteral("Add"), QStringLiteral("Clear and Start New Record"), 75);
+  SaveBtn = Button(ToolBar1, QStringLiteral("Save"),
+                   QStringLiteral("Save all Entrered and Calculated Data"), 75);
+  DeleteBtn = Button(ToolBar1, QStringLiteral("Delete Row"),
+                     QStringLiteral("Delete Selected Row on Grid."), 114);
+  MatchBtn = Button(ToolBar1, QStringLiteral("Match"),
+                    QStringLiteral("Link two equations by selecting equation on Right TreeView to "
+                                   "substitute variable with result "
+                                   "selected from equation selected from box on top left. 1, "
+                                   "Select Tree Node. 2. Select Field on "
+                                   "Left Grid. 3. Select Equation Result by clicking Combo Box on "
+                                   "top left. 4. Click Match button."),
+                    0);
+  DeleteBtn2 = Button(ToolBar1, QStringLiteral("Delete"),
+                      QStringLiteral("Delete Selected Row on Grid."), 99);
+  SortBtn =
+      Button(ToolBar1, QStringLiteral("Sort"), QStringLiteral("Sort List of Equation Files"), 75);
+  PrintBtn = Button(ToolBar1, QStringLiteral("Print"),
+                    QStringLiteral("Print all Entrered and Calculated Data"), 81);
+  GrpBtn = Button(ToolBar1, QStringLiteral("Groups"),
+                  QStringLiteral("Create Groups to organize Equations"), 81);
+  CMBGROUP = new QComboBox(ToolBar1);
+  CMBGROUP->setFixedWidth(151);
+  CMBGROUP->setToolTip(QStringLiteral("Select Group for Equation"));
+  OptnBtn =
+      Button(ToolBar1, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
+  HelpBtn = Button(ToolBar1, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
+  QuitBtn = Button(ToolBar1, QStringLiteral("Quit"), QString(), 75);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           ClearBtn, SaveBtn, DeleteBtn, MatchBtn, DeleteBtn2, SortBtn, PrintBtn, GrpBtn, CMBGROUP})
+    ToolBar1->addWidget(w);
+  // The last three stay at the right edge.
+  auto* spacer = new QWidget(ToolBar1);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  ToolBar1->addWidget(spacer);
+  for (QWidget* w : std::initializer_list<QWidget*>{OptnBtn, HelpBtn, QuitBtn})
+    ToolBar1->addWidget(w);
+
+  // -- left panel, splitter, equation tree
+  Splitter1 = new QSplitter(Qt::Horizontal, TabItem1);
+  Splitter1->setHandleWidth(10);
+  page->addWidget(Splitter1, 1);
+  Panel1 = new QWidget(Splitter1);
+  Panel1->setMinimumWidth(20);
+  TreeView1 = new QTreeWidget(Splitter1);
+  TreeView1->setHeaderHidden(true);
+  Splitter1->addWidget(Panel1);
+  Splitter1->addWidget(TreeView1);
+  Splitter1->setSizes({335, 971});
+  Splitter1->setStretchFactor(1, 1);
+
+  QWidget* p = Panel1;
+  const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
+  Label0 = Caption(p, QStringLiteral("Select Name of Equation and Data:"), 1, 8, 326, 35, centre);
+  CMBFILE =
+      Place(new QComboBox(p), 21, 45, 275, 22, QStringLiteral("Select previously saved Equations"));
+  Label1 = Caption(p, QStringLiteral("Enter Name for Equation and Data:"), 5, 67, 322, 37, centre);
+  Edit2 =
+      Place(new QLineEdit(p), 21, 105, 275, 22, QStringLiteral("Enter Name of Equation and Data."));
+  Label2 = Caption(p, QStringLiteral("Enter Description for Equation and Data:"), 4, 125, 323, 44,
+                   centre);
+  Edit3 = Place(new QLineEdit(p), 21, 174, 275, 22,
+                QStringLiteral("Enter Description of Project for Equation and Data:"));
+  Label8 =
+      Caption(p, QStringLiteral("Select Icon or Picture for Equation:"), 8, 201, 282, 31, right);
+  Image1 = Place(new QLabel(p), 291, 201, 36, 37, QStringLiteral("Double Click to Load Picture"));
+  Image1->setScaledContents(true);
+  Label5 = Caption(p, QStringLiteral("Enter Number of Variables:"), 12, 234, 218, 31, right);
+  SpinBox1 = Place(new QSpinBox(p), 238, 240, 89, 22,
+                   QStringLiteral("Select number of Variables in Equation"));
+  SpinBox1->setRange(1, 20);
+  SpinBox1->setValue(7);
+  StrGrid1 = Place(new QTableWidget(7, 3, p), 2, 273, 319, 211);
+  StrGrid1->setHorizontalHeaderLabels(
+      {QStringLiteral("Variable Name"), QStringLiteral("Description"), QStringLiteral("Value")});
+  StrGrid1->setColumnWidth(0, 110);
+  StrGrid1->setColumnWidth(1, 110);
+  StrGrid1->setColumnWidth(2, 85);
+  StrGrid1->verticalHeader()->setVisible(false);
+  Edit1 = Place(
+      new QLineEdit(p), 0, 490, 174, 35,
+      QStringLiteral("Enter Equation Here. Use Variables defined above. Enter constant here."));
+  CMBOPER =
+      Place(new QComboBox(p), 182, 490, 139, 35,
+            QStringLiteral(
+                "List of supported Operations. Place cursor in position on equation, and select or "
+                "enter operation."));
+  CMBOPER->addItems({"+",     "-",      "*",      "/",      "^",      "abs",  "exp",
+                     "lg",    "ln",     "cos",    "sin",    "tan",    "sec",  "cotan",
+                     "cosec", "arccos", "arcsin", "arctan", "arcsec", "cosh", "sinh",
+                     "tanh",  "coth",   "sech",   "sqrt"});
+  CMBOPER->setCurrentIndex(-1);
+  CMBOPER->setFocusPolicy(Qt::NoFocus);  // choosing an entry keeps the equation's selection
+  Memo1 = Place(new QPlainTextEdit(p), 0, 533, 321, 50,
+                QStringLiteral("Enter Comments after equation."));
+  GoBtn = Place(new QPushButton(QStringLiteral("Go"), p), 2, 591, 56, 22,
+                QStringLiteral("Perform Calculations"));
+  DervtvBtn = Place(new QPushButton(QStringLiteral("Derivative"), p), 66, 591, 70, 22,
+                    QStringLiteral("Perform Calculations"));
+  IntgrlBtn = Place(new QPushButton(QStringLiteral("Integral"), p), 144, 591, 70, 22,
+                    QStringLiteral("Perform Calculations"));
+  Label4 = Place(new QLabel(QStringLiteral("Result"), p), 213, 591, 109, 26);
+  Label6 = Place(new QLabel(QStringLiteral("."), p), 4, 621, 153, 25);
+  Label7 = Place(new QLabel(QStringLiteral("."), p), 168, 621, 159, 25);
+  CHKUSESUBEQTN =
+      Place(new QCheckBox(QStringLiteral("Use Sub Equation Totals in Match Variables"), p), 8, 648,
+            304, 31, QStringLiteral("Use Sub Equation Totals in Match Variables"));
+
+  // -- Data and Graphs tabs: the controls that the Equations tab fills
+  auto* data = new QVBoxLayout(TabItem2);
+  Memo2 = new QPlainTextEdit(TabItem2);
+  Memo2->setReadOnly(true);
+  Memo2->setFixedHeight(35);
+  Memo2->setToolTip(QStringLiteral("Enter Comments after equation."));
+  data->addWidget(Memo2);
+  data->addStretch(1);
+  auto* graphs = new QVBoxLayout(TabItem3);
+  CMBXAXIS = new QComboBox(TabItem3);
+  ListBox1 = new QListWidget(TabItem3);
+  CMBYAXIS = new QComboBox(TabItem3);
+  ListBox2 = new QListWidget(TabItem3);
+  graphs->addWidget(new QLabel(QStringLiteral("X - Axis Equation Name"), TabItem3));
+  graphs->addWidget(CMBXAXIS);
+  graphs->addWidget(new QLabel(QStringLiteral("X - Axis Variable Name"), TabItem3));
+  graphs->addWidget(ListBox1);
+  graphs->addWidget(new QLabel(QStringLiteral("Y - Axis Equation Name"), TabItem3));
+  graphs->addWidget(CMBYAXIS);
+  graphs->addWidget(new QLabel(QStringLiteral("Y - Axis Variable Name"), TabItem3));
+  graphs->addWidget(ListBox2);
+
+  // -- status bar with the clock
+  statusBar()->setFixedHeight(27);
+  Label9 = new QLabel(QStringLiteral("."), this);
+  Label3 = new QLabel(this);
+  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont clock = Label3->font();
+  clock.setPixelSize(14);
+  Label3->setFont(clock);
+  statusBar()->addWidget(Label9);
+  statusBar()->addPermanentWidget(Label3);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+}
+
+}  // namespace quillfer

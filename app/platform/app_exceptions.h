@@ -1,0 +1,28 @@
+// Errors of the desktop platform stand-ins. They join the runtime's exception family so that
+// the one exception display shows them like any engine error.
+#pragma once
+
+#include <QString>
+
+#include "engine/runtime/exceptions.h"
+
+namespace quillfer {
+
+class EDatabaseError : public engine::Exception {
+ public:
+  explicit EDatabaseError(const QString& message) : engine::Exception(message.toStdU16String()) {}
+  const char16_t* ClassName() const override { return u"EDatabaseError"; }
+};
+
+class EInOutError : public engine::Exception {
+ public:
+  explicit EInOutError(const QString& message) : engine::Exception(message.toStdU16String()) {}
+  const char16_t* ClassName() const override { return u"EInOutError"; }
+};
+
+// The message of any runtime exception as Qt text.
+inline QString MessageOf(const engine::Exception& e) {
+  return QString::fromStdU16String(e.Message());
+}
+
+}  // namespace quillfer

@@ -1,0 +1,70 @@
+#include "app/platform/dialog_service.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace quillfer {
+
+namespace {
+
+class TWidgetDialogService final : public TDialogService {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(text);
+    switch (type) {
+      case TMsgDlgType::mtWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+      case TMsgDlgType::mtError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+      case TMsgDlgType::mtInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+      case TMsgDlgType::mtConfirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    QMessageBox::StandardButtons qt;
+    if (buttons & mbYes) qt |= QMessageBox::Yes;
+    if (buttons & mbNo) qt |= QMessageBox::No;
+    if (buttons & mbOK) qt |= QMessageBox::Ok;
+    if (buttons & mbCancel) qt |= QMessageBox::Cancel;
+    box.setStandardButtons(qt ? qt : QMessageBox::StandardButtons(QMessageBox::Ok));
+    switch (box.exec()) {
+      case QMessageBox::Yes:
+        return TModalResult::mrYes;
+      case QMessageBox::No:
+        return TModalResult::mrNo;
+      case QMessageBox::Ok:
+        return TModalResult::mrOk;
+      case QMessageBox::Cancel:
+        return TModalResult::mrCancel;
+      default:
+        return TModalResult::mrNone;
+    }
+  }
+
+  void ShowException(const QString& message) override {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setIcon(QMessageBox::Critical);
+    box.setText(message);
+    box.exec();
+  }
+};
+
+TDialogService* gInstalled = nullptr;
+
+}  // namespace
+
+TDialogService& Dialogs() {
+  static TWidgetDialogService widgets;
+  return gInstalled ? *gInstalled : widgets;
+}
+
+void SetDialogService(TDialogService* service) { gInstalled = service; }
+
+}  // namespace quillfer

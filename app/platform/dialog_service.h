@@ -1,0 +1,31 @@
+// Message dialogs and the default exception display go through one replaceable service, so
+// that tests can answer the questions the program asks and see every message it shows.
+#pragma once
+
+#include <QString>
+
+namespace quillfer {
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+
+enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+using TMsgDlgButtons = unsigned;
+
+enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
+
+class TDialogService {
+ public:
+  virtual ~TDialogService() = default;
+  // A modal message with the given buttons; answers the button pressed.
+  virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type,
+                                  TMsgDlgButtons buttons) = 0;
+  // The runtime's default display of an exception that reached a handler.
+  virtual void ShowException(const QString& message) = 0;
+};
+
+// The service in use: the widget dialogs unless another one was installed.
+TDialogService& Dialogs();
+// Installs a service (not owned); nullptr restores the widget dialogs.
+void SetDialogService(TDialogService* service);
+
+}  // namespace quillfer

@@ -1,0 +1,30 @@
+#include "app/platform/exception_display.h"
+
+#include <QString>
+#include <exception>
+
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+
+namespace quillfer {
+
+void RunHandler(const std::function<void()>& handler) {
+  QString message;
+  try {
+    handler();
+    return;
+  } catch (const engine::Exception& e) {
+    message = MessageOf(e);
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+    message = QStringLiteral("Unknown exception");
+  }
+  // Shown outside the catch so that a failing display cannot rethrow into the handler's caller.
+  try {
+    Dialogs().ShowException(message);
+  } catch (...) {
+  }
+}
+
+}  // namespace quillfer

@@ -1,0 +1,18 @@
+// The one place where an exception that reaches an event handler ends: it is shown by the
+// default exception display and never travels on into Qt's event loop.
+#pragma once
+
+#include <functional>
+
+namespace quillfer {
+
+// Runs a handler; any exception leaving it is shown and swallowed.
+void RunHandler(const std::function<void()>& handler);
+
+// A slot-ready wrapper: Guarded(obj, &T::Handler) gives a callable that runs the handler guarded.
+template <typename T>
+auto Guarded(T* object, void (T::*handler)()) {
+  return [object, handler] { RunHandler([object, handler] { (object->*handler)(); }); };
+}
+
+}  // namespace quillfer

@@ -1,0 +1,50 @@
+// Binds controls to a field of a table's current record: edits and memos show the field and
+// write their text back when they lose focus; labels follow the field's display text.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace quillfer {
+
+class TTableStore;
+
+// Memo text with the platform's line breaks (CR LF), and back.
+QString MemoText(const QPlainTextEdit* memo);
+void SetMemoText(QPlainTextEdit* memo, const QString& text);
+
+class TFieldLink : public QObject {
+  Q_OBJECT
+ public:
+  TFieldLink(TTableStore* table, QString field, QLineEdit* edit);
+  TFieldLink(TTableStore* table, QString field, QPlainTextEdit* memo);
+  TFieldLink(TTableStore* table, QString field, QLabel* label);
+
+  // Shows the field's current value in the control.
+  void Refresh();
+  // Writes the control's text to the field when it differs (starting an edit when browsing).
+  void WriteBack();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Connect(QWidget* control);
+  QString ControlText() const;
+  QString FieldText() const;
+
+  TTableStore* FTable;
+  QString FField;
+  QPointer<QLineEdit> FEdit;
+  QPointer<QPlainTextEdit> FMemo;
+  QPointer<QLabel> FLabel;
+  bool FRefreshing = false;
+};
+
+}  // namespace quillfer

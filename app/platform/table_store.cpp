@@ -1,0 +1,751 @@
+#include "app/platform/table_store.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <algorithm>
+#include <limits>
+
+#include "app/platform/app_exceptions.h"
+
+namespace quillfer {
+
+namespace {
+
+constexpr int kMaxFields = 4096;
+
+bool IsIntegerType(TFieldType t) {
+  return t == TFieldType::ftAutoInc || t == TFieldType::ftSmallint || t == TFieldType::ftInteger ||
+         t == TFieldType::ftLargeint;
+}
+
+bool IsTextType(TFieldType t) { return t == TFieldType::ftString || t == TFieldType::ftMemo; }
+
+template <typename T>
+int Cmp(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Orders two stored values of one field type; null sorts first.
+int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::CaseSensitivity cs) {
+  if (IsTextType(type)) {
+    // A null text compares as the empty text, as a user reads a blank field.
+    const QString x = a.isNull() ? QString() : a.toString();
+    const QString y = b.isNull() ? QString() : b.toString();
+    return QString::compare(x, y, cs);
+  }
+  if (a.isNull() || b.isNull()) return Cmp(!a.isNull(), !b.isNull());
+  if (IsIntegerType(type)) return Cmp(a.toLongLong(), b.toLongLong());
+  switch (type) {
+    case TFieldType::ftFloat:
+      return Cmp(a.toDouble(), b.toDouble());
+    case TFieldType::ftDateTime:
+      return Cmp(a.toDateTime(), b.toDateTime());
+    case TFieldType::ftBoolean:
+      return Cmp(a.toBool(), b.toBool());
+    case TFieldType::ftBlob:
+      return Cmp(a.toByteArray(), b.toByteArray());
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+QString QuotedFilterValue(const QString& value) {
+  QString doubled = value;
+  doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+  return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+TTableStore::TTableStore(QObject* parent) : QObject(parent) {}
+TTableStore::~TTableStore() = default;
+
+// -- definition
+
+void TTableStore::SetFieldDefs(QVector<TFieldDef> defs) {
+  if (Active())
+    throw EDatabaseError(QStringLiteral("Cannot change field definitions of an open table."));
+  FFieldDefs = std::move(defs);
+}
+
+int TTableStore::FieldIndex(const QString& name) const {
+  for (int i = 0; i < FFieldDefs.size(); ++i)
+    if (FFieldDefs[i].Name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+int TTableStore::FieldIndexOrRaise(const QString& name) const {
+  const int i = FieldIndex(name);
+  if (i < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  return i;
+}
+
+void TTableStore::CheckActive() const {
+  if (!Active())
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+// -- file and life
+
+void TTableStore::CreateDataSet() {
+  if (FFieldDefs.isEmpty()) throw EDatabaseError(QStringLiteral("Field definitions are missing"));
+  if (Active()) Close();
+  FRows.clear();
+  FNextAutoInc = 1;
+  FChangeCount = 0;
+  FState = TDataSetState::dsBrowse;
+  ResolveIndex();
+  ParseFilter(FFilterText, FConditions);
+  Rebuild(0);
+  emit RecordChanged();
+}
+
+void TTableStore::Open() {
+  if (Active()) return;
+  if (FFileName.isEmpty())
+    throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
+  QFile file(FFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EDatabaseError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, file.errorString()));
+  const auto bad = [this](const QString& why) {
+    return EDatabaseError(
+        QStringLiteral("File \"%1\" is not a table file: %2.").arg(FFileName, why));
+  };
+  QDataStream in(&file);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0;
+  quint16 version = 0;
+  in >> magic >> version;
+  if (in.status() != QDataStream::Ok || magic != FileMagic)
+    throw bad(QStringLiteral("unknown format"));
+  if (version != FileVersion) throw bad(QStringLiteral("unsupported version %1").arg(version));
+
+  qint32 fieldCount = 0;
+  in >> fieldCount;
+  if (in.status() != QDataStream::Ok || fieldCount <= 0 || fieldCount > kMaxFields)
+    throw bad(QStringLiteral("bad field count"));
+  QVector<TFieldDef> defs;
+  for (qint32 i = 0; i < fieldCount; ++i) {
+    TFieldDef d;
+    qint32 type = 0, size = 0, precision = 0;
+    in >> d.Name >> type >> size >> precision;
+    if (in.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
+        type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0)
+      throw bad(QStringLiteral("bad field definition"));
+    d.DataType = static_cast<TFieldType>(type);
+    d.Size = size;
+    d.Precision = precision;
+    defs.push_back(d);
+  }
+  qint32 nextAutoInc = 0;
+  qint32 rowCount = 0;
+  in >> nextAutoInc >> rowCount;
+  if (in.status() != QDataStream::Ok || nextAutoInc < 1 || rowCount < 0)
+    throw bad(QStringLiteral("bad header"));
+
+  std::vector<TRow> rows;
+  quint64 key = 1;
+  for (qint32 r = 0; r < rowCount; ++r) {
+    TRow row;
+    row.Key = key++;
+    row.Values.resize(fieldCount);
+    for (qint32 f = 0; f < fieldCount; ++f) {
+      quint8 present = 0;
+      in >> present;
+      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
+      if (!present) continue;
+      const TFieldType t = defs[f].DataType;
+      if (IsTextType(t)) {
+        QString s;
+        in >> s;
+        row.Values[f] = s;
+      } else if (IsIntegerType(t)) {
+        qint64 v = 0;
+        in >> v;
+        row.Values[f] = v;
+      } else if (t == TFieldType::ftFloat) {
+        double v = 0;
+        in >> v;
+        row.Values[f] = v;
+      } else if (t == TFieldType::ftBlob) {
+        QByteArray v;
+        in >> v;
+        row.Values[f] = v;
+      } else if (t == TFieldType::ftDateTime) {
+        qint64 ms = 0;
+        in >> ms;
+        row.Values[f] = QDateTime::fromMSecsSinceEpoch(ms);
+      } else {
+        bool v = false;
+        in >> v;
+        row.Values[f] = v;
+      }
+      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
+    }
+    rows.push_back(std::move(row));
+  }
+
+  FFieldDefs = defs;
+  FRows = std::move(rows);
+  FNextKey = key;
+  FNextAutoInc = nextAutoInc;
+  FChangeCount = 0;
+  FState = TDataSetState::dsBrowse;
+  ResolveIndex();
+  ParseFilter(FFilterText, FConditions);
+  Rebuild(0);
+  emit RecordChanged();
+}
+
+void TTableStore::Close() {
+  if (!Active()) return;
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) {
+    FState = TDataSetState::dsBrowse;
+    FBuffer = TRow();
+  }
+  if (!FFileName.isEmpty() && (FChangeCount > 0 || !QFile::exists(FFileName)))
+    SaveToFile(FFileName);
+  FRows.clear();
+  FView.clear();
+  FCursor = -1;
+  FEof = FBof = true;
+  FState = TDataSetState::dsInactive;
+  emit RecordChanged();
+}
+
+void TTableStore::SaveToFile(const QString& fileName) {
+  CheckActive();
+  CheckBrowseMode();
+  const QString target = fileName.isEmpty() ? FFileName : fileName;
+  if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EInOutError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()));
+  QDataStream out(&file);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << FileMagic << FileVersion << static_cast<qint32>(FFieldDefs.size());
+  for (const TFieldDef& d : FFieldDefs)
+    out << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
+        << static_cast<qint32>(d.Precision);
+  out << FNextAutoInc << static_cast<qint32>(FRows.size());
+  for (const TRow& row : FRows) {
+    for (int f = 0; f < FFieldDefs.size(); ++f) {
+      const QVariant& v = row.Values[f];
+      out << static_cast<quint8>(v.isNull() ? 0 : 1);
+      if (v.isNull()) continue;
+      const TFieldType t = FFieldDefs[f].DataType;
+      if (IsTextType(t))
+        out << v.toString();
+      else if (IsIntegerType(t))
+        out << static_cast<qint64>(v.toLongLong());
+      else if (t == TFieldType::ftFloat)
+        out << v.toDouble();
+      else if (t == TFieldType::ftBlob)
+        out << v.toByteArray();
+      else if (t == TFieldType::ftDateTime)
+        out << static_cast<qint64>(v.toDateTime().toMSecsSinceEpoch());
+      else
+        out << v.toBool();
+    }
+  }
+  if (out.status() != QDataStream::Ok || !file.commit())
+    throw EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(target, file.errorString()));
+  if (target == FFileName) FChangeCount = 0;
+}
+
+// -- cursor
+
+int TTableStore::RecordCount() const { return Active() ? static_cast<int>(FView.size()) : 0; }
+
+int TTableStore::RecNo() const {
+  if (FState == TDataSetState::dsInsert || FCursor < 0) return 0;
+  return FCursor + 1;
+}
+
+const TTableStore::TRow* TTableStore::CurrentRow() const {
+  if (!Active() || FCursor < 0 || FCursor >= static_cast<int>(FView.size())) return nullptr;
+  return &FRows[FView[FCursor]];
+}
+
+void TTableStore::SetCursor(int position) {
+  FCursor = FView.empty() ? -1 : std::clamp(position, 0, static_cast<int>(FView.size()) - 1);
+}
+
+void TTableStore::First() {
+  CheckActive();
+  CheckBrowseMode();
+  SetCursor(0);
+  FBof = true;
+  FEof = FView.empty();
+  emit RecordChanged();
+}
+
+void TTableStore::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  SetCursor(static_cast<int>(FView.size()) - 1);
+  FEof = true;
+  FBof = FView.empty();
+  emit RecordChanged();
+}
+
+void TTableStore::Next() {
+  CheckActive();
+  CheckBrowseMode();
+  FBof = false;
+  if (FCursor + 1 >= static_cast<int>(FView.size())) {
+    FEof = true;
+    return;
+  }
+  ++FCursor;
+  FEof = false;
+  emit RecordChanged();
+}
+
+void TTableStore::Prior() {
+  CheckActive();
+  CheckBrowseMode();
+  FEof = false;
+  if (FCursor <= 0) {
+    FBof = true;
+    return;
+  }
+  --FCursor;
+  FBof = false;
+  emit RecordChanged();
+}
+
+void TTableStore::MoveTo(int recNo) {
+  CheckActive();
+  CheckBrowseMode();
+  SetCursor(recNo - 1);
+  FBof = FEof = FView.empty();
+  emit RecordChanged();
+}
+
+// -- editing
+
+void TTableStore::CheckBrowseMode() {
+  CheckActive();
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) Post();
+}
+
+void TTableStore::Append() {
+  CheckActive();
+  CheckBrowseMode();
+  FBuffer = TRow();
+  FBuffer.Key = FNextKey++;
+  FBuffer.Values.resize(FFieldDefs.size());
+  FState = TDataSetState::dsInsert;
+  FEof = true;
+  if (OnNewRecord) OnNewRecord(*this);
+  emit RecordChanged();
+}
+
+void TTableStore::Edit() {
+  CheckActive();
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) return;
+  const TRow* row = CurrentRow();
+  if (!row) {
+    // Editing an empty table starts a new record, as the platform does.
+    Append();
+    return;
+  }
+  FBuffer = *row;
+  FState = TDataSetState::dsEdit;
+}
+
+void TTableStore::Post() {
+  CheckActive();
+  if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert) return;
+  if (BeforePost) BeforePost(*this);
+  const quint64 key = FBuffer.Key;
+  if (FState == TDataSetState::dsInsert) {
+    for (int f = 0; f < FFieldDefs.size(); ++f) {
+      if (FFieldDefs[f].DataType != TFieldType::ftAutoInc) continue;
+      if (!FBuffer.Values[f].isNull()) {
+        // A copied identity keeps later numbers unique.
+        const qint64 given = FBuffer.Values[f].toLongLong();
+        if (given >= FNextAutoInc && given < std::numeric_limits<qint32>::max())
+          FNextAutoInc = static_cast<qint32>(given + 1);
+        continue;
+      }
+      if (FNextAutoInc == std::numeric_limits<qint32>::max())
+        throw EDatabaseError(QStringLiteral("Auto-increment numbering exhausted"));
+      FBuffer.Values[f] = static_cast<qint64>(FNextAutoInc++);
+    }
+    FRows.push_back(std::move(FBuffer));
+  } else {
+    for (TRow& row : FRows)
+      if (row.Key == key) row.Values = FBuffer.Values;
+  }
+  FBuffer = TRow();
+  FState = TDataSetState::dsBrowse;
+  ++FChangeCount;
+  Rebuild(key);
+  emit RecordChanged();
+}
+
+void TTableStore::Cancel() {
+  CheckActive();
+  if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert) return;
+  FBuffer = TRow();
+  FState = TDataSetState::dsBrowse;
+  FEof = FView.empty();
+  emit RecordChanged();
+}
+
+void TTableStore::Delete() {
+  CheckActive();
+  if (FState == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  if (FState == TDataSetState::dsEdit) Cancel();
+  const TRow* row = CurrentRow();
+  if (!row)
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  const int position = FCursor;
+  const quint64 key = row->Key;
+  FRows.erase(
+      std::remove_if(FRows.begin(), FRows.end(), [key](const TRow& r) { return r.Key == key; }),
+      FRows.end());
+  ++FChangeCount;
+  Rebuild(0);
+  SetCursor(position);  // the record after the deleted one, or the new last one
+  FBof = FEof = FView.empty();
+  emit RecordChanged();
+}
+
+// -- field values
+
+QVariant TTableStore::Value(int field) const {
+  if (field < 0 || field >= FFieldDefs.size())
+    throw EDatabaseError(QStringLiteral("Field index out of range"));
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+    return FBuffer.Values[field];
+  const TRow* row = CurrentRow();
+  return row ? row->Values[field] : QVariant();
+}
+
+QVariant TTableStore::Value(const QString& field) const { return Value(FieldIndexOrRaise(field)); }
+
+QString TTableStore::AsString(const QString& field) const {
+  const int f = FieldIndexOrRaise(field);
+  const QVariant v = Value(f);
+  if (v.isNull()) return QString();
+  switch (FFieldDefs[f].DataType) {
+    case TFieldType::ftFloat:
+      return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case TFieldType::ftDateTime:
+      return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+    case TFieldType::ftBoolean:
+      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+      return v.toString();
+  }
+}
+
+double TTableStore::AsFloat(const QString& field) const {
+  const QVariant v = Value(field);
+  return v.isNull() ? 0.0 : v.toDouble();
+}
+
+qint64 TTableStore::AsInteger(const QString& field) const {
+  const QVariant v = Value(field);
+  return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString TTableStore::DisplayText(const QString& field) const {
+  const int f = FieldIndexOrRaise(field);
+  const QVariant v = Value(f);
+  if (!v.isNull() && FFieldDefs[f].DataType == TFieldType::ftFloat && FFieldDefs[f].Precision > 0) {
+    // The general number form: no thousands separators.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v.toDouble(), 'g', FFieldDefs[f].Precision);
+  }
+  return AsString(field);
+}
+
+QVariant TTableStore::Coerce(int field, const QVariant& value) const {
+  if (value.isNull() || !value.isValid()) return QVariant();
+  const TFieldDef& d = FFieldDefs[field];
+  const auto invalid = [&] {
+    return EDatabaseError(
+        QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), d.Name));
+  };
+  bool ok = true;
+  switch (d.DataType) {
+    case TFieldType::ftString: {
+      QString s = value.toString();
+      if (d.Size > 0 && s.size() > d.Size) s.truncate(d.Size);
+      return s;
+    }
+    case TFieldType::ftMemo:
+      return value.toString();
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: {
+      qint64 v = 0;
+      if (value.typeId() == QMetaType::Double) {
+        const double x = value.toDouble();
+        if (!(x >= -9.2e18 && x <= 9.2e18)) throw invalid();
+        v = static_cast<qint64>(x);
+      } else {
+        v = value.toString().trimmed().toLongLong(&ok);
+        if (!ok) throw invalid();
+      }
+      qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+      if (d.DataType == TFieldType::ftSmallint) lo = -32768, hi = 32767;
+      if (d.DataType == TFieldType::ftInteger || d.DataType == TFieldType::ftAutoInc)
+        lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+      if (v < lo || v > hi)
+        throw EDatabaseError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                .arg(v)
+                .arg(d.Name)
+                .arg(lo)
+                .arg(hi));
+      return v;
+    }
+    case TFieldType::ftFloat: {
+      const double v = value.typeId() == QMetaType::QString
+                           ? value.toString().trimmed().toDouble(&ok)
+                           : value.toDouble(&ok);
+      if (!ok) throw invalid();
+      return v;
+    }
+    case TFieldType::ftBlob:
+      return value.toByteArray();
+    case TFieldType::ftDateTime: {
+      QDateTime dt = value.toDateTime();
+      if (!dt.isValid()) dt = QDateTime::fromString(value.toString(), Qt::ISODate);
+      if (!dt.isValid()) throw invalid();
+      return dt;
+    }
+    case TFieldType::ftBoolean:
+      return value.toBool();
+  }
+  return value;
+}
+
+void TTableStore::SetValue(int field, const QVariant& value) {
+  CheckActive();
+  if (field < 0 || field >= FFieldDefs.size())
+    throw EDatabaseError(QStringLiteral("Field index out of range"));
+  if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+    throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+  FBuffer.Values[field] = Coerce(field, value);
+  emit FieldChanged(FFieldDefs[field].Name);
+}
+
+void TTableStore::SetValue(const QString& field, const QVariant& value) {
+  SetValue(FieldIndexOrRaise(field), value);
+}
+
+// -- order and selection
+
+void TTableStore::ResolveIndex() {
+  FIndexFields.clear();
+  for (const QString& name : FIndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    FIndexFields.push_back(FieldIndexOrRaise(name.trimmed()));
+}
+
+void TTableStore::SetIndexFieldNames(const QString& names) {
+  if (Active()) CheckBrowseMode();
+  const QString previous = FIndexFieldNames;
+  FIndexFieldNames = names;
+  if (FFieldDefs.isEmpty()) return;
+  try {
+    ResolveIndex();
+  } catch (...) {
+    FIndexFieldNames = previous;
+    ResolveIndex();
+    throw;
+  }
+  if (Active()) {
+    const TRow* row = CurrentRow();
+    Rebuild(row ? row->Key : 0);
+    emit RecordChanged();
+  }
+}
+
+void TTableStore::ParseFilter(const QString& text, std::vector<TCondition>& into) const {
+  into.clear();
+  const auto fail = [&text](const QString& why) {
+    return EDatabaseError(QStringLiteral("Filter expression \"%1\": %2").arg(text, why));
+  };
+  int i = 0;
+  const int n = text.size();
+  const auto skipBlanks = [&] {
+    while (i < n && text[i].isSpace()) ++i;
+  };
+  skipBlanks();
+  while (i < n) {
+    TCondition c;
+    QString name;
+    if (text[i] == QLatin1Char('[')) {
+      const int close = text.indexOf(QLatin1Char(']'), i + 1);
+      if (close < 0) throw fail(QStringLiteral("missing ]"));
+      name = text.mid(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < n && (text[i].isLetterOrNumber() || text[i] == QLatin1Char('_')))
+        name += text[i++];
+    }
+    if (name.isEmpty()) throw fail(QStringLiteral("field name expected"));
+    c.Field = FieldIndex(name);
+    if (c.Field < 0) throw fail(QStringLiteral("field '%1' not found").arg(name));
+    skipBlanks();
+    for (const char* op : {"<>", "<=", ">=", "=", "<", ">"}) {
+      const QLatin1String l(op);
+      if (text.mid(i, l.size()) == l) {
+        c.Op = l;
+        i += l.size();
+        break;
+      }
+    }
+    if (c.Op.isEmpty()) throw fail(QStringLiteral("comparison expected"));
+    skipBlanks();
+    QString literal;
+    if (i < n && text[i] == QLatin1Char('\'')) {
+      ++i;
+      for (;;) {
+        if (i >= n) throw fail(QStringLiteral("unterminated text"));
+        if (text[i] == QLatin1Char('\'')) {
+          if (i + 1 < n && text[i + 1] == QLatin1Char('\'')) {
+            literal += QLatin1Char('\'');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        literal += text[i++];
+      }
+    } else {
+      while (i < n && !text[i].isSpace()) literal += text[i++];
+      if (literal.isEmpty()) throw fail(QStringLiteral("value expected"));
+    }
+    const TFieldType t = FFieldDefs[c.Field].DataType;
+    c.Value = IsTextType(t) ? QVariant(literal) : Coerce(c.Field, literal);
+    into.push_back(c);
+    skipBlanks();
+    if (i >= n) break;
+    if (text.mid(i, 3).compare(QLatin1String("and"), Qt::CaseInsensitive) != 0 || i + 3 >= n ||
+        !text[i + 3].isSpace())
+      throw fail(QStringLiteral("'And' expected"));
+    i += 3;
+    skipBlanks();
+    if (i >= n) throw fail(QStringLiteral("condition expected after 'And'"));
+  }
+}
+
+void TTableStore::SetFilter(const QString& text) {
+  if (Active()) CheckBrowseMode();
+  std::vector<TCondition> conditions;
+  if (!FFieldDefs.isEmpty()) ParseFilter(text, conditions);
+  FFilterText = text;
+  FConditions = std::move(conditions);
+  if (Active() && FFiltered) {
+    Rebuild(0);
+    FBof = true;
+    FEof = FView.empty();
+    emit RecordChanged();
+  }
+}
+
+void TTableStore::SetFiltered(bool filtered) {
+  if (Active()) CheckBrowseMode();
+  if (FFiltered == filtered) return;
+  FFiltered = filtered;
+  if (Active()) {
+    Rebuild(0);
+    FBof = true;
+    FEof = FView.empty();
+    emit RecordChanged();
+  }
+}
+
+bool TTableStore::Passes(const TRow& row) const {
+  if (!FFiltered) return true;
+  for (const TCondition& c : FConditions) {
+    const int r = CompareValues(row.Values[c.Field], c.Value, FFieldDefs[c.Field].DataType,
+                                Qt::CaseSensitive);
+    const bool ok = c.Op == QLatin1String("=")    ? r == 0
+                    : c.Op == QLatin1String("<>") ? r != 0
+                    : c.Op == QLatin1String("<")  ? r < 0
+                    : c.Op == QLatin1String(">")  ? r > 0
+                    : c.Op == QLatin1String("<=") ? r <= 0
+                                                  : r >= 0;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+int TTableStore::Compare(const TRow& a, const TRow& b) const {
+  for (int f : FIndexFields) {
+    const TFieldType t = FFieldDefs[f].DataType;
+    int r = CompareValues(a.Values[f], b.Values[f], t, Qt::CaseInsensitive);
+    if (r == 0 && IsTextType(t)) r = CompareValues(a.Values[f], b.Values[f], t, Qt::CaseSensitive);
+    if (r != 0) return r;
+  }
+  return Cmp(a.Key, b.Key);
+}
+
+void TTableStore::Rebuild(quint64 followKey) {
+  const int previous = FCursor;
+  FView.clear();
+  for (int i = 0; i < static_cast<int>(FRows.size()); ++i)
+    if (Passes(FRows[i])) FView.push_back(i);
+  std::sort(FView.begin(), FView.end(),
+            [this](int a, int b) { return Compare(FRows[a], FRows[b]) < 0; });
+  int position = -1;
+  for (int i = 0; followKey != 0 && i < static_cast<int>(FView.size()); ++i)
+    if (FRows[FView[i]].Key == followKey) position = i;
+  SetCursor(position >= 0 ? position : (followKey != 0 ? previous : 0));
+  FBof = FEof = FView.empty();
+}
+
+bool TTableStore::Locate(const QString& fields, const QVariantList& values, bool caseInsensitive) {
+  CheckActive();
+  CheckBrowseMode();
+  QVector<int> index;
+  for (const QString& name : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    index.push_back(FieldIndexOrRaise(name.trimmed()));
+  if (index.size() != values.size())
+    throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
+  QVariantList wanted;
+  for (int k = 0; k < index.size(); ++k) {
+    try {
+      wanted.push_back(Coerce(index[k], values[k]));
+    } catch (const EDatabaseError&) {
+      return false;  // a value that cannot be held by the field matches no record
+    }
+  }
+  const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (int p = 0; p < static_cast<int>(FView.size()); ++p) {
+    const TRow& row = FRows[FView[p]];
+    bool match = true;
+    for (int k = 0; k < index.size() && match; ++k)
+      match =
+          CompareValues(row.Values[index[k]], wanted[k], FFieldDefs[index[k]].DataType, cs) == 0;
+    if (match) {
+      FCursor = p;
+      FBof = FEof = false;
+      emit RecordChanged();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quillfer

@@ -1,0 +1,167 @@
+// In-memory record table with a file of its own, in place of the platform's client dataset:
+// field definitions, a cursor over the records that pass the filter in index order, the
+// browse/edit/insert states, auto-increment numbering that survives reloads, and a
+// self-describing file written atomically.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace quillfer {
+
+enum class TFieldType {
+  ftAutoInc,   // 32-bit, assigned by the table on the first post of a new record
+  ftString,    // at most Size characters
+  ftSmallint,  // 16-bit signed
+  ftInteger,   // 32-bit signed
+  ftLargeint,  // 64-bit signed
+  ftFloat,     // double; Precision is the number of significant digits shown as text
+  ftMemo,      // text of any length
+  ftBlob,      // bytes
+  ftDateTime,
+  ftBoolean,
+};
+
+struct TFieldDef {
+  QString Name;
+  TFieldType DataType = TFieldType::ftString;
+  int Size = 0;
+  int Precision = 0;
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TTableStore : public QObject {
+  Q_OBJECT
+ public:
+  // Identifies the file format; bump the version when the layout of the file changes.
+  static constexpr quint32 FileMagic = 0x51465442;  // "QFTB"
+  static constexpr quint16 FileVersion = 1;
+
+  explicit TTableStore(QObject* parent = nullptr);
+  ~TTableStore() override;
+
+  // -- definition
+  void SetFieldDefs(QVector<TFieldDef> defs);
+  const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
+  int FieldIndex(const QString& name) const;  // -1 when the table has no such field
+
+  // -- file and life
+  QString FileName() const { return FFileName; }
+  void SetFileName(const QString& fileName) { FFileName = fileName; }
+  // An empty open table made from the field definitions; it writes its file when closed.
+  void CreateDataSet();
+  // Loads the file named by FileName; nothing happens when the table is already open.
+  void Open();
+  // Drops an unposted record; writes the file when the table has changes or its file is missing.
+  void Close();
+  bool Active() const { return FState != TDataSetState::dsInactive; }
+  void SaveToFile(const QString& fileName = QString());
+  bool Modified() const { return FChangeCount > 0; }
+  TDataSetState State() const { return FState; }
+
+  // -- cursor over the visible records (filter passed, index order)
+  int RecordCount() const;
+  bool IsEmpty() const { return RecordCount() == 0; }
+  int RecNo() const;  // 1-based position of the current record, 0 when there is none
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  void MoveTo(int recNo);
+  bool Eof() const { return FEof; }
+  bool Bof() const { return FBof; }
+
+  // -- editing; moving the cursor posts a record left in edit or insert state
+  void Append();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  void CheckBrowseMode();
+
+  // -- field values of the current record (or of the record being edited)
+  QVariant Value(const QString& field) const;
+  QVariant Value(int field) const;
+  bool IsNull(const QString& field) const { return Value(field).isNull(); }
+  QString AsString(const QString& field) const;
+  double AsFloat(const QString& field) const;
+  qint64 AsInteger(const QString& field) const;
+  // Text as the platform shows a field (floats with their display precision).
+  QString DisplayText(const QString& field) const;
+  void SetValue(const QString& field, const QVariant& value);
+  void SetValue(int field, const QVariant& value);
+
+  // -- order and selection
+  // Field names separated by ";"; records are kept in that order.
+  void SetIndexFieldNames(const QString& names);
+  QString IndexFieldNames() const { return FIndexFieldNames; }
+  // Conditions "[Field] op 'value'" joined by " And "; op one of = <> < > <= >=.
+  void SetFilter(const QString& text);
+  QString Filter() const { return FFilterText; }
+  void SetFiltered(bool filtered);
+  bool Filtered() const { return FFiltered; }
+  // Moves to the first visible record whose fields (";"-separated) equal the values.
+  bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false);
+
+  // -- events; each receives the table that raised it
+  std::function<void(TTableStore&)> OnNewRecord;
+  std::function<void(TTableStore&)> BeforePost;
+
+ signals:
+  // The current record changed (moved, posted, cancelled, deleted, opened or closed).
+  void RecordChanged();
+  // One field of the current record was set.
+  void FieldChanged(const QString& field);
+
+ private:
+  struct TCondition {
+    int Field = -1;
+    QString Op;
+    QVariant Value;
+  };
+  struct TRow {
+    quint64 Key = 0;
+    QVector<QVariant> Values;
+  };
+
+  void CheckActive() const;
+  int FieldIndexOrRaise(const QString& name) const;
+  const TRow* CurrentRow() const;
+  QVariant Coerce(int field, const QVariant& value) const;
+  bool Passes(const TRow& row) const;
+  int Compare(const TRow& a, const TRow& b) const;
+  void Rebuild(quint64 followKey);
+  void SetCursor(int position);
+  void ParseFilter(const QString& text, std::vector<TCondition>& into) const;
+  void ResolveIndex();
+
+  QVector<TFieldDef> FFieldDefs;
+  QString FFileName;
+  TDataSetState FState = TDataSetState::dsInactive;
+  std::vector<TRow> FRows;
+  std::vector<int> FView;  // positions in FRows, visible records in index order
+  int FCursor = -1;        // position in FView
+  bool FEof = true;
+  bool FBof = true;
+  TRow FBuffer;  // the record in edit or insert state
+  quint64 FNextKey = 1;
+  qint32 FNextAutoInc = 1;
+  int FChangeCount = 0;
+  QString FIndexFieldNames;
+  QVector<int> FIndexFields;
+  QString FFilterText;
+  bool FFiltered = false;
+  std::vector<TCondition> FConditions;
+};
+
+// A filter condition value: the text in single quotes with inner quotes doubled.
+QString QuotedFilterValue(const QString& value);
+
+}  // namespace quillfer

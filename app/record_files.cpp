@@ -1,0 +1,173 @@
+#include "app/record_files.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "app/date_texts.h"
+#include "app/main_window.h"
+#include "app/picture_loading.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+TRecordFiles::TRecordFiles(TQuillfer1& window) : W(window) {
+  W.ClientDataSet1->SetFieldDefs(records::HeaderFields());
+  W.ClientDataSet1b->SetFieldDefs(records::HeaderFields());
+  W.ClientDataSet2->SetFieldDefs(records::VariableFields());
+  W.ClientDataSet2b->SetFieldDefs(records::VariableFields());
+  W.ClientDataSet3->SetFieldDefs(records::MatchFields());
+  for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b}) {
+    t->OnNewRecord = [this](TTableStore& table) { HeaderNewRecord(table); };
+    t->BeforePost = [this](TTableStore& table) { HeaderBeforePost(table); };
+  }
+  for (TTableStore* t : {W.ClientDataSet2, W.ClientDataSet2b}) {
+    t->OnNewRecord = [this](TTableStore& table) { VariableNewRecord(table); };
+    t->BeforePost = [this](TTableStore& table) { VariableBeforePost(table); };
+  }
+  W.ClientDataSet3->OnNewRecord = [this](TTableStore& table) { LinkNewRecord(table); };
+  // The header, variable and link tables filter; an empty filter passes every record.
+  W.ClientDataSet1->SetFiltered(true);
+  W.ClientDataSet2->SetFiltered(true);
+  W.ClientDataSet3->SetFiltered(true);
+}
+
+QString TRecordFiles::PathOf(const QString& fileName) const {
+  return W.ROOTPATH + W.FILE_DELIM + fileName;
+}
+
+void TRecordFiles::OpenHeaderFile() {
+  W.SKIP_FLG = true;
+  const QString path = PathOf(records::HeaderFile);
+  W.ClientDataSet1->SetFileName(path);
+  W.ClientDataSet1b->SetFileName(path);
+  if (QFile::exists(path)) {
+    W.ClientDataSet1b->Open();
+  } else {
+    W.ClientDataSet1->CreateDataSet();
+    W.FIRSTDATA_FLG = true;
+    W.RUNQKSTRT_FLG = true;
+  }
+  W.ClientDataSet1->Open();
+  W.ClientDataSet1->SetIndexFieldNames(records::HeaderIndex);
+  if (W.ClientDataSet1->IsEmpty()) {
+    W.OpenGroupsFile();
+    W.ClientDataSet1->Append();
+    W.ClientDataSet1->SetValue(records::FileName, QStringLiteral("First Equation"));
+  } else {
+    W.LoadCMBFILE();
+    W.FRMOPTNS_FLG = false;
+    W.GetMatchData(2);
+    W.ClientDataSet1->Edit();
+    W.setWindowTitle(QStringLiteral("Quillfer - ") + W.CMBFILE->currentText());
+  }
+  W.SKIP_FLG = false;
+}
+
+void TRecordFiles::OpenVariableFile() {
+  W.SKIP_FLG = true;
+  const QString path = PathOf(records::VariableFile);
+  W.ClientDataSet2->SetFileName(path);
+  W.ClientDataSet2b->SetFileName(path);
+  if (!QFile::exists(path))
+    W.ClientDataSet2->CreateDataSet();
+  else
+    W.ClientDataSet2b->Open();
+  W.ClientDataSet2->Open();
+  W.ClientDataSet2->SetIndexFieldNames(records::VariableIndex);
+  if (W.ClientDataSet2b->Active()) W.ClientDataSet2b->SetIndexFieldNames(records::VariableIndex);
+  if (W.ClientDataSet2->IsEmpty()) {
+    W.ClientDataSet2->Append();
+  } else {
+    W.LoadVariables();
+    W.ClientDataSet2->Edit();
+  }
+  W.SKIP_FLG = false;
+}
+
+void TRecordFiles::OpenMatchFile() {
+  W.SKIP_FLG = true;
+  const QString path = PathOf(records::MatchFile);
+  W.ClientDataSet3->SetFileName(path);
+  if (!QFile::exists(path)) W.ClientDataSet3->CreateDataSet();
+  W.ClientDataSet3->Open();
+  W.ClientDataSet3->SetIndexFieldNames(records::MatchIndex);
+  if (!W.ClientDataSet3->IsEmpty()) W.ClientDataSet3->Edit();
+  W.SKIP_FLG = false;
+}
+
+void TRecordFiles::LoadVariables() {
+  TTableStore& variables = *W.ClientDataSet2;
+  W.StrGrid1->setRowCount(1);
+  W.ListBox1->clear();
+  W.ListBox2->clear();
+  variables.SetFilter(QStringLiteral("[FileName] = ") +
+                      QuotedFilterValue(W.ClientDataSet1->AsString(records::FileName)));
+  W.StrGrid1->setRowCount(variables.RecordCount());
+  W.SKIP_FLG = true;
+  int row = 0;
+  for (variables.First(); !variables.Eof(); variables.Next(), ++row) {
+    const auto put = [&](int column, const QString& text) {
+      W.StrGrid1->setItem(row, column, new QTableWidgetItem(text));
+    };
+    put(0, variables.AsString(records::VarName));
+    put(1, variables.AsString(records::VarDesc));
+    // Written with "." so that the calculation's number reading gets the value back whole.
+    put(2, variables.AsString(records::VarValue));
+    W.ListBox1->addItem(variables.AsString(records::VarName));
+    W.ListBox2->addItem(variables.AsString(records::VarName));
+  }
+  W.StrGrid1->setRowCount(row);
+  // The spin box keeps to its range; the grid follows it only when its value changes.
+  W.SpinBox1->setValue(row);
+  W.ListBox1->addItem(QStringLiteral("Result"));
+  W.ListBox2->addItem(QStringLiteral("Result"));
+  if (W.ListBox1->count() > 0) W.ListBox1->setCurrentRow(0);
+  if (W.ListBox2->count() >= 2)
+    W.ListBox2->setCurrentRow(1);
+  else if (W.ListBox2->count() == 1)
+    W.ListBox2->setCurrentRow(0);
+  W.DrawChart();
+  W.SKIP_FLG = false;
+}
+
+void TRecordFiles::NewEquation() {
+  W.SKIP_FLG = true;
+  W.StrGrid1->setRowCount(0);
+  W.SpinBox1->setValue(1);
+  W.Memo2->clear();
+  W.ClientDataSet1->Append();
+  LoadPicture(W.Image1, W.DFLTICON_PATH);
+  W.Edit2->setFocus();
+  W.SKIP_FLG = false;
+}
+
+void TRecordFiles::HeaderNewRecord(TTableStore& table) {
+  if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0)
+    table.SetValue(records::GroupName, W.CMBGROUP->currentText());
+  table.SetValue(records::DateCreated, FlopDate(QDateTime::currentDateTime()));
+}
+
+void TRecordFiles::HeaderBeforePost(TTableStore& table) {
+  table.SetValue(records::LastUpDated, QDateTime::currentDateTime());
+}
+
+void TRecordFiles::VariableNewRecord(TTableStore& table) {
+  table.SetValue(records::DateCreated, FlopDate(QDateTime::currentDateTime()));
+}
+
+void TRecordFiles::VariableBeforePost(TTableStore& table) {
+  table.SetValue(records::LastUpDated, QDateTime::currentDateTime());
+}
+
+void TRecordFiles::LinkNewRecord(TTableStore& table) {
+  table.SetValue(records::DateCreated, FlopDate(QDateTime::currentDateTime()));
+}
+
+}  // namespace quillfer

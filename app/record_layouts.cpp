@@ -1,0 +1,65 @@
+#include "app/record_layouts.h"
+
+namespace quillfer::records {
+
+namespace {
+TFieldDef F(QLatin1String name, TFieldType type, int size = 0, int precision = 0) {
+  return TFieldDef{QString(name), type, size, precision};
+}
+}  // namespace
+
+QVector<TFieldDef> HeaderFields() {
+  using T = TFieldType;
+  return {
+      F(ID, T::ftAutoInc),           F(FileName, T::ftString, 50),  F(FileDesc, T::ftString, 250),
+      F(Equation, T::ftString, 200), F(EqntTotl, T::ftFloat, 0, 4), F(EqtnComt, T::ftMemo),
+      F(EqtnIcon, T::ftBlob),        F(GroupName, T::ftString, 20), F(DateCreated, T::ftString, 30),
+      F(LastUpDated, T::ftDateTime)};
+}
+
+QVector<TFieldDef> VariableFields() {
+  using T = TFieldType;
+  return {F(ID, T::ftAutoInc),
+          F(FileName, T::ftString, 50),
+          F(LinkID, T::ftLargeint),
+          F(VarName, T::ftString, 20),
+          F(VarDesc, T::ftString, 100),
+          F(VarValue, T::ftFloat, 0, 4),
+          F(DateCreated, T::ftString, 20),
+          F(LastUpDated, T::ftDateTime)};
+}
+
+QVector<TFieldDef> MatchFields() {
+  using T = TFieldType;
+  return {F(ID, T::ftAutoInc),
+          F(PrimaryID, T::ftLargeint),
+          F(SecondaryID, T::ftLargeint),
+          F(ComFieldNam, T::ftString, 25),
+          F(TreeLevel, T::ftInteger),
+          F(TreeIndex, T::ftLargeint),
+          F(DateCreated, T::ftString, 30),
+          F(LastUpDated, T::ftDateTime)};
+}
+
+QVector<TFieldDef> OptionsFields() {
+  using T = TFieldType;
+  return {F(ID, T::ftAutoInc),
+          F(StyleName, T::ftString, 25),
+          F(IconPath, T::ftString, 250),
+          F(FilePath, T::ftString, 250),
+          F(StrtEquation, T::ftString, 25),
+          F(TreeItemHeight, T::ftSmallint),
+          F(PrntFactr, T::ftInteger),
+          F(FontSize, T::ftSmallint),
+          F(FontColor, T::ftLargeint),
+          F(FontName, T::ftString, 20),
+          F(LocalUser, T::ftString, 25),
+          F(Left, T::ftSmallint),
+          F(Top, T::ftSmallint),
+          F(Height, T::ftSmallint),
+          F(Width, T::ftSmallint),
+          F(QuikStrt, T::ftBoolean),
+          F(LastUpdated, T::ftDateTime)};
+}
+
+}  // namespace quillfer::records

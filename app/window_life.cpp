@@ -1,0 +1,177 @@
+#include "app/window_life.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "app/main_window.h"
+#include "app/picture_loading.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+namespace {
+// The picture shipped with the program, installed into Bmps when missing.
+const QString kShippedPicture = QStringLiteral(":/quillfer/quillferIC.Ico");
+}  // namespace
+
+void TWindowLife::SetDefaultAppearance() {
+  W.FONT_NAME = QStringLiteral("Arial");
+  W.FONT_COLOR = 0xFFFF7F50u;
+  W.FONT_SIZE = 14;
+}
+
+void TWindowLife::FormCreate() {
+  W.SKIP_FLG = true;
+  W.ROOTPATH = QDir::currentPath();
+  // The path delimiter of this platform.
+  W.FILE_DELIM = QStringLiteral("/");
+  W.FILE_DELIM2 = QLatin1Char('/');
+  const QString d = W.FILE_DELIM;
+  W.STYLE_PATH = W.ROOTPATH + d + QStringLiteral("Styles") + d;
+  W.DFLTICON_PATH = W.ROOTPATH + d + QStringLiteral("Bmps") + d + QStringLiteral("quillferIC.Ico");
+  W.ICON_PATH = W.DFLTICON_PATH;
+  W.FILE_PATH = W.ROOTPATH + d + QStringLiteral("Files") + d;
+  W.RVCD_FPATH = W.ROOTPATH + d + QStringLiteral("RecdFiles") + d;
+  W.SEND_FPATH = W.ROOTPATH + d + QStringLiteral("SendFiles") + d;
+  W.TREEITEM_HEIGHT = 120;
+  W.TREE_INDEX = 0;
+  W.STYLE_NAME = QStringLiteral("Air.Style");
+  W.PRINT_SELCT = QLatin1Char('E');
+  W.MULTPLYFONT = 5;
+  W.FRMOPTIONS_FLG = W.FIRSTDATA_FLG = W.CONNECTED_FLG = W.FRMOPTNS_FLG = W.FRMSORT_FLG = false;
+  W.RUNQKSTRT_FLG = W.CANCEL_FLG = W.NEEDSAVE_FLG = W.NEEDSAVEDTL_FLG = false;
+  for (const char* folder : {"/Styles", "/Bmps", "/Files", "/RecdFiles", "/SendFiles"}) {
+    const QString path = W.ROOTPATH + QLatin1String(folder);
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+      throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(path));
+  }
+  InstallDefaultPicture();
+}
+
+void TWindowLife::InstallDefaultPicture() {
+  if (QFile::exists(W.DFLTICON_PATH)) return;
+  // A copy from the resources is read-only; the user may replace the picture later.
+  if (QFile::copy(kShippedPicture, W.DFLTICON_PATH))
+    QFile::setPermissions(W.DFLTICON_PATH, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther);
+}
+
+void TWindowLife::NameLanPeer() {
+  const int n = static_cast<int>(QRandomGenerator::global()->bounded(150));
+  if (!W.LOCAL_USER.trimmed().isEmpty())
+    W.ProfileText =
+        QStringLiteral("QuillferApp1:") + W.LOCAL_USER + QLatin1Char(' ') + QString::number(n);
+  else
+    W.ProfileText = QStringLiteral("QuillferApp1:") + QString::number(n);
+}
+
+void TWindowLife::RestoreBounds() {
+  if (W.WINLEFT <= 0) W.WINLEFT = 100;
+  if (W.WINTOP <= 0) W.WINTOP = 100;
+  if (W.WINHEIGHT <= 0) W.WINHEIGHT = 900;
+  if (W.WINWIDTH <= 0) W.WINWIDTH = 920;
+  W.move(W.WINLEFT, W.WINTOP);
+  W.resize(W.WINWIDTH, W.WINHEIGHT);  // the minimum size still applies
+}
+
+void TWindowLife::FormShow() {
+  W.FIRST_TIME_FLG = true;
+  LoadPicture(W.Image1, W.DFLTICON_PATH);
+  SetDefaultAppearance();
+  W.WINLEFT = 100;
+  W.WINTOP = 100;
+  W.WINHEIGHT = 775;
+  W.WINWIDTH = 1310;
+  W.OptnBtn->setEnabled(false);
+  W.LoadOptions();
+  NameLanPeer();
+  W.OpenHeaderFile();
+  W.OpenVariableFile();
+  if (!W.FIRSTDATA_FLG) {
+    W.FindList();
+    W.SetGridProperties();
+    if (!W.ClientDataSet1->IsEmpty())
+      W.ListLinkedEquations(W.ClientDataSet1->AsInteger(records::ID));
+  }
+  W.SKIP_FLG = false;
+  RestoreBounds();
+  W.SKIP_FLG = true;
+  W.TabControl1->setCurrentIndex(0);
+  if (W.FIRSTDATA_FLG) {
+    W.TabControl1->setTabEnabled(1, false);
+    W.TabControl1->setTabEnabled(2, false);
+    for (QPushButton* b : {W.MatchBtn, W.DeleteBtn2, W.SortBtn, W.PrintBtn}) b->setEnabled(false);
+  }
+  W.SKIP_FLG = false;
+  W.Edit2->setFocus();
+  W.NEEDSAVE_FLG = false;
+  if (W.RUNQKSTRT_FLG) W.ShowStartupTips();
+}
+
+void TWindowLife::FormPaint() {
+  if (W.FIRST_TIME_FLG && W.TreeView1->topLevelItemCount() > 0) {
+    QTreeWidgetItem* item = W.TreeView1->topLevelItem(W.TREE_INDEX);
+    if (!item) item = W.TreeView1->topLevelItem(0);
+    W.TreeView1->setCurrentItem(item);
+    W.TreeView1Click();
+  }
+  W.FIRST_TIME_FLG = false;
+}
+
+bool TWindowLife::FormCloseQuery() {
+  bool canClose = true;
+  if (W.NEEDSAVE_FLG) {
+    Dialogs().MessageDlg(
+        QStringLiteral(
+            "You must Click Save button to keep additions to the current Equation File."),
+        TMsgDlgType::mtWarning, mbOK);
+    canClose = false;
+  }
+  W.WINLEFT = W.x();
+  W.WINTOP = W.y();
+  W.WINHEIGHT = W.height();
+  W.WINWIDTH = W.width();
+  // A failed write is shown but never keeps the user from closing, nor lets unsaved typing go.
+  if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::OptionsFile) && !W.FIRSTDATA_FLG)
+    RunHandler([this] { W.SaveWindowBounds(); });
+  return canClose;
+}
+
+void TWindowLife::Timer1Timer() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  W.Label3->setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                    locale.toString(now.time(), QLocale::LongFormat));
+}
+
+void TWindowLife::Panel1Resize() {
+  const int w = W.Panel1->width();
+  for (QWidget* c :
+       std::initializer_list<QWidget*>{W.Label0, W.Label1, W.Label2, W.CMBFILE, W.Edit2, W.Edit3})
+    c->resize(w - 40, c->height());
+  W.Label5->resize(w - 120, W.Label5->height());
+  W.Label8->resize(w - 120, W.Label8->height());
+  W.StrGrid1->resize(w, W.StrGrid1->height());
+  W.StrGrid1->setColumnWidth(1, w - 200);
+  W.Memo1->resize(w, W.Memo1->height());
+  W.Image1->move(w - (16 + W.Image1->width()), W.Image1->y());
+  W.SpinBox1->move(w - (16 + W.SpinBox1->width()), W.SpinBox1->y());
+}
+
+}  // namespace quillfer

@@ -1,0 +1,31 @@
+// The main window's own life: creation (folders and defaults), the start-up sequence when it
+// is first shown, the first paint, the close query, the clock and the left panel's layout.
+#pragma once
+
+#include <QString>
+
+namespace quillfer {
+
+class TQuillfer1;
+
+class TWindowLife {
+ public:
+  explicit TWindowLife(TQuillfer1& window) : W(window) {}
+
+  void FormCreate();
+  void FormShow();
+  void FormPaint();
+  bool FormCloseQuery();
+  void Timer1Timer();
+  void Panel1Resize();
+  void SetDefaultAppearance();
+
+ private:
+  void InstallDefaultPicture();
+  void NameLanPeer();
+  void RestoreBounds();
+
+  TQuillfer1& W;
+};
+
+}  // namespace quillfer

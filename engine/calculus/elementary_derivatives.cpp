@@ -1,0 +1,289 @@
+#include "engine/calculus/elementary_derivatives.h"
+
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/runtime/exceptions.h"
+
+namespace engine {
+
+namespace {
+
+// Each factory takes the nodes passed; operands are built into locals first wherever one tree
+// needs a further copy of u, so that no copy is taken from a moved-from u.
+PExpression F(const char16_t* name, PExpression u) {
+  return TFunctionExpression::CreateSimple(name, std::move(u));
+}
+PExpression N(int value) { return TLiteralExpression::Make(value); }
+PExpression Cp(const PExpression& u) { return u->Copy(true); }
+PExpression Sum(PExpression a, PExpression b) {
+  return TSumExpression::MakeSum(std::move(a), std::move(b));
+}
+PExpression Diff(PExpression a, PExpression b) {
+  return TSumExpression::MakeDifference(std::move(a), std::move(b));
+}
+PExpression Prod(PExpression a, PExpression b) {
+  return TProductExpression::MakeProduct(std::move(a), std::move(b));
+}
+PExpression Div(PExpression a, PExpression b) {
+  return TProductExpression::MakeDivision(std::move(a), std::move(b));
+}
+PExpression Sq(PExpression a) { return TPowerExpression::MakeSquare(std::move(a)); }
+PExpression Root2(PExpression a) { return TPowerExpression::MakeSquareRoot(std::move(a)); }
+PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
+
+// The derivative of u^e by vName, computed by the power node itself.
+PExpression DerivativeOfPower(PExpression u, PExpression e, const UString& vName) {
+  TExpressionList operands;
+  operands.push_back(std::move(u));
+  operands.push_back(std::move(e));
+  TPowerExpression power(UString(NotDefinedText), TStringList{u"^"}, std::move(operands));
+  return power.Derivative(vName);
+}
+
+const TBaseExpression& Item(const TExpressionList& l, std::size_t i) {
+  const TBaseExpression* e = l.at(i).get();
+  if (e == nullptr) throw EArgumentException(u"Function call without an operand to differentiate");
+  return *e;
+}
+
+}  // namespace
+
+#define ZV_SIMPLE_DERIVATIVE_DEF(Name, Func)                       \
+  ZV_CLASS_DEF(Name, TSimpleFunctionalDerivative)                  \
+  UString Name::GetFunctionName() const { return Func; }           \
+  PExpression Name::MakeDerivative(PExpression u) const
+
+#define ZV_PARAMETRIC_DERIVATIVE_DEF(Name, Func)                   \
+  ZV_CLASS_DEF(Name, TParametricFunctionalDerivative)              \
+  UString Name::GetFunctionName() const { return Func; }           \
+  PExpression Name::Derivative(const TFunctionExpression& afunction, const UString& vName) const
+
+// ---------------------------------------------------------------------------------------------
+// trigonometric
+
+// sin' = cos
+ZV_SIMPLE_DERIVATIVE_DEF(TSineDerivative, u"sin") { return F(u"cos", std::move(u)); }
+
+// cos' = -sin
+ZV_SIMPLE_DERIVATIVE_DEF(TCosineDerivative, u"cos") { return Neg(F(u"sin", std::move(u))); }
+
+// tan' = 1/cos²
+ZV_SIMPLE_DERIVATIVE_DEF(TTangentDerivative, u"tan") {
+  return Div(N(1), Sq(F(u"cos", std::move(u))));
+}
+
+// cotan' = -1/sin²
+ZV_SIMPLE_DERIVATIVE_DEF(TCotangentDerivative, u"cotan") {
+  return Div(Neg(N(1)), Sq(F(u"sin", std::move(u))));
+}
+
+// sec' = sin/cos²
+ZV_SIMPLE_DERIVATIVE_DEF(TSecantDerivative, u"sec") {
+  PExpression s = F(u"sin", Cp(u));
+  return Div(std::move(s), Sq(F(u"cos", std::move(u))));
+}
+
+// cosec' = -cos/sin²
+ZV_SIMPLE_DERIVATIVE_DEF(TCosecantDerivative, u"cosec") {
+  PExpression c = Neg(F(u"cos", Cp(u)));
+  return Div(std::move(c), Sq(F(u"sin", std::move(u))));
+}
+
+// arcsin' = 1/√(1-u²)
+ZV_SIMPLE_DERIVATIVE_DEF(TArcsineDerivative, u"arcsin") {
+  return Div(N(1), Root2(Diff(N(1), Sq(std::move(u)))));
+}
+
+// arccos' = -1/√(1-u²)
+ZV_SIMPLE_DERIVATIVE_DEF(TArccosineDerivative, u"arccos") {
+  return Div(Neg(N(1)), Root2(Diff(N(1), Sq(std::move(u)))));
+}
+
+// arctan' = 1/(1+u²)
+ZV_SIMPLE_DERIVATIVE_DEF(TArctangentDerivative, u"arctan") {
+  return Div(N(1), Sum(N(1), Sq(std::move(u))));
+}
+
+// arccot' = -1/(1+u²)
+ZV_SIMPLE_DERIVATIVE_DEF(TArccotangentDerivative, u"arccot") {
+  return Div(Neg(N(1)), Sum(N(1), Sq(std::move(u))));
+}
+
+// arcsec' = 1/(u²·√(1-1/u²))
+ZV_SIMPLE_DERIVATIVE_DEF(TArcsecantDerivative, u"arcsec") {
+  PExpression u2 = Sq(Cp(u));
+  return Div(N(1), Prod(std::move(u2), Root2(Diff(N(1), Div(N(1), Sq(std::move(u)))))));
+}
+
+// arccsc' = -1/(u²·√(1-1/u²))
+ZV_SIMPLE_DERIVATIVE_DEF(TArccosecantDerivative, u"arccsc") {
+  PExpression u2 = Sq(Cp(u));
+  return Div(Neg(N(1)), Prod(std::move(u2), Root2(Diff(N(1), Div(N(1), Sq(std::move(u)))))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// hyperbolic
+
+// sinh' = cosh
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicSineDerivative, u"sinh") { return F(u"cosh", std::move(u)); }
+
+// cosh' = sinh
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCosineDerivative, u"cosh") {
+  return F(u"sinh", std::move(u));
+}
+
+// tanh' = 1/cosh²
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicTangentDerivative, u"tanh") {
+  return Div(N(1), Sq(F(u"cosh", std::move(u))));
+}
+
+// coth' = -1/sinh²
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCotangentDerivative, u"coth") {
+  return Div(Neg(N(1)), Sq(F(u"sinh", std::move(u))));
+}
+
+// sech' = -tanh·sech
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicSecantDerivative, u"sech") {
+  PExpression t = F(u"tanh", Cp(u));
+  return Neg(Prod(std::move(t), F(u"sech", std::move(u))));
+}
+
+// cosech' = -coth·cosech
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCosecantDerivative, u"cosech") {
+  PExpression c = F(u"coth", Cp(u));
+  return Neg(Prod(std::move(c), F(u"cosech", std::move(u))));
+}
+
+// arsinh' = 1/√(u²+1)
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArcsineDerivative, u"arsinh") {
+  return Div(N(1), Root2(Sum(Sq(std::move(u)), N(1))));
+}
+
+// arcosh' = 1/√(u²-1)
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccosineDerivative, u"arcosh") {
+  return Div(N(1), Root2(Diff(Sq(std::move(u)), N(1))));
+}
+
+// artanh' = 1/(1-u²)
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArctangentDerivative, u"artanh") {
+  return Div(N(1), Diff(N(1), Sq(std::move(u))));
+}
+
+// arcoth' = 1/(1-u²), as artanh'
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccotangentDerivative, u"arcoth") {
+  return Div(N(1), Diff(N(1), Sq(std::move(u))));
+}
+
+// arsech' = -1/(u²·√(1/u-1)·√(1/u+1))
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArcsecantDerivative, u"arsech") {
+  PExpression u2 = Sq(Cp(u));
+  PExpression r1 = Root2(Diff(Div(N(1), Cp(u)), N(1)));
+  PExpression r2 = Root2(Sum(Div(N(1), std::move(u)), N(1)));
+  return Div(Neg(N(1)), Prod(Prod(std::move(u2), std::move(r1)), std::move(r2)));
+}
+
+// arcsch' = -1/(u²·√(1+1/u²))
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccosecantDerivative, u"arcsch") {
+  PExpression u2 = Sq(Cp(u));
+  return Div(Neg(N(1)), Prod(std::move(u2), Root2(Sum(N(1), Div(N(1), Sq(std::move(u)))))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// logarithms and exponential
+
+// d log_b(u) = u'/(ln(b)·u) - ln(u)·b'/(ln(b)²·b)
+ZV_PARAMETRIC_DERIVATIVE_DEF(TLogarithmDerivative, u"log") {
+  const TBaseExpression& b = Item(afunction.Parameters(), 0);
+  const TBaseExpression& u = Item(afunction.Arguments(), 0);
+  const bool bdep = b.DependsOn(vName);
+  const bool udep = u.DependsOn(vName);
+  if (!bdep && !udep) return TLiteralExpression::MakeZero();
+  PExpression t1;
+  if (udep) {
+    PExpression du = u.Derivative(vName);
+    t1 = Div(std::move(du), Prod(F(u"ln", b.Copy(true)), u.Copy(true)));
+  }
+  if (!bdep) return t1;
+  PExpression db = b.Derivative(vName);
+  PExpression num = Prod(F(u"ln", u.Copy(true)), std::move(db));
+  PExpression t2 = Div(std::move(num), Prod(Sq(F(u"ln", b.Copy(true))), b.Copy(true)));
+  if (!t1) return Neg(std::move(t2));
+  return Diff(std::move(t1), std::move(t2));
+}
+
+// ln' = 1/u
+ZV_SIMPLE_DERIVATIVE_DEF(TNaturalLogarithmDerivative, u"ln") { return Div(N(1), std::move(u)); }
+
+// lg' = 1/(ln(10)·u)
+ZV_SIMPLE_DERIVATIVE_DEF(TDecimalLogarithmDerivative, u"lg") {
+  return Div(N(1), Prod(F(u"ln", N(10)), std::move(u)));
+}
+
+// lb' = 1/(ln(2)·u)
+ZV_SIMPLE_DERIVATIVE_DEF(TBinaryLogarithmDerivative, u"lb") {
+  return Div(N(1), Prod(F(u"ln", N(2)), std::move(u)));
+}
+
+// exp' = exp
+ZV_SIMPLE_DERIVATIVE_DEF(TExponentDerivative, u"exp") { return F(u"exp", std::move(u)); }
+
+// ---------------------------------------------------------------------------------------------
+// algebraic
+
+// sqrt' = 1/(2·u^(1/2))
+ZV_SIMPLE_DERIVATIVE_DEF(TSquareRootDerivative, u"sqrt") {
+  return Div(N(1), Prod(N(2), Root2(std::move(u))));
+}
+
+// d root{n}(u) = d u^(1/n); the index may depend on the variable
+ZV_PARAMETRIC_DERIVATIVE_DEF(TNthRootDerivative, u"root") {
+  PExpression n = Item(afunction.Parameters(), 0).Copy(true);
+  PExpression u = Item(afunction.Arguments(), 0).Copy(true);
+  return DerivativeOfPower(std::move(u), Div(N(1), std::move(n)), vName);
+}
+
+// d pow{p}(u) = d u^p; the exponent may depend on the variable
+ZV_PARAMETRIC_DERIVATIVE_DEF(TPowerDerivative, u"pow") {
+  PExpression u = Item(afunction.Arguments(), 0).Copy(true);
+  PExpression p = Item(afunction.Parameters(), 0).Copy(true);
+  return DerivativeOfPower(std::move(u), std::move(p), vName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// special
+
+// abs' = sgn
+ZV_SIMPLE_DERIVATIVE_DEF(TAbsoluteDerivative, u"abs") { return F(u"sgn", std::move(u)); }
+
+// sgn' = 2·delta
+ZV_SIMPLE_DERIVATIVE_DEF(TSignumDerivative, u"sgn") {
+  return Prod(N(2), F(u"delta", std::move(u)));
+}
+
+// H' = delta
+ZV_SIMPLE_DERIVATIVE_DEF(THeavisideDerivative, u"H") { return F(u"delta", std::move(u)); }
+
+ZV_CLASS_DEF(TIfDerivative, TFunctionalDerivative)
+
+UString TIfDerivative::GetFunctionName() const { return u"if"; }
+
+// d if{c}(a b) = if{c}(a' b'); the condition is never differentiated
+PExpression TIfDerivative::Derivative(const TFunctionExpression& afunction,
+                                      const UString& vName) const {
+  const TBaseExpression& a = Item(afunction.Arguments(), 0);
+  const TBaseExpression& b = Item(afunction.Arguments(), 1);
+  if (!a.DependsOn(vName) && !b.DependsOn(vName)) return TLiteralExpression::MakeZero();
+  TExpressionList args;
+  args.push_back(a.Derivative(vName));
+  args.push_back(b.Derivative(vName));
+  TExpressionList params;
+  params.push_back(Item(afunction.Parameters(), 0).Copy(true));
+  return std::make_unique<TFunctionExpression>(UString(NotDefinedText), u"if", std::move(params),
+                                               std::move(args));
+}
+
+}  // namespace engine

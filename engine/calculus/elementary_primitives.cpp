@@ -1,0 +1,315 @@
+#include "engine/calculus/elementary_primitives.h"
+
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/exceptions.h"
+
+namespace engine {
+
+namespace {
+
+// As in the derivative rules: further copies of u are taken into locals before u is moved.
+PExpression F(const char16_t* name, PExpression u) {
+  return TFunctionExpression::CreateSimple(name, std::move(u));
+}
+PExpression N(int value) { return TLiteralExpression::Make(value); }
+PExpression Cp(const PExpression& u) { return u->Copy(false); }
+PExpression Sum(PExpression a, PExpression b) {
+  return TSumExpression::MakeSum(std::move(a), std::move(b));
+}
+PExpression Diff(PExpression a, PExpression b) {
+  return TSumExpression::MakeDifference(std::move(a), std::move(b));
+}
+PExpression Prod(PExpression a, PExpression b) {
+  return TProductExpression::MakeProduct(std::move(a), std::move(b));
+}
+PExpression Div(PExpression a, PExpression b) {
+  return TProductExpression::MakeDivision(std::move(a), std::move(b));
+}
+PExpression Pow(PExpression a, PExpression b) {
+  return TPowerExpression::MakePower(std::move(a), std::move(b));
+}
+PExpression Sq(PExpression a) { return TPowerExpression::MakeSquare(std::move(a)); }
+PExpression SqrtSign(PExpression a) { return TUnaryOperatorExpression::Sqrt(std::move(a)); }
+PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
+
+// u·f(u) ∓ rest: the common first term of the inverse functions' primitives.
+PExpression UTimes(const char16_t* name, const PExpression& u) {
+  PExpression c = Cp(u);
+  return Prod(std::move(c), F(name, Cp(u)));
+}
+
+// u·(ln(u) - 1) = ∫ln
+PExpression ULnU(PExpression u) {
+  PExpression c = Cp(u);
+  return Prod(std::move(c), Diff(F(u"ln", std::move(u)), N(1)));
+}
+
+// ln(u·(1 + √(1 ∓ u^-2)))
+PExpression LnUTimesOnePlusRoot(PExpression u, bool plus) {
+  PExpression c = Cp(u);
+  PExpression inner = plus ? Sum(N(1), Pow(std::move(u), N(-2)))
+                           : Diff(N(1), Pow(std::move(u), N(-2)));
+  return F(u"ln", Prod(std::move(c), Sum(N(1), SqrtSign(std::move(inner)))));
+}
+
+const TBaseExpression& Item(const TExpressionList& l, std::size_t i) {
+  const TBaseExpression* e = l.at(i).get();
+  if (e == nullptr) throw EArgumentException(u"Function call without an operand to integrate");
+  return *e;
+}
+
+// ∫ of a call rewritten as a power: the whole integration of the power, or an error naming
+// the call.
+PExpression IntegrateRewritten(PExpression rewritten, const TFunctionExpression& afunction,
+                               const UString& vName) {
+  rewritten->Simplify();
+  PExpression r = rewritten->Integrate(vName);
+  if (!r) throw EExpressionIntegral(afunction.Reconstruct());
+  return r;
+}
+
+}  // namespace
+
+#define ZV_SIMPLE_PRIMITIVE_DEF(Name, Func)              \
+  ZV_CLASS_DEF(Name, TSimpleFunctionalIntegral)          \
+  UString Name::GetFunctionName() const { return Func; } \
+  PExpression Name::MakeIntegral(PExpression u) const
+
+#define ZV_POWER_PRIMITIVE_DEF(Name, Func)               \
+  ZV_CLASS_DEF(Name, TParametricFunctionalIntegral)      \
+  UString Name::GetFunctionName() const { return Func; } \
+  PExpression Name::Integral(const TFunctionExpression& afunction, const UString& vName) const
+
+// ---------------------------------------------------------------------------------------------
+// trigonometric
+
+// ∫sin = -cos
+ZV_SIMPLE_PRIMITIVE_DEF(TSineIntegral, u"sin") { return Neg(F(u"cos", std::move(u))); }
+
+// ∫cos = sin
+ZV_SIMPLE_PRIMITIVE_DEF(TCosineIntegral, u"cos") { return F(u"sin", std::move(u)); }
+
+// ∫tan = -ln(cos)
+ZV_SIMPLE_PRIMITIVE_DEF(TTangentIntegral, u"tan") {
+  return Neg(F(u"ln", F(u"cos", std::move(u))));
+}
+
+// ∫cotan = ln(sin)
+ZV_SIMPLE_PRIMITIVE_DEF(TCotangentIntegral, u"cotan") {
+  return F(u"ln", F(u"sin", std::move(u)));
+}
+
+// ∫sec = ln(sec + tan)
+ZV_SIMPLE_PRIMITIVE_DEF(TSecantIntegral, u"sec") {
+  PExpression t = F(u"tan", Cp(u));
+  return F(u"ln", Sum(F(u"sec", std::move(u)), std::move(t)));
+}
+
+// ∫cosec = -ln(cosec + cotan)
+ZV_SIMPLE_PRIMITIVE_DEF(TCosecantIntegral, u"cosec") {
+  PExpression t = F(u"cotan", Cp(u));
+  return Neg(F(u"ln", Sum(F(u"cosec", std::move(u)), std::move(t))));
+}
+
+// ∫arcsin = u·arcsin(u) + √(1-u²)
+ZV_SIMPLE_PRIMITIVE_DEF(TArcSineIntegral, u"arcsin") {
+  PExpression a = UTimes(u"arcsin", u);
+  return Sum(std::move(a), SqrtSign(Diff(N(1), Sq(std::move(u)))));
+}
+
+// ∫arccos = u·arccos(u) - √(1-u²)
+ZV_SIMPLE_PRIMITIVE_DEF(TArcCosineIntegral, u"arccos") {
+  PExpression a = UTimes(u"arccos", u);
+  return Diff(std::move(a), SqrtSign(Diff(N(1), Sq(std::move(u)))));
+}
+
+// ∫arctan = u·arctan(u) - ln(1+u²)/2
+ZV_SIMPLE_PRIMITIVE_DEF(TArcTangentIntegral, u"arctan") {
+  PExpression a = UTimes(u"arctan", u);
+  return Diff(std::move(a), Div(F(u"ln", Sum(N(1), Sq(std::move(u)))), N(2)));
+}
+
+// ∫arccot = u·arccot(u) + ln(1+u²)/2
+ZV_SIMPLE_PRIMITIVE_DEF(TArcCotangentIntegral, u"arccot") {
+  PExpression a = UTimes(u"arccot", u);
+  return Sum(std::move(a), Div(F(u"ln", Sum(N(1), Sq(std::move(u)))), N(2)));
+}
+
+// ∫arcsec = u·arcsec(u) - ln(u·(1+√(1-u^-2)))
+ZV_SIMPLE_PRIMITIVE_DEF(TArcSecantIntegral, u"arcsec") {
+  PExpression a = UTimes(u"arcsec", u);
+  return Diff(std::move(a), LnUTimesOnePlusRoot(std::move(u), false));
+}
+
+// ∫arccsc = u·arccsc(u) + ln(u·(1+√(1-u^-2)))
+ZV_SIMPLE_PRIMITIVE_DEF(TArcCosecantIntegral, u"arccsc") {
+  PExpression a = UTimes(u"arccsc", u);
+  return Sum(std::move(a), LnUTimesOnePlusRoot(std::move(u), false));
+}
+
+// ---------------------------------------------------------------------------------------------
+// hyperbolic
+
+// ∫sinh = cosh
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicSineIntegral, u"sinh") { return F(u"cosh", std::move(u)); }
+
+// ∫cosh = sinh
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCosineIntegral, u"cosh") { return F(u"sinh", std::move(u)); }
+
+// ∫tanh = ln(cosh)
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicTangentIntegral, u"tanh") {
+  return F(u"ln", F(u"cosh", std::move(u)));
+}
+
+// ∫coth = ln(sinh)
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCotangentIntegral, u"coth") {
+  return F(u"ln", F(u"sinh", std::move(u)));
+}
+
+// ∫sech = arctan(sinh)
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicSecantIntegral, u"sech") {
+  return F(u"arctan", F(u"sinh", std::move(u)));
+}
+
+// ∫cosech = ln(tanh(u/2))
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCosecantIntegral, u"cosech") {
+  return F(u"ln", F(u"tanh", Div(std::move(u), N(2))));
+}
+
+// ∫arsinh = u·arsinh(u) - √(u²+1)
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcSineIntegral, u"arsinh") {
+  PExpression a = UTimes(u"arsinh", u);
+  return Diff(std::move(a), SqrtSign(Sum(Sq(std::move(u)), N(1))));
+}
+
+// ∫arcosh = u·arcosh(u) - √(u-1)·√(u+1)
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcCosineIntegral, u"arcosh") {
+  PExpression a = UTimes(u"arcosh", u);
+  PExpression r1 = SqrtSign(Diff(Cp(u), N(1)));
+  return Diff(std::move(a), Prod(std::move(r1), SqrtSign(Sum(std::move(u), N(1)))));
+}
+
+// ∫artanh = u·artanh(u) + ln(1-u²)/2
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcTangentIntegral, u"artanh") {
+  PExpression a = UTimes(u"artanh", u);
+  return Sum(std::move(a), Div(F(u"ln", Diff(N(1), Sq(std::move(u)))), N(2)));
+}
+
+// ∫arcoth = u·arcoth(u) + ln(u²-1)/2
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcCotangentIntegral, u"arcoth") {
+  PExpression a = UTimes(u"arcoth", u);
+  return Sum(std::move(a), Div(F(u"ln", Diff(Sq(std::move(u)), N(1))), N(2)));
+}
+
+// ∫arsech = u·arsech(u) - arctan(√(1/u-1)·√(1/u+1))
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcSecantIntegral, u"arsech") {
+  PExpression a = UTimes(u"arsech", u);
+  PExpression r1 = SqrtSign(Diff(Div(N(1), Cp(u)), N(1)));
+  PExpression r2 = SqrtSign(Sum(Div(N(1), std::move(u)), N(1)));
+  return Diff(std::move(a), F(u"arctan", Prod(std::move(r1), std::move(r2))));
+}
+
+// ∫arcsch = u·arcsch(u) + ln(u·(1+√(1+u^-2)))
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcCosecantIntegral, u"arcsch") {
+  PExpression a = UTimes(u"arcsch", u);
+  return Sum(std::move(a), LnUTimesOnePlusRoot(std::move(u), true));
+}
+
+// ---------------------------------------------------------------------------------------------
+// logarithms and exponential
+
+ZV_CLASS_DEF(TLogarithmIntegral, TParametricFunctionalIntegral)
+
+UString TLogarithmIntegral::GetFunctionName() const { return u"log"; }
+
+// ∫log_p(u) = u·(ln(u) - 1)/ln(p)
+PExpression TLogarithmIntegral::MakeIntegral(PExpression p, PExpression u) const {
+  return Div(ULnU(std::move(u)), F(u"ln", std::move(p)));
+}
+
+// ∫exp = exp
+ZV_SIMPLE_PRIMITIVE_DEF(TExponentIntegral, u"exp") { return F(u"exp", std::move(u)); }
+
+// ∫ln = u·(ln(u) - 1)
+ZV_SIMPLE_PRIMITIVE_DEF(TNaturalLogarithmIntegral, u"ln") { return ULnU(std::move(u)); }
+
+// ∫lg = u·(ln(u) - 1)/ln(10)
+ZV_SIMPLE_PRIMITIVE_DEF(TDecimalLogarithmIntegral, u"lg") {
+  return Div(ULnU(std::move(u)), F(u"ln", N(10)));
+}
+
+// ∫lb = u·(ln(u) - 1)/ln(2)
+ZV_SIMPLE_PRIMITIVE_DEF(TBinaryLogarithmIntegral, u"lb") {
+  return Div(ULnU(std::move(u)), F(u"ln", N(2)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// special
+
+// ∫abs = sgn(u)/2·u²
+ZV_SIMPLE_PRIMITIVE_DEF(TAbsoluteIntegral, u"abs") {
+  PExpression u2 = Sq(Cp(u));
+  return Prod(Div(F(u"sgn", std::move(u)), N(2)), std::move(u2));
+}
+
+// ∫sgn = sgn(u)·u
+ZV_SIMPLE_PRIMITIVE_DEF(TSignumIntegral, u"sgn") {
+  PExpression c = Cp(u);
+  return Prod(F(u"sgn", std::move(u)), std::move(c));
+}
+
+// ∫delta = H
+ZV_SIMPLE_PRIMITIVE_DEF(TDeltaIntegral, u"delta") { return F(u"H", std::move(u)); }
+
+// ∫H = H(u)·u
+ZV_SIMPLE_PRIMITIVE_DEF(THeavisideIntegral, u"H") {
+  PExpression c = Cp(u);
+  return Prod(F(u"H", std::move(u)), std::move(c));
+}
+
+ZV_CLASS_DEF(TIfIntegral, TFunctionalIntegral)
+
+UString TIfIntegral::GetFunctionName() const { return u"if"; }
+
+// ∫if{c}(a b) = if{c}(∫a ∫b); the condition is never examined
+PExpression TIfIntegral::Integral(const TFunctionExpression& afunction,
+                                  const UString& vName) const {
+  const TBaseExpression& a = Item(afunction.Arguments(), 0);
+  const TBaseExpression& b = Item(afunction.Arguments(), 1);
+  PExpression A = a.Integrate(vName);
+  if (!A) throw EExpressionIntegral(a.Reconstruct());
+  PExpression B = b.Integrate(vName);
+  if (!B) throw EExpressionIntegral(b.Reconstruct());
+  return TFunctionExpression::CreateBinaryparametric(
+      u"if", Item(afunction.Parameters(), 0).Copy(true), std::move(A), std::move(B));
+}
+
+// ---------------------------------------------------------------------------------------------
+// algebraic
+
+// ∫sqrt = 2/3·u^(3/2)
+ZV_SIMPLE_PRIMITIVE_DEF(TSquareRootIntegral, u"sqrt") {
+  return Prod(Div(N(2), N(3)), Pow(std::move(u), Div(N(3), N(2))));
+}
+
+// ∫root{n}(u) = ∫u^(1/n)
+ZV_POWER_PRIMITIVE_DEF(TNthRootIntegral, u"root") {
+  PExpression u = Item(afunction.Arguments(), 0).Copy(false);
+  PExpression n = Item(afunction.Parameters(), 0).Copy(false);
+  return IntegrateRewritten(Pow(std::move(u), Div(N(1), std::move(n))), afunction, vName);
+}
+
+// ∫pow{p}(u) = ∫u^p
+ZV_POWER_PRIMITIVE_DEF(TPowerIntegral, u"pow") {
+  PExpression u = Item(afunction.Arguments(), 0).Copy(false);
+  PExpression p = Item(afunction.Parameters(), 0).Copy(false);
+  return IntegrateRewritten(Pow(std::move(u), std::move(p)), afunction, vName);
+}
+
+}  // namespace engine

@@ -1,0 +1,350 @@
+#include "engine/calculus/special/special_derivatives.h"
+
+#include "engine/calculus/special/special_literals.h"
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/runtime/class_list.h"
+
+namespace engine {
+
+ZV_CLASS_DEF(TBetaDerivative, TBinaryFunctionalDerivative)
+ZV_CLASS_DEF(TBetaIncompleteDerivative, TBiparametricFunctionalDerivative)
+ZV_CLASS_DEF(TGammaDerivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TGammaLogDerivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TGammaIncompleteDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TDigammaDerivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TPolygammaDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TErrorDerivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TComplementaryErrorDerivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TInversedErrorDerivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselJ0Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselJ1Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselY0Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselY1Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselI0Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselI1Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselK0Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselK1Derivative, TSimpleFunctionalDerivative)
+ZV_CLASS_DEF(TBesselIDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TBesselJDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TBesselKDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TBesselYDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TLegendrePnDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TLegendreQnDerivative, TParametricFunctionalDerivative)
+ZV_CLASS_DEF(TLegendrePnmDerivative, TBiparametricFunctionalDerivative)
+ZV_CLASS_DEF(TLegendreQnmDerivative, TBiparametricFunctionalDerivative)
+
+namespace {
+
+// Every factory takes the nodes passed; a tree needed twice is copied first, so each node of a
+// result has exactly one owner.
+PExpression Cp(const PExpression& e) { return e->Copy(false); }
+PExpression Int(int value) { return TLiteralExpression::Make(value); }
+PExpression One() { return TLiteralExpression::MakeUnit(); }
+PExpression Call(const UString& f, PExpression u) {
+  return TFunctionExpression::CreateSimple(f, std::move(u));
+}
+PExpression Call(const UString& f, PExpression p, PExpression u) {
+  return TFunctionExpression::CreateParametric(f, std::move(p), std::move(u));
+}
+PExpression Call(const UString& f, PExpression p1, PExpression p2, PExpression u) {
+  return TFunctionExpression::CreateBiparametric(f, std::move(p1), std::move(p2), std::move(u));
+}
+PExpression Sum(PExpression a, PExpression b) {
+  return TSumExpression::MakeSum(std::move(a), std::move(b));
+}
+PExpression Diff(PExpression a, PExpression b) {
+  return TSumExpression::MakeDifference(std::move(a), std::move(b));
+}
+PExpression Prod(PExpression a, PExpression b) {
+  return TProductExpression::MakeProduct(std::move(a), std::move(b));
+}
+PExpression Div(PExpression a, PExpression b) {
+  return TProductExpression::MakeDivision(std::move(a), std::move(b));
+}
+PExpression Pow(PExpression a, PExpression b) {
+  return TPowerExpression::MakePower(std::move(a), std::move(b));
+}
+PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
+
+// e^(-(u^2)), the Gaussian of the error-function rules
+PExpression Gaussian(PExpression u) {
+  return Pow(TLiteralExpression::MakeEuler(), Neg(Pow(std::move(u), Int(2))));
+}
+
+// u^(a - 1)
+PExpression PowerLessOne(PExpression u, PExpression a) { return Pow(std::move(u), Diff(std::move(a), One())); }
+
+// F0(u) - F1(u)/u, the order-one derivative of J, Y and I
+PExpression OrderOneDerivative(const UString& f0, const UString& f1, PExpression u) {
+  PExpression first = Call(f0, Cp(u));
+  PExpression quotient = Call(f1, Cp(u));
+  return Diff(std::move(first), Div(std::move(quotient), std::move(u)));
+}
+
+// F{n+1}(u) + n (F{n}(u)/u), with the first term negated for J, K and Y
+PExpression OrderNDerivative(const UString& f, PExpression n, PExpression u, bool negate) {
+  PExpression next = Call(f, Sum(Cp(n), One()), Cp(u));
+  if (negate) next = Neg(std::move(next));
+  PExpression factor = Cp(n);
+  PExpression same = Call(f, std::move(n), Cp(u));
+  return Sum(std::move(next), Prod(std::move(factor), Div(std::move(same), std::move(u))));
+}
+
+// ((n + 1)/(u² - 1)) (F{n+1}(u) - u F{n}(u))
+PExpression LegendreDerivative(const UString& f, PExpression n, PExpression u) {
+  PExpression coefficient = Div(Sum(Cp(n), One()), Diff(TPowerExpression::MakeSquare(Cp(u)), One()));
+  PExpression next = Call(f, Sum(Cp(n), One()), Cp(u));
+  PExpression uCopy = Cp(u);
+  PExpression same = Call(f, std::move(n), std::move(u));
+  return Prod(std::move(coefficient), Diff(std::move(next), Prod(std::move(uCopy), std::move(same))));
+}
+
+// (((n + 1) - m) F{(n+1) m}(u) - ((n + 1) u) F{n m}(u)) / (u² - 1)
+PExpression AssociatedLegendreDerivative(const UString& f, PExpression n, PExpression m,
+                                         PExpression u) {
+  PExpression first =
+      Prod(Diff(Sum(Cp(n), One()), Cp(m)), Call(f, Sum(Cp(n), One()), Cp(m), Cp(u)));
+  PExpression factor = Prod(Sum(Cp(n), One()), Cp(u));
+  PExpression same = Call(f, std::move(n), std::move(m), Cp(u));
+  PExpression second = Prod(std::move(factor), std::move(same));
+  PExpression denominator = Diff(TPowerExpression::MakeSquare(std::move(u)), One());
+  return Div(Diff(std::move(first), std::move(second)), std::move(denominator));
+}
+
+}  // namespace
+
+// -- beta and gamma families
+
+UString TBetaDerivative::GetFunctionName() const { return BetaName; }
+
+PExpression TBetaDerivative::Make(PExpression u, PExpression v, bool byU) {
+  PExpression beta = TFunctionExpression::CreateBinary(BetaName, Cp(u), Cp(v));
+  PExpression first = Call(PsiName, byU ? Cp(u) : Cp(v));
+  PExpression second = Call(PsiName, Sum(std::move(u), std::move(v)));
+  return Prod(std::move(beta), Diff(std::move(first), std::move(second)));
+}
+
+// dΒ/du = Β(u, v) (ψ(u) - ψ(u + v))
+PExpression TBetaDerivative::MakeDerivative1(PExpression u, PExpression v) const {
+  return Make(std::move(u), std::move(v), true);
+}
+
+// dΒ/dv = Β(u, v) (ψ(v) - ψ(u + v))
+PExpression TBetaDerivative::MakeDerivative2(PExpression u, PExpression v) const {
+  return Make(std::move(u), std::move(v), false);
+}
+
+UString TBetaIncompleteDerivative::GetFunctionName() const { return BetaName; }
+
+// d/du Β{a b}(u) = u^(a - 1) (1 - u)^(b - 1)
+PExpression TBetaIncompleteDerivative::MakeDerivative(PExpression a, PExpression b,
+                                                      PExpression u) const {
+  PExpression first = PowerLessOne(Cp(u), std::move(a));
+  return Prod(std::move(first), PowerLessOne(Diff(One(), std::move(u)), std::move(b)));
+}
+
+UString TGammaDerivative::GetFunctionName() const { return GammaName; }
+
+// Γ'(u) = Γ(u) ψ(u)
+PExpression TGammaDerivative::MakeDerivative(PExpression u) const {
+  PExpression gamma = Call(GammaName, Cp(u));
+  return Prod(std::move(gamma), Call(PsiName, std::move(u)));
+}
+
+// Joined at every call, like the name of the function itself.
+UString TGammaLogDerivative::GetFunctionName() const { return GammaName + LogSuffixText; }
+
+// (ln Γ)'(u) = ψ(u)
+PExpression TGammaLogDerivative::MakeDerivative(PExpression u) const {
+  return Call(PsiName, std::move(u));
+}
+
+UString TGammaIncompleteDerivative::GetFunctionName() const { return GammaName; }
+
+// d/du Γ{a}(u) = -(u^(a - 1) e^(-u))
+PExpression TGammaIncompleteDerivative::MakeDerivative(PExpression a, PExpression u) const {
+  PExpression power = PowerLessOne(Cp(u), std::move(a));
+  PExpression exponential = Pow(TLiteralExpression::MakeEuler(), Neg(std::move(u)));
+  return Neg(Prod(std::move(power), std::move(exponential)));
+}
+
+UString TDigammaDerivative::GetFunctionName() const { return PsiName; }
+
+// ψ'(u) = ψ{1}(u)
+PExpression TDigammaDerivative::MakeDerivative(PExpression u) const {
+  return Call(PsiName, One(), std::move(u));
+}
+
+UString TPolygammaDerivative::GetFunctionName() const { return PsiName; }
+
+// d/du ψ{n}(u) = ψ{n + 1}(u)
+PExpression TPolygammaDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  return Call(PsiName, Sum(std::move(n), One()), std::move(u));
+}
+
+// -- error functions
+
+UString TErrorDerivative::GetFunctionName() const { return ErfName; }
+
+// erf'(u) = (2/π^½) e^(-(u^2))
+PExpression TErrorDerivative::MakeDerivative(PExpression u) const {
+  PExpression factor = Div(Int(2), Pow(TLiteralExpression::MakePi(), TProductExpression::MakeHalf()));
+  return Prod(std::move(factor), Gaussian(std::move(u)));
+}
+
+UString TComplementaryErrorDerivative::GetFunctionName() const { return ErfcName; }
+
+// erfc'(u) = (-2/π^½) e^(-(u^2))
+PExpression TComplementaryErrorDerivative::MakeDerivative(PExpression u) const {
+  PExpression factor =
+      Div(Int(-2), Pow(TLiteralExpression::MakePi(), TProductExpression::MakeHalf()));
+  return Prod(std::move(factor), Gaussian(std::move(u)));
+}
+
+UString TInversedErrorDerivative::GetFunctionName() const { return ErfiName; }
+
+// (erf⁻¹)'(u) = (√π/2) e^(erfi(u)²)
+PExpression TInversedErrorDerivative::MakeDerivative(PExpression u) const {
+  PExpression factor = Div(TUnaryOperatorExpression::Sqrt(TLiteralExpression::MakePi()), Int(2));
+  PExpression exponent = TPowerExpression::MakeSquare(Call(ErfiName, std::move(u)));
+  return Prod(std::move(factor), Pow(TLiteralExpression::MakeEuler(), std::move(exponent)));
+}
+
+// -- Bessel functions of order zero and one
+
+UString TBesselJ0Derivative::GetFunctionName() const { return BesselJ0Name; }
+// J₀' = -J₁
+PExpression TBesselJ0Derivative::MakeDerivative(PExpression u) const {
+  return Neg(Call(BesselJ1Name, std::move(u)));
+}
+
+UString TBesselJ1Derivative::GetFunctionName() const { return BesselJ1Name; }
+// J₁'(u) = J₀(u) - J₁(u)/u
+PExpression TBesselJ1Derivative::MakeDerivative(PExpression u) const {
+  return OrderOneDerivative(BesselJ0Name, BesselJ1Name, std::move(u));
+}
+
+UString TBesselY0Derivative::GetFunctionName() const { return BesselY0Name; }
+// Y₀' = -Y₁
+PExpression TBesselY0Derivative::MakeDerivative(PExpression u) const {
+  return Neg(Call(BesselY1Name, std::move(u)));
+}
+
+UString TBesselY1Derivative::GetFunctionName() const { return BesselY1Name; }
+// Y₁'(u) = Y₀(u) - Y₁(u)/u
+PExpression TBesselY1Derivative::MakeDerivative(PExpression u) const {
+  return OrderOneDerivative(BesselY0Name, BesselY1Name, std::move(u));
+}
+
+UString TBesselI0Derivative::GetFunctionName() const { return BesselI0Name; }
+// I₀' = I₁
+PExpression TBesselI0Derivative::MakeDerivative(PExpression u) const {
+  return Call(BesselI1Name, std::move(u));
+}
+
+UString TBesselI1Derivative::GetFunctionName() const { return BesselI1Name; }
+// I₁'(u) = I₀(u) - I₁(u)/u
+PExpression TBesselI1Derivative::MakeDerivative(PExpression u) const {
+  return OrderOneDerivative(BesselI0Name, BesselI1Name, std::move(u));
+}
+
+UString TBesselK0Derivative::GetFunctionName() const { return BesselK0Name; }
+// K₀' = -K₁
+PExpression TBesselK0Derivative::MakeDerivative(PExpression u) const {
+  return Neg(Call(BesselK1Name, std::move(u)));
+}
+
+UString TBesselK1Derivative::GetFunctionName() const { return BesselK1Name; }
+// K₁'(u) = -K₀(u) - K₁(u)/u
+PExpression TBesselK1Derivative::MakeDerivative(PExpression u) const {
+  PExpression first = Neg(Call(BesselK0Name, Cp(u)));
+  PExpression quotient = Call(BesselK1Name, Cp(u));
+  return Diff(std::move(first), Div(std::move(quotient), std::move(u)));
+}
+
+// -- Bessel functions of order n: each rebuilds calls of its own name
+
+UString TBesselIDerivative::GetFunctionName() const { return BesselIName; }
+// I{n}'(u) = I{n + 1}(u) + n I{n}(u)/u
+PExpression TBesselIDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  return OrderNDerivative(GetFunctionName(), std::move(n), std::move(u), false);
+}
+
+UString TBesselJDerivative::GetFunctionName() const { return BesselJName; }
+// J{n}'(u) = -J{n + 1}(u) + n J{n}(u)/u
+PExpression TBesselJDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  return OrderNDerivative(GetFunctionName(), std::move(n), std::move(u), true);
+}
+
+UString TBesselKDerivative::GetFunctionName() const { return BesselKName; }
+// K{n}'(u) = -K{n + 1}(u) + n K{n}(u)/u
+PExpression TBesselKDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  return OrderNDerivative(GetFunctionName(), std::move(n), std::move(u), true);
+}
+
+UString TBesselYDerivative::GetFunctionName() const { return BesselYName; }
+// Y{n}'(u) = -Y{n + 1}(u) + n Y{n}(u)/u
+PExpression TBesselYDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  return OrderNDerivative(GetFunctionName(), std::move(n), std::move(u), true);
+}
+
+// -- Legendre functions
+
+UString TLegendrePnDerivative::GetFunctionName() const { return LegendrePName; }
+PExpression TLegendrePnDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  return LegendreDerivative(GetFunctionName(), std::move(n), std::move(u));
+}
+
+UString TLegendreQnDerivative::GetFunctionName() const { return LegendreQName; }
+PExpression TLegendreQnDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  return LegendreDerivative(GetFunctionName(), std::move(n), std::move(u));
+}
+
+UString TLegendrePnmDerivative::GetFunctionName() const { return LegendrePName; }
+PExpression TLegendrePnmDerivative::MakeDerivative(PExpression n, PExpression m,
+                                                   PExpression u) const {
+  return AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u));
+}
+
+UString TLegendreQnmDerivative::GetFunctionName() const { return LegendreQName; }
+PExpression TLegendreQnmDerivative::MakeDerivative(PExpression n, PExpression m,
+                                                   PExpression u) const {
+  return AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u));
+}
+
+void RegisterSpecialDerivatives() {
+  for (TClass c : {TBetaDerivative::StaticClass(),
+                   TBetaIncompleteDerivative::StaticClass(),
+                   TGammaDerivative::StaticClass(),
+                   TGammaLogDerivative::StaticClass(),
+                   TGammaIncompleteDerivative::StaticClass(),
+                   TDigammaDerivative::StaticClass(),
+                   TPolygammaDerivative::StaticClass(),
+                   TErrorDerivative::StaticClass(),
+                   TComplementaryErrorDerivative::StaticClass(),
+                   TInversedErrorDerivative::StaticClass(),
+                   TBesselJ0Derivative::StaticClass(),
+                   TBesselJ1Derivative::StaticClass(),
+                   TBesselY0Derivative::StaticClass(),
+                   TBesselY1Derivative::StaticClass(),
+                   TBesselI0Derivative::StaticClass(),
+                   TBesselI1Derivative::StaticClass(),
+                   TBesselK0Derivative::StaticClass(),
+                   TBesselK1Derivative::StaticClass(),
+                   TBesselIDerivative::StaticClass(),
+                   TBesselJDerivative::StaticClass(),
+                   TBesselKDerivative::StaticClass(),
+                   TBesselYDerivative::StaticClass(),
+                   TLegendrePnDerivative::StaticClass(),
+                   TLegendreQnDerivative::StaticClass(),
+                   TLegendrePnmDerivative::StaticClass(),
+                   TLegendreQnmDerivative::StaticClass()})
+    RegisterProgramClass(c);
+}
+
+}  // namespace engine

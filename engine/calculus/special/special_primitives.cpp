@@ -1,0 +1,52 @@
+#include "engine/calculus/special/special_primitives.h"
+
+#include "engine/calculus/special/special_literals.h"
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/runtime/class_list.h"
+
+namespace engine {
+
+ZV_CLASS_DEF(TBesselJ1Integral, TSimpleFunctionalIntegral)
+ZV_CLASS_DEF(TBesselY1Integral, TSimpleFunctionalIntegral)
+ZV_CLASS_DEF(TBesselI1Integral, TSimpleFunctionalIntegral)
+ZV_CLASS_DEF(TBesselK1Integral, TSimpleFunctionalIntegral)
+
+namespace {
+PExpression Call(const UString& f, PExpression u) {
+  return TFunctionExpression::CreateSimple(f, std::move(u));
+}
+PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
+}  // namespace
+
+UString TBesselJ1Integral::GetFunctionName() const { return BesselJ1Name; }
+// ∫J₁ = -J₀
+PExpression TBesselJ1Integral::MakeIntegral(PExpression u) const {
+  return Neg(Call(BesselJ0Name, std::move(u)));
+}
+
+UString TBesselY1Integral::GetFunctionName() const { return BesselY1Name; }
+// ∫Y₁ = -Y₀
+PExpression TBesselY1Integral::MakeIntegral(PExpression u) const {
+  return Neg(Call(BesselY0Name, std::move(u)));
+}
+
+UString TBesselI1Integral::GetFunctionName() const { return BesselI1Name; }
+// ∫I₁ = I₀
+PExpression TBesselI1Integral::MakeIntegral(PExpression u) const {
+  return Call(BesselI0Name, std::move(u));
+}
+
+UString TBesselK1Integral::GetFunctionName() const { return BesselK1Name; }
+// ∫K₁ = -K₀
+PExpression TBesselK1Integral::MakeIntegral(PExpression u) const {
+  return Neg(Call(BesselK0Name, std::move(u)));
+}
+
+void RegisterSpecialPrimitives() {
+  for (TClass c : {TBesselJ1Integral::StaticClass(), TBesselY1Integral::StaticClass(),
+                   TBesselI1Integral::StaticClass(), TBesselK1Integral::StaticClass()})
+    RegisterProgramClass(c);
+}
+
+}  // namespace engine

@@ -1,0 +1,331 @@
+#include "engine/expressions/base_expression.h"
+
+#include <algorithm>
+
+#include "engine/expressions/expression_context.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/builder.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/exceptions.h"
+
+namespace engine {
+
+ZV_CLASS_DEF(TBaseExpression, TObject)
+ZV_CLASS_DEF(TSimpleExpression, TBaseExpression)
+ZV_CLASS_DEF(TStructuredExpression, TBaseExpression)
+
+TBaseExpression::TBaseExpression(UString aValue) : FValue(std::move(aValue)) {}
+
+// ---------------------------------------------------------------------------------------------
+// context
+
+TExpressionContext* TBaseExpression::GetContext() const {
+  if (FContext == nullptr) FContext = GetChildrenContext();
+  return FContext;
+}
+
+void TBaseExpression::SetContext(TExpressionContext* ctx) {
+  FContext = ctx;
+  SetChildrenContext(ctx);
+}
+
+// ---------------------------------------------------------------------------------------------
+// text and shape
+
+UString TBaseExpression::GetText() const {
+  if (FValue == NotDefinedText) return Reconstruct();
+  return FValue;
+}
+
+TBaseExpression* TBaseExpression::GetThis() const { return const_cast<TBaseExpression*>(this); }
+
+// ---------------------------------------------------------------------------------------------
+// calculus
+
+PExpression TBaseExpression::Derivative(const UString&) const {
+  throw EDerivative(u"Derivative not defined for " + Reconstruct());
+}
+
+PExpression TBaseExpression::DirectIntegral(const UString&) const { return nullptr; }
+
+PExpression TBaseExpression::Integrate(const UString& vName) const {
+  const TBaseExpression* t = This();
+  if (t == nullptr) t = this;
+  if (!t->DependsOn(vName)) {
+    // ∫c dx = c*x
+    PExpression r =
+        TProductExpression::MakeProduct(t->Copy(false), TVariableExpression::Create(vName));
+    r->SetContext(GetContext());
+    return r;
+  }
+  PExpression r = t->DirectIntegral(vName);
+  if (r) return r;
+  TExpressionContext* ctx = GetContext();
+  if (ctx == nullptr) {
+    throw EIntegral(u"Expression context not assigned for integration: " + Reconstruct());
+  }
+  if (ctx->Integrals() == nullptr) return nullptr;
+  throw ENotImplemented(u"Integration by the integrators is not supported yet: " + Reconstruct());
+}
+
+PExpression TBaseExpression::Integral(const UString& vName) const {
+  PExpression r = Integrate(vName);
+  if (!r) throw EExpressionIntegral(Reconstruct());
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// copies
+
+PExpression TBaseExpression::Copy(bool simplified) const {
+  PExpression r = Build(GetContext(), Reconstruct());
+  if (r && simplified) r->Simplify();
+  return r;
+}
+
+PExpression TBaseExpression::ExplicitExpression(const TBaseExpression* expr, bool simplified) {
+  if (expr == nullptr) return nullptr;
+  if (auto s = dynamic_cast<const TStructuredExpression*>(expr)) return s->CopyExplicit(simplified);
+  return expr->Copy(simplified);
+}
+
+// ---------------------------------------------------------------------------------------------
+// list helpers
+
+void TBaseExpression::SimplifyList(TExpressionList& expressions, bool mergeDegenerated) {
+  if (expressions.empty()) return;
+  for (auto& e : expressions) {
+    if (e) e->Simplify();
+  }
+  if (mergeDegenerated) TStructuredExpression::MergeDegenerated(expressions);
+}
+
+TStringList TBaseExpression::GetPrimaries(const TExpressionList& expressions) {
+  TStringList r;
+  r.reserve(expressions.size());
+  for (const auto& e : expressions) r.push_back(e ? e->PrimaryValue() : UString());
+  return r;
+}
+
+TStringList TBaseExpression::GetReconstructed(const TExpressionList& expressions) {
+  TStringList r;
+  r.reserve(expressions.size());
+  for (const auto& e : expressions) r.push_back(e ? e->Reconstruct() : UString());
+  return r;
+}
+
+void TBaseExpression::GetVariableNames(const TBaseExpression* expr, TStringList& names) {
+  if (expr != nullptr) expr->AddVariableNames(names);
+}
+
+void TBaseExpression::AddVariableName(TStringList& names, const UString& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+bool TBaseExpression::IsDependant(const TExpressionList& expressions, const UString& vName) {
+  for (const auto& e : expressions) {
+    if (e && e->DependsOn(vName)) return true;
+  }
+  return false;
+}
+
+bool TBaseExpression::AreConstant(const TExpressionList& expressions) {
+  for (const auto& e : expressions) {
+    if (e && !e->IsConstant()) return false;
+  }
+  return true;
+}
+
+TExpressionList TBaseExpression::Derivatives(const TExpressionList& expressions,
+                                             const UString& vName) {
+  // A raise frees what was made so far with the list.
+  TExpressionList r;
+  r.reserve(expressions.size());
+  for (const auto& e : expressions) r.push_back(e ? e->Derivative(vName) : nullptr);
+  return r;
+}
+
+std::optional<TExpressionList> TBaseExpression::Integrals(const TExpressionList& expressions,
+                                                          const UString& vName) {
+  TExpressionList r;
+  r.reserve(expressions.size());
+  for (const auto& e : expressions) {
+    PExpression i = e ? e->Integrate(vName) : nullptr;
+    if (!i) return std::nullopt;
+    r.push_back(std::move(i));
+  }
+  return r;
+}
+
+namespace {
+
+// Removes the sign that belongs to operand i of a chain: the one before it, or the first.
+void RemoveSignOf(TStringList& signs, std::size_t i) {
+  if (i > 0) {
+    if (i - 1 < signs.size()) signs.erase(signs.begin() + static_cast<std::ptrdiff_t>(i - 1));
+  } else if (!signs.empty()) {
+    signs.erase(signs.begin());
+  }
+}
+
+}  // namespace
+
+int TBaseExpression::RemoveSame(TExpressionList& e1, TExpressionList& e2, TStringList& o1,
+                                TStringList& o2) {
+  TStringList t1 = GetReconstructed(e1);
+  TStringList t2 = GetReconstructed(e2);
+  int count = 0;
+  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(e2.size()) - 1; j >= 0; --j) {
+    if (static_cast<std::size_t>(j) >= e2.size()) continue;
+    std::ptrdiff_t found = -1;
+    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(t1.size()) - 1; i >= 0; --i) {
+      if (t1[i] == t2[j]) {
+        found = i;
+        break;
+      }
+    }
+    if (found < 0) continue;
+    e1.erase(e1.begin() + found);
+    t1.erase(t1.begin() + found);
+    RemoveSignOf(o1, static_cast<std::size_t>(found));
+    e2.erase(e2.begin() + j);
+    t2.erase(t2.begin() + j);
+    RemoveSignOf(o2, static_cast<std::size_t>(j));
+    ++count;
+  }
+  return count;
+}
+
+int TBaseExpression::FindCount(const TExpressionList& es, const TBaseExpression* item) {
+  if (item == nullptr) return 0;
+  const UString text = item->Reconstruct();
+  int n = 0;
+  for (const auto& e : es) {
+    if (e && e->Reconstruct() == text) ++n;
+  }
+  return n;
+}
+
+int TBaseExpression::DestroyList(TExpressionList& el) {
+  int n = 0;
+  while (!el.empty()) {
+    PExpression last = std::move(el.back());
+    el.pop_back();
+    last.reset();
+    ++n;
+  }
+  return n;
+}
+
+TExpressionContext* TBaseExpression::GetDataContext(
+    std::initializer_list<const TBaseExpression*> x) {
+  for (const TBaseExpression* e : x) {
+    if (e != nullptr) {
+      if (TExpressionContext* c = e->GetContext()) return c;
+    }
+  }
+  return nullptr;
+}
+
+TExpressionContext* TBaseExpression::GetDataContext(const TExpressionList& x) {
+  for (const auto& e : x) {
+    if (e) {
+      if (TExpressionContext* c = e->GetContext()) return c;
+    }
+  }
+  return nullptr;
+}
+
+void TBaseExpression::SetDataContext(std::initializer_list<TBaseExpression*> x,
+                                     TExpressionContext* ctx) {
+  for (TBaseExpression* e : x) {
+    if (e != nullptr) e->SetContext(ctx);
+  }
+}
+
+void TBaseExpression::SetDataContext(const TExpressionList& x, TExpressionContext* ctx) {
+  for (const auto& e : x) {
+    if (e) e->SetContext(ctx);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// structured nodes
+
+int TStructuredExpression::GetPrecedence() const {
+  if (IsDegenerated()) {
+    if (const TBaseExpression* d = Degenerated()) return d->Precedence();
+  }
+  return GetOperationPrecedence();
+}
+
+TBaseExpression* TStructuredExpression::GetThis() const {
+  if (IsDegenerated()) {
+    if (TBaseExpression* d = Degenerated()) return d;
+  }
+  return TBaseExpression::GetThis();
+}
+
+PExpression TStructuredExpression::CopyExplicit(bool simplified) const {
+  if (IsDegenerated()) return ExplicitExpression(Degenerated(), simplified);
+  PExpression r = CreateExplicit(simplified);
+  if (r && simplified) r->Simplify();
+  return r;
+}
+
+int TStructuredExpression::Replace(const UString& vName, const TBaseExpression& expr) {
+  const int n = ReplaceInChildren(vName, expr);
+  if (n > 0) {
+    const UString p = vName + u"->" + expr.PrimaryValue();
+    SetPrimaryValue(TBuilder::BuildFunction(u"Replace", {p}, {FValue}));
+  }
+  return n;
+}
+
+TExpressionList TStructuredExpression::ReleaseList(TExpressionList& l) {
+  TExpressionList r;
+  r.swap(l);
+  return r;
+}
+
+PExpression TStructuredExpression::TakeDegenerated(PExpression& wrapper) {
+  auto s = dynamic_cast<TStructuredExpression*>(wrapper.get());
+  if (s == nullptr || !s->IsDegenerated()) return nullptr;
+  TBaseExpression* inner = s->Degenerated();
+  if (inner == nullptr) return nullptr;
+  TExpressionList children = s->Release();
+  for (auto& c : children) {
+    if (c.get() == inner) return std::move(c);
+  }
+  // The kind handed over another set of children than its inner node: nothing to merge.
+  throw EInvalidOperation(u"Degenerate node did not release its inner node");
+}
+
+int TStructuredExpression::MergeDegenerated(TExpressionList& expressions) {
+  int n = 0;
+  for (auto& e : expressions) {
+    if (PExpression inner = TakeDegenerated(e)) {
+      e = std::move(inner);
+      ++n;
+    }
+  }
+  return n;
+}
+
+int TStructuredExpression::ReplaceInList(TExpressionList& expressions, const UString& vName,
+                                         const TBaseExpression& expr) {
+  int n = 0;
+  for (auto& e : expressions) {
+    if (!e) continue;
+    if (auto s = dynamic_cast<TStructuredExpression*>(e.get())) {
+      n += s->Replace(vName, expr);
+    } else if (auto v = dynamic_cast<TVariableExpression*>(e.get()); v && v->Name() == vName) {
+      e = expr.Copy(false);
+      ++n;
+    }
+  }
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+// The syntactic expression tree: the abstract root of every node, leaves and structured nodes,
+// the degenerate-node machinery, copies, variable replacement and the helpers over node lists.
+//
+// Ownership: a node owns its children through std::unique_ptr; there are no parent pointers;
+// whoever owns a slot replaces what is in it. The expression context is shared and never owned.
+// A "nil list" of the original model is an empty TExpressionList here; entries may be null.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/runtime/object.h"
+#include "engine/runtime/type_info.h"
+#include "engine/runtime/ustring.h"
+
+namespace engine {
+
+enum TBinaryOperationType : int;
+enum TOperatorPosition : int;
+
+class TExpressionContext;
+class TBaseExpression;
+
+using PExpression = std::unique_ptr<TBaseExpression>;
+using TExpressionList = std::vector<PExpression>;
+using TStringList = std::vector<UString>;
+
+// The text of a node made by a factory, a calculus rule or an explicit copy.
+inline constexpr UStringView NotDefinedText = u"NOT_DEFINED";
+
+class TBaseExpression : public TObject {
+  ZV_CLASS_DECL(TBaseExpression)
+ public:
+  explicit TBaseExpression(UString aValue);
+  ~TBaseExpression() override = default;
+  TBaseExpression(const TBaseExpression&) = delete;
+  TBaseExpression& operator=(const TBaseExpression&) = delete;
+
+  // --- context ---
+  // The context of the tree; when none is set, the first found among the children is cached.
+  TExpressionContext* GetContext() const;
+  // Sets the context on this node and every child.
+  void SetContext(TExpressionContext* ctx);
+  virtual TExpressionContext* GetChildrenContext() const = 0;
+  virtual void SetChildrenContext(TExpressionContext* ctx) = 0;
+
+  // --- text ---
+  const UString& PrimaryValue() const { return FValue; }
+  // PrimaryValue, or Reconstruct when the node has no source text.
+  UString GetText() const;
+  // Formula text of the subtree (never reads PrimaryValue).
+  virtual UString Reconstruct() const = 0;
+  // One-line description of the node.
+  virtual UString ToString() const = 0;
+  // Multi-line dump, lines separated by a single carriage return, indented 2 blanks per level.
+  virtual UString Print(int level) const = 0;
+
+  // --- shape ---
+  int Precedence() const { return GetPrecedence(); }
+  virtual int GetPrecedence() const = 0;
+  // The node this node stands for: the inner node of a degenerate wrapper (one level).
+  TBaseExpression* This() const { return GetThis(); }
+  virtual TBaseExpression* GetThis() const;
+
+  // --- dependency ---
+  virtual bool IsConstant() const = 0;
+  virtual bool DependsOn(const UString& vName) const = 0;
+  // Appends the variable names of the subtree not yet in names, in the order met.
+  virtual void AddVariableNames(TStringList& names) const = 0;
+
+  // --- calculus ---
+  // New tree of the derivative; the base raises EDerivative.
+  virtual PExpression Derivative(const UString& vName) const;
+  // Antiderivative by the node kind's own rule, or null.
+  virtual PExpression DirectIntegral(const UString& vName) const;
+  // New tree of an antiderivative, or null when none is found.
+  virtual PExpression Integrate(const UString& vName) const;
+  // As Integrate, but raises EExpressionIntegral instead of answering null.
+  virtual PExpression Integral(const UString& vName) const;
+
+  // --- simplification and copies ---
+  // Simplifies the subtree in place; never replaces this node.
+  virtual void Simplify() {}
+  // Deep copy by rebuilding the reconstructed text in the same context.
+  virtual PExpression Copy(bool simplified) const;
+
+  // --- class-level operations ---
+  // Tree of the text; null for an empty text.
+  static PExpression Build(TExpressionContext* context, const UString& value);
+  // Chain node of the kind bt over the given signs and operands (takes both).
+  static PExpression CreateBinaryExpression(const UString& x, TBinaryOperationType bt,
+                                            TStringList operators, TExpressionList operands);
+  // Trees of each text; an empty text gives a null entry.
+  static TExpressionList BuildList(TExpressionContext* context, const TStringList& values);
+  static TExpressionList BuildArray(TExpressionContext* context, const TStringList& values);
+
+  // Null for null; a leaf's Copy; a structured node's CopyExplicit.
+  static PExpression ExplicitExpression(const TBaseExpression* expr, bool simplified);
+  static void SimplifyList(TExpressionList& expressions, bool mergeDegenerated);
+  static TStringList GetPrimaries(const TExpressionList& expressions);
+  static TStringList GetReconstructed(const TExpressionList& expressions);
+  static void GetVariableNames(const TBaseExpression* expr, TStringList& names);
+  // Appends name unless names holds it already (exact comparison).
+  static void AddVariableName(TStringList& names, const UString& name);
+  static bool IsDependant(const TExpressionList& expressions, const UString& vName);
+  // A null entry counts as constant.
+  static bool AreConstant(const TExpressionList& expressions);
+  // A null entry gives a null entry.
+  static TExpressionList Derivatives(const TExpressionList& expressions, const UString& vName);
+  // Nothing as soon as one entry (a null one too) has no antiderivative.
+  static std::optional<TExpressionList> Integrals(const TExpressionList& expressions,
+                                                  const UString& vName);
+  // Cancels equal operands of two chains with their signs; number of pairs removed.
+  static int RemoveSame(TExpressionList& e1, TExpressionList& e2, TStringList& o1, TStringList& o2);
+  static int FindCount(const TExpressionList& es, const TBaseExpression* item);
+  // Frees the entries from the last to the first and empties the list; number freed.
+  static int DestroyList(TExpressionList& el);
+  static TExpressionContext* GetDataContext(std::initializer_list<const TBaseExpression*> x);
+  static TExpressionContext* GetDataContext(const TExpressionList& x);
+  static void SetDataContext(std::initializer_list<TBaseExpression*> x, TExpressionContext* ctx);
+  static void SetDataContext(const TExpressionList& x, TExpressionContext* ctx);
+
+ protected:
+  // Replace rewrites the text.
+  void SetPrimaryValue(UString value) { FValue = std::move(value); }
+
+  mutable TExpressionContext* FContext = nullptr;
+  UString FValue;
+};
+
+// Leaves: no children.
+class TSimpleExpression : public TBaseExpression {
+  ZV_CLASS_DECL(TSimpleExpression)
+ public:
+  using TBaseExpression::TBaseExpression;
+  TExpressionContext* GetChildrenContext() const override { return nullptr; }
+  void SetChildrenContext(TExpressionContext*) override {}
+};
+
+// Nodes with children.
+//
+// A degenerate node only wraps one inner node (a unary node without sign, a chain with one
+// operand); it stands for that node through This, Precedence and Reconstruct until the parent's
+// merge step puts the inner node in its place.
+class TStructuredExpression : public TBaseExpression {
+  ZV_CLASS_DECL(TStructuredExpression)
+ public:
+  using TBaseExpression::TBaseExpression;
+
+  int GetPrecedence() const override;
+  TBaseExpression* GetThis() const override;
+
+  // --- structure ---
+  virtual int GetOperationPrecedence() const = 0;
+  // Reduces the node in place to a wrapper of one inner node.
+  virtual void MakeDegenerated() {}
+  virtual bool IsDegenerated() const { return false; }
+  virtual TBaseExpression* Degenerated() const { return nullptr; }
+  // Detaches every child and hands them over (null entries kept, in the node's own order);
+  // the node keeps no child afterwards and can be freed while its children live on.
+  virtual TExpressionList Release() = 0;
+
+  // --- copies ---
+  // New node of the same kind over explicit copies of the children, text NOT_DEFINED.
+  virtual PExpression CreateExplicit(bool simplified) const = 0;
+  PExpression CopyExplicit(bool simplified) const;
+
+  // --- replacement ---
+  // Replaces the variable vName by copies of expr in the children; number replaced.
+  virtual int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) = 0;
+  // As ReplaceInChildren; when anything was replaced the text becomes Replace{v->e}(old).
+  int Replace(const UString& vName, const TBaseExpression& expr);
+
+  // --- class-level operations ---
+  // Empties the list without freeing anything it held: the entries are handed back.
+  static TExpressionList ReleaseList(TExpressionList& l);
+  // Puts the inner node of every degenerate entry in its place (one level); number replaced.
+  static int MergeDegenerated(TExpressionList& expressions);
+  // Takes the inner node out of a degenerate structured node; null when there is none.
+  static PExpression TakeDegenerated(PExpression& wrapper);
+  // Replace in every structured entry; a variable entry named vName becomes a copy of expr.
+  static int ReplaceInList(TExpressionList& expressions, const UString& vName,
+                           const TBaseExpression& expr);
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// Derivative rules of function calls and their registry. A call node never differentiates
+// itself: it looks up the rule of its name, parameter count and argument count in the
+// derivative registry of its context and hands itself over. The shape bases below supply the
+// chain rule, so that a concrete rule only states the outer derivative.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/expressions/base_expression.h"
+
+namespace engine {
+
+class TFunctionExpression;
+
+// Any rule: keyed by the function name (exact), the parameter count and the argument count.
+// Concrete rules declare `static bool IsRealized() { return true; }`; the bases declare none,
+// so that discovery skips them.
+class TFunctionalDerivative : public TObject {
+  ZV_CLASS_DECL(TFunctionalDerivative)
+ public:
+  virtual UString GetFunctionName() const = 0;
+  virtual int GetParameterCount() const = 0;
+  virtual int GetArgumentCount() const = 0;
+  // The derivative of the call by vName: a new tree sharing nothing with the call.
+  virtual PExpression Derivative(const TFunctionExpression& afunction,
+                                 const UString& vName) const = 0;
+
+  UString FunctionName() const { return GetFunctionName(); }
+  int ParameterCount() const { return GetParameterCount(); }
+  int ArgumentCount() const { return GetArgumentCount(); }
+};
+
+// d f(u) = f'(u) * du, over argument 0.
+class TCompositeFunctionalDerivative : public TFunctionalDerivative {
+  ZV_CLASS_DECL(TCompositeFunctionalDerivative)
+ public:
+  PExpression Derivative(const TFunctionExpression& afunction,
+                         const UString& vName) const override;
+  // f'(u) at the call's own argument.
+  virtual PExpression OuterDerivative(const TFunctionExpression& f) const = 0;
+};
+
+// As the composite rule, but no parameter may depend on the variable.
+class TCompositeParametricDerivative : public TCompositeFunctionalDerivative {
+  ZV_CLASS_DECL(TCompositeParametricDerivative)
+ public:
+  PExpression Derivative(const TFunctionExpression& afunction,
+                         const UString& vName) const override;
+};
+
+// f(u): no parameter, one argument.
+class TSimpleFunctionalDerivative : public TCompositeFunctionalDerivative {
+  ZV_CLASS_DECL(TSimpleFunctionalDerivative)
+ public:
+  int GetParameterCount() const override { return 0; }
+  int GetArgumentCount() const override { return 1; }
+  PExpression OuterDerivative(const TFunctionExpression& f) const override;
+  // f'(u) at a simplified copy of the argument, which the rule owns.
+  virtual PExpression MakeDerivative(PExpression u) const = 0;
+};
+
+// f{p}(u)
+class TParametricFunctionalDerivative : public TCompositeParametricDerivative {
+  ZV_CLASS_DECL(TParametricFunctionalDerivative)
+ public:
+  int GetParameterCount() const override { return 1; }
+  int GetArgumentCount() const override { return 1; }
+  PExpression OuterDerivative(const TFunctionExpression& f) const override;
+  virtual PExpression MakeDerivative(PExpression p, PExpression u) const = 0;
+};
+
+// f{p1 p2}(u)
+class TBiparametricFunctionalDerivative : public TCompositeParametricDerivative {
+  ZV_CLASS_DECL(TBiparametricFunctionalDerivative)
+ public:
+  int GetParameterCount() const override { return 2; }
+  int GetArgumentCount() const override { return 1; }
+  PExpression OuterDerivative(const TFunctionExpression& f) const override;
+  virtual PExpression MakeDerivative(PExpression p1, PExpression p2, PExpression u) const = 0;
+};
+
+// d f(u, v) = f1(u, v) * du + f2(u, v) * dv
+class TBicompositeFunctionalDerivative : public TFunctionalDerivative {
+  ZV_CLASS_DECL(TBicompositeFunctionalDerivative)
+ public:
+  PExpression Derivative(const TFunctionExpression& afunction,
+                         const UString& vName) const override;
+  virtual PExpression OuterDerivative1(const TFunctionExpression& f) const = 0;
+  virtual PExpression OuterDerivative2(const TFunctionExpression& f) const = 0;
+};
+
+// f(u v): no parameter, two arguments.
+class TBinaryFunctionalDerivative : public TBicompositeFunctionalDerivative {
+  ZV_CLASS_DECL(TBinaryFunctionalDerivative)
+ public:
+  int GetParameterCount() const override { return 0; }
+  int GetArgumentCount() const override { return 2; }
+  PExpression OuterDerivative1(const TFunctionExpression& f) const override;
+  PExpression OuterDerivative2(const TFunctionExpression& f) const override;
+  virtual PExpression MakeDerivative1(PExpression u, PExpression v) const = 0;
+  virtual PExpression MakeDerivative2(PExpression u, PExpression v) const = 0;
+};
+
+using TDerivativeList = std::vector<std::unique_ptr<TFunctionalDerivative>>;
+
+// The registry: rules in insertion order; look-ups answer the first rule of a key.
+class TDerivativeContext : public TObject {
+  ZV_CLASS_DECL(TDerivativeContext)
+ public:
+  TDerivativeContext() = default;  // empty, no list yet
+  ~TDerivativeContext() override { Clear(); }
+  TDerivativeContext(const TDerivativeContext&) = delete;
+  TDerivativeContext& operator=(const TDerivativeContext&) = delete;
+
+  // The list, created empty when there is none.
+  TDerivativeList& FunctionDerivatives();
+  int FunctionCount() const { return FFunctions ? static_cast<int>(FFunctions->size()) : 0; }
+  bool HasList() const { return FFunctions.has_value(); }
+
+  // Appends d and takes it (d becomes null); false, d left with the caller, when its key is
+  // present or d is null.
+  virtual bool Add(std::unique_ptr<TFunctionalDerivative>& d);
+  // Puts d in the place of the rule of its key (freeing that one) or appends it.
+  virtual void SetDerivative(std::unique_ptr<TFunctionalDerivative> d);
+  virtual bool Remove(const UString& func, int pcount, int acount);
+  virtual bool Remove(int index);
+  // Frees the rules from the last to the first and drops the list.
+  virtual void Clear();
+  virtual void UpdateDefault() { Clear(); }
+
+  // The first rule of the key, or null.
+  TFunctionalDerivative* GetValues(const UString& func, int pcount, int acount) const;
+  int IndexOf(const UString& func, int pcount, int acount) const;
+
+ protected:
+  std::optional<TDerivativeList> FFunctions;
+};
+
+// The registry of a translator: filled with every realized rule class of the program.
+class TAutoDerivativeContext : public TDerivativeContext {
+  ZV_CLASS_DECL(TAutoDerivativeContext)
+ public:
+  TAutoDerivativeContext();
+  void UpdateDefault() override { FindDerivatives(); }
+  virtual void FindDerivatives();
+};
+
+// Discovery shared by the calculus registries: for every proper descendant of root in the
+// program's class order that declares an IsRealized of its own or inherited (the roots
+// declare none), is not generic and whose IsRealized answers true, one instance made by the
+// parameterless constructor is handed to append. An Exception raised for one class leaves
+// that class out.
+void DiscoverRealizedInstances(TClass root,
+                               const std::function<void(std::unique_ptr<TObject>)>& append);
+
+// Registers the rule bases and the registries in the program's class list.
+void RegisterDerivativeRuleClasses();
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+// Building trees from formula text. Build does not tokenise: it asks the recognisers of TParser,
+// in the order of the grammar's precedence, whether the whole text has a given shape; the first
+// shape that matches decides the node kind and its parts are built recursively.
+#include <cstdint>
+
+#include "engine/expressions/array_expressions.h"
+#include "engine/expressions/base_expression.h"
+#include "engine/expressions/binary_expression.h"
+#include "engine/expressions/expression_context.h"
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/functional_context.h"
+#include "engine/expressions/indexing_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/operator_catalogue.h"
+#include "engine/foundation/parser.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/exceptions.h"
+#include "engine/runtime/value.h"
+
+namespace engine {
+
+namespace {
+
+// Formula texts nest far less than this; the bound keeps deep input from exhausting the stack.
+constexpr int MaxBuildDepth = 200;
+thread_local int BuildDepth = 0;
+
+class TBuildDepthGuard {
+ public:
+  TBuildDepthGuard() {
+    if (BuildDepth >= MaxBuildDepth) {
+      throw EZovezudi(u"Expression nesting too deep: more than " + IntToStr(MaxBuildDepth) +
+                      u" levels.");
+    }
+    ++BuildDepth;
+  }
+  ~TBuildDepthGuard() { --BuildDepth; }
+  TBuildDepthGuard(const TBuildDepthGuard&) = delete;
+  TBuildDepthGuard& operator=(const TBuildDepthGuard&) = delete;
+};
+
+TValue IntValue(std::int64_t n) { return TValue::From<std::int32_t>(static_cast<std::int32_t>(n)); }
+TValue TextValue(const UString& s) { return TValue::From<UString>(s); }
+
+[[noreturn]] void NotSupportedYet(const UString& what, const UString& text) {
+  throw EZovezudi(what + u" not supported yet: " + text);
+}
+
+// Throws ENULLArgument(method, argument) when some entry is null.
+void CheckEntries(const TExpressionList& l, const char16_t* method, const char16_t* argument) {
+  for (const auto& e : l) {
+    if (!e) throw ENULLArgument(method, argument);
+  }
+}
+
+// vector: "[" item { " " item } "]"; matrix: "[" vector { " " vector } "]";
+// block: "[" matrix { " " matrix } "]"
+PExpression BuildArrayLiteral(TExpressionContext* context, const UString& value, const UString& s) {
+  std::vector<std::vector<TStringArray>> block;
+  std::vector<TStringArray> matrix;
+  TStringArray vector;
+  if (TParser::IsBlockExpression(s, block)) {
+    const std::size_t d = block.size();
+    if (d == 0) throw ENULLArgument(u"Block Expression", u"Depthes");
+    const std::size_t m = block[0].size();
+    if (m == 0) throw ENULLArgument(u"Block Expression", u"Rows");
+    const std::size_t n = block[0][0].size();
+    if (n == 0) throw ENULLArgument(u"Block Expression", u"Columns");
+    TStringArray texts;
+    for (std::size_t p = 0; p < d; ++p) {
+      if (p > 0 && block[p].size() != m) {
+        throw EWrongArgument(u"Block Expression must have rectangular structure", IntValue(m),
+                             IntValue(block[p].size()));
+      }
+      for (const auto& row : block[p]) {
+        if (row.size() != n) {
+          throw EWrongArgument(u"Block Expression must have rectangular structure", IntValue(n),
+                               IntValue(row.size()));
+        }
+        texts.insert(texts.end(), row.begin(), row.end());
+      }
+    }
+    TExpressionList items = TBaseExpression::BuildArray(context, texts);
+    if (items.empty()) throw ENULLArgument(u"Block Expression", u"Items");
+    return std::make_unique<TBlockExpression>(value, std::move(items), static_cast<int>(d),
+                                              static_cast<int>(m), static_cast<int>(n));
+  }
+  if (TParser::IsMatrixExpression(s, matrix)) {
+    const std::size_t m = matrix.size();
+    if (m == 0) throw ENULLArgument(u"Matrix Expression", u"Rows");
+    const std::size_t n = matrix[0].size();
+    if (n == 0) throw ENULLArgument(u"Matrix Expression", u"Columns");
+    TStringArray texts;
+    for (std::size_t i = 0; i < m; ++i) {
+      if (matrix[i].size() != n) {
+        throw EWrongArgument(u"Matrix Expression must have rectangular structure", IntValue(n),
+                             IntValue(matrix[i].size()));
+      }
+      texts.insert(texts.end(), matrix[i].begin(), matrix[i].end());
+    }
+    TExpressionList items = TBaseExpression::BuildArray(context, texts);
+    if (items.empty()) throw ENULLArgument(u"Matrix Expression", u"Items");
+    return std::make_unique<TMatrixExpression>(value, std::move(items), static_cast<int>(m),
+                                               static_cast<int>(n));
+  }
+  if (TParser::IsVectorExpression(s, vector)) {
+    TExpressionList items = TBaseExpression::BuildArray(context, vector);
+    if (items.empty()) throw ENULLArgument(u"Vector Expression", u"Items");
+    return std::make_unique<TVectorExpression>(value, std::move(items));
+  }
+  return nullptr;
+}
+
+// derivative: "∂" [order] operand "/" "∂" name [order] { "∂" name [order] }
+PExpression BuildDerivativeNotation(TExpressionContext* context, const UString& value,
+                                    const UString& operand, int order, const TStringArray& vars,
+                                    const std::vector<int>& orders) {
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < vars.size(); ++i) {
+    if (!TParser::IsValidName(vars[i])) throw EInvalidName(vars[i]);
+    if (i < orders.size()) sum += orders[i];
+  }
+  if (sum != order) {
+    throw EWrongArgument(u"Derivative expression order mismatch", IntValue(order), IntValue(sum));
+  }
+  if (context == nullptr) throw ENULLArgument(u"Build derivative expression", u"Context");
+  PExpression opnd = TBaseExpression::Build(context, operand);
+  if (!opnd) throw ENULLArgument(u"Build derivative expression", u"Operand");
+  NotSupportedYet(u"Derivative expression", value);
+}
+
+// integral: "∫" [operand] "∂" name ["{" lim1 " " lim2 "}"]
+PExpression BuildIntegralNotation(TExpressionContext* context, const UString& value,
+                                  const UString& operand, const UString& ivar, const UString& lim1,
+                                  const UString& lim2) {
+  if (!TParser::IsValidName(ivar)) throw EInvalidName(ivar);
+  PExpression opnd = TBaseExpression::Build(context, operand);
+  if (!lim1.empty() && !lim2.empty()) {
+    PExpression l1 = TBaseExpression::Build(context, lim1);
+    if (l1 && l1->DependsOn(ivar)) {
+      throw EWrongArgument(u"Integral limit MUST NOT depend on the variable", TextValue(u"const"),
+                           TextValue(lim1));
+    }
+    PExpression l2 = TBaseExpression::Build(context, lim2);
+    if (l2 && l2->DependsOn(ivar)) {
+      throw EWrongArgument(u"Integral limit MUST NOT depend on the variable", TextValue(u"const"),
+                           TextValue(lim2));
+    }
+  } else if (!lim2.empty()) {
+    throw ENULLArgument(u"Build integral expression", u"Limit 1");
+  } else if (!lim1.empty()) {
+    throw ENULLArgument(u"Build integral expression", u"Limit 2");
+  }
+  NotSupportedYet(u"Integral expression", value);
+}
+
+// sequence: ("∑" | "∏") operand "{" name "=" min ":" max "}"
+PExpression BuildSequenceNotation(TExpressionContext* context, const UString& value,
+                                  const TStringArray& names, const UString& sname,
+                                  const UString& soperand, const UString& svar, const UString& min,
+                                  const UString& max) {
+  bool known = false;
+  for (const auto& n : names) known = known || n == sname;
+  if (!known) {
+    throw EWrongArgument(u"Unsupported sequence", TextValue(u"Sequence"), TextValue(sname));
+  }
+  if (!TParser::IsValidName(svar)) throw EInvalidName(svar);
+  PExpression opnd = TBaseExpression::Build(context, soperand);
+  if (!opnd) throw ENULLArgument(u"Build Sequence expression", u"Operand");
+  if (min.empty()) throw ENULLArgument(u"Build Sequence expression", u"Limit 1");
+  if (max.empty()) throw ENULLArgument(u"Build Sequence expression", u"Limit 2");
+  PExpression l1 = TBaseExpression::Build(context, min);
+  if (l1 && l1->DependsOn(svar)) {
+    throw EWrongArgument(u"Sequence limit MUST NOT depend on the variable", TextValue(u"const"),
+                         TextValue(min));
+  }
+  PExpression l2 = TBaseExpression::Build(context, max);
+  if (l2 && l2->DependsOn(svar)) {
+    throw EWrongArgument(u"Sequence limit MUST NOT depend on the variable", TextValue(u"const"),
+                         TextValue(max));
+  }
+  NotSupportedYet(u"Sequence expression", value);
+}
+
+// call: name ["{" parameters "}"] "(" [arguments] ")"
+PExpression BuildCall(TExpressionContext* context, const UString& value, const UString& name,
+                      const TStringArray& parameters, const TStringArray& arguments) {
+  if (!TParser::IsValidName(name)) throw EInvalidName(name);
+  if (context != nullptr && context->Functions() != nullptr && parameters.empty()) {
+    const TFunctionalData* data = context->Functions()->GetData(name);
+    if (data != nullptr && data->Variables().size() == arguments.size()) {
+      TExpressionList args = TBaseExpression::BuildList(context, arguments);
+      CheckEntries(args, u"Build function", u"Argument");
+      PExpression body = TBaseExpression::Build(context, data->Formula());
+      NotSupportedYet(u"User function call", value);
+    }
+  }
+  TExpressionList p = TBaseExpression::BuildList(context, parameters);
+  TExpressionList a = TBaseExpression::BuildList(context, arguments);
+  return std::make_unique<TFunctionExpression>(value, name, std::move(p), std::move(a));
+}
+
+// The node's context, when neither set nor found among its children, is the one built with.
+PExpression WithContext(PExpression r, TExpressionContext* context) {
+  if (r && r->GetContext() == nullptr) r->SetContext(context);
+  return r;
+}
+
+}  // namespace
+
+PExpression TBaseExpression::Build(TExpressionContext* context, const UString& value) {
+  if (value.empty()) return nullptr;
+  TBuildDepthGuard guard;
+  const UString s = TParser::RemoveSurrounders(value, ParenthesisPair, LevelPairs);
+
+  if (PExpression r = BuildArrayLiteral(context, value, s)) return r;
+  if (TParser::IsLiteral(s)) return WithContext(TLiteralExpression::Create(s), context);
+  if (TParser::IsValidName(s)) return WithContext(TVariableExpression::Create(s), context);
+
+  TStringArray operands, operators;
+  TBinaryOperationType kind = botUnknown;
+  if (TParser::IsLogicalExpression(s, operands, operators)) {
+    kind = botLogical;
+  } else if (TParser::IsRelationalExpression(s, operands, operators)) {
+    kind = botRelational;
+  } else if (TParser::IsSummExpression(s, operands, operators)) {
+    kind = botSum;
+  }
+
+  if (kind == botUnknown) {
+    UString operand, ivar, lim1, lim2;
+    int order = 0;
+    TStringArray vars;
+    std::vector<int> orders;
+    if (TParser::IsDerivativeExpression(s, operand, order, vars, orders)) {
+      return BuildDerivativeNotation(context, value, operand, order, vars, orders);
+    }
+    if (TParser::IsIntegralExpression(s, operand, ivar, lim1, lim2)) {
+      return BuildIntegralNotation(context, value, operand, ivar, lim1, lim2);
+    }
+    if (TParser::IsProductExpression(s, operands, operators)) {
+      kind = botProduct;
+    } else if (TParser::IsPowerExpression(s, operands, operators)) {
+      kind = botPower;
+    } else if (TParser::IsArrowExpression(s, operands, operators)) {
+      kind = botArrow;
+    }
+  }
+
+  if (kind != botUnknown) {
+    TExpressionList built = BuildList(context, operands);
+    CheckEntries(built, u"Binary Expression", u"Operand");
+    return WithContext(CreateBinaryExpression(value, kind, std::move(operators), std::move(built)),
+                       context);
+  }
+
+  const TStringArray sequenceSigns{u"\u2211", u"\u220F"};
+  UString sname, soperand, svar, smin, smax;
+  if (TParser::IsSequenceExpression(s, sequenceSigns, sname, soperand, svar, smin, smax)) {
+    return BuildSequenceNotation(context, value, sequenceSigns, sname, soperand, svar, smin, smax);
+  }
+
+  UString operand, sign;
+  TOperatorPosition position = opUnknown;
+  if (TParser::IsPrefixExpression(s, operand, sign)) {
+    position = opPrefix;
+  } else if (TParser::IsPostfixExpression(s, operand, sign)) {
+    position = opPostfix;
+  } else if (TParser::IsOutfixExpression(s, operand, sign)) {
+    position = opOutfix;
+  }
+  if (position != opUnknown) {
+    PExpression opnd = Build(context, operand);
+    if (!opnd) throw ENULLArgument(u"Unary Expression", u"Operand");
+    return WithContext(
+        std::make_unique<TUnaryOperatorExpression>(value, sign, position, std::move(opnd)),
+        context);
+  }
+
+  UString name;
+  TStringArray parameters, arguments;
+  if (TParser::IsFunction(s, name, parameters, arguments)) {
+    return WithContext(BuildCall(context, value, name, parameters, arguments), context);
+  }
+
+  TStringArray indexes;
+  if (!TParser::IsArrayItem(s, name, indexes)) throw EUnknownExpression(s);
+  if (!TParser::IsValidName(name)) throw EInvalidName(name);
+  TExpressionList built = BuildList(context, indexes);
+  return WithContext(std::make_unique<TIndexingExpression>(value, name, std::move(built)), context);
+}
+
+PExpression TBaseExpression::CreateBinaryExpression(const UString& x, TBinaryOperationType bt,
+                                                    TStringList operators,
+                                                    TExpressionList operands) {
+  switch (bt) {
+    case botLogical:
+      return std::make_unique<TLogicalExpression>(x, std::move(operators), std::move(operands));
+    case botRelational:
+      return std::make_unique<TRelationalExpression>(x, std::move(operators), std::move(operands));
+    case botSum:
+      return std::make_unique<TSumExpression>(x, std::move(operators), std::move(operands));
+    case botProduct:
+      return std::make_unique<TProductExpression>(x, std::move(operators), std::move(operands));
+    case botPower:
+      return std::make_unique<TPowerExpression>(x, std::move(operators), std::move(operands));
+    case botArrow:
+      return std::make_unique<TArrowExpression>(x, std::move(operators), std::move(operands));
+    default:
+      throw EUnsupportedExpressionType(
+          TValue::FromOrdinal(TypeInfoOf<TBinaryOperationType>(), static_cast<int>(bt)));
+  }
+}
+
+TExpressionList TBaseExpression::BuildList(TExpressionContext* context, const TStringList& values) {
+  TExpressionList r;
+  r.reserve(values.size());
+  for (const auto& v : values) r.push_back(Build(context, v));
+  return r;
+}
+
+TExpressionList TBaseExpression::BuildArray(TExpressionContext* context,
+                                            const TStringList& values) {
+  return BuildList(context, values);
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+// The compiler from expression trees to evaluation trees. Types flow bottom-up: a node is
+// compiled after its children, and the result types of the child formulas choose the operator
+// or function overload of the parent. Formulas under construction are held by unique_ptr, so a
+// failure anywhere frees everything made so far and leaves the tree as it was.
+#include <memory>
+
+#include "engine/expressions/array_expressions.h"
+#include "engine/expressions/binary_expression.h"
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/indexing_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/translator.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/builder.h"
+#include "engine/foundation/formulae.h"
+#include "engine/foundation/operation_registries.h"
+#include "engine/foundation/parser.h"
+#include "engine/foundation/utilities.h"
+#include "engine/foundation/value_model.h"
+#include "engine/foundation/variable_set.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+
+namespace engine {
+
+namespace {
+
+TValue TypeText(PTypeInfo t) { return TValue::From<UString>(TUtilities::TypeToString(t)); }
+
+// The array type of an element kind at a dimension (1 to 3).
+PTypeInfo ArrayTypeOf(PTypeInfo element, int dimension) {
+  const PTypeInfo real[] = {RealArrayType, RealMatrixType, RealBlockType};
+  const PTypeInfo complex[] = {ComplexArrayType, ComplexMatrixType, ComplexBlockType};
+  const PTypeInfo boolean[] = {BooleanArrayType, BooleanMatrixType, BooleanBlockType};
+  const PTypeInfo* row = element == RealType ? real : element == ComplexType ? complex : boolean;
+  return row[dimension - 1];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// entry points
+
+std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpression* exp) {
+  if (exp == nullptr) return nullptr;
+  if (dynamic_cast<const TLiteralExpression*>(exp)) return BuildLiteral(*exp);
+  if (dynamic_cast<const TVariableExpression*>(exp)) return BuildVariable(*exp);
+  if (dynamic_cast<const TIndexingExpression*>(exp)) return BuildIndexing(*exp);
+  if (dynamic_cast<const TFunctionExpression*>(exp)) return BuildFunctionCall(*exp);
+  if (dynamic_cast<const TUnaryOperatorExpression*>(exp)) return BuildUnary(*exp);
+  if (dynamic_cast<const TBinaryOperationsExpression*>(exp)) return BuildChain(*exp);
+  if (dynamic_cast<const TArrayExpression*>(exp)) return BuildArray(*exp);
+  throw EUnsupportedExpressionType(TValue::FromObject(const_cast<TBaseExpression*>(exp)));
+}
+
+TFormulaList TTranslator::BuildExpressionList(const TExpressionList& list) {
+  TFormulaList r;
+  r.reserve(list.size());
+  for (const auto& item : list) r.push_back(BuildExpressionFormula(item.get()));
+  return r;
+}
+
+std::unique_ptr<TFormula> TTranslator::BuildFormula(const UString& value) {
+  PExpression tree = BuildTree(value);
+  return BuildExpressionFormula(tree.get());
+}
+
+TFormulaList TTranslator::BuildFormulae(const TStringArray& values) {
+  TFormulaList r;
+  r.reserve(values.size());
+  for (const auto& v : values) r.push_back(BuildFormula(v));
+  return r;
+}
+
+TFormulaList TTranslator::BuildFormulaList(const TStringArray& values) {
+  return BuildFormulae(values);
+}
+
+// ---------------------------------------------------------------------------------------------
+// leaves
+
+TValue TTranslator::LiteralValue(const UString& text, PTypeInfo& atype) {
+  atype = nullptr;
+  if (text == u"NULL") return TValue();
+  TValue value;
+  if (!TParser::EvaluateLiteral(text, value, atype)) throw EUnknownLiteral(text);
+  return value;
+}
+
+// literal: a TLiteralFormula of the text's value and type
+std::unique_ptr<TFormula> TTranslator::BuildLiteral(const TBaseExpression& exp) {
+  const auto& literal = static_cast<const TLiteralExpression&>(exp);
+  PTypeInfo atype = nullptr;
+  TValue value = LiteralValue(literal.Value(), atype);
+  return std::make_unique<TLiteralFormula>(atype, value);
+}
+
+// The translator's own variable first, then the shared one; nullptr when neither has it.
+TVariable* TTranslator::FindVariable(const UString& name) const {
+  TVariable* v = FVariables ? FVariables->GetValues(name) : nullptr;
+  if (v == nullptr && SharedVariables() != nullptr) v = SharedVariables()->GetValues(name);
+  return v;
+}
+
+// variable: read at each calculation
+std::unique_ptr<TFormula> TTranslator::BuildVariable(const TBaseExpression& exp) {
+  const auto& node = static_cast<const TVariableExpression&>(exp);
+  TVariable* v = FindVariable(node.Name());
+  if (v == nullptr) throw EVariableNotFound(node.Name());
+  return std::make_unique<TVariableFormula>(v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// structured nodes
+
+// name[i]...[k]: missing trailing indexes stay open (a whole-axis slice)
+std::unique_ptr<TFormula> TTranslator::BuildIndexing(const TBaseExpression& exp) {
+  const auto& node = static_cast<const TIndexingExpression&>(exp);
+  TVariable* v = FVariables ? FVariables->GetValues(node.Name()) : nullptr;
+  if (v == nullptr) throw EVariableNotFound(node.Name());
+  auto* indexed = dynamic_cast<TIndexedVariable*>(v);
+  if (indexed == nullptr) throw EArgumentType(TIndexedVariable::StaticClass()->Type, v->ClassType()->Type);
+  const int count = indexed->IndexCount();
+  if (count < node.IndexCount()) throw EIndexCount(count, node.IndexCount());
+  TFormulaList indexes = BuildExpressionList(node.Indexes());
+  indexes.resize(static_cast<std::size_t>(count));
+  return std::make_unique<TIndexingFormula>(indexed, std::move(indexes));
+}
+
+// name{parameters}(arguments): the overload chosen by name and the formulas' result types
+std::unique_ptr<TFormula> TTranslator::BuildFunctionCall(const TBaseExpression& exp) {
+  const auto& node = static_cast<const TFunctionExpression&>(exp);
+  TFormulaList parameters = BuildExpressionList(node.Parameters());
+  TFormulaList arguments = BuildExpressionList(node.Arguments());
+  const TTypeArray ptypes = TFormula::GetResultTypes(parameters);
+  const TTypeArray atypes = TFormula::GetResultTypes(arguments);
+  TFunction* f = FOperations ? FOperations->Functions()->FindFunction(node.Name(), ptypes, atypes)
+                             : nullptr;
+  if (f == nullptr) {
+    throw EFunctionNotFound(TBuilder::BuildFunction(node.Name(), TUtilities::GetTypeNames(ptypes),
+                                                    TUtilities::GetTypeNames(atypes)));
+  }
+  return std::make_unique<TFunctionFormula>(f, std::move(parameters), std::move(arguments));
+}
+
+// sign operand: the overload of the sign's unary kind for the operand's result type
+std::unique_ptr<TFormula> TTranslator::BuildUnary(const TBaseExpression& exp) {
+  const auto& node = static_cast<const TUnaryOperatorExpression&>(exp);
+  std::unique_ptr<TFormula> operand = BuildExpressionFormula(node.Operand());
+  if (node.IsDegenerated()) return operand;
+  const TOperatorType kind = TUtilities::GetOperatorType(node.Sign(), oaUnary);
+  if (kind == otUnknown) throw EUnknownOperator(node.Sign());
+  if (!operand) throw ENULLArgument(u"Build formula", u"Operand");
+  TUnaryOperator* op =
+      FOperations ? FOperations->Operators()->FindUnary(kind, operand->ResultType()) : nullptr;
+  if (op == nullptr) throw EUnaryOperatorNotFound(node.Sign(), operand->ResultType());
+  return std::make_unique<TUnaryOperationFormula>(op, std::move(operand));
+}
+
+// o0 s1 o1 s2 o2 ...: typed from the left, each operator chosen for the running result type
+// and the next operand's type, so in a-b+c the "+" sees the type of a-b
+std::unique_ptr<TFormula> TTranslator::BuildChain(const TBaseExpression& exp) {
+  const auto& node = static_cast<const TBinaryOperationsExpression&>(exp);
+  if (node.Operands().empty()) throw ENULLArgument(u"Build formula", u"Operands");
+  if (node.IsDegenerated()) return BuildExpressionFormula(node.Operands()[0].get());
+  TFormulaList operands = BuildExpressionList(node.Operands());
+  for (const auto& f : operands) {
+    if (!f) throw ENULLArgument(u"Build formula", u"Operand");
+  }
+  const TStringList& signs = node.Operators();
+  std::vector<TBinaryOperator*> ops;
+  ops.reserve(signs.size());
+  PTypeInfo running = operands[0]->ResultType();
+  for (std::size_t i = 0; i < signs.size(); ++i) {
+    const TOperatorType kind = TUtilities::GetOperatorType(signs[i], oaBinary);
+    if (kind == otUnknown) throw EUnknownOperator(signs[i]);
+    const PTypeInfo right = operands[i + 1]->ResultType();
+    TBinaryOperator* op =
+        FOperations ? FOperations->Operators()->FindBinary(kind, running, right) : nullptr;
+    if (op == nullptr) throw EBinaryOperatorNotFound(signs[i], running, right);
+    ops.push_back(op);
+    running = op->ReturnType();
+  }
+  return std::make_unique<TBinaryOperationsFormula>(ops, std::move(operands));
+}
+
+// [items]: every item of one element kind (real, complex or Boolean, chosen by the first)
+std::unique_ptr<TFormula> TTranslator::BuildArray(const TBaseExpression& exp) {
+  const auto& node = static_cast<const TArrayExpression&>(exp);
+  const int dimension = node.Dimension();
+  if (dimension < 1 || dimension > 3) {
+    throw EWrongArgument(u"Array expressions dimension", TValue::From<std::int32_t>(3),
+                         TValue::From<std::int32_t>(dimension));
+  }
+  TFormulaList items = BuildExpressionList(node.Data());
+  if (items.empty()) throw ENULLArgument(u"Build formula", u"Array items");
+  static constexpr UStringView kItemsMessage =
+      u"Array expression supports only Boolean/Real/Complex items.";
+  for (const auto& f : items) {
+    if (!f) throw ENULLArgument(u"Build formula", u"Array items");
+  }
+  const PTypeInfo first = items[0]->ResultType();
+  PTypeInfo element = nullptr;
+  for (PTypeInfo kind : {RealType, ComplexType, BooleanType}) {
+    if (TUtilities::TypeCompatible(kind, first)) {
+      element = kind;
+      break;
+    }
+  }
+  if (element == nullptr) throw EWrongArgument(kItemsMessage, TypeText(BooleanType), TypeText(first));
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const PTypeInfo t = items[i]->ResultType();
+    if (!TUtilities::TypeCompatible(element, t)) {
+      throw EWrongArgument(kItemsMessage, TypeText(element), TypeText(t));
+    }
+  }
+  const PTypeInfo arrayType = ArrayTypeOf(element, dimension);
+  switch (dimension) {
+    case 1:
+      return std::make_unique<TVectorFormula>(arrayType, std::move(items));
+    case 2:
+      return std::make_unique<TMatrixFormula>(arrayType, std::move(items), node.GetSize(1),
+                                              node.GetSize(2));
+    default:
+      return std::make_unique<TBlockFormula>(arrayType, std::move(items), node.GetSize(1),
+                                             node.GetSize(2), node.GetSize(3));
+  }
+}
+
+}  // namespace engine

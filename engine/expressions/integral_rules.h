@@ -1,0 +1,131 @@
+// Primitives of function calls and the integral registry. The registry holds two lists: the
+// function rules, looked up by the call's name, parameter count and argument count, and the
+// integrators, strategies tried in turn on any expression the nodes cannot integrate.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/expressions/base_expression.h"
+
+namespace engine {
+
+class TFunctionExpression;
+class TIntegrator;
+
+// Any primitive rule. Concrete rules declare `static bool IsRealized() { return true; }`.
+class TFunctionalIntegral : public TObject {
+  ZV_CLASS_DECL(TFunctionalIntegral)
+ public:
+  virtual UString GetFunctionName() const = 0;
+  virtual int GetParameterCount() const = 0;
+  virtual int GetArgumentCount() const = 0;
+  // A primitive of the call by vName, a new tree.
+  virtual PExpression Integral(const TFunctionExpression& afunction,
+                               const UString& vName) const = 0;
+  // Class-level in nature: true when the rule takes any argument; false when the call node
+  // may only hand it the variable itself or a linear argument a*x+b (and then divides by a).
+  virtual bool Overrides() const { return false; }
+
+  UString FunctionName() const { return GetFunctionName(); }
+  int ParameterCount() const { return GetParameterCount(); }
+  int ArgumentCount() const { return GetArgumentCount(); }
+};
+
+// F(u): no parameter, one argument.
+class TSimpleFunctionalIntegral : public TFunctionalIntegral {
+  ZV_CLASS_DECL(TSimpleFunctionalIntegral)
+ public:
+  int GetParameterCount() const override { return 0; }
+  int GetArgumentCount() const override { return 1; }
+  PExpression Integral(const TFunctionExpression& afunction,
+                       const UString& vName) const override;
+  // F(u) at an unsimplified copy of the argument, which the rule owns.
+  virtual PExpression MakeIntegral(PExpression u) const = 0;
+};
+
+class TBaseParametricFunctionalIntegral : public TFunctionalIntegral {
+  ZV_CLASS_DECL(TBaseParametricFunctionalIntegral)
+ public:
+  // Raises EFunctionIntegralParameter when a parameter depends on vName.
+  virtual void CheckParameters(const UString& vName, const TFunctionExpression& afunction) const;
+};
+
+// F{p}(u)
+class TParametricFunctionalIntegral : public TBaseParametricFunctionalIntegral {
+  ZV_CLASS_DECL(TParametricFunctionalIntegral)
+ public:
+  int GetParameterCount() const override { return 1; }
+  int GetArgumentCount() const override { return 1; }
+  PExpression Integral(const TFunctionExpression& afunction,
+                       const UString& vName) const override;
+  virtual PExpression MakeIntegral(PExpression p, PExpression u) const = 0;
+};
+
+using TIntegratorClass = TClass;
+using TFunctionIntegralList = std::vector<std::unique_ptr<TFunctionalIntegral>>;
+using TIntegratorList = std::vector<std::unique_ptr<TIntegrator>>;
+
+class TIntegralContext : public TObject {
+  ZV_CLASS_DECL(TIntegralContext)
+ public:
+  TIntegralContext();  // empty, no lists yet
+  ~TIntegralContext() override;
+  TIntegralContext(const TIntegralContext&) = delete;
+  TIntegralContext& operator=(const TIntegralContext&) = delete;
+
+  // The lists, each created empty when there is none.
+  TFunctionIntegralList& FunctionIntegrals();
+  TIntegratorList& ExpressionIntegrators();
+  int FunctionCount() const { return FFunctions ? static_cast<int>(FFunctions->size()) : 0; }
+  int IntegratorCount() const {
+    return FIntegrators ? static_cast<int>(FIntegrators->size()) : 0;
+  }
+  bool HasFunctionList() const { return FFunctions.has_value(); }
+  bool HasIntegratorList() const { return FIntegrators.has_value(); }
+
+  // Appends and takes i (i becomes null); false, i left with the caller, for a null i or a
+  // key (an integrator class) already present.
+  virtual bool Add(std::unique_ptr<TFunctionalIntegral>& i);
+  virtual bool Add(std::unique_ptr<TIntegrator>& i);
+  // Puts i in the place of the rule of its key (freeing that one) or appends it.
+  virtual void SetIntegral(std::unique_ptr<TFunctionalIntegral> i);
+  virtual bool Remove(const UString& func, int pcount, int acount);
+  // Function rules only.
+  virtual bool Remove(int index);
+  // The integrator of exactly that class.
+  virtual bool Remove(TIntegratorClass ic);
+  // Frees the function rules (last to first), then the integrators; drops both lists.
+  virtual void Clear();
+  virtual void UpdateDefault() { Clear(); }
+
+  TFunctionalIntegral* GetValues(const UString& func, int pcount, int acount) const;
+  // Null for an index out of range.
+  TIntegrator* GetIntegrators(int index) const;
+  int IndexOf(const UString& func, int pcount, int acount) const;
+  // First integrator whose class is exactly ic; -1 when none.
+  int IndexOfClass(TIntegratorClass ic) const;
+
+ protected:
+  std::optional<TFunctionIntegralList> FFunctions;
+  std::optional<TIntegratorList> FIntegrators;
+};
+
+// The registry of a translator: every realized primitive and integrator class of the program.
+class TAutoIntegralContext : public TIntegralContext {
+  ZV_CLASS_DECL(TAutoIntegralContext)
+ public:
+  TAutoIntegralContext();
+  void UpdateDefault() override {
+    FindFunctionIntegrals();
+    FindIntegrators();
+  }
+  virtual void FindFunctionIntegrals();
+  virtual void FindIntegrators();
+};
+
+// Registers the rule bases and the registries in the program's class list.
+void RegisterIntegralRuleClasses();
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// Literal leaves: a constant written as text (number, named constant, Boolean, complex), with
+// the factories and shape tests through which the calculus rules make and recognise constants.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/expressions/base_expression.h"
+#include "engine/runtime/type_info.h"
+
+namespace engine {
+
+struct TComplex;
+
+class TLiteralExpression : public TSimpleExpression {
+  ZV_CLASS_DECL(TLiteralExpression)
+ public:
+  explicit TLiteralExpression(UString aValue) : TSimpleExpression(std::move(aValue)) {}
+  static std::unique_ptr<TLiteralExpression> Create(const UString& aValue) {
+    return std::make_unique<TLiteralExpression>(aValue);
+  }
+
+  const UString& Value() const { return FValue; }
+
+  int GetPrecedence() const override;
+  PExpression DirectIntegral(const UString& vName) const override;
+  UString Reconstruct() const override { return FValue; }
+  bool IsConstant() const override { return true; }
+  bool DependsOn(const UString&) const override { return false; }
+  void AddVariableNames(TStringList&) const override {}
+  PExpression Derivative(const UString& vName) const override;
+  // A real or complex text close to a named constant takes that constant's text.
+  void Simplify() override;
+  UString ToString() const override;
+  UString Print(int level) const override;
+
+  // --- factories (new literals, no context) ---
+  // The real text, snapped to "π" or "e" within ConstantTolerance.
+  static std::unique_ptr<TLiteralExpression> Make(TFloat value);
+  static std::unique_ptr<TLiteralExpression> Make(const TComplex& value);
+  static std::unique_ptr<TLiteralExpression> Make(std::int64_t value);
+  static std::unique_ptr<TLiteralExpression> Make(int value) {
+    return Make(static_cast<std::int64_t>(value));
+  }
+  static std::unique_ptr<TLiteralExpression> Make(bool value);
+  static std::unique_ptr<TLiteralExpression> MakeZero();
+  static std::unique_ptr<TLiteralExpression> MakeUnit();
+  static std::unique_ptr<TLiteralExpression> MakeNegation();
+  static std::unique_ptr<TLiteralExpression> MakeEuler();
+  static std::unique_ptr<TLiteralExpression> MakePi();
+  static std::unique_ptr<TLiteralExpression> MakeInfinity();
+  static std::unique_ptr<TLiteralExpression> MakeNaN();
+  static std::unique_ptr<TLiteralExpression> MakeTrue();
+  static std::unique_ptr<TLiteralExpression> MakeFalse();
+
+  // --- shape tests: only a literal node itself answers true (no look through wrappers) ---
+  static bool IsZero(const TBaseExpression* value);
+  static bool IsUnit(const TBaseExpression* value);
+  static bool IsNegation(const TBaseExpression* value);
+  static bool IsEuler(const TBaseExpression* value);
+  static bool IsPi(const TBaseExpression* value);
+  static bool IsNaN(const TBaseExpression* value);
+  static bool IsInfinity(const TBaseExpression* value);
+  static bool IsFalse(const TBaseExpression* value);
+  static bool IsTrue(const TBaseExpression* value);
+
+  // --- value readers (reach through degenerate wrappers and unary minus) ---
+  static bool GetRealValue(const TBaseExpression* expr, TFloat& x);
+  // As GetRealValue, but false for a value within tolerance of π or e.
+  static bool IsRealValue(const TBaseExpression* expr, TFloat& x);
+  static bool IsInteger(const TBaseExpression* expr, std::int64_t& x);
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// Powers and arrow chains. A power chain holds a base followed by one or more exponents joined
+// by "^" and is read from the left: a^b^c means (a^b)^c. MakePower, MakeSquare and
+// MakeSquareRoot are how the rest of the engine builds powers. Arrow chains join operands by
+// the six arrow signs; the engine reads and writes them but gives them no algebra.
+#pragma once
+
+#include "engine/expressions/binary_expression.h"
+
+namespace engine {
+
+class TPowerExpression : public TBinaryOperationsExpression {
+  ZV_CLASS_DECL(TPowerExpression)
+ public:
+  using TBinaryOperationsExpression::TBinaryOperationsExpression;
+
+  int GetOperationPrecedence() const override;
+  TBinaryOperationType GetBinaryType() const override { return botPower; }
+
+  // --- simplification passes ---
+  // A power base joins the chain ((a^b)^c = a^b^c); a root base becomes a half exponent
+  // ((√a)^b = a^(1/2*b)).
+  void MergeOperands() override;
+  // A unit base or a zero exponent gives 1, unit exponents go, several exponents become their
+  // product (a^b^c = a^(b*c)), and (-a)^k = a^k for an even k.
+  void ReduceOperands() override;
+  // Numeric operands are raised: 2^10 = 1024; numeric exponents are multiplied.
+  void FoldConstants() override;
+
+  // --- expansion ---
+  // Some operand can be expanded, the base is a product, or the base is a sum raised to an
+  // integer above 1.
+  bool CanExpand() const override;
+  // (a*b/c)^n = a^n*b^n/c^n; (a+b)^k = the distributed product of k copies of a+b.
+  PExpression Expand() const override;
+
+  // New tree nesting the chain from the left: a^b^c gives the power of a^b to c (copies).
+  PExpression NestPowers() const;
+  // New tree a^(b*c*...) of copies: the base to the product of the exponents.
+  PExpression CollapseExponents() const;
+
+  // --- factories: each takes the nodes passed; the result is not simplified ---
+  // x^1 = x; x^0 = 1; 1^y = 1; otherwise x^y (0^y is left as a power).
+  static PExpression MakePower(PExpression x, PExpression y);
+  // value^2; a literal 0, 1, ∞ or NaN gives a new literal of itself.
+  static PExpression MakeSquare(PExpression value);
+  // value^(1/2); a literal 0, 1, ∞ or NaN gives a new literal of itself.
+  static PExpression MakeSquareRoot(PExpression value);
+};
+
+// Chains of "←", "→", "↑", "↓", "↔", "↕".
+class TArrowExpression : public TBinaryOperationsExpression {
+  ZV_CLASS_DECL(TArrowExpression)
+ public:
+  using TBinaryOperationsExpression::TBinaryOperationsExpression;
+
+  int GetOperationPrecedence() const override;
+  TBinaryOperationType GetBinaryType() const override { return botArrow; }
+};
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+// Simplification passes and expansion of power chains.
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/expressions/chain_helpers.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/foundation/numeric.h"
+#include "engine/foundation/utilities.h"
+
+namespace engine {
+
+using namespace chain_helpers;
+
+namespace {
+
+// The product of the base when it is a product with at least one sign.
+const TProductExpression* ProductBase(const TBaseExpression* b) {
+  auto p = dynamic_cast<const TProductExpression*>(b);
+  return p != nullptr && p->OperationCount() >= 1 ? p : nullptr;
+}
+
+// The sum of the base when it is a sum with at least one sign.
+const TSumExpression* SumBase(const TBaseExpression* b) {
+  auto s = dynamic_cast<const TSumExpression*>(b);
+  return s != nullptr && s->OperationCount() >= 1 ? s : nullptr;
+}
+
+// The integer k > 1 of an exponent written as an integer literal.
+bool IntegerAboveOne(const TBaseExpression* exponent, std::int64_t& k) {
+  return exponent != nullptr && TLiteralExpression::IsInteger(exponent->This(), k) && k > 1;
+}
+
+PExpression ExpandFurther(PExpression r) {
+  if (!r) return r;
+  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(r->This());
+  if (chain != nullptr && chain->CanExpand()) {
+    if (PExpression e = chain->Expand()) return e;
+  }
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// merge
+
+void TPowerExpression::MergeOperands() {
+  for (int passes = 1;; ++passes) {
+    CheckPassRepeat(passes, u"power merge");
+    if (IsDegenerated() || FOperands.empty()) return;
+    TBaseExpression* base = FOperands[0].get();
+    if (auto inner = dynamic_cast<TPowerExpression*>(base); inner && !inner->IsDegenerated()) {
+      // (a^b)^c = a^b^c
+      TStringList signs = inner->FOperators;
+      TExpressionList parts = inner->Release();
+      FOperands[0] = std::move(parts[0]);
+      for (std::size_t k = 1; k < parts.size(); ++k) {
+        InsertOperation(static_cast<int>(k) - 1, signs[k - 1], std::move(parts[k]));
+      }
+    } else if (TUnaryOperatorExpression::IsUnary(base, otSquareRoot) && OperationCount() == 1) {
+      // (√a)^b = a^(1/2*b)
+      FOperands[0] = static_cast<TUnaryOperatorExpression*>(base)->TakeOperand();
+      FOperands[1] =
+          TProductExpression::MakeProduct(TProductExpression::MakeHalf(), std::move(FOperands[1]));
+      FOperands[1]->Simplify();
+    } else {
+      return;
+    }
+    MergeDegeneratedOperands();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// reduce
+
+void TPowerExpression::ReduceOperands() {
+  if (OperationCount() >= 1) {
+    // 1^x = 1; x^0 = 1 (also x^0^y); x^1 = x
+    bool one = TLiteralExpression::IsUnit(FOperands[0].get());
+    for (std::size_t i = FOperands.size(); !one && i-- > 1;) {
+      one = TLiteralExpression::IsZero(FOperands[i].get());
+    }
+    if (one) {
+      ClearLists();
+      FOperands.push_back(TLiteralExpression::MakeUnit());
+      return;
+    }
+    for (std::size_t i = FOperands.size(); i-- > 1;) {
+      if (TLiteralExpression::IsUnit(FOperands[i].get())) DeleteOperation(static_cast<int>(i) - 1);
+    }
+  }
+  if (OperationCount() >= 2) {
+    // a^b^c = a^(b*c)
+    TExpressionList exponents;
+    for (std::size_t i = 1; i < FOperands.size(); ++i) exponents.push_back(std::move(FOperands[i]));
+    FOperands.resize(1);
+    FOperators.resize(1);
+    FOperands.push_back(
+        Simplified(MakeBinary(std::move(exponents), TUtilities::GetOperatorSign(otMultiply))));
+  }
+  if (OperationCount() == 1 && IsMinus(FOperands[0].get())) {
+    // (-a)^k = a^k for an even k
+    TFloat v = 0;
+    std::int64_t k = 0;
+    if (TLiteralExpression::IsRealValue(FOperands[1].get(), v) && TUtilities::IsInteger(v, k) &&
+        k % 2 == 0 && (k > 1 || k < -1)) {
+      FOperands[0] = StripMinus(std::move(FOperands[0]));
+      FOperands[1] = TLiteralExpression::Make(k);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// fold
+
+void TPowerExpression::FoldConstants() {
+  for (int passes = 1;; ++passes) {
+    CheckPassRepeat(passes, u"power fold");
+    std::vector<bool> real;
+    std::vector<TFloat> values;
+    if (GetRealValues(real, values) < 2) return;
+    if (FOperands.size() == 2) {
+      // 2^10 = 1024, (-2)^3 = -8
+      const TFloat r = SafePower(values[0], values[1]);
+      ClearLists();
+      FOperands.push_back(TLiteralExpression::Make(r));
+      return;
+    }
+    // Neighbouring numeric exponents are multiplied; the base stays apart.
+    bool changed = false;
+    int j = 1;
+    for (std::size_t i = 1; i + 1 < real.size(); ++i) {
+      if (real[i] && real[i + 1]) {
+        const TFloat product = values[i] * values[i + 1];
+        DeleteOperand(j);
+        FOperands[static_cast<std::size_t>(j)] = TLiteralExpression::Make(product);
+        values[i + 1] = product;
+        changed = true;
+      } else {
+        ++j;
+      }
+    }
+    if (!changed) return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// expansion
+
+bool TPowerExpression::CanExpand() const {
+  if (TBinaryOperationsExpression::CanExpand()) return true;
+  if (OperationCount() != 1 || !FOperands[0] || !FOperands[1]) return false;
+  const TBaseExpression* b = FOperands[0]->This();
+  if (ProductBase(b) != nullptr) return true;
+  std::int64_t k = 0;
+  return SumBase(b) != nullptr && IntegerAboveOne(FOperands[1].get(), k);
+}
+
+PExpression TPowerExpression::Expand() const {
+  if (PExpression r = TBinaryOperationsExpression::Expand()) return ExpandFurther(std::move(r));
+  if (OperationCount() != 1 || !FOperands[0] || !FOperands[1]) return nullptr;
+  const TBaseExpression* b = FOperands[0]->This();
+  const TBaseExpression* exponent = FOperands[1].get();
+  if (const TProductExpression* p = ProductBase(b)) {
+    // (a*b/c)^n = a^n*b^n/c^n
+    TExpressionList powers;
+    for (const auto& factor : p->Operands()) {
+      powers.push_back(MakePower(factor->Copy(false), exponent->Copy(false)));
+    }
+    return ExpandFurther(CreateBinaryExpression(UString(NotDefinedText), botProduct,
+                                                p->Operators(), std::move(powers)));
+  }
+  std::int64_t k = 0;
+  if (const TSumExpression* s = SumBase(b); s != nullptr && IntegerAboveOne(exponent, k)) {
+    // m terms to the power k give m^k products: refused before any copy is made.
+    const std::size_t m = s->Operands().size();
+    std::size_t terms = 1;
+    for (std::int64_t i = 0; i < k; ++i) {
+      terms *= m;
+      CheckExpansionSize(terms);
+    }
+    TExpressionList copies;
+    for (std::int64_t i = 0; i < k; ++i) copies.push_back(s->Copy(false));
+    return ExpandFurther(MakeBinary(std::move(copies), TUtilities::GetOperatorSign(otMultiply)));
+  }
+  return nullptr;
+}
+
+}  // namespace engine

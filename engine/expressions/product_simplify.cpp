@@ -1,0 +1,471 @@
+// The three simplification passes of products: merge, reduce, fold. The merge steps re-run
+// each other and their order decides the written result, so each step below is one function.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/expressions/chain_helpers.h"
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/indexing_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/utilities.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/value.h"
+
+namespace engine {
+
+using namespace chain_helpers;
+
+namespace {
+
+UString Sign(TOperatorType t) { return TUtilities::GetOperatorSign(t); }
+
+[[noreturn]] void RaiseMergeSign(const UString& sign) {
+  throw EOperationNotApplicable(TValue::From<UString>(u"Merge product operands"),
+                                TValue::From<UString>(sign));
+}
+
+[[noreturn]] void RaiseUnsupportedSign(TOperatorType t) {
+  throw EUnsupportedExpressionType(TValue::FromOrdinal(TypeOf<TOperatorType>::Get(), t));
+}
+
+// A power chain with exactly one sign: base ^ exponent.
+TPowerExpression* SimplePower(TBaseExpression* e) {
+  auto p = dynamic_cast<TPowerExpression*>(e);
+  return p != nullptr && p->OperationCount() == 1 ? p : nullptr;
+}
+
+// The kinds a negation is absorbed into.
+bool IsAbsorbing(const TBaseExpression* e) {
+  return dynamic_cast<const TSumExpression*>(e) != nullptr ||
+         dynamic_cast<const TVariableExpression*>(e) != nullptr ||
+         dynamic_cast<const TIndexingExpression*>(e) != nullptr ||
+         dynamic_cast<const TFunctionExpression*>(e) != nullptr;
+}
+
+// One factor of an equal-base group, read as (-)base^exponent.
+struct TBaseMember {
+  std::size_t position = 0;
+  bool negated = false;
+  bool divisor = false;
+};
+
+// The base of a factor as the collection step reads it: through a unary minus, then the base
+// of a one-sign power.
+const TBaseExpression* BaseOf(const TBaseExpression* e, bool& negated) {
+  negated = IsMinus(e);
+  if (negated) e = static_cast<const TUnaryOperatorExpression*>(e)->Operand();
+  if (auto p = SimplePower(const_cast<TBaseExpression*>(e))) return p->Operands()[0].get();
+  return e;
+}
+
+// Splits a factor taken out of the chain into its base and exponent (the literal 1 when it is
+// no power); the rest of the factor is freed.
+void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
+  if (IsMinus(factor.get())) factor = StripMinus(std::move(factor));
+  if (auto p = SimplePower(factor.get())) {
+    TExpressionList parts = p->Release();
+    base = std::move(parts[0]);
+    exponent = std::move(parts[1]);
+    return;
+  }
+  base = std::move(factor);
+  exponent = TLiteralExpression::MakeUnit();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// merge
+
+void TProductExpression::MergeOperands() {
+  // A pass that changed the chain is followed by another; each pass that negated a merged
+  // power is followed, after the later passes, by a fold.
+  int folds = 0;
+  for (int passes = 1;; ++passes) {
+    CheckPassRepeat(passes, u"product merge");
+    bool negatedPower = false;
+    const TMergeResult r = MergePass(negatedPower);
+    if (negatedPower) ++folds;
+    if (r != TMergeResult::mrChanged) break;
+  }
+  for (; folds > 0; --folds) FoldConstants();
+}
+
+TProductExpression::TMergeResult TProductExpression::MergePass(bool& negatedPower) {
+  negatedPower = false;
+  if (IsDegenerated() || FOperands.empty()) return TMergeResult::mrUnchanged;
+  bool changed = AbsorbNested();
+  if (CancelNegations()) changed = true;
+  if (GatherSign(changed)) return TMergeResult::mrEnded;
+  if (CollectBases(negatedPower)) changed = true;
+  if (MoveNegativeExponent()) changed = true;
+  return changed ? TMergeResult::mrChanged : TMergeResult::mrUnchanged;
+}
+
+// a/(b*c/d) = a/b/c*d; a•(b*c) stays.
+bool TProductExpression::AbsorbNested() {
+  bool changed = false;
+  for (int i = static_cast<int>(FOperands.size()) - 1; i >= 0; --i) {
+    auto inner = dynamic_cast<TProductExpression*>(FOperands[static_cast<std::size_t>(i)].get());
+    if (inner == nullptr || inner->IsDegenerated()) continue;
+    bool invert = false;
+    if (i > 0) {
+      const TOperatorType t = SignType(i - 1);
+      if (t == otDivide && inner->IsInvertible()) {
+        invert = true;
+      } else if (t != otMultiply) {
+        continue;
+      }
+    }
+    TStringList signs = inner->FOperators;
+    TExpressionList factors = inner->Release();
+    FOperands[static_cast<std::size_t>(i)] = std::move(factors[0]);
+    for (std::size_t k = 1; k < factors.size(); ++k) {
+      UString s = signs[k - 1];
+      if (invert) InvertProductSign(s);
+      InsertOperation(i + static_cast<int>(k) - 1, s, std::move(factors[k]));
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+// (-a)*(-b) = a*b, (-2)*(-x) = 2*x; two negative literals are left to the fold.
+bool TProductExpression::CancelNegations() {
+  enum class TPending { pdNone, pdLiteral, pdMinus } pending = TPending::pdNone;
+  std::size_t at = 0;
+  TFloat pendingValue = 0;
+  bool changed = false;
+  for (std::size_t i = FOperands.size(); i-- > 0;) {
+    auto& slot = FOperands[i];
+    TFloat v = 0;
+    if (IsMinus(slot.get())) {
+      if (pending == TPending::pdNone) {
+        pending = TPending::pdMinus;
+        at = i;
+        continue;
+      }
+      if (pending == TPending::pdLiteral) {
+        FOperands[at] = TLiteralExpression::Make(-pendingValue);
+      } else {
+        FOperands[at] = StripMinus(std::move(FOperands[at]));
+      }
+      slot = StripMinus(std::move(slot));
+      pending = TPending::pdNone;
+      changed = true;
+    } else if (IsNegativeLiteral(slot.get(), v)) {
+      if (pending == TPending::pdMinus) {
+        FOperands[at] = StripMinus(std::move(FOperands[at]));
+        slot = TLiteralExpression::Make(-v);
+        pending = TPending::pdNone;
+        changed = true;
+      } else {
+        pending = TPending::pdLiteral;
+        at = i;
+        pendingValue = v;
+      }
+    }
+  }
+  return changed;
+}
+
+// The net sign collects on the first factor: -1*x = -x, x*(-y) = -x*y.
+bool TProductExpression::GatherSign(bool& changed) {
+  if (FOperands.size() >= 2 && SignType(0) != otDivide && IsNegationShape(FOperands[0].get())) {
+    DeleteOperand(0);
+    Negate();
+    changed = true;
+    if (FOperands.size() == 1) {
+      FOperands[0]->Simplify();
+      MakeDegenerated();
+      return true;
+    }
+    return false;
+  }
+  for (std::size_t i = FOperands.size(); i-- > 1;) {
+    TFloat v = 0;
+    if (IsMinus(FOperands[i].get()) || IsNegativeLiteral(FOperands[i].get(), v)) {
+      FOperands[i] = TUnaryOperatorExpression::Negate(std::move(FOperands[i]));
+      Negate();
+      changed = true;
+      break;
+    }
+  }
+  return false;
+}
+
+// x*y*x = y*x^2, x/x = 1, x^2/x = x: one group of equal bases per pass.
+bool TProductExpression::CollectBases(bool& negatedPower) {
+  for (std::size_t start = 0; start + 1 < FOperands.size(); ++start) {
+    std::vector<TBaseMember> group;
+    UString groupText;
+    for (std::size_t p = start; p < FOperands.size(); ++p) {
+      const TBaseExpression* e = FOperands[p].get();
+      TFloat v = 0;
+      if (TLiteralExpression::IsRealValue(e, v)) continue;
+      bool divisor = false;
+      if (p > 0) {
+        const TOperatorType t = SignType(static_cast<int>(p) - 1);
+        if (t == otDot || t == otCross) continue;
+        if (t != otMultiply && t != otDivide) RaiseMergeSign(FOperators[p - 1]);
+        divisor = t == otDivide;
+      }
+      TBaseMember m{p, false, divisor};
+      const UString text = BaseOf(e, m.negated)->Reconstruct();
+      if (group.empty()) {
+        groupText = text;
+      } else if (text != groupText) {
+        continue;
+      }
+      group.push_back(m);
+    }
+    if (group.size() < 2) continue;
+
+    // Take the members out from the last to the first; the first divisor keeps its sign
+    // through a literal 1 left in front of it.
+    std::vector<PExpression> factors(group.size());
+    for (std::size_t g = group.size(); g-- > 0;) {
+      const std::size_t p = group[g].position;
+      factors[g] = std::move(FOperands[p]);
+      if (p > 0) {
+        DeleteOperation(static_cast<int>(p) - 1);
+      } else if (FOperators.empty()) {
+        FOperands.clear();
+      } else if (SignType(0) != otDivide) {
+        DeleteOperand(0);
+      } else {
+        FOperands[0] = TLiteralExpression::MakeUnit();
+      }
+    }
+    PExpression base;
+    PExpression exponents;
+    int negations = 0;
+    for (std::size_t g = 0; g < group.size(); ++g) {
+      PExpression b;
+      PExpression e;
+      SplitMember(std::move(factors[g]), b, e);
+      if (g == 0) base = std::move(b);
+      if (group[g].negated) ++negations;
+      // x^a / x^b = x^(a+(-1)*b)
+      if (group[g].divisor) {
+        e = TProductExpression::MakeProduct(std::move(e), TLiteralExpression::MakeNegation());
+      }
+      exponents = exponents ? TSumExpression::MakeSum(std::move(exponents), std::move(e))
+                            : std::move(e);
+    }
+    PExpression factor = TPowerExpression::MakePower(std::move(base), Simplified(std::move(exponents)));
+    if (negations % 2 != 0) {
+      factor = TUnaryOperatorExpression::Negate(std::move(factor));
+      negatedPower = true;
+    }
+    if (FOperands.empty()) {
+      FOperands.push_back(std::move(factor));
+    } else {
+      InsertOperation(static_cast<int>(FOperands.size()) - 1, Sign(otMultiply), std::move(factor));
+    }
+    return true;
+  }
+  return false;
+}
+
+// a*x^-1 = a/x, a/x^-2 = a*x^2, x^-1*y = y/x; a*x^-2 stays.
+bool TProductExpression::MoveNegativeExponent() {
+  for (std::size_t p = 0; p < FOperands.size(); ++p) {
+    TPowerExpression* power = SimplePower(FOperands[p].get());
+    if (power == nullptr) continue;
+    PExpression& exponent = power->Operands()[1];
+    TFloat v = 0;
+    if (!IsMinus(exponent.get()) &&
+        !(TLiteralExpression::IsRealValue(exponent.get(), v) && v < 0)) {
+      continue;
+    }
+    const TOperatorType t = p == 0 ? otMultiply : SignType(static_cast<int>(p) - 1);
+    if (t == otMultiply) {
+      if (!IsNegationShape(exponent.get())) continue;
+    } else if (t == otDot || t == otCross) {
+      continue;
+    } else if (t != otDivide) {
+      RaiseMergeSign(FOperators[p - 1]);
+    }
+    exponent = Simplified(TUnaryOperatorExpression::Negate(std::move(exponent)));
+    PExpression moved = Simplified(std::move(FOperands[p]));
+    UString inverted = Sign(t);
+    InvertProductSign(inverted);
+    if (p > 0) {
+      FOperands[p] = std::move(moved);
+      FOperators[p - 1] = inverted;
+    } else if (FOperators.empty()) {
+      FOperands[0] = TLiteralExpression::MakeUnit();
+      InsertOperation(0, inverted, std::move(moved));
+    } else {
+      if (SignType(0) == otDivide) {
+        FOperands[0] = TLiteralExpression::MakeUnit();
+      } else {
+        DeleteOperand(0);
+      }
+      InsertOperation(static_cast<int>(FOperands.size()) - 1, inverted, std::move(moved));
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// reduce
+
+void TProductExpression::ReduceOperands() {
+  if (OperationCount() < 1) return;
+  for (std::size_t i = FOperands.size(); i-- > 1;) {
+    if (TLiteralExpression::IsUnit(FOperands[i].get())) DeleteOperation(static_cast<int>(i) - 1);
+  }
+  if (!FOperators.empty()) {
+    TExpressionList m;
+    TExpressionList d;
+    TStringList ms;
+    TStringList ds;
+    try {
+      SplitFraction(m, d, ms, ds);
+    } catch (const EUnsupportedExpressionType&) {
+      return;
+    }
+    const PExpression zero = TLiteralExpression::MakeZero();
+    if (FindCount(m, zero.get()) > FindCount(d, zero.get())) {
+      ClearLists();
+      FOperands.push_back(TLiteralExpression::MakeZero());
+      return;
+    }
+    if (RemoveSame(m, d, ms, ds) == 0) return;
+    ClearLists();
+    if (m.empty()) {
+      FOperands.push_back(TLiteralExpression::MakeUnit());
+    } else {
+      FOperands = std::move(m);
+      FOperators = std::move(ms);
+    }
+    for (auto& divisor : d) {
+      FOperators.push_back(Sign(otDivide));
+      FOperands.push_back(std::move(divisor));
+    }
+  }
+  if (!FOperators.empty() && SignType(0) == otMultiply &&
+      TLiteralExpression::IsUnit(FOperands[0].get())) {
+    DeleteOperand(0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// fold
+
+bool TProductExpression::AbsorbNegation() {
+  if (FOperands.size() != 2) return false;
+  std::size_t keep = 2;
+  if (IsNegationShape(FOperands[1].get()) && IsAbsorbing(FOperands[0].get())) {
+    keep = 0;
+  } else if (IsNegationShape(FOperands[0].get()) && SignType(0) != otDivide &&
+             IsAbsorbing(FOperands[1].get())) {
+    keep = 1;
+  }
+  if (keep == 2) return false;
+  TExpressionList parts = Release();
+  PExpression other = std::move(parts[keep]);
+  if (auto sum = dynamic_cast<TSumExpression*>(other.get())) {
+    sum->Negate();
+  } else {
+    other = TUnaryOperatorExpression::Negate(std::move(other));
+  }
+  FOperands.push_back(std::move(other));
+  return true;
+}
+
+void TProductExpression::FoldConstants() {
+  if (AbsorbNegation()) return;
+  std::vector<bool> real;
+  std::vector<TFloat> values;
+  if (GetRealValues(real, values) < 2) return;
+
+  // Integral and other factors are multiplied apart, so integers stay exact as long as they can.
+  TFloat numInt = 1, numOther = 1, denInt = 1, denOther = 1;
+  auto join = [](TFloat v, TFloat& integral, TFloat& other) {
+    std::int64_t k = 0;
+    if (TUtilities::IsInteger(v, k)) {
+      integral *= v;
+    } else {
+      other *= v;
+    }
+  };
+  const bool firstIsNumber = real[0];
+  for (std::size_t p = FOperands.size(); p-- > 0;) {
+    if (!real[p]) continue;
+    const TFloat v = values[p];
+    const TOperatorType s = p == 0 ? otMultiply : SignType(static_cast<int>(p) - 1);
+    switch (s) {
+      case otMultiply:
+        join(v, numInt, numOther);
+        if (p > 0) DeleteOperation(static_cast<int>(p) - 1);
+        break;
+      case otDivide:
+        join(v, denInt, denOther);
+        DeleteOperation(static_cast<int>(p) - 1);
+        break;
+      case otDot:
+      case otCross:
+        // a•2*b: the number is a multiplier only when "*" follows it
+        if (p < FOperators.size() && SignType(static_cast<int>(p)) == otMultiply) {
+          join(v, numInt, numOther);
+          DeleteOperand(static_cast<int>(p));
+        }
+        break;
+      default:
+        RaiseUnsupportedSign(s);
+    }
+  }
+  const TFloat x = (numInt * numOther) / (denInt * denOther);
+
+  // x as 1 (for ±1), an integer, an exact fraction n/d, or a real
+  PExpression r;
+  std::int64_t k = 0;
+  const bool integral = TUtilities::IsInteger(x, k);
+  const bool unit = integral && (k == 1 || k == -1);
+  bool fraction = false;
+  if (integral) {
+    r = unit ? TLiteralExpression::MakeUnit() : TLiteralExpression::Make(static_cast<TFloat>(k));
+  } else {
+    std::int64_t n = 0;
+    std::int64_t d = 1;
+    if (TUtilities::IsFraction(x, n, d)) {
+      r = MakeDivision(TLiteralExpression::Make(n), TLiteralExpression::Make(d));
+      fraction = true;
+    } else {
+      r = TLiteralExpression::Make(x);
+    }
+  }
+
+  if (firstIsNumber) {
+    if (unit && FOperands.size() > 1) {
+      const TOperatorType first = SignType(0);
+      if (first == otMultiply) {
+        DeleteOperand(0);
+      } else if (first == otDivide) {
+        FOperands[0] = std::move(r);
+      } else {
+        RaiseUnsupportedSign(first);
+      }
+    } else {
+      FOperands[0] = std::move(r);
+    }
+  } else if (!unit) {
+    // Constants move to the front: x*2*3 = 6*x.
+    InsertOperand(0, Sign(otMultiply), std::move(r));
+  }
+  if (integral && k == -1) Negate();
+  // The nested n/d joins the chain: n/d*x.
+  if (fraction) MergeOperands();
+  AbsorbNegation();
+}
+
+}  // namespace engine

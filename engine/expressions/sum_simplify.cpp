@@ -1,0 +1,253 @@
+// The three simplification passes of sums: flattening, like terms, numeric terms.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/expressions/chain_helpers.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/foundation/fraction.h"
+#include "engine/foundation/utilities.h"
+#include "engine/runtime/exceptions.h"
+
+namespace engine {
+
+using namespace chain_helpers;
+
+namespace {
+
+UString PlusSign() { return TUtilities::GetOperatorSign(otAdd); }
+UString MinusSign() { return TUtilities::GetOperatorSign(otSubtract); }
+
+bool IsMinusSign(const UString& sign) {
+  return TUtilities::GetOperatorType(sign, oaBinary) == otSubtract;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// flattening
+
+void TSumExpression::MergeOperands() {
+  // Repeated until a walk changes nothing; the operands are simplified again between walks.
+  for (int walks = 1; MergeWalk(); ++walks) {
+    CheckPassRepeat(walks, u"sum merge");
+    SimplifyOperands();
+  }
+}
+
+bool TSumExpression::MergeWalk() {
+  if (IsDegenerated() || FOperands.empty()) return false;
+  bool changed = false;
+  // From the end: every insertion happens at or after the current index.
+  for (int i = static_cast<int>(FOperands.size()) - 1; i >= 0; --i) {
+    TBaseExpression* e = FOperands[static_cast<std::size_t>(i)].get();
+    auto& slot = FOperands[static_cast<std::size_t>(i)];
+    if (IsMinus(e)) {
+      auto minus = static_cast<TUnaryOperatorExpression*>(e);
+      if (i > 0) {
+        // a+(-u) = a-u, a-(-u) = a+u
+        slot = StripMinus(std::move(slot));
+        InvertSign(FOperators[static_cast<std::size_t>(i - 1)]);
+        changed = true;
+      } else if (dynamic_cast<TSumExpression*>(minus->Operand()) != nullptr ||
+                 IsMinus(minus->Operand())) {
+        // -(u)+c = 0+c-(u): the next walk flattens u after the "-"
+        PExpression u = StripMinus(std::move(slot));
+        slot = TLiteralExpression::MakeZero();
+        InsertOperation(static_cast<int>(FOperands.size()) - 1, MinusSign(), std::move(u));
+        changed = true;
+      }
+      continue;
+    }
+    if (auto inner = dynamic_cast<TSumExpression*>(e); inner != nullptr && !inner->IsDegenerated()) {
+      const bool negate = i > 0 && IsSubtraction(FOperators[static_cast<std::size_t>(i - 1)]);
+      TStringList signs = inner->FOperators;
+      if (negate) {
+        for (auto& s : signs) InvertSign(s);
+      }
+      TExpressionList terms = inner->Release();
+      if (i > 0) {
+        // a-(b-c+d) = a-b+c-d
+        DeleteOperation(i - 1);
+        UString first = PlusSign();
+        if (negate) InvertSign(first);
+        InsertOperation(i - 1, first, std::move(terms[0]));
+        for (std::size_t k = 1; k < terms.size(); ++k) {
+          InsertOperation(i - 1 + static_cast<int>(k), signs[k - 1], std::move(terms[k]));
+        }
+      } else {
+        slot = std::move(terms[0]);
+        for (std::size_t k = 1; k < terms.size(); ++k) {
+          InsertOperation(static_cast<int>(k) - 1, signs[k - 1], std::move(terms[k]));
+        }
+      }
+      changed = true;
+      continue;
+    }
+    if (auto product = dynamic_cast<TProductExpression*>(e);
+        product != nullptr && i > 0 && !product->Operands().empty()) {
+      // a+(-2)*x = a-2*x
+      const TBaseExpression* first = product->Operands()[0].get();
+      TFloat v = 0;
+      if (IsMinus(first) || (TLiteralExpression::IsRealValue(first, v) && v < 0)) {
+        product->Negate();
+        InvertSign(FOperators[static_cast<std::size_t>(i - 1)]);
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// like terms
+
+void TSumExpression::ReduceOperands() {
+  if (OperationCount() <= 0) return;
+  TStringList texts = GetReconstructed(FOperands);
+  for (std::size_t idx = 0; idx + 1 < FOperands.size(); ++idx) {
+    // Every sign but "-" counts as "+" here.
+    std::int64_t total = idx > 0 && IsMinusSign(FOperators[idx - 1]) ? -1 : 1;
+    const bool leadingNegation = idx == 0 && IsMinus(FOperands[0].get());
+    if (leadingNegation) {
+      total = -1;
+      texts[0] = static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
+    }
+    bool matched = false;
+    for (std::size_t j = FOperands.size() - 1; j > idx; --j) {
+      if (texts[j] != texts[idx]) continue;
+      total += IsMinusSign(FOperators[j - 1]) ? -1 : 1;
+      DeleteOperation(static_cast<int>(j) - 1);
+      texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(j));
+      matched = true;
+    }
+    if (!matched) continue;
+    PExpression base = std::move(FOperands[idx]);
+    if (leadingNegation) base = StripMinus(std::move(base));
+    if (total == 0) {
+      FOperands[idx] = TLiteralExpression::MakeZero();
+    } else {
+      std::int64_t coefficient = total;
+      if (idx > 0) {
+        // After the first term the sign carries the direction: a-2*b, not a+(-2)*b.
+        FOperators[idx - 1] = total < 0 ? MinusSign() : PlusSign();
+        coefficient = total < 0 ? -total : total;
+      }
+      PExpression p =
+          TProductExpression::MakeProduct(TLiteralExpression::Make(coefficient), std::move(base));
+      p->Simplify();
+      FOperands[idx] = std::move(p);
+    }
+    texts[idx] = FOperands[idx]->Reconstruct();
+  }
+  // Zero terms after the first
+  for (int k = static_cast<int>(FOperators.size()) - 1; k >= 0; --k) {
+    if (TLiteralExpression::IsZero(FOperands[static_cast<std::size_t>(k) + 1].get())) {
+      DeleteOperation(k);
+    }
+  }
+  // A leading zero: 0-x = -x
+  if (OperationCount() > 0 && TLiteralExpression::IsZero(FOperands[0].get())) {
+    const bool minus = IsMinusSign(FOperators[0]);
+    DeleteOperand(0);
+    if (minus) {
+      FOperands[0] = TUnaryOperatorExpression::Negate(std::move(FOperands[0]));
+      FOperands[0]->Simplify();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// numeric terms
+
+PExpression TSumExpression::MakeConstant(TFloat x) {
+  std::int64_t num = 0;
+  std::int64_t den = 1;
+  if (TUtilities::IsFraction(x, num, den) && den != 1) {
+    return TProductExpression::MakeDivision(TLiteralExpression::Make(num),
+                                            TLiteralExpression::Make(den));
+  }
+  return TLiteralExpression::Make(x);
+}
+
+void TSumExpression::FoldConstants() {
+  if (FOperands.size() < 2) return;
+  std::vector<bool> real;
+  std::vector<TFloat> values;
+  const int realCount = GetRealValues(real, values);
+  // Exact fractions written as integer quotients (1/3) count as numbers too.
+  std::vector<bool> rational(FOperands.size(), false);
+  int rationalCount = 0;
+  for (std::size_t i = 0; i < FOperands.size(); ++i) {
+    if (real[i]) continue;
+    TFraction r = TFraction::Unity();
+    bool isRational = false;
+    try {
+      isRational = TProductExpression::IsRational(FOperands[i].get(), r);
+    } catch (const EZeroDivide&) {
+      isRational = false;  // an integer divided by 0 is no fraction
+    }
+    if (isRational) {
+      rational[i] = true;
+      values[i] = static_cast<TFloat>(r.Numerator()) / static_cast<TFloat>(r.Denominator());
+      ++rationalCount;
+    }
+  }
+  if (realCount < 1 && rationalCount < 2) return;
+
+  TFloat total = 0.0;
+  // Integers and exact fractions are also added as a fraction, so 1/2+1/3 is exactly 5/6;
+  // the real total is used as soon as a term is neither or the fraction would overflow.
+  TFraction exact = TFraction::Zero();
+  bool isExact = true;
+  auto addExact = [&](std::size_t k, TFloat sign) {
+    if (!isExact) return;
+    std::int64_t n = 0;
+    try {
+      if (rational[k]) {
+        TFraction r = TFraction::Unity();
+        TProductExpression::IsRational(FOperands[k].get(), r);
+        exact = sign < 0 ? exact - r : exact + r;
+      } else if (TUtilities::IsInteger(values[k], n) && static_cast<TFloat>(n) == values[k]) {
+        exact = sign < 0 ? exact - TFraction::Create(n) : exact + TFraction::Create(n);
+      } else {
+        isExact = false;
+      }
+    } catch (const Exception&) {
+      isExact = false;
+    }
+  };
+  const bool firstIsNumber = real[0] || rational[0];
+  for (std::size_t k = FOperands.size(); k-- > 0;) {
+    if (!real[k] && !rational[k]) continue;
+    if (k == 0) {
+      total += values[0];
+      addExact(0, 1.0);
+      continue;
+    }
+    const TFloat s = IsSubtraction(FOperators[k - 1]) ? -1.0 : 1.0;
+    total += s * values[k];
+    addExact(k, s);
+    DeleteOperation(static_cast<int>(k) - 1);
+  }
+  if (isExact) total = exact.ToFloat();
+  if (total == 0) total = 0.0;  // no -0
+
+  if (firstIsNumber) {
+    if (total == 0 && FOperands.size() > 1) {
+      const bool minus = IsSubtraction(FOperators[0]);
+      DeleteOperand(0);
+      if (minus) FOperands[0] = TUnaryOperatorExpression::Negate(std::move(FOperands[0]));
+    } else {
+      FOperands[0] = MakeConstant(total);
+    }
+  } else if (total != 0) {
+    const bool negative = total < 0;
+    InsertOperation(static_cast<int>(FOperands.size()) - 1, negative ? MinusSign() : PlusSign(),
+                    MakeConstant(std::fabs(total)));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/expressions/unary_expression.h"
+
+#include <algorithm>
+
+#include "engine/expressions/array_expressions.h"
+#include "engine/expressions/binary_expression.h"
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/indexing_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/builder.h"
+#include "engine/foundation/literals.h"
+#include "engine/foundation/utilities.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/exceptions.h"
+#include "engine/runtime/value.h"
+
+namespace engine {
+
+ZV_CLASS_DEF(TUnaryOperatorExpression, TStructuredExpression)
+
+namespace {
+
+UString Indent(int level) {
+  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
+}
+
+// A new unary node of kind t over expr, text NOT_DEFINED.
+PExpression MakeUnary(TOperatorType t, PExpression expr) {
+  return std::make_unique<TUnaryOperatorExpression>(
+      UString(NotDefinedText), TUtilities::GetOperatorSign(t), TUtilities::GetOperatorPosition(t),
+      std::move(expr));
+}
+
+}  // namespace
+
+TUnaryOperatorExpression::TUnaryOperatorExpression(UString aValue, UString aSign,
+                                                   TOperatorPosition pos, PExpression anOperand)
+    : TStructuredExpression(std::move(aValue)),
+      FSign(std::move(aSign)),
+      FPosition(pos),
+      FOperand(std::move(anOperand)) {
+  FContext = GetChildrenContext();
+}
+
+std::unique_ptr<TUnaryOperatorExpression> TUnaryOperatorExpression::Create(const UString& aValue,
+                                                                           const UString& aSign,
+                                                                           TOperatorPosition pos,
+                                                                           PExpression anOperand) {
+  return std::make_unique<TUnaryOperatorExpression>(aValue, aSign, pos, std::move(anOperand));
+}
+
+TOperatorType TUnaryOperatorExpression::OperatorType() const {
+  return TUtilities::GetOperatorType(FSign, oaUnary);
+}
+
+// ---------------------------------------------------------------------------------------------
+// base slots
+
+TExpressionContext* TUnaryOperatorExpression::GetChildrenContext() const {
+  return FOperand ? FOperand->GetContext() : nullptr;
+}
+
+void TUnaryOperatorExpression::SetChildrenContext(TExpressionContext* ctx) {
+  if (FOperand) FOperand->SetContext(ctx);
+}
+
+UString TUnaryOperatorExpression::Reconstruct() const {
+  if (IsDegenerated()) return FOperand ? FOperand->Reconstruct() : UString();
+  if (!FOperand) return TBuilder::BuildUnaryOperation(FSign, UString(), FPosition, false);
+  const UString text = FOperand->Reconstruct();
+  // Equal bars do not nest when read back (|√|-2|| splits at the "-" between the inner bars),
+  // so an outfix operand whose text holds this node's bar is bracketed.
+  const bool barInside =
+      FPosition == opOutfix && !FSign.empty() && text.find(FSign[0]) != UString::npos;
+  return TBuilder::BuildUnaryOperation(FSign, text, FPosition,
+                                       barInside || MustEnclose(FOperand.get()));
+}
+
+bool TUnaryOperatorExpression::IsConstant() const { return !FOperand || FOperand->IsConstant(); }
+
+bool TUnaryOperatorExpression::DependsOn(const UString& vName) const {
+  return FOperand && FOperand->DependsOn(vName);
+}
+
+void TUnaryOperatorExpression::AddVariableNames(TStringList& names) const {
+  GetVariableNames(FOperand.get(), names);
+}
+
+void TUnaryOperatorExpression::Simplify() {
+  if (!FOperand) return;
+  FOperand->Simplify();
+  MergeDegeneratedOperand();
+  if (IsDegenerated() || !FOperand) return;
+  SimplifyByKind();
+}
+
+UString TUnaryOperatorExpression::ToString() const {
+  return u"Unary operation: " + FSign + u" Position: " + TUtilities::EnumToString(FPosition) +
+         u" Operand: " + (FOperand ? FOperand->Reconstruct() : UString());
+}
+
+UString TUnaryOperatorExpression::Print(int level) const {
+  const UString b = Indent(level);
+  return b + u"Operator: " + FSign + u" Position: " + TUtilities::EnumToString(FPosition) + u"\r" +
+         b + u"Operand: " + u"\r" + (FOperand ? FOperand->Print(level + 1) : UString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// structured slots
+
+int TUnaryOperatorExpression::GetOperationPrecedence() const {
+  return TUtilities::GetOperatorPrecedence(OperatorType());
+}
+
+TExpressionList TUnaryOperatorExpression::Release() {
+  TExpressionList r;
+  r.push_back(std::move(FOperand));
+  FSign.clear();
+  return r;
+}
+
+PExpression TUnaryOperatorExpression::CreateExplicit(bool simplified) const {
+  return std::make_unique<TUnaryOperatorExpression>(UString(NotDefinedText), FSign, FPosition,
+                                                    ExplicitExpression(FOperand.get(), simplified));
+}
+
+int TUnaryOperatorExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {
+  TExpressionList l;
+  l.push_back(std::move(FOperand));
+  int n = 0;
+  try {
+    n = ReplaceInList(l, vName, expr);
+  } catch (...) {
+    FOperand = std::move(l.front());
+    throw;
+  }
+  FOperand = std::move(l.front());
+  return n;
+}
+
+void TUnaryOperatorExpression::MergeDegeneratedOperand() {
+  if (PExpression inner = TakeDegenerated(FOperand)) FOperand = std::move(inner);
+}
+
+bool TUnaryOperatorExpression::MustEnclose(const TBaseExpression* opnd) const {
+  if (FPosition == opOutfix) return false;
+  if (opnd == nullptr) return false;
+  if (dynamic_cast<const TVariableExpression*>(opnd) ||
+      dynamic_cast<const TIndexingExpression*>(opnd) ||
+      dynamic_cast<const TFunctionExpression*>(opnd) ||
+      dynamic_cast<const TArrayExpression*>(opnd)) {
+    return false;
+  }
+  if (auto s = dynamic_cast<const TStructuredExpression*>(opnd); s && s->IsDegenerated()) {
+    if (TBaseExpression* inner = s->Degenerated()) return MustEnclose(inner);
+  }
+  if (auto u = dynamic_cast<const TUnaryOperatorExpression*>(opnd)) {
+    // A minus right after a prefix sign would be read as the sign of a difference (√-x splits
+    // at "-"), so it is bracketed after every prefix operator, not only after another minus.
+    if (FPosition == opPrefix && u->OperatorType() == otMinus) return true;
+    return u->Position() == opPrefix && FPosition == opPostfix;
+  }
+  if (auto l = dynamic_cast<const TLiteralExpression*>(opnd)) {
+    if (TParserLiterals::IsReal(l->Value())) return !l->Value().empty() && l->Value()[0] == u'-';
+    return true;
+  }
+  if (dynamic_cast<const TBinaryOperationsExpression*>(opnd)) return true;
+  throw EOperationNotApplicable(TValue::From<UString>(u"Unary Enclose"),
+                                TValue::From<UString>(opnd->PrimaryValue()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// factories
+
+PExpression TUnaryOperatorExpression::Negate(PExpression expr) {
+  if (TLiteralExpression::IsZero(expr.get())) return TLiteralExpression::MakeZero();
+  if (auto u = dynamic_cast<TUnaryOperatorExpression*>(expr.get());
+      u && !u->IsDegenerated() && u->OperatorType() == otMinus && u->Operand()) {
+    return u->TakeOperand();
+  }
+  TFloat x;
+  if (TLiteralExpression::IsRealValue(expr.get(), x)) return TLiteralExpression::Make(-x);
+  return MakeUnary(otMinus, std::move(expr));
+}
+
+PExpression TUnaryOperatorExpression::Sqrt(PExpression expr) {
+  if (TLiteralExpression::IsZero(expr.get())) return TLiteralExpression::MakeZero();
+  if (TLiteralExpression::IsUnit(expr.get())) return TLiteralExpression::MakeUnit();
+  if (TLiteralExpression::IsInfinity(expr.get())) return TLiteralExpression::MakeInfinity();
+  if (TLiteralExpression::IsNaN(expr.get())) return TLiteralExpression::MakeNaN();
+  return MakeUnary(otSquareRoot, std::move(expr));
+}
+
+PExpression TUnaryOperatorExpression::Factorial(PExpression expr) {
+  if (TLiteralExpression::IsZero(expr.get()) || TLiteralExpression::IsUnit(expr.get())) {
+    return TLiteralExpression::MakeUnit();
+  }
+  if (TLiteralExpression::IsInfinity(expr.get())) return TLiteralExpression::MakeInfinity();
+  if (TLiteralExpression::IsNaN(expr.get())) return TLiteralExpression::MakeNaN();
+  return MakeUnary(otFactorial, std::move(expr));
+}
+
+PExpression TUnaryOperatorExpression::Abs(PExpression expr) {
+  if (TLiteralExpression::IsZero(expr.get())) return TLiteralExpression::MakeZero();
+  if (TLiteralExpression::IsUnit(expr.get())) return TLiteralExpression::MakeUnit();
+  if (TLiteralExpression::IsInfinity(expr.get())) return TLiteralExpression::MakeInfinity();
+  if (TLiteralExpression::IsNaN(expr.get())) return TLiteralExpression::MakeNaN();
+  return MakeUnary(otAbsolute, std::move(expr));
+}
+
+// ---------------------------------------------------------------------------------------------
+// shape tests
+
+bool TUnaryOperatorExpression::IsNegation(const TBaseExpression* expr) {
+  auto u = dynamic_cast<const TUnaryOperatorExpression*>(expr);
+  if (u == nullptr) return false;
+  if (u->IsDegenerated()) return IsNegation(u->Operand());
+  return u->OperatorType() == otMinus && TLiteralExpression::IsUnit(u->Operand());
+}
+
+bool TUnaryOperatorExpression::IsUnary(const TBaseExpression* expr, TOperatorType t) {
+  auto u = dynamic_cast<const TUnaryOperatorExpression*>(expr);
+  return u != nullptr && !u->IsDegenerated() && u->OperatorType() == t;
+}
+
+bool TUnaryOperatorExpression::IsUnary(const TBaseExpression* expr, TOperatorType t,
+                                       const UString& vName) {
+  if (!IsUnary(expr, t)) return false;
+  if (vName.empty()) return true;
+  auto u = static_cast<const TUnaryOperatorExpression*>(expr->This());
+  return TVariableExpression::IsVariable(u->Operand(), vName);
+}
+
+}  // namespace engine

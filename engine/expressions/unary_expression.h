@@ -1,0 +1,78 @@
+// Unary operator nodes: a prefix, postfix or outfix operator applied to one operand (-x, √x,
+// ¬p, x!, |x|), with the factories and shape tests through which the rules negate and take roots.
+#pragma once
+
+#include "engine/expressions/base_expression.h"
+#include "engine/foundation/operator_catalogue.h"
+
+namespace engine {
+
+class TUnaryOperatorExpression : public TStructuredExpression {
+  ZV_CLASS_DECL(TUnaryOperatorExpression)
+ public:
+  // Takes the operand (null allowed).
+  TUnaryOperatorExpression(UString aValue, UString aSign, TOperatorPosition pos,
+                           PExpression anOperand);
+  static std::unique_ptr<TUnaryOperatorExpression> Create(const UString& aValue,
+                                                          const UString& aSign,
+                                                          TOperatorPosition pos,
+                                                          PExpression anOperand);
+
+  const UString& Sign() const { return FSign; }
+  TOperatorPosition Position() const { return FPosition; }
+  TBaseExpression* Operand() const { return FOperand.get(); }
+  // Hands the operand over; the node keeps none.
+  PExpression TakeOperand() { return std::move(FOperand); }
+  // Kind of the sign as a unary operator; otUnknown for an empty or unknown sign.
+  TOperatorType OperatorType() const;
+
+  // --- base slots ---
+  TExpressionContext* GetChildrenContext() const override;
+  void SetChildrenContext(TExpressionContext* ctx) override;
+  UString Reconstruct() const override;
+  bool IsConstant() const override;
+  bool DependsOn(const UString& vName) const override;
+  void AddVariableNames(TStringList& names) const override;
+  void Simplify() override;
+  UString ToString() const override;
+  UString Print(int level) const override;
+
+  // --- structured slots ---
+  int GetOperationPrecedence() const override;
+  // Drops the sign: the node then stands for its operand.
+  void MakeDegenerated() override { FSign.clear(); }
+  bool IsDegenerated() const override { return FSign.empty(); }
+  TBaseExpression* Degenerated() const override { return FOperand.get(); }
+  TExpressionList Release() override;
+  PExpression CreateExplicit(bool simplified) const override;
+  int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
+
+  // Puts the inner node of a degenerate operand in the operand's place.
+  void MergeDegeneratedOperand();
+  // Whether opnd needs round brackets in this node's text.
+  bool MustEnclose(const TBaseExpression* opnd) const;
+
+  // --- factories: each takes expr; it ends inside the result or is freed ---
+  static PExpression Negate(PExpression expr);
+  static PExpression Sqrt(PExpression expr);
+  static PExpression Factorial(PExpression expr);
+  static PExpression Abs(PExpression expr);
+
+  // --- shape tests ---
+  // The shape -(1), also under a degenerate unary wrapper.
+  static bool IsNegation(const TBaseExpression* expr);
+  // expr itself is a non-degenerate unary node of kind t.
+  static bool IsUnary(const TBaseExpression* expr, TOperatorType t);
+  // As above and, when vName is not empty, the operand is the variable vName.
+  static bool IsUnary(const TBaseExpression* expr, TOperatorType t, const UString& vName);
+
+ private:
+  // The simplification of each operator kind, once the operand is simplified and unwrapped.
+  void SimplifyByKind();
+
+  UString FSign;
+  TOperatorPosition FPosition;
+  PExpression FOperand;
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+// Simplification of unary operator nodes by operator kind. A node that becomes trivial turns
+// into a degenerate wrapper of its operand, which the parent merges away.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/foundation/utilities.h"
+
+namespace engine {
+
+namespace {
+
+// A literal that stands for the operator's value itself: 0, 1, ∞ or NaN.
+bool IsFixedLiteral(const TBaseExpression* e) {
+  return TLiteralExpression::IsZero(e) || TLiteralExpression::IsUnit(e) ||
+         TLiteralExpression::IsInfinity(e) || TLiteralExpression::IsNaN(e);
+}
+
+}  // namespace
+
+void TUnaryOperatorExpression::SimplifyByKind() {
+  const TOperatorType kind = OperatorType();
+  TBaseExpression* operand = FOperand.get();
+  // --u = u (also for ~, ' and the accent): the inner node's operand takes its place
+  auto cancelPair = [this]() {
+    auto inner = static_cast<TUnaryOperatorExpression*>(FOperand.get());
+    FOperand = inner->TakeOperand();
+    MakeDegenerated();
+  };
+  switch (kind) {
+    case otNot:
+      // ¬False = True, ¬True = False
+      if (TLiteralExpression::IsFalse(operand)) {
+        FOperand = TLiteralExpression::MakeTrue();
+        MakeDegenerated();
+      } else if (TLiteralExpression::IsTrue(operand)) {
+        FOperand = TLiteralExpression::MakeFalse();
+        MakeDegenerated();
+      }
+      break;
+    case otMinus:
+      if (TLiteralExpression::IsZero(operand)) {
+        MakeDegenerated();  // -0 = 0
+      } else if (IsUnary(operand, otMinus)) {
+        cancelPair();
+      } else if (auto sum = dynamic_cast<TSumExpression*>(operand)) {
+        // -(a-b) = -a+b
+        sum->Negate();
+        sum->Simplify();
+        MakeDegenerated();
+      } else if (auto product = dynamic_cast<TProductExpression*>(operand)) {
+        // -(2*x) = -2*x
+        product->Negate();
+        product->Simplify();
+        MakeDegenerated();
+      }
+      break;
+    case otTilde:
+    case otApostrophe:
+    case otAccent:
+      if (IsUnary(operand, kind)) cancelPair();
+      break;
+    case otSquareRoot: {
+      if (IsFixedLiteral(operand)) {
+        MakeDegenerated();
+        break;
+      }
+      if (auto power = dynamic_cast<TPowerExpression*>(operand);
+          power != nullptr && !power->IsDegenerated()) {
+        // √(a^b) = a^(b*1/2)
+        if (power->OperationCount() == 1) {
+          // √(a^2) = |a|: for an exponent 2k with k odd, a itself may be negative
+          std::int64_t b = 0;
+          if (TLiteralExpression::IsInteger(power->Operands()[1].get(), b) && b % 2 == 0 &&
+              (b / 2) % 2 != 0) {
+            power->Operands()[0] = Abs(std::move(power->Operands()[0]));
+          }
+          PExpression& exponent = power->Operands()[1];
+          exponent = TProductExpression::MakeProduct(std::move(exponent),
+                                                     TProductExpression::MakeHalf());
+          exponent->Simplify();
+          MakeDegenerated();
+          power->Simplify();
+        }
+        break;
+      }
+      // √16 = 4: only a positive integer with an integral root
+      TFloat r = 0;
+      std::int64_t k = 0;
+      std::int64_t n = 0;
+      if (TLiteralExpression::IsRealValue(operand, r) && r > 0 && TUtilities::IsInteger(r, k) &&
+          TUtilities::IsInteger(std::sqrt(r), n)) {
+        FOperand = TLiteralExpression::Make(n);
+        MakeDegenerated();
+      }
+      break;
+    }
+    case otFactorial:
+      // 0! = 1! = 1
+      if (TLiteralExpression::IsZero(operand) || TLiteralExpression::IsUnit(operand)) {
+        FOperand = TLiteralExpression::MakeUnit();
+        MakeDegenerated();
+      } else if (TLiteralExpression::IsInfinity(operand) || TLiteralExpression::IsNaN(operand)) {
+        MakeDegenerated();
+      }
+      break;
+    case otAbsolute: {
+      if (IsFixedLiteral(operand)) {
+        MakeDegenerated();
+        break;
+      }
+      if (IsUnary(operand, otMinus)) {
+        // |-u| = |u|
+        FOperand = static_cast<TUnaryOperatorExpression*>(operand)->TakeOperand();
+        break;
+      }
+      TFloat r = 0;
+      if (TLiteralExpression::IsRealValue(operand, r)) {
+        FOperand = TLiteralExpression::Make(std::fabs(r));
+        MakeDegenerated();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// Variable leaves: a name in a formula, and the test with which the rules recognise one.
+#pragma once
+
+#include "engine/expressions/base_expression.h"
+
+namespace engine {
+
+class TVariableExpression : public TSimpleExpression {
+  ZV_CLASS_DECL(TVariableExpression)
+ public:
+  explicit TVariableExpression(UString aName) : TSimpleExpression(std::move(aName)) {}
+  static std::unique_ptr<TVariableExpression> Create(const UString& aName) {
+    return std::make_unique<TVariableExpression>(aName);
+  }
+
+  const UString& Name() const { return FValue; }
+
+  int GetPrecedence() const override;
+  PExpression DirectIntegral(const UString& vName) const override;
+  UString Reconstruct() const override { return FValue; }
+  bool IsConstant() const override { return false; }
+  // Case-sensitive.
+  bool DependsOn(const UString& vName) const override { return FValue == vName; }
+  void AddVariableNames(TStringList& names) const override;
+  PExpression Derivative(const UString& vName) const override;
+  UString ToString() const override;
+  UString Print(int level) const override;
+
+  // expr's This is a variable and, when vName is not empty, its name is vName.
+  static bool IsVariable(const TBaseExpression* expr, const UString& vName = UString());
+};
+
+}  // namespace engine

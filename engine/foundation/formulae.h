@@ -1,0 +1,206 @@
+// Formulae: the typed evaluation tree the translator compiles an expression tree into. Every
+// formula knows its result type once it is built; constructors check counts and types once,
+// and a constructor that raises takes nothing (child formulas passed as rvalue references stay
+// with the caller). Calculation is depth-first, left to right, without short-circuit. A formula
+// owns its child formulas and refers to variables, operators and functions without owning them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/runtime/base_types.h"
+#include "engine/runtime/object.h"
+#include "engine/runtime/value.h"
+
+namespace engine {
+
+class TVariable;
+class TIndexedVariable;
+class TFunction;
+class TUnaryOperator;
+class TBinaryOperator;
+class TFormula;
+
+using TFormulaList = std::vector<std::unique_ptr<TFormula>>;
+
+class TFormula : public TObject {
+  ZV_CLASS_DECL(TFormula)
+ public:
+  virtual TValue Calculate() = 0;
+
+  PTypeInfo ResultType() const { return FResultType; }
+  // <class name> (Result Type = <type name>)
+  UString ToString() const;
+
+  // The result type of each formula, an empty handle for a nullptr entry.
+  static std::vector<PTypeInfo> GetResultTypes(const TFormulaList& values);
+  // values[i] = a[i]->Calculate() for i < count, in order; the empty value for a nullptr entry.
+  static void CalculateArray(int count, const TFormulaList& a, TValueArray& values);
+
+ protected:
+  TFormula() = default;
+  PTypeInfo FResultType = nullptr;
+};
+
+class TSimpleFormula : public TFormula {
+  ZV_CLASS_DECL(TSimpleFormula)
+};
+
+class TStructuredFormula : public TFormula {
+  ZV_CLASS_DECL(TStructuredFormula)
+};
+
+// A constant.
+class TLiteralFormula : public TSimpleFormula {
+  ZV_CLASS_DECL(TLiteralFormula)
+ public:
+  TLiteralFormula(PTypeInfo t, const TValue& value);
+  TValue Calculate() override { return FLiteral; }
+
+ private:
+  TValue FLiteral;
+};
+
+// The variable's value at the time of calculation.
+class TVariableFormula : public TSimpleFormula {
+  ZV_CLASS_DECL(TVariableFormula)
+ public:
+  explicit TVariableFormula(TVariable* v);
+  TValue Calculate() override;
+
+ private:
+  TVariable* FVariable;
+};
+
+// An element or slice of an indexed variable; a nullptr index formula leaves its axis open.
+class TIndexingFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TIndexingFormula)
+ public:
+  TIndexingFormula(TIndexedVariable* a, TFormulaList&& aindexes);
+  // Each index must be an integer within the tolerance and the 32-bit range (EIndexValue).
+  TValue Calculate() override;
+
+ private:
+  TIndexedVariable* FSource;
+  TFormulaList FIndexes;
+  TIntArray FIndexValues;
+};
+
+// A call of a function overload.
+class TFunctionFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TFunctionFormula)
+ public:
+  TFunctionFormula(TFunction* f, TFormulaList&& prms, TFormulaList&& args);
+  // All parameters, then all arguments, then the function.
+  TValue Calculate() override;
+
+ private:
+  const TFunction* FFunction;
+  TFormulaList FParameters;
+  TFormulaList FArguments;
+  TValueArray FParameterValues;
+  TValueArray FArgumentValues;
+};
+
+class TUnaryOperationFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TUnaryOperationFormula)
+ public:
+  TUnaryOperationFormula(TUnaryOperator* op, std::unique_ptr<TFormula>&& opnd);
+  TValue Calculate() override;
+
+ private:
+  const TUnaryOperator* FOperation;
+  std::unique_ptr<TFormula> FOperand;
+  TValueArray FOperandValue;
+};
+
+// A chain of n operators over n + 1 operands, folded strictly from the left:
+// [a, b, c] with [-, -] is (a - b) - c.
+class TBinaryOperationsFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TBinaryOperationsFormula)
+ public:
+  TBinaryOperationsFormula(const std::vector<TBinaryOperator*>& ops, TFormulaList&& opnds);
+  // Every operand first, then the operators from the left.
+  TValue Calculate() override;
+  int OperationCount() const { return static_cast<int>(FOperations.size()); }
+
+ private:
+  std::vector<const TBinaryOperator*> FOperations;
+  TFormulaList FOperands;
+  TValueArray FOperandValues;
+  TValueArray FOperatorOperands;
+};
+
+// An array value of the type aType assembled from item formulas in row order.
+class TArrayFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TArrayFormula)
+ public:
+  TValue Calculate() override;
+  // Makes the array value from FItemValues.
+  virtual TValue BuildValue() = 0;
+
+ protected:
+  TArrayFormula(PTypeInfo aType, TFormulaList&& itemsf, const TIntArray& sizes);
+
+  PTypeInfo FItemType = nullptr;
+  TFormulaList FItems;
+  TIntArray FSize;
+  TValueArray FItemValues;
+};
+
+class TVectorFormula : public TArrayFormula {
+  ZV_CLASS_DECL(TVectorFormula)
+ public:
+  TVectorFormula(PTypeInfo aType, TFormulaList&& itemsf);
+  TValue BuildValue() override;
+};
+
+// m rows of n items: item r*n + c goes to row r, column c.
+class TMatrixFormula : public TArrayFormula {
+  ZV_CLASS_DECL(TMatrixFormula)
+ public:
+  TMatrixFormula(PTypeInfo aType, TFormulaList&& itemsf, int m, int n);
+  TValue BuildValue() override;
+};
+
+// m x n x k items, the last index running fastest.
+class TBlockFormula : public TArrayFormula {
+  ZV_CLASS_DECL(TBlockFormula)
+ public:
+  TBlockFormula(PTypeInfo aType, TFormulaList&& itemsf, int m, int n, int k);
+  TValue BuildValue() override;
+};
+
+// The explicit form of a derivative, implicit call or integral written inside a formula.
+class TImplicitOperatorFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TImplicitOperatorFormula)
+ public:
+  explicit TImplicitOperatorFormula(std::unique_ptr<TFormula>&& explt);
+  TValue Calculate() override { return FExplicit->Calculate(); }
+
+ private:
+  std::unique_ptr<TFormula> FExplicit;
+};
+
+// The operand's values for v = i1, i1 + 1, ..., i2 folded from the left with op:
+// sum{i=1:4} of i is ((1 + 2) + 3) + 4. The variable gets its old value back afterwards,
+// also when a step raises.
+class TSequenceFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TSequenceFormula)
+ public:
+  TSequenceFormula(std::unique_ptr<TFormula>&& operand, TVariable* v,
+                   std::unique_ptr<TFormula>&& lim1, std::unique_ptr<TFormula>&& lim2,
+                   TBinaryOperator* op);
+  TValue Calculate() override;
+
+ private:
+  std::unique_ptr<TFormula> FOperand;
+  std::unique_ptr<TFormula> FLimit1;
+  std::unique_ptr<TFormula> FLimit2;
+  const TBinaryOperator* FOperator;
+  TVariable* FVariable;
+};
+
+void RegisterFormulaClasses();
+
+}  // namespace engine

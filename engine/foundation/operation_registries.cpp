@@ -1,0 +1,312 @@
+#include "engine/foundation/operation_registries.h"
+
+#include <exception>
+
+#include "engine/foundation/base_utilities.h"
+#include "engine/foundation/builder.h"
+#include "engine/foundation/class_finder.h"
+#include "engine/foundation/utilities.h"
+
+namespace engine {
+
+ZV_CLASS_DEF(TOperatorSet, TObject)
+ZV_CLASS_DEF(TFunctionSet, TObject)
+ZV_CLASS_DEF(TOperationSet, TObject)
+ZV_CLASS_DEF(TAutoOperations, TOperationSet)
+
+namespace {
+// A four-column table: headers and one row of cells per item, columns padded to their widest
+// text and every line starting with the separator.
+UString BuildTable(std::vector<UString> headers, std::vector<TStringArray> columns) {
+  UString headerLine;
+  TStringArray lines;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    AlignColumn(0, headers[i], columns[i]);
+    AppendColumn(headers[i], columns[i], headerLine, lines);
+  }
+  return JoinLines(headerLine, lines);
+}
+
+UString TypeList(const TTypeArray& types) {
+  TStringArray names;
+  for (PTypeInfo t : types) names.push_back(TypeDisplayName(t));
+  return TBuilder::MakeList(names, u" ");
+}
+
+// Runs one registration step of discovery; a class that raises is left out.
+template <class F>
+void Guarded(F&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+bool OverridesIsRealized(TClass c) { return c->FindOperation(u"IsRealized") != nullptr; }
+bool AnswersRealized(TClass c) { return c->FindOperation(u"IsRealized")->Call(); }
+}  // namespace
+
+UString TypeDisplayName(PTypeInfo t) {
+  UString s = TUtilities::TypeToString(t);
+  StripTypePrefix(s);
+  return s;
+}
+
+// -- TOperatorSet
+
+TOperatorSet::TOperatorSet() { InitializeData(); }
+
+// Frees the operators kind by kind from the last, each list from its last entry.
+TOperatorSet::~TOperatorSet() {
+  for (auto kind = FData.rbegin(); kind != FData.rend(); ++kind)
+    while (!kind->empty()) kind->pop_back();
+}
+
+void TOperatorSet::InitializeData() {
+  if (FData.empty()) FData.resize(TUtilities::OperatorCount() + 1);
+}
+
+TOperatorSet::TOperatorList* TOperatorSet::List(TOperatorType atype) {
+  const int k = static_cast<int>(atype);
+  if (k < 1 || k > TUtilities::OperatorCount() || FData.empty()) return nullptr;
+  return &FData[k];
+}
+
+const TOperatorSet::TOperatorList* TOperatorSet::Operators(TOperatorType atype) const {
+  return const_cast<TOperatorSet*>(this)->List(atype);
+}
+
+bool TOperatorSet::Add(std::unique_ptr<TOperator>&& op) {
+  if (!op) return false;
+  TOperatorList* list = List(op->AType());
+  if (!list) return false;
+  list->push_back(std::move(op));
+  return true;
+}
+
+TUnaryOperator* TOperatorSet::FindUnary(TOperatorType atype, PTypeInfo operand) {
+  TOperatorList* list = List(atype);
+  if (!list) return nullptr;
+  for (auto& op : *list)
+    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get()); u && u->OperandType() == operand)
+      return u;
+  for (auto& op : *list)
+    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get());
+        u && TUtilities::TypeCompatible(u->OperandType(), operand))
+      return u;
+  PTypeInfo res = nullptr;
+  const UString name = TUtilities::GetExplicitUnaryOperator(atype, operand, res);
+  if (name.empty()) return nullptr;
+  auto made = std::make_unique<TRuntimeUnaryOperator>(atype, operand, name);
+  TUnaryOperator* result = made.get();
+  list->push_back(std::move(made));
+  return result;
+}
+
+TBinaryOperator* TOperatorSet::FindBinary(TOperatorType atype, PTypeInfo operand1,
+                                          PTypeInfo operand2) {
+  TOperatorList* list = List(atype);
+  if (!list) return nullptr;
+  for (auto& op : *list)
+    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
+        b && b->Operand1Type() == operand1 && b->Operand2Type() == operand2)
+      return b;
+  for (auto& op : *list)
+    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
+        b && TUtilities::TypeCompatible(b->Operand1Type(), operand1) &&
+        TUtilities::TypeCompatible(b->Operand2Type(), operand2))
+      return b;
+  PTypeInfo overloader = nullptr;
+  PTypeInfo res = nullptr;
+  const UString name =
+      TUtilities::GetExplicitBinaryOperator(atype, operand1, operand2, overloader, res);
+  if (name.empty()) return nullptr;
+  auto made = std::make_unique<TRuntimeBinaryOperator>(atype, operand1, operand2, overloader, name);
+  TBinaryOperator* result = made.get();
+  list->push_back(std::move(made));
+  return result;
+}
+
+void TOperatorSet::Clear() {
+  for (auto kind = FData.rbegin(); kind != FData.rend(); ++kind)
+    while (!kind->empty()) kind->pop_back();
+  FData.clear();
+  InitializeData();
+}
+
+int TOperatorSet::Count() const {
+  int n = 0;
+  for (const auto& list : FData) n += static_cast<int>(list.size());
+  return n;
+}
+
+UString TOperatorSet::Print() const {
+  std::vector<TStringArray> columns(4);
+  for (int k = otAnd; k <= otNorm; ++k) {
+    const TOperatorList* list = Operators(static_cast<TOperatorType>(k));
+    if (!list) continue;
+    bool first = true;
+    for (const auto& op : *list) {
+      columns[0].push_back(first ? op->Sign() : UString());
+      first = false;
+      if (auto* u = dynamic_cast<const TUnaryOperator*>(op.get())) {
+        columns[1].push_back(TypeDisplayName(u->OperandType()));
+        columns[2].push_back(UString());
+      } else if (auto* b = dynamic_cast<const TBinaryOperator*>(op.get())) {
+        columns[1].push_back(TypeDisplayName(b->Operand1Type()));
+        columns[2].push_back(TypeDisplayName(b->Operand2Type()));
+      } else {
+        columns[1].push_back(UString());
+        columns[2].push_back(UString());
+      }
+      columns[3].push_back(TypeDisplayName(op->ReturnType()));
+    }
+  }
+  return BuildTable({u"Operator", u"Operand 1", u"Operand 2", u"Result"}, std::move(columns));
+}
+
+// -- TFunctionSet
+
+TFunctionSet::TFunctionSet() { InitializeData(); }
+
+TFunctionSet::~TFunctionSet() = default;
+
+void TFunctionSet::InitializeData() {}
+
+bool TFunctionSet::Add(std::unique_ptr<TFunction>&& x) {
+  if (!x) return false;
+  InitializeData();
+  const UString name = x->Name();
+  FData[name].push_back(std::move(x));
+  return true;
+}
+
+TFunction* TFunctionSet::FindFunction(const UString& name, const TTypeArray& parameters,
+                                      const TTypeArray& arguments) const {
+  if (name.empty()) return nullptr;
+  auto entry = FData.find(name);
+  if (entry == FData.end()) return nullptr;
+  for (const auto& f : entry->second)
+    if (TUtilities::TypesEqual(f->ParameterTypes(), parameters) &&
+        TUtilities::TypesEqual(f->ArgumentTypes(), arguments))
+      return f.get();
+  for (const auto& f : entry->second)
+    if (TUtilities::TypesCompatible(f->ParameterTypes(), parameters) &&
+        TUtilities::TypesCompatible(f->ArgumentTypes(), arguments))
+      return f.get();
+  return nullptr;
+}
+
+void TFunctionSet::Clear() {
+  FData.clear();
+  InitializeData();
+}
+
+int TFunctionSet::Count() const {
+  int n = 0;
+  for (const auto& [name, list] : FData) n += static_cast<int>(list.size());
+  return n;
+}
+
+std::vector<TFunction*> TFunctionSet::GetAll() const {
+  std::vector<TFunction*> all;
+  for (const auto& [name, list] : FData)
+    for (const auto& f : list) all.push_back(f.get());
+  return all;
+}
+
+UString TFunctionSet::Print() const {
+  // The map keeps its names in code-unit order ("H" before "abs").
+  std::vector<TStringArray> columns(4);
+  for (const auto& [name, list] : FData) {
+    bool first = true;
+    for (const auto& f : list) {
+      columns[0].push_back(first ? name : UString());
+      first = false;
+      columns[1].push_back(TypeList(f->ParameterTypes()));
+      columns[2].push_back(TypeList(f->ArgumentTypes()));
+      columns[3].push_back(TypeDisplayName(f->ResultType()));
+    }
+  }
+  return BuildTable({u"Function", u"Parameters", u"Arguments", u"Returns"}, std::move(columns));
+}
+
+// -- TOperationSet
+
+TOperationSet::TOperationSet() { TOperationSet::Initialize(); }
+
+// The operator set goes first, then the function set.
+TOperationSet::~TOperationSet() {
+  FOperators.reset();
+  FFunctions.reset();
+}
+
+void TOperationSet::InitializeOperators() {
+  if (!FOperators) FOperators = std::make_unique<TOperatorSet>();
+}
+
+void TOperationSet::InitializeFunctions() {
+  if (!FFunctions) FFunctions = std::make_unique<TFunctionSet>();
+}
+
+void TOperationSet::Initialize() {
+  InitializeOperators();
+  InitializeFunctions();
+}
+
+void TOperationSet::UpdateDefault() { Initialize(); }
+
+std::vector<TFunction*> TOperationSet::GetAllFunctions() const {
+  return FFunctions ? FFunctions->GetAll() : std::vector<TFunction*>();
+}
+
+UString TOperationSet::Print() const {
+  const UString cr(1, u'\r');
+  UString s = cr + u"Operators: " + cr;
+  if (FOperators) s += FOperators->Print();
+  s += cr + u"Functions: " + cr;
+  if (FFunctions) s += FFunctions->Print();
+  return s;
+}
+
+UString TOperationSet::PrintOperators() const {
+  return FOperators ? FOperators->Print() : UString();
+}
+
+UString TOperationSet::PrintFunctions() const {
+  return FFunctions ? FFunctions->Print() : UString();
+}
+
+// -- TAutoOperations
+
+TAutoOperations::TAutoOperations() { TAutoOperations::UpdateDefault(); }
+
+void TAutoOperations::UpdateDefault() {
+  InitializeOperators();
+  TClassArray classes;
+  TClassFinder::FindAllDescendants(TOperator::StaticClass(), classes);
+  for (TClass c : classes) {
+    if (!OverridesIsRealized(c) || TClassFinder::IsClassGeneric(c)) continue;
+    Guarded([&] {
+      if (!AnswersRealized(c) || !c->Create) return;
+      std::unique_ptr<TObject> obj = c->Create();
+      if (auto* op = dynamic_cast<TOperator*>(obj.get())) {
+        std::unique_ptr<TOperator> owned(op);
+        obj.release();
+        Operators()->Add(std::move(owned));
+      }
+    });
+  }
+
+  InitializeFunctions();
+  TClassFinder::FindAllDescendants(TFunction::StaticClass(), classes);
+  for (TClass c : classes) {
+    if (!OverridesIsRealized(c) || TClassFinder::IsClassGeneric(c)) continue;
+    Guarded([&] {
+      if (!AnswersRealized(c)) return;
+      Functions()->Add(TFunction::CreateFunction(c));
+    });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// The engine's own operators: arithmetic, comparison and logic on reals (TFloat) and Booleans.
+// Real arithmetic is IEEE with every floating-point exception masked: 1/0 is +INF, 0/0 NaN.
+#pragma once
+
+#include "engine/foundation/operators.h"
+
+namespace engine {
+
+// Binary real arithmetic: both operands read as reals (empty reads 0).
+#define ZV_REAL_BINARY_OPERATOR(Name, Parent)                                             \
+  class Name : public Parent {                                                            \
+    ZV_CLASS_DECL(Name)                                                                   \
+   public:                                                                                \
+    PTypeInfo DefineOperand1Type() const override;                                        \
+    PTypeInfo DefineOperand2Type() const override;                                        \
+    PTypeInfo DefineReturnType() const override;                                          \
+    TValue EvaluateValues(const TValue& operand1, const TValue& operand2) const override; \
+    static bool IsRealized() { return true; }                                             \
+  };
+#define ZV_REAL_UNARY_OPERATOR(Name, Parent)                    \
+  class Name : public Parent {                                  \
+    ZV_CLASS_DECL(Name)                                         \
+   public:                                                      \
+    PTypeInfo DefineOperandType() const override;               \
+    PTypeInfo DefineReturnType() const override;                \
+    TValue EvaluateValue(const TValue& operand) const override; \
+    static bool IsRealized() { return true; }                   \
+  };
+// Classes on a generic kind base: only Evaluate.
+#define ZV_TYPED_OPERATOR(Name, Parent, Result, ...) \
+  class Name : public Parent {                       \
+    ZV_CLASS_DECL(Name)                              \
+   public:                                           \
+    Result Evaluate(__VA_ARGS__) const override;     \
+    static bool IsRealized() { return true; }        \
+  };
+
+ZV_REAL_BINARY_OPERATOR(TRealAdd, TAddOperator)
+ZV_REAL_BINARY_OPERATOR(TRealSubtract, TSubtractOperator)
+ZV_REAL_BINARY_OPERATOR(TRealMultiply, TMultiplyOperator)
+ZV_REAL_BINARY_OPERATOR(TRealDivide, TDivideOperator)
+ZV_REAL_BINARY_OPERATOR(TRealPower, TPowerOperator)
+ZV_REAL_UNARY_OPERATOR(TRealMinus, TMinusOperator)
+ZV_REAL_UNARY_OPERATOR(TRealFactorial, TFactorialOperator)
+
+using TRealSquareRootBase = TGenericSquareRootOperator<TFloat, TFloat>;
+ZV_TYPED_OPERATOR(TRealSquareRoot, TRealSquareRootBase, TFloat, const TFloat& x)
+
+ZV_REAL_UNARY_OPERATOR(TRealAbsolute, TAbsoluteOperator)
+
+using TRealIdenticallyBase = TGenericIdenticallyOperator<TFloat, TFloat>;
+using TRealApproximatelyBase = TGenericApproximatelyOperator<TFloat, TFloat>;
+using TRealNotequalBase = TGenericNotequalOperator<TFloat, TFloat>;
+using TRealGreaterBase = TGenericGreaterOperator<TFloat, TFloat>;
+using TRealLessBase = TGenericLessOperator<TFloat, TFloat>;
+using TRealGreaterorequalBase = TGenericGreaterorequalOperator<TFloat, TFloat>;
+using TRealLessorequalBase = TGenericLessorequalOperator<TFloat, TFloat>;
+ZV_TYPED_OPERATOR(TRealIdentically, TRealIdenticallyBase, bool, const TFloat& a, const TFloat& b)
+ZV_TYPED_OPERATOR(TRealApproximately, TRealApproximatelyBase, bool, const TFloat& a,
+                  const TFloat& b)
+ZV_TYPED_OPERATOR(TRealNotequal, TRealNotequalBase, bool, const TFloat& a, const TFloat& b)
+ZV_TYPED_OPERATOR(TRealGreater, TRealGreaterBase, bool, const TFloat& a, const TFloat& b)
+ZV_TYPED_OPERATOR(TRealLess, TRealLessBase, bool, const TFloat& a, const TFloat& b)
+ZV_TYPED_OPERATOR(TRealGreaterorequal, TRealGreaterorequalBase, bool, const TFloat& a,
+                  const TFloat& b)
+ZV_TYPED_OPERATOR(TRealLessorequal, TRealLessorequalBase, bool, const TFloat& a, const TFloat& b)
+
+using TBooleanNotBase = TGenericNotOperator<bool>;
+using TBooleanAndBase = TGenericAndOperator<bool, bool>;
+using TBooleanOrBase = TGenericOrOperator<bool, bool>;
+using TRealQuestionBase = TGenericQuestionOperator<TFloat, bool>;
+using TBooleanNumberBase = TGenericNumberOperator<bool, TFloat>;
+ZV_TYPED_OPERATOR(TBooleanNotOperator, TBooleanNotBase, bool, const bool& x)
+ZV_TYPED_OPERATOR(TBooleanAndOperator, TBooleanAndBase, bool, const bool& a, const bool& b)
+ZV_TYPED_OPERATOR(TBooleanOrOperator, TBooleanOrBase, bool, const bool& a, const bool& b)
+ZV_TYPED_OPERATOR(TRealQuestionOperator, TRealQuestionBase, bool, const TFloat& x)
+ZV_TYPED_OPERATOR(TBooleanNumberOperator, TBooleanNumberBase, TFloat, const bool& x)
+
+#undef ZV_REAL_BINARY_OPERATOR
+#undef ZV_REAL_UNARY_OPERATOR
+#undef ZV_TYPED_OPERATOR
+
+// Registers the generic bases the operators use, then the 21 operators in their fixed order.
+void RegisterRealOperators();
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "app_fixture.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/main_window.h"
+#include "engine/runtime/exceptions.h"
+
+namespace quillfer {
+
+TModalResult TScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type,
+                                          TMsgDlgButtons buttons) {
+  Shown.push_back({text, type, buttons, false});
+  if (!Answers.empty()) {
+    const TModalResult answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  if (buttons == mbOK) return TModalResult::mrOk;
+  ADD_FAILURE() << "Unanswered question: " << text.toStdString();
+  return TModalResult::mrNo;
+}
+
+void TScriptedDialogs::ShowException(const QString& message) {
+  Shown.push_back({message, TMsgDlgType::mtError, mbOK, true});
+}
+
+bool TFakeEngine::Add(const QString& name, double value) {
+  for (const auto& [n, v] : FLog->Added)
+    if (n == name) return false;
+  FLog->Added.emplace_back(name, value);
+  return true;
+}
+
+void TFakeEngine::CheckSyntax(const QString& text) {
+  FLog->Calls.push_back(QStringLiteral("CheckSyntax ") + text);
+  if (OnCheckSyntax) OnCheckSyntax(text);
+}
+
+QString TFakeEngine::Calculate(const QString& text) {
+  FLog->Calls.push_back(QStringLiteral("Calculate ") + text);
+  return OnCalculate ? OnCalculate(text) : QStringLiteral("0");
+}
+
+QString TFakeEngine::Derivative(const QString& formula, const QString& variable) {
+  FLog->Calls.push_back(QStringLiteral("Derivative ") + formula + QLatin1Char(' ') + variable);
+  return OnDerivative ? OnDerivative(formula, variable) : QString();
+}
+
+QString TFakeEngine::Integral(const QString& formula, const QString& variable) {
+  FLog->Calls.push_back(QStringLiteral("Integral ") + formula + QLatin1Char(' ') + variable);
+  return OnIntegral ? OnIntegral(formula, variable) : QString();
+}
+
+AppTest::AppTest() = default;
+AppTest::~AppTest() = default;
+
+void AppTest::SetUp() {
+  ASSERT_TRUE(FFolder.isValid());
+  FPreviousFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(FFolder.path()));
+  SetDialogService(&Dialogs);
+  qApp->setStyleSheet(QString());
+  // A real modal window would block the test: close it and fail.
+  FModalGuard.setInterval(50);
+  QObject::connect(&FModalGuard, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "Unexpected modal window: " << modal->windowTitle().toStdString();
+      modal->close();
+    }
+  });
+  FModalGuard.start();
+}
+
+void AppTest::TearDown() {
+  CloseWindow();
+  FModalGuard.stop();
+  for (const auto& shown : Dialogs.Shown)
+    ADD_FAILURE() << "Unexpected " << (shown.IsException ? "exception" : "dialog") << ": "
+                  << shown.Text.toStdString();
+  if (!Dialogs.Answers.empty())
+    ADD_FAILURE() << Dialogs.Answers.size() << " scripted answer(s) were never asked for";
+  SetDialogService(nullptr);
+  QDir::setCurrent(FPreviousFolder);
+}
+
+TQuillfer1& AppTest::StartWindow() {
+  Window = std::make_unique<TQuillfer1>();
+  Window->show();
+  return *Window;
+}
+
+void AppTest::CloseWindow() { Window.reset(); }
+
+void AppTest::UseFakeEngine(std::function<void(TFakeEngine&)> setup) {
+  Window->TranslatorFactory = [log = EngineLog, setup]() -> std::unique_ptr<TEquationEngine> {
+    auto engine = std::make_unique<TFakeEngine>(log);
+    if (setup) setup(*engine);
+    return engine;
+  };
+}
+
+std::vector<TScriptedDialogs::TShown> AppTest::TakeDialogs() {
+  std::vector<TScriptedDialogs::TShown> taken;
+  taken.swap(Dialogs.Shown);
+  return taken;
+}
+
+void WriteTable(const QString& path, const QVector<TFieldDef>& fields,
+                const QList<QVariantMap>& records) {
+  TTableStore table;
+  table.SetFieldDefs(fields);
+  table.SetFileName(path);
+  table.CreateDataSet();
+  for (const QVariantMap& record : records) {
+    table.Append();
+    for (auto it = record.begin(); it != record.end(); ++it) table.SetValue(it.key(), it.value());
+    table.Post();
+  }
+  table.Close();
+}
+
+QList<QVariantMap> ReadTable(const QString& path) {
+  TTableStore table;
+  table.SetFileName(path);
+  table.Open();
+  QList<QVariantMap> records;
+  for (table.First(); !table.Eof(); table.Next()) {
+    QVariantMap record;
+    for (const TFieldDef& d : table.FieldDefs()) record[d.Name] = table.Value(d.Name);
+    records << record;
+  }
+  table.Close();
+  return records;
+}
+
+bool EngineCalculates() {
+  try {
+    auto translator = NewTranslator();
+    translator->Add(QStringLiteral("x"), 1);
+    translator->Calculate(QStringLiteral("x+1"));
+    return true;
+  } catch (const engine::ENotImplemented&) {
+    return false;
+  } catch (...) {
+    return true;  // any other failure is for the test to show
+  }
+}
+
+}  // namespace quillfer
+
+namespace quillfer {
+
+QString EngineDifferentiationGap() {
+  try {
+    NewTranslator()->Derivative(QStringLiteral("x^2"), QStringLiteral("x"));
+    return QString();
+  } catch (const engine::Exception& e) {
+    return QString::fromStdU16String(e.Message());
+  }
+}
+
+}  // namespace quillfer

@@ -1,0 +1,117 @@
+// Fixture of the desktop program's tests: each test runs in an empty temporary working
+// folder, answers the program's questions from a script, and fails when a dialog appears
+// that the test did not take, or when a real modal window opens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariantMap>
+#include <QVector>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "app/equation_engine.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+
+// Readable Qt text in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  QString shown = s;
+  shown.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+      .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+  *os << '"' << shown.toStdString() << '"';
+}
+
+namespace quillfer {
+
+class TQuillfer1;
+
+// Dialogs recorded instead of shown; questions answered from a queue.
+class TScriptedDialogs : public TDialogService {
+ public:
+  struct TShown {
+    QString Text;
+    TMsgDlgType Type = TMsgDlgType::mtWarning;
+    TMsgDlgButtons Buttons = 0;
+    bool IsException = false;
+  };
+
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+  void ShowException(const QString& message) override;
+
+  std::vector<TShown> Shown;
+  std::deque<TModalResult> Answers;
+};
+
+// A stand-in translator whose answers a test sets; it records what it was given.
+class TFakeEngine : public TEquationEngine {
+ public:
+  struct TLog {
+    std::vector<std::pair<QString, double>> Added;
+    std::vector<QString> Calls;
+  };
+  explicit TFakeEngine(std::shared_ptr<TLog> log) : FLog(std::move(log)) {}
+
+  std::function<QString(const QString&)> OnCalculate;
+  std::function<void(const QString&)> OnCheckSyntax;
+  std::function<QString(const QString&, const QString&)> OnDerivative;
+  std::function<QString(const QString&, const QString&)> OnIntegral;
+
+  bool Add(const QString& name, double value) override;
+  void CheckSyntax(const QString& text) override;
+  QString Calculate(const QString& text) override;
+  QString Derivative(const QString& formula, const QString& variable) override;
+  QString Integral(const QString& formula, const QString& variable) override;
+
+ private:
+  std::shared_ptr<TLog> FLog;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest();
+  ~AppTest() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Path of a file in the working folder.
+  QString Path(const QString& name) const { return FFolder.filePath(name); }
+  // Creates the main window in the working folder and shows it (running the start-up).
+  TQuillfer1& StartWindow();
+  // Destroys the window, closing its tables as the program does at exit.
+  void CloseWindow();
+  // Makes every press use a fake translator configured by `setup`.
+  void UseFakeEngine(std::function<void(TFakeEngine&)> setup = {});
+  // The dialogs shown so far, taken so that the fixture does not report them.
+  std::vector<TScriptedDialogs::TShown> TakeDialogs();
+
+  TScriptedDialogs Dialogs;
+  std::shared_ptr<TFakeEngine::TLog> EngineLog = std::make_shared<TFakeEngine::TLog>();
+  std::unique_ptr<TQuillfer1> Window;
+
+ private:
+  QTemporaryDir FFolder;
+  QString FPreviousFolder;
+  QTimer FModalGuard;
+};
+
+// Writes a record file with the given records (field name to value) through the table store.
+void WriteTable(const QString& path, const QVector<TFieldDef>& fields,
+                const QList<QVariantMap>& records);
+// Reads every record of a record file.
+QList<QVariantMap> ReadTable(const QString& path);
+
+// True once the engine's translator calculates; tests of real results skip until then.
+bool EngineCalculates();
+// Empty once the engine differentiates x^2; otherwise why not (its rules may not be registered
+// yet).
+QString EngineDifferentiationGap();
+
+}  // namespace quillfer

@@ -1,0 +1,398 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <stdexcept>
+
+#include "app/main_window.h"
+#include "app/platform/field_binding.h"
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+#include "engine/runtime/exceptions.h"
+#include "engine/runtime/format_settings.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+struct TRow {
+  QString Name;
+  QString Value;
+};
+
+class CalculationTest : public AppTest {
+ protected:
+  TQuillfer1& Start() {
+    TQuillfer1& w = StartWindow();
+    return w;
+  }
+  // Fills the variable grid as a user would: the spin box first, then the cells.
+  void Grid(int spin, const std::vector<TRow>& rows) {
+    Window->SpinBox1->setValue(spin);
+    Window->StrGrid1->setRowCount(spin);
+    for (int r = 0; r < spin; ++r) {
+      const TRow row = r < static_cast<int>(rows.size()) ? rows[r] : TRow{};
+      Window->StrGrid1->setItem(r, 0, new QTableWidgetItem(row.Name));
+      Window->StrGrid1->setItem(r, 2, new QTableWidgetItem(row.Value));
+    }
+  }
+  QString Comment() const { return Window->ClientDataSet1->AsString(EqtnComt); }
+  QVariant Total() const { return Window->ClientDataSet1->Value(EqntTotl); }
+  void SetComment(const QString& text) { Window->ClientDataSet1->SetValue(EqtnComt, text); }
+};
+
+TEST_F(CalculationTest, GoStripsBlanksCalculatesAndPutsTheNewestResultFirst) {
+  TQuillfer1& w = Start();
+  UseFakeEngine(
+      [](TFakeEngine& e) { e.OnCalculate = [](const QString&) { return QStringLiteral("7"); }; });
+  Grid(2, {{"x", "2"}, {"y", "3"}});
+  SetComment("earlier note");
+  w.Edit1->setText(" x * y + 1 ");
+  w.GoBtn->click();
+
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x*y+1"));
+  ASSERT_EQ(EngineLog->Added.size(), 2u);
+  EXPECT_EQ(EngineLog->Added[0], std::make_pair(QStringLiteral("x"), 2.0));
+  EXPECT_EQ(EngineLog->Added[1], std::make_pair(QStringLiteral("y"), 3.0));
+  EXPECT_EQ(EngineLog->Calls, (std::vector<QString>{"CheckSyntax x*y+1", "Calculate x*y+1"}));
+  EXPECT_EQ(Comment(), QStringLiteral("x*y+1 = 7\r\nearlier note"));
+  EXPECT_EQ(MemoText(w.Memo1), Comment());
+  EXPECT_EQ(Total().toDouble(), 7.0);
+  EXPECT_EQ(w.Label4->text(), QStringLiteral("7"));
+  EXPECT_NE(w.ClientDataSet1->State(), TDataSetState::dsBrowse) << "Go leaves the result unposted";
+}
+
+TEST_F(CalculationTest, ResultLabelIsCutFourCharactersAfterThePoint) {
+  TQuillfer1& w = Start();
+  QString result;
+  UseFakeEngine(
+      [&result](TFakeEngine& e) { e.OnCalculate = [&result](const QString&) { return result; }; });
+  Grid(1, {{"x", "1"}});
+  w.Edit1->setText("x");
+  const struct {
+    const char* Text;
+    double Total;
+    const char* Label;
+  } cases[] = {
+      {"3.14159265", 3.14159265, "3.1415"}, {"0", 0, ""}, {"1234567", 1234567, "1,234,567"}};
+  for (const auto& c : cases) {
+    result = c.Text;
+    w.GoBtn->click();
+    EXPECT_EQ(Total().toDouble(), c.Total) << c.Text;
+    EXPECT_EQ(w.Label4->text(), QString::fromUtf8(c.Label)) << c.Text;
+    EXPECT_TRUE(Comment().startsWith("x = " + result + "\r\n")) << c.Text;
+  }
+}
+
+TEST_F(CalculationTest, ResultWrittenWithACommaSeparatorKeepsItsFraction) {
+  TQuillfer1& w = Start();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnCalculate = [](const QString&) { return QStringLiteral("1234,5678"); };
+  });
+  Grid(1, {{"x", "1"}});
+  w.Edit1->setText("x");
+  engine::SetDecimalSeparator(u',');
+  w.GoBtn->click();
+  engine::SetDecimalSeparator(u'.');
+  EXPECT_EQ(Total().toDouble(), 1234.5678);
+  EXPECT_EQ(w.Label4->text(), QStringLiteral("1,234.57"))
+      << "no point in the text: the number, formatted";
+  EXPECT_TRUE(Comment().startsWith("x = 1234,5678\r\n"));
+}
+
+TEST_F(CalculationTest, RepeatedNamesStopGoWithAWarning) {
+  TQuillfer1& w = Start();
+  UseFakeEngine();
+  Grid(3, {{"a", "1"}, {"a", "2"}, {"b", "3"}});
+  w.Edit1->setText("a + b");
+  w.GoBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("All Variables must have a Unique Name."));
+  EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("a+b")) << "the blanks are already stripped";
+  EXPECT_TRUE(EngineLog->Calls.empty());
+  EXPECT_FALSE(w.FTranslator);
+}
+
+TEST_F(CalculationTest, UnbalancedParenthesesStopGoWithAWarning) {
+  TQuillfer1& w = Start();
+  UseFakeEngine();
+  Grid(1, {{"x", "1"}});
+  w.Edit1->setText("((x)");
+  w.GoBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(
+      shown[0].Text,
+      QStringLiteral("The Number of Right Parenthesis must equal Number of Left Parenthesis."));
+  EXPECT_EQ(w.NOLFPARN, 2);
+  EXPECT_EQ(w.NORGPARN, 1);
+  EXPECT_TRUE(EngineLog->Calls.empty());
+
+  w.Edit1->setText("(x))(");
+  w.GoBtn->click();
+  EXPECT_FALSE(EngineLog->Calls.empty()) << "only the counts are compared";
+}
+
+TEST_F(CalculationTest, VariableCountIsCutBackToTheRowsBeforeTheFirstEmptyName) {
+  TQuillfer1& w = Start();
+  UseFakeEngine();
+  Grid(5, {{"a", "1"}, {"b", "2"}});
+  w.Edit1->setText("a+b");
+  w.GoBtn->click();
+  EXPECT_EQ(w.SpinBox1->value(), 2);
+  EXPECT_EQ(w.StrGrid1->rowCount(), 2);
+  ASSERT_EQ(EngineLog->Added.size(), 2u);
+}
+
+TEST_F(CalculationTest, RepeatedLaterNameIsRefusedQuietlyByTheTranslator) {
+  TQuillfer1& w = Start();
+  UseFakeEngine();
+  Grid(3, {{"a", "1"}, {"b", "2"}, {"b", "9"}});
+  w.Edit1->setText("a+b");
+  w.GoBtn->click();
+  ASSERT_EQ(EngineLog->Added.size(), 2u);
+  EXPECT_EQ(EngineLog->Added[1].second, 2.0) << "the first b counts";
+}
+
+TEST_F(CalculationTest, EmptyEquationEndsGoBeforeAnyTranslatorIsMade) {
+  TQuillfer1& w = Start();
+  UseFakeEngine();
+  Grid(1, {{"x", "1"}});
+  w.Edit1->setText("   ");
+  w.GoBtn->click();
+  EXPECT_FALSE(w.FTranslator);
+  EXPECT_EQ(w.Edit1->text(), QString());
+}
+
+TEST_F(CalculationTest, EngineErrorIsWrittenIntoTheCommentBoxOnly) {
+  TQuillfer1& w = Start();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnCheckSyntax = [](const QString&) {
+      throw engine::EArgumentException(u"Unexpected symbol at 3.");
+    };
+  });
+  Grid(1, {{"x", "1"}});
+  SetComment("kept");
+  w.ClientDataSet1->SetValue(EqntTotl, 42.0);
+  w.Edit1->setText("x+*1");
+  w.GoBtn->click();
+  EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("ERROR: Unexpected symbol at 3."));
+  EXPECT_EQ(Comment(), QStringLiteral("kept"));
+  EXPECT_EQ(Total().toDouble(), 42.0);
+}
+
+TEST_F(CalculationTest, ForeignExceptionsPassToTheExceptionDisplay) {
+  TQuillfer1& w = Start();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnCalculate = [](const QString&) -> QString { throw std::runtime_error("not ours"); };
+  });
+  Grid(1, {{"x", "1"}});
+  w.Edit1->setText("x");
+  w.GoBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].IsException);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("not ours"));
+  EXPECT_NE(w.Memo1->toPlainText(), QStringLiteral("ERROR: not ours"));
+}
+
+TEST_F(CalculationTest, EnterInTheEquationBoxRunsGo) {
+  TQuillfer1& w = Start();
+  UseFakeEngine(
+      [](TFakeEngine& e) { e.OnCalculate = [](const QString&) { return QStringLiteral("3"); }; });
+  Grid(1, {{"x", "3"}});
+  w.Edit1->setText("x");
+  QTest::keyClick(w.Edit1, Qt::Key_A);
+  EXPECT_TRUE(EngineLog->Calls.empty()) << "other keys only type";
+  w.Edit1->setText("x");
+  QTest::keyClick(w.Edit1, Qt::Key_Return);
+  EXPECT_EQ(Total().toDouble(), 3.0);
+  EXPECT_EQ(EngineLog->Calls.size(), 2u) << "one syntax check and one calculation";
+}
+
+TEST_F(CalculationTest, DerivativeWritesOneLineForEachVariableInTheText) {
+  TQuillfer1& w = Start();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnDerivative = [](const QString& f, const QString& v) { return "d(" + f + ")/d" + v; };
+  });
+  Grid(3, {{"x", "1"}, {"z", "2"}, {"xy", "3"}});
+  SetComment("old");
+  w.Edit1->setText("x^2+xy");
+  w.DervtvBtn->click();
+  EXPECT_EQ(Comment(), QStringLiteral("old\rx^2+xy\r"
+                                      "Derivative for x  dx = d(x^2+xy)/dx\r"
+                                      "Derivative for xy  dxy = d(x^2+xy)/dxy\r"));
+  EXPECT_TRUE(EngineLog->Added.empty()) << "no variables are added for a derivative";
+}
+
+TEST_F(CalculationTest, IntegralUsesTheFirstRowsVariable) {
+  TQuillfer1& w = Start();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnIntegral = [](const QString&, const QString& v) { return v + "^2/2"; };
+  });
+  Grid(2, {{"t", "1"}, {"x", "2"}});
+  SetComment("old");
+  w.Edit1->setText("x*t");
+  w.IntgrlBtn->click();
+  EXPECT_EQ(Comment(), QStringLiteral("old\r\nIntegral = t^2/2"));
+  SetComment(QString());
+  w.IntgrlBtn->click();
+  EXPECT_EQ(Comment(), QStringLiteral("Integral = t^2/2"));
+}
+
+TEST_F(CalculationTest, DerivativeAndIntegralErrorsReachTheExceptionDisplay) {
+  TQuillfer1& w = Start();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnDerivative = [](const QString&, const QString&) -> QString {
+      throw engine::EMathError(u"no rule");
+    };
+    e.OnIntegral = [](const QString&, const QString&) -> QString {
+      throw engine::EMathError(u"no primitive");
+    };
+  });
+  Grid(1, {{"x", "1"}});
+  SetComment("kept");
+  w.Edit1->setText("f(x)");
+  w.DervtvBtn->click();
+  w.IntgrlBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("no rule"));
+  EXPECT_EQ(shown[1].Text, QStringLiteral("no primitive"));
+  EXPECT_EQ(Comment(), QStringLiteral("kept"));
+}
+
+TEST_F(CalculationTest, OperatorListReplacesTheSelectionOrInsertsAtTheCaret) {
+  TQuillfer1& w = Start();
+  ASSERT_EQ(w.CMBOPER->count(), 25);
+  EXPECT_EQ(w.CMBOPER->itemText(24), QStringLiteral("sqrt"));
+  w.Edit1->setText("cos(x)");
+  w.Edit1->setSelection(0, 3);
+  w.CMBOPER->setCurrentText("sin");
+  w.CMBOPERChange();
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("sin(x)"));
+
+  w.Edit1->setText("x1");
+  w.Edit1->setCursorPosition(1);
+  w.CMBOPER->setCurrentText("^");
+  w.CMBOPERChange();
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x^1"));
+
+  w.SKIP_FLG = true;
+  w.CMBOPERChange();
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x^1"));
+}
+
+TEST_F(CalculationTest, DeleteRowRefusesAVariableTheEquationUses) {
+  TQuillfer1& w = Start();
+  Grid(2, {{"ab", "1"}, {"c", "2"}});
+  w.Edit1->setText("xab+c");  // "ab" occurs inside a longer name
+  w.StrGrid1->setCurrentCell(0, 0);
+  w.DeleteBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral("Deleting this Variable will prevent Equation from Calculating."));
+  EXPECT_EQ(w.StrGrid1->rowCount(), 2);
+}
+
+TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
+  WriteTable(Path(HeaderFile), HeaderFields(), {{{FileName, "Area"}, {Equation, "l*w"}}});
+  WriteTable(Path(VariableFile), VariableFields(),
+             {{{FileName, "Area"}, {VarName, "l"}, {VarValue, 4}},
+              {{FileName, "Area"}, {VarName, "spare"}, {VarValue, 0}},
+              {{FileName, "Area"}, {VarName, "w"}, {VarValue, 2}}});
+  TQuillfer1& w = Start();
+  ASSERT_EQ(w.StrGrid1->rowCount(), 3);
+  w.StrGrid1->setCurrentCell(1, 0);
+  EXPECT_EQ(w.CURFIELD, QStringLiteral("spare"));
+
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  w.DeleteBtn->click();
+  EXPECT_EQ(w.StrGrid1->rowCount(), 3);
+
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  w.DeleteBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text, QStringLiteral("Do you want to Delete this Variable - spare ?"));
+  EXPECT_EQ(shown[1].Buttons, unsigned(mbYes | mbNo));
+  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
+  EXPECT_EQ(w.StrGrid1->item(1, 0)->text(), QStringLiteral("w"));
+  EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("2"));
+  EXPECT_EQ(w.SpinBox1->value(), 2);
+  EXPECT_FALSE(w.ClientDataSet2->Locate(VarName, {"spare"}));
+  CloseWindow();
+  EXPECT_EQ(ReadTable(Path(VariableFile)).size(), 2)
+      << "the deletion reaches the file when the table closes";
+}
+
+TEST_F(CalculationTest, TypingADescriptionMarksUnsavedWork) {
+  TQuillfer1& w = Start();
+  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  w.SKIP_FLG = true;
+  QTest::keyClicks(w.Edit3, "a");
+  EXPECT_FALSE(w.NEEDSAVE_FLG) << "a fill in progress does not count";
+  w.SKIP_FLG = false;
+  QTest::keyClicks(w.Edit3, "b");
+  EXPECT_TRUE(w.NEEDSAVE_FLG);
+}
+
+// With the engine's own translator: these run once the translator calculates.
+class RealEngineTest : public CalculationTest {
+ protected:
+  void SetUp() override {
+    CalculationTest::SetUp();
+    if (!EngineCalculates()) GTEST_SKIP() << "the translator does not calculate yet";
+  }
+};
+
+TEST_F(RealEngineTest, GoCalculatesWithTheGridsVariables) {
+  TQuillfer1& w = Start();
+  Grid(2, {{"x", "2"}, {"y", "3"}});
+  w.Edit1->setText("x * y + 1");
+  w.GoBtn->click();
+  EXPECT_EQ(Total().toDouble(), 7.0);
+  EXPECT_EQ(w.Label4->text(), QStringLiteral("7"));
+  EXPECT_TRUE(Comment().startsWith("x*y+1 = 7\r\n"));
+
+  Grid(1, {{"a", "1"}});
+  w.Edit1->setText("2+3");
+  w.GoBtn->click();
+  EXPECT_EQ(Total().toDouble(), 5.0);
+}
+
+TEST_F(RealEngineTest, SyntaxErrorIsShownInTheCommentBox) {
+  TQuillfer1& w = Start();
+  Grid(1, {{"x", "2"}});
+  SetComment("kept");
+  w.Edit1->setText("x+*");
+  w.GoBtn->click();
+  EXPECT_TRUE(w.Memo1->toPlainText().startsWith("ERROR: ")) << w.Memo1->toPlainText().toStdString();
+  EXPECT_GT(w.Memo1->toPlainText().size(), 7);
+  EXPECT_EQ(Comment(), QStringLiteral("kept"));
+}
+
+TEST_F(RealEngineTest, DerivativeOfASquare) {
+  const QString gap = EngineDifferentiationGap();
+  if (!gap.isEmpty())
+    GTEST_SKIP() << "the engine does not differentiate yet: " << gap.toStdString();
+  TQuillfer1& w = Start();
+  Grid(2, {{"x", "2"}, {"y", "3"}});
+  w.Edit1->setText("x^2");
+  w.DervtvBtn->click();
+  const QString comment = Comment();
+  EXPECT_TRUE(comment.contains("Derivative for x  dx = ")) << comment.toStdString();
+  EXPECT_FALSE(comment.contains("Derivative for y"));
+}
+
+}  // namespace
+}  // namespace quillfer

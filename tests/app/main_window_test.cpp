@@ -1,0 +1,207 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// A folder that has been used before: equations saved, options written.
+class MainWindowTest : public AppTest {
+ protected:
+  void Saved(const QVariantMap& options) {
+    WriteTable(Path(HeaderFile), HeaderFields(), {{{FileName, "Area"}, {Equation, "l*w"}}});
+    WriteTable(Path(OptionsFile), OptionsFields(), {options});
+  }
+  QVariantMap StoredOptions() {
+    const auto records = ReadTable(Path(OptionsFile));
+    EXPECT_EQ(records.size(), 1);
+    return records.value(0);
+  }
+};
+
+TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
+  Saved({{FontColor, Q_INT64_C(4294934352)},
+         {FontSize, 11},
+         {LocalUser, "Ann"},
+         {QuikStrt, false},
+         {Left, 30},
+         {Top, 40},
+         {Width, 1000},
+         {Height, 850},
+         {PrntFactr, 3}});
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(w.FONT_COLOR, 0xFFFF7F50u);
+  EXPECT_EQ(w.FONT_SIZE, 11);
+  EXPECT_EQ(w.FONT_NAME, QStringLiteral("Arial")) << "a null field keeps the default";
+  EXPECT_EQ(w.START_EQUATN, QString());
+  EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Air.Style"));
+  EXPECT_EQ(w.MULTPLYFONT.toInt(), 3);
+  EXPECT_FALSE(w.RUNQKSTRT_FLG);
+  EXPECT_TRUE(w.OptnBtn->isEnabled());
+  EXPECT_EQ(w.pos(), QPoint(30, 40));
+  EXPECT_EQ(w.size(), QSize(1000, 850));
+  EXPECT_TRUE(w.ProfileText.startsWith("QuillferApp1:Ann ")) << w.ProfileText.toStdString();
+  bool numeric = false;
+  const int n = w.ProfileText.mid(QStringLiteral("QuillferApp1:Ann ").size()).toInt(&numeric);
+  EXPECT_TRUE(numeric);
+  EXPECT_TRUE(n >= 0 && n < 150);
+
+  w.UpDateOptionsFile();
+  const QVariantMap stored = StoredOptions();
+  EXPECT_EQ(stored[FontColor].toLongLong(), Q_INT64_C(4294934352));
+  EXPECT_EQ(stored[FontName].toString(), QStringLiteral("Arial"));
+  EXPECT_FALSE(stored[LastUpdated].isNull());
+}
+
+TEST_F(MainWindowTest, BoundsOfZeroOrLessOpenTheWindowAtItsFallbackPlace) {
+  Saved({{Left, 0}, {Top, -5}, {Width, 0}, {Height, -1}, {LocalUser, "   "}});
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(w.pos(), QPoint(100, 100));
+  EXPECT_EQ(w.size(), QSize(920, 900));
+  EXPECT_TRUE(QRegularExpression("^QuillferApp1:\\d+$").match(w.ProfileText).hasMatch())
+      << w.ProfileText.toStdString();
+}
+
+TEST_F(MainWindowTest, ClosingOutsideTheFirstRunWritesTheWindowBounds) {
+  Saved({{FontSize, 12}});
+  TQuillfer1& w = StartWindow();
+  w.move(120, 130);
+  w.resize(900, 820);
+  w.QuitBtn->click();
+  EXPECT_FALSE(w.isVisible());
+  const QVariantMap stored = StoredOptions();
+  EXPECT_EQ(stored[Left].toInt(), w.x());
+  EXPECT_EQ(stored[Top].toInt(), w.y());
+  EXPECT_EQ(stored[Width].toInt(), 900);
+  EXPECT_EQ(stored[Height].toInt(), 820);
+  EXPECT_EQ(stored[FontSize].toInt(), 12) << "the other settings stay";
+}
+
+TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpen) {
+  Saved({});
+  TQuillfer1& w = StartWindow();
+  QTest::keyClicks(w.Edit3, "more");
+  w.QuitBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(
+      shown[0].Text,
+      QStringLiteral("You must Click Save button to keep additions to the current Equation File."));
+  EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(StoredOptions()[Left].isNull())
+      << "the bounds are written even when the close is refused";
+
+  w.NEEDSAVE_FLG = false;  // as a save leaves it
+  w.QuitBtn->click();
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, BoundsThatDoNotFitTheFileAreReportedWithoutTrappingTheUser) {
+  Saved({});
+  TQuillfer1& w = StartWindow();
+  w.move(40000, 100);  // beyond the 16-bit field
+  w.QuitBtn->click();
+  if (w.x() <= 32767) GTEST_SKIP() << "the platform kept the window on screen";
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].IsException);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(StoredOptions()[Left].isNull()) << "nothing half-written";
+}
+
+TEST_F(MainWindowTest, SavedStyleIsAppliedOnlyWhenItsFileExists) {
+  Saved({{StyleName, "Dark.Style"}});
+  StartWindow();
+  EXPECT_EQ(qApp->styleSheet(), QString());
+  CloseWindow();
+
+  QFile style(Path("Styles/Dark.Style"));
+  ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+  style.write("QWidget { color: white; }");
+  style.close();
+  StartWindow();
+  EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QWidget { color: white; }"));
+}
+
+TEST_F(MainWindowTest, WideningTheLeftPanelWidensItsEditsAndMovesThePicture) {
+  TQuillfer1& w = StartWindow();
+  w.Panel1->resize(335, w.Panel1->height());
+  w.Panel1Resize();
+  const int edit = w.Edit2->width(), grid = w.StrGrid1->width(), memo = w.Memo1->width();
+  const int picture = w.Image1->x(), spin = w.SpinBox1->x();
+  w.Panel1->resize(435, w.Panel1->height());
+  QApplication::sendPostedEvents();
+  w.Panel1Resize();
+  EXPECT_EQ(w.Edit2->width(), edit + 100);
+  EXPECT_EQ(w.Edit3->width(), edit + 100);
+  EXPECT_EQ(w.StrGrid1->width(), grid + 100);
+  EXPECT_EQ(w.StrGrid1->columnWidth(1), 435 - 200);
+  EXPECT_EQ(w.Memo1->width(), memo + 100);
+  EXPECT_EQ(w.Image1->x(), picture + 100);
+  EXPECT_EQ(w.SpinBox1->x(), spin + 100);
+  EXPECT_EQ(w.Edit1->width(), 174) << "nothing else moves";
+}
+
+TEST_F(MainWindowTest, ClockShowsTheDateAndTime) {
+  TQuillfer1& w = StartWindow();
+  w.Timer1Timer();
+  const QLocale locale;
+  EXPECT_TRUE(w.Label3->text().startsWith(
+      locale.toString(QDate::currentDate(), QLocale::ShortFormat) + " "))
+      << w.Label3->text().toStdString();
+  w.Label3->clear();
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Label3->text().isEmpty(),
+                           2500);  // the timer refreshes it every second
+}
+
+TEST_F(MainWindowTest, FirstPaintRunsOnceAfterTheShowHandler) {
+  TQuillfer1& w = StartWindow();
+  EXPECT_TRUE(w.FIRST_TIME_FLG) << "set by the show handler until the window is painted";
+  QTRY_VERIFY_WITH_TIMEOUT(!w.FIRST_TIME_FLG, 2000);
+}
+
+TEST_F(MainWindowTest, FirstPaintSelectsTheTreeItemAtTheCurrentPositionOnlyOnce) {
+  TQuillfer1& w = StartWindow();
+  ASSERT_TRUE(w.FIRST_TIME_FLG);
+  for (const char* name : {"Area", "Volume"})
+    w.TreeView1->addTopLevelItem(new QTreeWidgetItem({name}));
+  w.TREE_INDEX = 1;
+  w.FormPaint();
+  EXPECT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(1));
+  w.TREE_INDEX = 0;
+  w.FormPaint();
+  EXPECT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(1)) << "later paints do nothing";
+}
+
+TEST_F(MainWindowTest, UnreadableOptionsFileStopsTheStartUp) {
+  QFile bad(Path(OptionsFile));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("x");
+  bad.close();
+  TQuillfer1& w = StartWindow();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains(OptionsFile));
+  EXPECT_FALSE(w.ClientDataSet1->Active()) << "the record files are not opened";
+}
+
+}  // namespace
+}  // namespace quillfer

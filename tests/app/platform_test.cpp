@@ -1,0 +1,103 @@
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <stdexcept>
+
+#include "app/platform/exception_display.h"
+#include "app/platform/field_binding.h"
+#include "app/platform/table_store.h"
+#include "app_fixture.h"
+#include "engine/runtime/exceptions.h"
+
+namespace quillfer {
+namespace {
+
+using PlatformTest = AppTest;
+
+TEST_F(PlatformTest, ExceptionsReachingAHandlerAreShownOnceAndGoNoFurther) {
+  const std::vector<std::pair<std::function<void()>, QString>> cases = {
+      {[] { throw engine::EZeroDivide(u"Division by zero"); }, "Division by zero"},
+      {[] { throw std::runtime_error("plain"); }, "plain"},
+      {[] { throw 42; }, "Unknown exception"},
+  };
+  for (const auto& [handler, message] : cases) {
+    EXPECT_NO_THROW(RunHandler(handler));
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u) << message.toStdString();
+    EXPECT_TRUE(shown[0].IsException);
+    EXPECT_EQ(shown[0].Text, message);
+  }
+  RunHandler([] {});
+  EXPECT_TRUE(TakeDialogs().empty());
+}
+
+class BindingTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Table.SetFieldDefs({{"Name", TFieldType::ftString, 20},
+                        {"Note", TFieldType::ftMemo},
+                        {"Total", TFieldType::ftFloat, 0, 4}});
+    Table.CreateDataSet();
+    for (const char* name : {"first", "second"}) {
+      Table.Append();
+      Table.SetValue("Name", name);
+      Table.SetValue("Note", QStringLiteral("a\r\nb"));
+      Table.SetValue("Total", 3.14159);
+      Table.Post();
+    }
+    Table.First();
+    new TFieldLink(&Table, "Name", Edit);
+    new TFieldLink(&Table, "Note", Memo);
+    new TFieldLink(&Table, "Total", Label);
+    Table.First();
+  }
+  void LoseFocus(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(w, &out);
+  }
+
+  TTableStore Table;
+  QWidget Form;
+  QLineEdit* Edit = new QLineEdit(&Form);
+  QPlainTextEdit* Memo = new QPlainTextEdit(&Form);
+  QLabel* Label = new QLabel(&Form);
+};
+
+TEST_F(BindingTest, ControlsShowTheCurrentRecordAndFollowTheCursor) {
+  EXPECT_EQ(Edit->text(), QStringLiteral("first"));
+  EXPECT_EQ(Memo->toPlainText(), QStringLiteral("a\nb"));
+  EXPECT_EQ(Label->text(), QStringLiteral("3.142"));
+  Table.Next();
+  EXPECT_EQ(Edit->text(), QStringLiteral("second"));
+}
+
+TEST_F(BindingTest, EditsWriteBackWhenTheyLoseFocusNotPerKeystroke) {
+  Edit->setText("renamed");
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("first"));
+  LoseFocus(Edit);
+  EXPECT_EQ(Table.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("renamed"));
+}
+
+TEST_F(BindingTest, MemoKeepsThePlatformLineBreaks) {
+  LoseFocus(Memo);
+  EXPECT_EQ(Table.State(), TDataSetState::dsBrowse) << "an unchanged memo writes nothing";
+  Memo->setPlainText("a\nb\nc");
+  LoseFocus(Memo);
+  EXPECT_EQ(Table.AsString("Note"), QStringLiteral("a\r\nb\r\nc"));
+}
+
+TEST_F(BindingTest, FieldChangesShowOnlyInTheirOwnControls) {
+  Edit->setText("typed, not yet written");
+  Table.Edit();
+  Table.SetValue("Total", 7.0);
+  EXPECT_EQ(Label->text(), QStringLiteral("7"));
+  EXPECT_EQ(Edit->text(), QStringLiteral("typed, not yet written"));
+}
+
+}  // namespace
+}  // namespace quillfer

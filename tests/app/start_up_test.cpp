@@ -1,0 +1,182 @@
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "app/main_window.h"
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+QVariantMap Header(const QString& name, const QString& equation = QString()) {
+  return {{FileName, name}, {Equation, equation}};
+}
+
+QVariantMap Variable(const QString& equationName, const QString& name, double value) {
+  return {{FileName, equationName}, {VarName, name}, {VarValue, value}};
+}
+
+using StartUpTest = AppTest;
+
+TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
+  TQuillfer1& w = StartWindow();
+  ASSERT_TRUE(w.ShowHandlerRan());
+  for (const char* folder : {"Styles", "Bmps", "Files", "RecdFiles", "SendFiles"})
+    EXPECT_TRUE(QDir(Path(folder)).exists()) << folder;
+  EXPECT_TRUE(QFile::exists(Path("Bmps/quillferIC.Ico")));
+  EXPECT_FALSE(w.Image1->pixmap().isNull());
+  EXPECT_TRUE(w.FIRSTDATA_FLG);
+  EXPECT_TRUE(w.RUNQKSTRT_FLG);
+  EXPECT_FALSE(w.SKIP_FLG);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
+  EXPECT_EQ(w.ROOTPATH, QDir::currentPath());
+  EXPECT_EQ(w.DFLTICON_PATH, QDir::currentPath() + "/Bmps/quillferIC.Ico");
+  EXPECT_EQ(w.FILE_PATH, QDir::currentPath() + "/Files/");
+  EXPECT_FALSE(w.TabControl1->isTabEnabled(1));
+  EXPECT_FALSE(w.TabControl1->isTabEnabled(2));
+  for (QPushButton* b : {w.MatchBtn, w.DeleteBtn2, w.SortBtn, w.PrintBtn, w.OptnBtn})
+    EXPECT_FALSE(b->isEnabled());
+  EXPECT_TRUE(w.SaveBtn->isEnabled());
+  EXPECT_EQ(w.pos(), QPoint(100, 100));
+  EXPECT_EQ(w.width(), 1310);
+  EXPECT_EQ(w.height(), 800) << "775 is below the minimum height";
+  EXPECT_TRUE(w.ProfileText.startsWith("QuillferApp1:"));
+
+  EXPECT_FALSE(QFile::exists(Path(HeaderFile))) << "nothing is written before Save or exit";
+  EXPECT_TRUE(QFile::exists(Path(OptionsFile)));
+  EXPECT_TRUE(ReadTable(Path(OptionsFile)).isEmpty());
+
+  CloseWindow();
+  EXPECT_TRUE(ReadTable(Path(HeaderFile)).isEmpty()) << "the unsaved first equation is not kept";
+  EXPECT_TRUE(ReadTable(Path(VariableFile)).isEmpty());
+  EXPECT_TRUE(ReadTable(Path(OptionsFile)).isEmpty()) << "a first run writes no window bounds";
+}
+
+TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {
+  WriteTable(Path(HeaderFile), HeaderFields(), {});
+  TQuillfer1& w = StartWindow();
+  EXPECT_FALSE(w.FIRSTDATA_FLG);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
+  EXPECT_TRUE(w.TabControl1->isTabEnabled(1));
+  EXPECT_TRUE(w.TabControl1->isTabEnabled(2));
+  EXPECT_TRUE(w.MatchBtn->isEnabled());
+}
+
+TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrder) {
+  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Volume", "l*w*h"), Header("Area", "l*w")});
+  WriteTable(Path(VariableFile), VariableFields(),
+             {Variable("Volume", "w", 2.5), Variable("Area", "a", 1), Variable("Volume", "h", 3)});
+  TQuillfer1& w = StartWindow();
+  EXPECT_FALSE(w.FIRSTDATA_FLG);
+  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("l*w*h"));
+  EXPECT_TRUE(w.windowTitle().startsWith("Quillfer - "));
+  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
+  EXPECT_EQ(w.SpinBox1->value(), 2);
+  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("h"));
+  EXPECT_EQ(w.StrGrid1->item(1, 0)->text(), QStringLiteral("w"));
+  EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("2.5"));
+  ASSERT_EQ(w.ListBox1->count(), 3);
+  EXPECT_EQ(w.ListBox1->item(2)->text(), QStringLiteral("Result"));
+  EXPECT_EQ(w.ListBox1->currentRow(), 0);
+  EXPECT_EQ(w.ListBox2->currentRow(), 1);
+}
+
+TEST_F(StartUpTest, TwentyFiveVariablesAreCutToTheSpinBoxMaximum) {
+  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Many")});
+  QList<QVariantMap> variables;
+  for (int i = 0; i < 25; ++i)
+    variables << Variable("Many", QStringLiteral("v%1").arg(i, 2, 10, QLatin1Char('0')), i);
+  WriteTable(Path(VariableFile), VariableFields(), variables);
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(w.SpinBox1->value(), 20);
+  EXPECT_EQ(w.StrGrid1->rowCount(), 20);
+}
+
+TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
+  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Area")});
+  TQuillfer1& w = StartWindow();
+  const QString before = TQuillfer1::FlopDate(QDateTime::currentDateTime());
+  TTableStore& view = *w.ClientDataSet1b;
+  view.Append();
+  view.SetValue(FileName, "Copy");
+  EXPECT_GE(view.AsString(DateCreated), before);
+  EXPECT_EQ(view.AsString(DateCreated).size(), 14);
+  EXPECT_TRUE(view.IsNull(LastUpDated));
+  view.Post();
+  EXPECT_FALSE(view.IsNull(LastUpDated));
+  EXPECT_EQ(w.ClientDataSet1->AsString(FileName), QStringLiteral("Area"));
+  EXPECT_TRUE(w.ClientDataSet1->IsNull(DateCreated)) << "the header table's record is untouched";
+}
+
+TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
+  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Area", "l*w")});
+  WriteTable(Path(VariableFile), VariableFields(),
+             {Variable("Area", "l", 4), Variable("Area", "w", 2)});
+  TQuillfer1& w = StartWindow();
+  w.ClearBtn->click();
+  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert);
+  EXPECT_EQ(w.Edit2->text(), QString());
+  EXPECT_EQ(w.Edit1->text(), QString());
+  EXPECT_EQ(w.SpinBox1->value(), 1);
+  EXPECT_EQ(w.StrGrid1->rowCount(), 1)
+      << "the spin box changed from 2, so the grid follows with one row";
+  EXPECT_EQ(w.ClientDataSet1->AsString(DateCreated).size(), 14);
+  EXPECT_FALSE(w.SKIP_FLG);
+  CloseWindow();
+  EXPECT_EQ(ReadTable(Path(HeaderFile)).size(), 1) << "nothing is saved until Save";
+}
+
+TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
+  QFile bad(Path(HeaderFile));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a table");
+  bad.close();
+  TQuillfer1& w = StartWindow();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].IsException);
+  EXPECT_TRUE(shown[0].Text.contains(HeaderFile));
+  EXPECT_FALSE(w.ClientDataSet2->Active()) << "the variable file is not opened after the failure";
+}
+
+TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
+  ASSERT_TRUE(QDir().mkpath(Path("Bmps")));
+  QFile bad(Path("Bmps/quillferIC.Ico"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("garbage");
+  bad.close();
+  TQuillfer1& w = StartWindow();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains("quillferIC.Ico"));
+  EXPECT_FALSE(QFile::exists(Path(OptionsFile))) << "the options are not loaded";
+  EXPECT_FALSE(w.ClientDataSet1->Active());
+}
+
+TEST_F(StartUpTest, FolderThatCannotBeCreatedIsReportedWithTheInputOutputError) {
+  QFile blocker(Path("Styles"));  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  StartWindow();
+  const auto shown = TakeDialogs();
+  ASSERT_GE(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].IsException);
+  EXPECT_TRUE(shown[0].Text.contains("Styles")) << shown[0].Text.toStdString();
+  EXPECT_FALSE(QDir(Path("Bmps")).exists()) << "the folders after the failing one are not made";
+}
+
+}  // namespace
+}  // namespace quillfer

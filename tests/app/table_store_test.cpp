@@ -1,0 +1,288 @@
+#include "app/platform/table_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/platform/app_exceptions.h"
+
+namespace quillfer {
+namespace {
+
+QVector<TFieldDef> PeopleFields() {
+  using T = TFieldType;
+  return {{"ID", T::ftAutoInc},     {"Name", T::ftString, 10},   {"Group", T::ftLargeint},
+          {"Small", T::ftSmallint}, {"Score", T::ftFloat, 0, 4}, {"Note", T::ftMemo},
+          {"Picture", T::ftBlob},   {"When", T::ftDateTime},     {"Flag", T::ftBoolean}};
+}
+
+class TableStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    Table.SetFieldDefs(PeopleFields());
+    Table.SetFileName(Path());
+    Table.CreateDataSet();
+  }
+  QString Path(const QString& name = QStringLiteral("people.cds")) const {
+    return FDir.filePath(name);
+  }
+  void Add(const QString& name, qint64 group) {
+    Table.Append();
+    Table.SetValue("Name", name);
+    Table.SetValue("Group", group);
+    Table.Post();
+  }
+  QStringList Names() {
+    QStringList names;
+    for (Table.First(); !Table.Eof(); Table.Next()) names << Table.AsString("Name");
+    return names;
+  }
+  void Reopen() {
+    Table.Close();
+    Table.Open();
+  }
+
+  QTemporaryDir FDir;
+  TTableStore Table;
+};
+
+TEST_F(TableStoreTest, EveryFieldTypeSurvivesSaveAndReload) {
+  const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9));
+  Table.Append();
+  Table.SetValue("Name", QStringLiteral("\u00c5sa \u2202x"));
+  Table.SetValue("Group", Q_INT64_C(9000000000));
+  Table.SetValue("Small", -32768);
+  Table.SetValue("Score", 3.14159265358979);
+  Table.SetValue("Note", QStringLiteral("line 1\r\nline 2"));
+  Table.SetValue("Picture", QByteArray("\x00\x01\xff", 3));
+  Table.SetValue("When", when);
+  Table.SetValue("Flag", true);
+  Table.Post();
+  Table.Append();  // a record of nulls
+  Table.Post();
+  Reopen();
+
+  ASSERT_EQ(Table.RecordCount(), 2);
+  Table.First();
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("\u00c5sa \u2202x"));
+  EXPECT_EQ(Table.AsInteger("Group"), Q_INT64_C(9000000000));
+  EXPECT_EQ(Table.AsInteger("Small"), -32768);
+  EXPECT_EQ(Table.AsFloat("Score"), 3.14159265358979);
+  EXPECT_EQ(Table.AsString("Note"), QStringLiteral("line 1\r\nline 2"));
+  EXPECT_EQ(Table.Value("Picture").toByteArray(), QByteArray("\x00\x01\xff", 3));
+  EXPECT_EQ(Table.Value("When").toDateTime(), when);
+  EXPECT_TRUE(Table.Value("Flag").toBool());
+  Table.Next();
+  for (const char* field : {"Name", "Group", "Small", "Score", "Note", "Picture", "When", "Flag"})
+    EXPECT_TRUE(Table.IsNull(field)) << field;
+}
+
+TEST_F(TableStoreTest, AutoIncrementKeepsCountingAfterDeleteAndReload) {
+  Add("a", 1);
+  Add("b", 1);
+  Add("c", 1);
+  Table.Last();
+  EXPECT_EQ(Table.AsInteger("ID"), 3);
+  Table.Delete();
+  Reopen();
+  Add("d", 1);
+  EXPECT_EQ(Table.AsInteger("ID"), 4) << "a number once given is never given again";
+}
+
+TEST_F(TableStoreTest, IndexOrderKeepsRecordsSortedAndCursorFollowsEditedRecord) {
+  Table.SetIndexFieldNames("Name");
+  Add("pear", 1);
+  Add("Apple", 1);
+  Add("fig", 1);
+  EXPECT_EQ(Names(), (QStringList{"Apple", "fig", "pear"}));
+  ASSERT_TRUE(Table.Locate("Name", {"Apple"}));
+  Table.Edit();
+  Table.SetValue("Name", "zucchini");
+  Table.Post();
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("zucchini"));
+  EXPECT_EQ(Table.RecNo(), 3);
+
+  Table.SetIndexFieldNames("Group;Name");
+  Table.First();
+  Table.Edit();
+  Table.SetValue("Group", 0);
+  Table.Post();
+  EXPECT_EQ(Names(), (QStringList{"fig", "pear", "zucchini"}));
+}
+
+TEST_F(TableStoreTest, FilterPassesOnlyMatchingRecords) {
+  Add("O'Brien", 2);
+  Add("O'Brien", 3);
+  Add("Smith", 2);
+  Table.SetFiltered(true);
+  Table.SetFilter("[Name] = " + QuotedFilterValue("O'Brien") + " And [Group] = '2'");
+  EXPECT_EQ(Table.RecordCount(), 1);
+  Table.SetFilter("[Group] >= '2' and [Name] <> 'Smith'");
+  EXPECT_EQ(Table.RecordCount(), 2);
+  Table.SetFilter(QString());
+  EXPECT_EQ(Table.RecordCount(), 3);
+  Table.SetFilter("[Name] = 'Smith'");
+  Table.SetFiltered(false);
+  EXPECT_EQ(Table.RecordCount(), 3) << "a filter only counts while filtering is on";
+}
+
+TEST_F(TableStoreTest, MalformedFilterIsRefusedAndKeepsThePreviousOne) {
+  Add("a", 1);
+  Add("b", 2);
+  Table.SetFiltered(true);
+  Table.SetFilter("[Group] = '1'");
+  for (const char* bad :
+       {"[Nope] = 'x'", "[Name] 'x'", "[Name] = 'x", "[Name] = 'a' Or [Group] = '1'",
+        "[Group] = 'many'", "[Name] = 'a' And"}) {
+    EXPECT_THROW(Table.SetFilter(bad), EDatabaseError) << bad;
+    EXPECT_EQ(Table.RecordCount(), 1) << bad;
+  }
+}
+
+TEST_F(TableStoreTest, LocateFindsByOneOrSeveralFieldsAmongVisibleRecords) {
+  Add("a", 1);
+  Add("b", 1);
+  Add("b", 2);
+  ASSERT_TRUE(Table.Locate("Name;Group", {"b", 2}));
+  EXPECT_EQ(Table.RecNo(), 3);
+  EXPECT_FALSE(Table.Locate("Name", {"B"}));
+  EXPECT_EQ(Table.RecNo(), 3) << "a failed look-up leaves the cursor";
+  EXPECT_TRUE(Table.Locate("Name", {"B"}, true));
+  EXPECT_FALSE(Table.Locate("Group", {"not a number"}));
+  Table.SetFiltered(true);
+  Table.SetFilter("[Group] = '1'");
+  EXPECT_FALSE(Table.Locate("Group", {2}));
+}
+
+TEST_F(TableStoreTest, PendingRecordIsPostedWhenTheCursorMovesAndDroppedOnCancel) {
+  Add("a", 1);
+  Table.Append();
+  Table.SetValue("Name", "pending");
+  EXPECT_EQ(Table.State(), TDataSetState::dsInsert);
+  EXPECT_EQ(Table.RecordCount(), 1);
+  Table.First();
+  EXPECT_EQ(Table.RecordCount(), 2);
+
+  Table.Append();
+  Table.SetValue("Name", "dropped");
+  Table.Cancel();
+  EXPECT_EQ(Names(), (QStringList{"a", "pending"}));
+
+  Table.First();
+  Table.Edit();
+  Table.SetValue("Name", "changed");
+  Table.Cancel();
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("a"));
+  EXPECT_THROW(Table.SetValue("Name", "x"), EDatabaseError) << "browsing records cannot be written";
+}
+
+TEST_F(TableStoreTest, DeleteMovesToTheNextRecordAndEditOnEmptyTableAppends) {
+  Add("a", 1);
+  Add("b", 1);
+  Add("c", 1);
+  Table.First();
+  Table.Next();
+  Table.Delete();
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("c"));
+  Table.Delete();
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("a"));
+  Table.Delete();
+  EXPECT_TRUE(Table.IsEmpty());
+  EXPECT_THROW(Table.Delete(), EDatabaseError);
+  Table.Edit();
+  EXPECT_EQ(Table.State(), TDataSetState::dsInsert);
+}
+
+TEST_F(TableStoreTest, FieldSizesAndRangesAreEnforced) {
+  Table.Append();
+  Table.SetValue("Name", "abcdefghijklmnop");
+  EXPECT_EQ(Table.AsString("Name"), QStringLiteral("abcdefghij"));
+  EXPECT_THROW(Table.SetValue("Small", 40000), EDatabaseError);
+  EXPECT_THROW(Table.SetValue("Group", "12x"), EDatabaseError);
+  EXPECT_THROW(Table.SetValue("Nope", 1), EDatabaseError);
+  Table.SetValue("Score", 1234.5678);
+  EXPECT_EQ(Table.DisplayText("Score"), QStringLiteral("1235"))
+      << "four significant digits when shown";
+}
+
+TEST_F(TableStoreTest, NewRecordAndBeforePostEventsStampTheRecord) {
+  Table.OnNewRecord = [](TTableStore& t) { t.SetValue("Note", "new"); };
+  Table.BeforePost = [](TTableStore& t) { t.SetValue("Flag", true); };
+  Add("a", 1);
+  EXPECT_EQ(Table.AsString("Note"), QStringLiteral("new"));
+  EXPECT_TRUE(Table.Value("Flag").toBool());
+}
+
+TEST_F(TableStoreTest, CloseWritesOnlyWhenChangedOrWhenTheFileIsMissing) {
+  ASSERT_FALSE(QFile::exists(Path()));
+  Table.Close();
+  ASSERT_TRUE(QFile::exists(Path())) << "a new table writes its file at close";
+
+  Table.Open();
+  {
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("untouched");
+  }
+  Table.Close();
+  QFile f(Path());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("untouched")) << "an unchanged table does not rewrite its file";
+}
+
+TEST_F(TableStoreTest, RecordLeftInInsertStateIsNotWrittenAtClose) {
+  Add("kept", 1);
+  Table.Append();
+  Table.SetValue("Name", "unposted");
+  Reopen();
+  EXPECT_EQ(Names(), (QStringList{"kept"}));
+}
+
+TEST_F(TableStoreTest, FilesThatAreNotTablesAreRefused) {
+  Add("a", 1);
+  Table.Close();
+  QFile good(Path());
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray bytes = good.readAll();
+
+  QByteArray wrongVersion = bytes;
+  wrongVersion[5] = 99;
+  const std::vector<std::pair<const char*, QByteArray>> cases = {
+      {"empty", QByteArray()},
+      {"text", QByteArray("FileName,Equation\nx,1\n")},
+      {"truncated", bytes.left(bytes.size() - 3)},
+      {"future version", wrongVersion},
+  };
+  for (const auto& [what, content] : cases) {
+    QFile f(Path("bad.cds"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    TTableStore other;
+    other.SetFileName(Path("bad.cds"));
+    try {
+      other.Open();
+      ADD_FAILURE() << what << " was opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(MessageOf(e).contains("bad.cds")) << what;
+    }
+    EXPECT_FALSE(other.Active()) << what;
+  }
+  TTableStore missing;
+  missing.SetFileName(Path("missing.cds"));
+  EXPECT_THROW(missing.Open(), EDatabaseError);
+}
+
+TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
+  Add("a", 1);
+  const QString target = FDir.filePath("no/such/folder/t.cds");
+  EXPECT_THROW(Table.SaveToFile(target), EInOutError);
+  EXPECT_FALSE(QFile::exists(target));
+}
+
+}  // namespace
+}  // namespace quillfer
