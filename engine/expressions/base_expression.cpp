@@ -1,5 +1,8 @@
 #include "engine/expressions/base_expression.h"
 
+#include "engine/expressions/integral_rules.h"
+#include "engine/expressions/integrator_bases.h"
+
 #include <algorithm>
 
 #include "engine/expressions/expression_context.h"
@@ -65,8 +68,22 @@ PExpression TBaseExpression::Integrate(const UString& vName) const {
   if (ctx == nullptr) {
     throw EIntegral(u"Expression context not assigned for integration: " + Reconstruct());
   }
-  if (ctx->Integrals() == nullptr) return nullptr;
-  throw ENotImplemented(u"Integration by the integrators is not supported yet: " + Reconstruct());
+  const TIntegralContext* integrals = ctx->Integrals();
+  if (integrals == nullptr || integrals->IntegratorCount() == 0) return nullptr;
+  // Templates first, then rewrites, then algorithms; registration order within each pass.
+  const TClass passes[] = {TTemplateIntegrator::StaticClass(), TSimplifyIntegrator::StaticClass(),
+                           TAlgorithmIntegrator::StaticClass()};
+  for (TClass pass : passes) {
+    for (int i = 0; i < integrals->IntegratorCount(); ++i) {
+      const TIntegrator* integrator = integrals->GetIntegrators(i);
+      if (integrator == nullptr || !integrator->InheritsFrom(pass)) continue;
+      PExpression found = integrator->Integral(*t, vName);
+      if (!found) continue;
+      if (found->GetContext() == nullptr) found->SetContext(ctx);
+      return found;
+    }
+  }
+  return nullptr;
 }
 
 PExpression TBaseExpression::Integral(const UString& vName) const {

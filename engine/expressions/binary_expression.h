@@ -115,6 +115,9 @@ class TLogicalExpression : public TBinaryOperationsExpression {
   using TBinaryOperationsExpression::TBinaryOperationsExpression;
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botLogical; }
+  // --- differentiation ---
+  // 0 when free of vName; otherwise EOperationsDerivative.
+  PExpression Derivative(const UString& vName) const override;
   void ReduceOperands() override {}
   void FoldConstants() override {}
 };
@@ -126,6 +129,9 @@ class TRelationalExpression : public TBinaryOperationsExpression {
   using TBinaryOperationsExpression::TBinaryOperationsExpression;
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botRelational; }
+  // --- differentiation ---
+  // 0 when free of vName; otherwise EOperationsDerivative.
+  PExpression Derivative(const UString& vName) const override;
 };
 
 }  // namespace engine

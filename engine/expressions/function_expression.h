@@ -46,6 +46,10 @@ class TFunctionExpression : public TStructuredExpression {
   PExpression CreateExplicit(bool simplified) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
 
+  // --- differentiation ---
+  // The context's derivative rule for the name and counts; none raises EFunctionDerivative.
+  PExpression Derivative(const UString& vName) const override;
+
   // The derivative by vName of the call f through its argument number `argument` (0-based):
   // the outer derivative diff(f) times the argument's derivative; 0 for an argument free of
   // vName. Null for a null f; an argument number out of range raises.

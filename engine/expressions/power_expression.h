@@ -16,6 +16,12 @@ class TPowerExpression : public TBinaryOperationsExpression {
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botPower; }
 
+  // --- differentiation ---
+  // Null without operands; a longer chain is nested from the left first.
+  PExpression Derivative(const UString& vName) const override;
+  // The derivative of f^g by vName. Takes f and g.
+  static PExpression PowerDerivative(PExpression f, PExpression g, const UString& vName);
+
   // --- simplification passes ---
   // A power base joins the chain ((a^b)^c = a^b^c); a root base becomes a half exponent
   // ((√a)^b = a^(1/2*b)).
@@ -55,6 +61,10 @@ class TArrowExpression : public TBinaryOperationsExpression {
 
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botArrow; }
+
+  // --- differentiation ---
+  // 0 when free of vName; arrows have no derivative otherwise.
+  PExpression Derivative(const UString& vName) const override;
 };
 
 }  // namespace engine

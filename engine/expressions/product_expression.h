@@ -18,6 +18,16 @@ class TProductExpression : public TBinaryOperationsExpression {
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botProduct; }
 
+  // --- differentiation ---
+  // The quotient rule over the multipliers and divisors, or the product rule without divisors.
+  PExpression Derivative(const UString& vName) const override;
+  // Sum of the chains with one factor differentiated in turn (each chain keeps the signs);
+  // null for no multipliers. Takes both lists.
+  static PExpression ProductDerivative(TExpressionList multipliers, TStringList operators,
+                                       const UString& vName);
+  // (n'*d - n*d')/d^2, or n'/d when d is free of vName. Takes n and d.
+  static PExpression DivisionDerivative(PExpression n, PExpression d, const UString& vName);
+
   // --- simplification passes ---
   // Absorbs nested products, cancels pairs of negations, gathers the sign on the first factor,
   // joins equal bases into powers (x*y*x = y*x^2) and turns x^-1 into a division; repeated

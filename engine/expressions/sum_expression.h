@@ -15,6 +15,10 @@ class TSumExpression : public TBinaryOperationsExpression {
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botSum; }
 
+  // --- differentiation ---
+  // The sum of the operands' derivatives with the same signs, unsimplified; 0 when free of vName.
+  PExpression Derivative(const UString& vName) const override;
+
   // --- simplification passes ---
   // Flattens nested sums and negations into the sign list: a-(b-c) becomes a-b+c.
   void MergeOperands() override;

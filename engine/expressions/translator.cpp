@@ -1,5 +1,8 @@
 #include "engine/expressions/translator.h"
 
+#include "engine/expressions/derivative_rules.h"
+#include "engine/expressions/integral_rules.h"
+
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/functional_context.h"
@@ -46,8 +49,8 @@ TTranslator::TTranslator(TNoParts) {}
 
 TTranslator::~TTranslator() {
   FOperations.reset();
-  FDerivatives = nullptr;
-  FIntegrals = nullptr;
+  FDerivatives.reset();
+  FIntegrals.reset();
   FFunctions.reset();
   FEContext.reset();
   FVariables.reset();
@@ -61,10 +64,13 @@ void TTranslator::CreateOperations() {
   if (!FOperations) FOperations = std::make_unique<TAutoOperations>();
 }
 
-// The derivative and integral registries join the engine later; until then the slots stay
-// empty and the trees answer that their rules are missing.
-void TTranslator::CreateDerivatives() {}
-void TTranslator::CreateIntegrals() {}
+void TTranslator::CreateDerivatives() {
+  if (!FDerivatives) FDerivatives = std::make_unique<TAutoDerivativeContext>();
+}
+
+void TTranslator::CreateIntegrals() {
+  if (!FIntegrals) FIntegrals = std::make_unique<TAutoIntegralContext>();
+}
 
 void TTranslator::CreateFunctions() {
   if (!FFunctions) FFunctions = std::make_unique<TFunctionalContext>();
@@ -72,7 +78,7 @@ void TTranslator::CreateFunctions() {
 
 void TTranslator::CreateContext() {
   if (!FEContext) {
-    FEContext = std::make_unique<TExpressionContext>(FDerivatives, FIntegrals, FFunctions.get());
+    FEContext = std::make_unique<TExpressionContext>(FDerivatives.get(), FIntegrals.get(), FFunctions.get());
   }
 }
 

@@ -46,8 +46,8 @@ class TTranslator : public TObject {
   int VariableCount() const;
   TExpressionContext* Context() const { return FEContext.get(); }
   // The rule registries are not part of the engine yet: these slots stay empty.
-  TDerivativeContext* Derivatives() const { return FDerivatives; }
-  TIntegralContext* Integrals() const { return FIntegrals; }
+  TDerivativeContext* Derivatives() const { return FDerivatives.get(); }
+  TIntegralContext* Integrals() const { return FIntegrals.get(); }
   TFunctionalContext* Functions() const { return FFunctions.get(); }
 
   // --- variables: names compare exactly (case-sensitive) and are not checked for validity ---
@@ -194,8 +194,8 @@ class TTranslator : public TObject {
 
   std::unique_ptr<TVariableSet> FVariables;
   std::unique_ptr<TOperationSet> FOperations;
-  TDerivativeContext* FDerivatives = nullptr;
-  TIntegralContext* FIntegrals = nullptr;
+  std::unique_ptr<TDerivativeContext> FDerivatives;
+  std::unique_ptr<TIntegralContext> FIntegrals;
   std::unique_ptr<TFunctionalContext> FFunctions;
   std::unique_ptr<TExpressionContext> FEContext;
 

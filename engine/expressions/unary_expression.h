@@ -58,6 +58,12 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   static PExpression Factorial(PExpression expr);
   static PExpression Abs(PExpression expr);
 
+  // --- differentiation ---
+  // By operator kind; kinds without a rule raise EOperatorDerivative.
+  PExpression Derivative(const UString& vName) const override;
+  // 1/(2*√u) times u'; 0 when u is free of vName. Takes operand.
+  static PExpression SqrtDerivative(PExpression operand, const UString& vName);
+
   // --- shape tests ---
   // The shape -(1), also under a degenerate unary wrapper.
   static bool IsNegation(const TBaseExpression* expr);
