@@ -1,5 +1,6 @@
 #include "engine/calculus/elementary_derivatives.h"
 
+#include "engine/calculus/rule_trees.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
@@ -12,6 +13,8 @@ namespace engine {
 
 namespace {
 
+using namespace rule_trees;
+
 // Each factory takes the nodes passed; operands are built into locals first wherever one tree
 // needs a further copy of u, so that no copy is taken from a moved-from u.
 PExpression F(const char16_t* name, PExpression u) {
@@ -19,21 +22,6 @@ PExpression F(const char16_t* name, PExpression u) {
 }
 PExpression N(int value) { return TLiteralExpression::Make(value); }
 PExpression Cp(const PExpression& u) { return u->Copy(true); }
-PExpression Sum(PExpression a, PExpression b) {
-  return TSumExpression::MakeSum(std::move(a), std::move(b));
-}
-PExpression Diff(PExpression a, PExpression b) {
-  return TSumExpression::MakeDifference(std::move(a), std::move(b));
-}
-PExpression Prod(PExpression a, PExpression b) {
-  return TProductExpression::MakeProduct(std::move(a), std::move(b));
-}
-PExpression Div(PExpression a, PExpression b) {
-  return TProductExpression::MakeDivision(std::move(a), std::move(b));
-}
-PExpression Sq(PExpression a) { return TPowerExpression::MakeSquare(std::move(a)); }
-PExpression Root2(PExpression a) { return TPowerExpression::MakeSquareRoot(std::move(a)); }
-PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
 
 // The derivative of u^e by vName, computed by the power node itself.
 PExpression DerivativeOfPower(PExpression u, PExpression e, const UString& vName) {

@@ -1,5 +1,6 @@
 #include "engine/calculus/elementary_primitives.h"
 
+#include "engine/calculus/rule_trees.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
@@ -13,30 +14,14 @@ namespace engine {
 
 namespace {
 
+using namespace rule_trees;
+
 // As in the derivative rules: further copies of u are taken into locals before u is moved.
 PExpression F(const char16_t* name, PExpression u) {
   return TFunctionExpression::CreateSimple(name, std::move(u));
 }
 PExpression N(int value) { return TLiteralExpression::Make(value); }
 PExpression Cp(const PExpression& u) { return u->Copy(false); }
-PExpression Sum(PExpression a, PExpression b) {
-  return TSumExpression::MakeSum(std::move(a), std::move(b));
-}
-PExpression Diff(PExpression a, PExpression b) {
-  return TSumExpression::MakeDifference(std::move(a), std::move(b));
-}
-PExpression Prod(PExpression a, PExpression b) {
-  return TProductExpression::MakeProduct(std::move(a), std::move(b));
-}
-PExpression Div(PExpression a, PExpression b) {
-  return TProductExpression::MakeDivision(std::move(a), std::move(b));
-}
-PExpression Pow(PExpression a, PExpression b) {
-  return TPowerExpression::MakePower(std::move(a), std::move(b));
-}
-PExpression Sq(PExpression a) { return TPowerExpression::MakeSquare(std::move(a)); }
-PExpression SqrtSign(PExpression a) { return TUnaryOperatorExpression::Sqrt(std::move(a)); }
-PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
 
 // u·f(u) ∓ rest: the common first term of the inverse functions' primitives.
 PExpression UTimes(const char16_t* name, const PExpression& u) {

@@ -58,6 +58,10 @@ class TFunctionExpression : public TStructuredExpression {
 
   // Raises when a parameter depends on vName: op 2 for integration, any other for derivation.
   void CheckParametersDependency(const UString& vName, int op) const;
+  // integration
+  // The context's primitive for the name and counts (none raises EFunctionIntegral); a
+  // one-argument rule that does not override reaches only x or a*x+b (then divided by a).
+  PExpression DirectIntegral(const UString& vName) const override;
 
   // --- factories: new calls with text NOT_DEFINED; each takes the nodes passed ---
   // func(argument)

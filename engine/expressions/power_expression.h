@@ -15,6 +15,9 @@ class TPowerExpression : public TBinaryOperationsExpression {
 
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botPower; }
+  // integration
+  // (a*x+b)^n, (a*x+b)^-1 and c^(a*x+b); null for other shapes.
+  PExpression DirectIntegral(const UString& vName) const override;
 
   // --- differentiation ---
   // Null without operands; a longer chain is nested from the left first.
@@ -61,6 +64,9 @@ class TArrowExpression : public TBinaryOperationsExpression {
 
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botArrow; }
+  // integration
+  // Arrows have no integral: raises EExpressionTypeIntegral.
+  PExpression DirectIntegral(const UString& vName) const override;
 
   // --- differentiation ---
   // 0 when free of vName; arrows have no derivative otherwise.

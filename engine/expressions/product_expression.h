@@ -17,6 +17,14 @@ class TProductExpression : public TBinaryOperationsExpression {
 
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botProduct; }
+  // integration
+  // 1/u for a linear u gives ln; otherwise the constant factors are pulled out and the rest
+  // integrated; null when there is nothing to pull out.
+  PExpression DirectIntegral(const UString& vName) const override;
+  // Copies of the factors free of vName (constantPart) and of the others (variablePart), each
+  // a chain or null; negations of variable factors move to the constant part as -1.
+  void SeparateConstant(const UString& vName, PExpression& constantPart,
+                        PExpression& variablePart) const;
 
   // --- differentiation ---
   // The quotient rule over the multipliers and divisors, or the product rule without divisors.

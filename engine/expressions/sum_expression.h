@@ -14,6 +14,9 @@ class TSumExpression : public TBinaryOperationsExpression {
 
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botSum; }
+  // integration
+  // Term by term; null when a term has no integral. Not simplified.
+  PExpression DirectIntegral(const UString& vName) const override;
 
   // --- differentiation ---
   // The sum of the operands' derivatives with the same signs, unsimplified; 0 when free of vName.

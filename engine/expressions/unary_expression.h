@@ -46,6 +46,10 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   TExpressionList Release() override;
   PExpression CreateExplicit(bool simplified) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
+  // integration
+  // By operator kind: minus-like signs over the operand's integral, √ of a linear operand,
+  // |u| as sgn(u)*∫u; kinds without a rule raise EExpressionTypeIntegral.
+  PExpression DirectIntegral(const UString& vName) const override;
 
   // Puts the inner node of a degenerate operand in the operand's place.
   void MergeDegeneratedOperand();

@@ -1,5 +1,6 @@
 #include "engine/calculus/special/special_derivatives.h"
 
+#include "engine/calculus/rule_trees.h"
 #include "engine/calculus/special/special_literals.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
@@ -40,36 +41,12 @@ ZV_CLASS_DEF(TLegendreQnmDerivative, TBiparametricFunctionalDerivative)
 
 namespace {
 
+using namespace rule_trees;
+
 // Every factory takes the nodes passed; a tree needed twice is copied first, so each node of a
 // result has exactly one owner.
 PExpression Cp(const PExpression& e) { return e->Copy(false); }
-PExpression Int(int value) { return TLiteralExpression::Make(value); }
 PExpression One() { return TLiteralExpression::MakeUnit(); }
-PExpression Call(const UString& f, PExpression u) {
-  return TFunctionExpression::CreateSimple(f, std::move(u));
-}
-PExpression Call(const UString& f, PExpression p, PExpression u) {
-  return TFunctionExpression::CreateParametric(f, std::move(p), std::move(u));
-}
-PExpression Call(const UString& f, PExpression p1, PExpression p2, PExpression u) {
-  return TFunctionExpression::CreateBiparametric(f, std::move(p1), std::move(p2), std::move(u));
-}
-PExpression Sum(PExpression a, PExpression b) {
-  return TSumExpression::MakeSum(std::move(a), std::move(b));
-}
-PExpression Diff(PExpression a, PExpression b) {
-  return TSumExpression::MakeDifference(std::move(a), std::move(b));
-}
-PExpression Prod(PExpression a, PExpression b) {
-  return TProductExpression::MakeProduct(std::move(a), std::move(b));
-}
-PExpression Div(PExpression a, PExpression b) {
-  return TProductExpression::MakeDivision(std::move(a), std::move(b));
-}
-PExpression Pow(PExpression a, PExpression b) {
-  return TPowerExpression::MakePower(std::move(a), std::move(b));
-}
-PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
 
 // e^(-(u^2)), the Gaussian of the error-function rules
 PExpression Gaussian(PExpression u) {

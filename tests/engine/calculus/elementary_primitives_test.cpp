@@ -120,12 +120,12 @@ TEST(ElementaryPrimitives, ConditionalNamesTheBranchWithoutAPrimitive) {
   // a context without integral registry: nothing beyond the nodes' own rules applies
   TExpressionContext ctx(nullptr, nullptr, nullptr);
   TIfIntegral rule;
-  PExpression call = Parse(u"if{x>0}(1 x!)", &ctx);
+  PExpression call = Parse(u"if{x>0}(1 x^x)", &ctx);
   try {
     rule.Integral(Call(call), u"x");
     FAIL() << "no exception";
   } catch (const EExpressionIntegral& e) {
-    EXPECT_NE(e.Message().find(u"x!"), UString::npos) << e.what();
+    EXPECT_NE(e.Message().find(u"x^x"), UString::npos) << e.what();
     EXPECT_EQ(e.Message().find(u"if"), UString::npos) << e.what();
   }
 }

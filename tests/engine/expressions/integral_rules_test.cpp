@@ -213,7 +213,7 @@ TEST(IntegratorBases, SubstitutionWithoutAPrimitiveAnswersNothingAndFreesTheReco
   TExpressionContext ctx(nullptr, nullptr, nullptr);
   TProbeSubstitution s;
   s.ctx = &ctx;
-  s.inU = u"u!";
+  s.inU = u"u^u";
   PExpression integrand = Parse(u"q(x)", &ctx);
   EXPECT_EQ(s.Integral(*integrand, u"x"), nullptr);
   EXPECT_EQ(s.matchesFreed, 1);

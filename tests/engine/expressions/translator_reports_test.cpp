@@ -100,9 +100,7 @@ class TRuleTranslator : public TTranslator {
   }
 };
 
-// Waits for call nodes to differentiate through the registry (they still raise "Derivative not
-// defined"); enable once they do.
-TEST(TranslatorReportsTest, DISABLED_DerivativesTableListsEachRuleWithItsDerivative) {
+TEST(TranslatorReportsTest, DerivativesTableListsEachRuleWithItsDerivative) {
   TRuleTranslator t;
   const auto& rules = t.Derivatives()->FunctionDerivatives();
   ASSERT_GE(rules.size(), 3u);
@@ -123,9 +121,9 @@ TEST(TranslatorReportsTest, DISABLED_DerivativesTableListsEachRuleWithItsDerivat
   }
 }
 
-// Every registered rule is asked for its derivative; enable once every node kind
-// differentiates (the report lets a rule's failure pass, as the translator catches nothing).
-TEST(TranslatorReportsTest, DISABLED_DerivativesTableHasOneRowPerRule) {
+// Every registered rule is asked for its derivative (the report lets a rule's failure pass,
+// as the translator catches nothing).
+TEST(TranslatorReportsTest, DerivativesTableHasOneRowPerRule) {
   TTranslator t;
   const TStringArray lines = Lines(t.PrintDerivatives());
   EXPECT_EQ(Cells(lines[0]), (TStringArray{u"Function", u"Derivative"}));

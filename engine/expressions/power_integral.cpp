@@ -1,0 +1,91 @@
+// The direct integrals of powers (x^n, a^x) and of arrow chains.
+#include <memory>
+
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/integral_depth.h"
+#include "engine/expressions/linear_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+
+namespace engine {
+
+PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
+  TIntegralDepthGuard guard;
+  if (guard.Exceeded()) return nullptr;
+  TExpressionContext* ctx = GetContext();
+  if (OperationCount() > 1) {
+    PExpression collapsed = CollapseExponents();
+    if (!collapsed) return nullptr;
+    collapsed->SetContext(ctx);
+    return collapsed->Integrate(vName);
+  }
+  if (OperationCount() != 1) return nullptr;
+  const TBaseExpression* f = Operands()[0].get();
+  const TBaseExpression* g = Operands()[1].get();
+  if (f == nullptr || g == nullptr) return nullptr;
+  const bool fDepends = f->DependsOn(vName);
+  const bool gDepends = g->DependsOn(vName);
+  if (fDepends && gDepends) return nullptr;
+  PExpression result;
+  if (gDepends) {
+    // ∫a^(p*x+q)dx = a^(p*x+q)/(ln(a)*p)
+    std::unique_ptr<TLinearExpression> lin;
+    if (!TVariableExpression::IsVariable(g, vName)) {
+      lin = TLinearExpression::Extract(g, vName);
+      if (!lin) return nullptr;
+    }
+    PExpression p = TPowerExpression::MakePower(f->Copy(false), g->Copy(false));
+    p->SetContext(ctx);
+    PExpression d;
+    if (!TLiteralExpression::IsEuler(f)) {
+      d = TFunctionExpression::CreateSimple(u"ln", f->Copy(false));
+      d->SetContext(ctx);
+    }
+    if (lin) {
+      d = d ? TProductExpression::MakeProduct(std::move(d), lin->A()->Copy(false))
+            : lin->A()->Copy(false);
+    }
+    result = d ? TProductExpression::MakeDivision(std::move(p), std::move(d)) : std::move(p);
+  } else {
+    const bool variable = TVariableExpression::IsVariable(f, vName);
+    std::unique_ptr<TLinearExpression> lin;
+    if (!variable) {
+      lin = TLinearExpression::Extract(f, vName);
+      if (!lin) return nullptr;
+    }
+    if (TLiteralExpression::IsNegation(g) || TUnaryOperatorExpression::IsNegation(g)) {
+      // ∫(a*x+b)^-1 dx = ln(a*x+b)/a
+      PExpression argument = (variable || lin->B() == nullptr)
+                                 ? PExpression(TVariableExpression::Create(vName))
+                                 : f->Copy(false);
+      result = TFunctionExpression::CreateSimple(u"ln", std::move(argument));
+      if (lin) result = TProductExpression::MakeDivision(std::move(result), lin->A()->Copy(false));
+    } else {
+      // ∫(a*x+b)^n dx = (a*x+b)^(n+1)/(a*(n+1))
+      PExpression e1 = TSumExpression::MakeSum(g->Copy(false), TLiteralExpression::MakeUnit());
+      PExpression e2 = TSumExpression::MakeSum(g->Copy(false), TLiteralExpression::MakeUnit());
+      PExpression p;
+      if (variable) {
+        p = TPowerExpression::MakePower(TVariableExpression::Create(vName), std::move(e1));
+      } else {
+        p = TPowerExpression::MakePower(f->Copy(false), std::move(e1));
+        e2 = TProductExpression::MakeProduct(lin->A()->Copy(false), std::move(e2));
+      }
+      p->SetContext(ctx);
+      result = TProductExpression::MakeDivision(std::move(p), std::move(e2));
+    }
+  }
+  if (result && result->GetContext() == nullptr) result->SetContext(ctx);
+  return result;
+}
+
+PExpression TArrowExpression::DirectIntegral(const UString&) const {
+  throw EExpressionTypeIntegral(u"Arrow", Reconstruct());
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+// The nodes' own antiderivative rules, through the translator (whose texts are simplified)
+// and on raw trees where the unsimplified shape is the point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "engine/expressions/base_expression.h"
+#include "engine/expressions/expression_context.h"
+#include "engine/expressions/product_expression.h"
+#include "engine/expressions/translator.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+
+namespace engine {
+namespace {
+
+UString RaisedKind(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.ClassName();
+  }
+  return {};
+}
+
+struct TextCase {
+  const char16_t* formula;
+  const char16_t* integral;
+};
+
+TEST(NodeIntegral, TranslatorTextsOfTheDirectRules) {
+  const TextCase cases[] = {
+      {u"sin(x)", u"-cos(x)"},
+      {u"sin(2*x+1)", u"-cos(2*x+1)/2"},
+      {u"sin(3)", u"sin(3)*x"},
+      {u"abs(x)", u"sgn(x)/2*x^2"},
+      {u"log{2}(x)", u"x*(ln(x)-1)/ln(2)"},
+      {u"1/x", u"ln(x)"},
+      {u"x^2", u"x^3/3"},
+      {u"2*x", u"x^2"},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    UString r;
+    EXPECT_EQ(RaisedKind([&] { r = t.Integral(c.formula, u"x"); }), u"") << ToUtf8(c.formula);
+    EXPECT_EQ(r, c.integral) << ToUtf8(c.formula);
+  }
+}
+
+// The unsimplified trees the rules build, read back as text.
+TEST(NodeIntegral, RawShapesOfTheNodeRules) {
+  const TextCase cases[] = {
+      {u"x^2", u"x^(2+1)/(2+1)"},
+      {u"x^y", u"x^(y+1)/(y+1)"},
+      {u"x^-1", u"ln(x)"},
+      {u"(2*x+1)^-1", u"ln(2*x+1)/2"},
+      {u"(3*x)^-1", u"ln(x)/3"},
+      {u"2^x", u"2^x/ln(2)"},
+      {u"e^(3*x)", u"e^(3*x)/3"},
+      {u"e^x", u"e^x"},
+      {u"1/x", u"ln(x)"},
+      {u"1/(3*x)", u"ln(x)/3"},
+      {u"1/(2*x+1)", u"ln(2*x+1)/2"},
+      {u"sin(2*x+1)", u"-cos(2*x+1)/2"},
+  };
+  TTranslator t;
+  for (const auto& c : cases) {
+    PExpression e = TBaseExpression::Build(t.Context(), c.formula);
+    ASSERT_TRUE(e) << ToUtf8(c.formula);
+    PExpression r = e->DirectIntegral(u"x");
+    ASSERT_TRUE(r) << ToUtf8(c.formula);
+    EXPECT_EQ(r->Reconstruct(), c.integral) << ToUtf8(c.formula);
+  }
+}
+
+// Shapes the nodes leave to the integrators: no rule of their own.
+TEST(NodeIntegral, DirectRuleAnswersNothingWithoutARule) {
+  TTranslator t;
+  for (const char16_t* f : {u"x^x", u"x*x", u"sin(x^2)", u"√(x^2)"}) {
+    PExpression e = TBaseExpression::Build(t.Context(), f);
+    ASSERT_TRUE(e) << ToUtf8(f);
+    EXPECT_EQ(e->DirectIntegral(u"x"), nullptr) << ToUtf8(f);
+  }
+}
+
+TEST(NodeIntegral, SeparateConstantSplitsTheFactors) {
+  struct Case {
+    const char16_t* formula;
+    const char16_t* constant;  // empty: none
+    const char16_t* variable;
+  };
+  const Case cases[] = {
+      {u"2*x", u"2", u"x"},
+      {u"2/x", u"2", u"1/x"},
+      {u"x/2", u"1/2", u"x"},
+      {u"3*(-x)", u"3*(-1)", u"x"},
+      {u"x*y*x", u"y", u"x*x"},
+      {u"x*sin(x)", u"", u"x*sin(x)"},
+  };
+  TTranslator t;
+  for (const auto& c : cases) {
+    PExpression e = TBaseExpression::Build(t.Context(), c.formula);
+    auto p = dynamic_cast<const TProductExpression*>(e.get());
+    ASSERT_NE(p, nullptr) << ToUtf8(c.formula);
+    PExpression constant, variable;
+    p->SeparateConstant(u"x", constant, variable);
+    EXPECT_EQ(constant ? constant->Reconstruct() : UString(), c.constant) << ToUtf8(c.formula);
+    ASSERT_TRUE(variable) << ToUtf8(c.formula);
+    EXPECT_EQ(variable->Reconstruct(), c.variable) << ToUtf8(c.formula);
+  }
+}
+
+TEST(NodeIntegral, ErrorsOfTheNodeRules) {
+  const struct {
+    const char16_t* formula;
+    const char16_t* kind;
+  } cases[] = {
+      {u"sin(x^2)", u"EExpressionIntegral"},
+      {u"ceil(x)", u"EFunctionIntegral"},
+      {u"x!", u"EExpressionTypeIntegral"},
+      {u"a→x", u"EExpressionTypeIntegral"},
+      {u"log{x}(x)", u"EFunctionIntegralParameter"},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    EXPECT_EQ(RaisedKind([&] { t.Integral(c.formula, u"x"); }), c.kind) << ToUtf8(c.formula);
+  }
+}
+
+// A primitive is checked by value: its central difference equals the integrand.
+void ExpectPrimitive(const char16_t* integrand, const UString& primitive) {
+  const double points[] = {1.3, 2.2, 3.1};  // ln(x) > 0 for 1/x/ln(x)
+  const double h = 1e-5;
+  auto at = [](const UString& text, double x) {
+    TTranslator t;
+    t.Add(u"y", 1.5);
+    t.Add(u"x", x);
+    return t.Calculate(text).AsFloat();
+  };
+  for (double x : points) {
+    const double up = at(primitive, x + h);
+    const double down = at(primitive, x - h);
+    const double expected = at(integrand, x);
+    EXPECT_NEAR((up - down) / (2 * h), expected, 1e-5 * (1 + std::fabs(expected)))
+        << ToUtf8(integrand) << " -> " << ToUtf8(primitive) << " at " << x;
+  }
+}
+
+TEST(NodeIntegral, PrimitivesDifferentiateBackToTheIntegrand) {
+  for (const char16_t* f :
+       {u"sin(x)^2", u"e^x*sin(x)", u"1/x/ln(x)", u"3*x^2-2*x+1", u"√(2*x+1)", u"-cos(3*x)",
+        u"2^x", u"x*y", u"1/(2*x+1)", u"abs(x)", u"|x-5|", u"(3*x+1)^4"}) {
+    TTranslator t;
+    t.Add(u"y", 1.5);
+    UString primitive;
+    ASSERT_EQ(RaisedKind([&] { primitive = t.Integral(f, u"x"); }), u"") << ToUtf8(f);
+    ExpectPrimitive(f, primitive);
+  }
+}
+
+TEST(NodeIntegral, DefiniteIntegralOfAPower) {
+  TTranslator t;
+  EXPECT_DOUBLE_EQ(t.Integrate(u"x^2", u"x", u"0", u"3").AsFloat(), 9);
+  EXPECT_NEAR(t.Integrate(u"sin(x)", u"x", u"0", u"3.141592653589793").AsFloat(), 2, 1e-12);
+}
+
+// A tree nested past the recursion bound answers "no result" instead of exhausting the stack;
+// a shallow one of the same shape integrates.
+TEST(NodeIntegral, DeepNestingIsBoundedWithNoResult) {
+  auto nested = [](int depth) {
+    UString f = u"x";
+    for (int i = 0; i < depth; ++i) f = u"-(" + f + u")";
+    return f;
+  };
+  TTranslator t;
+  PExpression shallow = TBaseExpression::Build(t.Context(), nested(5));
+  ASSERT_TRUE(shallow);
+  EXPECT_NE(shallow->Integrate(u"x"), nullptr);
+  PExpression deep = TBaseExpression::Build(t.Context(), nested(100));
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->Integrate(u"x"), nullptr);
+  EXPECT_EQ(RaisedKind([&] { deep->Integral(u"x"); }), u"EExpressionIntegral");
+}
+
+// Odd or hostile texts end with a result or an engine exception, never a crash.
+TEST(NodeIntegral, AnyTextEndsInAResultOrAnEngineException) {
+  for (const char16_t* f :
+       {u"x^x^x", u"1/(1/(1/(1/x)))", u"---x", u"((x))", u"x^(1/x)", u"sin(cos(tan(x)))",
+        u"1/sin(x)", u"x/x/x/x", u"[x 2]", u"|x|!", u"x^-1^-1", u"√√√x", u"1/0*x",
+        u"e^(x^2)", u"x^0", u"0^x", u"ln(x)^-1/x", u"√x/√x"}) {
+    TTranslator t;
+    try {
+      t.Integral(f, u"x");
+    } catch (const Exception&) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine
