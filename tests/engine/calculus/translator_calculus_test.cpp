@@ -1,0 +1,96 @@
+// The translator's rule registries, and its symbolic operations on arbitrary input.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/expressions/derivative_rules.h"
+#include "engine/expressions/integral_rules.h"
+#include "engine/expressions/translator.h"
+#include "engine/runtime/exceptions.h"
+
+using namespace engine;
+
+TEST(TranslatorCalculus, EveryTranslatorHoldsTheProgramsRules) {
+  TTranslator t;
+  ASSERT_NE(t.Derivatives(), nullptr);
+  ASSERT_NE(t.Integrals(), nullptr);
+  // 26 special-function rules first, then 36 elementary ones.
+  EXPECT_EQ(t.Derivatives()->FunctionCount(), 62);
+  // 4 order-one Bessel primitives first, then 37 elementary ones.
+  EXPECT_EQ(t.Integrals()->FunctionCount(), 41);
+  EXPECT_GT(t.Integrals()->IntegratorCount(), 0);
+}
+
+TEST(TranslatorCalculus, DerivativeAndIntegralOfTheMainRoad) {
+  TTranslator t;
+  EXPECT_EQ(t.Derivative(u"x^3", u"x"), u"3*x^2");
+  EXPECT_EQ(t.Derivative(u"sin(x)", u"x"), u"cos(x)");
+  EXPECT_EQ(t.Derivative(u"x", u"y"), u"0");
+  EXPECT_EQ(t.Integral(u"sin(x)", u"x"), u"-cos(x)");
+  EXPECT_EQ(t.Integral(u"2*x", u"x"), u"x^2");
+  EXPECT_EQ(t.Derivative(u"", u"x"), u"");
+  EXPECT_EQ(t.Integral(u"", u"x"), u"");
+}
+
+namespace {
+
+// Random formula text over the operators, functions and notations users type.
+class TFormulaGenerator {
+ public:
+  explicit TFormulaGenerator(unsigned seed) : FRandom(seed) {}
+
+  UString Next(int depth) {
+    int pick = Pick(depth <= 0 ? 4 : 14);
+    switch (pick) {
+      case 0: return u"x";
+      case 1: return u"y";
+      case 2: return IntToStr(Pick(9));
+      case 3: return u"0.5";
+      case 4: return Next(depth - 1) + u"+" + Next(depth - 1);
+      case 5: return Next(depth - 1) + u"-" + Next(depth - 1);
+      case 6: return Next(depth - 1) + u"*" + Next(depth - 1);
+      case 7: return u"(" + Next(depth - 1) + u")/(" + Next(depth - 1) + u")";
+      case 8: return u"(" + Next(depth - 1) + u")^" + IntToStr(Pick(5) - 1);
+      case 9: return u"(" + Next(depth - 1) + u")^(" + Next(depth - 1) + u")";
+      case 10: return Function() + u"(" + Next(depth - 1) + u")";
+      case 11: return u"-(" + Next(depth - 1) + u")";
+      case 12: return u"\u221A(" + Next(depth - 1) + u")";
+      default: return u"|" + Next(depth - 1) + u"|";
+    }
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom); }
+  UString Function() {
+    static const char16_t* names[] = {u"sin", u"cos", u"tan", u"ln", u"exp", u"sqrt",
+                                      u"arctan", u"sinh", u"abs", u"sgn", u"ceil", u"lg"};
+    return names[Pick(12)];
+  }
+  std::mt19937 FRandom;
+};
+
+}  // namespace
+
+// Whatever the text, differentiation and integration end in a text or an engine exception.
+TEST(TranslatorCalculus, RandomFormulasEndInATextOrAnEngineException) {
+  TFormulaGenerator gen(20261214);
+  TTranslator t;
+  int answered = 0;
+  for (int i = 0; i < 300; ++i) {
+    const UString text = gen.Next(4);
+    for (int op = 0; op < 2; ++op) {
+      try {
+        UString r = op == 0 ? t.Derivative(text, u"x") : t.Integral(text, u"x");
+        (void)r;
+        ++answered;
+      } catch (const Exception&) {
+        // an engine or runtime exception is a valid answer
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << (op == 0 ? "Derivative" : "Integral") << " of " << ToUtf8(text)
+                      << " raised a non-engine exception: " << e.what();
+      }
+    }
+  }
+  // Most of these texts are well formed: the run must reach the rules, not stop at parsing.
+  EXPECT_GT(answered, 150);
+}
