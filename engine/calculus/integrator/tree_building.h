@@ -6,44 +6,30 @@
 #include <cstdint>
 
 #include "engine/calculus/integrator/match_data.h"
-#include "engine/expressions/function_expression.h"
-#include "engine/expressions/literal_expression.h"
-#include "engine/expressions/power_expression.h"
-#include "engine/expressions/product_expression.h"
-#include "engine/expressions/sum_expression.h"
-#include "engine/expressions/unary_expression.h"
-#include "engine/expressions/variable_expression.h"
+#include "engine/calculus/rule_trees.h"
 #include "engine/runtime/exceptions.h"
 
 namespace engine::integrator_trees {
 
-// A new node of the integration variable.
-inline PExpression X(const UString& vName) { return TVariableExpression::Create(vName); }
-// name(u)
-inline PExpression Call(const UString& name, PExpression u) {
-  return TFunctionExpression::CreateSimple(name, std::move(u));
-}
+using rule_trees::Call;
+using rule_trees::Div;
+using rule_trees::Int;
+using rule_trees::Neg;
+using rule_trees::Pow;
+using rule_trees::Sq;
+using rule_trees::X;
 // name(x)
 inline PExpression CallX(const UString& name, const UString& vName) { return Call(name, X(vName)); }
-// One integer literal ("-2" is a single literal).
-inline PExpression Int(std::int64_t n) { return TLiteralExpression::Make(n); }
+// The integrators' names for sums, differences and products.
 inline PExpression Add(PExpression a, PExpression b) {
-  return TSumExpression::MakeSum(std::move(a), std::move(b));
+  return rule_trees::Sum(std::move(a), std::move(b));
 }
 inline PExpression Sub(PExpression a, PExpression b) {
-  return TSumExpression::MakeDifference(std::move(a), std::move(b));
+  return rule_trees::Diff(std::move(a), std::move(b));
 }
 inline PExpression Mul(PExpression a, PExpression b) {
-  return TProductExpression::MakeProduct(std::move(a), std::move(b));
+  return rule_trees::Prod(std::move(a), std::move(b));
 }
-inline PExpression Div(PExpression a, PExpression b) {
-  return TProductExpression::MakeDivision(std::move(a), std::move(b));
-}
-inline PExpression Pow(PExpression a, PExpression b) {
-  return TPowerExpression::MakePower(std::move(a), std::move(b));
-}
-inline PExpression Sq(PExpression a) { return TPowerExpression::MakeSquare(std::move(a)); }
-inline PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
 
 // The value -1: the literal -1 or the negation of the literal 1 (through one wrapper).
 inline bool IsMinusOne(const TBaseExpression* e) {
