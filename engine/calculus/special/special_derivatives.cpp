@@ -294,8 +294,8 @@ PExpression TLegendreQnmDerivative::MakeDerivative(PExpression n, PExpression m,
   return AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u));
 }
 
-void RegisterSpecialDerivatives() {
-  for (TClass c : {TBetaDerivative::StaticClass(),
+const TClassArray& SpecialDerivativeClasses() {
+  static const TClassArray list = {TBetaDerivative::StaticClass(),
                    TBetaIncompleteDerivative::StaticClass(),
                    TGammaDerivative::StaticClass(),
                    TGammaLogDerivative::StaticClass(),
@@ -320,8 +320,12 @@ void RegisterSpecialDerivatives() {
                    TLegendrePnDerivative::StaticClass(),
                    TLegendreQnDerivative::StaticClass(),
                    TLegendrePnmDerivative::StaticClass(),
-                   TLegendreQnmDerivative::StaticClass()})
-    RegisterProgramClass(c);
+                   TLegendreQnmDerivative::StaticClass()};
+  return list;
+}
+
+void RegisterSpecialDerivatives() {
+  for (TClass c : SpecialDerivativeClasses()) RegisterProgramClass(c);
 }
 
 }  // namespace engine

@@ -88,6 +88,8 @@ ZV_SPECIAL_BIPARAMETRIC_DERIVATIVE(TLegendreQnmDerivative)
 
 // Registers the 26 rules in the program's class list, in their discovery order (first of all
 // derivative rules).
+// The 26 rule classes in their discovery order.
+const TClassArray& SpecialDerivativeClasses();
 void RegisterSpecialDerivatives();
 
 }  // namespace engine

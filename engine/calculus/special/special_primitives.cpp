@@ -43,10 +43,15 @@ PExpression TBesselK1Integral::MakeIntegral(PExpression u) const {
   return Neg(Call(BesselK0Name, std::move(u)));
 }
 
+const TClassArray& SpecialPrimitiveClasses() {
+  static const TClassArray list = {
+      TBesselJ1Integral::StaticClass(), TBesselY1Integral::StaticClass(),
+      TBesselI1Integral::StaticClass(), TBesselK1Integral::StaticClass()};
+  return list;
+}
+
 void RegisterSpecialPrimitives() {
-  for (TClass c : {TBesselJ1Integral::StaticClass(), TBesselY1Integral::StaticClass(),
-                   TBesselI1Integral::StaticClass(), TBesselK1Integral::StaticClass()})
-    RegisterProgramClass(c);
+  for (TClass c : SpecialPrimitiveClasses()) RegisterProgramClass(c);
 }
 
 }  // namespace engine

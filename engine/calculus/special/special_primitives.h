@@ -23,6 +23,8 @@ ZV_SPECIAL_PRIMITIVE(TBesselK1Integral)
 
 // Registers the four primitives in the program's class list, in their discovery order (first of
 // all primitives).
+// The four primitive classes in their discovery order.
+const TClassArray& SpecialPrimitiveClasses();
 void RegisterSpecialPrimitives();
 
 }  // namespace engine
