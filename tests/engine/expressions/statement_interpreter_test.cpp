@@ -163,6 +163,28 @@ TEST_F(StatementInterpreterTest, IfRunsTheChosenStatement) {
   EXPECT_EQ(msg, u"IF: 1<0=False, running a=2.\rVariable a assigned: 2");
 }
 
+TEST_F(StatementInterpreterTest, DerivativeAndIntegralStatementsGiveTheSimplifiedResult) {
+  const LineCase cases[] = {
+      {u"DERIVATIVE{x}(x^2)", true, u"2*x"},
+      {u"DERIVATIVE{y}(x^2)", true, u"0"},
+      {u"INTEGRAL{x}(cos(x))", true, u"sin(x)"},
+      {u"INTEGRAL{x}(2)", true, u"2*x"},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(Run(c.line), c.ok) << ToUtf8(c.line);
+    EXPECT_EQ(msg, c.msg) << ToUtf8(c.line);
+  }
+}
+
+TEST_F(StatementInterpreterTest, DerivativeAndIntegralStatementFailuresAreMessages) {
+  EXPECT_FALSE(Run(u"INTEGRAL{x}(x^x)"));
+  EXPECT_FALSE(msg.empty());
+  EXPECT_FALSE(Run(u"DERIVATIVE{x}(x+)"));
+  EXPECT_FALSE(msg.empty());
+  EXPECT_FALSE(Run(u"INTEGRAL{1x}(x)"));
+  EXPECT_EQ(msg, u"Invalid name - 1x.");
+}
+
 TEST_F(StatementInterpreterTest, EvaluateReplacesTheNamedVariables) {
   ASSERT_TRUE(t.Add(u"a", 2.0));
   EXPECT_TRUE(Run(u"EVALUATE{a}(a+b)"));
