@@ -8,11 +8,16 @@
 #include "engine/calculus/special/special_functions.h"
 #include "engine/calculus/special/special_primitives.h"
 #include "engine/calculus/packages.h"
+#include "engine/calculus/integrator/by_parts_integrators.h"
+#include "engine/calculus/integrator/linear_substitute_integrators.h"
+#include "engine/calculus/integrator/simplify_integrators.h"
 #include "engine/calculus/integrator/template_integrators.h"
 #include "engine/calculus/special/special_literals.h"
 #include "engine/expressions/derivative_rules.h"
+#include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/integral_rules.h"
 #include "engine/expressions/integrator_bases.h"
+#include "engine/expressions/sequence_expression.h"
 #include "engine/expressions/syntax_check.h"
 #include "engine/expressions/translator.h"
 #include "engine/foundation/class_finder.h"
@@ -70,6 +75,8 @@ void EngineStartup() {
   RegisterDerivativeRuleClasses();   // derivative rule bases and registries
   RegisterIntegralRuleClasses();     // primitive rule bases and registries
   RegisterIntegratorBaseClasses();   // integrator bases and match/substitution records
+  RegisterImplicitExpressionClasses();  // derivative, integral and user-function call nodes
+  RegisterSequenceExpressionClasses();  // the sum and product nodes over an index
   TranslatorStartup();   // the shared variable set
   // -- calculus
   SpecialLiteralsStartup();  // special-function names (after the symbol tables)
@@ -81,6 +88,10 @@ void EngineStartup() {
   SpecialAssemblyStartup();
   RegisterElementaryDerivativeRules();  // transcendental, algebraic, special
   RegisterElementaryPrimitives();       // transcendental, special, algebraic
+  // integrators in discovery order: algorithms, rewrites, then the templates
+  RegisterByPartsIntegrators();           // integration by parts
+  RegisterLinearSubstituteIntegrators();  // substitutions of a linear argument
+  RegisterSimplifyIntegrators();          // rewrites: operators, functions, expansion
   // (every other integrator family registers above this line: the templates come last)
   RegisterTemplateIntegrators();  // match data and the template integrators
   RegisterSpecialFunctions();  // the fifteen special functions (before the real ones)

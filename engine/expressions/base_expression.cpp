@@ -1,11 +1,11 @@
 #include "engine/expressions/base_expression.h"
 
-#include "engine/expressions/integral_rules.h"
-#include "engine/expressions/integrator_bases.h"
-
 #include <algorithm>
 
 #include "engine/expressions/expression_context.h"
+#include "engine/expressions/integral_depth.h"
+#include "engine/expressions/integral_rules.h"
+#include "engine/expressions/integrator_bases.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/builder.h"
@@ -70,6 +70,9 @@ PExpression TBaseExpression::Integrate(const UString& vName) const {
   }
   const TIntegralContext* integrals = ctx->Integrals();
   if (integrals == nullptr || integrals->IntegratorCount() == 0) return nullptr;
+  // At the nesting limit no integrator is tried either: a direct integral that refused there
+  // must not be rewritten and handed back again (x^-1 and 1/x, by parts and back).
+  if (TIntegralDepthGuard::AtLimit()) return nullptr;
   // Templates first, then rewrites, then algorithms; registration order within each pass.
   const TClass passes[] = {TTemplateIntegrator::StaticClass(), TSimplifyIntegrator::StaticClass(),
                            TAlgorithmIntegrator::StaticClass()};

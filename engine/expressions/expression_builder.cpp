@@ -6,13 +6,17 @@
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/base_expression.h"
 #include "engine/expressions/binary_expression.h"
+#include "engine/expressions/derivative_expression.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/functional_context.h"
+#include "engine/expressions/implicit_function_expression.h"
 #include "engine/expressions/indexing_expression.h"
+#include "engine/expressions/integral_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/expressions/sequence_expression.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
@@ -46,10 +50,6 @@ class TBuildDepthGuard {
 
 TValue IntValue(std::int64_t n) { return TValue::From<std::int32_t>(static_cast<std::int32_t>(n)); }
 TValue TextValue(const UString& s) { return TValue::From<UString>(s); }
-
-[[noreturn]] void NotSupportedYet(const UString& what, const UString& text) {
-  throw EZovezudi(what + u" not supported yet: " + text);
-}
 
 // Throws ENULLArgument(method, argument) when some entry is null.
 void CheckEntries(const TExpressionList& l, const char16_t* method, const char16_t* argument) {
@@ -131,7 +131,7 @@ PExpression BuildDerivativeNotation(TExpressionContext* context, const UString& 
   if (context == nullptr) throw ENULLArgument(u"Build derivative expression", u"Context");
   PExpression opnd = TBaseExpression::Build(context, operand);
   if (!opnd) throw ENULLArgument(u"Build derivative expression", u"Operand");
-  NotSupportedYet(u"Derivative expression", value);
+  return std::make_unique<TDerivativeExpression>(context, value, std::move(opnd), vars, orders);
 }
 
 // integral: "∫" [operand] "∂" name ["{" lim1 " " lim2 "}"]
@@ -140,13 +140,14 @@ PExpression BuildIntegralNotation(TExpressionContext* context, const UString& va
                                   const UString& lim2) {
   if (!TParser::IsValidName(ivar)) throw EInvalidName(ivar);
   PExpression opnd = TBaseExpression::Build(context, operand);
+  PExpression l1, l2;
   if (!lim1.empty() && !lim2.empty()) {
-    PExpression l1 = TBaseExpression::Build(context, lim1);
+    l1 = TBaseExpression::Build(context, lim1);
     if (l1 && l1->DependsOn(ivar)) {
       throw EWrongArgument(u"Integral limit MUST NOT depend on the variable", TextValue(u"const"),
                            TextValue(lim1));
     }
-    PExpression l2 = TBaseExpression::Build(context, lim2);
+    l2 = TBaseExpression::Build(context, lim2);
     if (l2 && l2->DependsOn(ivar)) {
       throw EWrongArgument(u"Integral limit MUST NOT depend on the variable", TextValue(u"const"),
                            TextValue(lim2));
@@ -156,7 +157,8 @@ PExpression BuildIntegralNotation(TExpressionContext* context, const UString& va
   } else if (!lim1.empty()) {
     throw ENULLArgument(u"Build integral expression", u"Limit 2");
   }
-  NotSupportedYet(u"Integral expression", value);
+  return std::make_unique<TIntegralExpression>(context, value, std::move(opnd), std::move(l1),
+                                               std::move(l2), ivar);
 }
 
 // sequence: ("∑" | "∏") operand "{" name "=" min ":" max "}"
@@ -184,7 +186,13 @@ PExpression BuildSequenceNotation(TExpressionContext* context, const UString& va
     throw EWrongArgument(u"Sequence limit MUST NOT depend on the variable", TextValue(u"const"),
                          TextValue(max));
   }
-  NotSupportedYet(u"Sequence expression", value);
+  // the sign table: "∑" sums, "∏" multiplies
+  if (sname == u"\u2211") {
+    return std::make_unique<TImplicitSumExpression>(context, value, std::move(opnd), std::move(l1),
+                                                    std::move(l2), svar);
+  }
+  return std::make_unique<TImplicitProductExpression>(context, value, std::move(opnd),
+                                                      std::move(l1), std::move(l2), svar);
 }
 
 // call: name ["{" parameters "}"] "(" [arguments] ")"
@@ -197,7 +205,8 @@ PExpression BuildCall(TExpressionContext* context, const UString& value, const U
       TExpressionList args = TBaseExpression::BuildList(context, arguments);
       CheckEntries(args, u"Build function", u"Argument");
       PExpression body = TBaseExpression::Build(context, data->Formula());
-      NotSupportedYet(u"User function call", value);
+      return std::make_unique<TImplicitFunctionExpression>(context, value, name, data->Variables(),
+                                                           std::move(body), std::move(args));
     }
   }
   TExpressionList p = TBaseExpression::BuildList(context, parameters);

@@ -7,8 +7,10 @@
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/function_expression.h"
+#include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/indexing_expression.h"
 #include "engine/expressions/literal_expression.h"
+#include "engine/expressions/sequence_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
@@ -36,6 +38,33 @@ PTypeInfo ArrayTypeOf(PTypeInfo element, int dimension) {
   return row[dimension - 1];
 }
 
+// sign operand{i=a:b}: the operand folded with the operator of the sign over the index range,
+// iterated at evaluation time (no explicit tree is needed); index is the translator's variable
+// of the node's index name, or nullptr
+std::unique_ptr<TFormula> BuildSequenceFormula(TTranslator& translator,
+                                               const TImplicitSequenceExpression& node,
+                                               TVariable* index) {
+  if (node.IsDegenerated()) return translator.BuildExpressionFormula(node.Operand());
+  static constexpr UStringView kMethod = u"Build implicit sequence formula";
+  if (index == nullptr) throw EVariableNotFound(node.Variable());
+  if (!TUtilities::TypeEquals(index->ValueType(), RealType)) {
+    throw EIndexType(RealType, index->ValueType());
+  }
+  std::unique_ptr<TFormula> operand = translator.BuildExpressionFormula(node.Operand());
+  if (!operand) throw ENULLArgument(kMethod, u"Operand");
+  const PTypeInfo t = operand->ResultType();
+  TOperationSet* operations = translator.Operations();
+  TBinaryOperator* op =
+      operations ? operations->Operators()->FindBinary(node.OperatorType(), t, t) : nullptr;
+  if (op == nullptr) throw EBinaryOperatorNotFound(node.Name(), t, t);
+  std::unique_ptr<TFormula> lim1 = translator.BuildExpressionFormula(node.Limit1());
+  if (!lim1) throw ENULLArgument(kMethod, u"Limit 1");
+  std::unique_ptr<TFormula> lim2 = translator.BuildExpressionFormula(node.Limit2());
+  if (!lim2) throw ENULLArgument(kMethod, u"Limit 2");
+  return std::make_unique<TSequenceFormula>(std::move(operand), index, std::move(lim1),
+                                            std::move(lim2), op);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -50,6 +79,17 @@ std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpress
   if (dynamic_cast<const TUnaryOperatorExpression*>(exp)) return BuildUnary(*exp);
   if (dynamic_cast<const TBinaryOperationsExpression*>(exp)) return BuildChain(*exp);
   if (dynamic_cast<const TArrayExpression*>(exp)) return BuildArray(*exp);
+  // sequences first: the other implicit operators compile their explicit tree
+  if (auto seq = dynamic_cast<const TImplicitSequenceExpression*>(exp)) {
+    return BuildSequenceFormula(*this, *seq,
+                                seq->IsDegenerated() ? nullptr : FindVariable(seq->Variable()));
+  }
+  // derivative, integral and user-function notations: the formula of the explicit tree
+  if (auto implicit = dynamic_cast<const TImplicitOperatorExpression*>(exp)) {
+    std::unique_ptr<TFormula> e = BuildExpressionFormula(implicit->Explicit());
+    if (!e) throw ENULLArgument(u"Build implicit operation formula", u"Explict formula");
+    return std::make_unique<TImplicitOperatorFormula>(std::move(e));
+  }
   throw EUnsupportedExpressionType(TValue::FromObject(const_cast<TBaseExpression*>(exp)));
 }
 

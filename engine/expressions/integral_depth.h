@@ -14,6 +14,8 @@ class TIntegralDepthGuard {
   TIntegralDepthGuard& operator=(const TIntegralDepthGuard&) = delete;
   // True when this nesting level is beyond the limit.
   bool Exceeded() const { return Depth() > Limit; }
+  // True when a guard made now would be beyond the limit.
+  static bool AtLimit() { return Depth() >= Limit; }
 
  private:
   static int& Depth() {

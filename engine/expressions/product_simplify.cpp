@@ -339,17 +339,19 @@ void TProductExpression::ReduceOperands() {
       FOperands.push_back(TLiteralExpression::MakeZero());
       return;
     }
-    if (RemoveSame(m, d, ms, ds) == 0) return;
-    ClearLists();
-    if (m.empty()) {
-      FOperands.push_back(TLiteralExpression::MakeUnit());
-    } else {
-      FOperands = std::move(m);
-      FOperators = std::move(ms);
-    }
-    for (auto& divisor : d) {
-      FOperators.push_back(Sign(otDivide));
-      FOperands.push_back(std::move(divisor));
+    // Nothing cancelled: the chain stays, but a leading unit factor still goes below.
+    if (RemoveSame(m, d, ms, ds) > 0) {
+      ClearLists();
+      if (m.empty()) {
+        FOperands.push_back(TLiteralExpression::MakeUnit());
+      } else {
+        FOperands = std::move(m);
+        FOperators = std::move(ms);
+      }
+      for (auto& divisor : d) {
+        FOperators.push_back(Sign(otDivide));
+        FOperands.push_back(std::move(divisor));
+      }
     }
   }
   if (!FOperators.empty() && SignType(0) == otMultiply &&

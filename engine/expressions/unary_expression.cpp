@@ -5,6 +5,7 @@
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/function_expression.h"
+#include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/indexing_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/variable_expression.h"
@@ -166,6 +167,10 @@ bool TUnaryOperatorExpression::MustEnclose(const TBaseExpression* opnd) const {
     return true;
   }
   if (dynamic_cast<const TBinaryOperationsExpression*>(opnd)) return true;
+  // Notation nodes: a user-function call reads like any call; a derivative, integral or
+  // sequence would take the sign into its own operand without brackets.
+  if (dynamic_cast<const TImplicitOperatorExpression*>(opnd))
+    return opnd->Precedence() < TUtilities::GetFunctionPrecedence();
   throw EOperationNotApplicable(TValue::From<UString>(u"Unary Enclose"),
                                 TValue::From<UString>(opnd->PrimaryValue()));
 }

@@ -327,12 +327,42 @@ TSequenceFormula::TSequenceFormula(std::unique_ptr<TFormula>&& operand, TVariabl
   FLimit2 = std::move(lim2);
 }
 
+namespace {
+// The operand evaluations of the sequence formulas running on this thread, nested ones
+// included: the outermost Calculate starts the count.
+thread_local int SequenceDepth = 0;
+thread_local std::int64_t SequenceIterations = 0;
+
+class TIterationBudget {
+ public:
+  TIterationBudget() {
+    if (SequenceDepth++ == 0) SequenceIterations = 0;
+  }
+  ~TIterationBudget() { --SequenceDepth; }
+  TIterationBudget(const TIterationBudget&) = delete;
+  TIterationBudget& operator=(const TIterationBudget&) = delete;
+
+  // Counts n more evaluations; raises when one range or the total exceeds the limit.
+  static void Charge(std::int64_t n) {
+    SequenceIterations += n;
+    if (n > TSequenceFormula::IterationLimit ||
+        SequenceIterations > TSequenceFormula::IterationLimit) {
+      throw EZovezudi(u"Sequence too long to evaluate: more than " +
+                      IntToStr(TSequenceFormula::IterationLimit) + u" terms.");
+    }
+  }
+};
+}  // namespace
+
 TValue TSequenceFormula::Calculate() {
   const std::int32_t i1 = IntegerValue(*FLimit1);
   const std::int32_t i2 = IntegerValue(*FLimit2);
   if (i1 > i2)
     throw EWrongArgument(u"Implicit sequence Limit1 > Limit2", TValue::From<std::int32_t>(i2),
                          TValue::From<std::int32_t>(i1));
+  TIterationBudget budget;
+  // The whole range is charged before the first term: a range beyond the limit fails at once.
+  TIterationBudget::Charge(std::int64_t(i2) - std::int64_t(i1) + 1);
   const TValue saved = FVariable->Value();
   TValue r;
   try {

@@ -188,6 +188,11 @@ class TImplicitOperatorFormula : public TStructuredFormula {
 class TSequenceFormula : public TStructuredFormula {
   ZV_CLASS_DECL(TSequenceFormula)
  public:
+  // One evaluation runs the operand at most this many times, nested sequences counted
+  // together (a range of 1:2000000000 would otherwise keep the program busy for minutes);
+  // beyond it Calculate raises EZovezudi.
+  static constexpr std::int64_t IterationLimit = 1000000;
+
   TSequenceFormula(std::unique_ptr<TFormula>&& operand, TVariable* v,
                    std::unique_ptr<TFormula>&& lim1, std::unique_ptr<TFormula>&& lim2,
                    TBinaryOperator* op);

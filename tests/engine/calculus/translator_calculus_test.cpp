@@ -1,11 +1,16 @@
 // The translator's rule registries, and its symbolic operations on arbitrary input.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/expressions/derivative_rules.h"
+#include "engine/expressions/integral_depth.h"
 #include "engine/expressions/integral_rules.h"
+#include "engine/expressions/integrator_bases.h"
 #include "engine/expressions/translator.h"
+#include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
 using namespace engine;
@@ -18,7 +23,20 @@ TEST(TranslatorCalculus, EveryTranslatorHoldsTheProgramsRules) {
   EXPECT_EQ(t.Derivatives()->FunctionCount(), 62);
   // 4 order-one Bessel primitives first, then 37 elementary ones.
   EXPECT_EQ(t.Integrals()->FunctionCount(), 41);
-  EXPECT_GT(t.Integrals()->IntegratorCount(), 0);
+  // algorithms (by parts, substitution), rewrites, then the 31 templates
+  const TIntegralContext& integrals = *t.Integrals();
+  ASSERT_EQ(integrals.IntegratorCount(), 58);
+  const struct {
+    int index;
+    const char* name;
+  } landmarks[] = {{0, "TByParts2Integrator"},
+                   {2, "TFunctionPowerLinearSubstituteIntegrator"},
+                   {5, "TAbsolutePowerSimplifyIntegrator"},
+                   {26, "TExpandIntegrator"},
+                   {27, "TSinePowerIntegrator"},
+                   {57, "TInverseLogarithmPowerIntegrator"}};
+  for (const auto& l : landmarks)
+    EXPECT_EQ(ToUtf8(integrals.GetIntegrators(l.index)->ClassName()), l.name) << l.index;
 }
 
 TEST(TranslatorCalculus, DerivativeAndIntegralOfTheMainRoad) {
@@ -72,6 +90,18 @@ class TFormulaGenerator {
 }  // namespace
 
 // Whatever the text, differentiation and integration end in a text or an engine exception.
+// At the nesting limit the driver tries no integrator: sin(x)^2 needs a template.
+TEST(TranslatorCalculus, NoIntegratorIsTriedAtTheNestingLimit) {
+  TTranslator t;
+  {
+    std::vector<std::unique_ptr<TIntegralDepthGuard>> held;
+    for (int i = 0; i < TIntegralDepthGuard::Limit; ++i)
+      held.push_back(std::make_unique<TIntegralDepthGuard>());
+    EXPECT_THROW(t.Integral(u"sin(x)^2", u"x"), EExpressionIntegral);
+  }
+  EXPECT_FALSE(t.Integral(u"sin(x)^2", u"x").empty());
+}
+
 TEST(TranslatorCalculus, RandomFormulasEndInATextOrAnEngineException) {
   TFormulaGenerator gen(20261214);
   TTranslator t;

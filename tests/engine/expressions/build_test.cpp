@@ -7,13 +7,17 @@
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/base_expression.h"
 #include "engine/expressions/binary_expression.h"
+#include "engine/expressions/derivative_expression.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/functional_context.h"
+#include "engine/expressions/implicit_function_expression.h"
 #include "engine/expressions/indexing_expression.h"
+#include "engine/expressions/integral_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/expressions/sequence_expression.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
@@ -160,8 +164,9 @@ TEST(Build, DerivativeNotationChecksItsParts) {
       BuildError<ENULLArgument>(nullptr, u"\u2202f/\u2202x"),
       u"NULL argument not allowed. Method - Build derivative expression, argument - Context.");
   TExpressionContext ctx(nullptr, nullptr, nullptr);
-  EXPECT_EQ(BuildError<EZovezudi>(&ctx, u"\u2202\u00B2f/\u2202x\u2202y"),
-            u"Derivative expression not supported yet: \u2202\u00B2f/\u2202x\u2202y");
+  PExpression d = TBaseExpression::Build(&ctx, u"\u2202\u00B2f/\u2202x\u2202y");
+  ASSERT_NE(As<TDerivativeExpression>(d), nullptr);
+  EXPECT_EQ(d->GetContext(), &ctx);
 }
 
 TEST(Build, IntegralNotationChecksItsLimits) {
@@ -169,25 +174,29 @@ TEST(Build, IntegralNotationChecksItsLimits) {
             u"Integral limit MUST NOT depend on the variable Expected const got x.");
   EXPECT_EQ(BuildError<EWrongArgument>(nullptr, u"\u222Bx\u2202x{2*x 1}"),
             u"Integral limit MUST NOT depend on the variable Expected const got 2*x.");
-  EXPECT_EQ(BuildError<EZovezudi>(nullptr, u"\u222Bx\u2202x{0 1}"),
-            u"Integral expression not supported yet: \u222Bx\u2202x{0 1}");
-  EXPECT_EQ(BuildError<EZovezudi>(nullptr, u"\u222Bx*y\u2202x"),
-            u"Integral expression not supported yet: \u222Bx*y\u2202x");
+  PExpression definite = Build(u"\u222Bx\u2202x{0 1}");
+  ASSERT_NE(As<TIntegralExpression>(definite), nullptr);
+  EXPECT_TRUE(As<TIntegralExpression>(definite)->HasLimits());
+  PExpression indefinite = Build(u"\u222Bx*y\u2202x");
+  ASSERT_NE(As<TIntegralExpression>(indefinite), nullptr);
+  EXPECT_FALSE(As<TIntegralExpression>(indefinite)->HasLimits());
 }
 
 TEST(Build, SequenceNotationChecksItsLimits) {
   EXPECT_EQ(BuildError<EWrongArgument>(nullptr, u"\u2211(i^2){i=1:i}"),
             u"Sequence limit MUST NOT depend on the variable Expected const got i.");
-  EXPECT_EQ(BuildError<EZovezudi>(nullptr, u"\u220F(i^2){i=1:n}"),
-            u"Sequence expression not supported yet: \u220F(i^2){i=1:n}");
+  PExpression product = Build(u"\u220F(i^2){i=1:n}");
+  ASSERT_NE(As<TImplicitProductExpression>(product), nullptr);
+  EXPECT_EQ(As<TImplicitProductExpression>(product)->Variable(), u"i");
 }
 
 TEST(Build, UserFunctionCallsNeedAMatchingDefinition) {
   TFunctionalContext functions;
   functions.Add(std::make_unique<TFunctionalData>(u"f", TStringList{u"x", u"y"}, u"x+y"));
   TExpressionContext ctx(nullptr, nullptr, &functions);
-  EXPECT_EQ(BuildError<EZovezudi>(&ctx, u"f(1 2)"),
-            u"User function call not supported yet: f(1 2)");
+  PExpression call = TBaseExpression::Build(&ctx, u"f(1 2)");
+  ASSERT_NE(As<TImplicitFunctionExpression>(call), nullptr);
+  EXPECT_EQ(As<TImplicitFunctionExpression>(call)->Operand()->Reconstruct(), u"x+y");
   // another argument count, a parameter list or another name make a plain call
   for (const char16_t* text : {u"f(1)", u"f{a}(1 2)", u"F(1 2)"}) {
     PExpression e = TBaseExpression::Build(&ctx, text);

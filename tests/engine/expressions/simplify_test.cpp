@@ -103,6 +103,10 @@ TEST(SimplifyProducts, KnownAnswers) {
       {u"a\u2022(b*c)", u"a\u2022(b*c)"},
       {u"a/(b\u2022c)", u"a/(b\u2022c)"},
       {u"x*1", u"x"},
+      // a leading unit goes also when nothing cancels
+      {u"1*x", u"x"},
+      {u"1*sin(x)+x*cos(x)", u"sin(x)+x*cos(x)"},
+      {u"1*x/y", u"x/y"},
   });
 }
 

@@ -1,0 +1,47 @@
+// Integral notation inside a formula: ∫f∂x (indefinite) or ∫f∂x{a b}. Its explicit tree is the
+// antiderivative F, or F(b)-F(a) with limits; its text stays the notation. Without an operand
+// the integrand is 1.
+#pragma once
+
+#include "engine/expressions/implicit_expression.h"
+
+namespace engine {
+
+class TIntegralExpression : public TImplicitLimitExpression {
+  ZV_CLASS_DECL(TIntegralExpression)
+ public:
+  using TImplicitLimitExpression::TImplicitLimitExpression;
+
+  // --- base slots ---
+  UString Reconstruct() const override;
+  // With limits the integration variable is bound: the node does not depend on it.
+  bool IsConstant() const override;
+  bool DependsOn(const UString& vName) const override;
+  UString Print(int level) const override;
+
+  // --- structured slots ---
+  int GetOperationPrecedence() const override;
+
+  // --- calculus ---
+  // ∂/∂x of ∫f∂x is f; otherwise the derivative of the explicit tree.
+  PExpression Derivative(const UString& vName) const override;
+  // The explicit tree's antiderivative.
+  PExpression DirectIntegral(const UString& vName) const override;
+
+  // --- the family's slots ---
+  // The antiderivative raises EExpressionIntegral when none is found.
+  void Update() const override;
+  // ∫ of ∂ⁿf/∂xⁿ over x is ∂ⁿ⁻¹f/∂xⁿ⁻¹.
+  void AbsorbOperand() override;
+  // The integral of 0 is 0.
+  void ReduceOperand() override;
+
+  // As TDerivativeExpression::MustEnclose.
+  static bool MustEnclose(const TBaseExpression* opnd, int precedence);
+
+ protected:
+  PExpression CreateSame(TExpressionContext* ctxt, const UString& aValue, PExpression anOperand,
+                         PExpression L1, PExpression L2, const UString& ivar) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,251 @@
+// Derivative, integral and user-function notations through the translator (Calculate,
+// Derivative, Integral), and the writer and reader agreeing on their texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/expressions/binary_expression.h"
+#include "engine/expressions/derivative_expression.h"
+#include "engine/expressions/implicit_function_expression.h"
+#include "engine/expressions/integral_expression.h"
+#include "engine/expressions/literal_expression.h"
+#include "engine/expressions/sum_expression.h"
+#include "engine/expressions/translator.h"
+#include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
+#include "engine/foundation/operator_catalogue.h"
+#include "engine/foundation/utilities.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+
+namespace engine {
+namespace {
+
+TEST(NotationThroughTranslator, CalculatesTheNotations) {
+  TTranslator t;
+  ASSERT_TRUE(t.Add(u"x", 2.0));
+  ASSERT_TRUE(t.Add(u"y", 5.0));
+  ASSERT_TRUE(t.AddFunction(u"f", u"x^2-y", {u"x", u"y"}));
+  const struct {
+    const char16_t* text;
+    TFloat value;
+  } cases[] = {
+      {u"∫x^2∂x{0 3}", 9},
+      {u"∂(x^3)/∂x", 12},
+      {u"∂x^3/∂x", 12},
+      // ∂²(x²y)/∂x∂y = 2x
+      {u"∂²(x^2*y)/∂x∂y", 4},
+      {u"∂²(x^3)/∂x²", 12},
+      // the notation's own variable is bound: y outside, t inside
+      {u"∫(t*y)∂t{0 2}", 10},
+      {u"1+∫x∂x{0 1}*2", 2},
+      {u"f(3 1)", 8},
+      {u"f(y x)*2", 46},
+      {u"∂(f(x y))/∂x", 4},
+      {u"∫f(t 0)∂t{0 3}", 9},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(t.CheckSyntax(c.text)) << UString(c.text);
+    EXPECT_NEAR(t.Calculate(c.text).AsFloat(), c.value, 1e-12) << UString(c.text);
+  }
+}
+
+TEST(NotationThroughTranslator, DerivativeAndIntegralOfFormulasWithNotations) {
+  TTranslator t;
+  ASSERT_TRUE(t.AddFunction(u"f", u"x*y", {u"x", u"y"}));
+  EXPECT_EQ(t.Derivative(u"∂(x^3)/∂x", u"x"), u"∂²x^3/∂x²");
+  EXPECT_EQ(t.Derivative(u"∫(x*y)∂x", u"x"), u"x*y");
+  EXPECT_EQ(t.Derivative(u"∫x∂x{0 1}", u"x"), u"0");
+  EXPECT_EQ(t.Derivative(u"∂²(x^2*y)/∂x∂y", u"z"), u"0");
+  EXPECT_EQ(t.Derivative(u"f(x 3)", u"x"), u"3");
+  EXPECT_EQ(t.Integral(u"∂(x^3)/∂x", u"x"), u"x^3");
+  EXPECT_EQ(t.Integral(u"∂²(x^3)/∂x²", u"x"), u"∂x^3/∂x");
+  EXPECT_EQ(t.Integral(u"f(x 3)", u"x"), t.Integral(u"x*3", u"x"));
+  // a user function inside an equation
+  ASSERT_TRUE(t.Add(u"x", 1.5));
+  ASSERT_TRUE(t.Add(u"y", 3.0));
+  EXPECT_DOUBLE_EQ(t.Calculate(u"2*f(x y)-x").AsFloat(), 7.5);
+  EXPECT_EQ(t.Calculate(u"f(x y)≡4.5").AsBoolean(), true);
+}
+
+// A sign or root over a notation must be written so that it reads back as the same tree.
+TEST(NotationThroughTranslator, SignsAndRootsOverNotationsAreWrittenBack) {
+  TTranslator t;
+  ASSERT_TRUE(t.Add(u"x", 2.0));
+  ASSERT_TRUE(t.AddFunction(u"f", u"x*y", {u"x", u"y"}));
+  for (const char16_t* text : {u"-(\u2202(x^3)/\u2202x)", u"-f(x 1)", u"\u221A(\u222Bx\u2202x)",
+                               u"2-\u2202(x^3)/\u2202x"}) {
+    const UString simplified = t.Simplify(text);
+    ASSERT_FALSE(simplified.empty()) << UString(text);
+    EXPECT_NEAR(t.Calculate(simplified).AsFloat(), t.Calculate(text).AsFloat(), 1e-12)
+        << UString(text) << " -> " << simplified;
+  }
+  EXPECT_EQ(t.Derivative(u"2-\u2202(x^3)/\u2202x", u"x"), u"-(\u2202\u00B2x^3/\u2202x\u00B2)");
+}
+
+TEST(NotationThroughTranslator, NotationWithoutExplicitFormulaIsRefused) {
+  TTranslator t;
+  ASSERT_TRUE(t.Add(u"x", 1.0));
+  // order 0 in every variable: nothing to differentiate, so no explicit tree
+  try {
+    t.Calculate(u"∂⁰x/∂x⁰");
+    FAIL() << "no formula without an explicit tree";
+  } catch (const ENULLArgument& e) {
+    EXPECT_EQ(e.Message(),
+              u"NULL argument not allowed. Method - Build implicit operation formula, argument - "
+              u"Explict formula.");
+  }
+}
+
+TEST(NotationTrees, VariableNamesValuesAndExplicitCopies) {
+  TTranslator t;
+  ASSERT_TRUE(t.AddFunction(u"f", u"x*q", {u"x"}));
+  // a call lists its arguments' names; the other notations their operand's names, then their
+  // own variables and limits
+  const struct {
+    const char16_t* text;
+    TStringArray names;
+  } cases[] = {
+      {u"∂²(a*x)/∂x∂y", {u"a", u"x", u"y"}},
+      {u"∫(x*b)∂x{c d}", {u"x", u"b", u"c", u"d"}},
+      {u"∫b∂x", {u"b", u"x"}},
+      {u"f(z+1)*w", {u"z", u"w"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TTranslator::VariableNames(t.Context(), c.text), c.names) << UString(c.text);
+  }
+  // a notation folded by Simplify has the value of what it stands for
+  for (const char16_t* text : {u"∫0∂x", u"∂(y^2)/∂x", u"∂(∫(-3)∂x)/∂x"}) {
+    PExpression e = TBaseExpression::Build(t.Context(), text);
+    e->Simplify();
+    TFloat x = 1;
+    EXPECT_TRUE(TLiteralExpression::GetRealValue(e.get(), x)) << UString(text);
+    EXPECT_EQ(x, UString(text) == u"∂(∫(-3)∂x)/∂x" ? -3 : 0) << UString(text);
+  }
+  // an explicit copy replaces every notation by what it stands for
+  EXPECT_EQ(t.Explicit(u"1+∂(x^2)/∂x"), u"1+2*x");
+  EXPECT_EQ(t.Explicit(u"f(2)*∫∂y{0 1}"), u"(2*q)*1");
+}
+
+TEST(NotationTrees, DebugDumps) {
+  TTranslator t;
+  ASSERT_TRUE(t.AddFunction(u"f", u"x-y", {u"x", u"y"}));
+  auto build = [&](const char16_t* text) { return TBaseExpression::Build(t.Context(), text); };
+
+  PExpression d = build(u"∂²(x*y)/∂x∂y");
+  const auto* dn = dynamic_cast<const TDerivativeExpression*>(d.get());
+  ASSERT_NE(dn, nullptr);
+  EXPECT_EQ(d->Print(1), u"  Derivative expression: Order=2\r  Operand:\r" +
+                             dn->Operand()->Print(2) +
+                             u"\r  Derivatives: x(1) y(1) \r  Explicit: \r  NULL\r");
+  ASSERT_NE(dn->Explicit(), nullptr);
+  EXPECT_EQ(d->Print(0), u"Derivative expression: Order=2\rOperand:\r" + dn->Operand()->Print(1) +
+                             u"\rDerivatives: x(1) y(1) \rExplicit: \r" +
+                             dn->CachedExplicit()->Print(1) + u"\r");
+
+  PExpression i = build(u"∫x∂x{0 a}");
+  const auto* in = dynamic_cast<const TIntegralExpression*>(i.get());
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(i->Print(0), u"Integral expression: \rOperand:\r" + in->Operand()->Print(1) +
+                             u"\rVariable: x\rLimit 1:" + in->Limit1()->Print(1) +
+                             u"\rLimit 2:" + in->Limit2()->Print(1) + u"\rExplicit: \rNULL\r");
+  EXPECT_EQ(build(u"∫∂x")->Print(0),
+            u"Integral expression: \rOperand:1\rVariable: x\rExplicit: \rNULL\r");
+
+  PExpression c = build(u"f(a 2)");
+  const auto* cn = dynamic_cast<const TImplicitFunctionExpression*>(c.get());
+  ASSERT_NE(cn, nullptr);
+  EXPECT_EQ(c->Print(0), u"Implicit function expression: f\rVariables: x, y\rOperand:\r" +
+                             cn->Operand()->Print(1) + u"\rArguments:\rA#0\r" +
+                             cn->Arguments()[0]->Print(1) + u"\rA#1\r" +
+                             cn->Arguments()[1]->Print(1) + u"\r\rExplicit: \rNULL\r");
+}
+
+// --- writer and reader agreement ---
+
+class NotationRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(t.AddFunction(u"f", u"x-y", {u"x", u"y"})); }
+  // Written, read back and written again: the same text, the same node class.
+  void ExpectRoundTrip(const TBaseExpression& tree) {
+    const UString text = tree.Reconstruct();
+    PExpression back = TBaseExpression::Build(t.Context(), text);
+    ASSERT_NE(back, nullptr) << text;
+    EXPECT_EQ(back->Reconstruct(), text);
+    EXPECT_EQ(back->ClassType(), tree.ClassType()) << text;
+  }
+  PExpression Tree(const UString& text) { return TBaseExpression::Build(t.Context(), text); }
+  TTranslator t;
+};
+
+TEST_F(NotationRoundTrip, TextsReadAndWrittenBack) {
+  const char16_t* texts[] = {
+      u"∂x^3/∂x",
+      u"∂x^-2/∂x",
+      u"∂²(x^2*y)/∂x∂y",
+      u"∂³(x+y)/∂x²∂y",
+      u"∂(-x)/∂x",
+      u"∂(-2)/∂x",
+      u"∂sin(x)/∂x",
+      u"∂f(x y)/∂y",
+      u"∂(∂(x*y)/∂y)/∂x",
+      u"∂(∫(x*y)∂y)/∂x",
+      u"∂(-x^2)/∂x",
+      u"∫x∂x",
+      u"∫∂x",
+      u"∫x^2∂x{0 3}",
+      u"∫(x+1)∂x{-1 a+b}",
+      u"∫(-x)∂x",
+      u"∫(∂x^2/∂x)∂x",
+      u"∫(∫(x*y)∂x)∂y{0 1}",
+      u"f(∂x^2/∂x ∫y∂y)",
+      u"2*(∂x^2/∂x)",
+      u"(∫x∂x)^2",
+      u"∂x^2/∂x+∫x∂x{0 1}",
+      u"f(y x)-∫x∂x{0 1}",
+  };
+  for (const char16_t* text : texts) {
+    PExpression e = Tree(text);
+    ASSERT_NE(e, nullptr) << UString(text);
+    EXPECT_EQ(e->Reconstruct(), text);
+    ExpectRoundTrip(*e);
+  }
+}
+
+TEST_F(NotationRoundTrip, TreesMadeFromNodesGetTheBracketsTheyNeed) {
+  auto sum = [] {
+    return TSumExpression::MakeSum(TVariableExpression::Create(u"x"), TLiteralExpression::MakeUnit());
+  };
+  auto derivative = [&](PExpression opnd) -> PExpression {
+    return std::make_unique<TDerivativeExpression>(t.Context(), u"NOT_DEFINED", std::move(opnd),
+                                                   TStringArray{u"x"}, std::vector<int>{1});
+  };
+  auto integral = [&](PExpression opnd) -> PExpression {
+    return std::make_unique<TIntegralExpression>(t.Context(), u"NOT_DEFINED", std::move(opnd),
+                                                 nullptr, nullptr, u"x");
+  };
+  const struct {
+    PExpression tree;
+    const char16_t* text;
+  } cases[] = {
+      {derivative(TLiteralExpression::Make(-2.0)), u"∂(-2)/∂x"},
+      {derivative(TLiteralExpression::Make(2.0)), u"∂2/∂x"},
+      {derivative(sum()), u"∂(x+1)/∂x"},
+      {derivative(TUnaryOperatorExpression::Negate(TVariableExpression::Create(u"x"))),
+       u"∂(-x)/∂x"},
+      {derivative(integral(TVariableExpression::Create(u"x"))), u"∂(∫x∂x)/∂x"},
+      {integral(derivative(TVariableExpression::Create(u"x"))), u"∫(∂x/∂x)∂x"},
+      {integral(sum()), u"∫(x+1)∂x"},
+      {integral(TLiteralExpression::Make(-0.5)), u"∫(-0.5)∂x"},
+      {TSumExpression::MakeDifference(TVariableExpression::Create(u"y"),
+                                      integral(TVariableExpression::Create(u"x"))),
+       u"y-∫x∂x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.tree->Reconstruct(), c.text);
+    ExpectRoundTrip(*c.tree);
+  }
+}
+
+}  // namespace
+}  // namespace engine
