@@ -26,10 +26,6 @@ void RaiseRaggedArray(UStringView message, std::size_t expected, std::size_t fou
 
 namespace {
 
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * (level > 0 ? level : 0)), u' ');
-}
-
 // The sizes are checked before anything is taken, so a refused node leaves the caller its items.
 void CheckArrayShape(const TExpressionList& items, const TArraySizes& sizes) {
   if (items.empty()) throw EArgumentException(u"Array expression items");

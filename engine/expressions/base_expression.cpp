@@ -333,19 +333,26 @@ int TStructuredExpression::MergeDegenerated(TExpressionList& expressions) {
   return n;
 }
 
+UString TBaseExpression::Indent(int level) {
+  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
+}
+
 int TStructuredExpression::ReplaceInList(TExpressionList& expressions, const UString& vName,
                                          const TBaseExpression& expr) {
   int n = 0;
-  for (auto& e : expressions) {
-    if (!e) continue;
-    if (auto s = dynamic_cast<TStructuredExpression*>(e.get())) {
-      n += s->Replace(vName, expr);
-    } else if (auto v = dynamic_cast<TVariableExpression*>(e.get()); v && v->Name() == vName) {
-      e = expr.Copy(false);
-      ++n;
-    }
-  }
+  for (auto& e : expressions) n += ReplaceInTree(e, vName, expr);
   return n;
+}
+
+int TStructuredExpression::ReplaceInTree(PExpression& tree, const UString& vName,
+                                         const TBaseExpression& expr) {
+  if (!tree) return 0;
+  if (auto s = dynamic_cast<TStructuredExpression*>(tree.get())) return s->Replace(vName, expr);
+  if (auto v = dynamic_cast<TVariableExpression*>(tree.get()); v && v->Name() == vName) {
+    tree = expr.Copy(false);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace engine

@@ -102,6 +102,8 @@ class TBaseExpression : public TObject {
   static TStringList GetPrimaries(const TExpressionList& expressions);
   static TStringList GetReconstructed(const TExpressionList& expressions);
   static void GetVariableNames(const TBaseExpression* expr, TStringList& names);
+  // The blanks that start a line of a debug dump: two per level.
+  static UString Indent(int level);
   // Appends name unless names holds it already (exact comparison).
   static void AddVariableName(TStringList& names, const UString& name);
   static bool IsDependant(const TExpressionList& expressions, const UString& vName);
@@ -183,6 +185,8 @@ class TStructuredExpression : public TBaseExpression {
   // Replace in every structured entry; a variable entry named vName becomes a copy of expr.
   static int ReplaceInList(TExpressionList& expressions, const UString& vName,
                            const TBaseExpression& expr);
+  // The same for the one tree held by the slot: a root that is the variable is replaced.
+  static int ReplaceInTree(PExpression& tree, const UString& vName, const TBaseExpression& expr);
 };
 
 }  // namespace engine

@@ -24,10 +24,6 @@ ZV_CLASS_DEF(TRelationalExpression, TBinaryOperationsExpression)
 
 namespace {
 
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * (level > 0 ? level : 0)), u' ');
-}
-
 [[noreturn]] void RaiseIndex(int index) {
   throw EArgumentOutOfRangeException(u"Argument out of range: list index " + IntToStr(index));
 }

@@ -17,14 +17,6 @@ namespace engine {
 
 ZV_CLASS_DEF(TDerivativeExpression, TImplicitOperatorExpression)
 
-namespace {
-
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
-}
-
-}  // namespace
-
 TDerivativeExpression::TDerivativeExpression(TExpressionContext* ctxt, UString aValue,
                                              PExpression anOperand, TStringArray vars,
                                              std::vector<int> orders)

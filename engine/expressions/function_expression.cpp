@@ -16,10 +16,6 @@ ZV_CLASS_DEF(TFunctionExpression, TStructuredExpression)
 
 namespace {
 
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
-}
-
 TExpressionList ListOf(PExpression a) {
   TExpressionList l;
   l.push_back(std::move(a));

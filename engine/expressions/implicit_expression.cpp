@@ -87,18 +87,7 @@ void TImplicitOperatorExpression::ClearExplicit() const { FExplicit.reset(); }
 
 int TImplicitOperatorExpression::ReplaceInOperand(const UString& vName,
                                                   const TBaseExpression& expr) {
-  // The operand itself may be the variable replaced, so it goes through a one-item list.
-  TExpressionList l;
-  l.push_back(std::move(FOperand));
-  int n = 0;
-  try {
-    n = ReplaceInList(l, vName, expr);
-  } catch (...) {
-    FOperand = std::move(l.front());
-    throw;
-  }
-  FOperand = std::move(l.front());
-  return n;
+  return ReplaceInTree(FOperand, vName, expr);
 }
 
 void TImplicitOperatorExpression::SimplifyOperands() {
@@ -227,20 +216,8 @@ void TImplicitLimitExpression::SimplifyLimits() {
 
 int TImplicitLimitExpression::ReplaceInLimits(const UString& vName, const TBaseExpression& expr) {
   if (!HasLimits()) return 0;
-  TExpressionList l;
-  l.push_back(std::move(FLimit1));
-  l.push_back(std::move(FLimit2));
-  int n = 0;
-  try {
-    n = ReplaceInList(l, vName, expr);
-  } catch (...) {
-    FLimit1 = std::move(l[0]);
-    FLimit2 = std::move(l[1]);
-    throw;
-  }
-  FLimit1 = std::move(l[0]);
-  FLimit2 = std::move(l[1]);
-  return n;
+  const int n = ReplaceInTree(FLimit1, vName, expr);
+  return n + ReplaceInTree(FLimit2, vName, expr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,14 +11,6 @@ namespace engine {
 
 ZV_CLASS_DEF(TImplicitFunctionExpression, TImplicitOperatorExpression)
 
-namespace {
-
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
-}
-
-}  // namespace
-
 TImplicitFunctionExpression::TImplicitFunctionExpression(TExpressionContext* ctxt, UString aValue,
                                                          UString aName, TStringArray variables,
                                                          PExpression anOperand,

@@ -11,14 +11,6 @@ namespace engine {
 
 ZV_CLASS_DEF(TIndexingExpression, TStructuredExpression)
 
-namespace {
-
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
-}
-
-}  // namespace
-
 TIndexingExpression::TIndexingExpression(UString aValue, UString aName, TExpressionList theIndexes)
     : TStructuredExpression(std::move(aValue)),
       FName(std::move(aName)),

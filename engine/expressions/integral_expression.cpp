@@ -13,22 +13,6 @@ namespace engine {
 
 ZV_CLASS_DEF(TIntegralExpression, TImplicitLimitExpression)
 
-namespace {
-
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
-}
-
-// Replaces the variable vName by copies of value in tree (the root too).
-PExpression ReplaceVariable(PExpression tree, const UString& vName, const TBaseExpression& value) {
-  TExpressionList l;
-  l.push_back(std::move(tree));
-  TStructuredExpression::ReplaceInList(l, vName, value);
-  return std::move(l.front());
-}
-
-}  // namespace
-
 PExpression TIntegralExpression::CreateSame(TExpressionContext* ctxt, const UString& aValue,
                                             PExpression anOperand, PExpression L1, PExpression L2,
                                             const UString& ivar) const {
@@ -132,8 +116,8 @@ void TIntegralExpression::Update() const {
   }
   // ∫f dx from a to b = F(b) - F(a)
   PExpression f2 = f->Copy(false);
-  f = ReplaceVariable(std::move(f), Variable(), *Limit1());
-  f2 = ReplaceVariable(std::move(f2), Variable(), *Limit2());
+  ReplaceInTree(f, Variable(), *Limit1());
+  ReplaceInTree(f2, Variable(), *Limit2());
   PExpression r = TSumExpression::MakeDifference(std::move(f2), std::move(f));
   if (r->GetContext() == nullptr) r->SetContext(ctx);
   SetExplicit(std::move(r));

@@ -55,10 +55,8 @@ PExpression TSubstituteIntegrator::Integral(const TBaseExpression& expr,
   if (!r) return nullptr;
   if (!data->g) throw EIntegral(u"Substitution without the expression of " + data->u);
   // F(u) with u := g(x)
-  TExpressionList list;
-  list.push_back(std::move(r));
-  TStructuredExpression::ReplaceInList(list, data->u, *data->g);
-  return std::move(list.front());
+  TStructuredExpression::ReplaceInTree(r, data->u, *data->g);
+  return r;
 }
 
 UString TSubstituteIntegrator::SubstitutionName(const UString& x) {

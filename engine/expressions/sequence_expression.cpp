@@ -20,8 +20,6 @@ namespace {
 
 constexpr char16_t CR = u'\r';
 
-UString Indent(int level) { return UString(static_cast<std::size_t>(2 * level), u' '); }
-
 UString Parenthesised(const UString& s) { return u"(" + s + u")"; }
 
 // The terms written out by the Unroll calls running on this thread, nested ones included: an
@@ -197,10 +195,9 @@ PExpression TImplicitSequenceExpression::Unroll(std::int32_t a, std::int32_t b) 
   TExpressionList terms;
   // 64-bit counter: the loop ends also when b is the largest 32-bit integer.
   for (std::int64_t i = a; i <= b; ++i) {
-    TExpressionList term;
-    term.push_back(Operand() ? Operand()->Copy(false) : nullptr);
-    ReplaceInList(term, Variable(), *TLiteralExpression::Make(i));
-    terms.push_back(ExplicitExpression(term[0].get(), false));
+    PExpression term = Operand() ? Operand()->Copy(false) : nullptr;
+    ReplaceInTree(term, Variable(), *TLiteralExpression::Make(i));
+    terms.push_back(ExplicitExpression(term.get(), false));
     if (i < b) signs.push_back(sign);
   }
   return CreateBinaryExpression(PrimaryValue(), TUtilities::GetBinaryOperationType(OperatorType()),

@@ -208,13 +208,9 @@ PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBa
   PExpression f = expr->Integral(vName);
   f->Simplify();
   PExpression g = f->Copy(false);
-  TExpressionList lower;
-  lower.push_back(std::move(f));
-  TStructuredExpression::ReplaceInList(lower, vName, *x1);
-  TExpressionList upper;
-  upper.push_back(std::move(g));
-  TStructuredExpression::ReplaceInList(upper, vName, *x2);
-  PExpression d = TSumExpression::MakeDifference(std::move(upper[0]), std::move(lower[0]));
+  TStructuredExpression::ReplaceInTree(f, vName, *x1);
+  TStructuredExpression::ReplaceInTree(g, vName, *x2);
+  PExpression d = TSumExpression::MakeDifference(std::move(g), std::move(f));
   d->Simplify();
   return d;
 }

@@ -22,10 +22,6 @@ ZV_CLASS_DEF(TUnaryOperatorExpression, TStructuredExpression)
 
 namespace {
 
-UString Indent(int level) {
-  return UString(static_cast<std::size_t>(2 * std::max(level, 0)), u' ');
-}
-
 // A new unary node of kind t over expr, text NOT_DEFINED.
 PExpression MakeUnary(TOperatorType t, PExpression expr) {
   return std::make_unique<TUnaryOperatorExpression>(
@@ -127,17 +123,7 @@ PExpression TUnaryOperatorExpression::CreateExplicit(bool simplified) const {
 }
 
 int TUnaryOperatorExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {
-  TExpressionList l;
-  l.push_back(std::move(FOperand));
-  int n = 0;
-  try {
-    n = ReplaceInList(l, vName, expr);
-  } catch (...) {
-    FOperand = std::move(l.front());
-    throw;
-  }
-  FOperand = std::move(l.front());
-  return n;
+  return ReplaceInTree(FOperand, vName, expr);
 }
 
 void TUnaryOperatorExpression::MergeDegeneratedOperand() {

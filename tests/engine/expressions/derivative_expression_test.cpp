@@ -2,7 +2,6 @@
 // and fold the notation, its own derivative and antiderivative, and renaming its variables.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "engine/expressions/derivative_expression.h"
@@ -11,23 +10,10 @@
 #include "engine/expressions/translator.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/raised.h"
 
 namespace engine {
 namespace {
-
-// The class name and message of what `f` raises; empty texts when it raises nothing.
-struct Raised {
-  UString kind;
-  UString message;
-};
-Raised RaisedBy(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return {e.ClassName(), e.Message()};
-  }
-  return {};
-}
 
 class DerivativeNotation : public ::testing::Test {
  protected:

@@ -19,22 +19,10 @@
 #include "engine/foundation/value_model.h"
 #include "engine/foundation/variables.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/raised.h"
 
 namespace engine {
 namespace {
-
-struct Raised {
-  UString kind;
-  UString message;
-};
-Raised RaisedBy(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return {e.ClassName(), e.Message()};
-  }
-  return {};
-}
 
 template <class T>
 bool Is(const std::unique_ptr<TFormula>& f) {

@@ -2,7 +2,6 @@
 // function's variables, what a call depends on, replacement in calls, and the translator's road.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "engine/expressions/implicit_function_expression.h"
@@ -10,22 +9,10 @@
 #include "engine/expressions/translator.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/runtime/exceptions.h"
+#include "support/raised.h"
 
 namespace engine {
 namespace {
-
-struct Raised {
-  UString kind;
-  UString message;
-};
-Raised RaisedBy(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return {e.ClassName(), e.Message()};
-  }
-  return {};
-}
 
 class UserFunctionCall : public ::testing::Test {
  protected:

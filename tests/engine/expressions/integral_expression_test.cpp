@@ -2,7 +2,6 @@
 // what the node depends on, its derivative, the simplification steps, and the limit checks.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "engine/expressions/binary_expression.h"
@@ -12,22 +11,10 @@
 #include "engine/expressions/translator.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/raised.h"
 
 namespace engine {
 namespace {
-
-struct Raised {
-  UString kind;
-  UString message;
-};
-Raised RaisedBy(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return {e.ClassName(), e.Message()};
-  }
-  return {};
-}
 
 class IntegralNotation : public ::testing::Test {
  protected:

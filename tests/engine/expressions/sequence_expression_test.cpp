@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/literal_expression.h"
@@ -19,23 +18,10 @@
 #include "engine/foundation/variables.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/raised.h"
 
 namespace engine {
 namespace {
-
-// The class name and message of what `f` raises; empty texts when it raises nothing.
-struct Raised {
-  UString kind;
-  UString message;
-};
-Raised RaisedBy(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return {e.ClassName(), e.Message()};
-  }
-  return {};
-}
 
 bool Contains(const UString& text, const UString& part) { return text.find(part) != UString::npos; }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 #include "engine/expressions/base_expression.h"
@@ -16,23 +15,10 @@
 #include "engine/foundation/value_model.h"
 #include "engine/foundation/variable_set.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/raised.h"
 
 namespace engine {
 namespace {
-
-// The class name and message of what `f` raises; empty texts when it raises nothing.
-struct Raised {
-  UString kind;
-  UString message;
-};
-Raised RaisedBy(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return {e.ClassName(), e.Message()};
-  }
-  return {};
-}
 
 TFloat Real(const TValue& v) { return v.AsFloat(); }
 
