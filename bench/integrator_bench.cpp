@@ -1,7 +1,9 @@
-// Cost of the rewriting integrators through the translator: expansion at its term bound, an
-// expansion whose terms have no primitive, powers refused before anything is built, and a chain
-// of nested rewrites near the integration depth limit. The Integral button must answer all of
-// them at once.
+// Cost of the integrators through the translator, at the bounds that keep every integrand's
+// answer immediate. By parts: a chain of nested steps that ends in a primitive, and chains that
+// end in "no primitive" at the bounds of nesting and of work (x^n·e^x with a large n;
+// x·arctan(x), whose ∫v du brings back the integrand itself; a chain that branches at every
+// level). Rewrites: expansion at its term bound, an expansion whose terms have no primitive,
+// powers refused before anything is built, and nested rewrites near the depth limit.
 #include <benchmark/benchmark.h>
 
 #include "engine/engine_startup.h"
@@ -24,6 +26,27 @@ void IntegrateText(benchmark::State& state, const UString& text) {
     }
   }
 }
+
+void BM_ByPartsSolvedChain(benchmark::State& state) { IntegrateText(state, u"x^8*e^x"); }
+BENCHMARK(BM_ByPartsSolvedChain);
+
+void BM_ByPartsDeepChain(benchmark::State& state) { IntegrateText(state, u"x^50*e^x"); }
+BENCHMARK(BM_ByPartsDeepChain);
+
+void BM_ByPartsSelfReproducing(benchmark::State& state) { IntegrateText(state, u"x*arctan(x)"); }
+BENCHMARK(BM_ByPartsSelfReproducing);
+
+// Every level expands ∫v du into several integrals that each start steps of their own.
+void BM_ByPartsBranchingChain(benchmark::State& state) {
+  IntegrateText(state, u"(x+1)^3*arctan(x)*x");
+}
+BENCHMARK(BM_ByPartsBranchingChain);
+
+void BM_ByPartsFiveFactors(benchmark::State& state) {
+  IntegrateText(state, u"x*ln(x)*sin(x)*cos(x)*e^x");
+}
+BENCHMARK(BM_ByPartsFiveFactors);
+
 
 // 1024 products, the largest expansion the rewrite accepts.
 void BM_ExpandAtTheTermBound(benchmark::State& state) { IntegrateText(state, u"(x^2+1)^10"); }
