@@ -300,8 +300,11 @@ PExpression TExponentPowerIntegrator::Integrate(const TBaseExpression&, TMatchDa
 
 std::unique_ptr<TMatchData> TFunctionProductPowerIntegrator::Match(const TBaseExpression& expr,
                                                                    const UString& vName) const {
-  return TFunctionProductPowerMatcher::Match(&expr, vName, GetFunctionName(), GetFunctionName2(),
-                                             false, true);
+  std::unique_ptr<TFunctionPowerMatchData> m = TFunctionProductPowerMatcher::Match(
+      &expr, vName, GetFunctionName(), GetFunctionName2(), false, true);
+  // name2^(m+1)/(m+1) is a primitive for a constant m only
+  if (m && m->Power != nullptr && m->Power->DependsOn(vName)) return nullptr;
+  return m;
 }
 
 PExpression TFunctionProductPowerIntegrator::Integrate(const TBaseExpression&, TMatchData& match,

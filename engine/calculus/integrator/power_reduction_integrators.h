@@ -46,8 +46,12 @@ class TFunctionPositivePowerRecursiveIntegrator : public TFunctionPositivePowerI
   ZV_CLASS_DECL(TFunctionPositivePowerRecursiveIntegrator)
  public:
   static bool IsRealized() { return false; }
-  // The largest power the reduction unrolls.
-  static constexpr std::int32_t MaxReductionPower = 1000;
+  // The largest power the reduction unrolls. The unrolled tree nests about two levels per
+  // step: "ln" (one step per power) passes the 200 levels that the expression builder reads
+  // back (so the tree can be neither copied nor simplified) near 100, the D2 family near 200,
+  // and the final simplification of the nested tree grows with the cube of the steps (about a
+  // second for ln(x)^60). Beyond this power the translator would work for seconds to fail.
+  static constexpr std::int32_t MaxReductionPower = 50;
 
   PExpression Integrate(const TBaseExpression& expr, TMatchData& match,
                         const UString& vName) const override;
@@ -124,7 +128,7 @@ class TExponentPowerIntegrator : public TFunctionCommonPowerIntegrator {
                         const UString& vName) const override;
 };
 
-// name1(x)·name2(x)^m (or /name2(x)^m) with any exponent m.
+// name1(x)·name2(x)^m (or /name2(x)^m) with any exponent m free of x.
 class TFunctionProductPowerIntegrator : public TFunction2TemplateIntegrator {
   ZV_CLASS_DECL(TFunctionProductPowerIntegrator)
  public:

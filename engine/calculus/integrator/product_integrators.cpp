@@ -26,10 +26,19 @@ ZV_CLASS_DEF(TInverseLogarithmPowerIntegrator, TTemplateIntegrator)
 
 namespace {
 
-// name(x)^p or 1/name(x)^p, symbolic form.
+// The exponent of a symbolic power is free of the variable: the primitives of these shapes
+// hold for a constant exponent only (u(x)^(x+1)/(x+1) is no primitive of u(x)^x).
+bool ExponentFree(const TPowerMatchData& m, const UString& vName) {
+  return m.Power == nullptr || !m.Power->DependsOn(vName);
+}
+
+// name(x)^p or 1/name(x)^p, symbolic form, p free of x.
 std::unique_ptr<TMatchData> MatchPiecewisePower(const TBaseExpression& expr, const UString& name,
                                                 const UString& vName) {
-  return TFunctionPowerMatcher::Match(&expr, name, vName, false, false);
+  std::unique_ptr<TFunctionPowerMatchData> m =
+      TFunctionPowerMatcher::Match(&expr, name, vName, false, false);
+  if (m && !ExponentFree(*m, vName)) return nullptr;
+  return m;
 }
 
 // The exponent of the matched power, its sign applied.
@@ -249,6 +258,7 @@ std::unique_ptr<TPowerMatchData> MatchLogPowerOverX(const TBaseExpression* a, TO
   }
   if (std::unique_ptr<TFunctionPowerMatchData> m =
           TFunctionPowerMatcher::Match(b->This(), u"ln", vName, false, false)) {
+    if (!ExponentFree(*m, vName)) return nullptr;
     if (ob == otDivide) m->InversePower();
     return m;
   }

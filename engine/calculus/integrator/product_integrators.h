@@ -6,7 +6,8 @@
 
 #include "engine/expressions/integrator_bases.h"
 
-// name(x)^p or 1/name(x)^p with any exponent p; the bare call is left to its primitive.
+// name(x)^p or 1/name(x)^p with any exponent p free of x; the bare call is left to its
+// primitive.
 #define ZV_PIECEWISE_POWER_INTEGRATOR(Name)                                                     \
   class Name : public ::engine::TFunctionTemplateIntegrator {                                   \
     ZV_CLASS_DECL(Name)                                                                         \
@@ -91,7 +92,7 @@ class TExponentCosineProductIntegrator : public TExponentTrigonometricProductInt
                         const UString& vName) const override;
 };
 
-// ln(x)^m/x = ln(x)^(m+1)/(m+1); m = -1: ln(ln(x)).
+// ln(x)^m/x = ln(x)^(m+1)/(m+1), m free of x; m = -1: ln(ln(x)).
 ZV_SHAPE_INTEGRATOR(TInverseLogarithmPowerIntegrator)
 
 }  // namespace engine
