@@ -74,4 +74,11 @@ void BM_NestedRewrites(benchmark::State& state) {
 }
 BENCHMARK(BM_NestedRewrites);
 
+// The longest searches known that end in no primitive: every pass and nested by-parts
+// steps over the reduction of cotan(x)^7 (a few seconds).
+void BM_LongSearchWithoutPrimitive(benchmark::State& state) {
+  IntegrateText(state, u"(cotan(x)/x)^7");
+}
+BENCHMARK(BM_LongSearchWithoutPrimitive)->Unit(benchmark::kMillisecond);
+
 }  // namespace

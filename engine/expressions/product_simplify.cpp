@@ -431,7 +431,9 @@ void TProductExpression::FoldConstants() {
   // x as 1 (for ±1), an integer, an exact fraction n/d, or a real
   PExpression r;
   std::int64_t k = 0;
-  const bool integral = TUtilities::IsInteger(x, k);
+  // A product of non-zero numbers is not zero, however small: 2/3000000000 must not become 0
+  // by the integer tolerance.
+  const bool integral = TUtilities::IsInteger(x, k) && (k != 0 || x == 0);
   const bool unit = integral && (k == 1 || k == -1);
   bool fraction = false;
   if (integral) {
@@ -439,7 +441,7 @@ void TProductExpression::FoldConstants() {
   } else {
     std::int64_t n = 0;
     std::int64_t d = 1;
-    if (TUtilities::IsFraction(x, n, d)) {
+    if (TUtilities::IsFraction(x, n, d) && n != 0) {
       r = MakeDivision(TLiteralExpression::Make(n), TLiteralExpression::Make(d));
       fraction = true;
     } else {

@@ -176,8 +176,9 @@ PExpression TInverseSqrtIntegrator::Integrate(const TBaseExpression& expr, TMatc
   const auto& m = MatchAs<TBinaryMatchData>(match);
   if (m.Operation1 == otMinus) {
     std::unique_ptr<TUnaryMatchData> b = TSquareMatcher::Match(m.Expr2, UString());
-    // ∫1/√(b^2-x^2) = arcsin(x/b)
-    if (b && m.Operation2 != otMinus) return Call(u"arcsin", Div(X(vName), b->Expr1->Copy(false)));
+    // ∫1/√(b^2-x^2) = arcsin(x/|b|): b^2 does not tell the sign of b
+    if (b && m.Operation2 != otMinus)
+      return Call(u"arcsin", Div(X(vName), Call(u"abs", b->Expr1->Copy(false))));
     // ∫1/√(c-x^2) = arctan(x/√(c-x^2))
     return Call(u"arctan", Mul(X(vName), expr.Copy(false)));
   }

@@ -163,6 +163,10 @@ std::vector<TShape> TemplateShapes() {
                       return p.Of<UString>({u"1/\u221A(a^2-x^2)", u"1/\u221A(c-x^2)"});
                     },
                     {-0.8, 0.3, 1.1}});
+  // b is negative: arcsin needs |b| under x
+  shapes.push_back({"inverse root under a negative square",
+                    [](TPicker&) { return UString(u"1/\u221A(b^2-x^2)"); },
+                    {-0.5, 0.3}});
   shapes.push_back(
       {"power times ln",
        [](TPicker& p) {

@@ -107,6 +107,9 @@ TEST(SimplifyProducts, KnownAnswers) {
       {u"1*x", u"x"},
       {u"1*sin(x)+x*cos(x)", u"sin(x)+x*cos(x)"},
       {u"1*x/y", u"x/y"},
+      // tiny quotients stay numbers: the integer tolerance must not make them 0
+      {u"2/3000000000", u"6.66666666666667E-10"},
+      {u"1/2147483648*y", u"4.65661287307739E-10*y"},
   });
 }
 

@@ -52,7 +52,7 @@ const TSolved kSolved[] = {
     {u"1/(-(x^2)-a^2)", u"TInverseSumOfSquaresIntegrator", u"-(arctan(x/a)/a)", kBothSides},
     {u"1/√(x^2+c)", u"TInverseSqrtIntegrator", u"ln(x+√((x^2)+c))", kPositive},
     {u"1/√(x^2-c)", u"TInverseSqrtIntegrator", u"ln(x+√((x^2)-c))", {2.5, 3.0}},
-    {u"1/√(a^2-x^2)", u"TInverseSqrtIntegrator", u"arcsin(x/a)", kBothSides},
+    {u"1/√(a^2-x^2)", u"TInverseSqrtIntegrator", u"arcsin(x/abs(a))", kBothSides},
     {u"1/√(c-x^2)", u"TInverseSqrtIntegrator", u"arctan(x*(1/√(c-x^2)))", kBothSides},
     {u"x^2*ln(x)", u"TPowerLogarithmProductIntegrator", u"(x^3)*((ln(x)/3)-(1/3^2))", kPositive},
     {u"ln(x)/x^2", u"TPowerLogarithmProductIntegrator", u"x^-1*(-ln(x)-1/(-1^2))", kPositive},
