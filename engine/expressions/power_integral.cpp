@@ -19,6 +19,8 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
   if (guard.Exceeded()) return nullptr;
   TExpressionContext* ctx = GetContext();
   if (OperationCount() > 1) {
+    // (x^2)^0.5 is |x|: its exponents may not be joined
+    if (HidesSignOfBase()) return nullptr;
     PExpression collapsed = CollapseExponents();
     if (!collapsed) return nullptr;
     collapsed->SetContext(ctx);

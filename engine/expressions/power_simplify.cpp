@@ -43,6 +43,15 @@ PExpression ExpandFurther(PExpression r) {
   return r;
 }
 
+// (u^2)^0.5 is |u|: an even exponent followed by others whose product with it is no even
+// integer hides the sign of what it raises.
+bool LosesSign(TFloat first, TFloat product) {
+  std::int64_t k = 0;
+  const bool evenFirst = TUtilities::IsInteger(first, k) && k % 2 == 0;
+  const bool evenProduct = TUtilities::IsInteger(product, k) && k % 2 == 0;
+  return evenFirst && !evenProduct;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -77,6 +86,19 @@ void TPowerExpression::MergeOperands() {
 // ---------------------------------------------------------------------------------------------
 // reduce
 
+// Numeric exponents are joined only where LosesSign allows it.
+bool TPowerExpression::HidesSignOfBase() const {
+  TFloat product = 1;
+  TFloat first = 0;
+  for (std::size_t i = 1; i < FOperands.size(); ++i) {
+    TFloat v = 0;
+    if (!TLiteralExpression::IsRealValue(FOperands[i].get(), v)) return false;
+    if (i == 1) first = v;
+    product *= v;
+  }
+  return LosesSign(first, product);
+}
+
 void TPowerExpression::ReduceOperands() {
   if (OperationCount() >= 1) {
     // 1^x = 1; x^0 = 1 (also x^0^y); x^1 = x
@@ -93,7 +115,7 @@ void TPowerExpression::ReduceOperands() {
       if (TLiteralExpression::IsUnit(FOperands[i].get())) DeleteOperation(static_cast<int>(i) - 1);
     }
   }
-  if (OperationCount() >= 2) {
+  if (OperationCount() >= 2 && !HidesSignOfBase()) {
     // a^b^c = a^(b*c)
     TExpressionList exponents;
     for (std::size_t i = 1; i < FOperands.size(); ++i) exponents.push_back(std::move(FOperands[i]));
@@ -101,6 +123,8 @@ void TPowerExpression::ReduceOperands() {
     FOperators.resize(1);
     FOperands.push_back(
         Simplified(MakeBinary(std::move(exponents), TUtilities::GetOperatorSign(otMultiply))));
+    // (x^0.5)^2 = x
+    if (TLiteralExpression::IsUnit(FOperands[1].get())) DeleteOperation(0);
   }
   if (OperationCount() == 1 && IsMinus(FOperands[0].get())) {
     // (-a)^k = a^k for an even k
@@ -134,7 +158,7 @@ void TPowerExpression::FoldConstants() {
     bool changed = false;
     int j = 1;
     for (std::size_t i = 1; i + 1 < real.size(); ++i) {
-      if (real[i] && real[i + 1]) {
+      if (real[i] && real[i + 1] && !LosesSign(values[i], values[i] * values[i + 1])) {
         const TFloat product = values[i] * values[i + 1];
         DeleteOperand(j);
         FOperands[static_cast<std::size_t>(j)] = TLiteralExpression::Make(product);

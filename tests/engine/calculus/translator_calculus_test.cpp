@@ -102,6 +102,15 @@ TEST(TranslatorCalculus, NoIntegratorIsTriedAtTheNestingLimit) {
   EXPECT_FALSE(t.Integral(u"sin(x)^2", u"x").empty());
 }
 
+// √(x²) is |x|: no antiderivative is better than x²/2, which is wrong for x < 0.
+TEST(TranslatorCalculus, EvenPowerUnderARootKeepsItsSign) {
+  TTranslator t;
+  ASSERT_TRUE(t.Add(u"x", -2.0));
+  EXPECT_DOUBLE_EQ(t.Calculate(t.Simplify(u"(x^2)^0.5")).AsFloat(), 2.0);
+  EXPECT_THROW(t.Integral(u"(x^2)^0.5", u"x"), EExpressionIntegral);
+  EXPECT_THROW(t.Integral(u"3*(ln(x)^2)^0.5", u"x"), EExpressionIntegral);
+}
+
 TEST(TranslatorCalculus, RandomFormulasEndInATextOrAnEngineException) {
   TFormulaGenerator gen(20261214);
   TTranslator t;

@@ -130,6 +130,12 @@ TEST(SimplifyPowers, KnownAnswers) {
       {u"2^10", u"1024"},
       {u"(-2)^3", u"-8"},
       {u"x^2147483647", u"x^2147483647"},
+      // an even exponent hides the sign of the base: (x^2)^0.5 is |x|, not x
+      {u"(x^2)^0.5", u"x^2^0.5"},
+      {u"(x^2)^1.5", u"x^2^1.5"},
+      {u"(x^4)^0.5", u"x^2"},
+      {u"(x^0.5)^2", u"x"},
+      {u"(x^3)^(1/3)", u"x"},
   });
 }
 
