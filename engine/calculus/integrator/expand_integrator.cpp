@@ -7,10 +7,7 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
-#include "engine/expressions/sum_expression.h"
 #include "engine/expressions/unary_expression.h"
-#include "engine/foundation/operator_catalogue.h"
-#include "engine/foundation/utilities.h"
 
 namespace engine {
 
@@ -29,31 +26,6 @@ std::size_t SaturatedProduct(std::size_t a, std::size_t b, std::size_t cap) {
 std::size_t SaturatedSum(std::size_t a, std::size_t b, std::size_t cap) {
   const std::size_t r = a + b;
   return r > cap ? cap + 1 : r;
-}
-
-// Drops the leading unit factor of the products among the terms of e (1*x becomes x).
-// Expansion writes such terms ((1+x)*(2+x) gives 1*2+1*x+...), the product simplification
-// keeps a leading unit when it has nothing to cancel, and the product's own integral refuses
-// a product whose only constant factor is the unit, so they are dropped here.
-// Answers whether it dropped one.
-bool DropLeadingUnits(TBaseExpression* e) {
-  auto dropFrom = [](TBaseExpression* term) {
-    auto product = dynamic_cast<TProductExpression*>(term->This());
-    if (product == nullptr || product->OperationCount() < 1) return false;
-    if (TUtilities::GetOperatorType(product->Operators()[0], oaBinary) != otMultiply) return false;
-    const TBaseExpression* first = product->Operands()[0].get();
-    if (first == nullptr || !TLiteralExpression::IsUnit(first->This())) return false;
-    product->Operands().erase(product->Operands().begin());
-    product->Operators().erase(product->Operators().begin());
-    return true;
-  };
-  auto sum = dynamic_cast<TSumExpression*>(e->This());
-  if (sum == nullptr) return dropFrom(e);
-  bool dropped = false;
-  for (auto& term : sum->Operands()) {
-    if (term && dropFrom(term.get())) dropped = true;
-  }
-  return dropped;
 }
 
 // An upper bound of the number of products Expand builds for e, saturating just above cap.
@@ -106,8 +78,6 @@ PExpression TExpandIntegrator::Simplify(const TBaseExpression& expr, const UStri
   PExpression r = chain->Expand();
   if (!r) return nullptr;
   r->Simplify();
-  // like terms that differed only by the unit are collected now
-  if (DropLeadingUnits(r.get())) r->Simplify();
   return r;
 }
 

@@ -169,6 +169,9 @@ TEST_F(StatementInterpreterTest, DerivativeAndIntegralStatementsGiveTheSimplifie
       {u"DERIVATIVE{y}(x^2)", true, u"0"},
       {u"INTEGRAL{x}(cos(x))", true, u"sin(x)"},
       {u"INTEGRAL{x}(2)", true, u"2*x"},
+      // notations inside the statement's formula
+      {u"DERIVATIVE{x}(\u222Bsin(x)\u2202x)", true, u"sin(x)"},
+      {u"\u222Bx\u2202x{0 1}", true, u"\u222Bx\u2202x{0 1}=0.5"},
   };
   for (const LineCase& c : cases) {
     EXPECT_EQ(Run(c.line), c.ok) << ToUtf8(c.line);
