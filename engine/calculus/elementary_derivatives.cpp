@@ -17,10 +17,6 @@ using namespace rule_trees;
 
 // Each factory takes the nodes passed; operands are built into locals first wherever one tree
 // needs a further copy of u, so that no copy is taken from a moved-from u.
-PExpression F(const char16_t* name, PExpression u) {
-  return TFunctionExpression::CreateSimple(name, std::move(u));
-}
-PExpression N(int value) { return TLiteralExpression::Make(value); }
 PExpression Cp(const PExpression& u) { return u->Copy(true); }
 
 // The derivative of u^e by vName, computed by the power node itself.
@@ -54,130 +50,130 @@ const TBaseExpression& Item(const TExpressionList& l, std::size_t i) {
 // trigonometric
 
 // sin' = cos
-ZV_SIMPLE_DERIVATIVE_DEF(TSineDerivative, u"sin") { return F(u"cos", std::move(u)); }
+ZV_SIMPLE_DERIVATIVE_DEF(TSineDerivative, u"sin") { return Call(u"cos", std::move(u)); }
 
 // cos' = -sin
-ZV_SIMPLE_DERIVATIVE_DEF(TCosineDerivative, u"cos") { return Neg(F(u"sin", std::move(u))); }
+ZV_SIMPLE_DERIVATIVE_DEF(TCosineDerivative, u"cos") { return Neg(Call(u"sin", std::move(u))); }
 
 // tan' = 1/cos²
 ZV_SIMPLE_DERIVATIVE_DEF(TTangentDerivative, u"tan") {
-  return Div(N(1), Sq(F(u"cos", std::move(u))));
+  return Div(Int(1), Sq(Call(u"cos", std::move(u))));
 }
 
 // cotan' = -1/sin²
 ZV_SIMPLE_DERIVATIVE_DEF(TCotangentDerivative, u"cotan") {
-  return Div(Neg(N(1)), Sq(F(u"sin", std::move(u))));
+  return Div(Neg(Int(1)), Sq(Call(u"sin", std::move(u))));
 }
 
 // sec' = sin/cos²
 ZV_SIMPLE_DERIVATIVE_DEF(TSecantDerivative, u"sec") {
-  PExpression s = F(u"sin", Cp(u));
-  return Div(std::move(s), Sq(F(u"cos", std::move(u))));
+  PExpression s = Call(u"sin", Cp(u));
+  return Div(std::move(s), Sq(Call(u"cos", std::move(u))));
 }
 
 // cosec' = -cos/sin²
 ZV_SIMPLE_DERIVATIVE_DEF(TCosecantDerivative, u"cosec") {
-  PExpression c = Neg(F(u"cos", Cp(u)));
-  return Div(std::move(c), Sq(F(u"sin", std::move(u))));
+  PExpression c = Neg(Call(u"cos", Cp(u)));
+  return Div(std::move(c), Sq(Call(u"sin", std::move(u))));
 }
 
 // arcsin' = 1/√(1-u²)
 ZV_SIMPLE_DERIVATIVE_DEF(TArcsineDerivative, u"arcsin") {
-  return Div(N(1), Root2(Diff(N(1), Sq(std::move(u)))));
+  return Div(Int(1), Root2(Diff(Int(1), Sq(std::move(u)))));
 }
 
 // arccos' = -1/√(1-u²)
 ZV_SIMPLE_DERIVATIVE_DEF(TArccosineDerivative, u"arccos") {
-  return Div(Neg(N(1)), Root2(Diff(N(1), Sq(std::move(u)))));
+  return Div(Neg(Int(1)), Root2(Diff(Int(1), Sq(std::move(u)))));
 }
 
 // arctan' = 1/(1+u²)
 ZV_SIMPLE_DERIVATIVE_DEF(TArctangentDerivative, u"arctan") {
-  return Div(N(1), Sum(N(1), Sq(std::move(u))));
+  return Div(Int(1), Sum(Int(1), Sq(std::move(u))));
 }
 
 // arccot' = -1/(1+u²)
 ZV_SIMPLE_DERIVATIVE_DEF(TArccotangentDerivative, u"arccot") {
-  return Div(Neg(N(1)), Sum(N(1), Sq(std::move(u))));
+  return Div(Neg(Int(1)), Sum(Int(1), Sq(std::move(u))));
 }
 
 // arcsec' = 1/(u²·√(1-1/u²))
 ZV_SIMPLE_DERIVATIVE_DEF(TArcsecantDerivative, u"arcsec") {
   PExpression u2 = Sq(Cp(u));
-  return Div(N(1), Prod(std::move(u2), Root2(Diff(N(1), Div(N(1), Sq(std::move(u)))))));
+  return Div(Int(1), Prod(std::move(u2), Root2(Diff(Int(1), Div(Int(1), Sq(std::move(u)))))));
 }
 
 // arccsc' = -1/(u²·√(1-1/u²))
 ZV_SIMPLE_DERIVATIVE_DEF(TArccosecantDerivative, u"arccsc") {
   PExpression u2 = Sq(Cp(u));
-  return Div(Neg(N(1)), Prod(std::move(u2), Root2(Diff(N(1), Div(N(1), Sq(std::move(u)))))));
+  return Div(Neg(Int(1)), Prod(std::move(u2), Root2(Diff(Int(1), Div(Int(1), Sq(std::move(u)))))));
 }
 
 // ---------------------------------------------------------------------------------------------
 // hyperbolic
 
 // sinh' = cosh
-ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicSineDerivative, u"sinh") { return F(u"cosh", std::move(u)); }
+ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicSineDerivative, u"sinh") { return Call(u"cosh", std::move(u)); }
 
 // cosh' = sinh
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCosineDerivative, u"cosh") {
-  return F(u"sinh", std::move(u));
+  return Call(u"sinh", std::move(u));
 }
 
 // tanh' = 1/cosh²
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicTangentDerivative, u"tanh") {
-  return Div(N(1), Sq(F(u"cosh", std::move(u))));
+  return Div(Int(1), Sq(Call(u"cosh", std::move(u))));
 }
 
 // coth' = -1/sinh²
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCotangentDerivative, u"coth") {
-  return Div(Neg(N(1)), Sq(F(u"sinh", std::move(u))));
+  return Div(Neg(Int(1)), Sq(Call(u"sinh", std::move(u))));
 }
 
 // sech' = -tanh·sech
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicSecantDerivative, u"sech") {
-  PExpression t = F(u"tanh", Cp(u));
-  return Neg(Prod(std::move(t), F(u"sech", std::move(u))));
+  PExpression t = Call(u"tanh", Cp(u));
+  return Neg(Prod(std::move(t), Call(u"sech", std::move(u))));
 }
 
 // cosech' = -coth·cosech
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCosecantDerivative, u"cosech") {
-  PExpression c = F(u"coth", Cp(u));
-  return Neg(Prod(std::move(c), F(u"cosech", std::move(u))));
+  PExpression c = Call(u"coth", Cp(u));
+  return Neg(Prod(std::move(c), Call(u"cosech", std::move(u))));
 }
 
 // arsinh' = 1/√(u²+1)
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArcsineDerivative, u"arsinh") {
-  return Div(N(1), Root2(Sum(Sq(std::move(u)), N(1))));
+  return Div(Int(1), Root2(Sum(Sq(std::move(u)), Int(1))));
 }
 
 // arcosh' = 1/√(u²-1)
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccosineDerivative, u"arcosh") {
-  return Div(N(1), Root2(Diff(Sq(std::move(u)), N(1))));
+  return Div(Int(1), Root2(Diff(Sq(std::move(u)), Int(1))));
 }
 
 // artanh' = 1/(1-u²)
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArctangentDerivative, u"artanh") {
-  return Div(N(1), Diff(N(1), Sq(std::move(u))));
+  return Div(Int(1), Diff(Int(1), Sq(std::move(u))));
 }
 
 // arcoth' = 1/(1-u²), as artanh'
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccotangentDerivative, u"arcoth") {
-  return Div(N(1), Diff(N(1), Sq(std::move(u))));
+  return Div(Int(1), Diff(Int(1), Sq(std::move(u))));
 }
 
 // arsech' = -1/(u²·√(1/u-1)·√(1/u+1))
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArcsecantDerivative, u"arsech") {
   PExpression u2 = Sq(Cp(u));
-  PExpression r1 = Root2(Diff(Div(N(1), Cp(u)), N(1)));
-  PExpression r2 = Root2(Sum(Div(N(1), std::move(u)), N(1)));
-  return Div(Neg(N(1)), Prod(Prod(std::move(u2), std::move(r1)), std::move(r2)));
+  PExpression r1 = Root2(Diff(Div(Int(1), Cp(u)), Int(1)));
+  PExpression r2 = Root2(Sum(Div(Int(1), std::move(u)), Int(1)));
+  return Div(Neg(Int(1)), Prod(Prod(std::move(u2), std::move(r1)), std::move(r2)));
 }
 
 // arcsch' = -1/(u²·√(1+1/u²))
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccosecantDerivative, u"arcsch") {
   PExpression u2 = Sq(Cp(u));
-  return Div(Neg(N(1)), Prod(std::move(u2), Root2(Sum(N(1), Div(N(1), Sq(std::move(u)))))));
+  return Div(Neg(Int(1)), Prod(std::move(u2), Root2(Sum(Int(1), Div(Int(1), Sq(std::move(u)))))));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,45 +189,45 @@ ZV_PARAMETRIC_DERIVATIVE_DEF(TLogarithmDerivative, u"log") {
   PExpression t1;
   if (udep) {
     PExpression du = u.Derivative(vName);
-    t1 = Div(std::move(du), Prod(F(u"ln", b.Copy(true)), u.Copy(true)));
+    t1 = Div(std::move(du), Prod(Call(u"ln", b.Copy(true)), u.Copy(true)));
   }
   if (!bdep) return t1;
   PExpression db = b.Derivative(vName);
-  PExpression num = Prod(F(u"ln", u.Copy(true)), std::move(db));
-  PExpression t2 = Div(std::move(num), Prod(Sq(F(u"ln", b.Copy(true))), b.Copy(true)));
+  PExpression num = Prod(Call(u"ln", u.Copy(true)), std::move(db));
+  PExpression t2 = Div(std::move(num), Prod(Sq(Call(u"ln", b.Copy(true))), b.Copy(true)));
   if (!t1) return Neg(std::move(t2));
   return Diff(std::move(t1), std::move(t2));
 }
 
 // ln' = 1/u
-ZV_SIMPLE_DERIVATIVE_DEF(TNaturalLogarithmDerivative, u"ln") { return Div(N(1), std::move(u)); }
+ZV_SIMPLE_DERIVATIVE_DEF(TNaturalLogarithmDerivative, u"ln") { return Div(Int(1), std::move(u)); }
 
 // lg' = 1/(ln(10)·u)
 ZV_SIMPLE_DERIVATIVE_DEF(TDecimalLogarithmDerivative, u"lg") {
-  return Div(N(1), Prod(F(u"ln", N(10)), std::move(u)));
+  return Div(Int(1), Prod(Call(u"ln", Int(10)), std::move(u)));
 }
 
 // lb' = 1/(ln(2)·u)
 ZV_SIMPLE_DERIVATIVE_DEF(TBinaryLogarithmDerivative, u"lb") {
-  return Div(N(1), Prod(F(u"ln", N(2)), std::move(u)));
+  return Div(Int(1), Prod(Call(u"ln", Int(2)), std::move(u)));
 }
 
 // exp' = exp
-ZV_SIMPLE_DERIVATIVE_DEF(TExponentDerivative, u"exp") { return F(u"exp", std::move(u)); }
+ZV_SIMPLE_DERIVATIVE_DEF(TExponentDerivative, u"exp") { return Call(u"exp", std::move(u)); }
 
 // ---------------------------------------------------------------------------------------------
 // algebraic
 
 // sqrt' = 1/(2·u^(1/2))
 ZV_SIMPLE_DERIVATIVE_DEF(TSquareRootDerivative, u"sqrt") {
-  return Div(N(1), Prod(N(2), Root2(std::move(u))));
+  return Div(Int(1), Prod(Int(2), Root2(std::move(u))));
 }
 
 // d root{n}(u) = d u^(1/n); the index may depend on the variable
 ZV_PARAMETRIC_DERIVATIVE_DEF(TNthRootDerivative, u"root") {
   PExpression n = Item(afunction.Parameters(), 0).Copy(true);
   PExpression u = Item(afunction.Arguments(), 0).Copy(true);
-  return DerivativeOfPower(std::move(u), Div(N(1), std::move(n)), vName);
+  return DerivativeOfPower(std::move(u), Div(Int(1), std::move(n)), vName);
 }
 
 // d pow{p}(u) = d u^p; the exponent may depend on the variable
@@ -245,15 +241,15 @@ ZV_PARAMETRIC_DERIVATIVE_DEF(TPowerDerivative, u"pow") {
 // special
 
 // abs' = sgn
-ZV_SIMPLE_DERIVATIVE_DEF(TAbsoluteDerivative, u"abs") { return F(u"sgn", std::move(u)); }
+ZV_SIMPLE_DERIVATIVE_DEF(TAbsoluteDerivative, u"abs") { return Call(u"sgn", std::move(u)); }
 
 // sgn' = 2·delta
 ZV_SIMPLE_DERIVATIVE_DEF(TSignumDerivative, u"sgn") {
-  return Prod(N(2), F(u"delta", std::move(u)));
+  return Prod(Int(2), Call(u"delta", std::move(u)));
 }
 
 // H' = delta
-ZV_SIMPLE_DERIVATIVE_DEF(THeavisideDerivative, u"H") { return F(u"delta", std::move(u)); }
+ZV_SIMPLE_DERIVATIVE_DEF(THeavisideDerivative, u"H") { return Call(u"delta", std::move(u)); }
 
 ZV_CLASS_DEF(TIfDerivative, TFunctionalDerivative)
 

@@ -17,30 +17,26 @@ namespace {
 using namespace rule_trees;
 
 // As in the derivative rules: further copies of u are taken into locals before u is moved.
-PExpression F(const char16_t* name, PExpression u) {
-  return TFunctionExpression::CreateSimple(name, std::move(u));
-}
-PExpression N(int value) { return TLiteralExpression::Make(value); }
 PExpression Cp(const PExpression& u) { return u->Copy(false); }
 
 // u·f(u) ∓ rest: the common first term of the inverse functions' primitives.
 PExpression UTimes(const char16_t* name, const PExpression& u) {
   PExpression c = Cp(u);
-  return Prod(std::move(c), F(name, Cp(u)));
+  return Prod(std::move(c), Call(name, Cp(u)));
 }
 
 // u·(ln(u) - 1) = ∫ln
 PExpression ULnU(PExpression u) {
   PExpression c = Cp(u);
-  return Prod(std::move(c), Diff(F(u"ln", std::move(u)), N(1)));
+  return Prod(std::move(c), Diff(Call(u"ln", std::move(u)), Int(1)));
 }
 
 // ln(u·(1 + √(1 ∓ u^-2)))
 PExpression LnUTimesOnePlusRoot(PExpression u, bool plus) {
   PExpression c = Cp(u);
-  PExpression inner = plus ? Sum(N(1), Pow(std::move(u), N(-2)))
-                           : Diff(N(1), Pow(std::move(u), N(-2)));
-  return F(u"ln", Prod(std::move(c), Sum(N(1), SqrtSign(std::move(inner)))));
+  PExpression inner = plus ? Sum(Int(1), Pow(std::move(u), Int(-2)))
+                           : Diff(Int(1), Pow(std::move(u), Int(-2)));
+  return Call(u"ln", Prod(std::move(c), Sum(Int(1), SqrtSign(std::move(inner)))));
 }
 
 const TBaseExpression& Item(const TExpressionList& l, std::size_t i) {
@@ -75,55 +71,55 @@ PExpression IntegrateRewritten(PExpression rewritten, const TFunctionExpression&
 // trigonometric
 
 // ∫sin = -cos
-ZV_SIMPLE_PRIMITIVE_DEF(TSineIntegral, u"sin") { return Neg(F(u"cos", std::move(u))); }
+ZV_SIMPLE_PRIMITIVE_DEF(TSineIntegral, u"sin") { return Neg(Call(u"cos", std::move(u))); }
 
 // ∫cos = sin
-ZV_SIMPLE_PRIMITIVE_DEF(TCosineIntegral, u"cos") { return F(u"sin", std::move(u)); }
+ZV_SIMPLE_PRIMITIVE_DEF(TCosineIntegral, u"cos") { return Call(u"sin", std::move(u)); }
 
 // ∫tan = -ln(cos)
 ZV_SIMPLE_PRIMITIVE_DEF(TTangentIntegral, u"tan") {
-  return Neg(F(u"ln", F(u"cos", std::move(u))));
+  return Neg(Call(u"ln", Call(u"cos", std::move(u))));
 }
 
 // ∫cotan = ln(sin)
 ZV_SIMPLE_PRIMITIVE_DEF(TCotangentIntegral, u"cotan") {
-  return F(u"ln", F(u"sin", std::move(u)));
+  return Call(u"ln", Call(u"sin", std::move(u)));
 }
 
 // ∫sec = ln(sec + tan)
 ZV_SIMPLE_PRIMITIVE_DEF(TSecantIntegral, u"sec") {
-  PExpression t = F(u"tan", Cp(u));
-  return F(u"ln", Sum(F(u"sec", std::move(u)), std::move(t)));
+  PExpression t = Call(u"tan", Cp(u));
+  return Call(u"ln", Sum(Call(u"sec", std::move(u)), std::move(t)));
 }
 
 // ∫cosec = -ln(cosec + cotan)
 ZV_SIMPLE_PRIMITIVE_DEF(TCosecantIntegral, u"cosec") {
-  PExpression t = F(u"cotan", Cp(u));
-  return Neg(F(u"ln", Sum(F(u"cosec", std::move(u)), std::move(t))));
+  PExpression t = Call(u"cotan", Cp(u));
+  return Neg(Call(u"ln", Sum(Call(u"cosec", std::move(u)), std::move(t))));
 }
 
 // ∫arcsin = u·arcsin(u) + √(1-u²)
 ZV_SIMPLE_PRIMITIVE_DEF(TArcSineIntegral, u"arcsin") {
   PExpression a = UTimes(u"arcsin", u);
-  return Sum(std::move(a), SqrtSign(Diff(N(1), Sq(std::move(u)))));
+  return Sum(std::move(a), SqrtSign(Diff(Int(1), Sq(std::move(u)))));
 }
 
 // ∫arccos = u·arccos(u) - √(1-u²)
 ZV_SIMPLE_PRIMITIVE_DEF(TArcCosineIntegral, u"arccos") {
   PExpression a = UTimes(u"arccos", u);
-  return Diff(std::move(a), SqrtSign(Diff(N(1), Sq(std::move(u)))));
+  return Diff(std::move(a), SqrtSign(Diff(Int(1), Sq(std::move(u)))));
 }
 
 // ∫arctan = u·arctan(u) - ln(1+u²)/2
 ZV_SIMPLE_PRIMITIVE_DEF(TArcTangentIntegral, u"arctan") {
   PExpression a = UTimes(u"arctan", u);
-  return Diff(std::move(a), Div(F(u"ln", Sum(N(1), Sq(std::move(u)))), N(2)));
+  return Diff(std::move(a), Div(Call(u"ln", Sum(Int(1), Sq(std::move(u)))), Int(2)));
 }
 
 // ∫arccot = u·arccot(u) + ln(1+u²)/2
 ZV_SIMPLE_PRIMITIVE_DEF(TArcCotangentIntegral, u"arccot") {
   PExpression a = UTimes(u"arccot", u);
-  return Sum(std::move(a), Div(F(u"ln", Sum(N(1), Sq(std::move(u)))), N(2)));
+  return Sum(std::move(a), Div(Call(u"ln", Sum(Int(1), Sq(std::move(u)))), Int(2)));
 }
 
 // ∫arcsec = u·arcsec(u) - ln(u·(1+√(1-u^-2)))
@@ -142,62 +138,62 @@ ZV_SIMPLE_PRIMITIVE_DEF(TArcCosecantIntegral, u"arccsc") {
 // hyperbolic
 
 // ∫sinh = cosh
-ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicSineIntegral, u"sinh") { return F(u"cosh", std::move(u)); }
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicSineIntegral, u"sinh") { return Call(u"cosh", std::move(u)); }
 
 // ∫cosh = sinh
-ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCosineIntegral, u"cosh") { return F(u"sinh", std::move(u)); }
+ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCosineIntegral, u"cosh") { return Call(u"sinh", std::move(u)); }
 
 // ∫tanh = ln(cosh)
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicTangentIntegral, u"tanh") {
-  return F(u"ln", F(u"cosh", std::move(u)));
+  return Call(u"ln", Call(u"cosh", std::move(u)));
 }
 
 // ∫coth = ln(sinh)
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCotangentIntegral, u"coth") {
-  return F(u"ln", F(u"sinh", std::move(u)));
+  return Call(u"ln", Call(u"sinh", std::move(u)));
 }
 
 // ∫sech = arctan(sinh)
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicSecantIntegral, u"sech") {
-  return F(u"arctan", F(u"sinh", std::move(u)));
+  return Call(u"arctan", Call(u"sinh", std::move(u)));
 }
 
 // ∫cosech = ln(tanh(u/2))
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCosecantIntegral, u"cosech") {
-  return F(u"ln", F(u"tanh", Div(std::move(u), N(2))));
+  return Call(u"ln", Call(u"tanh", Div(std::move(u), Int(2))));
 }
 
 // ∫arsinh = u·arsinh(u) - √(u²+1)
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcSineIntegral, u"arsinh") {
   PExpression a = UTimes(u"arsinh", u);
-  return Diff(std::move(a), SqrtSign(Sum(Sq(std::move(u)), N(1))));
+  return Diff(std::move(a), SqrtSign(Sum(Sq(std::move(u)), Int(1))));
 }
 
 // ∫arcosh = u·arcosh(u) - √(u-1)·√(u+1)
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcCosineIntegral, u"arcosh") {
   PExpression a = UTimes(u"arcosh", u);
-  PExpression r1 = SqrtSign(Diff(Cp(u), N(1)));
-  return Diff(std::move(a), Prod(std::move(r1), SqrtSign(Sum(std::move(u), N(1)))));
+  PExpression r1 = SqrtSign(Diff(Cp(u), Int(1)));
+  return Diff(std::move(a), Prod(std::move(r1), SqrtSign(Sum(std::move(u), Int(1)))));
 }
 
 // ∫artanh = u·artanh(u) + ln(1-u²)/2
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcTangentIntegral, u"artanh") {
   PExpression a = UTimes(u"artanh", u);
-  return Sum(std::move(a), Div(F(u"ln", Diff(N(1), Sq(std::move(u)))), N(2)));
+  return Sum(std::move(a), Div(Call(u"ln", Diff(Int(1), Sq(std::move(u)))), Int(2)));
 }
 
 // ∫arcoth = u·arcoth(u) + ln(u²-1)/2
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcCotangentIntegral, u"arcoth") {
   PExpression a = UTimes(u"arcoth", u);
-  return Sum(std::move(a), Div(F(u"ln", Diff(Sq(std::move(u)), N(1))), N(2)));
+  return Sum(std::move(a), Div(Call(u"ln", Diff(Sq(std::move(u)), Int(1))), Int(2)));
 }
 
 // ∫arsech = u·arsech(u) - arctan(√(1/u-1)·√(1/u+1))
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcSecantIntegral, u"arsech") {
   PExpression a = UTimes(u"arsech", u);
-  PExpression r1 = SqrtSign(Diff(Div(N(1), Cp(u)), N(1)));
-  PExpression r2 = SqrtSign(Sum(Div(N(1), std::move(u)), N(1)));
-  return Diff(std::move(a), F(u"arctan", Prod(std::move(r1), std::move(r2))));
+  PExpression r1 = SqrtSign(Diff(Div(Int(1), Cp(u)), Int(1)));
+  PExpression r2 = SqrtSign(Sum(Div(Int(1), std::move(u)), Int(1)));
+  return Diff(std::move(a), Call(u"arctan", Prod(std::move(r1), std::move(r2))));
 }
 
 // ∫arcsch = u·arcsch(u) + ln(u·(1+√(1+u^-2)))
@@ -215,23 +211,23 @@ UString TLogarithmIntegral::GetFunctionName() const { return u"log"; }
 
 // ∫log_p(u) = u·(ln(u) - 1)/ln(p)
 PExpression TLogarithmIntegral::MakeIntegral(PExpression p, PExpression u) const {
-  return Div(ULnU(std::move(u)), F(u"ln", std::move(p)));
+  return Div(ULnU(std::move(u)), Call(u"ln", std::move(p)));
 }
 
 // ∫exp = exp
-ZV_SIMPLE_PRIMITIVE_DEF(TExponentIntegral, u"exp") { return F(u"exp", std::move(u)); }
+ZV_SIMPLE_PRIMITIVE_DEF(TExponentIntegral, u"exp") { return Call(u"exp", std::move(u)); }
 
 // ∫ln = u·(ln(u) - 1)
 ZV_SIMPLE_PRIMITIVE_DEF(TNaturalLogarithmIntegral, u"ln") { return ULnU(std::move(u)); }
 
 // ∫lg = u·(ln(u) - 1)/ln(10)
 ZV_SIMPLE_PRIMITIVE_DEF(TDecimalLogarithmIntegral, u"lg") {
-  return Div(ULnU(std::move(u)), F(u"ln", N(10)));
+  return Div(ULnU(std::move(u)), Call(u"ln", Int(10)));
 }
 
 // ∫lb = u·(ln(u) - 1)/ln(2)
 ZV_SIMPLE_PRIMITIVE_DEF(TBinaryLogarithmIntegral, u"lb") {
-  return Div(ULnU(std::move(u)), F(u"ln", N(2)));
+  return Div(ULnU(std::move(u)), Call(u"ln", Int(2)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,22 +236,22 @@ ZV_SIMPLE_PRIMITIVE_DEF(TBinaryLogarithmIntegral, u"lb") {
 // ∫abs = sgn(u)/2·u²
 ZV_SIMPLE_PRIMITIVE_DEF(TAbsoluteIntegral, u"abs") {
   PExpression u2 = Sq(Cp(u));
-  return Prod(Div(F(u"sgn", std::move(u)), N(2)), std::move(u2));
+  return Prod(Div(Call(u"sgn", std::move(u)), Int(2)), std::move(u2));
 }
 
 // ∫sgn = sgn(u)·u
 ZV_SIMPLE_PRIMITIVE_DEF(TSignumIntegral, u"sgn") {
   PExpression c = Cp(u);
-  return Prod(F(u"sgn", std::move(u)), std::move(c));
+  return Prod(Call(u"sgn", std::move(u)), std::move(c));
 }
 
 // ∫delta = H
-ZV_SIMPLE_PRIMITIVE_DEF(TDeltaIntegral, u"delta") { return F(u"H", std::move(u)); }
+ZV_SIMPLE_PRIMITIVE_DEF(TDeltaIntegral, u"delta") { return Call(u"H", std::move(u)); }
 
 // ∫H = H(u)·u
 ZV_SIMPLE_PRIMITIVE_DEF(THeavisideIntegral, u"H") {
   PExpression c = Cp(u);
-  return Prod(F(u"H", std::move(u)), std::move(c));
+  return Prod(Call(u"H", std::move(u)), std::move(c));
 }
 
 ZV_CLASS_DEF(TIfIntegral, TFunctionalIntegral)
@@ -280,14 +276,14 @@ PExpression TIfIntegral::Integral(const TFunctionExpression& afunction,
 
 // ∫sqrt = 2/3·u^(3/2)
 ZV_SIMPLE_PRIMITIVE_DEF(TSquareRootIntegral, u"sqrt") {
-  return Prod(Div(N(2), N(3)), Pow(std::move(u), Div(N(3), N(2))));
+  return Prod(Div(Int(2), Int(3)), Pow(std::move(u), Div(Int(3), Int(2))));
 }
 
 // ∫root{n}(u) = ∫u^(1/n)
 ZV_POWER_PRIMITIVE_DEF(TNthRootIntegral, u"root") {
   PExpression u = Item(afunction.Arguments(), 0).Copy(false);
   PExpression n = Item(afunction.Parameters(), 0).Copy(false);
-  return IntegrateRewritten(Pow(std::move(u), Div(N(1), std::move(n))), afunction, vName);
+  return IntegrateRewritten(Pow(std::move(u), Div(Int(1), std::move(n))), afunction, vName);
 }
 
 // ∫pow{p}(u) = ∫u^p

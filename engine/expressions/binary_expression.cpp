@@ -161,6 +161,24 @@ bool TBinaryOperationsExpression::CanExpandOperands() const {
   return false;
 }
 
+void TBinaryOperationsExpression::RaiseUnsupportedSign(TOperatorType t) {
+  throw EUnsupportedExpressionType(TValue::FromOrdinal(TypeOf<TOperatorType>::Get(), t));
+}
+
+void TBinaryOperationsExpression::RequireOperand(const PExpression& x, UStringView method,
+                                                 UStringView argument) {
+  if (!x) throw ENULLArgument(method, argument);
+}
+
+PExpression TBinaryOperationsExpression::ExpandFurther(PExpression r) {
+  if (!r) return r;
+  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(r->This());
+  if (chain != nullptr && chain->CanExpand()) {
+    if (PExpression e = chain->Expand()) return e;
+  }
+  return r;
+}
+
 PExpression TBinaryOperationsExpression::ExpandOperands() const {
   if (FOperands.empty() || !CanExpandOperands()) return nullptr;
   TExpressionList operands;

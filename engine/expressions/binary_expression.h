@@ -74,6 +74,12 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   virtual bool MustEnclose(int index, const TBaseExpression* opnd) const;
   virtual bool CanExpand() const { return CanExpandOperands(); }
   virtual PExpression Expand() const { return ExpandOperands(); }
+  // r, or its expansion when r is a chain that can be expanded further (takes r).
+  static PExpression ExpandFurther(PExpression r);
+  // EUnsupportedExpressionType naming a sign outside the chain's class.
+  [[noreturn]] static void RaiseUnsupportedSign(TOperatorType t);
+  // ENULLArgument(method, argument) for a missing operand of a factory.
+  static void RequireOperand(const PExpression& x, UStringView method, UStringView argument);
 
   // --- factories: each takes what it is given ---
   // Null for no operands; the operand itself for one (the lists are dropped); otherwise a new

@@ -12,10 +12,6 @@ ZV_CLASS_DEF(TArrowExpression, TBinaryOperationsExpression)
 
 namespace {
 
-void RequireOperand(const PExpression& x, UStringView method, UStringView argument) {
-  if (!x) throw ENULLArgument(method, argument);
-}
-
 // The literal standing for value itself when value is 0, 1, ∞ or NaN; null otherwise.
 PExpression SpecialLiteral(const TBaseExpression* value) {
   if (TLiteralExpression::IsZero(value)) return TLiteralExpression::MakeZero();

@@ -34,15 +34,6 @@ bool IntegerAboveOne(const TBaseExpression* exponent, std::int64_t& k) {
   return exponent != nullptr && TLiteralExpression::IsInteger(exponent->This(), k) && k > 1;
 }
 
-PExpression ExpandFurther(PExpression r) {
-  if (!r) return r;
-  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(r->This());
-  if (chain != nullptr && chain->CanExpand()) {
-    if (PExpression e = chain->Expand()) return e;
-  }
-  return r;
-}
-
 // (u^2)^0.5 is |u|: an even exponent followed by others whose product with it is no even
 // integer hides the sign of what it raises.
 bool LosesSign(TFloat first, TFloat product) {

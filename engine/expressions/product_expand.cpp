@@ -31,16 +31,6 @@ const TSumExpression* ProperSum(const TBaseExpression* e) {
   return s != nullptr && s->OperationCount() >= 1 ? s : nullptr;
 }
 
-// A result that can be expanded further is replaced by its expansion.
-PExpression ExpandFurther(PExpression r) {
-  if (!r) return r;
-  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(r->This());
-  if (chain != nullptr && chain->CanExpand()) {
-    if (PExpression e = chain->Expand()) return e;
-  }
-  return r;
-}
-
 }  // namespace
 
 bool TProductExpression::CanExpand() const {

@@ -13,14 +13,6 @@ ZV_CLASS_DEF(TProductExpression, TBinaryOperationsExpression)
 
 namespace {
 
-[[noreturn]] void RaiseSign(TOperatorType t) {
-  throw EUnsupportedExpressionType(TValue::FromOrdinal(TypeOf<TOperatorType>::Get(), t));
-}
-
-void RequireOperand(const PExpression& x, UStringView method, UStringView argument) {
-  if (!x) throw ENULLArgument(method, argument);
-}
-
 // The literal -1, or the unary minus of the literal 1.
 bool IsNegationShape(const TBaseExpression* x) {
   return TLiteralExpression::IsNegation(x) || TUnaryOperatorExpression::IsNegation(x);
@@ -29,7 +21,8 @@ bool IsNegationShape(const TBaseExpression* x) {
 // The kind of a product sign; any other sign raises.
 TOperatorType ProductSignType(const UString& sign) {
   const TOperatorType t = TUtilities::GetOperatorType(sign, oaBinary);
-  if (t != otMultiply && t != otDivide && t != otDot && t != otCross) RaiseSign(t);
+  if (t != otMultiply && t != otDivide && t != otDot && t != otCross)
+    TBinaryOperationsExpression::RaiseUnsupportedSign(t);
   return t;
 }
 
@@ -207,7 +200,7 @@ void TProductExpression::InvertProductSign(UString& Sign) {
   } else if (t == otDivide) {
     Sign = TUtilities::GetOperatorSign(otMultiply);
   } else {
-    RaiseSign(t);
+    RaiseUnsupportedSign(t);
   }
 }
 

@@ -29,10 +29,6 @@ UString Sign(TOperatorType t) { return TUtilities::GetOperatorSign(t); }
                                 TValue::From<UString>(sign));
 }
 
-[[noreturn]] void RaiseUnsupportedSign(TOperatorType t) {
-  throw EUnsupportedExpressionType(TValue::FromOrdinal(TypeOf<TOperatorType>::Get(), t));
-}
-
 // A power chain with exactly one sign: base ^ exponent.
 TPowerExpression* SimplePower(TBaseExpression* e) {
   auto p = dynamic_cast<TPowerExpression*>(e);

@@ -12,14 +12,6 @@ ZV_CLASS_DEF(TSumExpression, TBinaryOperationsExpression)
 
 namespace {
 
-[[noreturn]] void RaiseSign(TOperatorType t) {
-  throw EUnsupportedExpressionType(TValue::FromOrdinal(TypeOf<TOperatorType>::Get(), t));
-}
-
-void RequireOperand(const PExpression& x, UStringView method, UStringView argument) {
-  if (!x) throw ENULLArgument(method, argument);
-}
-
 // The operand of a non-degenerate unary minus, taken out; the emptied wrapper is freed.
 PExpression TakeNegated(PExpression x) {
   return static_cast<TUnaryOperatorExpression*>(x.get())->TakeOperand();
@@ -46,7 +38,7 @@ bool TSumExpression::IsSubtraction(const UString& sign) {
   const TOperatorType t = TUtilities::GetOperatorType(sign, oaBinary);
   if (t == otAdd) return false;
   if (t == otSubtract) return true;
-  RaiseSign(t);
+  RaiseUnsupportedSign(t);
 }
 
 void TSumExpression::InvertSign(UString& sign) {
@@ -56,7 +48,7 @@ void TSumExpression::InvertSign(UString& sign) {
   } else if (t == otSubtract) {
     sign = TUtilities::GetOperatorSign(otAdd);
   } else {
-    RaiseSign(t);
+    RaiseUnsupportedSign(t);
   }
 }
 

@@ -96,7 +96,7 @@ PExpression TFunctionPositivePowerRecursiveIntegrator::MakeRecursiveIntegral(
   if (!r) return nullptr;
   // I(n) = t(n) + c(n)*I(next(n)), innermost first
   for (auto it = levels.rbegin(); it != levels.rend(); ++it)
-    r = Add(std::move(it->first), Mul(std::move(it->second), std::move(r)));
+    r = Sum(std::move(it->first), Prod(std::move(it->second), std::move(r)));
   return r;
 }
 
@@ -120,7 +120,7 @@ PExpression TSinePowerIntegrator::MakeBaseIntegral(const UString& vName,
 }
 PExpression TSinePowerIntegrator::MakeCoefficient(std::int32_t n) const { return Ratio(n - 1, n); }
 PExpression TSinePowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
-  return Neg(Div(Mul(PowX(u"sin", vName, n - 1), CallX(u"cos", vName)), Int(n)));
+  return Neg(Div(Prod(PowX(u"sin", vName, n - 1), CallX(u"cos", vName)), Int(n)));
 }
 
 // ∫cos^n = (cos^(n-1)·sin)/n + (n-1)/n·∫cos^(n-2)
@@ -133,7 +133,7 @@ PExpression TCosinePowerIntegrator::MakeCoefficient(std::int32_t n) const {
   return Ratio(n - 1, n);
 }
 PExpression TCosinePowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
-  return Div(Mul(PowX(u"cos", vName, n - 1), CallX(u"sin", vName)), Int(n));
+  return Div(Prod(PowX(u"cos", vName, n - 1), CallX(u"sin", vName)), Int(n));
 }
 
 // ∫tan^n = tan^(n-1)/(n-1) - ∫tan^(n-2)
@@ -166,28 +166,28 @@ PExpression TCotangentPowerIntegrator::MakeTerm(const UString& vName, std::int32
 UString TSecantPowerIntegrator::GetFunctionName() const { return u"sec"; }
 PExpression TSecantPowerIntegrator::MakeBaseIntegral(const UString& vName,
                                                      const TFunctionPowerMatchData&) const {
-  return Call(u"ln", Add(CallX(u"sec", vName), CallX(u"tan", vName)));
+  return Call(u"ln", Sum(CallX(u"sec", vName), CallX(u"tan", vName)));
 }
 PExpression TSecantPowerIntegrator::MakeCoefficient(std::int32_t n) const {
   return Ratio(n - 2, n - 1);
 }
 PExpression TSecantPowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
   if (n == 2) return CallX(u"tan", vName);
-  return Mul(Div(CallX(u"sin", vName), Int(n - 1)), PowX(u"sec", vName, n - 1));
+  return Prod(Div(CallX(u"sin", vName), Int(n - 1)), PowX(u"sec", vName, n - 1));
 }
 
 // ∫cosec^n = -(cos/(n-1))·cosec^(n-1) + (n-2)/(n-1)·∫cosec^(n-2); ∫cosec^2 = -cotan
 UString TCosecantPowerIntegrator::GetFunctionName() const { return u"cosec"; }
 PExpression TCosecantPowerIntegrator::MakeBaseIntegral(const UString& vName,
                                                        const TFunctionPowerMatchData&) const {
-  return Neg(Call(u"ln", Add(CallX(u"cosec", vName), CallX(u"cotan", vName))));
+  return Neg(Call(u"ln", Sum(CallX(u"cosec", vName), CallX(u"cotan", vName))));
 }
 PExpression TCosecantPowerIntegrator::MakeCoefficient(std::int32_t n) const {
   return Ratio(n - 2, n - 1);
 }
 PExpression TCosecantPowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
   if (n == 2) return Neg(CallX(u"cotan", vName));
-  return Neg(Mul(Div(CallX(u"cos", vName), Int(n - 1)), PowX(u"cosec", vName, n - 1)));
+  return Neg(Prod(Div(CallX(u"cos", vName), Int(n - 1)), PowX(u"cosec", vName, n - 1)));
 }
 
 // ∫sinh^n = (sinh^(n-1)·cosh)/n - (n-1)/n·∫sinh^(n-2)
@@ -200,7 +200,7 @@ PExpression THyperbolicSinePowerIntegrator::MakeCoefficient(std::int32_t n) cons
   return Ratio(n - 1, -static_cast<std::int64_t>(n));
 }
 PExpression THyperbolicSinePowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
-  return Div(Mul(PowX(u"sinh", vName, n - 1), CallX(u"cosh", vName)), Int(n));
+  return Div(Prod(PowX(u"sinh", vName, n - 1), CallX(u"cosh", vName)), Int(n));
 }
 
 // ∫cosh^n = (cosh^(n-1)·sinh)/n + (n-1)/n·∫cosh^(n-2)
@@ -213,7 +213,7 @@ PExpression THyperbolicCosinePowerIntegrator::MakeCoefficient(std::int32_t n) co
   return Ratio(n - 1, n);
 }
 PExpression THyperbolicCosinePowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
-  return Div(Mul(PowX(u"cosh", vName, n - 1), CallX(u"sinh", vName)), Int(n));
+  return Div(Prod(PowX(u"cosh", vName, n - 1), CallX(u"sinh", vName)), Int(n));
 }
 
 // ∫tanh^n = tanh^(n-1)/(1-n) + ∫tanh^(n-2)
@@ -255,7 +255,7 @@ PExpression THyperbolicSecantPowerIntegrator::MakeCoefficient(std::int32_t n) co
 }
 PExpression THyperbolicSecantPowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
   if (n == 2) return CallX(u"tanh", vName);
-  return Mul(Div(CallX(u"sinh", vName), Int(n - 1)), PowX(u"sech", vName, n - 1));
+  return Prod(Div(CallX(u"sinh", vName), Int(n - 1)), PowX(u"sech", vName, n - 1));
 }
 
 // ∫cosech^n = -(cosh/(n-1))·cosech^(n-1) - (n-2)/(n-1)·∫cosech^(n-2); ∫cosech^2 = -coth
@@ -270,20 +270,20 @@ PExpression THyperbolicCosecantPowerIntegrator::MakeCoefficient(std::int32_t n) 
 PExpression THyperbolicCosecantPowerIntegrator::MakeTerm(const UString& vName,
                                                          std::int32_t n) const {
   if (n == 2) return Neg(CallX(u"coth", vName));
-  return Neg(Mul(Div(CallX(u"cosh", vName), Int(n - 1)), PowX(u"cosech", vName, n - 1)));
+  return Neg(Prod(Div(CallX(u"cosh", vName), Int(n - 1)), PowX(u"cosech", vName, n - 1)));
 }
 
 UString TNaturalLogarithmPowerIntegrator::GetFunctionName() const { return u"ln"; }
 // ∫ln = x*(ln(x)-1)
 PExpression TNaturalLogarithmPowerIntegrator::MakeBaseIntegral(
     const UString& vName, const TFunctionPowerMatchData&) const {
-  return Mul(X(vName), Sub(CallX(u"ln", vName), Int(1)));
+  return Prod(X(vName), Diff(CallX(u"ln", vName), Int(1)));
 }
 PExpression TNaturalLogarithmPowerIntegrator::MakeCoefficient(std::int32_t n) const {
   return Int(-static_cast<std::int64_t>(n));
 }
 PExpression TNaturalLogarithmPowerIntegrator::MakeTerm(const UString& vName, std::int32_t n) const {
-  return Mul(X(vName), PowX(u"ln", vName, n));
+  return Prod(X(vName), PowX(u"ln", vName, n));
 }
 
 // --- exp ---
@@ -293,7 +293,7 @@ UString TExponentPowerIntegrator::GetFunctionName() const { return u"exp"; }
 PExpression TExponentPowerIntegrator::Integrate(const TBaseExpression&, TMatchData& match,
                                                 const UString& vName) const {
   const std::int32_t n = MatchAs<TFunctionPowerMatchData>(match).PowerValue;
-  return Div(Call(u"exp", Mul(Int(n), X(vName))), Int(n));
+  return Div(Call(u"exp", Prod(Int(n), X(vName))), Int(n));
 }
 
 // --- name1·name2^m ---
@@ -311,7 +311,7 @@ PExpression TFunctionProductPowerIntegrator::Integrate(const TBaseExpression&, T
                                                        const UString& vName) const {
   PExpression m = MatchAs<TPowerMatchData>(match).GetPowerCopy();
   if (IsMinusOne(m.get())) return LogResult(vName);
-  return PowerResult(vName, Add(std::move(m), TLiteralExpression::MakeUnit()));
+  return PowerResult(vName, Sum(std::move(m), TLiteralExpression::MakeUnit()));
 }
 
 UString TSineCosinePowerIntegrator::GetFunctionName() const { return u"sin"; }

@@ -46,7 +46,7 @@ PExpression TPowerFunctionSimplifyIntegrator::Simplify(const TBaseExpression& ex
   PExpression f = MakeExponentFactor(*m);
   PExpression p = SignedPowerCopy(*m);
   PExpression u = m->Func->Func->Arguments()[0]->Copy(false);
-  PExpression r = Pow(std::move(u), Mul(std::move(f), std::move(p)));
+  PExpression r = Pow(std::move(u), Prod(std::move(f), std::move(p)));
   r->Simplify();
   return r;
 }
@@ -101,7 +101,7 @@ PExpression TExponentPowerSimplifyIntegrator::Simplify(const TBaseExpression& ex
   std::unique_ptr<TFunctionPowerMatchData> m =
       TFunctionPowerMatcher::Match(&expr, GetFunctionName(), vName, false, false);
   if (!m) return nullptr;
-  PExpression r = Call(GetFunctionName(), Mul(SignedPowerCopy(*m), X(vName)));
+  PExpression r = Call(GetFunctionName(), Prod(SignedPowerCopy(*m), X(vName)));
   r->Simplify();
   return r;
 }

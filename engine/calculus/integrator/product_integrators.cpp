@@ -45,7 +45,7 @@ std::unique_ptr<TMatchData> MatchPiecewisePower(const TBaseExpression& expr, con
 PExpression PowerCopy(TMatchData& match) { return MatchAs<TPowerMatchData>(match).GetPowerCopy(); }
 
 // s = m+1, the sum node, unsimplified.
-PExpression PlusOne(PExpression m) { return Add(std::move(m), TLiteralExpression::MakeUnit()); }
+PExpression PlusOne(PExpression m) { return Sum(std::move(m), TLiteralExpression::MakeUnit()); }
 
 // u^s/copy(s)
 PExpression PowerOverExponent(PExpression u, PExpression s) {
@@ -73,10 +73,10 @@ PExpression TAbsPowerIntegrator::Integrate(const TBaseExpression&, TMatchData& m
   std::int64_t n = 0;
   if (TLiteralExpression::IsInteger(m.get(), n)) {
     // ∫|x|^-1 = sgn(x)*ln(|x|), read with the exponent's sign applied
-    if (n == -1) return Mul(CallX(u"sgn", vName), Call(u"ln", CallX(u"abs", vName)));
+    if (n == -1) return Prod(CallX(u"sgn", vName), Call(u"ln", CallX(u"abs", vName)));
     // ∫|x|^n = x^(n+1)/(n+1), times sgn(x) for odd n
     PExpression r = Div(Pow(X(vName), Int(n + 1)), Int(n + 1));
-    if (n % 2 != 0) r = Mul(CallX(u"sgn", vName), std::move(r));
+    if (n % 2 != 0) r = Prod(CallX(u"sgn", vName), std::move(r));
     return r;
   }
   // ∫|x|^k = if{x<0}(-((-x)^(k+1)/(k+1)), x^(k+1)/(k+1))
@@ -105,10 +105,10 @@ PExpression TSignumPowerIntegrator::Integrate(const TBaseExpression&, TMatchData
   std::int64_t n = 0;
   if (TLiteralExpression::IsInteger(m.get(), n)) {
     // sgn^n is sgn for odd n and 1 for even n
-    if (n % 2 != 0) return Mul(CallX(u"sgn", vName), X(vName));
+    if (n % 2 != 0) return Prod(CallX(u"sgn", vName), X(vName));
     return X(vName);
   }
-  return Mul(Pow(CallX(u"sgn", vName), std::move(m)), X(vName));
+  return Prod(Pow(CallX(u"sgn", vName), std::move(m)), X(vName));
 }
 
 UString TDeltaPowerIntegrator::GetFunctionName() const { return u"delta"; }
@@ -133,7 +133,7 @@ std::unique_ptr<TMatchData> THeavisidePowerIntegrator::Match(const TBaseExpressi
 // H^p = H
 PExpression THeavisidePowerIntegrator::Integrate(const TBaseExpression&, TMatchData&,
                                                  const UString& vName) const {
-  return Mul(CallX(u"H", vName), X(vName));
+  return Prod(CallX(u"H", vName), X(vName));
 }
 
 // --- 1/(±x^2 ± a^2) and 1/√(±x^2 ± c) ---
@@ -154,7 +154,7 @@ PExpression TInverseSumOfSquaresIntegrator::Integrate(const TBaseExpression&, TM
   PExpression r;
   if (opposite) {
     // ∫1/(x^2-a^2) = ln((x-a)/(x+a))/(2*a)
-    r = Div(Call(u"ln", Div(Sub(X(vName), a()), Add(X(vName), a()))), Mul(Int(2), a()));
+    r = Div(Call(u"ln", Div(Diff(X(vName), a()), Sum(X(vName), a()))), Prod(Int(2), a()));
   } else {
     // ∫1/(x^2+a^2) = arctan(x/a)/a
     r = Div(Call(u"arctan", Div(X(vName), a())), a());
@@ -180,11 +180,11 @@ PExpression TInverseSqrtIntegrator::Integrate(const TBaseExpression& expr, TMatc
     if (b && m.Operation2 != otMinus)
       return Call(u"arcsin", Div(X(vName), Call(u"abs", b->Expr1->Copy(false))));
     // ∫1/√(c-x^2) = arctan(x/√(c-x^2))
-    return Call(u"arctan", Mul(X(vName), expr.Copy(false)));
+    return Call(u"arctan", Prod(X(vName), expr.Copy(false)));
   }
   // ∫1/√(x^2+c) = ln(x+√(x^2+c))
-  PExpression radicand = Add(Pow(X(vName), Int(2)), m.GetExpr2Copy());
-  return Call(u"ln", Add(X(vName), TUnaryOperatorExpression::Sqrt(std::move(radicand))));
+  PExpression radicand = Sum(Pow(X(vName), Int(2)), m.GetExpr2Copy());
+  return Call(u"ln", Sum(X(vName), TUnaryOperatorExpression::Sqrt(std::move(radicand))));
 }
 
 // --- logarithmic products ---
@@ -217,8 +217,8 @@ PExpression TPowerLogarithmProductIntegrator::Integrate(const TBaseExpression&, 
   // x^s*(ln(x)/s - 1/s^2)
   PExpression s1 = s->Copy(false);
   PExpression s2 = s->Copy(false);
-  return Mul(Pow(X(vName), std::move(s)),
-             Sub(Div(CallX(u"ln", vName), std::move(s1)),
+  return Prod(Pow(X(vName), std::move(s)),
+             Diff(Div(CallX(u"ln", vName), std::move(s1)),
                  Div(TLiteralExpression::MakeUnit(), Sq(std::move(s2)))));
 }
 
@@ -344,7 +344,7 @@ PExpression TExponentSineProductIntegrator::Integrate(const TBaseExpression&, TM
   const bool neg = MatchAs<TBinaryMatchData>(match).Operation1 == otMinus;
   PExpression s = CallX(u"sin", vName);
   if (neg) s = Neg(std::move(s));
-  return Div(Mul(ExpX(vName, neg), Sub(std::move(s), CallX(u"cos", vName))), Int(2));
+  return Div(Prod(ExpX(vName, neg), Diff(std::move(s), CallX(u"cos", vName))), Int(2));
 }
 
 UString TExponentCosineProductIntegrator::GetFunctionName() const { return u"cos"; }
@@ -352,9 +352,9 @@ UString TExponentCosineProductIntegrator::GetFunctionName() const { return u"cos
 PExpression TExponentCosineProductIntegrator::Integrate(const TBaseExpression&, TMatchData& match,
                                                         const UString& vName) const {
   const bool neg = MatchAs<TBinaryMatchData>(match).Operation1 == otMinus;
-  PExpression t = neg ? Sub(CallX(u"sin", vName), CallX(u"cos", vName))
-                      : Add(CallX(u"sin", vName), CallX(u"cos", vName));
-  return Div(Mul(ExpX(vName, neg), std::move(t)), Int(2));
+  PExpression t = neg ? Diff(CallX(u"sin", vName), CallX(u"cos", vName))
+                      : Sum(CallX(u"sin", vName), CallX(u"cos", vName));
+  return Div(Prod(ExpX(vName, neg), std::move(t)), Int(2));
 }
 
 }  // namespace engine

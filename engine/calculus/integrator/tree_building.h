@@ -12,24 +12,17 @@
 namespace engine::integrator_trees {
 
 using rule_trees::Call;
+using rule_trees::Diff;
 using rule_trees::Div;
 using rule_trees::Int;
 using rule_trees::Neg;
 using rule_trees::Pow;
+using rule_trees::Prod;
 using rule_trees::Sq;
+using rule_trees::Sum;
 using rule_trees::X;
 // name(x)
 inline PExpression CallX(const UString& name, const UString& vName) { return Call(name, X(vName)); }
-// The integrators' names for sums, differences and products.
-inline PExpression Add(PExpression a, PExpression b) {
-  return rule_trees::Sum(std::move(a), std::move(b));
-}
-inline PExpression Sub(PExpression a, PExpression b) {
-  return rule_trees::Diff(std::move(a), std::move(b));
-}
-inline PExpression Mul(PExpression a, PExpression b) {
-  return rule_trees::Prod(std::move(a), std::move(b));
-}
 
 // The value -1: the literal -1 or the negation of the literal 1 (through one wrapper).
 inline bool IsMinusOne(const TBaseExpression* e) {
