@@ -95,6 +95,10 @@ void TTableStore::CreateDataSet() {
   if (Active()) Close();
   FRows.clear();
   FNextAutoInc = 1;
+  StartBrowsing();
+}
+
+void TTableStore::StartBrowsing() {
   FChangeCount = 0;
   FState = TDataSetState::dsBrowse;
   ResolveIndex();
@@ -193,12 +197,7 @@ void TTableStore::Open() {
   FRows = std::move(rows);
   FNextKey = key;
   FNextAutoInc = nextAutoInc;
-  FChangeCount = 0;
-  FState = TDataSetState::dsBrowse;
-  ResolveIndex();
-  ParseFilter(FFilterText, FConditions);
-  Rebuild(0);
-  emit RecordChanged();
+  StartBrowsing();
 }
 
 void TTableStore::Close() {

@@ -141,6 +141,8 @@ class TTableStore : public QObject {
   void SetCursor(int position);
   void ParseFilter(const QString& text, std::vector<TCondition>& into) const;
   void ResolveIndex();
+  // Fresh rows in place: no changes logged, browsing from the first row of the view.
+  void StartBrowsing();
 
   QVector<TFieldDef> FFieldDefs;
   QString FFileName;
