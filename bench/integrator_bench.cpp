@@ -47,7 +47,6 @@ void BM_ByPartsFiveFactors(benchmark::State& state) {
 }
 BENCHMARK(BM_ByPartsFiveFactors);
 
-
 // 1024 products, the largest expansion the rewrite accepts.
 void BM_ExpandAtTheTermBound(benchmark::State& state) { IntegrateText(state, u"(x^2+1)^10"); }
 BENCHMARK(BM_ExpandAtTheTermBound);

@@ -25,7 +25,8 @@ void BM_SumSplit(benchmark::State& state) {
   engine::EngineStartup();
   const UString text = LongSum(static_cast<int>(state.range(0)));
   TStringArray operands, operators;
-  for (auto _ : state) benchmark::DoNotOptimize(TParser::IsSummExpression(text, operands, operators));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(TParser::IsSummExpression(text, operands, operators));
   state.SetBytesProcessed(state.iterations() * text.size() * sizeof(char16_t));
   state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
 }
@@ -48,7 +49,8 @@ void BM_EvaluateLiteral(benchmark::State& state) {
   engine::TValue value;
   engine::PTypeInfo type = nullptr;
   for (auto _ : state)
-    for (const UString& t : texts) benchmark::DoNotOptimize(TParser::EvaluateLiteral(t, value, type));
+    for (const UString& t : texts)
+      benchmark::DoNotOptimize(TParser::EvaluateLiteral(t, value, type));
   state.SetItemsProcessed(state.iterations() * std::size(texts));
 }
 BENCHMARK(BM_EvaluateLiteral);

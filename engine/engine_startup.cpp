@@ -3,16 +3,16 @@
 #include <cfenv>
 #include <stdexcept>
 
-#include "engine/calculus/special/special_assembly.h"
-#include "engine/calculus/special/special_derivatives.h"
-#include "engine/calculus/special/special_functions.h"
-#include "engine/calculus/special/special_primitives.h"
-#include "engine/calculus/packages.h"
 #include "engine/calculus/integrator/by_parts_integrators.h"
 #include "engine/calculus/integrator/linear_substitute_integrators.h"
 #include "engine/calculus/integrator/simplify_integrators.h"
 #include "engine/calculus/integrator/template_integrators.h"
+#include "engine/calculus/packages.h"
+#include "engine/calculus/special/special_assembly.h"
+#include "engine/calculus/special/special_derivatives.h"
+#include "engine/calculus/special/special_functions.h"
 #include "engine/calculus/special/special_literals.h"
+#include "engine/calculus/special/special_primitives.h"
 #include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/integral_rules.h"
@@ -24,16 +24,16 @@
 #include "engine/foundation/complex.h"
 #include "engine/foundation/formulae.h"
 #include "engine/foundation/functions.h"
+#include "engine/foundation/literals.h"
+#include "engine/foundation/numeric.h"
 #include "engine/foundation/operators.h"
 #include "engine/foundation/real_functions.h"
 #include "engine/foundation/real_operators.h"
 #include "engine/foundation/standard_variables.h"
-#include "engine/foundation/variables.h"
-#include "engine/foundation/numeric.h"
-#include "engine/foundation/literals.h"
 #include "engine/foundation/syntactic_elements.h"
-#include "engine/foundation/value_model.h"
 #include "engine/foundation/utilities.h"
+#include "engine/foundation/value_model.h"
+#include "engine/foundation/variables.h"
 #include "engine/packages/value_converters.h"
 #include "engine/runtime/class_list.h"
 #include "engine/runtime/format_settings.h"
@@ -48,7 +48,7 @@ bool EngineStarted() { return gStarted; }
 
 void EngineStartup() {
   if (gStarted) return;
-  // Real arithmetic relies on masked floating-point exceptions (x/0 gives an infinity).
+    // Real arithmetic relies on masked floating-point exceptions (x/0 gives an infinity).
 #ifdef __GLIBC__
   if (fegetexcept() != 0) fedisableexcept(FE_ALL_EXCEPT);
 #endif
@@ -62,22 +62,22 @@ void EngineStartup() {
   ValueModelStartup();   // the twelve type handles and the value table
   // -- foundation
   SyntacticElementsStartup();  // character sets and bracket pairs (after the messages)
-  UtilitiesStartup();  // the converter registry (after the exceptions)
-  RegisterValueConverters();  // texts of complex numbers and arrays (after the registry)
-  RegisterFunctionClasses();  // abstract function bases
-  RegisterVariableClasses();  // abstract variable bases, the root variable creator
-  RegisterOperatorClasses();  // abstract operator bases, run-time operators
+  UtilitiesStartup();          // the converter registry (after the exceptions)
+  RegisterValueConverters();   // texts of complex numbers and arrays (after the registry)
+  RegisterFunctionClasses();   // abstract function bases
+  RegisterVariableClasses();   // abstract variable bases, the root variable creator
+  RegisterOperatorClasses();   // abstract operator bases, run-time operators
   ParserStartup();  // script symbols, character rules, literal evaluators (after operations)
   RegisterStandardVariables();  // the variable kinds and the twelve creators
   RegisterFormulaClasses();
   // -- expressions
   SyntaxCheckStartup();  // forbidden pairs and begin/end symbols (after the character sets)
-  RegisterDerivativeRuleClasses();   // derivative rule bases and registries
-  RegisterIntegralRuleClasses();     // primitive rule bases and registries
-  RegisterIntegratorBaseClasses();   // integrator bases and match/substitution records
+  RegisterDerivativeRuleClasses();      // derivative rule bases and registries
+  RegisterIntegralRuleClasses();        // primitive rule bases and registries
+  RegisterIntegratorBaseClasses();      // integrator bases and match/substitution records
   RegisterImplicitExpressionClasses();  // derivative, integral and user-function call nodes
   RegisterSequenceExpressionClasses();  // the sum and product nodes over an index
-  TranslatorStartup();   // the shared variable set
+  TranslatorStartup();                  // the shared variable set
   // -- calculus
   SpecialLiteralsStartup();  // special-function names (after the symbol tables)
   // (the special-function derivative rules and primitives register before the elementary ones)
@@ -94,7 +94,7 @@ void EngineStartup() {
   RegisterSimplifyIntegrators();          // rewrites: operators, functions, expansion
   // (every other integrator family registers above this line: the templates come last)
   RegisterTemplateIntegrators();  // match data and the template integrators
-  RegisterSpecialFunctions();  // the fifteen special functions (before the real ones)
+  RegisterSpecialFunctions();     // the fifteen special functions (before the real ones)
   // -- last in discovery order: the engine's own real and logical operators and real functions
   RegisterRealOperators();
   RegisterRealFunctions();

@@ -36,14 +36,14 @@ const TBaseExpression& Item(const TExpressionList& l, std::size_t i) {
 
 }  // namespace
 
-#define ZV_SIMPLE_DERIVATIVE_DEF(Name, Func)                       \
-  ZV_CLASS_DEF(Name, TSimpleFunctionalDerivative)                  \
-  UString Name::GetFunctionName() const { return Func; }           \
+#define ZV_SIMPLE_DERIVATIVE_DEF(Name, Func)             \
+  ZV_CLASS_DEF(Name, TSimpleFunctionalDerivative)        \
+  UString Name::GetFunctionName() const { return Func; } \
   PExpression Name::MakeDerivative(PExpression u) const
 
-#define ZV_PARAMETRIC_DERIVATIVE_DEF(Name, Func)                   \
-  ZV_CLASS_DEF(Name, TParametricFunctionalDerivative)              \
-  UString Name::GetFunctionName() const { return Func; }           \
+#define ZV_PARAMETRIC_DERIVATIVE_DEF(Name, Func)         \
+  ZV_CLASS_DEF(Name, TParametricFunctionalDerivative)    \
+  UString Name::GetFunctionName() const { return Func; } \
   PExpression Name::Derivative(const TFunctionExpression& afunction, const UString& vName) const
 
 // ---------------------------------------------------------------------------------------------

@@ -5,28 +5,28 @@
 #include "engine/expressions/derivative_rules.h"
 
 // f(u): outer derivative at a simplified copy of u.
-#define ZV_SIMPLE_DERIVATIVE(Name)                                  \
-  class Name : public ::engine::TSimpleFunctionalDerivative {       \
-    ZV_CLASS_DECL(Name)                                             \
-   public:                                                          \
-    static bool IsRealized() { return true; }                       \
-    ::engine::UString GetFunctionName() const override;             \
+#define ZV_SIMPLE_DERIVATIVE(Name)                                                \
+  class Name : public ::engine::TSimpleFunctionalDerivative {                     \
+    ZV_CLASS_DECL(Name)                                                           \
+   public:                                                                        \
+    static bool IsRealized() { return true; }                                     \
+    ::engine::UString GetFunctionName() const override;                           \
     ::engine::PExpression MakeDerivative(::engine::PExpression u) const override; \
   };
 
 // f{p}(u) whose rule replaces the chain rule of its base.
-#define ZV_PARAMETRIC_DERIVATIVE(Name)                                                  \
-  class Name : public ::engine::TParametricFunctionalDerivative {                       \
-    ZV_CLASS_DECL(Name)                                                                 \
-   public:                                                                              \
-    static bool IsRealized() { return true; }                                           \
-    ::engine::UString GetFunctionName() const override;                                 \
-    ::engine::PExpression Derivative(const ::engine::TFunctionExpression& afunction,    \
-                                     const ::engine::UString& vName) const override;    \
-    ::engine::PExpression MakeDerivative(::engine::PExpression,                         \
-                                         ::engine::PExpression) const override {        \
-      return nullptr;                                                                   \
-    }                                                                                   \
+#define ZV_PARAMETRIC_DERIVATIVE(Name)                                               \
+  class Name : public ::engine::TParametricFunctionalDerivative {                    \
+    ZV_CLASS_DECL(Name)                                                              \
+   public:                                                                           \
+    static bool IsRealized() { return true; }                                        \
+    ::engine::UString GetFunctionName() const override;                              \
+    ::engine::PExpression Derivative(const ::engine::TFunctionExpression& afunction, \
+                                     const ::engine::UString& vName) const override; \
+    ::engine::PExpression MakeDerivative(::engine::PExpression,                      \
+                                         ::engine::PExpression) const override {     \
+      return nullptr;                                                                \
+    }                                                                                \
   };
 
 namespace engine {
@@ -80,8 +80,7 @@ class TIfDerivative : public TFunctionalDerivative {
   UString GetFunctionName() const override;
   int GetParameterCount() const override { return 1; }
   int GetArgumentCount() const override { return 2; }
-  PExpression Derivative(const TFunctionExpression& afunction,
-                         const UString& vName) const override;
+  PExpression Derivative(const TFunctionExpression& afunction, const UString& vName) const override;
 };
 
 }  // namespace engine

@@ -34,8 +34,8 @@ PExpression ULnU(PExpression u) {
 // ln(u·(1 + √(1 ∓ u^-2)))
 PExpression LnUTimesOnePlusRoot(PExpression u, bool plus) {
   PExpression c = Cp(u);
-  PExpression inner = plus ? Sum(Int(1), Pow(std::move(u), Int(-2)))
-                           : Diff(Int(1), Pow(std::move(u), Int(-2)));
+  PExpression inner =
+      plus ? Sum(Int(1), Pow(std::move(u), Int(-2))) : Diff(Int(1), Pow(std::move(u), Int(-2)));
   return Call(u"ln", Prod(std::move(c), Sum(Int(1), SqrtSign(std::move(inner)))));
 }
 

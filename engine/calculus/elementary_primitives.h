@@ -17,21 +17,21 @@
   };
 
 // f{p}(u) integrated as the power it stands for: any argument, no parameter check.
-#define ZV_POWER_PRIMITIVE(Name)                                                             \
-  class Name : public ::engine::TParametricFunctionalIntegral {                              \
-    ZV_CLASS_DECL(Name)                                                                      \
-   public:                                                                                   \
-    static bool IsRealized() { return true; }                                                \
-    ::engine::UString GetFunctionName() const override;                                      \
-    ::engine::PExpression Integral(const ::engine::TFunctionExpression& afunction,           \
-                                   const ::engine::UString& vName) const override;           \
-    bool Overrides() const override { return true; }                                         \
-    void CheckParameters(const ::engine::UString&,                                           \
-                         const ::engine::TFunctionExpression&) const override {}             \
-    ::engine::PExpression MakeIntegral(::engine::PExpression,                                \
-                                       ::engine::PExpression) const override {               \
-      return nullptr;                                                                        \
-    }                                                                                        \
+#define ZV_POWER_PRIMITIVE(Name)                                                   \
+  class Name : public ::engine::TParametricFunctionalIntegral {                    \
+    ZV_CLASS_DECL(Name)                                                            \
+   public:                                                                         \
+    static bool IsRealized() { return true; }                                      \
+    ::engine::UString GetFunctionName() const override;                            \
+    ::engine::PExpression Integral(const ::engine::TFunctionExpression& afunction, \
+                                   const ::engine::UString& vName) const override; \
+    bool Overrides() const override { return true; }                               \
+    void CheckParameters(const ::engine::UString&,                                 \
+                         const ::engine::TFunctionExpression&) const override {}   \
+    ::engine::PExpression MakeIntegral(::engine::PExpression,                      \
+                                       ::engine::PExpression) const override {     \
+      return nullptr;                                                              \
+    }                                                                              \
   };
 
 namespace engine {
@@ -90,8 +90,7 @@ class TIfIntegral : public TFunctionalIntegral {
   UString GetFunctionName() const override;
   int GetParameterCount() const override { return 1; }
   int GetArgumentCount() const override { return 2; }
-  PExpression Integral(const TFunctionExpression& afunction,
-                       const UString& vName) const override;
+  PExpression Integral(const TFunctionExpression& afunction, const UString& vName) const override;
 };
 
 // algebraic

@@ -52,10 +52,9 @@ const TClassArray& AlgebraicDerivatives() {
 }
 
 const TClassArray& SpecialDerivatives() {
-  static const TClassArray list = {TAbsoluteDerivative::StaticClass(),
-                                   TSignumDerivative::StaticClass(),
-                                   THeavisideDerivative::StaticClass(),
-                                   TIfDerivative::StaticClass()};
+  static const TClassArray list = {
+      TAbsoluteDerivative::StaticClass(), TSignumDerivative::StaticClass(),
+      THeavisideDerivative::StaticClass(), TIfDerivative::StaticClass()};
   return list;
 }
 
@@ -95,18 +94,15 @@ const TClassArray& TranscendentalPrimitives() {
 }
 
 const TClassArray& SpecialPrimitives() {
-  static const TClassArray list = {TAbsoluteIntegral::StaticClass(),
-                                   TSignumIntegral::StaticClass(),
-                                   TDeltaIntegral::StaticClass(),
-                                   THeavisideIntegral::StaticClass(),
+  static const TClassArray list = {TAbsoluteIntegral::StaticClass(), TSignumIntegral::StaticClass(),
+                                   TDeltaIntegral::StaticClass(), THeavisideIntegral::StaticClass(),
                                    TIfIntegral::StaticClass()};
   return list;
 }
 
 const TClassArray& AlgebraicPrimitives() {
   static const TClassArray list = {TSquareRootIntegral::StaticClass(),
-                                   TNthRootIntegral::StaticClass(),
-                                   TPowerIntegral::StaticClass()};
+                                   TNthRootIntegral::StaticClass(), TPowerIntegral::StaticClass()};
   return list;
 }
 
@@ -114,7 +110,9 @@ void RegisterAll(const TClassArray& classes) {
   for (TClass c : classes) RegisterProgramClass(c);
 }
 
-void Append(TClassArray& to, const TClassArray& from) { to.insert(to.end(), from.begin(), from.end()); }
+void Append(TClassArray& to, const TClassArray& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
 
 }  // namespace
 

@@ -50,8 +50,7 @@ int TDerivativeExpression::IndexOfVariable(const UString& vName) const {
 UString TDerivativeExpression::Reconstruct() const {
   const UString text = Operand() ? Operand()->Reconstruct() : UString();
   if (IsDegenerated()) return text;
-  return TBuilder::BuildDerivative(text, MustEnclose(Operand(), Precedence()), FVariables,
-                                   FOrders);
+  return TBuilder::BuildDerivative(text, MustEnclose(Operand(), Precedence()), FVariables, FOrders);
 }
 
 void TDerivativeExpression::AddVariableNames(TStringList& names) const {

@@ -54,8 +54,7 @@ PExpression TParametricFunctionalDerivative::OuterDerivative(const TFunctionExpr
   return MakeDerivative(std::move(p), std::move(u));
 }
 
-PExpression TBiparametricFunctionalDerivative::OuterDerivative(
-    const TFunctionExpression& f) const {
+PExpression TBiparametricFunctionalDerivative::OuterDerivative(const TFunctionExpression& f) const {
   PExpression p1 = CopyOf(f.Parameters(), 0);
   PExpression p2 = CopyOf(f.Parameters(), 1);
   PExpression u = CopyOf(f.Arguments(), 0);
@@ -97,8 +96,7 @@ int TDerivativeContext::IndexOf(const UString& func, int pcount, int acount) con
   for (std::size_t i = 0; i < FFunctions->size(); ++i) {
     const TFunctionalDerivative* d = (*FFunctions)[i].get();
     if (d == nullptr) continue;
-    if (d->FunctionName() == func && d->ParameterCount() == pcount &&
-        d->ArgumentCount() == acount)
+    if (d->FunctionName() == func && d->ParameterCount() == pcount && d->ArgumentCount() == acount)
       return static_cast<int>(i);
   }
   return -1;
@@ -208,15 +206,13 @@ void DiscoverRealizedInstances(TClass root,
 }
 
 void RegisterDerivativeRuleClasses() {
-  for (TClass c : {TFunctionalDerivative::StaticClass(),
-                   TCompositeFunctionalDerivative::StaticClass(),
-                   TCompositeParametricDerivative::StaticClass(),
-                   TSimpleFunctionalDerivative::StaticClass(),
-                   TParametricFunctionalDerivative::StaticClass(),
-                   TBiparametricFunctionalDerivative::StaticClass(),
-                   TBicompositeFunctionalDerivative::StaticClass(),
-                   TBinaryFunctionalDerivative::StaticClass(), TDerivativeContext::StaticClass(),
-                   TAutoDerivativeContext::StaticClass()})
+  for (TClass c :
+       {TFunctionalDerivative::StaticClass(), TCompositeFunctionalDerivative::StaticClass(),
+        TCompositeParametricDerivative::StaticClass(), TSimpleFunctionalDerivative::StaticClass(),
+        TParametricFunctionalDerivative::StaticClass(),
+        TBiparametricFunctionalDerivative::StaticClass(),
+        TBicompositeFunctionalDerivative::StaticClass(), TBinaryFunctionalDerivative::StaticClass(),
+        TDerivativeContext::StaticClass(), TAutoDerivativeContext::StaticClass()})
     RegisterProgramClass(c);
 }
 

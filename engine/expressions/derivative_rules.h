@@ -37,8 +37,7 @@ class TFunctionalDerivative : public TObject {
 class TCompositeFunctionalDerivative : public TFunctionalDerivative {
   ZV_CLASS_DECL(TCompositeFunctionalDerivative)
  public:
-  PExpression Derivative(const TFunctionExpression& afunction,
-                         const UString& vName) const override;
+  PExpression Derivative(const TFunctionExpression& afunction, const UString& vName) const override;
   // f'(u) at the call's own argument.
   virtual PExpression OuterDerivative(const TFunctionExpression& f) const = 0;
 };
@@ -47,8 +46,7 @@ class TCompositeFunctionalDerivative : public TFunctionalDerivative {
 class TCompositeParametricDerivative : public TCompositeFunctionalDerivative {
   ZV_CLASS_DECL(TCompositeParametricDerivative)
  public:
-  PExpression Derivative(const TFunctionExpression& afunction,
-                         const UString& vName) const override;
+  PExpression Derivative(const TFunctionExpression& afunction, const UString& vName) const override;
 };
 
 // f(u): no parameter, one argument.
@@ -86,8 +84,7 @@ class TBiparametricFunctionalDerivative : public TCompositeParametricDerivative 
 class TBicompositeFunctionalDerivative : public TFunctionalDerivative {
   ZV_CLASS_DECL(TBicompositeFunctionalDerivative)
  public:
-  PExpression Derivative(const TFunctionExpression& afunction,
-                         const UString& vName) const override;
+  PExpression Derivative(const TFunctionExpression& afunction, const UString& vName) const override;
   virtual PExpression OuterDerivative1(const TFunctionExpression& f) const = 0;
   virtual PExpression OuterDerivative2(const TFunctionExpression& f) const = 0;
 };

@@ -159,7 +159,8 @@ std::unique_ptr<TFormula> TTranslator::BuildIndexing(const TBaseExpression& exp)
   TVariable* v = FVariables ? FVariables->GetValues(node.Name()) : nullptr;
   if (v == nullptr) throw EVariableNotFound(node.Name());
   auto* indexed = dynamic_cast<TIndexedVariable*>(v);
-  if (indexed == nullptr) throw EArgumentType(TIndexedVariable::StaticClass()->Type, v->ClassType()->Type);
+  if (indexed == nullptr)
+    throw EArgumentType(TIndexedVariable::StaticClass()->Type, v->ClassType()->Type);
   const int count = indexed->IndexCount();
   if (count < node.IndexCount()) throw EIndexCount(count, node.IndexCount());
   TFormulaList indexes = BuildExpressionList(node.Indexes());
@@ -174,8 +175,8 @@ std::unique_ptr<TFormula> TTranslator::BuildFunctionCall(const TBaseExpression& 
   TFormulaList arguments = BuildExpressionList(node.Arguments());
   const TTypeArray ptypes = TFormula::GetResultTypes(parameters);
   const TTypeArray atypes = TFormula::GetResultTypes(arguments);
-  TFunction* f = FOperations ? FOperations->Functions()->FindFunction(node.Name(), ptypes, atypes)
-                             : nullptr;
+  TFunction* f =
+      FOperations ? FOperations->Functions()->FindFunction(node.Name(), ptypes, atypes) : nullptr;
   if (f == nullptr) {
     throw EFunctionNotFound(TBuilder::BuildFunction(node.Name(), TUtilities::GetTypeNames(ptypes),
                                                     TUtilities::GetTypeNames(atypes)));
@@ -247,7 +248,8 @@ std::unique_ptr<TFormula> TTranslator::BuildArray(const TBaseExpression& exp) {
       break;
     }
   }
-  if (element == nullptr) throw EWrongArgument(kItemsMessage, TypeText(BooleanType), TypeText(first));
+  if (element == nullptr)
+    throw EWrongArgument(kItemsMessage, TypeText(BooleanType), TypeText(first));
   for (std::size_t i = 1; i < items.size(); ++i) {
     const PTypeInfo t = items[i]->ResultType();
     if (!TUtilities::TypeCompatible(element, t)) {

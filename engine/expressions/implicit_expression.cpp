@@ -176,8 +176,7 @@ TExpressionList TImplicitLimitExpression::Release() {
   return r;
 }
 
-int TImplicitLimitExpression::ReplaceInChildren(const UString& vName,
-                                                const TBaseExpression& expr) {
+int TImplicitLimitExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {
   int n = 0;
   if (!FVariable.empty() && vName == FVariable) {
     auto v = dynamic_cast<const TVariableExpression*>(&expr);

@@ -163,9 +163,8 @@ PExpression TImplicitFunctionExpression::BuildSame(PExpression opnd) const {
   TExpressionList args;
   args.reserve(FArguments.size());
   for (const auto& a : FArguments) args.push_back(a ? a->Copy(false) : nullptr);
-  return std::make_unique<TImplicitFunctionExpression>(GetContext(), UString(NotDefinedText), FName,
-                                                       FVariables, std::move(opnd),
-                                                       std::move(args));
+  return std::make_unique<TImplicitFunctionExpression>(
+      GetContext(), UString(NotDefinedText), FName, FVariables, std::move(opnd), std::move(args));
 }
 
 }  // namespace engine

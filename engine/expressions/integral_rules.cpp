@@ -68,8 +68,7 @@ int TIntegralContext::IndexOf(const UString& func, int pcount, int acount) const
   for (std::size_t i = 0; i < FFunctions->size(); ++i) {
     const TFunctionalIntegral* r = (*FFunctions)[i].get();
     if (r == nullptr) continue;
-    if (r->FunctionName() == func && r->ParameterCount() == pcount &&
-        r->ArgumentCount() == acount)
+    if (r->FunctionName() == func && r->ParameterCount() == pcount && r->ArgumentCount() == acount)
       return static_cast<int>(i);
   }
   return -1;
@@ -151,13 +150,12 @@ TAutoIntegralContext::TAutoIntegralContext() { UpdateDefault(); }
 
 void TAutoIntegralContext::FindFunctionIntegrals() {
   FFunctions.emplace();
-  DiscoverRealizedInstances(TFunctionalIntegral::StaticClass(),
-                            [this](std::unique_ptr<TObject> o) {
-                              auto* r = dynamic_cast<TFunctionalIntegral*>(o.get());
-                              if (r == nullptr) return;
-                              o.release();
-                              FFunctions->emplace_back(r);
-                            });
+  DiscoverRealizedInstances(TFunctionalIntegral::StaticClass(), [this](std::unique_ptr<TObject> o) {
+    auto* r = dynamic_cast<TFunctionalIntegral*>(o.get());
+    if (r == nullptr) return;
+    o.release();
+    FFunctions->emplace_back(r);
+  });
 }
 
 void TAutoIntegralContext::FindIntegrators() {

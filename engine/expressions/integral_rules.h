@@ -39,8 +39,7 @@ class TSimpleFunctionalIntegral : public TFunctionalIntegral {
  public:
   int GetParameterCount() const override { return 0; }
   int GetArgumentCount() const override { return 1; }
-  PExpression Integral(const TFunctionExpression& afunction,
-                       const UString& vName) const override;
+  PExpression Integral(const TFunctionExpression& afunction, const UString& vName) const override;
   // F(u) at an unsimplified copy of the argument, which the rule owns.
   virtual PExpression MakeIntegral(PExpression u) const = 0;
 };
@@ -58,8 +57,7 @@ class TParametricFunctionalIntegral : public TBaseParametricFunctionalIntegral {
  public:
   int GetParameterCount() const override { return 1; }
   int GetArgumentCount() const override { return 1; }
-  PExpression Integral(const TFunctionExpression& afunction,
-                       const UString& vName) const override;
+  PExpression Integral(const TFunctionExpression& afunction, const UString& vName) const override;
   virtual PExpression MakeIntegral(PExpression p, PExpression u) const = 0;
 };
 
@@ -79,9 +77,7 @@ class TIntegralContext : public TObject {
   TFunctionIntegralList& FunctionIntegrals();
   TIntegratorList& ExpressionIntegrators();
   int FunctionCount() const { return FFunctions ? static_cast<int>(FFunctions->size()) : 0; }
-  int IntegratorCount() const {
-    return FIntegrators ? static_cast<int>(FIntegrators->size()) : 0;
-  }
+  int IntegratorCount() const { return FIntegrators ? static_cast<int>(FIntegrators->size()) : 0; }
   bool HasFunctionList() const { return FFunctions.has_value(); }
   bool HasIntegratorList() const { return FIntegrators.has_value(); }
 

@@ -27,15 +27,13 @@ namespace {
 std::int32_t gSubstitutionCounter = 0;
 }  // namespace
 
-PExpression TTemplateIntegrator::Integral(const TBaseExpression& expr,
-                                          const UString& vName) const {
+PExpression TTemplateIntegrator::Integral(const TBaseExpression& expr, const UString& vName) const {
   std::unique_ptr<TMatchData> m = Match(expr, vName);
   if (!m) return nullptr;
   return Integrate(expr, *m, vName);
 }
 
-PExpression TSimplifyIntegrator::Integral(const TBaseExpression& expr,
-                                          const UString& vName) const {
+PExpression TSimplifyIntegrator::Integral(const TBaseExpression& expr, const UString& vName) const {
   PExpression s = Simplify(expr, vName);
   if (!s) return nullptr;
   if (s->GetContext() == nullptr) {
@@ -83,14 +81,13 @@ std::unique_ptr<TSubstituteData> TMatchSubstituteIntegrator::CreateSubstitution(
 }
 
 void RegisterIntegratorBaseClasses() {
-  for (TClass c :
-       {TMatchData::StaticClass(), TSubstituteData::StaticClass(),
-        TMatchSubstituteData::StaticClass(), TIntegrator::StaticClass(),
-        TTemplateIntegrator::StaticClass(), TFunctionTemplateIntegrator::StaticClass(),
-        TFunction2TemplateIntegrator::StaticClass(), TSimplifyIntegrator::StaticClass(),
-        TFunctionSimplifyIntegrator::StaticClass(), TOperationSimplifyIntegrator::StaticClass(),
-        TAlgorithmIntegrator::StaticClass(), TSubstituteIntegrator::StaticClass(),
-        TMatchSubstituteIntegrator::StaticClass()})
+  for (TClass c : {TMatchData::StaticClass(), TSubstituteData::StaticClass(),
+                   TMatchSubstituteData::StaticClass(), TIntegrator::StaticClass(),
+                   TTemplateIntegrator::StaticClass(), TFunctionTemplateIntegrator::StaticClass(),
+                   TFunction2TemplateIntegrator::StaticClass(), TSimplifyIntegrator::StaticClass(),
+                   TFunctionSimplifyIntegrator::StaticClass(),
+                   TOperationSimplifyIntegrator::StaticClass(), TAlgorithmIntegrator::StaticClass(),
+                   TSubstituteIntegrator::StaticClass(), TMatchSubstituteIntegrator::StaticClass()})
     RegisterProgramClass(c);
 }
 

@@ -27,8 +27,7 @@ namespace {
 
 bool IsNaNCoefficient(const TBaseExpression* a) {
   TFloat v = 0;
-  return TLiteralExpression::IsNaN(a) ||
-         (TLiteralExpression::GetRealValue(a, v) && std::isnan(v));
+  return TLiteralExpression::IsNaN(a) || (TLiteralExpression::GetRealValue(a, v) && std::isnan(v));
 }
 
 PExpression CopyOf(const TBaseExpression* e) { return e ? e->Copy(false) : nullptr; }
@@ -58,9 +57,9 @@ TLinearExpression::TLinearExpression(UString aValue, TStringList&& theOperators,
                                      TExpressionList&& theOperands)
     : TSumExpression(std::move(aValue), std::move(theOperators), std::move(theOperands)) {}
 
-std::unique_ptr<TLinearExpression> TLinearExpression::Create(const UString& aValue,
-                                                             std::unique_ptr<TVariableExpression>&& x,
-                                                             PExpression&& a, PExpression&& b) {
+std::unique_ptr<TLinearExpression> TLinearExpression::Create(
+    const UString& aValue, std::unique_ptr<TVariableExpression>&& x, PExpression&& a,
+    PExpression&& b) {
   if (!x) throw ENULLArgument(u"Linear expression", u"Variable");
   if (!a) throw ENULLArgument(u"Linear expression", u"Linear coefficient");
   if (TLiteralExpression::IsZero(a.get())) {
@@ -167,8 +166,8 @@ std::unique_ptr<TLinearExpression> TLinearExpression::Extract(const TBaseExpress
     }
     PExpression constant = c.size() == 1
                                ? std::move(c[0])
-                               : std::make_unique<TProductExpression>(
-                                     UString(NotDefinedText), std::move(cs), std::move(c));
+                               : std::make_unique<TProductExpression>(UString(NotDefinedText),
+                                                                      std::move(cs), std::move(c));
     if (inner->B() != nullptr) {
       b = TProductExpression::MakeProduct(constant->Copy(false), CopyOf(inner->B()));
     }

@@ -62,8 +62,8 @@ PExpression TPowerExpression::PowerDerivative(PExpression f, PExpression g, cons
     // (f^g)' = ln(f)*f^g*g' + g*f^(g-1)*f'
     PExpression df = f->Derivative(vName);
     PExpression dg = g->Derivative(vName);
-    PExpression t2 = Chain3(g->Copy(false), MakePower(f->Copy(false), MinusOne(g->Copy(false))),
-                            std::move(df));
+    PExpression t2 =
+        Chain3(g->Copy(false), MakePower(f->Copy(false), MinusOne(g->Copy(false))), std::move(df));
     PExpression lnf = Ln(f->Copy(false));
     PExpression t1 = Chain3(std::move(lnf), MakePower(std::move(f), std::move(g)), std::move(dg));
     return TSumExpression::MakeSum(std::move(t1), std::move(t2));

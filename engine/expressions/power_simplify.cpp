@@ -186,8 +186,8 @@ PExpression TPowerExpression::Expand() const {
     for (const auto& factor : p->Operands()) {
       powers.push_back(MakePower(factor->Copy(false), exponent->Copy(false)));
     }
-    return ExpandFurther(CreateBinaryExpression(UString(NotDefinedText), botProduct,
-                                                p->Operators(), std::move(powers)));
+    return ExpandFurther(CreateBinaryExpression(UString(NotDefinedText), botProduct, p->Operators(),
+                                                std::move(powers)));
   }
   std::int64_t k = 0;
   if (const TSumExpression* s = SumBase(b); s != nullptr && IntegerAboveOne(exponent, k)) {

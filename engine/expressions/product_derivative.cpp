@@ -21,8 +21,7 @@ PExpression TProductExpression::Derivative(const UString& vName) const {
 
 // (u1*u2*...*un)' = u1'*u2*...*un + u1*u2'*...*un + ... + u1*u2*...*un'
 PExpression TProductExpression::ProductDerivative(TExpressionList multipliers,
-                                                  TStringList operators,
-                                                  const UString& vName) {
+                                                  TStringList operators, const UString& vName) {
   if (multipliers.empty()) return nullptr;
   if (multipliers.size() == 1) {
     return multipliers[0] ? multipliers[0]->Derivative(vName) : nullptr;

@@ -79,8 +79,9 @@ PExpression TProductExpression::Expand() const {
       for (auto& t : terms) t = Simplified(MakeOperation(std::move(t), f->Copy(true), s));
     }
   }
-  PExpression r = terms.size() == 1 ? std::move(terms[0])
-                                    : MakeBinary(std::move(terms), TUtilities::GetOperatorSign(otAdd));
+  PExpression r = terms.size() == 1
+                      ? std::move(terms[0])
+                      : MakeBinary(std::move(terms), TUtilities::GetOperatorSign(otAdd));
   return ExpandFurther(std::move(r));
 }
 

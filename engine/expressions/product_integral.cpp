@@ -92,7 +92,8 @@ PExpression TProductExpression::DirectIntegral(const UString& vName) const {
       r = MakeDivision(TFunctionExpression::CreateSimple(u"ln", std::move(argument)),
                        lin->A()->Copy(false));
     } else {
-      PExpression p = TPowerExpression::MakePower(x->Copy(false), TLiteralExpression::MakeNegation());
+      PExpression p =
+          TPowerExpression::MakePower(x->Copy(false), TLiteralExpression::MakeNegation());
       p->SetContext(ctx);
       p->Simplify();
       return p->Integrate(vName);

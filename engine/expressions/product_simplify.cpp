@@ -251,10 +251,11 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       if (group[g].divisor) {
         e = TProductExpression::MakeProduct(std::move(e), TLiteralExpression::MakeNegation());
       }
-      exponents = exponents ? TSumExpression::MakeSum(std::move(exponents), std::move(e))
-                            : std::move(e);
+      exponents =
+          exponents ? TSumExpression::MakeSum(std::move(exponents), std::move(e)) : std::move(e);
     }
-    PExpression factor = TPowerExpression::MakePower(std::move(base), Simplified(std::move(exponents)));
+    PExpression factor =
+        TPowerExpression::MakePower(std::move(base), Simplified(std::move(exponents)));
     if (negations % 2 != 0) {
       factor = TUnaryOperatorExpression::Negate(std::move(factor));
       negatedPower = true;

@@ -34,9 +34,7 @@ constexpr UStringView MsgRangeTooLarge =
 // The loop variable was removed by the loop's own statement.
 constexpr UStringView MsgLoopVariableRemoved = u"Loop variable removed: %s.";
 
-UString Joined(UStringView message, const UString& item) {
-  return UString(message) + u" " + item;
-}
+UString Joined(UStringView message, const UString& item) { return UString(message) + u" " + item; }
 
 UString TypeText(PTypeInfo t) { return TUtilities::TypeToString(t); }
 
@@ -66,7 +64,8 @@ class TInterpreter {
         }
         return FunctionDefinition(name, arguments, right, msg);
       }
-      if (TParser::IsArrayItem(left, name, indexes)) return Assignment(name, indexes, left, right, msg);
+      if (TParser::IsArrayItem(left, name, indexes))
+        return Assignment(name, indexes, left, right, msg);
       if (TParser::IsValidName(left)) return Assignment(left, {}, left, right, msg);
       msg = Joined(MsgUnknownAssignment, left);
       return false;
@@ -158,7 +157,8 @@ class TInterpreter {
     if (!CheckName(name, msg)) return false;
     if (TVariable* v = T.Get(name);
         v && !TUtilities::TypeCompatible(TypeInfoOf<TFloat>(), v->ValueType())) {
-      msg = FormatMsg(MsgVariableTypeMismatch, {TypeText(TypeInfoOf<TFloat>()), TypeText(v->ValueType())});
+      msg = FormatMsg(MsgVariableTypeMismatch,
+                      {TypeText(TypeInfoOf<TFloat>()), TypeText(v->ValueType())});
       return false;
     }
     std::int32_t lo = 0, hi = 0;
@@ -223,11 +223,16 @@ class TInterpreter {
   }
 
   bool Print(const UString& item, UString& msg) {
-    if (item == u"VARIABLES") msg = T.PrintVariables();
-    else if (item == u"OPERATORS") msg = T.PrintOperators();
-    else if (item == u"FUNCTIONS") msg = T.PrintFunctions();
-    else if (item == u"USERFUNCTIONS") msg = T.PrintUserFunctions();
-    else if (item == u"DERIVATIVES") msg = T.PrintDerivatives();
+    if (item == u"VARIABLES")
+      msg = T.PrintVariables();
+    else if (item == u"OPERATORS")
+      msg = T.PrintOperators();
+    else if (item == u"FUNCTIONS")
+      msg = T.PrintFunctions();
+    else if (item == u"USERFUNCTIONS")
+      msg = T.PrintUserFunctions();
+    else if (item == u"DERIVATIVES")
+      msg = T.PrintDerivatives();
     else {
       msg = Joined(MsgUnknownItem, item);
       return false;
@@ -235,8 +240,8 @@ class TInterpreter {
     return true;
   }
 
-  bool FunctionDefinition(const UString& name, const TStringArray& variables,
-                          const UString& right, UString& msg) {
+  bool FunctionDefinition(const UString& name, const TStringArray& variables, const UString& right,
+                          UString& msg) {
     if (!CheckName(name, msg)) return false;
     if (right != NullCommand) {
       T.AddFunction(name, right, variables);
@@ -309,7 +314,8 @@ class TInterpreter {
     if (!f) return false;
     if (TVariable* v = T.Get(name)) {
       if (!TUtilities::TypeCompatible(v->ValueType(), f->ResultType())) {
-        msg = FormatMsg(MsgVariableTypeMismatch, {TypeText(v->ValueType()), TypeText(f->ResultType())});
+        msg = FormatMsg(MsgVariableTypeMismatch,
+                        {TypeText(v->ValueType()), TypeText(f->ResultType())});
         return false;
       }
       const TValue value = f->Calculate();

@@ -61,7 +61,8 @@ bool TSumExpression::MergeWalk() {
       }
       continue;
     }
-    if (auto inner = dynamic_cast<TSumExpression*>(e); inner != nullptr && !inner->IsDegenerated()) {
+    if (auto inner = dynamic_cast<TSumExpression*>(e);
+        inner != nullptr && !inner->IsDegenerated()) {
       const bool negate = i > 0 && IsSubtraction(FOperators[static_cast<std::size_t>(i - 1)]);
       TStringList signs = inner->FOperators;
       if (negate) {
@@ -113,7 +114,8 @@ void TSumExpression::ReduceOperands() {
     const bool leadingNegation = idx == 0 && IsMinus(FOperands[0].get());
     if (leadingNegation) {
       total = -1;
-      texts[0] = static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
+      texts[0] =
+          static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
     }
     bool matched = false;
     for (std::size_t j = FOperands.size() - 1; j > idx; --j) {

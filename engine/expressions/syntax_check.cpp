@@ -104,8 +104,8 @@ bool TSyntax::Check(const UString& value) {
   return true;
 }
 
-int TSyntax::PairsRule(const UString& value, const TSymbolPairList& pairs,
-                       std::int32_t& errorindex, TSymbolPair& errorpair) {
+int TSyntax::PairsRule(const UString& value, const TSymbolPairList& pairs, std::int32_t& errorindex,
+                       TSymbolPair& errorpair) {
   errorindex = -1;
   errorpair = TSymbolPair();
   if (value.empty() || pairs.empty()) return 0;
@@ -140,9 +140,8 @@ int TSyntax::PairsRule(const UString& value, const TSymbolPairList& pairs,
   return result;
 }
 
-int TSyntax::SymbolParityRule(const UString& value, char16_t parity,
-                              const TSymbolPairList& pairs, std::int32_t& errorindex,
-                              TSymbolPair& errorpair) {
+int TSyntax::SymbolParityRule(const UString& value, char16_t parity, const TSymbolPairList& pairs,
+                              std::int32_t& errorindex, TSymbolPair& errorpair) {
   errorindex = -1;
   errorpair = TSymbolPair();
   if (value.empty() || pairs.empty()) return 0;

@@ -34,11 +34,10 @@ class TSyntax {
   static bool ErrorSymbolRule(const UString& value, std::unique_ptr<TSyntaxError>& error);
 
   // Scanners. Positions are 1-based; errorindex is -1 when nothing was found.
-  static int PairsRule(const UString& value, const TSymbolPairList& pairs,
-                       std::int32_t& errorindex, TSymbolPair& errorpair);
-  static int SymbolParityRule(const UString& value, char16_t parity,
-                              const TSymbolPairList& pairs, std::int32_t& errorindex,
-                              TSymbolPair& errorpair);
+  static int PairsRule(const UString& value, const TSymbolPairList& pairs, std::int32_t& errorindex,
+                       TSymbolPair& errorpair);
+  static int SymbolParityRule(const UString& value, char16_t parity, const TSymbolPairList& pairs,
+                              std::int32_t& errorindex, TSymbolPair& errorpair);
   static int PairsNotAllowedRule(const UString& value, const TSymbolPairList& pairs,
                                  std::int32_t& errorindex, TSymbolPair& errorpair);
   static bool BeginSymbolError(const UString& value, const TCharList& symbols, char16_t& error);

@@ -1,11 +1,10 @@
 #include "engine/expressions/translator.h"
 
-#include "engine/expressions/derivative_rules.h"
-#include "engine/expressions/integral_rules.h"
-
 #include "engine/expressions/array_expressions.h"
+#include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/functional_context.h"
+#include "engine/expressions/integral_rules.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/syntax_check.h"
@@ -78,7 +77,8 @@ void TTranslator::CreateFunctions() {
 
 void TTranslator::CreateContext() {
   if (!FEContext) {
-    FEContext = std::make_unique<TExpressionContext>(FDerivatives.get(), FIntegrals.get(), FFunctions.get());
+    FEContext = std::make_unique<TExpressionContext>(FDerivatives.get(), FIntegrals.get(),
+                                                     FFunctions.get());
   }
 }
 
@@ -355,9 +355,10 @@ bool TTranslator::Evaluate(const std::vector<TVariable*>& values, TBaseExpressio
   for (const TVariable* v : values) {
     const TValueData* row = v ? ValueRow(*v) : nullptr;
     if (row == nullptr) {
-      throw EWrongArgument(u"Evaluate supports Boolean/Real/Complex Scalar/Vector/Matrix/Block types",
-                           TValue::From<UString>(TUtilities::TypeToString(RealType)),
-                           TValue::From<UString>(TUtilities::TypeToString(v ? v->ValueType() : nullptr)));
+      throw EWrongArgument(
+          u"Evaluate supports Boolean/Real/Complex Scalar/Vector/Matrix/Block types",
+          TValue::From<UString>(TUtilities::TypeToString(RealType)),
+          TValue::From<UString>(TUtilities::TypeToString(v ? v->ValueType() : nullptr)));
     }
     rows.push_back(row);
   }

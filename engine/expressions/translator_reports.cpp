@@ -65,10 +65,8 @@ UString TTranslator::PrintUserFunctions() const {
 }
 
 UString TTranslator::PrintDerivatives() {
-  static const TStringArray parameterNames = {u"a", u"b", u"c", u"d", u"e",
-                                              u"f", u"g", u"h", u"i"};
-  static const TStringArray argumentNames = {u"x", u"y", u"z", u"u", u"v",
-                                             u"w", u"r", u"s", u"t"};
+  static const TStringArray parameterNames = {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i"};
+  static const TStringArray argumentNames = {u"x", u"y", u"z", u"u", u"v", u"w", u"r", u"s", u"t"};
   TStringArray calls, derivatives;
   if (FDerivatives && FDerivatives->HasList()) {
     // Copy the keys first: differentiating may not change the list, but the walk stays safe
@@ -91,9 +89,9 @@ UString TTranslator::PrintDerivatives() {
         derivatives.emplace_back();
         continue;
       }
-      const UString call = TBuilder::BuildFunction(
-          key.Name, FirstNames(parameterNames, key.Parameters),
-          FirstNames(argumentNames, key.Arguments));
+      const UString call =
+          TBuilder::BuildFunction(key.Name, FirstNames(parameterNames, key.Parameters),
+                                  FirstNames(argumentNames, key.Arguments));
       calls.push_back(call);
       derivatives.push_back(Derivative(call, u"x"));
     }
@@ -115,11 +113,11 @@ UString TTranslator::PrintOperatorTypes() {
     const auto t = static_cast<TOperatorType>(k);
     names.push_back(EnumDisplayName(typeType, k));
     signs.push_back(TUtilities::GetOperatorSign(t));
-    arities.push_back(EnumDisplayName(arityType, static_cast<int>(TUtilities::GetOperatorArity(t))));
+    arities.push_back(
+        EnumDisplayName(arityType, static_cast<int>(TUtilities::GetOperatorArity(t))));
     positions.push_back(
         EnumDisplayName(positionType, static_cast<int>(TUtilities::GetOperatorPosition(t))));
-    derivatives.push_back(
-        EnumDisplayName(booleanType, TUtilities::IsDerivativeDefined(t) ? 1 : 0));
+    derivatives.push_back(EnumDisplayName(booleanType, TUtilities::IsDerivativeDefined(t) ? 1 : 0));
   }
   UString headerLine;
   TStringArray lines;

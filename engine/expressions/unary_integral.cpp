@@ -19,9 +19,9 @@ namespace {
 PExpression RootPrimitive(PExpression u) {
   return TProductExpression::MakeProduct(
       TProductExpression::MakeDivision(TLiteralExpression::Make(2), TLiteralExpression::Make(3)),
-      TPowerExpression::MakePower(std::move(u), TProductExpression::MakeDivision(
-                                                    TLiteralExpression::Make(3),
-                                                    TLiteralExpression::Make(2))));
+      TPowerExpression::MakePower(std::move(u),
+                                  TProductExpression::MakeDivision(TLiteralExpression::Make(3),
+                                                                   TLiteralExpression::Make(2))));
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ void TUnaryOperatorExpression::SimplifyByKind() {
             power->Operands()[0] = Abs(std::move(power->Operands()[0]));
           }
           PExpression& exponent = power->Operands()[1];
-          exponent = TProductExpression::MakeProduct(std::move(exponent),
-                                                     TProductExpression::MakeHalf());
+          exponent =
+              TProductExpression::MakeProduct(std::move(exponent), TProductExpression::MakeHalf());
           exponent->Simplify();
           MakeDegenerated();
           power->Simplify();

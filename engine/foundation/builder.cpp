@@ -61,8 +61,8 @@ TStringArray TBuilder::MakeList(const UString& value, int count, bool addNumber)
   return result;
 }
 
-UString TBuilder::MakeList(const TStringArray& values, const UString& separator,
-                           TSymbolPair bounds, bool empty) {
+UString TBuilder::MakeList(const TStringArray& values, const UString& separator, TSymbolPair bounds,
+                           bool empty) {
   return Surround(MakeList(values, separator), bounds, empty);
 }
 
@@ -118,8 +118,7 @@ UString TBuilder::BuildUnaryOperation(const UString& op, const UString& operand,
   }
 }
 
-UString TBuilder::BuildBinaryOperations(const TStringArray& operands,
-                                        const TStringArray& operators,
+UString TBuilder::BuildBinaryOperations(const TStringArray& operands, const TStringArray& operators,
                                         const std::vector<bool>& enclose) {
   UString result;
   for (std::size_t i = 0; i < operands.size(); ++i) {
@@ -141,8 +140,7 @@ UString TBuilder::BuildMatrix(const TStringArray& items, int m, int n) {
   TStringArray rows;
   for (int i = 0; i < m; ++i) {
     TStringArray row;
-    for (int j = 0; j < n; ++j)
-      row.push_back(ItemAt(items, static_cast<std::size_t>(i) * n + j));
+    for (int j = 0; j < n; ++j) row.push_back(ItemAt(items, static_cast<std::size_t>(i) * n + j));
     rows.push_back(BuildVector(row));
   }
   return BuildVector(rows);

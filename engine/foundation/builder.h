@@ -27,8 +27,8 @@ class TBuilder {
   // `count` entries: value, followed by i when addNumber
   static TStringArray MakeList(const UString& value, int count, bool addNumber);
   // OPEN v0 SEP v1 ... CLOSE (see Surround)
-  static UString MakeList(const TStringArray& values, const UString& separator,
-                          TSymbolPair bounds, bool empty);
+  static UString MakeList(const TStringArray& values, const UString& separator, TSymbolPair bounds,
+                          bool empty);
   // OPEN v0 CLOSE OPEN v1 CLOSE ...
   static UString MakeMultilist(const TStringArray& values, TSymbolPair bounds);
 
@@ -50,8 +50,7 @@ class TBuilder {
   static UString BuildUnaryOperation(const UString& op, const UString& operand,
                                      TOperatorPosition position, bool enclose);
   // operand0 op0 operand1 op1 ..., operand i in "()" when enclose[i]
-  static UString BuildBinaryOperations(const TStringArray& operands,
-                                       const TStringArray& operators,
+  static UString BuildBinaryOperations(const TStringArray& operands, const TStringArray& operators,
                                        const std::vector<bool>& enclose);
 
   // array literals

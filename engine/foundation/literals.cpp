@@ -174,8 +174,7 @@ bool TParserLiterals::IsComplex(const UString& value, const TFormatSettings& set
     return true;
   }
   const char16_t before = value[n - 2];
-  if (value[n - 1] != u'I' ||
-      !(IsUnicodeDecimalDigit(before) || before == u'+' || before == u'-'))
+  if (value[n - 1] != u'I' || !(IsUnicodeDecimalDigit(before) || before == u'+' || before == u'-'))
     return false;
 
   // The sign between the parts: the last "+", else the last "-", passing over an exponent sign.

@@ -70,7 +70,8 @@ class TParserLiterals {
   static TValue EvaluateBoolean(const UString& value, PTypeInfo& t);
   static UString BooleanToString(bool x);
 
-  // real: "Inf" | "Infinity" | "∞" | "e" | "π" | "Pi" | [sign] digits [sep digits] [E [sign] digits]
+  // real: "Inf" | "Infinity" | "∞" | "e" | "π" | "Pi" | [sign] digits [sep digits] [E [sign]
+  // digits]
   static bool IsReal(const UString& value, const TFormatSettings& settings, TFloat& x);
   static bool IsReal(const UString& value, TFloat& x);
   static bool IsReal(const UString& value);

@@ -136,20 +136,23 @@ inline constexpr const TOperatorInfo* FindOperatorInfo(TOperatorType t) {
 
 // Value names of the four enumerations, by ordinal.
 inline constexpr const char16_t* OperatorTypeNames[] = {
-    u"otUnknown",       u"otAnd",          u"otOr",          u"otIdentically",
-    u"otApproximately", u"otNotequal",     u"otGreater",     u"otLess",
-    u"otGreaterorequal", u"otLessorequal", u"otAdd",         u"otSubtract",
-    u"otMultiply",      u"otDivide",       u"otDot",         u"otCross",
-    u"otPower",         u"otLeftarrow",    u"otRightarrow",  u"otUparrow",
-    u"otDownarrow",     u"otLeftrightarrow", u"otUpdownarrow", u"otNot",
-    u"otQuestion",      u"otNumber",       u"otMinus",       u"otTilde",
-    u"otSquareRoot",    u"otDerivative",   u"otIntegral",    u"otDelta",
-    u"otSum",           u"otProduct",      u"otFactorial",   u"otApostrophe",
-    u"otAccent",        u"otAbsolute",     u"otNorm",
+    u"otUnknown",        u"otAnd",           u"otOr",
+    u"otIdentically",    u"otApproximately", u"otNotequal",
+    u"otGreater",        u"otLess",          u"otGreaterorequal",
+    u"otLessorequal",    u"otAdd",           u"otSubtract",
+    u"otMultiply",       u"otDivide",        u"otDot",
+    u"otCross",          u"otPower",         u"otLeftarrow",
+    u"otRightarrow",     u"otUparrow",       u"otDownarrow",
+    u"otLeftrightarrow", u"otUpdownarrow",   u"otNot",
+    u"otQuestion",       u"otNumber",        u"otMinus",
+    u"otTilde",          u"otSquareRoot",    u"otDerivative",
+    u"otIntegral",       u"otDelta",         u"otSum",
+    u"otProduct",        u"otFactorial",     u"otApostrophe",
+    u"otAccent",         u"otAbsolute",      u"otNorm",
 };
 inline constexpr const char16_t* OperatorArityNames[] = {u"oaNullary", u"oaUnary", u"oaBinary"};
-inline constexpr const char16_t* OperatorPositionNames[] = {u"opUnknown", u"opPrefix",
-                                                            u"opPostfix", u"opInfix", u"opOutfix"};
+inline constexpr const char16_t* OperatorPositionNames[] = {u"opUnknown", u"opPrefix", u"opPostfix",
+                                                            u"opInfix", u"opOutfix"};
 inline constexpr const char16_t* BinaryOperationTypeNames[] = {
     u"botUnknown", u"botLogical", u"botRelational", u"botSum",
     u"botProduct", u"botPower",   u"botArrow",

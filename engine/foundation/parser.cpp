@@ -153,8 +153,7 @@ bool TParser::IsSurrounded(const UString& value, TSymbolPair pair, const TSymbol
   return true;
 }
 
-UString TParser::RemoveSurrounders(UString value, TSymbolPair pair,
-                                   const TSymbolPairList& levels) {
+UString TParser::RemoveSurrounders(UString value, TSymbolPair pair, const TSymbolPairList& levels) {
   UString inside;
   while (IsSurrounded(value, pair, levels, inside)) value = inside;
   return value;
@@ -223,28 +222,21 @@ std::optional<TStringArray> SplitGeneral(const UString& value, const TCharList& 
 
 }  // namespace
 
-std::optional<TStringArray> TParser::SplitMultilevel(const UString& value,
-                                                     const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     const TCharList& ssep, bool checkpairs,
-                                                     const TCharacterRuleSet* rules,
-                                                     TCharList& splitters) {
+std::optional<TStringArray> TParser::SplitMultilevel(
+    const UString& value, const TCharList& separators, const TSymbolPairList& levels,
+    const TCharList& ssep, bool checkpairs, const TCharacterRuleSet* rules, TCharList& splitters) {
   return SplitGeneral(value, separators, levels, ssep, checkpairs, rules, splitters);
 }
 
-std::optional<TStringArray> TParser::SplitMultilevel(const UString& value,
-                                                     const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     char16_t ssep, bool checkpairs,
-                                                     const TCharacterRuleSet* rules,
-                                                     TCharList& splitters) {
+std::optional<TStringArray> TParser::SplitMultilevel(
+    const UString& value, const TCharList& separators, const TSymbolPairList& levels, char16_t ssep,
+    bool checkpairs, const TCharacterRuleSet* rules, TCharList& splitters) {
   return SplitGeneral(value, separators, levels, TCharList{ssep}, checkpairs, rules, splitters);
 }
 
 std::optional<TStringArray> TParser::SplitMultilevel(const UString& value,
                                                      const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     bool checkpairs,
+                                                     const TSymbolPairList& levels, bool checkpairs,
                                                      const TCharacterRuleSet* rules,
                                                      TCharList& splitters) {
   return SplitGeneral(value, separators, levels, TCharList{}, checkpairs, rules, splitters);
@@ -252,8 +244,8 @@ std::optional<TStringArray> TParser::SplitMultilevel(const UString& value,
 
 std::optional<TStringArray> TParser::SplitMultilevel(const UString& value,
                                                      const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     bool checkpairs, TCharList& splitters) {
+                                                     const TSymbolPairList& levels, bool checkpairs,
+                                                     TCharList& splitters) {
   return SplitGeneral(value, separators, levels, TCharList{}, checkpairs, nullptr, splitters);
 }
 
@@ -410,8 +402,7 @@ bool TParser::IsArrayItem(const UString& value, UString& name, TStringArray& ind
   TStringArray found{GetSubstringInside(value, group)};
   while (group.FIndex2 < Len(value)) {
     const int next = group.FIndex2 + 1;
-    if (!FindPairMultilevel(value, next, BracketPair, LevelPairs, group) ||
-        group.FIndex1 != next)
+    if (!FindPairMultilevel(value, next, BracketPair, LevelPairs, group) || group.FIndex1 != next)
       return false;
     found.push_back(GetSubstringInside(value, group));
   }
@@ -517,8 +508,7 @@ bool TParser::IsDerivativeExpression(const UString& value, UString& operand, int
   return true;
 }
 
-bool TParser::IsIntegralLimits(const UString& value, UString& ivar, UString& lim1,
-                               UString& lim2) {
+bool TParser::IsIntegralLimits(const UString& value, UString& ivar, UString& lim1, UString& lim2) {
   Clear(ivar);
   Clear(lim1);
   Clear(lim2);
@@ -593,9 +583,9 @@ bool TParser::IsRangeAssignment(const UString& value, UString& r_var, UString& m
   return true;
 }
 
-bool TParser::IsSequenceExpression(const UString& value, const TStringArray& names,
-                                   UString& sname, UString& soperand, UString& svar,
-                                   UString& min_expr, UString& max_expr) {
+bool TParser::IsSequenceExpression(const UString& value, const TStringArray& names, UString& sname,
+                                   UString& soperand, UString& svar, UString& min_expr,
+                                   UString& max_expr) {
   Clear(sname);
   Clear(soperand);
   Clear(svar);
@@ -611,8 +601,7 @@ bool TParser::IsSequenceExpression(const UString& value, const TStringArray& nam
   if (!FindPairMultilevel(value, k, BracePair, LevelPairs, range) || range.FIndex1 <= k ||
       range.FIndex2 != Len(value))
     return false;
-  if (!IsRangeAssignment(GetSubstringInside(value, range), svar, min_expr, max_expr))
-    return false;
+  if (!IsRangeAssignment(GetSubstringInside(value, range), svar, min_expr, max_expr)) return false;
   sname = *found;
   soperand = copy1(value, k, range.FIndex1 - k);
   return true;

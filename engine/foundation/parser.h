@@ -49,36 +49,28 @@ class TParser : public TParserLiterals, public TParserStatements {
   static bool IsSurrounded(const UString& value, TSymbolPair pair, const TSymbolPairList& levels,
                            UString& inside);
   // Strips enclosing pairs as long as one encloses the whole text.
-  static UString RemoveSurrounders(UString value, TSymbolPair pair,
-                                   const TSymbolPairList& levels);
+  static UString RemoveSurrounders(UString value, TSymbolPair pair, const TSymbolPairList& levels);
 
   // splitting
   // The general split: pieces between top-level separators. Characters of `ssep` are bars
   // that hide separators between them; `rules` (may be null) can refuse a separator. An empty
   // piece fails the split (nullopt); `splitters` holds the separator before each piece but
   // the first (empty for one piece or failure).
+  static std::optional<TStringArray> SplitMultilevel(
+      const UString& value, const TCharList& separators, const TSymbolPairList& levels,
+      const TCharList& ssep, bool checkpairs, const TCharacterRuleSet* rules, TCharList& splitters);
+  static std::optional<TStringArray> SplitMultilevel(
+      const UString& value, const TCharList& separators, const TSymbolPairList& levels,
+      char16_t ssep, bool checkpairs, const TCharacterRuleSet* rules, TCharList& splitters);
   static std::optional<TStringArray> SplitMultilevel(const UString& value,
                                                      const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     const TCharList& ssep, bool checkpairs,
+                                                     const TSymbolPairList& levels, bool checkpairs,
                                                      const TCharacterRuleSet* rules,
                                                      TCharList& splitters);
   static std::optional<TStringArray> SplitMultilevel(const UString& value,
                                                      const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     char16_t ssep, bool checkpairs,
-                                                     const TCharacterRuleSet* rules,
+                                                     const TSymbolPairList& levels, bool checkpairs,
                                                      TCharList& splitters);
-  static std::optional<TStringArray> SplitMultilevel(const UString& value,
-                                                     const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     bool checkpairs,
-                                                     const TCharacterRuleSet* rules,
-                                                     TCharList& splitters);
-  static std::optional<TStringArray> SplitMultilevel(const UString& value,
-                                                     const TCharList& separators,
-                                                     const TSymbolPairList& levels,
-                                                     bool checkpairs, TCharList& splitters);
   // The single-separator split: empty pieces are skipped (runs of separators act as one).
   static std::optional<TStringArray> SplitMultilevel(const UString& value, char16_t separator,
                                                      const TSymbolPairList& levels,
@@ -135,8 +127,7 @@ class TParser : public TParserLiterals, public TParserStatements {
   static bool IsDerivativeExpression(const UString& value, UString& operand, int& order,
                                      TStringArray& vars, std::vector<int>& orders);
   // integral variable: name ["{" lim1 " " lim2 "}"]
-  static bool IsIntegralLimits(const UString& value, UString& ivar, UString& lim1,
-                               UString& lim2);
+  static bool IsIntegralLimits(const UString& value, UString& ivar, UString& lim1, UString& lim2);
   // integral: "∫" [operand] "∂" name ["{" lim1 " " lim2 "}"]
   static bool IsIntegralExpression(const UString& value, UString& operand, UString& ivar,
                                    UString& lim1, UString& lim2);
@@ -148,9 +139,9 @@ class TParser : public TParserLiterals, public TParserStatements {
   static bool IsRangeAssignment(const UString& value, UString& r_var, UString& min_expr,
                                 UString& max_expr);
   // sequence: SNAME operand "{" name "=" min_expr ":" max_expr "}", SNAME one of `names`
-  static bool IsSequenceExpression(const UString& value, const TStringArray& names,
-                                   UString& sname, UString& soperand, UString& svar,
-                                   UString& min_expr, UString& max_expr);
+  static bool IsSequenceExpression(const UString& value, const TStringArray& names, UString& sname,
+                                   UString& soperand, UString& svar, UString& min_expr,
+                                   UString& max_expr);
 };
 
 }  // namespace engine

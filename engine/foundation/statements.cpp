@@ -15,8 +15,7 @@ bool TParserStatements::IsStatement(const UString& value, UString& sName, TStrin
   if (value.size() <= 4) return false;
   UString name;
   TStringArray parameters, arguments;
-  if (!TParser::IsFunction(value, name, parameters, arguments) || parameters.empty())
-    return false;
+  if (!TParser::IsFunction(value, name, parameters, arguments) || parameters.empty()) return false;
   if (!std::all_of(name.begin(), name.end(), IsUnicodeUpperCase)) return false;
   sName = std::move(name);
   prms = std::move(parameters);
@@ -63,8 +62,7 @@ bool TParserStatements::IsForStatement(const UString& sName, const TStringArray&
   return true;
 }
 
-bool TParserStatements::IsDerivativeStatement(const UString& sName,
-                                              const TStringArray& parameters,
+bool TParserStatements::IsDerivativeStatement(const UString& sName, const TStringArray& parameters,
                                               const TStringArray& arguments, UString& vname,
                                               UString& f_expr) {
   vname.clear();

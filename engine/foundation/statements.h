@@ -29,20 +29,17 @@ class TParserStatements {
                              UString& max_expr, UString& loop_statement);
   // DERIVATIVE{vname}(f_expr)
   static bool IsDerivativeStatement(const UString& sName, const TStringArray& parameters,
-                                    const TStringArray& arguments, UString& vname,
-                                    UString& f_expr);
+                                    const TStringArray& arguments, UString& vname, UString& f_expr);
   // INTEGRAL{vname}(f_expr)
   static bool IsIntegralStatement(const UString& sName, const TStringArray& parameters,
-                                  const TStringArray& arguments, UString& vname,
-                                  UString& f_expr);
+                                  const TStringArray& arguments, UString& vname, UString& f_expr);
   // EVALUATE{items...}(expr)
   static bool IsEvaluateStatement(const UString& sName, const TStringArray& parameters,
                                   const TStringArray& arguments, TStringArray& items,
                                   UString& expr);
   // PRINT{item}(args...)
   static bool IsPrintStatement(const UString& sName, const TStringArray& parameters,
-                               const TStringArray& arguments, UString& item,
-                               TStringArray& args);
+                               const TStringArray& arguments, UString& item, TStringArray& args);
 };
 
 }  // namespace engine

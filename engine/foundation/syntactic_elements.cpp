@@ -9,9 +9,9 @@ namespace engine {
 namespace {
 
 TSymbolPairList gLevelPairs;
-TCharList gLetters, gDigits, gLogicalSigns, gRelationalSigns, gSumSigns, gProductSigns,
-    gPowerSigns, gArrowSigns, gPrefixSigns, gPostfixSigns, gOutfixSigns, gBinarySigns,
-    gOpeningSymbols, gClosingSymbols;
+TCharList gLetters, gDigits, gLogicalSigns, gRelationalSigns, gSumSigns, gProductSigns, gPowerSigns,
+    gArrowSigns, gPrefixSigns, gPostfixSigns, gOutfixSigns, gBinarySigns, gOpeningSymbols,
+    gClosingSymbols;
 
 int gStartups = 0;
 
@@ -62,8 +62,8 @@ void SyntacticElementsStartup() {
   gOutfixSigns = {u'|', u'\u2016'};
 
   gBinarySigns.clear();
-  for (const TCharList* set : {&gLogicalSigns, &gRelationalSigns, &gSumSigns, &gProductSigns,
-                               &gPowerSigns, &gArrowSigns})
+  for (const TCharList* set :
+       {&gLogicalSigns, &gRelationalSigns, &gSumSigns, &gProductSigns, &gPowerSigns, &gArrowSigns})
     gBinarySigns.insert(gBinarySigns.end(), set->begin(), set->end());
 
   gOpeningSymbols = {u'(', u'{', u'['};
@@ -74,9 +74,8 @@ void SyntacticElementsShutdown() {
   if (gStartups == 0 || --gStartups > 0) return;
   gLevelPairs.clear();
   for (TCharList* list : {&gLetters, &gDigits, &gLogicalSigns, &gRelationalSigns, &gSumSigns,
-                          &gProductSigns, &gPowerSigns, &gArrowSigns, &gPrefixSigns,
-                          &gPostfixSigns, &gOutfixSigns, &gBinarySigns, &gOpeningSymbols,
-                          &gClosingSymbols})
+                          &gProductSigns, &gPowerSigns, &gArrowSigns, &gPrefixSigns, &gPostfixSigns,
+                          &gOutfixSigns, &gBinarySigns, &gOpeningSymbols, &gClosingSymbols})
     list->clear();
 }
 

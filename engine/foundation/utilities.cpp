@@ -149,8 +149,7 @@ TBinaryOperationType TUtilities::GetBinaryOperationType(UStringView sign) {
 bool TUtilities::IsCommutative(TOperatorType aType) {
   const TOperatorInfo* row = FindOperatorInfo(aType);
   if (!row || row->Arity != oaBinary)
-    throw ENotSupportedException(u"Commutative property not supported for " +
-                                 EnumToString(aType));
+    throw ENotSupportedException(u"Commutative property not supported for " + EnumToString(aType));
   return row->Commutative;
 }
 
@@ -231,7 +230,8 @@ std::vector<UString> TUtilities::GetTypeNames(const std::vector<PTypeInfo>& type
 
 UString TUtilities::TypeToString(PTypeInfo t) {
   if (!t) return u"NULL";
-  if (t->Kind == TTypeKind::tkDynArray) return BuildGeneric(u"TArray", TypeToString(t->ElementType));
+  if (t->Kind == TTypeKind::tkDynArray)
+    return BuildGeneric(u"TArray", TypeToString(t->ElementType));
   return t->Name;
 }
 
@@ -254,7 +254,8 @@ bool TUtilities::TypeCompatible(PTypeInfo expected, PTypeInfo actual) {
   if (expected->Kind == TTypeKind::tkDynArray)
     return actual->Kind == TTypeKind::tkDynArray && TypeToString(expected) == TypeToString(actual);
   if (expected->Kind == TTypeKind::tkClass && actual->Kind == TTypeKind::tkClass)
-    return expected->ClassRef && actual->ClassRef && actual->ClassRef->InheritsFrom(expected->ClassRef);
+    return expected->ClassRef && actual->ClassRef &&
+           actual->ClassRef->InheritsFrom(expected->ClassRef);
   return false;
 }
 
@@ -293,8 +294,7 @@ bool TUtilities::TypesCompatible(const std::vector<PTypeInfo>& expected,
 }
 
 bool TUtilities::TypesCompatible(const std::vector<PTypeInfo>& expected,
-                                 const std::vector<PTypeInfo>& actual, PTypeInfo& l,
-                                 PTypeInfo& r) {
+                                 const std::vector<PTypeInfo>& actual, PTypeInfo& l, PTypeInfo& r) {
   return CompareTypeLists(expected, actual, l, r, &TUtilities::TypeCompatible);
 }
 
@@ -327,8 +327,7 @@ TBaseConverter* TUtilities::RegisterBaseConverter(TClass cc) {
                              (cc ? cc->Name : UString(u"NULL")));
   std::unique_ptr<TObject> obj = cc->Create();
   auto* converter = dynamic_cast<TBaseConverter*>(obj.get());
-  if (!converter)
-    throw EArgumentException(u"Not a concrete converter class: " + cc->Name);
+  if (!converter) throw EArgumentException(u"Not a concrete converter class: " + cc->Name);
   std::unique_ptr<TBaseConverter> owned(converter);
   obj.release();
   TConverterRegistry& reg = Registry();
@@ -448,7 +447,7 @@ bool TUtilities::TryStrToFloatX(UStringView s, TFloat& x, const TFormatSettings&
   if (end != ascii.data() + ascii.size()) return false;
   if (ec == std::errc::result_out_of_range) {
     if (seenSignificant && leadExponent + exponent > 0) return false;  // beyond TFloat
-    value = 0;                                                          // underflow
+    value = 0;                                                         // underflow
   } else if (ec != std::errc()) {
     return false;
   }

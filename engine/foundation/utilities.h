@@ -57,12 +57,10 @@ class TUtilities {
   // The first operator of `from` named `mname` with exactly one parameter of type
   // `operandType`; `res` receives its result type. nullptr when none.
   static const TRecordOperator* GetUnaryOperatorMethodFrom(PTypeInfo from, UStringView mname,
-                                                           PTypeInfo operandType,
-                                                           PTypeInfo& res);
+                                                           PTypeInfo operandType, PTypeInfo& res);
   static const TRecordOperator* GetBinaryOperatorMethodFrom(PTypeInfo from, UStringView mname,
                                                             PTypeInfo operand1Type,
-                                                            PTypeInfo operand2Type,
-                                                            PTypeInfo& res);
+                                                            PTypeInfo operand2Type, PTypeInfo& res);
   // The run-time operator name when the operand type declares that kind's operator; else empty.
   static UString GetExplicitUnaryOperator(TOperatorType t, PTypeInfo operandType, PTypeInfo& res);
   // Searches operand1Type's operators, then operand2Type's; `overloader` is the type that

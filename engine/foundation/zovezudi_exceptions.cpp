@@ -46,7 +46,8 @@ EWrongArgument::EWrongArgument(UStringView msg, UStringView expectedText, UStrin
     : EZovezudi(WithExpectedGot(msg, expectedText, gotText)) {}
 
 ENULLArgument::ENULLArgument(UStringView method, UStringView argument)
-    : EZovezudi(UString(MsgNullArgument) + u" " + FormatMsg(MsgMethodArgument, {method, argument})) {}
+    : EZovezudi(UString(MsgNullArgument) + u" " +
+                FormatMsg(MsgMethodArgument, {method, argument})) {}
 
 EOperationNotApplicable::EOperationNotApplicable(const TValue& operation, const TValue& data)
     : EZovezudi(FormatMsg(MsgOperationNotApplicable,
@@ -86,8 +87,7 @@ EArgumentType::EArgumentType(PTypeInfo expected, PTypeInfo got)
 EOperandCount::EOperandCount(std::int32_t expected, std::int32_t got)
     : EWrongArgument(MsgOperandCount, IntToStr(expected), IntToStr(got)) {}
 
-EUnknownLiteral::EUnknownLiteral(UStringView value)
-    : EZovezudi(Quoted(MsgUnknownLiteral, value)) {}
+EUnknownLiteral::EUnknownLiteral(UStringView value) : EZovezudi(Quoted(MsgUnknownLiteral, value)) {}
 
 EUnknownExpression::EUnknownExpression(UStringView value)
     : EZovezudi(FormatMsg(MsgUnknownExpression, {value})) {}
@@ -107,10 +107,10 @@ EUnknownOperator::EUnknownOperator(UStringView sign)
 EUnaryOperatorNotFound::EUnaryOperatorNotFound(UStringView sign, PTypeInfo opnd)
     : EZovezudi(FormatMsg(MsgUnaryOperatorNotFound, {sign, TUtilities::GetTypeName(opnd)})) {}
 
-EBinaryOperatorNotFound::EBinaryOperatorNotFound(UStringView sign, PTypeInfo opnd1,
-                                                 PTypeInfo opnd2)
-    : EZovezudi(FormatMsg(MsgBinaryOperatorNotFound, {sign, TUtilities::GetTypeName(opnd1),
-                                                      TUtilities::GetTypeName(opnd2)})) {}
+EBinaryOperatorNotFound::EBinaryOperatorNotFound(UStringView sign, PTypeInfo opnd1, PTypeInfo opnd2)
+    : EZovezudi(FormatMsg(MsgBinaryOperatorNotFound,
+                          {sign, TUtilities::GetTypeName(opnd1), TUtilities::GetTypeName(opnd2)})) {
+}
 
 EFunctionNotFound::EFunctionNotFound(UStringView signature)
     : EZovezudi(Quoted(MsgFunctionNotFound, signature)) {}
@@ -124,16 +124,17 @@ ESyntax::ESyntax(std::unique_ptr<TSyntaxError> e)
 // A kind outside the catalogue has no sign: its value name stands in, so that building the
 // message never raises.
 EOperatorDerivative::EOperatorDerivative(TOperatorType t)
-    : EDerivative(FormatMsg(MsgOperatorDerivative,
-                            {FindOperatorInfo(t) ? TUtilities::GetOperatorSign(t)
-                                                 : TUtilities::EnumToString(t)})) {}
+    : EDerivative(FormatMsg(
+          MsgOperatorDerivative,
+          {FindOperatorInfo(t) ? TUtilities::GetOperatorSign(t) : TUtilities::EnumToString(t)})) {}
 
 EOperationsDerivative::EOperationsDerivative(TBinaryOperationType t)
     : EDerivative(FormatMsg(MsgOperationsDerivative, {TUtilities::EnumToString(t)})) {}
 
 EFunctionDerivative EFunctionDerivative::Build(UStringView func, std::int32_t pcount,
                                                std::int32_t acount) {
-  return EFunctionDerivative(FormatMsg(MsgFunctionDerivative, {CountTemplate(func, pcount, acount)}));
+  return EFunctionDerivative(
+      FormatMsg(MsgFunctionDerivative, {CountTemplate(func, pcount, acount)}));
 }
 
 EFunctionDerivativeParameter EFunctionDerivativeParameter::Build(UStringView func) {
@@ -141,8 +142,8 @@ EFunctionDerivativeParameter EFunctionDerivativeParameter::Build(UStringView fun
 }
 
 EOperationForbidden::EOperationForbidden(UStringView op, PTypeInfo p1, PTypeInfo p2)
-    : EZovezudi(p2 ? FormatMsg(MsgOperationForbidden2, {op, TUtilities::TypeToString(p1),
-                                                        TUtilities::TypeToString(p2)})
+    : EZovezudi(p2 ? FormatMsg(MsgOperationForbidden2,
+                               {op, TUtilities::TypeToString(p1), TUtilities::TypeToString(p2)})
                    : FormatMsg(MsgOperationForbidden, {op, TUtilities::TypeToString(p1)})) {}
 
 EExpressionIntegral::EExpressionIntegral(UStringView expr)

@@ -35,10 +35,10 @@ class TItemConverter : public TBaseGenericConverter<T> {
   }
 };
 
-#define QF_CONVERTER(Name, T)                 \
-  class Name : public TItemConverter<T> {     \
-    ZV_CLASS_DECL(Name)                       \
-  };                                          \
+#define QF_CONVERTER(Name, T)             \
+  class Name : public TItemConverter<T> { \
+    ZV_CLASS_DECL(Name)                   \
+  };                                      \
   ZV_CLASS_DEF(Name, TBaseGenericConverter<T>)
 
 QF_CONVERTER(TComplexConverter, TComplex)

@@ -28,11 +28,11 @@ class Exception : public std::exception {
   std::string FUtf8;
 };
 
-#define ZV_RUNTIME_EXCEPTION(Name, Base)                                     \
-  class Name : public Base {                                                 \
-   public:                                                                   \
-    using Base::Base;                                                        \
-    const char16_t* ClassName() const override { return u## #Name; }         \
+#define ZV_RUNTIME_EXCEPTION(Name, Base)                             \
+  class Name : public Base {                                         \
+   public:                                                           \
+    using Base::Base;                                                \
+    const char16_t* ClassName() const override { return u## #Name; } \
   };
 
 ZV_RUNTIME_EXCEPTION(EArgumentException, Exception)

@@ -66,7 +66,9 @@ TClassMeta* NewClassMeta(const char* name, TClass parent) {
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
     m->Create = [] { return std::unique_ptr<TObject>(new C()); };
   }
-  if constexpr (requires { { C::IsRealized() } -> std::convertible_to<bool>; }) {
+  if constexpr (requires {
+                  { C::IsRealized() } -> std::convertible_to<bool>;
+                }) {
     m->Operations.push_back({u"IsRealized", [] { return static_cast<bool>(C::IsRealized()); }});
   }
   return m;
@@ -75,16 +77,16 @@ TClassMeta* NewClassMeta(const char* name, TClass parent) {
 }  // namespace engine
 
 // Declares the class reference of a class derived from TObject.
-#define ZV_CLASS_DECL(Name)                                \
- public:                                                   \
-  static ::engine::TClass StaticClass();                   \
+#define ZV_CLASS_DECL(Name)              \
+ public:                                 \
+  static ::engine::TClass StaticClass(); \
   ::engine::TClass ClassType() const override { return StaticClass(); }
 
 // Defines the class reference of `Name` (a descendant of `Parent`). Extra class-level
 // operations can be added in the optional block, which sees the metadata as `meta`.
-#define ZV_CLASS_DEF(Name, Parent)                                              \
-  ::engine::TClass Name::StaticClass() {                                        \
-    static const ::engine::TClassMeta* meta =                                   \
-        ::engine::NewClassMeta<Name>(#Name, Parent::StaticClass());             \
-    return meta;                                                                \
+#define ZV_CLASS_DEF(Name, Parent)                                  \
+  ::engine::TClass Name::StaticClass() {                            \
+    static const ::engine::TClassMeta* meta =                       \
+        ::engine::NewClassMeta<Name>(#Name, Parent::StaticClass()); \
+    return meta;                                                    \
   }

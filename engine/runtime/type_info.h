@@ -41,10 +41,10 @@ struct TRecordOperator {
 struct TypeInfo {
   UString Name;
   TTypeKind Kind = TTypeKind::tkUnknown;
-  PTypeInfo ElementType = nullptr;        // dynamic arrays
-  const TClassMeta* ClassRef = nullptr;   // classes
-  std::vector<UString> EnumNames;         // enumerations, by ordinal
-  std::vector<TRecordOperator> Operators; // records (filled at start-up by the record's module)
+  PTypeInfo ElementType = nullptr;         // dynamic arrays
+  const TClassMeta* ClassRef = nullptr;    // classes
+  std::vector<UString> EnumNames;          // enumerations, by ordinal
+  std::vector<TRecordOperator> Operators;  // records (filled at start-up by the record's module)
 };
 
 // TypeOf<T>::Get() is the handle of T. Specialised beside each type that dynamic values carry.

@@ -28,7 +28,7 @@ std::size_t pos1(UStringView sub, UStringView s, std::size_t from = 1);
 UString IntToStr(std::int64_t value);
 UString UpperCase(UStringView s);  // ASCII letters only, as the runtime's UpperCase
 UString LowerCase(UStringView s);
-UString Trim(UStringView s);       // drops characters <= ' ' at both ends
+UString Trim(UStringView s);                  // drops characters <= ' ' at both ends
 bool SameText(UStringView a, UStringView b);  // case-insensitive over ASCII and BMP letters
 // Joins with a separator.
 UString Join(const std::vector<UString>& items, UStringView separator);

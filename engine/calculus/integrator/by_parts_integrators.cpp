@@ -197,8 +197,7 @@ bool TByParts2Integrator::Select(TBaseExpression* f, TBaseExpression* g, const U
   return false;
 }
 
-PExpression TByParts2Integrator::Integral(const TBaseExpression& expr,
-                                          const UString& vName) const {
+PExpression TByParts2Integrator::Integral(const TBaseExpression& expr, const UString& vName) const {
   TIntegralDepthGuard guard;
   if (guard.Exceeded()) return nullptr;
   std::unique_ptr<TBinaryMatchData> m = TProductMatcher::Match(&expr, vName);

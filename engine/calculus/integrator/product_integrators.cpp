@@ -218,8 +218,8 @@ PExpression TPowerLogarithmProductIntegrator::Integrate(const TBaseExpression&, 
   PExpression s1 = s->Copy(false);
   PExpression s2 = s->Copy(false);
   return Prod(Pow(X(vName), std::move(s)),
-             Diff(Div(CallX(u"ln", vName), std::move(s1)),
-                 Div(TLiteralExpression::MakeUnit(), Sq(std::move(s2)))));
+              Diff(Div(CallX(u"ln", vName), std::move(s1)),
+                   Div(TLiteralExpression::MakeUnit(), Sq(std::move(s2)))));
 }
 
 std::unique_ptr<TMatchData> TInverseLogarithmProductIntegrator::Match(const TBaseExpression& expr,

@@ -234,8 +234,7 @@ void TLegendrePolynomialISimple::PnmDSqrtX1(int32_t n, int32_t m, TFloat x, TFlo
 }
 
 void TLegendrePolynomialISimple::PnmDSqrtX2(int32_t n, int32_t m, TFloat x, TFloat sqrtx,
-                                            TFloat& lpnm, TFloat& lpnmdsqrt,
-                                            TFloat& lpnmdsqrt2) {
+                                            TFloat& lpnm, TFloat& lpnmdsqrt, TFloat& lpnmdsqrt2) {
   CheckDegreeOrder(n, m);
   if (m > n) {
     lpnm = 0;

@@ -54,7 +54,9 @@ PExpression Gaussian(PExpression u) {
 }
 
 // u^(a - 1)
-PExpression PowerLessOne(PExpression u, PExpression a) { return Pow(std::move(u), Diff(std::move(a), One())); }
+PExpression PowerLessOne(PExpression u, PExpression a) {
+  return Pow(std::move(u), Diff(std::move(a), One()));
+}
 
 // F0(u) - F1(u)/u, the order-one derivative of J, Y and I
 PExpression OrderOneDerivative(const UString& f0, const UString& f1, PExpression u) {
@@ -74,11 +76,13 @@ PExpression OrderNDerivative(const UString& f, PExpression n, PExpression u, boo
 
 // ((n + 1)/(u² - 1)) (F{n+1}(u) - u F{n}(u))
 PExpression LegendreDerivative(const UString& f, PExpression n, PExpression u) {
-  PExpression coefficient = Div(Sum(Cp(n), One()), Diff(TPowerExpression::MakeSquare(Cp(u)), One()));
+  PExpression coefficient =
+      Div(Sum(Cp(n), One()), Diff(TPowerExpression::MakeSquare(Cp(u)), One()));
   PExpression next = Call(f, Sum(Cp(n), One()), Cp(u));
   PExpression uCopy = Cp(u);
   PExpression same = Call(f, std::move(n), std::move(u));
-  return Prod(std::move(coefficient), Diff(std::move(next), Prod(std::move(uCopy), std::move(same))));
+  return Prod(std::move(coefficient),
+              Diff(std::move(next), Prod(std::move(uCopy), std::move(same))));
 }
 
 // (((n + 1) - m) F{(n+1) m}(u) - ((n + 1) u) F{n m}(u)) / (u² - 1)
@@ -170,7 +174,8 @@ UString TErrorDerivative::GetFunctionName() const { return ErfName; }
 
 // erf'(u) = (2/π^½) e^(-(u^2))
 PExpression TErrorDerivative::MakeDerivative(PExpression u) const {
-  PExpression factor = Div(Int(2), Pow(TLiteralExpression::MakePi(), TProductExpression::MakeHalf()));
+  PExpression factor =
+      Div(Int(2), Pow(TLiteralExpression::MakePi(), TProductExpression::MakeHalf()));
   return Prod(std::move(factor), Gaussian(std::move(u)));
 }
 
@@ -296,31 +301,31 @@ PExpression TLegendreQnmDerivative::MakeDerivative(PExpression n, PExpression m,
 
 const TClassArray& SpecialDerivativeClasses() {
   static const TClassArray list = {TBetaDerivative::StaticClass(),
-                   TBetaIncompleteDerivative::StaticClass(),
-                   TGammaDerivative::StaticClass(),
-                   TGammaLogDerivative::StaticClass(),
-                   TGammaIncompleteDerivative::StaticClass(),
-                   TDigammaDerivative::StaticClass(),
-                   TPolygammaDerivative::StaticClass(),
-                   TErrorDerivative::StaticClass(),
-                   TComplementaryErrorDerivative::StaticClass(),
-                   TInversedErrorDerivative::StaticClass(),
-                   TBesselJ0Derivative::StaticClass(),
-                   TBesselJ1Derivative::StaticClass(),
-                   TBesselY0Derivative::StaticClass(),
-                   TBesselY1Derivative::StaticClass(),
-                   TBesselI0Derivative::StaticClass(),
-                   TBesselI1Derivative::StaticClass(),
-                   TBesselK0Derivative::StaticClass(),
-                   TBesselK1Derivative::StaticClass(),
-                   TBesselIDerivative::StaticClass(),
-                   TBesselJDerivative::StaticClass(),
-                   TBesselKDerivative::StaticClass(),
-                   TBesselYDerivative::StaticClass(),
-                   TLegendrePnDerivative::StaticClass(),
-                   TLegendreQnDerivative::StaticClass(),
-                   TLegendrePnmDerivative::StaticClass(),
-                   TLegendreQnmDerivative::StaticClass()};
+                                   TBetaIncompleteDerivative::StaticClass(),
+                                   TGammaDerivative::StaticClass(),
+                                   TGammaLogDerivative::StaticClass(),
+                                   TGammaIncompleteDerivative::StaticClass(),
+                                   TDigammaDerivative::StaticClass(),
+                                   TPolygammaDerivative::StaticClass(),
+                                   TErrorDerivative::StaticClass(),
+                                   TComplementaryErrorDerivative::StaticClass(),
+                                   TInversedErrorDerivative::StaticClass(),
+                                   TBesselJ0Derivative::StaticClass(),
+                                   TBesselJ1Derivative::StaticClass(),
+                                   TBesselY0Derivative::StaticClass(),
+                                   TBesselY1Derivative::StaticClass(),
+                                   TBesselI0Derivative::StaticClass(),
+                                   TBesselI1Derivative::StaticClass(),
+                                   TBesselK0Derivative::StaticClass(),
+                                   TBesselK1Derivative::StaticClass(),
+                                   TBesselIDerivative::StaticClass(),
+                                   TBesselJDerivative::StaticClass(),
+                                   TBesselKDerivative::StaticClass(),
+                                   TBesselYDerivative::StaticClass(),
+                                   TLegendrePnDerivative::StaticClass(),
+                                   TLegendreQnDerivative::StaticClass(),
+                                   TLegendrePnmDerivative::StaticClass(),
+                                   TLegendreQnmDerivative::StaticClass()};
   return list;
 }
 

@@ -8,35 +8,35 @@
 #include "engine/expressions/derivative_rules.h"
 
 // f(u)
-#define ZV_SPECIAL_SIMPLE_DERIVATIVE(Name)                                      \
-  class Name : public ::engine::TSimpleFunctionalDerivative {                   \
-    ZV_CLASS_DECL(Name)                                                         \
-   public:                                                                      \
-    static bool IsRealized() { return true; }                                   \
-    ::engine::UString GetFunctionName() const override;                         \
+#define ZV_SPECIAL_SIMPLE_DERIVATIVE(Name)                                        \
+  class Name : public ::engine::TSimpleFunctionalDerivative {                     \
+    ZV_CLASS_DECL(Name)                                                           \
+   public:                                                                        \
+    static bool IsRealized() { return true; }                                     \
+    ::engine::UString GetFunctionName() const override;                           \
     ::engine::PExpression MakeDerivative(::engine::PExpression u) const override; \
   };
 
 // f{p}(u)
-#define ZV_SPECIAL_PARAMETRIC_DERIVATIVE(Name)                                  \
-  class Name : public ::engine::TParametricFunctionalDerivative {               \
-    ZV_CLASS_DECL(Name)                                                         \
-   public:                                                                      \
-    static bool IsRealized() { return true; }                                   \
-    ::engine::UString GetFunctionName() const override;                         \
-    ::engine::PExpression MakeDerivative(::engine::PExpression p,               \
+#define ZV_SPECIAL_PARAMETRIC_DERIVATIVE(Name)                                    \
+  class Name : public ::engine::TParametricFunctionalDerivative {                 \
+    ZV_CLASS_DECL(Name)                                                           \
+   public:                                                                        \
+    static bool IsRealized() { return true; }                                     \
+    ::engine::UString GetFunctionName() const override;                           \
+    ::engine::PExpression MakeDerivative(::engine::PExpression p,                 \
                                          ::engine::PExpression u) const override; \
   };
 
 // f{p1 p2}(u)
-#define ZV_SPECIAL_BIPARAMETRIC_DERIVATIVE(Name)                                \
-  class Name : public ::engine::TBiparametricFunctionalDerivative {             \
-    ZV_CLASS_DECL(Name)                                                         \
-   public:                                                                      \
-    static bool IsRealized() { return true; }                                   \
-    ::engine::UString GetFunctionName() const override;                         \
+#define ZV_SPECIAL_BIPARAMETRIC_DERIVATIVE(Name)                                             \
+  class Name : public ::engine::TBiparametricFunctionalDerivative {                          \
+    ZV_CLASS_DECL(Name)                                                                      \
+   public:                                                                                   \
+    static bool IsRealized() { return true; }                                                \
+    ::engine::UString GetFunctionName() const override;                                      \
     ::engine::PExpression MakeDerivative(::engine::PExpression p1, ::engine::PExpression p2, \
-                                         ::engine::PExpression u) const override; \
+                                         ::engine::PExpression u) const override;            \
   };
 
 namespace engine {

@@ -128,25 +128,15 @@ UString TGammaLogFunction::GetName() const { return GammaName + LogSuffixText; }
 TFloat TGammaLogFunction::Evaluate(const TFloat& x) const { return TGamma::GammaLog(x); }
 
 void RegisterSpecialFunctions() {
-  for (TClass c : {TBaseGenericFunction<TFloat>::StaticClass(),
-                   TRealSimpleFunctionBase::StaticClass(),
-                   TRealParametricFunctionBase::StaticClass(),
-                   TRealBiparametricFunctionBase::StaticClass(),
-                   TBesselJ0::StaticClass(),
-                   TBesselJ1::StaticClass(),
-                   TBesselY0::StaticClass(),
-                   TBesselY1::StaticClass(),
-                   TBesselI0::StaticClass(),
-                   TBesselI1::StaticClass(),
-                   TBesselK0::StaticClass(),
-                   TBesselK1::StaticClass(),
-                   TLegendrePn::StaticClass(),
-                   TLegendrePnm::StaticClass(),
-                   TErrorFunction::StaticClass(),
-                   TErrorComplementaryFunction::StaticClass(),
-                   TErrorInversedFunction::StaticClass(),
-                   TGammaFunction::StaticClass(),
-                   TGammaLogFunction::StaticClass()})
+  for (TClass c :
+       {TBaseGenericFunction<TFloat>::StaticClass(), TRealSimpleFunctionBase::StaticClass(),
+        TRealParametricFunctionBase::StaticClass(), TRealBiparametricFunctionBase::StaticClass(),
+        TBesselJ0::StaticClass(), TBesselJ1::StaticClass(), TBesselY0::StaticClass(),
+        TBesselY1::StaticClass(), TBesselI0::StaticClass(), TBesselI1::StaticClass(),
+        TBesselK0::StaticClass(), TBesselK1::StaticClass(), TLegendrePn::StaticClass(),
+        TLegendrePnm::StaticClass(), TErrorFunction::StaticClass(),
+        TErrorComplementaryFunction::StaticClass(), TErrorInversedFunction::StaticClass(),
+        TGammaFunction::StaticClass(), TGammaLogFunction::StaticClass()})
     RegisterProgramClass(c);
 }
 

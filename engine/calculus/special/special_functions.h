@@ -16,13 +16,13 @@ using TRealSimpleFunctionBase = TGenericSimpleFunction<TFloat, TFloat>;
 using TRealParametricFunctionBase = TGenericParametricFunction<TFloat, TFloat, TFloat>;
 using TRealBiparametricFunctionBase = TGenericBiparametricFunction<TFloat, TFloat, TFloat, TFloat>;
 
-#define ZV_SPECIAL_FUNCTION(Name)                       \
-  class Name : public TRealSimpleFunctionBase {         \
-    ZV_CLASS_DECL(Name)                                 \
-   public:                                              \
-    UString GetName() const override;                   \
-    TFloat Evaluate(const TFloat& x) const override;    \
-    static bool IsRealized() { return true; }           \
+#define ZV_SPECIAL_FUNCTION(Name)                    \
+  class Name : public TRealSimpleFunctionBase {      \
+    ZV_CLASS_DECL(Name)                              \
+   public:                                           \
+    UString GetName() const override;                \
+    TFloat Evaluate(const TFloat& x) const override; \
+    static bool IsRealized() { return true; }        \
   };
 
 // -- Bessel functions (module Zovezudi.Special.Bessel)

@@ -5,12 +5,32 @@
 namespace engine {
 
 // The mutable store behind the read-only names, in start-up order.
-#define QF_SPECIAL_LITERALS(X)                                                               \
-  X(SubscriptZeroText) X(SubscriptOneText) X(LogSuffixText) X(BetaName) X(GammaName)        \
-  X(PsiName) X(ErfName) X(ErfcName) X(ErfiName) X(BesselIName) X(BesselJName)              \
-  X(BesselKName) X(BesselYName) X(BesselI0Name) X(BesselJ0Name) X(BesselK0Name)             \
-  X(BesselY0Name) X(BesselI1Name) X(BesselJ1Name) X(BesselK1Name) X(BesselY1Name)           \
-  X(LegendrePName) X(LegendreQName)
+// clang-format off
+#define QF_SPECIAL_LITERALS(X) \
+  X(SubscriptZeroText) \
+  X(SubscriptOneText) \
+  X(LogSuffixText) \
+  X(BetaName) \
+  X(GammaName) \
+  X(PsiName) \
+  X(ErfName) \
+  X(ErfcName) \
+  X(ErfiName) \
+  X(BesselIName) \
+  X(BesselJName) \
+  X(BesselKName) \
+  X(BesselYName) \
+  X(BesselI0Name) \
+  X(BesselJ0Name) \
+  X(BesselK0Name) \
+  X(BesselY0Name) \
+  X(BesselI1Name) \
+  X(BesselJ1Name) \
+  X(BesselK1Name) \
+  X(BesselY1Name) \
+  X(LegendrePName) \
+  X(LegendreQName)
+// clang-format on
 
 namespace {
 #define QF_STORE(Name) UString g##Name;

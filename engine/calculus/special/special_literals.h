@@ -25,12 +25,12 @@ extern const UString& BesselI0Name;       // I + subscript zero
 extern const UString& BesselJ0Name;
 extern const UString& BesselK0Name;
 extern const UString& BesselY0Name;
-extern const UString& BesselI1Name;       // I + subscript one
+extern const UString& BesselI1Name;  // I + subscript one
 extern const UString& BesselJ1Name;
 extern const UString& BesselK1Name;
 extern const UString& BesselY1Name;
-extern const UString& LegendrePName;      // "P"
-extern const UString& LegendreQName;      // "Q"
+extern const UString& LegendrePName;  // "P"
+extern const UString& LegendreQName;  // "Q"
 
 // Sets the names, each composed one after the constants it is made of.
 void SpecialLiteralsStartup();

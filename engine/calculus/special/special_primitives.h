@@ -5,12 +5,12 @@
 
 #include "engine/expressions/integral_rules.h"
 
-#define ZV_SPECIAL_PRIMITIVE(Name)                                            \
-  class Name : public ::engine::TSimpleFunctionalIntegral {                   \
-    ZV_CLASS_DECL(Name)                                                       \
-   public:                                                                    \
-    static bool IsRealized() { return true; }                                 \
-    ::engine::UString GetFunctionName() const override;                       \
+#define ZV_SPECIAL_PRIMITIVE(Name)                                              \
+  class Name : public ::engine::TSimpleFunctionalIntegral {                     \
+    ZV_CLASS_DECL(Name)                                                         \
+   public:                                                                      \
+    static bool IsRealized() { return true; }                                   \
+    ::engine::UString GetFunctionName() const override;                         \
     ::engine::PExpression MakeIntegral(::engine::PExpression u) const override; \
   };
 

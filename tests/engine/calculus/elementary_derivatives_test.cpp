@@ -1,10 +1,11 @@
 // Derivative rules of the elementary functions: the exact trees of the outer derivatives, the
 // rules that replace the chain rule, and their place in the registry.
+#include "engine/calculus/elementary_derivatives.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/calculus/elementary_derivatives.h"
 #include "engine/calculus/packages.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
@@ -83,8 +84,7 @@ TEST(ElementaryDerivatives, ExtraCopiesOfACompoundArgumentAreIndependent) {
   THyperbolicArcsecantDerivative rule;
   PExpression call = Parse(u"arsech(y+1)");
   PExpression outer = rule.OuterDerivative(Call(call));
-  EXPECT_EQ(outer->Reconstruct(),
-            u"-1/(((y+1)^2*(1/(y+1)-1)^(1/2))*(1/(y+1)+1)^(1/2))");
+  EXPECT_EQ(outer->Reconstruct(), u"-1/(((y+1)^2*(1/(y+1)-1)^(1/2))*(1/(y+1)+1)^(1/2))");
 }
 
 TEST(ElementaryDerivatives, ChainRuleAroundARule) {
@@ -102,9 +102,9 @@ TEST(ElementaryDerivatives, LogarithmToABase) {
     const char16_t* expected;
   };
   for (const Case& c : {
-           Case{u"log{2}(x)", u"1/(ln(2)*x)"},                              // u'/(ln(b)·u)
-           Case{u"log{x}(2)", u"-(ln(2)/(ln(x)^2*x))"},                // -ln(u)·b'/(ln(b)²·b)
-           Case{u"log{x}(x)", u"1/(ln(x)*x)-ln(x)/(ln(x)^2*x)"},      // both
+           Case{u"log{2}(x)", u"1/(ln(2)*x)"},                    // u'/(ln(b)·u)
+           Case{u"log{x}(2)", u"-(ln(2)/(ln(x)^2*x))"},           // -ln(u)·b'/(ln(b)²·b)
+           Case{u"log{x}(x)", u"1/(ln(x)*x)-ln(x)/(ln(x)^2*x)"},  // both
            Case{u"log{2}(3)", u"0"},
        }) {
     PExpression call = Parse(c.call);
@@ -150,11 +150,10 @@ TEST(ElementaryDerivatives, RegistryOrderAndKeys) {
     int p, a;
     const char16_t* cls;
   };
-  for (const Key& k : {Key{u"log", 1, 1, u"TLogarithmDerivative"},
-                       Key{u"root", 1, 1, u"TNthRootDerivative"},
-                       Key{u"pow", 1, 1, u"TPowerDerivative"},
-                       Key{u"if", 1, 2, u"TIfDerivative"},
-                       Key{u"arcoth", 0, 1, u"THyperbolicArccotangentDerivative"}}) {
+  for (const Key& k :
+       {Key{u"log", 1, 1, u"TLogarithmDerivative"}, Key{u"root", 1, 1, u"TNthRootDerivative"},
+        Key{u"pow", 1, 1, u"TPowerDerivative"}, Key{u"if", 1, 2, u"TIfDerivative"},
+        Key{u"arcoth", 0, 1, u"THyperbolicArccotangentDerivative"}}) {
     TFunctionalDerivative* d = ctx.GetValues(k.name, k.p, k.a);
     ASSERT_NE(d, nullptr) << ToUtf8(k.name);
     EXPECT_EQ(d->ClassName(), k.cls);

@@ -1,10 +1,11 @@
 // Primitives of the elementary functions: the exact trees, the rules that integrate their
 // call through other trees, and their place in the registry.
+#include "engine/calculus/elementary_primitives.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/calculus/elementary_primitives.h"
 #include "engine/calculus/packages.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/function_expression.h"

@@ -60,27 +60,41 @@ class TFormulaGenerator {
   UString Next(int depth) {
     int pick = Pick(depth <= 0 ? 4 : 14);
     switch (pick) {
-      case 0: return u"x";
-      case 1: return u"y";
-      case 2: return IntToStr(Pick(9));
-      case 3: return u"0.5";
-      case 4: return Next(depth - 1) + u"+" + Next(depth - 1);
-      case 5: return Next(depth - 1) + u"-" + Next(depth - 1);
-      case 6: return Next(depth - 1) + u"*" + Next(depth - 1);
-      case 7: return u"(" + Next(depth - 1) + u")/(" + Next(depth - 1) + u")";
-      case 8: return u"(" + Next(depth - 1) + u")^" + IntToStr(Pick(5) - 1);
-      case 9: return u"(" + Next(depth - 1) + u")^(" + Next(depth - 1) + u")";
-      case 10: return Function() + u"(" + Next(depth - 1) + u")";
-      case 11: return u"-(" + Next(depth - 1) + u")";
-      case 12: return u"\u221A(" + Next(depth - 1) + u")";
-      default: return u"|" + Next(depth - 1) + u"|";
+      case 0:
+        return u"x";
+      case 1:
+        return u"y";
+      case 2:
+        return IntToStr(Pick(9));
+      case 3:
+        return u"0.5";
+      case 4:
+        return Next(depth - 1) + u"+" + Next(depth - 1);
+      case 5:
+        return Next(depth - 1) + u"-" + Next(depth - 1);
+      case 6:
+        return Next(depth - 1) + u"*" + Next(depth - 1);
+      case 7:
+        return u"(" + Next(depth - 1) + u")/(" + Next(depth - 1) + u")";
+      case 8:
+        return u"(" + Next(depth - 1) + u")^" + IntToStr(Pick(5) - 1);
+      case 9:
+        return u"(" + Next(depth - 1) + u")^(" + Next(depth - 1) + u")";
+      case 10:
+        return Function() + u"(" + Next(depth - 1) + u")";
+      case 11:
+        return u"-(" + Next(depth - 1) + u")";
+      case 12:
+        return u"\u221A(" + Next(depth - 1) + u")";
+      default:
+        return u"|" + Next(depth - 1) + u"|";
     }
   }
 
  private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom); }
   UString Function() {
-    static const char16_t* names[] = {u"sin", u"cos", u"tan", u"ln", u"exp", u"sqrt",
+    static const char16_t* names[] = {u"sin",    u"cos",  u"tan", u"ln",  u"exp",  u"sqrt",
                                       u"arctan", u"sinh", u"abs", u"sgn", u"ceil", u"lg"};
     return names[Pick(12)];
   }

@@ -1,10 +1,11 @@
 // Derivative notation inside formulas: the explicit tree, the simplification steps that merge
 // and fold the notation, its own derivative and antiderivative, and renaming its variables.
+#include "engine/expressions/derivative_expression.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/expressions/derivative_expression.h"
 #include "engine/expressions/integral_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/translator.h"
@@ -162,8 +163,7 @@ TEST(DerivativeOrders, DecreaseOrderRemovesAnEntryThatReachesZero) {
 }
 
 TEST(DerivativeOrders, ExplicitTreeNeedsAContext) {
-  TDerivativeExpression d(nullptr, u"NOT_DEFINED", TVariableExpression::Create(u"x"), {u"x"},
-                          {1});
+  TDerivativeExpression d(nullptr, u"NOT_DEFINED", TVariableExpression::Create(u"x"), {u"x"}, {1});
   const Raised r = RaisedBy([&] { d.Explicit(); });
   EXPECT_EQ(r.kind, u"ENULLArgument");
   EXPECT_EQ(r.message,

@@ -1,7 +1,8 @@
 // The derivative rule bases (chain rule per call shape) and the derivative registry.
+#include "engine/expressions/derivative_rules.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/class_list.h"
@@ -195,7 +196,8 @@ TEST(DerivativeRegistry, SetDerivativeReplacesInPlaceAndFreesTheOldRule) {
 TEST(DerivativeRegistry, RemoveByIndexAndByKey) {
   TDerivativeContext ctx;
   Counters c;
-  for (const char16_t* n : {u"sin", u"cos", u"tan"}) ctx.FunctionDerivatives().push_back(Simple(n, &c));
+  for (const char16_t* n : {u"sin", u"cos", u"tan"})
+    ctx.FunctionDerivatives().push_back(Simple(n, &c));
   EXPECT_FALSE(ctx.Remove(-1));
   EXPECT_FALSE(ctx.Remove(ctx.FunctionCount()));
   EXPECT_FALSE(ctx.Remove(u"cos", 1, 1));
@@ -274,7 +276,8 @@ TEST(DerivativeDiscovery, SkipsBasesUnrealizedRaisingAndGenericClasses) {
   TAutoDerivativeContext other;
   ASSERT_EQ(other.FunctionCount(), ctx.FunctionCount());
   for (int i = 0; i < ctx.FunctionCount(); ++i)
-    EXPECT_EQ(other.FunctionDerivatives()[i]->ClassType(), ctx.FunctionDerivatives()[i]->ClassType());
+    EXPECT_EQ(other.FunctionDerivatives()[i]->ClassType(),
+              ctx.FunctionDerivatives()[i]->ClassType());
 }
 
 }  // namespace

@@ -76,24 +76,12 @@ TEST(LinearExtract, FormsAndRejections) {
     const char16_t* a;  // null: not linear
     const char16_t* b;  // null: no offset
   } cases[] = {
-      {u"x", u"1", nullptr},
-      {u"-x", u"-1", nullptr},
-      {u"2*x+1", u"2", u"1"},
-      {u"y-x", u"-1", u"y"},
-      {u"x/2", u"1/2", nullptr},
-      {u"x*2/3", u"2/3", nullptr},
-      {u"2*x/3", u"2/3", nullptr},
-      {u"a*x+b*x+c", u"a+b", u"c"},
-      {u"x+x", u"1+1", nullptr},
-      {u"-(2*x+1)", u"-2", u"-1"},
-      {u"x^1", u"1", nullptr},
-      {u"x^2", nullptr, nullptr},
-      {u"2/x", nullptr, nullptr},
-      {u"x*x", nullptr, nullptr},
-      {u"sin(x)", nullptr, nullptr},
-      {u"y+1", nullptr, nullptr},
-      {u"3", nullptr, nullptr},
-      {u"NaN*x", nullptr, nullptr},
+      {u"x", u"1", nullptr},          {u"-x", u"-1", nullptr},      {u"2*x+1", u"2", u"1"},
+      {u"y-x", u"-1", u"y"},          {u"x/2", u"1/2", nullptr},    {u"x*2/3", u"2/3", nullptr},
+      {u"2*x/3", u"2/3", nullptr},    {u"a*x+b*x+c", u"a+b", u"c"}, {u"x+x", u"1+1", nullptr},
+      {u"-(2*x+1)", u"-2", u"-1"},    {u"x^1", u"1", nullptr},      {u"x^2", nullptr, nullptr},
+      {u"2/x", nullptr, nullptr},     {u"x*x", nullptr, nullptr},   {u"sin(x)", nullptr, nullptr},
+      {u"y+1", nullptr, nullptr},     {u"3", nullptr, nullptr},     {u"NaN*x", nullptr, nullptr},
       {u"NaN*x+1", nullptr, nullptr},
   };
   for (const auto& c : cases) {
@@ -124,9 +112,9 @@ TEST(LinearExtract, NodeTextAndOwnCoefficientLiteral) {
   EXPECT_EQ(TLinearExpression::Extract(Parse(u"x").get(), u"x")->PrimaryValue(), u"x");
 
   // the product with x consumes a coefficient 1; A stays readable for the node's life
-  auto unit = TLinearExpression::Create(u"NOT_DEFINED", TVariableExpression::Create(u"x"),
-                                        TLiteralExpression::MakeUnit(),
-                                        TLiteralExpression::Create(u"3"));
+  auto unit =
+      TLinearExpression::Create(u"NOT_DEFINED", TVariableExpression::Create(u"x"),
+                                TLiteralExpression::MakeUnit(), TLiteralExpression::Create(u"3"));
   EXPECT_EQ(unit->Reconstruct(), u"x+3");
   EXPECT_EQ(unit->A()->Reconstruct(), u"1");
   auto minus = TLinearExpression::Create(u"NOT_DEFINED", TVariableExpression::Create(u"x"),

@@ -137,18 +137,23 @@ TEST_F(Compiler, ArrayItemsMustBeOfTheFirstItemsKind) {
     const char16_t* text;
     const char16_t* message;
   } cases[] = {
-      {u"[1 True]", u"Array expression supports only Boolean/Real/Complex items. Expected TFloat "
-                    u"got Boolean."},
-      {u"[True 1]", u"Array expression supports only Boolean/Real/Complex items. Expected Boolean "
-                    u"got TFloat."},
-      {u"[1 2I]", u"Array expression supports only Boolean/Real/Complex items. Expected TFloat "
-                  u"got TComplex."},
+      {u"[1 True]",
+       u"Array expression supports only Boolean/Real/Complex items. Expected TFloat "
+       u"got Boolean."},
+      {u"[True 1]",
+       u"Array expression supports only Boolean/Real/Complex items. Expected Boolean "
+       u"got TFloat."},
+      {u"[1 2I]",
+       u"Array expression supports only Boolean/Real/Complex items. Expected TFloat "
+       u"got TComplex."},
       // a real item is not widened into a complex array
-      {u"[1I 2]", u"Array expression supports only Boolean/Real/Complex items. Expected TComplex "
-                  u"got TFloat."},
+      {u"[1I 2]",
+       u"Array expression supports only Boolean/Real/Complex items. Expected TComplex "
+       u"got TFloat."},
       // a first item of none of the kinds is reported against Boolean, the last kind tried
-      {u"[v v]", u"Array expression supports only Boolean/Real/Complex items. Expected Boolean "
-                 u"got TArray<TFloat>."},
+      {u"[v v]",
+       u"Array expression supports only Boolean/Real/Complex items. Expected Boolean "
+       u"got TArray<TFloat>."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.text));
@@ -190,7 +195,8 @@ TEST_F(Compiler, IndexingRefusals) {
     const char16_t* message;
   } cases[] = {
       {u"m[1][1][1]", u"EIndexCount", u"Error of index count. Expected 2 got 3."},
-      {u"a[1]", u"EArgumentType", u"Error of argument type. Expected TIndexedVariable got TRealVariable."},
+      {u"a[1]", u"EArgumentType",
+       u"Error of argument type. Expected TIndexedVariable got TRealVariable."},
       {u"w[1]", u"EVariableNotFound", u"Variable NOT found \"w\"."},
   };
   for (const auto& c : cases) {
@@ -340,8 +346,7 @@ TEST_F(Compiler, FormulaeOfTexts) {
   EXPECT_DOUBLE_EQ(fl[2]->Calculate().AsFloat(), 6);
   EXPECT_EQ(TTranslator::DestroyFormulaList(fl), 3);
   EXPECT_TRUE(t.BuildFormulae({}).empty());
-  EXPECT_EQ(RaisedBy([&] { t.BuildFormulaList({u"1", u"a", u"zz"}); }).kind,
-            u"EVariableNotFound");
+  EXPECT_EQ(RaisedBy([&] { t.BuildFormulaList({u"1", u"a", u"zz"}); }).kind, u"EVariableNotFound");
 }
 
 }  // namespace

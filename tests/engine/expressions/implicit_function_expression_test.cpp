@@ -1,10 +1,11 @@
 // Calls of user functions inside formulas: the formula with the arguments put in place of the
 // function's variables, what a call depends on, replacement in calls, and the translator's road.
+#include "engine/expressions/implicit_function_expression.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/expressions/implicit_function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/expressions/variable_expression.h"
@@ -19,8 +20,8 @@ class UserFunctionCall : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(t.AddFunction(u"f", u"x-y", {u"x", u"y"}));
     ASSERT_TRUE(t.AddFunction(u"g", u"2*x", {u"x", u"y"}));  // y unused
-    ASSERT_TRUE(t.AddFunction(u"h", u"x+a", {u"x"}));       // a is not the function's own
-    ASSERT_TRUE(t.AddFunction(u"k", u"f(x 1)*x", {u"x"}));  // a call inside a formula
+    ASSERT_TRUE(t.AddFunction(u"h", u"x+a", {u"x"}));        // a is not the function's own
+    ASSERT_TRUE(t.AddFunction(u"k", u"f(x 1)*x", {u"x"}));   // a call inside a formula
   }
   PExpression Tree(const UString& text) { return TBaseExpression::Build(t.Context(), text); }
   std::unique_ptr<TImplicitFunctionExpression> Node(const UString& text) {

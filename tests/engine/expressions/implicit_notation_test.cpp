@@ -147,8 +147,8 @@ TEST(NotationTrees, DebugDumps) {
   const auto* in = dynamic_cast<const TIntegralExpression*>(i.get());
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(i->Print(0), u"Integral expression: \rOperand:\r" + in->Operand()->Print(1) +
-                             u"\rVariable: x\rLimit 1:" + in->Limit1()->Print(1) +
-                             u"\rLimit 2:" + in->Limit2()->Print(1) + u"\rExplicit: \rNULL\r");
+                             u"\rVariable: x\rLimit 1:" + in->Limit1()->Print(1) + u"\rLimit 2:" +
+                             in->Limit2()->Print(1) + u"\rExplicit: \rNULL\r");
   EXPECT_EQ(build(u"∫∂x")->Print(0),
             u"Integral expression: \rOperand:1\rVariable: x\rExplicit: \rNULL\r");
 
@@ -214,7 +214,8 @@ TEST_F(NotationRoundTrip, TextsReadAndWrittenBack) {
 
 TEST_F(NotationRoundTrip, TreesMadeFromNodesGetTheBracketsTheyNeed) {
   auto sum = [] {
-    return TSumExpression::MakeSum(TVariableExpression::Create(u"x"), TLiteralExpression::MakeUnit());
+    return TSumExpression::MakeSum(TVariableExpression::Create(u"x"),
+                                   TLiteralExpression::MakeUnit());
   };
   auto derivative = [&](PExpression opnd) -> PExpression {
     return std::make_unique<TDerivativeExpression>(t.Context(), u"NOT_DEFINED", std::move(opnd),

@@ -1,12 +1,13 @@
 // Integral notation inside formulas: the explicit antiderivative and its value between limits,
 // what the node depends on, its derivative, the simplification steps, and the limit checks.
+#include "engine/expressions/integral_expression.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/derivative_expression.h"
-#include "engine/expressions/integral_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/expressions/variable_expression.h"
@@ -65,8 +66,8 @@ TEST_F(IntegralNotation, BoundVariableAndLimitsDecideWhatTheNodeDependsOn) {
     const char16_t* var;
     bool depends;
   } cases[] = {
-      {u"∫x∂x{0 1}", u"x", false}, {u"∫x∂x{0 y}", u"y", true},  {u"∫(x*y)∂x{0 1}", u"y", true},
-      {u"∫x∂x{0 1}", u"y", false}, {u"∫x∂x", u"x", true},       {u"∫∂x", u"x", true},
+      {u"∫x∂x{0 1}", u"x", false}, {u"∫x∂x{0 y}", u"y", true}, {u"∫(x*y)∂x{0 1}", u"y", true},
+      {u"∫x∂x{0 1}", u"y", false}, {u"∫x∂x", u"x", true},      {u"∫∂x", u"x", true},
       {u"∫y∂x", u"z", false},      {u"∫0∂x", u"x", false},
   };
   for (const auto& c : cases) {
@@ -122,10 +123,11 @@ TEST_F(IntegralNotation, ALimitMustNotDependOnTheVariable) {
                         Tree(u"2*x"), Tree(u"1"), u"x");
   });
   EXPECT_EQ(lower.kind, u"EWrongArgument");
-  EXPECT_EQ(lower.message, u"Implicit Limit MUST NOT depend on the variable Expected const got 2*x.");
+  EXPECT_EQ(lower.message,
+            u"Implicit Limit MUST NOT depend on the variable Expected const got 2*x.");
   const Raised upper = RaisedBy([&] {
-    TIntegralExpression(t.Context(), u"NOT_DEFINED", TVariableExpression::Create(u"x"),
-                        Tree(u"0"), Tree(u"x"), u"x");
+    TIntegralExpression(t.Context(), u"NOT_DEFINED", TVariableExpression::Create(u"x"), Tree(u"0"),
+                        Tree(u"x"), u"x");
   });
   EXPECT_EQ(upper.kind, u"EWrongArgument");
   EXPECT_EQ(upper.message, u"Implicit limit MUST NOT depend on the variable Expected const got x.");

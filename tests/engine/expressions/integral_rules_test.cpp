@@ -1,9 +1,10 @@
 // The primitive rule bases, the integral registry and the integrator bases.
+#include "engine/expressions/integral_rules.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/function_expression.h"
-#include "engine/expressions/integral_rules.h"
 #include "engine/expressions/integrator_bases.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"

@@ -103,8 +103,8 @@ TEST(NodeDerivative, KindsWithoutARuleRaiseWhenTheyDependOnTheVariable) {
 
 TEST(NodeDerivative, PowerDerivativeWorksOnFactoryOperands) {
   // x^(1/2) as the square-root factory builds it: (1/2)*x^(1/2-1)*1
-  PExpression d = TPowerExpression::PowerDerivative(Var(u"x"), TProductExpression::MakeHalf(),
-                                                    u"x");
+  PExpression d =
+      TPowerExpression::PowerDerivative(Var(u"x"), TProductExpression::MakeHalf(), u"x");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Reconstruct(), u"(1/2)*x^(1/2-1)*1");
   EXPECT_EQ(TUnaryOperatorExpression::SqrtDerivative(Var(u"y"), u"x")->Reconstruct(), u"0");
@@ -162,9 +162,9 @@ TEST(NodeDerivative, DerivativesAgreeWithDifferenceQuotients) {
     t.Add(u"x", x);
     return t.Calculate(formula).AsFloat();
   };
-  for (const char16_t* f : {u"x^x", u"x*sin(x)", u"(x+1)/(x-1)", u"x^2^3", u"\u221A(x^2+1)",
-                            u"|x-1|*x", u"2^(x^2)/x", u"-x^3+x/3-1/x", u"sin(x)^x",
-                            u"pow{x}(x+1)", u"root{3}(x)"}) {
+  for (const char16_t* f :
+       {u"x^x", u"x*sin(x)", u"(x+1)/(x-1)", u"x^2^3", u"\u221A(x^2+1)", u"|x-1|*x", u"2^(x^2)/x",
+        u"-x^3+x/3-1/x", u"sin(x)^x", u"pow{x}(x+1)", u"root{3}(x)"}) {
     TTranslator t;
     const UString d = t.Derivative(f, u"x");
     const TFloat expected = (valueAt(f, x0 + h) - valueAt(f, x0 - h)) / (2 * h);

@@ -91,12 +91,8 @@ TEST(NodeIntegral, SeparateConstantSplitsTheFactors) {
     const char16_t* variable;
   };
   const Case cases[] = {
-      {u"2*x", u"2", u"x"},
-      {u"2/x", u"2", u"1/x"},
-      {u"x/2", u"1/2", u"x"},
-      {u"3*(-x)", u"3*(-1)", u"x"},
-      {u"x*y*x", u"y", u"x*x"},
-      {u"x*sin(x)", u"", u"x*sin(x)"},
+      {u"2*x", u"2", u"x"},         {u"2/x", u"2", u"1/x"},   {u"x/2", u"1/2", u"x"},
+      {u"3*(-x)", u"3*(-1)", u"x"}, {u"x*y*x", u"y", u"x*x"}, {u"x*sin(x)", u"", u"x*sin(x)"},
   };
   TTranslator t;
   for (const auto& c : cases) {
@@ -116,10 +112,8 @@ TEST(NodeIntegral, ErrorsOfTheNodeRules) {
     const char16_t* formula;
     const char16_t* kind;
   } cases[] = {
-      {u"sin(x^2)", u"EExpressionIntegral"},
-      {u"ceil(x)", u"EFunctionIntegral"},
-      {u"x!", u"EExpressionTypeIntegral"},
-      {u"a→x", u"EExpressionTypeIntegral"},
+      {u"sin(x^2)", u"EExpressionIntegral"},         {u"ceil(x)", u"EFunctionIntegral"},
+      {u"x!", u"EExpressionTypeIntegral"},           {u"a→x", u"EExpressionTypeIntegral"},
       {u"log{x}(x)", u"EFunctionIntegralParameter"},
   };
   for (const auto& c : cases) {
@@ -149,8 +143,8 @@ void ExpectPrimitive(const char16_t* integrand, const UString& primitive) {
 
 TEST(NodeIntegral, PrimitivesDifferentiateBackToTheIntegrand) {
   for (const char16_t* f :
-       {u"sin(x)^2", u"e^x*sin(x)", u"1/x/ln(x)", u"3*x^2-2*x+1", u"√(2*x+1)", u"-cos(3*x)",
-        u"2^x", u"x*y", u"1/(2*x+1)", u"abs(x)", u"|x-5|", u"(3*x+1)^4"}) {
+       {u"sin(x)^2", u"e^x*sin(x)", u"1/x/ln(x)", u"3*x^2-2*x+1", u"√(2*x+1)", u"-cos(3*x)", u"2^x",
+        u"x*y", u"1/(2*x+1)", u"abs(x)", u"|x-5|", u"(3*x+1)^4"}) {
     TTranslator t;
     t.Add(u"y", 1.5);
     UString primitive;
@@ -187,8 +181,8 @@ TEST(NodeIntegral, DeepNestingIsBoundedWithNoResult) {
 TEST(NodeIntegral, AnyTextEndsInAResultOrAnEngineException) {
   for (const char16_t* f :
        {u"x^x^x", u"1/(1/(1/(1/x)))", u"---x", u"((x))", u"x^(1/x)", u"sin(cos(tan(x)))",
-        u"1/sin(x)", u"x/x/x/x", u"[x 2]", u"|x|!", u"x^-1^-1", u"√√√x", u"1/0*x",
-        u"e^(x^2)", u"x^0", u"0^x", u"ln(x)^-1/x", u"√x/√x"}) {
+        u"1/sin(x)", u"x/x/x/x", u"[x 2]", u"|x|!", u"x^-1^-1", u"√√√x", u"1/0*x", u"e^(x^2)",
+        u"x^0", u"0^x", u"ln(x)^-1/x", u"√x/√x"}) {
     TTranslator t;
     try {
       t.Integral(f, u"x");

@@ -45,12 +45,18 @@ TFloat Value(const TBaseExpression* e, TFloat x, TFloat y) {
   for (std::size_t i = 1; i < ops.size(); ++i) {
     const TFloat o = Value(ops[i].get(), x, y);
     const UString& s = chain->Operators()[i - 1];
-    if (s == u"+") r += o;
-    else if (s == u"-") r -= o;
-    else if (s == u"*") r *= o;
-    else if (s == u"/") r /= o;
-    else if (s == u"^") r = SafePower(r, o);
-    else ADD_FAILURE() << "unexpected sign " << s;
+    if (s == u"+")
+      r += o;
+    else if (s == u"-")
+      r -= o;
+    else if (s == u"*")
+      r *= o;
+    else if (s == u"/")
+      r /= o;
+    else if (s == u"^")
+      r = SafePower(r, o);
+    else
+      ADD_FAILURE() << "unexpected sign " << s;
   }
   return r;
 }

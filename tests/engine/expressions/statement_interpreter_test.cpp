@@ -140,12 +140,12 @@ TEST_F(StatementInterpreterTest, LoopUpToTheLargestIntegerDoesNotWrap) {
 }
 
 TEST_F(StatementInterpreterTest, EnormousRangesAreRefused) {
-  for (const UString& line : {UString(u"FOR{i=1:2147483647}(i)"),
-                             UString(u"FOR{i=-2147483647:2147483647}(i)")}) {
+  for (const UString& line :
+       {UString(u"FOR{i=1:2147483647}(i)"), UString(u"FOR{i=-2147483647:2147483647}(i)")}) {
     EXPECT_FALSE(Run(line)) << ToUtf8(line);
     EXPECT_NE(msg.find(u"too many values"), UString::npos) << ToUtf8(msg);
   }
-  EXPECT_EQ(t.Get(u"i"), nullptr);  // nothing ran, nothing was made
+  EXPECT_EQ(t.Get(u"i"), nullptr);               // nothing ran, nothing was made
   EXPECT_FALSE(Run(u"FOR{i=1:2147483648}(i)"));  // beyond the 32-bit range
   EXPECT_EQ(msg, u"Argument value must be integer for 2147483648.");
 }

@@ -1,6 +1,7 @@
+#include "engine/expressions/syntax_check.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/expressions/syntax_check.h"
 #include "engine/foundation/syntax_errors.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 

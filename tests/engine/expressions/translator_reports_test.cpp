@@ -30,8 +30,8 @@ TStringArray Cells(const UString& line) {
   std::size_t pos = line.find(sep);
   while (pos != UString::npos) {
     const std::size_t next = line.find(sep, pos + sep.size());
-    cells.push_back(Trim(line.substr(pos + sep.size(), next == UString::npos ? UString::npos
-                                                                            : next - pos - sep.size())));
+    cells.push_back(Trim(line.substr(
+        pos + sep.size(), next == UString::npos ? UString::npos : next - pos - sep.size())));
     pos = next;
   }
   return cells;

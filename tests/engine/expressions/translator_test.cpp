@@ -1,5 +1,7 @@
 // The translator facade: its variables, the application's road (Add, CheckSyntax, Calculate),
 // the symbolic text operations, user functions and the shared variable fallback.
+#include "engine/expressions/translator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "engine/expressions/base_expression.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/functional_context.h"
-#include "engine/expressions/translator.h"
 #include "engine/foundation/operation_registries.h"
 #include "engine/foundation/standard_variables.h"
 #include "engine/foundation/utilities.h"

@@ -15,8 +15,8 @@ TEST(ValueTextsTest, ComplexProductIsWrittenAsAComplexLiteral) {
 }
 
 TEST(ValueTextsTest, ArrayResultsReadBack) {
-  const UString literals[] = {u"[1 2 3]", u"[[1 2] [3 4]]", u"[[[1 2]] [[3 4]]]",
-                              u"[True False]", u"[1+2I 3-1I]"};
+  const UString literals[] = {u"[1 2 3]", u"[[1 2] [3 4]]", u"[[[1 2]] [[3 4]]]", u"[True False]",
+                              u"[1+2I 3-1I]"};
   for (const UString& literal : literals) {
     TTranslator t;
     const TValue first = t.Calculate(literal);

@@ -82,9 +82,9 @@ TEST(BuilderOperations, UnaryOperations) {
 }
 
 TEST(BuilderOperations, BinaryOperations) {
-  EXPECT_EQ(TBuilder::BuildBinaryOperations(S{u"a", u"b+c", u"d"}, S{u"*", u"/"},
-                                            {false, true, false}),
-            u"a*(b+c)/d");
+  EXPECT_EQ(
+      TBuilder::BuildBinaryOperations(S{u"a", u"b+c", u"d"}, S{u"*", u"/"}, {false, true, false}),
+      u"a*(b+c)/d");
   EXPECT_EQ(TBuilder::BuildBinaryOperations(S{u"a", u"b"}, S{u"-"}, {}), u"a-b");
   EXPECT_EQ(TBuilder::BuildBinaryOperations(S{u"a"}, S{}, {true}), u"(a)");
   EXPECT_EQ(TBuilder::BuildBinaryOperations(S{u"a"}, S{}, {false}), u"a");
@@ -148,25 +148,22 @@ TEST(BuilderCalculus, Derivatives) {
 
 TEST(BuilderCalculus, IntegralsAndSequences) {
   EXPECT_EQ(TBuilder::BuildIntegral(u"x^2", u"x", u"", u"", false), u"\u222Bx^2\u2202x");
-  EXPECT_EQ(TBuilder::BuildIntegral(u"x+1", u"x", u"0", u"1", true),
-            u"\u222B(x+1)\u2202x{0 1}");
+  EXPECT_EQ(TBuilder::BuildIntegral(u"x+1", u"x", u"0", u"1", true), u"\u222B(x+1)\u2202x{0 1}");
   EXPECT_EQ(TBuilder::BuildIntegral(u"f", u"", u"", u"", false), u"\u222Bf");
   EXPECT_EQ(TBuilder::BuildRangeAssignment(u"i", u"1", u"10"), u"i=1:10");
   EXPECT_EQ(TBuilder::BuildSequence(u"\u2211", u"i^2", u"i", u"1", u"n", true),
             u"\u2211(i^2){i=1:n}");
-  EXPECT_EQ(TBuilder::BuildSequence(u"\u220F", u"", u"k", u"1", u"n", true),
-            u"\u220F{k=1:n}");
+  EXPECT_EQ(TBuilder::BuildSequence(u"\u220F", u"", u"k", u"1", u"n", true), u"\u220F{k=1:n}");
 
   UString operand, ivar, lim1, lim2;
   ASSERT_TRUE(TParser::IsIntegralExpression(
-      TBuilder::BuildIntegral(u"sin(x)", u"x", u"0", u"\u03C0", false), operand, ivar, lim1,
-      lim2));
+      TBuilder::BuildIntegral(u"sin(x)", u"x", u"0", u"\u03C0", false), operand, ivar, lim1, lim2));
   EXPECT_EQ(operand, u"sin(x)");
   EXPECT_EQ(lim2, u"\u03C0");
   UString sname, svar, lo, hi;
   ASSERT_TRUE(TParser::IsSequenceExpression(
-      TBuilder::BuildSequence(u"\u220F", u"1+x/k", u"k", u"1", u"n", true),
-      S{u"\u2211", u"\u220F"}, sname, operand, svar, lo, hi));
+      TBuilder::BuildSequence(u"\u220F", u"1+x/k", u"k", u"1", u"n", true), S{u"\u2211", u"\u220F"},
+      sname, operand, svar, lo, hi));
   EXPECT_EQ(operand, u"(1+x/k)");
   EXPECT_EQ(svar, u"k");
 }

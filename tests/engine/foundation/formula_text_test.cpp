@@ -51,7 +51,8 @@ Form Read(const UString& input) {
   if (TParser::IsValidName(text)) return {"name", {text}, {}};
 
   S operands, operators;
-  if (TParser::IsLogicalExpression(text, operands, operators)) return {"logical", operands, operators};
+  if (TParser::IsLogicalExpression(text, operands, operators))
+    return {"logical", operands, operators};
   if (TParser::IsRelationalExpression(text, operands, operators))
     return {"relational", operands, operators};
   if (TParser::IsSummExpression(text, operands, operators)) return {"sum", operands, operators};
@@ -68,7 +69,8 @@ Form Read(const UString& input) {
   if (TParser::IsIntegralExpression(text, operand, a, b, c))
     return {"integral", {operand, a, b, c}, {}};
 
-  if (TParser::IsProductExpression(text, operands, operators)) return {"product", operands, operators};
+  if (TParser::IsProductExpression(text, operands, operators))
+    return {"product", operands, operators};
   if (TParser::IsPowerExpression(text, operands, operators)) return {"power", operands, operators};
   if (TParser::IsArrowExpression(text, operands, operators)) return {"arrow", operands, operators};
 

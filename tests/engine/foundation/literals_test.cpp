@@ -35,8 +35,8 @@ TEST(BooleanLiterals, AnyLetterCase) {
     const char16_t* text;
     bool ok, value;
   } cases[] = {
-      {u"true", true, true},  {u"FALSE", true, false}, {u"True", true, true},
-      {u"fAlSe", true, false}, {u"T", false, false},    {u"1", false, false},
+      {u"true", true, true},    {u"FALSE", true, false}, {u"True", true, true},
+      {u"fAlSe", true, false},  {u"T", false, false},    {u"1", false, false},
       {u"True ", false, false}, {u"", false, false},
   };
   for (const auto& c : cases) {
@@ -192,8 +192,11 @@ TEST(ComplexLiterals, ComplexToStringAndBack) {
     TFloat re, im;
     const char16_t* text;
   } cases[] = {
-      {3, 2, u"3+2I"}, {3, -2, u"3-2I"}, {3, 1, u"3+I"},   {3, -1, u"3-I"},   {0, 1, u"I"},
-      {0, -1, u"-I"},  {0, 0, u"0I"},    {3, 0, u"3+0I"},  {0, 2.5, u"2.5I"}, {-1.5, 1e-5, u"-1.5+1E-5I"},
+      {3, 2, u"3+2I"},   {3, -2, u"3-2I"},
+      {3, 1, u"3+I"},    {3, -1, u"3-I"},
+      {0, 1, u"I"},      {0, -1, u"-I"},
+      {0, 0, u"0I"},     {3, 0, u"3+0I"},
+      {0, 2.5, u"2.5I"}, {-1.5, 1e-5, u"-1.5+1E-5I"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TParser::ComplexToString(Z(c.re, c.im)), c.text);
@@ -234,8 +237,14 @@ TEST(CharacterRules, SumSignsAreRefusedAsExponentOrUnaryMinus) {
 TEST(CharacterRules, RulesAreAskedInOrderUntilOneRefuses) {
   TCharacterRuleSet rules;
   std::vector<int> asked;
-  rules.SetRule(u'x', [&](const UString&, int) { asked.push_back(1); return false; });
-  rules.SetRule(u'x', [&](const UString&, int) { asked.push_back(2); return true; });
+  rules.SetRule(u'x', [&](const UString&, int) {
+    asked.push_back(1);
+    return false;
+  });
+  rules.SetRule(u'x', [&](const UString&, int) {
+    asked.push_back(2);
+    return true;
+  });
   EXPECT_FALSE(rules.CheckRules(u'x', u"x", 1));
   EXPECT_EQ(asked, (std::vector<int>{1}));
   EXPECT_THROW(rules.AddRule(u'x', [](const UString&, int) { return true; }), EListError);

@@ -1,7 +1,7 @@
 // The message table and the filling of its placeholders.
-#include <gtest/gtest.h>
-
 #include "engine/foundation/messages.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -16,8 +16,9 @@ TEST(Messages, TableKeepsDeclarationOrderAndExactTexts) {
       {0, u"NULL argument not allowed."},
       {3, u"Expected %s got %s."},
       {17, u"Unknown literal"},
-      {26, u"Derivative not defined for %s operator.\rDerivative can be calculated for the "
-           u"operand(s) not depending on the variable."},
+      {26,
+       u"Derivative not defined for %s operator.\rDerivative can be calculated for the "
+       u"operand(s) not depending on the variable."},
       {32, u"Integral cannot be evaluated for \"%s\" expression."},
       {36, u"Function %s not supported for integration.\rOnly 1-argument functions allowed"},
       {37, u"Syntax error."},

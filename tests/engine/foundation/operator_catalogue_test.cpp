@@ -1,11 +1,12 @@
 // The operator catalogue as TUtilities reads it: signs, precedence classes, positions,
 // look-up by sign, and the errors for kinds outside the catalogue.
+#include "engine/foundation/operator_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
-#include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/utilities.h"
 #include "engine/runtime/exceptions.h"
 
@@ -20,19 +21,44 @@ struct SignCase {
   const char16_t* sign;
 };
 const SignCase kSigns[] = {
-    {otAnd, u"\u0026"},           {otOr, u"\u005C"},          {otIdentically, u"\u2261"},
-    {otApproximately, u"\u2248"}, {otNotequal, u"\u2260"},    {otGreater, u"\u003E"},
-    {otLess, u"\u003C"},          {otGreaterorequal, u"\u2265"}, {otLessorequal, u"\u2264"},
-    {otAdd, u"\u002B"},           {otSubtract, u"\u002D"},    {otMultiply, u"\u002A"},
-    {otDivide, u"\u002F"},        {otDot, u"\u2022"},         {otCross, u"\u00D7"},
-    {otPower, u"\u005E"},         {otLeftarrow, u"\u2190"},   {otRightarrow, u"\u2192"},
-    {otUparrow, u"\u2191"},       {otDownarrow, u"\u2193"},   {otLeftrightarrow, u"\u2194"},
-    {otUpdownarrow, u"\u2195"},   {otNot, u"\u00AC"},         {otQuestion, u"\u003F"},
-    {otNumber, u"\u0023"},        {otMinus, u"\u002D"},       {otTilde, u"\u007E"},
-    {otSquareRoot, u"\u221A"},    {otDerivative, u"\u2202"},  {otIntegral, u"\u222B"},
-    {otDelta, u"\u2206"},         {otSum, u"\u2211"},         {otProduct, u"\u220F"},
-    {otFactorial, u"\u0021"},     {otApostrophe, u"\u0027"},  {otAccent, u"\u0060"},
-    {otAbsolute, u"\u007C\u007C"}, {otNorm, u"\u2016\u2016"},
+    {otAnd, u"\u0026"},
+    {otOr, u"\u005C"},
+    {otIdentically, u"\u2261"},
+    {otApproximately, u"\u2248"},
+    {otNotequal, u"\u2260"},
+    {otGreater, u"\u003E"},
+    {otLess, u"\u003C"},
+    {otGreaterorequal, u"\u2265"},
+    {otLessorequal, u"\u2264"},
+    {otAdd, u"\u002B"},
+    {otSubtract, u"\u002D"},
+    {otMultiply, u"\u002A"},
+    {otDivide, u"\u002F"},
+    {otDot, u"\u2022"},
+    {otCross, u"\u00D7"},
+    {otPower, u"\u005E"},
+    {otLeftarrow, u"\u2190"},
+    {otRightarrow, u"\u2192"},
+    {otUparrow, u"\u2191"},
+    {otDownarrow, u"\u2193"},
+    {otLeftrightarrow, u"\u2194"},
+    {otUpdownarrow, u"\u2195"},
+    {otNot, u"\u00AC"},
+    {otQuestion, u"\u003F"},
+    {otNumber, u"\u0023"},
+    {otMinus, u"\u002D"},
+    {otTilde, u"\u007E"},
+    {otSquareRoot, u"\u221A"},
+    {otDerivative, u"\u2202"},
+    {otIntegral, u"\u222B"},
+    {otDelta, u"\u2206"},
+    {otSum, u"\u2211"},
+    {otProduct, u"\u220F"},
+    {otFactorial, u"\u0021"},
+    {otApostrophe, u"\u0027"},
+    {otAccent, u"\u0060"},
+    {otAbsolute, u"\u007C\u007C"},
+    {otNorm, u"\u2016\u2016"},
 };
 
 TEST(OperatorCatalogue, OrdinalsRunFromUnknownToNorm) {
@@ -69,10 +95,17 @@ TEST(OperatorCatalogue, LookUpBySign) {
     TOperatorArity arity;
     TOperatorType expected;
   } cases[] = {
-      {u"-", oaBinary, otSubtract}, {u"-", oaUnary, otMinus},     {u"*", oaBinary, otMultiply},
-      {u"/", oaBinary, otDivide},   {u"||", oaUnary, otAbsolute}, {u"|", oaUnary, otUnknown},
-      {u"&", oaUnary, otUnknown},   {u"\u00AC", oaBinary, otUnknown},
-      {u"", oaBinary, otUnknown},   {u"++", oaBinary, otUnknown}, {u"+", oaNullary, otUnknown},
+      {u"-", oaBinary, otSubtract},
+      {u"-", oaUnary, otMinus},
+      {u"*", oaBinary, otMultiply},
+      {u"/", oaBinary, otDivide},
+      {u"||", oaUnary, otAbsolute},
+      {u"|", oaUnary, otUnknown},
+      {u"&", oaUnary, otUnknown},
+      {u"\u00AC", oaBinary, otUnknown},
+      {u"", oaBinary, otUnknown},
+      {u"++", oaBinary, otUnknown},
+      {u"+", oaNullary, otUnknown},
       {u"\u0394", oaUnary, otUnknown},  // Greek capital delta is not the increment sign
   };
   for (const Case& c : cases)
@@ -121,7 +154,7 @@ TEST(OperatorCatalogue, ClassesOfKinds) {
 }
 
 TEST(OperatorCatalogue, CommutativeKinds) {
-  const std::set<TOperatorType> commutative = {otAnd, otOr, otIdentically, otApproximately,
+  const std::set<TOperatorType> commutative = {otAnd,      otOr,  otIdentically, otApproximately,
                                                otNotequal, otAdd, otMultiply};
   for (int k = otAnd; k <= otUpdownarrow; ++k) {
     auto kind = static_cast<TOperatorType>(k);
@@ -135,9 +168,9 @@ TEST(OperatorCatalogue, CommutativeKinds) {
 }
 
 TEST(OperatorCatalogue, DerivativeDefinedOnlyForItsTwelveKinds) {
-  const std::set<TOperatorType> defined = {otAdd,      otSubtract,   otMultiply, otDivide,
-                                           otPower,    otMinus,      otSquareRoot, otDerivative,
-                                           otIntegral, otDelta,      otSum,      otAbsolute};
+  const std::set<TOperatorType> defined = {otAdd,      otSubtract, otMultiply,   otDivide,
+                                           otPower,    otMinus,    otSquareRoot, otDerivative,
+                                           otIntegral, otDelta,    otSum,        otAbsolute};
   for (int k = -1; k <= 40; ++k) {
     auto kind = static_cast<TOperatorType>(k);
     EXPECT_EQ(defined.count(kind) == 1, TUtilities::IsDerivativeDefined(kind)) << k;
@@ -149,14 +182,20 @@ TEST(OperatorCatalogue, RunTimeOperatorNames) {
     TOperatorType kind;
     const char16_t* name;
   } named[] = {
-      {otAnd, u"&op_LogicalAnd"},          {otOr, u"&op_LogicalOr"},
-      {otIdentically, u"&op_Equality"},    {otNotequal, u"&op_Inequality"},
-      {otGreater, u"&op_GreaterThan"},     {otLess, u"&op_LessThan"},
+      {otAnd, u"&op_LogicalAnd"},
+      {otOr, u"&op_LogicalOr"},
+      {otIdentically, u"&op_Equality"},
+      {otNotequal, u"&op_Inequality"},
+      {otGreater, u"&op_GreaterThan"},
+      {otLess, u"&op_LessThan"},
       {otGreaterorequal, u"&op_GreaterThanOrEqual"},
       {otLessorequal, u"&op_LessThanOrEqual"},
-      {otAdd, u"&op_Addition"},            {otSubtract, u"&op_Subtraction"},
-      {otMultiply, u"&op_Multiply"},       {otDivide, u"&op_Division"},
-      {otNot, u"&op_LogicalNot"},          {otMinus, u"&op_UnaryNegation"},
+      {otAdd, u"&op_Addition"},
+      {otSubtract, u"&op_Subtraction"},
+      {otMultiply, u"&op_Multiply"},
+      {otDivide, u"&op_Division"},
+      {otNot, u"&op_LogicalNot"},
+      {otMinus, u"&op_UnaryNegation"},
   };
   std::set<TOperatorType> withName;
   for (const Case& c : named) {

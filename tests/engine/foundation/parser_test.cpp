@@ -16,16 +16,24 @@ TEST(ParserCharacters, IsValidName) {
     const char16_t* text;
     bool valid;
   } cases[] = {
-      {u"x", true},          {u"x\u2081", true},  // x₁
-      {u"\u0394t", true},    {u"a_b2", true},      // Δt
-      {u"x\u00B2", true},    {u"T2", true},        // x²
-      {u"\u03B1", true},     {u"v_max", true},     // α
-      {u"\u00E9t\u00E9", true},                    // été: any Unicode letter
-      {u"2x", false},        {u"_a", false},       {u"x y", false},
-      {u"", false},          {u"x-1", false},      {u"\u2081x", false},  // ₁x
-      {u"\u2206x", false},                                               // ∆ is a sign
-      {u"x\u0663", true},                          // Arabic-Indic digit three (Nd)
-      {u"x\u00BD", false},                         // ½ is not a decimal digit
+      {u"x", true},
+      {u"x\u2081", true},  // x₁
+      {u"\u0394t", true},
+      {u"a_b2", true},  // Δt
+      {u"x\u00B2", true},
+      {u"T2", true},  // x²
+      {u"\u03B1", true},
+      {u"v_max", true},          // α
+      {u"\u00E9t\u00E9", true},  // été: any Unicode letter
+      {u"2x", false},
+      {u"_a", false},
+      {u"x y", false},
+      {u"", false},
+      {u"x-1", false},
+      {u"\u2081x", false},  // ₁x
+      {u"\u2206x", false},  // ∆ is a sign
+      {u"x\u0663", true},   // Arabic-Indic digit three (Nd)
+      {u"x\u00BD", false},  // ½ is not a decimal digit
   };
   for (const auto& c : cases) EXPECT_EQ(TParser::IsValidName(c.text), c.valid) << UString(c.text);
 }
@@ -46,14 +54,15 @@ TEST(ParserCharacters, IsExponentSign) {
     int index;
     bool expected;
   } cases[] = {
-      {u"1e-5", 3, true},   {u"2.5E+3", 5, true}, {u"e-5", 2, false},   {u"1e-x", 3, false},
-      {u"1e-", 3, false},   {u"a-b", 2, false},   {u"xe-5", 3, false},  {u"1e-5", 1, false},
-      {u"1e-5", 4, false},  {u"\u0661e-5", 3, true},  // Arabic-Indic one (Nd)
-      {u"\u00B9e-5", 3, false},                       // superscript one is not a decimal digit
+      {u"1e-5", 3, true},       {u"2.5E+3", 5, true},    {u"e-5", 2, false},  {u"1e-x", 3, false},
+      {u"1e-", 3, false},       {u"a-b", 2, false},      {u"xe-5", 3, false}, {u"1e-5", 1, false},
+      {u"1e-5", 4, false},      {u"\u0661e-5", 3, true},  // Arabic-Indic one (Nd)
+      {u"\u00B9e-5", 3, false},                           // superscript one is not a decimal digit
       {u"1e-5", 99, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TParser::IsExponentSign(c.text, c.index), c.expected) << UString(c.text) << " " << c.index;
+    EXPECT_EQ(TParser::IsExponentSign(c.text, c.index), c.expected)
+        << UString(c.text) << " " << c.index;
     EXPECT_EQ(TParser::IsNotExponentSign(c.text, c.index), !c.expected);
   }
 }
@@ -68,7 +77,8 @@ TEST(ParserCharacters, IsPrefixSign) {
       {u"{-1}", 2, true}, {u"a-b", 2, false}, {u"a*-b", 3, false}, {u"|-a|", 2, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TParser::IsPrefixSign(c.text, c.index), c.expected) << UString(c.text) << " " << c.index;
+    EXPECT_EQ(TParser::IsPrefixSign(c.text, c.index), c.expected)
+        << UString(c.text) << " " << c.index;
     EXPECT_EQ(TParser::IsNotPrefixSign(c.text, c.index), !c.expected);
   }
 }
@@ -82,8 +92,7 @@ TEST(ParserPairs, OpeningClosingAndLevels) {
 
   std::vector<int> levels(3, 0);
   int total = 0;
-  for (char16_t c : UString(u"([{x"))
-    TParser::UpdateLevel(c, LevelPairs, levels, total);
+  for (char16_t c : UString(u"([{x")) TParser::UpdateLevel(c, LevelPairs, levels, total);
   EXPECT_EQ(total, 3);
   EXPECT_EQ(levels, (std::vector<int>{1, 1, 1}));
   TParser::UpdateLevel(u'}', LevelPairs, levels, total);
@@ -111,9 +120,9 @@ TEST(ParserPairs, FindPairMultilevel) {
       {u"f{(x)}(y)", 1, ParenthesisPair, true, {7, 9}},
       {u"f{1}(y)", 1, BracePair, true, {2, 4}},
       {u"m[1][2]", 5, BracketPair, true, {5, 7}},
-      {u"(a)(b)", 4, ParenthesisPair, true, {4, 6}},  // search from a later position
+      {u"(a)(b)", 4, ParenthesisPair, true, {4, 6}},   // search from a later position
       {u"(a)(b)", 3, ParenthesisPair, false, {0, 3}},  // starts on a closing symbol
-      {u"(a)", 3, ParenthesisPair, false, {0, 0}},    // first not below the length
+      {u"(a)", 3, ParenthesisPair, false, {0, 0}},     // first not below the length
       {u"", 1, ParenthesisPair, false, {0, 0}},
       {u"a](b)", 1, ParenthesisPair, false, {0, 0}},  // another bracket closes first
   };
@@ -141,8 +150,8 @@ TEST(ParserPairs, SubstringsAndSurrounders) {
     const char16_t* text;
     const char16_t* expected;
   } cases[] = {
-      {u"((a+b))", u"a+b"}, {u"(a)+(b)", u"(a)+(b)"}, {u"((x))", u"x"},
-      {u"x", u"x"},         {u"()", u""},             {u"((a)", u"((a)"},
+      {u"((a+b))", u"a+b"}, {u"(a)+(b)", u"(a)+(b)"}, {u"((x))", u"x"}, {u"x", u"x"},
+      {u"()", u""},         {u"((a)", u"((a)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TParser::RemoveSurrounders(c.text, ParenthesisPair, LevelPairs), c.expected);
@@ -169,17 +178,17 @@ TEST(ParserSplit, GeneralSplitHandsBackPiecesAndSplitters) {
 TEST(ParserSplit, GeneralSplitFailures) {
   TCharList splitters;
   const char16_t* failing[] = {
-      u"a++b",  // empty piece between separators
-      u"a+",    // empty last piece
-      u"+a",    // empty first piece
-      u"a)+(b", // a bracket closes before it opened
-      u"a+(b",  // ends inside a bracket: the unfinished part is not dropped
-      u"a+|b",  // ends inside a bar
+      u"a++b",   // empty piece between separators
+      u"a+",     // empty last piece
+      u"+a",     // empty first piece
+      u"a)+(b",  // a bracket closes before it opened
+      u"a+(b",   // ends inside a bracket: the unfinished part is not dropped
+      u"a+|b",   // ends inside a bar
   };
   for (const char16_t* text : failing) {
     splitters = {u'?'};
-    EXPECT_FALSE(TParser::SplitMultilevel(text, SumSigns, LevelPairs, OutfixSigns, true, nullptr,
-                                          splitters))
+    EXPECT_FALSE(
+        TParser::SplitMultilevel(text, SumSigns, LevelPairs, OutfixSigns, true, nullptr, splitters))
         << UString(text);
     EXPECT_TRUE(splitters.empty()) << UString(text);
   }
@@ -260,25 +269,24 @@ void CheckChains(bool (*recogniser)(const UString&, TStringArray&, TStringArray&
 }
 
 TEST(ParserChains, Sums) {
-  CheckChains(TParser::IsSummExpression,
-              {
-                  {u"1e-5", false, {}, {}},
-                  {u"a-b+c", true, {u"a", u"b", u"c"}, {u"-", u"+"}},
-                  {u"-a+b", true, {u"-a", u"b"}, {u"+"}},
-                  {u"+a", false, {}, {}},
-                  {u"a+(b", false, {}, {}},
-                  {u"a+-b", false, {}, {}},
-                  {u"(+x)", false, {}, {}},
-                  {u"x-1e-5", true, {u"x", u"1e-5"}, {u"-"}},
-                  {u"2e-x", true, {u"2e", u"x"}, {u"-"}},
-                  {u"2.5E+3+x", true, {u"2.5E+3", u"x"}, {u"+"}},
-                  {u"(a)+(b)", true, {u"(a)", u"(b)"}, {u"+"}},
-                  {u"2^-3+1", true, {u"2^-3", u"1"}, {u"+"}},
-                  {u"f(-x)-g[-1]", true, {u"f(-x)", u"g[-1]"}, {u"-"}},
-                  {u"|a|+|b|", true, {u"|a|", u"|b|"}, {u"+"}},
-                  {u"|a+b|", false, {}, {}},
-                  {u"a-", false, {}, {}},
-              });
+  CheckChains(TParser::IsSummExpression, {
+                                             {u"1e-5", false, {}, {}},
+                                             {u"a-b+c", true, {u"a", u"b", u"c"}, {u"-", u"+"}},
+                                             {u"-a+b", true, {u"-a", u"b"}, {u"+"}},
+                                             {u"+a", false, {}, {}},
+                                             {u"a+(b", false, {}, {}},
+                                             {u"a+-b", false, {}, {}},
+                                             {u"(+x)", false, {}, {}},
+                                             {u"x-1e-5", true, {u"x", u"1e-5"}, {u"-"}},
+                                             {u"2e-x", true, {u"2e", u"x"}, {u"-"}},
+                                             {u"2.5E+3+x", true, {u"2.5E+3", u"x"}, {u"+"}},
+                                             {u"(a)+(b)", true, {u"(a)", u"(b)"}, {u"+"}},
+                                             {u"2^-3+1", true, {u"2^-3", u"1"}, {u"+"}},
+                                             {u"f(-x)-g[-1]", true, {u"f(-x)", u"g[-1]"}, {u"-"}},
+                                             {u"|a|+|b|", true, {u"|a|", u"|b|"}, {u"+"}},
+                                             {u"|a+b|", false, {}, {}},
+                                             {u"a-", false, {}, {}},
+                                         });
 }
 
 TEST(ParserChains, OtherClasses) {
@@ -289,15 +297,13 @@ TEST(ParserChains, OtherClasses) {
                   {u"a\u2022b\u00D7c", true, {u"a", u"b", u"c"}, {u"\u2022", u"\u00D7"}},
                   {u"a+b", false, {}, {}},
               });
-  CheckChains(TParser::IsLogicalExpression,
-              {{u"a&b\\c", true, {u"a", u"b", u"c"}, {u"&", u"\\"}}});
+  CheckChains(TParser::IsLogicalExpression, {{u"a&b\\c", true, {u"a", u"b", u"c"}, {u"&", u"\\"}}});
   CheckChains(TParser::IsRelationalExpression,
               {{u"x\u2264y", true, {u"x", u"y"}, {u"\u2264"}},
                {u"a>b<c", true, {u"a", u"b", u"c"}, {u">", u"<"}}});
-  CheckChains(TParser::IsPowerExpression,
-              {{u"2^-3", true, {u"2", u"-3"}, {u"^"}}, {u"a^b^c", true, {u"a", u"b", u"c"}, {u"^", u"^"}}});
-  CheckChains(TParser::IsArrowExpression,
-              {{u"a\u2192b", true, {u"a", u"b"}, {u"\u2192"}}});
+  CheckChains(TParser::IsPowerExpression, {{u"2^-3", true, {u"2", u"-3"}, {u"^"}},
+                                           {u"a^b^c", true, {u"a", u"b", u"c"}, {u"^", u"^"}}});
+  CheckChains(TParser::IsArrowExpression, {{u"a\u2192b", true, {u"a", u"b"}, {u"\u2192"}}});
 }
 
 TEST(ParserUnary, PrefixPostfixOutfix) {
@@ -344,7 +350,7 @@ TEST(ParserCalls, IsFunction) {
       {u"f{a}b(x)", false, u"", {}, {}},
       {u"(x)", false, u"", {}, {}},
       {u" (x)", false, u"", {}, {}},
-      {u"f{a(x)", false, u"", {}, {}},   // a brace that never closes
+      {u"f{a(x)", false, u"", {}, {}},  // a brace that never closes
       {u"f(x", false, u"", {}, {}},
       {u"2x(y)", true, u"2x", {}, {u"y"}},  // the name is validated by the tree builder
   };
@@ -442,10 +448,10 @@ TEST(ParserCalculus, IsDerivativeExpression) {
       {u"\u2202\u00B2f/\u2202x", true, u"f", 2, {u"x"}, {1}},
       {u"\u2202f/\u2202x/\u2202y", false, u"", 0, {}, {}},  // three pieces
       {u"\u2202f/x", false, u"", 0, {}, {}},
-      {u"\u2202f/\u2202\u2202x", false, u"", 0, {}, {}},    // empty variable part
-      {u"\u2202f/\u22022x", false, u"", 0, {}, {}},         // not a name
+      {u"\u2202f/\u2202\u2202x", false, u"", 0, {}, {}},  // empty variable part
+      {u"\u2202f/\u22022x", false, u"", 0, {}, {}},       // not a name
       {u"df/\u2202x", false, u"", 0, {}, {}},
-      {u"\u2202/\u2202", false, u"", 0, {}, {}},            // too short
+      {u"\u2202/\u2202", false, u"", 0, {}, {}},  // too short
   };
   for (const auto& c : cases) {
     UString operand = u"stale";
@@ -478,11 +484,12 @@ TEST(ParserCalculus, IsIntegralExpression) {
       {u"\u222Bf\u22022x", false, u"", u"", u"", u""},        // not a name
       {u"\u222Bf", false, u"", u"", u"", u""},
       {u"\u222Bf\u2202x\u2202y", false, u"", u"", u"", u""},
-      {u"\u222Bf\u2202{0 1}", false, u"", u"", u"", u""},     // no variable before the limits
+      {u"\u222Bf\u2202{0 1}", false, u"", u"", u"", u""},  // no variable before the limits
   };
   for (const auto& c : cases) {
     UString operand = u"s", ivar = u"s", lim1 = u"s", lim2 = u"s";
-    EXPECT_EQ(TParser::IsIntegralExpression(c.text, operand, ivar, lim1, lim2), c.ok) << UString(c.text);
+    EXPECT_EQ(TParser::IsIntegralExpression(c.text, operand, ivar, lim1, lim2), c.ok)
+        << UString(c.text);
     if (c.ok) {
       EXPECT_EQ(operand, c.operand) << UString(c.text);
       EXPECT_EQ(ivar, c.ivar) << UString(c.text);
@@ -530,11 +537,11 @@ TEST(ParserCalculus, IsSequenceExpression) {
       {u"\u2211(i^2){i=1:10}", true, u"\u2211", u"(i^2)", u"i", u"1", u"10"},
       {u"\u220F(1+x/k){k=1:n}", true, u"\u220F", u"(1+x/k)", u"k", u"1", u"n"},
       {u"\u2211f(i){i=1:10}", true, u"\u2211", u"f(i)", u"i", u"1", u"10"},
-      {u"\u2211{i=1:10}", false, u"", u"", u"", u"", u""},          // no operand
-      {u"\u2211(i){i=1:10}+1", false, u"", u"", u"", u"", u""},     // brace not last
-      {u"\u2211(i){1=1:10}", false, u"", u"", u"", u"", u""},       // not a name
+      {u"\u2211{i=1:10}", false, u"", u"", u"", u"", u""},       // no operand
+      {u"\u2211(i){i=1:10}+1", false, u"", u"", u"", u"", u""},  // brace not last
+      {u"\u2211(i){1=1:10}", false, u"", u"", u"", u"", u""},    // not a name
       {u"\u2211(i){i=1}", false, u"", u"", u"", u"", u""},
-      {u"\u2206(i^2){i=1:10}", false, u"", u"", u"", u"", u""},     // not one of the signs
+      {u"\u2206(i^2){i=1:10}", false, u"", u"", u"", u"", u""},  // not one of the signs
   };
   for (const auto& c : cases) {
     UString sname = u"s", operand = u"s", var = u"s", lo = u"s", hi = u"s";

@@ -23,7 +23,7 @@ TEST(Statements, IsStatementNeedsUpperCaseNameAndParameters) {
       {u"if{x>0}(a b)", false, u"", {}, {}},
       {u"IF(a b)", false, u"", {}, {}},
       {u"IF{}(a)", false, u"", {}, {}},
-      {u"IF2{1}(a)", false, u"", {}, {}},   // a digit in the name
+      {u"IF2{1}(a)", false, u"", {}, {}},  // a digit in the name
       {u"IF{x}(a", false, u"", {}, {}},
   };
   for (const auto& c : cases) {
@@ -76,10 +76,12 @@ TEST(Statements, KeywordRecognisersCheckNameAndCounts) {
   UString a, b;
   S items;
   Line derivative(u"DERIVATIVE{x}(x^2)");
-  ASSERT_TRUE(TParser::IsDerivativeStatement(derivative.name, derivative.prms, derivative.args, a, b));
+  ASSERT_TRUE(
+      TParser::IsDerivativeStatement(derivative.name, derivative.prms, derivative.args, a, b));
   EXPECT_EQ(a, u"x");
   EXPECT_EQ(b, u"x^2");
-  EXPECT_FALSE(TParser::IsIntegralStatement(derivative.name, derivative.prms, derivative.args, a, b));
+  EXPECT_FALSE(
+      TParser::IsIntegralStatement(derivative.name, derivative.prms, derivative.args, a, b));
 
   Line integral(u"INTEGRAL{x}(sin(x))");
   ASSERT_TRUE(TParser::IsIntegralStatement(integral.name, integral.prms, integral.args, a, b));

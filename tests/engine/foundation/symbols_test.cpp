@@ -46,8 +46,8 @@ TEST(DisplaySymbols, SignSymbol) {
     int index, script;
     char16_t expected;
   } cases[] = {
-      {5, -1, u'\u2091'}, {7, -1, 0},         {7, 1, u'\u1D35'}, {1, 0, 0},
-      {1, -3, u'\u208A'}, {2, 4, u'\u207B'}, {5, 1, u'\u1D49'}, {8, 1, 0}, {-1, -1, 0},
+      {5, -1, u'\u2091'}, {7, -1, 0},        {7, 1, u'\u1D35'}, {1, 0, 0},   {1, -3, u'\u208A'},
+      {2, 4, u'\u207B'},  {5, 1, u'\u1D49'}, {8, 1, 0},         {-1, -1, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SignSymbol(c.index, c.script), c.expected) << c.index << " " << c.script;

@@ -77,8 +77,8 @@ TEST(SyntacticElements, BinarySignsConcatenateTheSixClasses) {
 
 TEST(SyntacticElements, GreekLettersAreNotOperatorLookAlikes) {
   // Δ Σ Π are letters; ∆ ∑ ∏ are operator signs
-  const char16_t pairs[][2] = {{u'\u0394', u'\u2206'}, {u'\u03A3', u'\u2211'},
-                               {u'\u03A0', u'\u220F'}};
+  const char16_t pairs[][2] = {
+      {u'\u0394', u'\u2206'}, {u'\u03A3', u'\u2211'}, {u'\u03A0', u'\u220F'}};
   for (const auto& p : pairs) {
     EXPECT_TRUE(ContainsChar(Letters, p[0]));
     EXPECT_FALSE(ContainsChar(PrefixSigns, p[0]));

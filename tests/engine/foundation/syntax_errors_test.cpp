@@ -1,9 +1,9 @@
 // The syntax errors: each kind's description, positions and the text it keeps.
+#include "engine/foundation/syntax_errors.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "engine/foundation/syntax_errors.h"
 
 using namespace engine;
 
@@ -71,7 +71,8 @@ TEST(SyntaxErrors, ClassReferences) {
   EXPECT_TRUE(expected.InheritsFrom(TParanthesisError::StaticClass()));
   EXPECT_TRUE(expected.InheritsFrom(TSyntaxError::StaticClass()));
   EXPECT_FALSE(expected.InheritsFrom(TSymbolParityError::StaticClass()));
-  EXPECT_TRUE(TInvalidEndSymbolError::StaticClass()->InheritsFrom(TInvalidSymbolError::StaticClass()));
+  EXPECT_TRUE(
+      TInvalidEndSymbolError::StaticClass()->InheritsFrom(TInvalidSymbolError::StaticClass()));
 }
 
 }  // namespace

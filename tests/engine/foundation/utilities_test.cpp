@@ -1,6 +1,8 @@
 // TUtilities: type names and compatibility, the text of values and the converter registry,
 // the search of record types' operators, integer and fraction tests, argument checks, number
 // reading and text search.
+#include "engine/foundation/utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <stdexcept>
 
 #include "engine/foundation/operator_catalogue.h"
-#include "engine/foundation/utilities.h"
 #include "engine/foundation/value_model.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/format_settings.h"
@@ -168,8 +169,8 @@ TEST(UtilitiesTypes, ListsComparedPairwise) {
   EXPECT_FALSE(TUtilities::TypesEqual({}, {Real()}));
   EXPECT_FALSE(TUtilities::TypesEqual({Real()}, {Real(), Real()}, l, r));
   EXPECT_EQ(nullptr, l);  // lengths differ: no pair named
-  EXPECT_FALSE(TUtilities::TypesEqual({Real(), RealVector(), Bool()}, {Real(), AltVector(), Real()},
-                                      l, r));
+  EXPECT_FALSE(
+      TUtilities::TypesEqual({Real(), RealVector(), Bool()}, {Real(), AltVector(), Real()}, l, r));
   EXPECT_EQ(RealVector(), l);
   EXPECT_EQ(AltVector(), r);
 
@@ -326,8 +327,8 @@ TEST(UtilitiesRecordOperators, OnlyRecordTypesHaveOperators) {
   notRecord.Kind = TTypeKind::tkClass;
   notRecord.Operators = {{u"&op_UnaryNegation", {&notRecord}, &notRecord, nullptr}};
   PTypeInfo res = nullptr;
-  EXPECT_EQ(nullptr,
-            TUtilities::GetUnaryOperatorMethodFrom(&notRecord, u"&op_UnaryNegation", &notRecord, res));
+  EXPECT_EQ(nullptr, TUtilities::GetUnaryOperatorMethodFrom(&notRecord, u"&op_UnaryNegation",
+                                                            &notRecord, res));
   EXPECT_EQ(nullptr, res);
 }
 
@@ -387,8 +388,12 @@ TEST(UtilitiesNumbers, IsFraction) {
     bool fraction;
     std::int64_t num, den;
   } cases[] = {
-      {0.75, true, 3, 4},   {-0.5, true, -1, 2},     {1.0 / 3, true, 1, 3},
-      {0, true, 0, 1},      {10000, true, 10000, 1}, {10001, false, 10001, 1},
+      {0.75, true, 3, 4},
+      {-0.5, true, -1, 2},
+      {1.0 / 3, true, 1, 3},
+      {0, true, 0, 1},
+      {10000, true, 10000, 1},
+      {10001, false, 10001, 1},
       {1.0 / 10001, false, 1, 10001},
   };
   for (const Case& c : cases) {
@@ -453,32 +458,19 @@ TEST(UtilitiesNumbers, TryStrToFloatX) {
     bool ok;
     TFloat value;
   } cases[] = {
-      {u"2.5", &point, true, 2.5},
-      {u"-2.5", &point, true, -2.5},
-      {u"+3", &point, true, 3},
-      {u"1e3", &point, true, 1000},
-      {u"1.5E-7", &point, true, 1.5e-7},
-      {u"2E+2", &point, true, 200},
-      {u".5", &point, true, 0.5},
-      {u"5.", &point, true, 5},
-      {u"0.1", &point, true, 0.1},
-      {u"1e-400", &point, true, 0},      // underflow reads as zero
-      {u"2,5", &comma, true, 2.5},
-      {u"1e400", &point, false, 0},      // beyond TFloat
-      {u"2.5", &comma, false, 0},
-      {u"2,5", &point, false, 0},
-      {u"", &point, false, 0},
-      {u".", &point, false, 0},
-      {u"-", &point, false, 0},
-      {u"1e", &point, false, 0},
-      {u"e5", &point, false, 0},
-      {u" 2", &point, false, 0},
-      {u"2 ", &point, false, 0},
-      {u"1.2.3", &point, false, 0},
-      {u"0x10", &point, false, 0},
-      {u"inf", &point, false, 0},
-      {u"NAN", &point, false, 0},
-      {u"--1", &point, false, 0},
+      {u"2.5", &point, true, 2.5},       {u"-2.5", &point, true, -2.5},
+      {u"+3", &point, true, 3},          {u"1e3", &point, true, 1000},
+      {u"1.5E-7", &point, true, 1.5e-7}, {u"2E+2", &point, true, 200},
+      {u".5", &point, true, 0.5},        {u"5.", &point, true, 5},
+      {u"0.1", &point, true, 0.1},       {u"1e-400", &point, true, 0},  // underflow reads as zero
+      {u"2,5", &comma, true, 2.5},       {u"1e400", &point, false, 0},  // beyond TFloat
+      {u"2.5", &comma, false, 0},        {u"2,5", &point, false, 0},
+      {u"", &point, false, 0},           {u".", &point, false, 0},
+      {u"-", &point, false, 0},          {u"1e", &point, false, 0},
+      {u"e5", &point, false, 0},         {u" 2", &point, false, 0},
+      {u"2 ", &point, false, 0},         {u"1.2.3", &point, false, 0},
+      {u"0x10", &point, false, 0},       {u"inf", &point, false, 0},
+      {u"NAN", &point, false, 0},        {u"--1", &point, false, 0},
       {u"\uFF11", &point, false, 0},  // a full-width digit is not a decimal digit here
   };
   for (const Case& c : cases) {
@@ -496,9 +488,9 @@ TEST(UtilitiesSearch, FindLast) {
     const char16_t* s;
     std::int32_t pos, count, expected;
   } cases[] = {
-      {u'a', u"banana", 6, 6, 6}, {u'a', u"banana", 5, 2, 4}, {u'b', u"banana", 5, 2, 0},
-      {u'b', u"banana", 6, 6, 1}, {u'b', u"banana", 1, 1, 1}, {u'a', u"banana", 6, 0, 0},
-      {u'a', u"banana", 0, 3, 0}, {u'a', u"banana", 9, 9, 6},  // positions past the end
+      {u'a', u"banana", 6, 6, 6},  {u'a', u"banana", 5, 2, 4}, {u'b', u"banana", 5, 2, 0},
+      {u'b', u"banana", 6, 6, 1},  {u'b', u"banana", 1, 1, 1}, {u'a', u"banana", 6, 0, 0},
+      {u'a', u"banana", 0, 3, 0},  {u'a', u"banana", 9, 9, 6},  // positions past the end
       {u'a', u"banana", 3, 99, 2}, {u'a', u"", 0, 0, 0},
   };
   for (const Case& c : cases)

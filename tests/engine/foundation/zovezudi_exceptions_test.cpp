@@ -1,12 +1,13 @@
 // The engine's exceptions: the message each class composes from the table and its details,
 // the family tree callers catch by, and the syntax error that ESyntax owns.
+#include "engine/foundation/zovezudi_exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/foundation/complex.h"
 #include "engine/foundation/syntax_errors.h"
-#include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/value.h"
 
 using namespace engine;
@@ -44,9 +45,7 @@ TEST(ZovezudiExceptions, MessagesFromTableAndDetails) {
       {"ENULLArgument", [] { throw ENULLArgument(u"Calculate", u"x"); },
        u"NULL argument not allowed. Method - Calculate, argument - x."},
       {"EOperationNotApplicable",
-       [] {
-         throw EOperationNotApplicable(TValue::From<UString>(u"Expand"), TValue::From(true));
-       },
+       [] { throw EOperationNotApplicable(TValue::From<UString>(u"Expand"), TValue::From(true)); },
        u"Operation Expand not applicable for True."},
       {"EIntegerValue", [] { throw EIntegerValue(u"factorial"); },
        u"Argument value must be integer for factorial."},
@@ -70,8 +69,7 @@ TEST(ZovezudiExceptions, MessagesFromTableAndDetails) {
       {"EOperandCount", [] { throw EOperandCount(2, 1); },
        u"Error of operand count. Expected 2 got 1."},
       {"EUnknownLiteral", [] { throw EUnknownLiteral(u"12x"); }, u"Unknown literal \"12x\"."},
-      {"EUnknownExpression", [] { throw EUnknownExpression(u"a$b"); },
-       u"Unknown expression a$b."},
+      {"EUnknownExpression", [] { throw EUnknownExpression(u"a$b"); }, u"Unknown expression a$b."},
       {"EUnsupportedExpressionType type", [] { throw EUnsupportedExpressionType(Complex()); },
        u"Unsupported expression type \"TComplex\"."},
       {"EUnsupportedExpressionType none",
@@ -80,8 +78,7 @@ TEST(ZovezudiExceptions, MessagesFromTableAndDetails) {
       {"EUnsupportedExpressionType value",
        [] { throw EUnsupportedExpressionType(TValue::From<TFloat>(2.5)); },
        u"Unsupported expression type \"2.5\"."},
-      {"EVariableNotFound", [] { throw EVariableNotFound(u"x"); },
-       u"Variable NOT found \"x\"."},
+      {"EVariableNotFound", [] { throw EVariableNotFound(u"x"); }, u"Variable NOT found \"x\"."},
       {"EUnknownOperator", [] { throw EUnknownOperator(u"\u00A7"); },
        u"Unknown operator \"\u00A7\"."},
       {"EUnaryOperatorNotFound", [] { throw EUnaryOperatorNotFound(u"\u00AC", nullptr); },
@@ -93,7 +90,8 @@ TEST(ZovezudiExceptions, MessagesFromTableAndDetails) {
       {"ESlicingNotImplemented", [] { throw ESlicingNotImplemented(u"a"); },
        u"Slicing not implemented for a."},
       {"EDerivative", [] { throw EDerivative(u"d"); }, u"d"},
-      {"EOperationForbidden one type", [] { throw EOperationForbidden(u"\u2022", Real(), nullptr); },
+      {"EOperationForbidden one type",
+       [] { throw EOperationForbidden(u"\u2022", Real(), nullptr); },
        u"Operation \u2022 FORBIDDEN for TFloat type."},
       {"EOperationForbidden two types",
        [] { throw EOperationForbidden(u"\u00D7", RealVector(), Complex()); },
@@ -101,8 +99,7 @@ TEST(ZovezudiExceptions, MessagesFromTableAndDetails) {
       {"EIntegral", [] { throw EIntegral(u"i"); }, u"i"},
       {"EExpressionIntegral", [] { throw EExpressionIntegral(u"x^x"); },
        u"Integral cannot be evaluated for \"x^x\" expression."},
-      {"EExpressionTypeIntegral",
-       [] { throw EExpressionTypeIntegral(u"TSumExpression", u"a+b"); },
+      {"EExpressionTypeIntegral", [] { throw EExpressionTypeIntegral(u"TSumExpression", u"a+b"); },
        u"Integral not defined for TSumExpression expression type (a+b)."},
       {"EFunctionDerivativeParameter", [] { throw EFunctionDerivativeParameter::Build(u"log"); },
        u"Function log parameter(s) must not depend on variable for derivation."},
@@ -121,12 +118,14 @@ TEST(ZovezudiExceptions, MessagesFromTableAndDetails) {
 }
 
 TEST(ZovezudiExceptions, DerivativeAndIntegralOfOperatorsAndFunctions) {
-  EXPECT_EQ(u"Derivative not defined for ! operator.\rDerivative can be calculated for the "
-            u"operand(s) not depending on the variable.",
-            EOperatorDerivative(otFactorial).Message());
-  EXPECT_EQ(u"Derivative not defined for botLogical operations.\rDerivative can be calculated "
-            u"for the operations not depending on the variable.",
-            EOperationsDerivative(botLogical).Message());
+  EXPECT_EQ(
+      u"Derivative not defined for ! operator.\rDerivative can be calculated for the "
+      u"operand(s) not depending on the variable.",
+      EOperatorDerivative(otFactorial).Message());
+  EXPECT_EQ(
+      u"Derivative not defined for botLogical operations.\rDerivative can be calculated "
+      u"for the operations not depending on the variable.",
+      EOperationsDerivative(botLogical).Message());
   // The call template names the counts in the places of parameters and arguments.
   EXPECT_EQ(u"Derivative not defined for function f(1)." + kDerivativeTail,
             EFunctionDerivative::Build(u"f", 0, 1).Message());

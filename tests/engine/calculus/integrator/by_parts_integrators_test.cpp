@@ -100,7 +100,9 @@ TEST(ByPartsSelect, ChoosesUAndDvByTheLogarithmPowerAndVariableRules) {
 
 class ByParts : public ::testing::Test {
  protected:
-  PExpression Tree(const UString& text) { return TBaseExpression::Build(FTranslator.Context(), text); }
+  PExpression Tree(const UString& text) {
+    return TBaseExpression::Build(FTranslator.Context(), text);
+  }
 
   TTranslator FTranslator;
   TNumericCheck FNumeric;
@@ -151,7 +153,7 @@ TEST_F(ByParts, ShapesWithoutAChoiceOrAPrimitiveGiveNoResult) {
            u"sin(x)/x",  // no rule chooses
            u"x^a*e^x",   // symbolic exponent
            u"x*ln(x+1)^2",
-           u"2*x*e^x",   // a constant factor: neither two nor three dependent factors
+           u"2*x*e^x",     // a constant factor: neither two nor three dependent factors
            u"sin(x)/x^2",  // chosen, but ∫cos(x)/x has no primitive
            u"x*y",         // y does not depend on x
            u"x+e^x",       // not a product
@@ -269,7 +271,8 @@ TEST(ByPartsTranslator, IntegralTextsOfProductsAreCorrectPrimitives) {
   TNumericCheck numeric;
   const TSolvedCase cases[] = {
       {u"x*e^x", {-1.0, 0.7}},
-      {u"2*x*e^x", {-1.0, 0.7}},  // the constant comes out first; by parts does the rest
+      // The constant comes out first; by parts does the rest.
+      {u"2*x*e^x", {-1.0, 0.7}},
       {u"x^2*cos(x)", {-0.8, 1.9}},
       {u"x*sin(x)*cos(x)", {-0.8, 1.9}},
       {u"x*ln(x)^2", {0.6, 2.5}},

@@ -1,11 +1,11 @@
 // Known answers of the Bessel functions of order zero and one, their symmetry and domain
 // limits, and the Wronskian identities that tie every coefficient table to the others.
+#include "engine/calculus/special/bessel.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "engine/calculus/special/bessel.h"
 
 namespace engine {
 namespace {
@@ -70,8 +70,8 @@ TEST(BesselTest, ParityOnBothSidesOfTheSwitch) {
 // J1 Y0 - J0 Y1 = 2 / (pi x): every J and Y table (rational and asymptotic) takes part, on
 // both sides of 8 and at 8 itself, which belongs to the rational form.
 TEST(BesselTest, WronskianOfJAndY) {
-  for (TFloat x : {0.05, 0.5, 1.0, 2.5, 5.0, 7.9, 8.0, std::nextafter(8.0, 9.0), 8.5, 12.0,
-                   25.0, 100.0, 1000.0}) {
+  for (TFloat x : {0.05, 0.5, 1.0, 2.5, 5.0, 7.9, 8.0, std::nextafter(8.0, 9.0), 8.5, 12.0, 25.0,
+                   100.0, 1000.0}) {
     const TFloat w = TBessel::J1(x) * TBessel::Y0(x) - TBessel::J0(x) * TBessel::Y1(x);
     const TFloat expected = 2 / (kPi * x);
     EXPECT_NEAR(w / expected, 1.0, 1e-13) << x;

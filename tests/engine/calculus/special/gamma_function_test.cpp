@@ -47,10 +47,10 @@ TEST(GammaFunctionTest, RecurrenceHoldsAcrossRanges) {
   const struct {
     TFloat x, tolerance;
   } cases[] = {
-      {0.001, 1e-15},  {0.3, 1e-15},  {2.5, 1e-15},   {7.25, 1e-15},  {-0.75, 1e-15},
-      {-3.2, 1e-15},   {-32.6, 1e-14}, {32.5, 1e-13},  {33.5, 1e-12},  {60.1, 1e-12},
-      {142.7, 1e-12},  {143.5, 1e-12}, {170.2, 1e-12}, {-33.6, 1e-12}, {-40.3, 1e-12},
-      {-150.4, 1e-11},
+      {0.001, 1e-15}, {0.3, 1e-15},   {2.5, 1e-15},   {7.25, 1e-15},
+      {-0.75, 1e-15}, {-3.2, 1e-15},  {-32.6, 1e-14}, {32.5, 1e-13},
+      {33.5, 1e-12},  {60.1, 1e-12},  {142.7, 1e-12}, {143.5, 1e-12},
+      {170.2, 1e-12}, {-33.6, 1e-12}, {-40.3, 1e-12}, {-150.4, 1e-11},
   };
   for (const auto& c : cases) {
     const TFloat lhs = TGamma::Gamma(c.x + 1);
@@ -91,17 +91,17 @@ TEST(GammaFunctionTest, GammaLogKnownValues) {
   EXPECT_EQ(TGamma::GammaLog(5), std::log(24.0));
   // The sign of Gamma is dropped.
   EXPECT_EQ(TGamma::GammaLog(-0.5), std::log(3.5449077018110318));
-  for (TFloat pole : {0.0, -1.0, -2.0, -13.0, -40.0}) EXPECT_EQ(TGamma::GammaLog(pole), kInf) << pole;
+  for (TFloat pole : {0.0, -1.0, -2.0, -13.0, -40.0})
+    EXPECT_EQ(TGamma::GammaLog(pole), kInf) << pole;
 }
 
 // ln |Gamma(x)| agrees with the gamma function wherever that is finite: the reduction below
 // 13, the series from 13 to 1000 and the reflection below -34.
 TEST(GammaFunctionTest, GammaLogMatchesGamma) {
-  for (TFloat x : {0.1, 0.9, 1.5, 2.5, 3.7, 12.9, 13.0, 20.5, 99.9, 170.5, -0.5, -2.3, -12.7,
-                   -33.9, -34.5, -35.2, -80.9, -150.3}) {
+  for (TFloat x : {0.1, 0.9, 1.5, 2.5, 3.7, 12.9, 13.0, 20.5, 99.9, 170.5, -0.5, -2.3, -12.7, -33.9,
+                   -34.5, -35.2, -80.9, -150.3}) {
     const TFloat expected = std::log(std::fabs(TGamma::Gamma(x)));
-    EXPECT_NEAR(TGamma::GammaLog(x), expected, 1e-12 * std::fmax(1.0, std::fabs(expected)))
-        << x;
+    EXPECT_NEAR(TGamma::GammaLog(x), expected, 1e-12 * std::fmax(1.0, std::fabs(expected))) << x;
   }
 }
 

@@ -1,12 +1,13 @@
 // The Legendre evaluator: known polynomial values, derivatives against recurrences and
 // difference quotients, the associated functions and their singular end points, argument
 // checks and the reuse of the work arrays.
+#include "engine/calculus/special/legendre_polynomial.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "engine/calculus/special/legendre_polynomial.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
@@ -40,8 +41,7 @@ TEST_F(LegendreTest, PolynomialKnownValues) {
   // P_4(x) = (35x^4 - 30x^2 + 3) / 8 and P_5(x) = (63x^5 - 70x^3 + 15x) / 8
   for (TFloat x : {-0.9, -0.2, 0.4, 0.8}) {
     EXPECT_NEAR(p->Pn(4, x), (35 * std::pow(x, 4) - 30 * x * x + 3) / 8, 1e-15) << x;
-    EXPECT_NEAR(p->Pn(5, x), (63 * std::pow(x, 5) - 70 * std::pow(x, 3) + 15 * x) / 8, 1e-15)
-        << x;
+    EXPECT_NEAR(p->Pn(5, x), (63 * std::pow(x, 5) - 70 * std::pow(x, 3) + 15 * x) / 8, 1e-15) << x;
   }
 }
 
@@ -77,7 +77,8 @@ TEST_F(LegendreTest, DerivativesMatchDifferenceQuotients) {
 TEST_F(LegendreTest, AssociatedKnownValues) {
   // No Condon-Shortley phase: P_1^1 is +sqrt(1 - x^2).
   EXPECT_NEAR(p->Pnm(1, 1, 0.6), 0.8, 1e-15);
-  for (TFloat x : {-0.9, -0.3, 0.2, 0.75}) EXPECT_NEAR(p->Pnm(1, 1, x), std::sqrt(1 - x * x), 1e-15) << x;
+  for (TFloat x : {-0.9, -0.3, 0.2, 0.75})
+    EXPECT_NEAR(p->Pnm(1, 1, x), std::sqrt(1 - x * x), 1e-15) << x;
   EXPECT_NEAR(p->Pnm(2, 1, 0.5), 3 * 0.5 * std::sqrt(0.75), 1e-15);
   // P_3^3 = 15 (1 - x^2)^(3/2), P_2^2 = 3 (1 - x^2)
   EXPECT_NEAR(p->Pnm(3, 3, 0.4), 15 * std::pow(1 - 0.16, 1.5), 1e-13);

@@ -1,11 +1,11 @@
 // The platform power used by the special-function numerics: its rules for zero exponents,
 // zero bases, integral exponents and negative bases.
+#include "engine/calculus/special/real_power.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "engine/calculus/special/real_power.h"
 
 namespace engine::special {
 namespace {
@@ -17,16 +17,16 @@ TEST(RealPowerTest, Rules) {
   const struct {
     TFloat x, y, expected;
   } cases[] = {
-      {kNaN, 0, 1},         // a zero exponent wins over everything
-      {0, 0, 1},            //
-      {0, 2.5, 0},          // zero base, positive exponent
-      {0, -1, kInf},        // zero base, negative integral exponent: the reciprocal
-      {-2, 3, -8},          // integral exponent keeps the sign of a negative base
-      {-2, -2, 0.25},       //
-      {2, 10, 1024},        //
+      {kNaN, 0, 1},           // a zero exponent wins over everything
+      {0, 0, 1},              //
+      {0, 2.5, 0},            // zero base, positive exponent
+      {0, -1, kInf},          // zero base, negative integral exponent: the reciprocal
+      {-2, 3, -8},            // integral exponent keeps the sign of a negative base
+      {-2, -2, 0.25},         //
+      {2, 10, 1024},          //
       {2, -1022, 0x1p-1022},  // the reciprocal of an exact power
-      {2, 1024, kInf},      //
-      {4, 0.5, 2},          // exp(0.5 ln 4)
+      {2, 1024, kInf},        //
+      {4, 0.5, 2},            // exp(0.5 ln 4)
   };
   for (const auto& c : cases) EXPECT_EQ(RealPower(c.x, c.y), c.expected) << c.x << "^" << c.y;
   EXPECT_TRUE(std::isnan(RealPower(-8, 1.0 / 3)));

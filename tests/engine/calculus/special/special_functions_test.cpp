@@ -1,5 +1,7 @@
 // The special functions as function objects: signatures and names, forwarding to the right
 // numerics, known values, the Legendre degree/order checks, and their place in discovery.
+#include "engine/calculus/special/special_functions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "engine/calculus/special/bessel.h"
 #include "engine/calculus/special/error.h"
 #include "engine/calculus/special/gamma.h"
-#include "engine/calculus/special/special_functions.h"
 #include "engine/calculus/special/special_literals.h"
 #include "engine/foundation/class_finder.h"
 #include "engine/foundation/real_functions.h"
@@ -82,8 +83,7 @@ TEST(SpecialFunctionsTest, EachClassAnswersItsNameCountsAndRealTypes) {
 }
 
 TEST(SpecialFunctionsTest, SignatureTextsShowTheParameterPlaces) {
-  EXPECT_EQ(Make(TLegendrePnm::StaticClass())->ToString(),
-            u"P{TFloat TFloat}(TFloat)->(TFloat)");
+  EXPECT_EQ(Make(TLegendrePnm::StaticClass())->ToString(), u"P{TFloat TFloat}(TFloat)->(TFloat)");
   EXPECT_EQ(Make(TBesselJ0::StaticClass())->ToString(), u"J\u2080(TFloat)->(TFloat)");
 }
 
@@ -95,10 +95,14 @@ TEST(SpecialFunctionsTest, SimpleFunctionsForwardToTheirNumerics) {
     std::function<TFloat(TFloat)> numeric;
   };
   const Case cases[] = {
-      {TBesselJ0::StaticClass(), TBessel::J0},   {TBesselJ1::StaticClass(), TBessel::J1},
-      {TBesselY0::StaticClass(), TBessel::Y0},   {TBesselY1::StaticClass(), TBessel::Y1},
-      {TBesselI0::StaticClass(), TBessel::I0},   {TBesselI1::StaticClass(), TBessel::I1},
-      {TBesselK0::StaticClass(), TBessel::K0},   {TBesselK1::StaticClass(), TBessel::K1},
+      {TBesselJ0::StaticClass(), TBessel::J0},
+      {TBesselJ1::StaticClass(), TBessel::J1},
+      {TBesselY0::StaticClass(), TBessel::Y0},
+      {TBesselY1::StaticClass(), TBessel::Y1},
+      {TBesselI0::StaticClass(), TBessel::I0},
+      {TBesselI1::StaticClass(), TBessel::I1},
+      {TBesselK0::StaticClass(), TBessel::K0},
+      {TBesselK1::StaticClass(), TBessel::K1},
       {TErrorFunction::StaticClass(), TError::Erf},
       {TErrorComplementaryFunction::StaticClass(), TError::Erfc},
       {TErrorInversedFunction::StaticClass(), TError::Erfi},
@@ -143,8 +147,8 @@ TEST(SpecialFunctionsTest, KnownValues) {
   }
   // The sign of gamma is dropped: Γ(-0.5) = -2√π.
   EXPECT_NEAR(Call(*Make(TGammaLogFunction::StaticClass()), {}, 5), std::log(24.0), 1e-14);
-  EXPECT_NEAR(Call(*Make(TGammaLogFunction::StaticClass()), {}, -0.5),
-              std::log(3.5449077018110318), 1e-14);
+  EXPECT_NEAR(Call(*Make(TGammaLogFunction::StaticClass()), {}, -0.5), std::log(3.5449077018110318),
+              1e-14);
   EXPECT_TRUE(std::isnan(Call(*Make(TBesselY1::StaticClass()), {}, 0)));
   EXPECT_TRUE(std::isnan(Call(*Make(TBesselK1::StaticClass()), {}, 0)));
 }
@@ -244,12 +248,21 @@ TEST(SpecialFunctionsTest, DiscoveryOrder) {
     if (TClassFinder::IsAbstract(c, u"IsRealized")) continue;
     realized.push_back(c->Name);
   }
-  const std::vector<UString> expected = {
-      u"TBesselJ0",      u"TBesselJ1",      u"TBesselY0",
-      u"TBesselY1",      u"TBesselI0",      u"TBesselI1",
-      u"TBesselK0",      u"TBesselK1",      u"TLegendrePn",
-      u"TLegendrePnm",   u"TErrorFunction", u"TErrorComplementaryFunction",
-      u"TErrorInversedFunction", u"TGammaFunction", u"TGammaLogFunction"};
+  const std::vector<UString> expected = {u"TBesselJ0",
+                                         u"TBesselJ1",
+                                         u"TBesselY0",
+                                         u"TBesselY1",
+                                         u"TBesselI0",
+                                         u"TBesselI1",
+                                         u"TBesselK0",
+                                         u"TBesselK1",
+                                         u"TLegendrePn",
+                                         u"TLegendrePnm",
+                                         u"TErrorFunction",
+                                         u"TErrorComplementaryFunction",
+                                         u"TErrorInversedFunction",
+                                         u"TGammaFunction",
+                                         u"TGammaLogFunction"};
   auto first = std::find(realized.begin(), realized.end(), expected.front());
   ASSERT_NE(first, realized.end());
   ASSERT_GE(realized.end() - first, static_cast<std::ptrdiff_t>(expected.size()));

@@ -1,8 +1,8 @@
 // The special-function names: exact code units, composition from the symbol tables, and
 // clearing at shut-down.
-#include <gtest/gtest.h>
-
 #include "engine/calculus/special/special_literals.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -13,17 +13,28 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {&SubscriptZeroText, u"\u2080"}, {&SubscriptOneText, u"\u2081"},
-    {&LogSuffixText, u"log"},        {&BetaName, u"\u0392"},
-    {&GammaName, u"\u0393"},         {&PsiName, u"\u03C8"},
-    {&ErfName, u"erf"},              {&ErfcName, u"erfc"},
-    {&ErfiName, u"erfi"},            {&BesselIName, u"I"},
-    {&BesselJName, u"J"},            {&BesselKName, u"K"},
-    {&BesselYName, u"Y"},            {&BesselI0Name, u"I\u2080"},
-    {&BesselJ0Name, u"J\u2080"},     {&BesselK0Name, u"K\u2080"},
-    {&BesselY0Name, u"Y\u2080"},     {&BesselI1Name, u"I\u2081"},
-    {&BesselJ1Name, u"J\u2081"},     {&BesselK1Name, u"K\u2081"},
-    {&BesselY1Name, u"Y\u2081"},     {&LegendrePName, u"P"},
+    {&SubscriptZeroText, u"\u2080"},
+    {&SubscriptOneText, u"\u2081"},
+    {&LogSuffixText, u"log"},
+    {&BetaName, u"\u0392"},
+    {&GammaName, u"\u0393"},
+    {&PsiName, u"\u03C8"},
+    {&ErfName, u"erf"},
+    {&ErfcName, u"erfc"},
+    {&ErfiName, u"erfi"},
+    {&BesselIName, u"I"},
+    {&BesselJName, u"J"},
+    {&BesselKName, u"K"},
+    {&BesselYName, u"Y"},
+    {&BesselI0Name, u"I\u2080"},
+    {&BesselJ0Name, u"J\u2080"},
+    {&BesselK0Name, u"K\u2080"},
+    {&BesselY0Name, u"Y\u2080"},
+    {&BesselI1Name, u"I\u2081"},
+    {&BesselJ1Name, u"J\u2081"},
+    {&BesselK1Name, u"K\u2081"},
+    {&BesselY1Name, u"Y\u2081"},
+    {&LegendrePName, u"P"},
     {&LegendreQName, u"Q"},
 };
 

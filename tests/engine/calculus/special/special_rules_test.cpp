@@ -131,7 +131,8 @@ TEST(SpecialDerivativeRulesTest, ArgumentFreeOfTheVariableGivesZero) {
 }
 
 TEST(SpecialDerivativeRulesTest, ParameterDependingOnTheVariableIsRefused) {
-  for (const UString& call : {UString(u"J{x}(x)"), UString(u"P{2 x}(x)"), UString(u"\u03C8{x}(y)")}) {
+  for (const UString& call :
+       {UString(u"J{x}(x)"), UString(u"P{2 x}(x)"), UString(u"\u03C8{x}(y)")}) {
     SCOPED_TRACE(ToUtf8(call));
     try {
       Derive(call);
@@ -181,19 +182,15 @@ TEST(SpecialDerivativeRulesTest, DerivativesAgreeWithNumericDifferences) {
 // primitives before every other primitive.
 TEST(SpecialDerivativeRulesTest, RegisteredFirstInTheirOrder) {
   const std::vector<std::string> derivatives = {
-      "TBetaDerivative",           "TBetaIncompleteDerivative",
-      "TGammaDerivative",          "TGammaLogDerivative",
-      "TGammaIncompleteDerivative", "TDigammaDerivative",
-      "TPolygammaDerivative",      "TErrorDerivative",
-      "TComplementaryErrorDerivative", "TInversedErrorDerivative",
-      "TBesselJ0Derivative",       "TBesselJ1Derivative",
-      "TBesselY0Derivative",       "TBesselY1Derivative",
-      "TBesselI0Derivative",       "TBesselI1Derivative",
-      "TBesselK0Derivative",       "TBesselK1Derivative",
-      "TBesselIDerivative",        "TBesselJDerivative",
-      "TBesselKDerivative",        "TBesselYDerivative",
-      "TLegendrePnDerivative",     "TLegendreQnDerivative",
-      "TLegendrePnmDerivative",    "TLegendreQnmDerivative"};
+      "TBetaDerivative",          "TBetaIncompleteDerivative",  "TGammaDerivative",
+      "TGammaLogDerivative",      "TGammaIncompleteDerivative", "TDigammaDerivative",
+      "TPolygammaDerivative",     "TErrorDerivative",           "TComplementaryErrorDerivative",
+      "TInversedErrorDerivative", "TBesselJ0Derivative",        "TBesselJ1Derivative",
+      "TBesselY0Derivative",      "TBesselY1Derivative",        "TBesselI0Derivative",
+      "TBesselI1Derivative",      "TBesselK0Derivative",        "TBesselK1Derivative",
+      "TBesselIDerivative",       "TBesselJDerivative",         "TBesselKDerivative",
+      "TBesselYDerivative",       "TLegendrePnDerivative",      "TLegendreQnDerivative",
+      "TLegendrePnmDerivative",   "TLegendreQnmDerivative"};
   TAutoDerivativeContext registry;
   ASSERT_GE(registry.FunctionCount(), static_cast<int>(derivatives.size()));
   for (std::size_t i = 0; i < derivatives.size(); ++i)
@@ -220,10 +217,8 @@ TEST(SpecialPrimitivesTest, PrimitivesOfTheOrderOneBesselFunctions) {
     UString expected;
   };
   const Case cases[] = {
-      {u"J\u2081(x)", u"-J\u2080(x)"},
-      {u"Y\u2081(x)", u"-Y\u2080(x)"},
-      {u"I\u2081(x)", u"I\u2080(x)"},
-      {u"K\u2081(x)", u"-K\u2080(x)"},
+      {u"J\u2081(x)", u"-J\u2080(x)"},        {u"Y\u2081(x)", u"-Y\u2080(x)"},
+      {u"I\u2081(x)", u"I\u2080(x)"},         {u"K\u2081(x)", u"-K\u2080(x)"},
       {u"I\u2081(3*x+1)", u"I\u2080(3*x+1)"},
   };
   for (const Case& c : cases) {
