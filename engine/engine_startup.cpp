@@ -32,9 +32,9 @@
 #include "engine/foundation/standard_variables.h"
 #include "engine/foundation/syntactic_elements.h"
 #include "engine/foundation/utilities.h"
+#include "engine/foundation/value_converters.h"
 #include "engine/foundation/value_model.h"
 #include "engine/foundation/variables.h"
-#include "engine/packages/value_converters.h"
 #include "engine/runtime/class_list.h"
 #include "engine/runtime/format_settings.h"
 

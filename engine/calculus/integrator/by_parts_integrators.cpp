@@ -180,8 +180,8 @@ bool TByParts2Integrator::Select(TBaseExpression* f, TBaseExpression* g, const U
   if (auto m = TPowerMatcher::Match(f, vName)) {
     const int s = PowerSign(*m);
     if (s != 0) DecidePower(f, s, g, vName, u, dv);
-  } else if (auto m = TPowerMatcher::Match(g, vName)) {
-    const int s = PowerSign(*m);
+  } else if (auto mg = TPowerMatcher::Match(g, vName)) {
+    const int s = PowerSign(*mg);
     if (s != 0) DecidePower(g, s, f, vName, u, dv);
   }
   if (u != nullptr && dv != nullptr) return true;

@@ -115,9 +115,9 @@ TEST(OtherPowerMatchers, ParametricLinearAndUnaryBases) {
           return Describe(m.get());
         });
   PExpression lin = Parse(u"sin(2*x+1)^a");
-  auto m = TLinearFunctionPowerMatcher::Match(lin.get(), u"sin", u"x", false, false);
-  ASSERT_TRUE(m && m->Arg);
-  EXPECT_EQ(Describe(m.get()), "sym a 0 of sin(2*x+1)");
+  auto linearMatch = TLinearFunctionPowerMatcher::Match(lin.get(), u"sin", u"x", false, false);
+  ASSERT_TRUE(linearMatch && linearMatch->Arg);
+  EXPECT_EQ(Describe(linearMatch.get()), "sym a 0 of sin(2*x+1)");
 
   Check(
       {{u"log{2}(x)^3", "int 3 of log{2}(x)"}, {u"ln(x)^3", "nil"}}, [](const TBaseExpression* e) {

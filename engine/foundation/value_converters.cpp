@@ -1,4 +1,4 @@
-#include "engine/packages/value_converters.h"
+#include "engine/foundation/value_converters.h"
 
 #include "engine/foundation/builder.h"
 #include "engine/foundation/complex.h"
