@@ -39,7 +39,7 @@ void TWindowLife::SetDefaultAppearance() {
 void TWindowLife::FormCreate() {
   W.SKIP_FLG = true;
   W.ROOTPATH = QDir::currentPath();
-  // The path delimiter of this platform.
+  // Qt takes "/" as the path delimiter on every system.
   W.FILE_DELIM = QStringLiteral("/");
   W.FILE_DELIM2 = QLatin1Char('/');
   const QString d = W.FILE_DELIM;

@@ -50,7 +50,7 @@ class TScriptedDialogs : public TDialogService {
   std::deque<TModalResult> Answers;
 };
 
-// A stand-in translator whose answers a test sets; it records what it was given.
+// A fake translator whose answers a test sets; it records what it was given.
 class TFakeEngine : public TEquationEngine {
  public:
   struct TLog {

@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, BoundsThatDoNotFitTheFileAreReportedWithoutTrappingTheUse
   TQuillfer1& w = StartWindow();
   w.move(40000, 100);  // beyond the 16-bit field
   w.QuitBtn->click();
-  if (w.x() <= 32767) GTEST_SKIP() << "the platform kept the window on screen";
+  if (w.x() <= 32767) GTEST_SKIP() << "the window system kept the window on screen";
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].IsException);
