@@ -348,12 +348,12 @@ TEST_F(CalculationTest, TypingADescriptionMarksUnsavedWork) {
   EXPECT_TRUE(w.NEEDSAVE_FLG);
 }
 
-// With the engine's own translator: these run once the translator calculates.
+// With the engine's own translator: an engine that cannot calculate fails these tests.
 class RealEngineTest : public CalculationTest {
  protected:
   void SetUp() override {
     CalculationTest::SetUp();
-    if (!EngineCalculates()) GTEST_SKIP() << "the translator does not calculate yet";
+    ASSERT_TRUE(EngineCalculates()) << "the engine's translator does not calculate";
   }
 };
 
@@ -385,8 +385,7 @@ TEST_F(RealEngineTest, SyntaxErrorIsShownInTheCommentBox) {
 
 TEST_F(RealEngineTest, DerivativeOfASquare) {
   const QString gap = EngineDifferentiationGap();
-  if (!gap.isEmpty())
-    GTEST_SKIP() << "the engine does not differentiate yet: " << gap.toStdString();
+  ASSERT_TRUE(gap.isEmpty()) << "the engine does not differentiate x^2: " << gap.toStdString();
   TQuillfer1& w = Start();
   Grid(2, {{"x", "2"}, {"y", "3"}});
   w.Edit1->setText("x^2");
