@@ -115,10 +115,10 @@ void TEquationCalculation::Go() {
     EditHeader();
     const QString old = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1);
     // The newest result comes first, the earlier comment follows.
-    W.ClientDataSet1->SetValue(records::EqtnComt,
+    W.ClientDataSet1->SetValue(records::Header::EqtnComt,
                                equation + QStringLiteral(" = ") + s + kCRLF + old);
     MarkEmptyComment();
-    W.ClientDataSet1->SetValue(records::EqntTotl, r);
+    W.ClientDataSet1->SetValue(records::Header::EqntTotl, r);
     W.Label4->setText(ResultLabelText(s, r));
   } catch (const engine::Exception& e) {
     SetMemoText(W.Memo1, QStringLiteral("ERROR: ") + MessageOf(e));
@@ -138,7 +138,7 @@ void TEquationCalculation::Derivative() {
       t += QStringLiteral("Derivative for ") + name + QStringLiteral("  d") + name +
            QStringLiteral(" = ") + W.FTranslator->Derivative(equation, name) + kCR;
   }
-  W.ClientDataSet1->SetValue(records::EqtnComt, old + t);
+  W.ClientDataSet1->SetValue(records::Header::EqtnComt, old + t);
 }
 
 void TEquationCalculation::Integral() {
@@ -148,7 +148,8 @@ void TEquationCalculation::Integral() {
   NewTranslator();
   // The integration variable is always the first row's name.
   const QString result = W.FTranslator->Integral(W.Edit1->text(), Cell(0, 0));
-  W.ClientDataSet1->SetValue(records::EqtnComt, prefix + QStringLiteral("Integral = ") + result);
+  W.ClientDataSet1->SetValue(records::Header::EqtnComt,
+                             prefix + QStringLiteral("Integral = ") + result);
 }
 
 void TEquationCalculation::InsertOperator() {
@@ -179,7 +180,8 @@ void TEquationCalculation::DeleteRow() {
           TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
   TTableStore& variables = *W.ClientDataSet2;
-  if (variables.Active() && variables.Locate(records::VarName, {name})) variables.Delete();
+  if (variables.Active() && variables.Locate(records::Variables::VarName, {name}))
+    variables.Delete();
   for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r)
     for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
   W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);

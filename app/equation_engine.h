@@ -1,6 +1,6 @@
-// The application's only door to the equation engine: one object per calculation, wrapping
-// the engine's translator. Nothing else in the application includes engine headers beyond
-// the runtime's exception family.
+// The application's only door to the engine's calculations: one object per calculation,
+// wrapping the engine's translator. Beyond this file the application includes only the engine's
+// exception family (engine/runtime/exceptions.h) and its start-up and shutdown.
 #pragma once
 
 #include <QString>

@@ -46,12 +46,12 @@ TQuillfer1::~TQuillfer1() { CloseTables(); }
 
 void TQuillfer1::ConnectHandlers() {
   using namespace records;
-  new TFieldLink(ClientDataSet1, FileName, Edit2);
-  new TFieldLink(ClientDataSet1, FileDesc, Edit3);
-  new TFieldLink(ClientDataSet1, EqtnComt, Memo1);
-  new TFieldLink(ClientDataSet1, Equation, Edit1);
-  new TFieldLink(ClientDataSet1, EqntTotl, Label4);
-  new TFieldLink(ClientDataSet1, LastUpDated, Label7);
+  new TFieldLink(ClientDataSet1, Header::FileName, Edit2);
+  new TFieldLink(ClientDataSet1, Header::FileDesc, Edit3);
+  new TFieldLink(ClientDataSet1, Header::EqtnComt, Memo1);
+  new TFieldLink(ClientDataSet1, Header::Equation, Edit1);
+  new TFieldLink(ClientDataSet1, Header::EqntTotl, Label4);
+  new TFieldLink(ClientDataSet1, Header::LastUpDated, Label7);
 
   connect(GoBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GoBtnClick));
   connect(DervtvBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DervtvBtnClick));

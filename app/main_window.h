@@ -43,125 +43,148 @@ class TQuillfer1 : public QMainWindow {
   explicit TQuillfer1(QWidget* parent = nullptr);
   ~TQuillfer1() override;
 
-  // -- shared state
+  // -- calculation
+  // The translator of the latest Go, Derivative or Integral press; each press makes a new one
+  // that replaces and releases this one.
   std::unique_ptr<TEquationEngine> FTranslator;
   // Makes the translator of each press; the engine's own unless a test puts in another.
   std::function<std::unique_ptr<TEquationEngine>()> TranslatorFactory;
-  int NORGPARN = 0;
-  int NOLFPARN = 0;
-  bool NEEDSAVE_FLG = false;
-  bool NEEDSAVEDTL_FLG = false;
+  int NORGPARN = 0;  // ")" counted by the last parenthesis check
+  int NOLFPARN = 0;  // "(" counted by the last parenthesis check
+  QString CURFIELD;  // name cell of the variable grid's last selected row; Match links to it
+
+  // -- unsaved work and start-up state
+  bool NEEDSAVE_FLG = false;     // description typed in since the last save; blocks the close
+  bool NEEDSAVEDTL_FLG = false;  // the open data table has unsaved edits
+  bool SKIP_FLG = true;          // controls are being filled: change handlers return at once
+  bool FIRSTDATA_FLG = false;    // no equation file at start-up (first run) until the first save
+  bool RUNQKSTRT_FLG = false;    // show the start-up tips when the window is first shown
+  bool FIRST_TIME_FLG = false;   // shown but not painted yet; the first paint opens an equation
+
+  // -- other windows' state
+  bool FRMOPTIONS_FLG = false;  // the options window is showing
+  bool FRMOPTNS_FLG = false;    // the options window fills its share tree; link look-ups add to it
+  bool FRMSORT_FLG = false;     // the sort window is showing
+  bool CANCEL_FLG = false;      // the sort window was cancelled
+  QString WKFILTER;             // file-type filter the options window gives its file dialogs
+
+  // -- window bounds: applied at the first show, captured at close, kept in the options file
   int WINLEFT = 0, WINTOP = 0, WINHEIGHT = 0, WINWIDTH = 0;
-  int TREE_INDEX = 0;
-  QString CURFIELD;
+
+  // -- equation tree
+  int TREE_INDEX = 0;       // position of the current equation in the list and the tree
+  int TREEITEM_HEIGHT = 0;  // height of a top-level item of the equation tree
+
+  // -- folders and files; a folder path ends with FILE_DELIM
+  QString ROOTPATH;       // the working folder, without a trailing delimiter
+  QString FILE_DELIM;     // the path delimiter as text
+  QChar FILE_DELIM2;      // the path delimiter as a character
+  QString STYLE_PATH;     // folder of the style files
+  QString STYLE_NAME;     // style file applied at start-up, inside STYLE_PATH
+  QString FILE_PATH;      // folder of the data tables, one per equation
+  QString RVCD_FPATH;     // folder of files received from LAN peers
+  QString SEND_FPATH;     // folder of files sent to LAN peers
+  QString DFLTICON_PATH;  // the default equation picture, Bmps/quillferIC.Ico
+  QString ICON_PATH;      // the picture file named in the options
+  QString START_EQUATN;   // name of the equation to open at start-up
+  QString PRINT_FILE;     // file of the open data table, for printing
+
+  // -- appearance of the equation tree's labels and memos and of the data grid
+  QString FONT_NAME;
+  int FONT_SIZE = 0;
+  quint32 FONT_COLOR = 0;  // ARGB
+
+  // -- printing
+  QChar PRINT_SELCT;     // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
+  QVariant MULTPLYFONT;  // print scale factor
+
+  // -- LAN sharing
+  QString LOCAL_USER;          // this user's name among LAN peers
+  bool CONNECTED_FLG = false;  // the last connection to a LAN peer succeeded
+  // Old and new names of the equations received in one merge; slots 0 to 49 are used.
   std::array<QString, 51> WKOLD_ARR;
   std::array<QString, 51> WKNEW_ARR;
-  QString ROOTPATH;
-  QString FILE_DELIM;
-  QString FONT_NAME;
-  QString DFLTICON_PATH;
-  QString ICON_PATH;
-  QString START_EQUATN;
-  QString STYLE_NAME;
-  QString FILE_PATH;
-  QString LOCAL_USER;
-  QString PRINT_FILE;
-  QString RVCD_FPATH;
-  QString SEND_FPATH;
-  QChar FILE_DELIM2;
-  QChar PRINT_SELCT;
-  int TREEITEM_HEIGHT = 0;
-  int FONT_SIZE = 0;
-  QVariant MULTPLYFONT;
-  quint32 FONT_COLOR = 0;
-  bool SKIP_FLG = true;
-  bool FIRSTDATA_FLG = false;
-  bool CONNECTED_FLG = false;
-  bool FRMOPTNS_FLG = false;
-  bool RUNQKSTRT_FLG = false;
-  bool FRMOPTIONS_FLG = false;
-  bool FRMSORT_FLG = false;
-  bool FIRST_TIME_FLG = false;
-  bool CANCEL_FLG = false;
-  QString STYLE_PATH;
-  QString WKFILTER;
-  // The LAN app profile's text, named at start-up.
+  // This program's name among LAN peers: "QuillferApp1:", the user's name and a number.
   QString ProfileText;
 
   // -- tables
-  TTableStore* ClientDataSet1 = nullptr;   // header table, EqtnHdr.cds
-  TTableStore* ClientDataSet1b = nullptr;  // second header view
+  TTableStore* ClientDataSet1 = nullptr;   // header table, EqtnHdr.cds: the current equation
+  TTableStore* ClientDataSet1b = nullptr;  // second header view, for look-ups by name and ID
   TTableStore* ClientDataSet2 = nullptr;   // variable table, EqtnDtl.cds
   TTableStore* ClientDataSet2b = nullptr;  // second variable view
   TTableStore* ClientDataSet3 = nullptr;   // link table, EqtnMtch.cds
   TTableStore* ClientDataSet4 = nullptr;   // options table, Options.cds
 
-  // -- controls
-  QTabWidget* TabControl1 = nullptr;
-  QWidget* TabItem1 = nullptr;
-  QWidget* TabItem2 = nullptr;
-  QWidget* TabItem3 = nullptr;
-  QToolBar* ToolBar1 = nullptr;
-  QPushButton* ClearBtn = nullptr;
-  QPushButton* SaveBtn = nullptr;
-  QPushButton* DeleteBtn = nullptr;
-  QPushButton* MatchBtn = nullptr;
-  QPushButton* DeleteBtn2 = nullptr;
-  QPushButton* SortBtn = nullptr;
-  QPushButton* PrintBtn = nullptr;
-  QPushButton* GrpBtn = nullptr;
-  QComboBox* CMBGROUP = nullptr;
-  QPushButton* OptnBtn = nullptr;
-  QPushButton* HelpBtn = nullptr;
-  QPushButton* QuitBtn = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QWidget* Panel1 = nullptr;
-  QTreeWidget* TreeView1 = nullptr;
-  QLabel* Label0 = nullptr;
-  QComboBox* CMBFILE = nullptr;
-  QLabel* Label1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QLabel* Label8 = nullptr;
-  QLabel* Image1 = nullptr;
-  QLabel* Label5 = nullptr;
-  QSpinBox* SpinBox1 = nullptr;
-  QTableWidget* StrGrid1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QComboBox* CMBOPER = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  QPushButton* GoBtn = nullptr;
-  QPushButton* DervtvBtn = nullptr;
-  QPushButton* IntgrlBtn = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
-  QCheckBox* CHKUSESUBEQTN = nullptr;
-  QLabel* Label3 = nullptr;  // status-bar clock
-  QLabel* Label9 = nullptr;
-  QPlainTextEdit* Memo2 = nullptr;  // the Data tab's equation memo
-  QComboBox* CMBXAXIS = nullptr;
-  QComboBox* CMBYAXIS = nullptr;
-  QListWidget* ListBox1 = nullptr;  // X variable names
-  QListWidget* ListBox2 = nullptr;  // Y variable names
-  QTimer* Timer1 = nullptr;
+  // -- controls: tabs and tool bar
+  QTabWidget* TabControl1 = nullptr;  // the tabs filling the window
+  QWidget* TabItem1 = nullptr;        // "Equations"
+  QWidget* TabItem2 = nullptr;        // "Data": the current equation's data table
+  QWidget* TabItem3 = nullptr;        // "Graphs": the chart
+  QToolBar* ToolBar1 = nullptr;       // the Equations tab's tool bar
+  QPushButton* ClearBtn = nullptr;    // "Add": starts a new, unsaved equation
+  QPushButton* SaveBtn = nullptr;     // "Save": stores the equation and its variables
+  QPushButton* DeleteBtn = nullptr;   // "Delete Row": deletes the grid's current variable
+  QPushButton* MatchBtn = nullptr;    // "Match": links an equation's result to CURFIELD
+  QPushButton* DeleteBtn2 = nullptr;  // "Delete": the selected tree item's equation or link
+  QPushButton* SortBtn = nullptr;     // "Sort": the sort window
+  QPushButton* PrintBtn = nullptr;    // "Print": the print window
+  QPushButton* GrpBtn = nullptr;      // "Groups": the groups window
+  QComboBox* CMBGROUP = nullptr;      // group of the current equation
+  QPushButton* OptnBtn = nullptr;     // "Options": enabled once the options file holds a record
+  QPushButton* HelpBtn = nullptr;     // "Help": the help window
+  QPushButton* QuitBtn = nullptr;     // "Quit": closes through the close query
+
+  // -- controls: Equations tab, left panel (top to bottom) and equation tree
+  QSplitter* Splitter1 = nullptr;      // between the left panel and the equation tree
+  QWidget* Panel1 = nullptr;           // the left panel; resizing it re-lays its controls
+  QTreeWidget* TreeView1 = nullptr;    // an item per equation, linked equations below it
+  QLabel* Label0 = nullptr;            // caption of CMBFILE
+  QComboBox* CMBFILE = nullptr;        // the equation list, by name; a choice makes it current
+  QLabel* Label1 = nullptr;            // caption of Edit2
+  QLineEdit* Edit2 = nullptr;          // the equation's name (FileName)
+  QLabel* Label2 = nullptr;            // caption of Edit3
+  QLineEdit* Edit3 = nullptr;          // description (FileDesc); typing marks unsaved work
+  QLabel* Label8 = nullptr;            // caption of Image1
+  QLabel* Image1 = nullptr;            // the equation's picture
+  QLabel* Label5 = nullptr;            // caption of SpinBox1
+  QSpinBox* SpinBox1 = nullptr;        // number of variable rows, 1 to 20; the grid follows
+  QTableWidget* StrGrid1 = nullptr;    // variables: name, description, value
+  QLineEdit* Edit1 = nullptr;          // the formula (Equation); Enter runs Go
+  QComboBox* CMBOPER = nullptr;        // operators and functions inserted into Edit1
+  QPlainTextEdit* Memo1 = nullptr;     // comment (EqtnComt): results and the user's notes
+  QPushButton* GoBtn = nullptr;        // "Go": calculates the formula
+  QPushButton* DervtvBtn = nullptr;    // "Derivative": by each variable the formula uses
+  QPushButton* IntgrlBtn = nullptr;    // "Integral": by the first row's variable
+  QLabel* Label4 = nullptr;            // the result (EqntTotl)
+  QLabel* Label6 = nullptr;            // date the equation was created
+  QLabel* Label7 = nullptr;            // time of the last post (LastUpDated)
+  QCheckBox* CHKUSESUBEQTN = nullptr;  // linked variables take the supplying equations' totals
+
+  // -- controls: Data and Graphs tabs, status bar, clock
+  QPlainTextEdit* Memo2 = nullptr;  // the Data tab's formula and its linked formulas
+  QComboBox* CMBXAXIS = nullptr;    // X-axis equation, the names of CMBFILE
+  QComboBox* CMBYAXIS = nullptr;    // Y-axis equation, the names of CMBFILE
+  QListWidget* ListBox1 = nullptr;  // X variable: the current equation's variables and "Result"
+  QListWidget* ListBox2 = nullptr;  // Y variable: the same names
+  QLabel* Label9 = nullptr;         // status bar text, left
+  QLabel* Label3 = nullptr;         // the clock, right in the status bar
+  QTimer* Timer1 = nullptr;         // ticks every second to refresh the clock
 
   // -- methods other windows call
-  void SetDefaultAppearance();
-  bool StripBlanks();
-  bool VariableNamesUnique();
-  bool ParenthesesBalanced(const QString& text);
-  int VariableUsed(const QString& name) const;
-  void OpenHeaderFile();
-  void OpenVariableFile();
-  void OpenMatchFile();
-  void LoadVariables();
-  void LoadOptions();
-  void SaveWindowBounds();
-  void UpDateOptionsFile();
-  static QString FlopDate(const QDateTime& pDate);
-  static QString SetupDate(const QString& WrkDate);
+  void SetDefaultAppearance();  // font name, size and colour of the tree, memos and data grid
+  bool StripBlanks();           // removes blanks and control characters from the formula
+  bool VariableNamesUnique();   // Go's check of the grid's names
+  bool ParenthesesBalanced(const QString& text);  // counts into NOLFPARN and NORGPARN
+  int VariableUsed(const QString& name) const;    // 1-based position of name in the formula, or 0
+  void OpenHeaderFile();     // opens or creates EqtnHdr.cds; a missing file is the first run
+  void OpenVariableFile();   // opens or creates EqtnDtl.cds
+  void OpenMatchFile();      // opens or creates EqtnMtch.cds
+  void LoadVariables();      // fills the grid and the chart's variable lists
+  void LoadOptions();        // reads the options over the defaults and applies the style
+  void SaveWindowBounds();   // writes the window bounds into the options file
+  void UpDateOptionsFile();  // writes every setting into the options file
+  static QString FlopDate(const QDateTime& pDate);   // sortable 14-digit time stamp
+  static QString SetupDate(const QString& WrkDate);  // a FlopDate text as "MM/DD/YYYY  hh:mm:ss"
   // Event handlers shared by the datasets of one layout: each stamps the table that raised it.
   void ClientDataSet1NewRecord(TTableStore& table);
   void ClientDataSet1BeforePost(TTableStore& table);
@@ -169,38 +192,38 @@ class TQuillfer1 : public QMainWindow {
   void ClientDataSet2BeforePost(TTableStore& table);
   void ClientDataSet3NewRecord(TTableStore& table);
 
-  // -- steps that the equation tree, links, data tables, charts, sharing, groups and tips
-  // windows provide; until they are built they do nothing.
-  void LoadCMBFILE();
-  void GetMatchData(int mode);
-  void ListLinkedEquations(qint64 id);
-  void FindList();
-  void SetGridProperties();
-  void TreeView1Click();
-  void OpenGroupsFile();
-  void ShowStartupTips();
-  void DrawChart();
+  // -- steps of the equation tree, links, data tables, charts, LAN sharing, groups and
+  // start-up tips; each is empty here and is called where those parts act.
+  void LoadCMBFILE();                   // refills the equation lists and the tree
+  void GetMatchData(int mode);          // adds the links to the tree; mode: label holding the name
+  void ListLinkedEquations(qint64 id);  // Memo2 := that equation and the ones linked to it
+  void FindList();                      // starts looking for LAN peers
+  void SetGridProperties();             // applies the appearance to the data grid
+  void TreeView1Click();                // makes the selected tree item's equation current
+  void OpenGroupsFile();                // opens the groups file and fills CMBGROUP
+  void ShowStartupTips();               // shows the start-up tips window
+  void DrawChart();                     // draws the chart of the Graphs tab
 
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
 
  public slots:
-  void FormShow();
-  void FormPaint();
-  bool FormCloseQuery();
-  void Timer1Timer();
-  void Panel1Resize();
+  void FormShow();        // the start-up sequence, at the first show
+  void FormPaint();       // the first paint selects the tree item at TREE_INDEX
+  bool FormCloseQuery();  // false while NEEDSAVE_FLG; writes the window bounds
+  void Timer1Timer();     // refreshes the clock
+  void Panel1Resize();    // fits the left panel's controls to its width
   void QuitBtnClick();
   void ClearBtnClick();
   void GoBtnClick();
-  void Edit1KeyDown(int key);
+  void Edit1KeyDown(int key);  // Enter runs Go
   void DervtvBtnClick();
   void IntgrlBtnClick();
-  void CMBOPERChange();
-  void SpinBox1Change();
-  void StrGrid1SelectCell(int row, int column);
+  void CMBOPERChange();                          // puts the chosen operator into Edit1
+  void SpinBox1Change();                         // the grid takes the spin box's row count
+  void StrGrid1SelectCell(int row, int column);  // sets CURFIELD
   void DeleteBtnClick();
-  void Edit3Typing();
+  void Edit3Typing();  // sets NEEDSAVE_FLG unless SKIP_FLG
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,6 +1,6 @@
-// Steps of the main window that the equation tree, links, data tables, charts, LAN sharing,
-// groups and start-up tips provide. Until those are built, each does nothing, so that the
-// start-up sequence and the calculation run without them.
+// Steps of the main window where the equation tree, links, data tables, charts, LAN sharing,
+// groups and start-up tips act. Each is empty: the start-up sequence, the record files and the
+// calculation call them at their place and run without them.
 #include "app/main_window.h"
 
 namespace quillfer {

@@ -26,10 +26,10 @@ void DropTable(TTableStore& t) {
 }  // namespace
 
 TOptionsFile::TOptionsFile(TQuillfer1& window) : W(window) {
-  W.ClientDataSet4->SetFieldDefs(OptionsFields());
+  W.ClientDataSet4->SetFieldDefs(Options::Fields());
 }
 
-QString TOptionsFile::Path() const { return W.ROOTPATH + W.FILE_DELIM + OptionsFile; }
+QString TOptionsFile::Path() const { return W.ROOTPATH + W.FILE_DELIM + Options::File; }
 
 void ApplyStyleFile(const QString& path) {
   QFile file(path);
@@ -52,23 +52,23 @@ void TOptionsFile::LoadOptions() {
     const auto number = [&](QLatin1String field, int& into) {
       if (!t.IsNull(field)) into = static_cast<int>(t.AsInteger(field));
     };
-    text(StyleName, W.STYLE_NAME);
-    text(IconPath, W.ICON_PATH);
-    text(FilePath, W.FILE_PATH);
-    text(StrtEquation, W.START_EQUATN);
-    number(TreeItemHeight, W.TREEITEM_HEIGHT);
-    if (!t.IsNull(PrntFactr)) W.MULTPLYFONT = t.AsInteger(PrntFactr);
-    number(FontSize, W.FONT_SIZE);
+    text(Options::StyleName, W.STYLE_NAME);
+    text(Options::IconPath, W.ICON_PATH);
+    text(Options::FilePath, W.FILE_PATH);
+    text(Options::StrtEquation, W.START_EQUATN);
+    number(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
+    if (!t.IsNull(Options::PrntFactr)) W.MULTPLYFONT = t.AsInteger(Options::PrntFactr);
+    number(Options::FontSize, W.FONT_SIZE);
     // Stored as a non-negative number; read back as its low 32 bits.
-    if (!t.IsNull(FontColor))
-      W.FONT_COLOR = static_cast<quint32>(static_cast<quint64>(t.AsInteger(FontColor)));
-    text(FontName, W.FONT_NAME);
-    text(LocalUser, W.LOCAL_USER);
-    number(Left, W.WINLEFT);
-    number(Top, W.WINTOP);
-    number(Height, W.WINHEIGHT);
-    number(Width, W.WINWIDTH);
-    if (!t.IsNull(QuikStrt)) W.RUNQKSTRT_FLG = t.Value(QuikStrt).toBool();
+    if (!t.IsNull(Options::FontColor))
+      W.FONT_COLOR = static_cast<quint32>(static_cast<quint64>(t.AsInteger(Options::FontColor)));
+    text(Options::FontName, W.FONT_NAME);
+    text(Options::LocalUser, W.LOCAL_USER);
+    number(Options::Left, W.WINLEFT);
+    number(Options::Top, W.WINTOP);
+    number(Options::Height, W.WINHEIGHT);
+    number(Options::Width, W.WINWIDTH);
+    if (!t.IsNull(Options::QuikStrt)) W.RUNQKSTRT_FLG = t.Value(Options::QuikStrt).toBool();
   }
   t.Close();
   const QString style = W.STYLE_PATH + W.STYLE_NAME;
@@ -82,7 +82,7 @@ void TOptionsFile::OpenForWriting() {
     t.Open();
   else
     t.CreateDataSet();
-  t.SetIndexFieldNames(OptionsIndex);
+  t.SetIndexFieldNames(Options::Index);
   if (t.IsEmpty()) {
     t.Append();
   } else {
@@ -95,10 +95,10 @@ void TOptionsFile::SaveWindowBounds() {
   TTableStore& t = *W.ClientDataSet4;
   try {
     OpenForWriting();
-    t.SetValue(Left, W.WINLEFT);
-    t.SetValue(Top, W.WINTOP);
-    t.SetValue(Height, W.WINHEIGHT);
-    t.SetValue(Width, W.WINWIDTH);
+    t.SetValue(Options::Left, W.WINLEFT);
+    t.SetValue(Options::Top, W.WINTOP);
+    t.SetValue(Options::Height, W.WINHEIGHT);
+    t.SetValue(Options::Width, W.WINWIDTH);
     t.Post();
     t.Close();
   } catch (...) {
@@ -112,22 +112,22 @@ void TOptionsFile::UpDateOptionsFile() {
   TTableStore& t = *W.ClientDataSet4;
   try {
     OpenForWriting();
-    t.SetValue(StyleName, W.STYLE_NAME);
-    t.SetValue(IconPath, W.ICON_PATH);
-    t.SetValue(FilePath, W.FILE_PATH);
-    t.SetValue(StrtEquation, W.START_EQUATN);
-    t.SetValue(TreeItemHeight, W.TREEITEM_HEIGHT);
-    t.SetValue(PrntFactr, W.MULTPLYFONT);
-    t.SetValue(FontSize, W.FONT_SIZE);
-    t.SetValue(FontColor, static_cast<qint64>(W.FONT_COLOR));
-    t.SetValue(FontName, W.FONT_NAME);
-    t.SetValue(LocalUser, W.LOCAL_USER);
-    t.SetValue(Left, W.WINLEFT);
-    t.SetValue(Top, W.WINTOP);
-    t.SetValue(Height, W.WINHEIGHT);
-    t.SetValue(Width, W.WINWIDTH);
-    t.SetValue(QuikStrt, W.RUNQKSTRT_FLG);
-    t.SetValue(LastUpdated, QDateTime::currentDateTime());
+    t.SetValue(Options::StyleName, W.STYLE_NAME);
+    t.SetValue(Options::IconPath, W.ICON_PATH);
+    t.SetValue(Options::FilePath, W.FILE_PATH);
+    t.SetValue(Options::StrtEquation, W.START_EQUATN);
+    t.SetValue(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
+    t.SetValue(Options::PrntFactr, W.MULTPLYFONT);
+    t.SetValue(Options::FontSize, W.FONT_SIZE);
+    t.SetValue(Options::FontColor, static_cast<qint64>(W.FONT_COLOR));
+    t.SetValue(Options::FontName, W.FONT_NAME);
+    t.SetValue(Options::LocalUser, W.LOCAL_USER);
+    t.SetValue(Options::Left, W.WINLEFT);
+    t.SetValue(Options::Top, W.WINTOP);
+    t.SetValue(Options::Height, W.WINHEIGHT);
+    t.SetValue(Options::Width, W.WINWIDTH);
+    t.SetValue(Options::QuikStrt, W.RUNQKSTRT_FLG);
+    t.SetValue(Options::LastUpdated, QDateTime::currentDateTime());
     t.Post();
     t.Close();
   } catch (...) {

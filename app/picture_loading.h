@@ -1,5 +1,5 @@
-// Loading an equation picture into its control; a picture that cannot be read raises the
-// platform's error instead of leaving the control silently empty.
+// Loading an equation picture into its control; a picture that cannot be read raises
+// EInOutError instead of leaving the control silently empty.
 #pragma once
 
 #include <QString>

@@ -18,11 +18,11 @@
 namespace quillfer {
 
 TRecordFiles::TRecordFiles(TQuillfer1& window) : W(window) {
-  W.ClientDataSet1->SetFieldDefs(records::HeaderFields());
-  W.ClientDataSet1b->SetFieldDefs(records::HeaderFields());
-  W.ClientDataSet2->SetFieldDefs(records::VariableFields());
-  W.ClientDataSet2b->SetFieldDefs(records::VariableFields());
-  W.ClientDataSet3->SetFieldDefs(records::MatchFields());
+  W.ClientDataSet1->SetFieldDefs(records::Header::Fields());
+  W.ClientDataSet1b->SetFieldDefs(records::Header::Fields());
+  W.ClientDataSet2->SetFieldDefs(records::Variables::Fields());
+  W.ClientDataSet2b->SetFieldDefs(records::Variables::Fields());
+  W.ClientDataSet3->SetFieldDefs(records::Links::Fields());
   for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b}) {
     t->OnNewRecord = [this](TTableStore& table) { HeaderNewRecord(table); };
     t->BeforePost = [this](TTableStore& table) { HeaderBeforePost(table); };
@@ -44,7 +44,7 @@ QString TRecordFiles::PathOf(const QString& fileName) const {
 
 void TRecordFiles::OpenHeaderFile() {
   W.SKIP_FLG = true;
-  const QString path = PathOf(records::HeaderFile);
+  const QString path = PathOf(records::Header::File);
   W.ClientDataSet1->SetFileName(path);
   W.ClientDataSet1b->SetFileName(path);
   if (QFile::exists(path)) {
@@ -55,11 +55,11 @@ void TRecordFiles::OpenHeaderFile() {
     W.RUNQKSTRT_FLG = true;
   }
   W.ClientDataSet1->Open();
-  W.ClientDataSet1->SetIndexFieldNames(records::HeaderIndex);
+  W.ClientDataSet1->SetIndexFieldNames(records::Header::Index);
   if (W.ClientDataSet1->IsEmpty()) {
     W.OpenGroupsFile();
     W.ClientDataSet1->Append();
-    W.ClientDataSet1->SetValue(records::FileName, QStringLiteral("First Equation"));
+    W.ClientDataSet1->SetValue(records::Header::FileName, QStringLiteral("First Equation"));
   } else {
     W.LoadCMBFILE();
     W.FRMOPTNS_FLG = false;
@@ -72,7 +72,7 @@ void TRecordFiles::OpenHeaderFile() {
 
 void TRecordFiles::OpenVariableFile() {
   W.SKIP_FLG = true;
-  const QString path = PathOf(records::VariableFile);
+  const QString path = PathOf(records::Variables::File);
   W.ClientDataSet2->SetFileName(path);
   W.ClientDataSet2b->SetFileName(path);
   if (!QFile::exists(path))
@@ -80,8 +80,8 @@ void TRecordFiles::OpenVariableFile() {
   else
     W.ClientDataSet2b->Open();
   W.ClientDataSet2->Open();
-  W.ClientDataSet2->SetIndexFieldNames(records::VariableIndex);
-  if (W.ClientDataSet2b->Active()) W.ClientDataSet2b->SetIndexFieldNames(records::VariableIndex);
+  W.ClientDataSet2->SetIndexFieldNames(records::Variables::Index);
+  if (W.ClientDataSet2b->Active()) W.ClientDataSet2b->SetIndexFieldNames(records::Variables::Index);
   if (W.ClientDataSet2->IsEmpty()) {
     W.ClientDataSet2->Append();
   } else {
@@ -93,11 +93,11 @@ void TRecordFiles::OpenVariableFile() {
 
 void TRecordFiles::OpenMatchFile() {
   W.SKIP_FLG = true;
-  const QString path = PathOf(records::MatchFile);
+  const QString path = PathOf(records::Links::File);
   W.ClientDataSet3->SetFileName(path);
   if (!QFile::exists(path)) W.ClientDataSet3->CreateDataSet();
   W.ClientDataSet3->Open();
-  W.ClientDataSet3->SetIndexFieldNames(records::MatchIndex);
+  W.ClientDataSet3->SetIndexFieldNames(records::Links::Index);
   if (!W.ClientDataSet3->IsEmpty()) W.ClientDataSet3->Edit();
   W.SKIP_FLG = false;
 }
@@ -108,7 +108,7 @@ void TRecordFiles::LoadVariables() {
   W.ListBox1->clear();
   W.ListBox2->clear();
   variables.SetFilter(QStringLiteral("[FileName] = ") +
-                      QuotedFilterValue(W.ClientDataSet1->AsString(records::FileName)));
+                      QuotedFilterValue(W.ClientDataSet1->AsString(records::Header::FileName)));
   W.StrGrid1->setRowCount(variables.RecordCount());
   W.SKIP_FLG = true;
   int row = 0;
@@ -116,12 +116,12 @@ void TRecordFiles::LoadVariables() {
     const auto put = [&](int column, const QString& text) {
       W.StrGrid1->setItem(row, column, new QTableWidgetItem(text));
     };
-    put(0, variables.AsString(records::VarName));
-    put(1, variables.AsString(records::VarDesc));
+    put(0, variables.AsString(records::Variables::VarName));
+    put(1, variables.AsString(records::Variables::VarDesc));
     // Written with "." so that the calculation's number reading gets the value back whole.
-    put(2, variables.AsString(records::VarValue));
-    W.ListBox1->addItem(variables.AsString(records::VarName));
-    W.ListBox2->addItem(variables.AsString(records::VarName));
+    put(2, variables.AsString(records::Variables::VarValue));
+    W.ListBox1->addItem(variables.AsString(records::Variables::VarName));
+    W.ListBox2->addItem(variables.AsString(records::Variables::VarName));
   }
   W.StrGrid1->setRowCount(row);
   // The spin box keeps to its range; the grid follows it only when its value changes.
@@ -150,24 +150,24 @@ void TRecordFiles::NewEquation() {
 
 void TRecordFiles::HeaderNewRecord(TTableStore& table) {
   if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0)
-    table.SetValue(records::GroupName, W.CMBGROUP->currentText());
-  table.SetValue(records::DateCreated, FlopDate(QDateTime::currentDateTime()));
+    table.SetValue(records::Header::GroupName, W.CMBGROUP->currentText());
+  table.SetValue(records::Header::DateCreated, FlopDate(QDateTime::currentDateTime()));
 }
 
 void TRecordFiles::HeaderBeforePost(TTableStore& table) {
-  table.SetValue(records::LastUpDated, QDateTime::currentDateTime());
+  table.SetValue(records::Header::LastUpDated, QDateTime::currentDateTime());
 }
 
 void TRecordFiles::VariableNewRecord(TTableStore& table) {
-  table.SetValue(records::DateCreated, FlopDate(QDateTime::currentDateTime()));
+  table.SetValue(records::Variables::DateCreated, FlopDate(QDateTime::currentDateTime()));
 }
 
 void TRecordFiles::VariableBeforePost(TTableStore& table) {
-  table.SetValue(records::LastUpDated, QDateTime::currentDateTime());
+  table.SetValue(records::Variables::LastUpDated, QDateTime::currentDateTime());
 }
 
 void TRecordFiles::LinkNewRecord(TTableStore& table) {
-  table.SetValue(records::DateCreated, FlopDate(QDateTime::currentDateTime()));
+  table.SetValue(records::Links::DateCreated, FlopDate(QDateTime::currentDateTime()));
 }
 
 }  // namespace quillfer

@@ -8,7 +8,7 @@ TFieldDef F(QLatin1String name, TFieldType type, int size = 0, int precision = 0
 }
 }  // namespace
 
-QVector<TFieldDef> HeaderFields() {
+QVector<TFieldDef> Header::Fields() {
   using T = TFieldType;
   return {
       F(ID, T::ftAutoInc),           F(FileName, T::ftString, 50),  F(FileDesc, T::ftString, 250),
@@ -17,7 +17,7 @@ QVector<TFieldDef> HeaderFields() {
       F(LastUpDated, T::ftDateTime)};
 }
 
-QVector<TFieldDef> VariableFields() {
+QVector<TFieldDef> Variables::Fields() {
   using T = TFieldType;
   return {F(ID, T::ftAutoInc),
           F(FileName, T::ftString, 50),
@@ -29,7 +29,7 @@ QVector<TFieldDef> VariableFields() {
           F(LastUpDated, T::ftDateTime)};
 }
 
-QVector<TFieldDef> MatchFields() {
+QVector<TFieldDef> Links::Fields() {
   using T = TFieldType;
   return {F(ID, T::ftAutoInc),
           F(PrimaryID, T::ftLargeint),
@@ -41,7 +41,7 @@ QVector<TFieldDef> MatchFields() {
           F(LastUpDated, T::ftDateTime)};
 }
 
-QVector<TFieldDef> OptionsFields() {
+QVector<TFieldDef> Options::Fields() {
   using T = TFieldType;
   return {F(ID, T::ftAutoInc),
           F(StyleName, T::ftString, 25),

@@ -1,55 +1,81 @@
-// Names and layouts of the record files: file names, field names in their binding order,
-// index field lists. Every file carries its own field list; the file format's magic number
-// and version are TTableStore::FileMagic and TTableStore::FileVersion.
+// Names and layouts of the record files, one namespace per file: its file name, its index field
+// list, its field names and its field definitions in file order. Fields of the same name in two
+// files (ID, FileName, DateCreated, LastUpDated) are listed in each file that has them; the
+// options file spells its time stamp LastUpdated, with a small d.
+//
+// Every record file is written in the table file format of app/platform/table_file_format.h:
+// magic number TableFileMagic, format version TableFileVersion. Both stay with the table store
+// that reads and writes them, so that app/platform does not depend on these layouts.
 #pragma once
 
 #include <QLatin1String>
 #include <QVector>
 
-#include "app/platform/table_store.h"
+#include "app/platform/table_fields.h"
+#include "app/platform/table_file_format.h"
 
 namespace quillfer::records {
 
-// -- EqtnHdr.cds: one header per equation
-inline constexpr QLatin1String HeaderFile{"EqtnHdr.cds"};
-inline constexpr QLatin1String HeaderIndex{"FileName"};
-inline constexpr QLatin1String ID{"ID"};
-inline constexpr QLatin1String FileName{"FileName"};
-inline constexpr QLatin1String FileDesc{"FileDesc"};
-inline constexpr QLatin1String Equation{"Equation"};
-inline constexpr QLatin1String EqntTotl{"EqntTotl"};
-inline constexpr QLatin1String EqtnComt{"EqtnComt"};
-inline constexpr QLatin1String EqtnIcon{"EqtnIcon"};
-inline constexpr QLatin1String GroupName{"GroupName"};
-inline constexpr QLatin1String DateCreated{"DateCreated"};
-inline constexpr QLatin1String LastUpDated{"LastUpDated"};
+// Other code copies records by field position, so each Fields() keeps the file's field order.
 
-// -- EqtnDtl.cds: one record per variable of an equation
-inline constexpr QLatin1String VariableFile{"EqtnDtl.cds"};
-inline constexpr QLatin1String VariableIndex{"FileName;LinkID;VarName"};
-inline constexpr QLatin1String LinkID{"LinkID"};
-inline constexpr QLatin1String VarName{"VarName"};
+// EqtnHdr.cds: one header per equation.
+namespace Header {
+inline constexpr QLatin1String File{"EqtnHdr.cds"};
+inline constexpr QLatin1String Index{"FileName"};
+inline constexpr QLatin1String ID{"ID"};              // the equation's identity
+inline constexpr QLatin1String FileName{"FileName"};  // the equation's name, unique
+inline constexpr QLatin1String FileDesc{"FileDesc"};
+inline constexpr QLatin1String Equation{"Equation"};  // the formula text
+inline constexpr QLatin1String EqntTotl{"EqntTotl"};  // the last numeric result
+inline constexpr QLatin1String EqtnComt{"EqtnComt"};  // results, derivatives, integrals, notes
+inline constexpr QLatin1String EqtnIcon{"EqtnIcon"};  // the equation's picture
+inline constexpr QLatin1String GroupName{"GroupName"};
+inline constexpr QLatin1String DateCreated{"DateCreated"};  // a FlopDate text
+inline constexpr QLatin1String LastUpDated{"LastUpDated"};  // time of the last post
+QVector<TFieldDef> Fields();
+}  // namespace Header
+
+// EqtnDtl.cds: one record per variable of an equation.
+namespace Variables {
+inline constexpr QLatin1String File{"EqtnDtl.cds"};
+inline constexpr QLatin1String Index{"FileName;LinkID;VarName"};
+inline constexpr QLatin1String ID{"ID"};
+inline constexpr QLatin1String FileName{"FileName"};  // name of the equation it belongs to
+inline constexpr QLatin1String LinkID{"LinkID"};      // ID of that equation's header
+inline constexpr QLatin1String VarName{"VarName"};    // the name used in the formula
 inline constexpr QLatin1String VarDesc{"VarDesc"};
 inline constexpr QLatin1String VarValue{"VarValue"};
+inline constexpr QLatin1String DateCreated{"DateCreated"};  // a FlopDate text
+inline constexpr QLatin1String LastUpDated{"LastUpDated"};  // time of the last post
+QVector<TFieldDef> Fields();
+}  // namespace Variables
 
-// -- EqtnMtch.cds: one record per link between equations
-inline constexpr QLatin1String MatchFile{"EqtnMtch.cds"};
-inline constexpr QLatin1String MatchIndex{"PrimaryID;SecondaryID"};
-inline constexpr QLatin1String PrimaryID{"PrimaryID"};
-inline constexpr QLatin1String SecondaryID{"SecondaryID"};
-inline constexpr QLatin1String ComFieldNam{"ComFieldNam"};
-inline constexpr QLatin1String TreeLevel{"TreeLevel"};
-inline constexpr QLatin1String TreeIndex{"TreeIndex"};
+// EqtnMtch.cds: one record per link, the result of one equation feeding a variable of another.
+namespace Links {
+inline constexpr QLatin1String File{"EqtnMtch.cds"};
+inline constexpr QLatin1String Index{"PrimaryID;SecondaryID"};
+inline constexpr QLatin1String ID{"ID"};
+inline constexpr QLatin1String PrimaryID{"PrimaryID"};      // ID of the receiving equation
+inline constexpr QLatin1String SecondaryID{"SecondaryID"};  // ID of the supplying equation
+inline constexpr QLatin1String ComFieldNam{"ComFieldNam"};  // name of the receiving variable
+inline constexpr QLatin1String TreeLevel{"TreeLevel"};      // level of the tree item linked under
+inline constexpr QLatin1String TreeIndex{"TreeIndex"};      // its position among its siblings
+inline constexpr QLatin1String DateCreated{"DateCreated"};  // a FlopDate text
+inline constexpr QLatin1String LastUpDated{"LastUpDated"};  // time the link was made
+QVector<TFieldDef> Fields();
+}  // namespace Links
 
-// -- Options.cds: the user's settings, one record
-inline constexpr QLatin1String OptionsFile{"Options.cds"};
-inline constexpr QLatin1String OptionsIndex{"ID"};
+// Options.cds: the user's settings, one record.
+namespace Options {
+inline constexpr QLatin1String File{"Options.cds"};
+inline constexpr QLatin1String Index{"ID"};
+inline constexpr QLatin1String ID{"ID"};
 inline constexpr QLatin1String StyleName{"StyleName"};
 inline constexpr QLatin1String IconPath{"IconPath"};
 inline constexpr QLatin1String FilePath{"FilePath"};
 inline constexpr QLatin1String StrtEquation{"StrtEquation"};
 inline constexpr QLatin1String TreeItemHeight{"TreeItemHeight"};
-inline constexpr QLatin1String PrntFactr{"PrntFactr"};
+inline constexpr QLatin1String PrntFactr{"PrntFactr"};  // print scale factor
 inline constexpr QLatin1String FontSize{"FontSize"};
 inline constexpr QLatin1String FontColor{"FontColor"};
 inline constexpr QLatin1String FontName{"FontName"};
@@ -58,13 +84,9 @@ inline constexpr QLatin1String Left{"Left"};
 inline constexpr QLatin1String Top{"Top"};
 inline constexpr QLatin1String Height{"Height"};
 inline constexpr QLatin1String Width{"Width"};
-inline constexpr QLatin1String QuikStrt{"QuikStrt"};
-inline constexpr QLatin1String LastUpdated{"LastUpdated"};
-
-// Field definitions in file order; other code copies records by field position.
-QVector<TFieldDef> HeaderFields();
-QVector<TFieldDef> VariableFields();
-QVector<TFieldDef> MatchFields();
-QVector<TFieldDef> OptionsFields();
+inline constexpr QLatin1String QuikStrt{"QuikStrt"};        // open the start-up tips at start
+inline constexpr QLatin1String LastUpdated{"LastUpdated"};  // time all settings were last written
+QVector<TFieldDef> Fields();
+}  // namespace Options
 
 }  // namespace quillfer::records

@@ -39,7 +39,7 @@ void TWindowLife::SetDefaultAppearance() {
 void TWindowLife::FormCreate() {
   W.SKIP_FLG = true;
   W.ROOTPATH = QDir::currentPath();
-  // The path delimiter of this platform.
+  // Qt takes "/" as the path delimiter on every system.
   W.FILE_DELIM = QStringLiteral("/");
   W.FILE_DELIM2 = QLatin1Char('/');
   const QString d = W.FILE_DELIM;
@@ -107,7 +107,7 @@ void TWindowLife::FormShow() {
     W.FindList();
     W.SetGridProperties();
     if (!W.ClientDataSet1->IsEmpty())
-      W.ListLinkedEquations(W.ClientDataSet1->AsInteger(records::ID));
+      W.ListLinkedEquations(W.ClientDataSet1->AsInteger(records::Header::ID));
   }
   W.SKIP_FLG = false;
   RestoreBounds();
@@ -148,7 +148,7 @@ bool TWindowLife::FormCloseQuery() {
   W.WINHEIGHT = W.height();
   W.WINWIDTH = W.width();
   // A failed write is shown but never keeps the user from closing, nor lets unsaved typing go.
-  if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::OptionsFile) && !W.FIRSTDATA_FLG)
+  if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::Options::File) && !W.FIRSTDATA_FLG)
     RunHandler([this] { W.SaveWindowBounds(); });
   return canClose;
 }

@@ -1,5 +1,5 @@
-// Errors of the desktop platform stand-ins. They join the runtime's exception family so that
-// the one exception display shows them like any engine error.
+// Errors of the table store and of file and picture handling. They derive from
+// engine::Exception so that RunHandler shows them like any engine error.
 #pragma once
 
 #include <QString>
@@ -20,7 +20,7 @@ class EInOutError : public engine::Exception {
   const char16_t* ClassName() const override { return u"EInOutError"; }
 };
 
-// The message of any runtime exception as Qt text.
+// The message of any engine::Exception as Qt text.
 inline QString MessageOf(const engine::Exception& e) {
   return QString::fromStdU16String(e.Message());
 }

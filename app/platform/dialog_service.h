@@ -19,7 +19,7 @@ class TDialogService {
   // A modal message with the given buttons; answers the button pressed.
   virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type,
                                   TMsgDlgButtons buttons) = 0;
-  // The runtime's default display of an exception that reached a handler.
+  // Shows the message of an exception that reached an event handler (see RunHandler).
   virtual void ShowException(const QString& message) = 0;
 };
 

@@ -15,7 +15,8 @@ namespace quillfer {
 
 class TTableStore;
 
-// Memo text with the platform's line breaks (CR LF), and back.
+// A memo's text with CR LF line breaks, as the record fields hold it, and back to the memo's
+// own breaks.
 QString MemoText(const QPlainTextEdit* memo);
 void SetMemoText(QPlainTextEdit* memo, const QString& text);
 

@@ -1,27 +1,17 @@
 #include "app/platform/table_store.h"
 
-#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/table_file_format.h"
 
 namespace quillfer {
 
 namespace {
-
-constexpr int kMaxFields = 4096;
-
-bool IsIntegerType(TFieldType t) {
-  return t == TFieldType::ftAutoInc || t == TFieldType::ftSmallint || t == TFieldType::ftInteger ||
-         t == TFieldType::ftLargeint;
-}
-
-bool IsTextType(TFieldType t) { return t == TFieldType::ftString || t == TFieldType::ftMemo; }
 
 template <typename T>
 int Cmp(const T& a, const T& b) {
@@ -53,12 +43,6 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::Cas
 }
 
 }  // namespace
-
-QString QuotedFilterValue(const QString& value) {
-  QString doubled = value;
-  doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-  return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
 
 TTableStore::TTableStore(QObject* parent) : QObject(parent) {}
 TTableStore::~TTableStore() = default;
@@ -102,7 +86,7 @@ void TTableStore::StartBrowsing() {
   FChangeCount = 0;
   FState = TDataSetState::dsBrowse;
   ResolveIndex();
-  ParseFilter(FFilterText, FConditions);
+  FConditions = ParsedFilter(FFilterText);
   Rebuild(0);
   emit RecordChanged();
 }
@@ -111,92 +95,14 @@ void TTableStore::Open() {
   if (Active()) return;
   if (FFileName.isEmpty())
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
-  QFile file(FFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EDatabaseError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, file.errorString()));
-  const auto bad = [this](const QString& why) {
-    return EDatabaseError(
-        QStringLiteral("File \"%1\" is not a table file: %2.").arg(FFileName, why));
-  };
-  QDataStream in(&file);
-  in.setVersion(QDataStream::Qt_6_0);
-  quint32 magic = 0;
-  quint16 version = 0;
-  in >> magic >> version;
-  if (in.status() != QDataStream::Ok || magic != FileMagic)
-    throw bad(QStringLiteral("unknown format"));
-  if (version != FileVersion) throw bad(QStringLiteral("unsupported version %1").arg(version));
-
-  qint32 fieldCount = 0;
-  in >> fieldCount;
-  if (in.status() != QDataStream::Ok || fieldCount <= 0 || fieldCount > kMaxFields)
-    throw bad(QStringLiteral("bad field count"));
-  QVector<TFieldDef> defs;
-  for (qint32 i = 0; i < fieldCount; ++i) {
-    TFieldDef d;
-    qint32 type = 0, size = 0, precision = 0;
-    in >> d.Name >> type >> size >> precision;
-    if (in.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
-        type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0)
-      throw bad(QStringLiteral("bad field definition"));
-    d.DataType = static_cast<TFieldType>(type);
-    d.Size = size;
-    d.Precision = precision;
-    defs.push_back(d);
-  }
-  qint32 nextAutoInc = 0;
-  qint32 rowCount = 0;
-  in >> nextAutoInc >> rowCount;
-  if (in.status() != QDataStream::Ok || nextAutoInc < 1 || rowCount < 0)
-    throw bad(QStringLiteral("bad header"));
-
+  TTableFileContent content = ReadTableFile(FFileName);
   std::vector<TRow> rows;
   quint64 key = 1;
-  for (qint32 r = 0; r < rowCount; ++r) {
-    TRow row;
-    row.Key = key++;
-    row.Values.resize(fieldCount);
-    for (qint32 f = 0; f < fieldCount; ++f) {
-      quint8 present = 0;
-      in >> present;
-      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
-      if (!present) continue;
-      const TFieldType t = defs[f].DataType;
-      if (IsTextType(t)) {
-        QString s;
-        in >> s;
-        row.Values[f] = s;
-      } else if (IsIntegerType(t)) {
-        qint64 v = 0;
-        in >> v;
-        row.Values[f] = v;
-      } else if (t == TFieldType::ftFloat) {
-        double v = 0;
-        in >> v;
-        row.Values[f] = v;
-      } else if (t == TFieldType::ftBlob) {
-        QByteArray v;
-        in >> v;
-        row.Values[f] = v;
-      } else if (t == TFieldType::ftDateTime) {
-        qint64 ms = 0;
-        in >> ms;
-        row.Values[f] = QDateTime::fromMSecsSinceEpoch(ms);
-      } else {
-        bool v = false;
-        in >> v;
-        row.Values[f] = v;
-      }
-      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
-    }
-    rows.push_back(std::move(row));
-  }
-
-  FFieldDefs = defs;
+  for (QVector<QVariant>& values : content.Rows) rows.push_back(TRow{key++, std::move(values)});
+  FFieldDefs = std::move(content.FieldDefs);
   FRows = std::move(rows);
   FNextKey = key;
-  FNextAutoInc = nextAutoInc;
+  FNextAutoInc = content.NextAutoInc;
   StartBrowsing();
 }
 
@@ -221,40 +127,10 @@ void TTableStore::SaveToFile(const QString& fileName) {
   CheckBrowseMode();
   const QString target = fileName.isEmpty() ? FFileName : fileName;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EInOutError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()));
-  QDataStream out(&file);
-  out.setVersion(QDataStream::Qt_6_0);
-  out << FileMagic << FileVersion << static_cast<qint32>(FFieldDefs.size());
-  for (const TFieldDef& d : FFieldDefs)
-    out << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
-        << static_cast<qint32>(d.Precision);
-  out << FNextAutoInc << static_cast<qint32>(FRows.size());
-  for (const TRow& row : FRows) {
-    for (int f = 0; f < FFieldDefs.size(); ++f) {
-      const QVariant& v = row.Values[f];
-      out << static_cast<quint8>(v.isNull() ? 0 : 1);
-      if (v.isNull()) continue;
-      const TFieldType t = FFieldDefs[f].DataType;
-      if (IsTextType(t))
-        out << v.toString();
-      else if (IsIntegerType(t))
-        out << static_cast<qint64>(v.toLongLong());
-      else if (t == TFieldType::ftFloat)
-        out << v.toDouble();
-      else if (t == TFieldType::ftBlob)
-        out << v.toByteArray();
-      else if (t == TFieldType::ftDateTime)
-        out << static_cast<qint64>(v.toDateTime().toMSecsSinceEpoch());
-      else
-        out << v.toBool();
-    }
-  }
-  if (out.status() != QDataStream::Ok || !file.commit())
-    throw EInOutError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(target, file.errorString()));
+  TTableFileContent content{FFieldDefs, FNextAutoInc, {}};
+  content.Rows.reserve(FRows.size());
+  for (const TRow& row : FRows) content.Rows.push_back(row.Values);
+  WriteTableFile(target, content);
   if (target == FFileName) FChangeCount = 0;
 }
 
@@ -352,7 +228,8 @@ void TTableStore::Edit() {
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) return;
   const TRow* row = CurrentRow();
   if (!row) {
-    // Editing an empty table starts a new record, as the platform does.
+    // Editing an empty table starts a new record, so that a bound control that writes back
+    // always has a record to write into.
     Append();
     return;
   }
@@ -577,81 +454,20 @@ void TTableStore::SetIndexFieldNames(const QString& names) {
   }
 }
 
-void TTableStore::ParseFilter(const QString& text, std::vector<TCondition>& into) const {
-  into.clear();
-  const auto fail = [&text](const QString& why) {
-    return EDatabaseError(QStringLiteral("Filter expression \"%1\": %2").arg(text, why));
+std::vector<TFilterCondition> TTableStore::ParsedFilter(const QString& text) const {
+  TFilterFields fields;
+  fields.IndexOf = [this](const QString& name) { return FieldIndex(name); };
+  // Text fields take the literal as it stands; the others convert it as SetValue would.
+  fields.Convert = [this](int field, const QString& literal) {
+    return IsTextType(FFieldDefs[field].DataType) ? QVariant(literal) : Coerce(field, literal);
   };
-  int i = 0;
-  const int n = text.size();
-  const auto skipBlanks = [&] {
-    while (i < n && text[i].isSpace()) ++i;
-  };
-  skipBlanks();
-  while (i < n) {
-    TCondition c;
-    QString name;
-    if (text[i] == QLatin1Char('[')) {
-      const int close = text.indexOf(QLatin1Char(']'), i + 1);
-      if (close < 0) throw fail(QStringLiteral("missing ]"));
-      name = text.mid(i + 1, close - i - 1);
-      i = close + 1;
-    } else {
-      while (i < n && (text[i].isLetterOrNumber() || text[i] == QLatin1Char('_')))
-        name += text[i++];
-    }
-    if (name.isEmpty()) throw fail(QStringLiteral("field name expected"));
-    c.Field = FieldIndex(name);
-    if (c.Field < 0) throw fail(QStringLiteral("field '%1' not found").arg(name));
-    skipBlanks();
-    for (const char* op : {"<>", "<=", ">=", "=", "<", ">"}) {
-      const QLatin1String l(op);
-      if (text.mid(i, l.size()) == l) {
-        c.Op = l;
-        i += l.size();
-        break;
-      }
-    }
-    if (c.Op.isEmpty()) throw fail(QStringLiteral("comparison expected"));
-    skipBlanks();
-    QString literal;
-    if (i < n && text[i] == QLatin1Char('\'')) {
-      ++i;
-      for (;;) {
-        if (i >= n) throw fail(QStringLiteral("unterminated text"));
-        if (text[i] == QLatin1Char('\'')) {
-          if (i + 1 < n && text[i + 1] == QLatin1Char('\'')) {
-            literal += QLatin1Char('\'');
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        literal += text[i++];
-      }
-    } else {
-      while (i < n && !text[i].isSpace()) literal += text[i++];
-      if (literal.isEmpty()) throw fail(QStringLiteral("value expected"));
-    }
-    const TFieldType t = FFieldDefs[c.Field].DataType;
-    c.Value = IsTextType(t) ? QVariant(literal) : Coerce(c.Field, literal);
-    into.push_back(c);
-    skipBlanks();
-    if (i >= n) break;
-    if (text.mid(i, 3).compare(QLatin1String("and"), Qt::CaseInsensitive) != 0 || i + 3 >= n ||
-        !text[i + 3].isSpace())
-      throw fail(QStringLiteral("'And' expected"));
-    i += 3;
-    skipBlanks();
-    if (i >= n) throw fail(QStringLiteral("condition expected after 'And'"));
-  }
+  return ParseFilter(text, fields);
 }
 
 void TTableStore::SetFilter(const QString& text) {
   if (Active()) CheckBrowseMode();
-  std::vector<TCondition> conditions;
-  if (!FFieldDefs.isEmpty()) ParseFilter(text, conditions);
+  std::vector<TFilterCondition> conditions;
+  if (!FFieldDefs.isEmpty()) conditions = ParsedFilter(text);
   FFilterText = text;
   FConditions = std::move(conditions);
   if (Active() && FFiltered) {
@@ -676,16 +492,10 @@ void TTableStore::SetFiltered(bool filtered) {
 
 bool TTableStore::Passes(const TRow& row) const {
   if (!FFiltered) return true;
-  for (const TCondition& c : FConditions) {
+  for (const TFilterCondition& c : FConditions) {
     const int r = CompareValues(row.Values[c.Field], c.Value, FFieldDefs[c.Field].DataType,
                                 Qt::CaseSensitive);
-    const bool ok = c.Op == QLatin1String("=")    ? r == 0
-                    : c.Op == QLatin1String("<>") ? r != 0
-                    : c.Op == QLatin1String("<")  ? r < 0
-                    : c.Op == QLatin1String(">")  ? r > 0
-                    : c.Op == QLatin1String("<=") ? r <= 0
-                                                  : r >= 0;
-    if (!ok) return false;
+    if (!ConditionHolds(c.Op, r)) return false;
   }
   return true;
 }

@@ -1,7 +1,7 @@
-// In-memory record table with a file of its own, in place of the platform's client dataset:
-// field definitions, a cursor over the records that pass the filter in index order, the
-// browse/edit/insert states, auto-increment numbering that survives reloads, and a
-// self-describing file written atomically.
+// In-memory record table with a file of its own: field definitions, a cursor over the records
+// that pass the filter in index order, the browse/edit/insert states and auto-increment
+// numbering that survives reloads. The file format lives in table_file_format.h, the filter
+// text in table_filter.h.
 #pragma once
 
 #include <QObject>
@@ -13,37 +13,16 @@
 #include <functional>
 #include <vector>
 
+#include "app/platform/table_fields.h"
+#include "app/platform/table_filter.h"
+
 namespace quillfer {
-
-enum class TFieldType {
-  ftAutoInc,   // 32-bit, assigned by the table on the first post of a new record
-  ftString,    // at most Size characters
-  ftSmallint,  // 16-bit signed
-  ftInteger,   // 32-bit signed
-  ftLargeint,  // 64-bit signed
-  ftFloat,     // double; Precision is the number of significant digits shown as text
-  ftMemo,      // text of any length
-  ftBlob,      // bytes
-  ftDateTime,
-  ftBoolean,
-};
-
-struct TFieldDef {
-  QString Name;
-  TFieldType DataType = TFieldType::ftString;
-  int Size = 0;
-  int Precision = 0;
-};
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TTableStore : public QObject {
   Q_OBJECT
  public:
-  // Identifies the file format; bump the version when the layout of the file changes.
-  static constexpr quint32 FileMagic = 0x51465442;  // "QFTB"
-  static constexpr quint16 FileVersion = 1;
-
   explicit TTableStore(QObject* parent = nullptr);
   ~TTableStore() override;
 
@@ -62,6 +41,7 @@ class TTableStore : public QObject {
   // Drops an unposted record; writes the file when the table has changes or its file is missing.
   void Close();
   bool Active() const { return FState != TDataSetState::dsInactive; }
+  // Posts a pending record and writes the table to fileName (default: FileName).
   void SaveToFile(const QString& fileName = QString());
   bool Modified() const { return FChangeCount > 0; }
   TDataSetState State() const { return FState; }
@@ -93,7 +73,8 @@ class TTableStore : public QObject {
   QString AsString(const QString& field) const;
   double AsFloat(const QString& field) const;
   qint64 AsInteger(const QString& field) const;
-  // Text as the platform shows a field (floats with their display precision).
+  // Text of a field as bound labels show it: a float with a Precision in the user's locale, to
+  // that many significant digits and without thousands separators; any other field as AsString.
   QString DisplayText(const QString& field) const;
   void SetValue(const QString& field, const QVariant& value);
   void SetValue(int field, const QVariant& value);
@@ -121,11 +102,6 @@ class TTableStore : public QObject {
   void FieldChanged(const QString& field);
 
  private:
-  struct TCondition {
-    int Field = -1;
-    QString Op;
-    QVariant Value;
-  };
   struct TRow {
     quint64 Key = 0;
     QVector<QVariant> Values;
@@ -139,7 +115,7 @@ class TTableStore : public QObject {
   int Compare(const TRow& a, const TRow& b) const;
   void Rebuild(quint64 followKey);
   void SetCursor(int position);
-  void ParseFilter(const QString& text, std::vector<TCondition>& into) const;
+  std::vector<TFilterCondition> ParsedFilter(const QString& text) const;
   void ResolveIndex();
   // Fresh rows in place: no changes logged, browsing from the first row of the view.
   void StartBrowsing();
@@ -160,10 +136,7 @@ class TTableStore : public QObject {
   QVector<int> FIndexFields;
   QString FFilterText;
   bool FFiltered = false;
-  std::vector<TCondition> FConditions;
+  std::vector<TFilterCondition> FConditions;
 };
-
-// A filter condition value: the text in single quotes with inner quotes doubled.
-QString QuotedFilterValue(const QString& value);
 
 }  // namespace quillfer

@@ -50,7 +50,7 @@ class TScriptedDialogs : public TDialogService {
   std::deque<TModalResult> Answers;
 };
 
-// A stand-in translator whose answers a test sets; it records what it was given.
+// A fake translator whose answers a test sets; it records what it was given.
 class TFakeEngine : public TEquationEngine {
  public:
   struct TLog {
@@ -108,10 +108,9 @@ void WriteTable(const QString& path, const QVector<TFieldDef>& fields,
 // Reads every record of a record file.
 QList<QVariantMap> ReadTable(const QString& path);
 
-// True once the engine's translator calculates; tests of real results skip until then.
+// Whether the engine's translator calculates x+1 without raising ENotImplemented.
 bool EngineCalculates();
-// Empty once the engine differentiates x^2; otherwise why not (its rules may not be registered
-// yet).
+// Empty when the engine differentiates x^2; otherwise the engine's message.
 QString EngineDifferentiationGap();
 
 }  // namespace quillfer

@@ -41,9 +41,9 @@ class CalculationTest : public AppTest {
       Window->StrGrid1->setItem(r, 2, new QTableWidgetItem(row.Value));
     }
   }
-  QString Comment() const { return Window->ClientDataSet1->AsString(EqtnComt); }
-  QVariant Total() const { return Window->ClientDataSet1->Value(EqntTotl); }
-  void SetComment(const QString& text) { Window->ClientDataSet1->SetValue(EqtnComt, text); }
+  QString Comment() const { return Window->ClientDataSet1->AsString(Header::EqtnComt); }
+  QVariant Total() const { return Window->ClientDataSet1->Value(Header::EqntTotl); }
+  void SetComment(const QString& text) { Window->ClientDataSet1->SetValue(Header::EqtnComt, text); }
 };
 
 TEST_F(CalculationTest, GoStripsBlanksCalculatesAndPutsTheNewestResultFirst) {
@@ -181,7 +181,7 @@ TEST_F(CalculationTest, EngineErrorIsWrittenIntoTheCommentBoxOnly) {
   });
   Grid(1, {{"x", "1"}});
   SetComment("kept");
-  w.ClientDataSet1->SetValue(EqntTotl, 42.0);
+  w.ClientDataSet1->SetValue(Header::EqntTotl, 42.0);
   w.Edit1->setText("x+*1");
   w.GoBtn->click();
   EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("ERROR: Unexpected symbol at 3."));
@@ -305,11 +305,13 @@ TEST_F(CalculationTest, DeleteRowRefusesAVariableTheEquationUses) {
 }
 
 TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
-  WriteTable(Path(HeaderFile), HeaderFields(), {{{FileName, "Area"}, {Equation, "l*w"}}});
-  WriteTable(Path(VariableFile), VariableFields(),
-             {{{FileName, "Area"}, {VarName, "l"}, {VarValue, 4}},
-              {{FileName, "Area"}, {VarName, "spare"}, {VarValue, 0}},
-              {{FileName, "Area"}, {VarName, "w"}, {VarValue, 2}}});
+  WriteTable(Path(Header::File), Header::Fields(),
+             {{{Header::FileName, "Area"}, {Header::Equation, "l*w"}}});
+  WriteTable(
+      Path(Variables::File), Variables::Fields(),
+      {{{Variables::FileName, "Area"}, {Variables::VarName, "l"}, {Variables::VarValue, 4}},
+       {{Variables::FileName, "Area"}, {Variables::VarName, "spare"}, {Variables::VarValue, 0}},
+       {{Variables::FileName, "Area"}, {Variables::VarName, "w"}, {Variables::VarValue, 2}}});
   TQuillfer1& w = Start();
   ASSERT_EQ(w.StrGrid1->rowCount(), 3);
   w.StrGrid1->setCurrentCell(1, 0);
@@ -329,9 +331,9 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   EXPECT_EQ(w.StrGrid1->item(1, 0)->text(), QStringLiteral("w"));
   EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("2"));
   EXPECT_EQ(w.SpinBox1->value(), 2);
-  EXPECT_FALSE(w.ClientDataSet2->Locate(VarName, {"spare"}));
+  EXPECT_FALSE(w.ClientDataSet2->Locate(Variables::VarName, {"spare"}));
   CloseWindow();
-  EXPECT_EQ(ReadTable(Path(VariableFile)).size(), 2)
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2)
       << "the deletion reaches the file when the table closes";
 }
 
@@ -346,12 +348,12 @@ TEST_F(CalculationTest, TypingADescriptionMarksUnsavedWork) {
   EXPECT_TRUE(w.NEEDSAVE_FLG);
 }
 
-// With the engine's own translator: these run once the translator calculates.
+// With the engine's own translator: an engine that cannot calculate fails these tests.
 class RealEngineTest : public CalculationTest {
  protected:
   void SetUp() override {
     CalculationTest::SetUp();
-    if (!EngineCalculates()) GTEST_SKIP() << "the translator does not calculate yet";
+    ASSERT_TRUE(EngineCalculates()) << "the engine's translator does not calculate";
   }
 };
 
@@ -383,8 +385,7 @@ TEST_F(RealEngineTest, SyntaxErrorIsShownInTheCommentBox) {
 
 TEST_F(RealEngineTest, DerivativeOfASquare) {
   const QString gap = EngineDifferentiationGap();
-  if (!gap.isEmpty())
-    GTEST_SKIP() << "the engine does not differentiate yet: " << gap.toStdString();
+  ASSERT_TRUE(gap.isEmpty()) << "the engine does not differentiate x^2: " << gap.toStdString();
   TQuillfer1& w = Start();
   Grid(2, {{"x", "2"}, {"y", "3"}});
   w.Edit1->setText("x^2");

@@ -26,26 +26,27 @@ using namespace records;
 class MainWindowTest : public AppTest {
  protected:
   void Saved(const QVariantMap& options) {
-    WriteTable(Path(HeaderFile), HeaderFields(), {{{FileName, "Area"}, {Equation, "l*w"}}});
-    WriteTable(Path(OptionsFile), OptionsFields(), {options});
+    WriteTable(Path(Header::File), Header::Fields(),
+               {{{Header::FileName, "Area"}, {Header::Equation, "l*w"}}});
+    WriteTable(Path(Options::File), Options::Fields(), {options});
   }
   QVariantMap StoredOptions() {
-    const auto records = ReadTable(Path(OptionsFile));
+    const auto records = ReadTable(Path(Options::File));
     EXPECT_EQ(records.size(), 1);
     return records.value(0);
   }
 };
 
 TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
-  Saved({{FontColor, Q_INT64_C(4294934352)},
-         {FontSize, 11},
-         {LocalUser, "Ann"},
-         {QuikStrt, false},
-         {Left, 30},
-         {Top, 40},
-         {Width, 1000},
-         {Height, 850},
-         {PrntFactr, 3}});
+  Saved({{Options::FontColor, Q_INT64_C(4294934352)},
+         {Options::FontSize, 11},
+         {Options::LocalUser, "Ann"},
+         {Options::QuikStrt, false},
+         {Options::Left, 30},
+         {Options::Top, 40},
+         {Options::Width, 1000},
+         {Options::Height, 850},
+         {Options::PrntFactr, 3}});
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.FONT_COLOR, 0xFFFF7F50u);
   EXPECT_EQ(w.FONT_SIZE, 11);
@@ -65,13 +66,17 @@ TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
 
   w.UpDateOptionsFile();
   const QVariantMap stored = StoredOptions();
-  EXPECT_EQ(stored[FontColor].toLongLong(), Q_INT64_C(4294934352));
-  EXPECT_EQ(stored[FontName].toString(), QStringLiteral("Arial"));
-  EXPECT_FALSE(stored[LastUpdated].isNull());
+  EXPECT_EQ(stored[Options::FontColor].toLongLong(), Q_INT64_C(4294934352));
+  EXPECT_EQ(stored[Options::FontName].toString(), QStringLiteral("Arial"));
+  EXPECT_FALSE(stored[Options::LastUpdated].isNull());
 }
 
 TEST_F(MainWindowTest, BoundsOfZeroOrLessOpenTheWindowAtItsFallbackPlace) {
-  Saved({{Left, 0}, {Top, -5}, {Width, 0}, {Height, -1}, {LocalUser, "   "}});
+  Saved({{Options::Left, 0},
+         {Options::Top, -5},
+         {Options::Width, 0},
+         {Options::Height, -1},
+         {Options::LocalUser, "   "}});
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.pos(), QPoint(100, 100));
   EXPECT_EQ(w.size(), QSize(920, 900));
@@ -80,18 +85,18 @@ TEST_F(MainWindowTest, BoundsOfZeroOrLessOpenTheWindowAtItsFallbackPlace) {
 }
 
 TEST_F(MainWindowTest, ClosingOutsideTheFirstRunWritesTheWindowBounds) {
-  Saved({{FontSize, 12}});
+  Saved({{Options::FontSize, 12}});
   TQuillfer1& w = StartWindow();
   w.move(120, 130);
   w.resize(900, 820);
   w.QuitBtn->click();
   EXPECT_FALSE(w.isVisible());
   const QVariantMap stored = StoredOptions();
-  EXPECT_EQ(stored[Left].toInt(), w.x());
-  EXPECT_EQ(stored[Top].toInt(), w.y());
-  EXPECT_EQ(stored[Width].toInt(), 900);
-  EXPECT_EQ(stored[Height].toInt(), 820);
-  EXPECT_EQ(stored[FontSize].toInt(), 12) << "the other settings stay";
+  EXPECT_EQ(stored[Options::Left].toInt(), w.x());
+  EXPECT_EQ(stored[Options::Top].toInt(), w.y());
+  EXPECT_EQ(stored[Options::Width].toInt(), 900);
+  EXPECT_EQ(stored[Options::Height].toInt(), 820);
+  EXPECT_EQ(stored[Options::FontSize].toInt(), 12) << "the other settings stay";
 }
 
 TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpen) {
@@ -106,7 +111,7 @@ TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpen) {
       QStringLiteral("You must Click Save button to keep additions to the current Equation File."));
   EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
   EXPECT_TRUE(w.isVisible());
-  EXPECT_FALSE(StoredOptions()[Left].isNull())
+  EXPECT_FALSE(StoredOptions()[Options::Left].isNull())
       << "the bounds are written even when the close is refused";
 
   w.NEEDSAVE_FLG = false;  // as a save leaves it
@@ -119,16 +124,16 @@ TEST_F(MainWindowTest, BoundsThatDoNotFitTheFileAreReportedWithoutTrappingTheUse
   TQuillfer1& w = StartWindow();
   w.move(40000, 100);  // beyond the 16-bit field
   w.QuitBtn->click();
-  if (w.x() <= 32767) GTEST_SKIP() << "the platform kept the window on screen";
+  if (w.x() <= 32767) GTEST_SKIP() << "the window system kept the window on screen";
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].IsException);
   EXPECT_FALSE(w.isVisible());
-  EXPECT_TRUE(StoredOptions()[Left].isNull()) << "nothing half-written";
+  EXPECT_TRUE(StoredOptions()[Options::Left].isNull()) << "nothing half-written";
 }
 
 TEST_F(MainWindowTest, SavedStyleIsAppliedOnlyWhenItsFileExists) {
-  Saved({{StyleName, "Dark.Style"}});
+  Saved({{Options::StyleName, "Dark.Style"}});
   StartWindow();
   EXPECT_EQ(qApp->styleSheet(), QString());
   CloseWindow();
@@ -192,14 +197,14 @@ TEST_F(MainWindowTest, FirstPaintSelectsTheTreeItemAtTheCurrentPositionOnlyOnce)
 }
 
 TEST_F(MainWindowTest, UnreadableOptionsFileStopsTheStartUp) {
-  QFile bad(Path(OptionsFile));
+  QFile bad(Path(Options::File));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("x");
   bad.close();
   TQuillfer1& w = StartWindow();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].Text.contains(OptionsFile));
+  EXPECT_TRUE(shown[0].Text.contains(Options::File));
   EXPECT_FALSE(w.ClientDataSet1->Active()) << "the record files are not opened";
 }
 

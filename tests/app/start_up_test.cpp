@@ -19,12 +19,14 @@ namespace {
 
 using namespace records;
 
-QVariantMap Header(const QString& name, const QString& equation = QString()) {
-  return {{FileName, name}, {Equation, equation}};
+QVariantMap HeaderRecord(const QString& name, const QString& equation = QString()) {
+  return {{Header::FileName, name}, {Header::Equation, equation}};
 }
 
-QVariantMap Variable(const QString& equationName, const QString& name, double value) {
-  return {{FileName, equationName}, {VarName, name}, {VarValue, value}};
+QVariantMap VariableRecord(const QString& equationName, const QString& name, double value) {
+  return {{Variables::FileName, equationName},
+          {Variables::VarName, name},
+          {Variables::VarValue, value}};
 }
 
 using StartUpTest = AppTest;
@@ -53,18 +55,18 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   EXPECT_EQ(w.height(), 800) << "775 is below the minimum height";
   EXPECT_TRUE(w.ProfileText.startsWith("QuillferApp1:"));
 
-  EXPECT_FALSE(QFile::exists(Path(HeaderFile))) << "nothing is written before Save or exit";
-  EXPECT_TRUE(QFile::exists(Path(OptionsFile)));
-  EXPECT_TRUE(ReadTable(Path(OptionsFile)).isEmpty());
+  EXPECT_FALSE(QFile::exists(Path(Header::File))) << "nothing is written before Save or exit";
+  EXPECT_TRUE(QFile::exists(Path(Options::File)));
+  EXPECT_TRUE(ReadTable(Path(Options::File)).isEmpty());
 
   CloseWindow();
-  EXPECT_TRUE(ReadTable(Path(HeaderFile)).isEmpty()) << "the unsaved first equation is not kept";
-  EXPECT_TRUE(ReadTable(Path(VariableFile)).isEmpty());
-  EXPECT_TRUE(ReadTable(Path(OptionsFile)).isEmpty()) << "a first run writes no window bounds";
+  EXPECT_TRUE(ReadTable(Path(Header::File)).isEmpty()) << "the unsaved first equation is not kept";
+  EXPECT_TRUE(ReadTable(Path(Variables::File)).isEmpty());
+  EXPECT_TRUE(ReadTable(Path(Options::File)).isEmpty()) << "a first run writes no window bounds";
 }
 
 TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {
-  WriteTable(Path(HeaderFile), HeaderFields(), {});
+  WriteTable(Path(Header::File), Header::Fields(), {});
   TQuillfer1& w = StartWindow();
   EXPECT_FALSE(w.FIRSTDATA_FLG);
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
@@ -74,9 +76,11 @@ TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {
 }
 
 TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrder) {
-  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Volume", "l*w*h"), Header("Area", "l*w")});
-  WriteTable(Path(VariableFile), VariableFields(),
-             {Variable("Volume", "w", 2.5), Variable("Area", "a", 1), Variable("Volume", "h", 3)});
+  WriteTable(Path(Header::File), Header::Fields(),
+             {HeaderRecord("Volume", "l*w*h"), HeaderRecord("Area", "l*w")});
+  WriteTable(Path(Variables::File), Variables::Fields(),
+             {VariableRecord("Volume", "w", 2.5), VariableRecord("Area", "a", 1),
+              VariableRecord("Volume", "h", 3)});
   TQuillfer1& w = StartWindow();
   EXPECT_FALSE(w.FIRSTDATA_FLG);
   EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit);
@@ -95,36 +99,37 @@ TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrd
 }
 
 TEST_F(StartUpTest, TwentyFiveVariablesAreCutToTheSpinBoxMaximum) {
-  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Many")});
+  WriteTable(Path(Header::File), Header::Fields(), {HeaderRecord("Many")});
   QList<QVariantMap> variables;
   for (int i = 0; i < 25; ++i)
-    variables << Variable("Many", QStringLiteral("v%1").arg(i, 2, 10, QLatin1Char('0')), i);
-  WriteTable(Path(VariableFile), VariableFields(), variables);
+    variables << VariableRecord("Many", QStringLiteral("v%1").arg(i, 2, 10, QLatin1Char('0')), i);
+  WriteTable(Path(Variables::File), Variables::Fields(), variables);
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.SpinBox1->value(), 20);
   EXPECT_EQ(w.StrGrid1->rowCount(), 20);
 }
 
 TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
-  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Area")});
+  WriteTable(Path(Header::File), Header::Fields(), {HeaderRecord("Area")});
   TQuillfer1& w = StartWindow();
   const QString before = TQuillfer1::FlopDate(QDateTime::currentDateTime());
   TTableStore& view = *w.ClientDataSet1b;
   view.Append();
-  view.SetValue(FileName, "Copy");
-  EXPECT_GE(view.AsString(DateCreated), before);
-  EXPECT_EQ(view.AsString(DateCreated).size(), 14);
-  EXPECT_TRUE(view.IsNull(LastUpDated));
+  view.SetValue(Header::FileName, "Copy");
+  EXPECT_GE(view.AsString(Header::DateCreated), before);
+  EXPECT_EQ(view.AsString(Header::DateCreated).size(), 14);
+  EXPECT_TRUE(view.IsNull(Header::LastUpDated));
   view.Post();
-  EXPECT_FALSE(view.IsNull(LastUpDated));
-  EXPECT_EQ(w.ClientDataSet1->AsString(FileName), QStringLiteral("Area"));
-  EXPECT_TRUE(w.ClientDataSet1->IsNull(DateCreated)) << "the header table's record is untouched";
+  EXPECT_FALSE(view.IsNull(Header::LastUpDated));
+  EXPECT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("Area"));
+  EXPECT_TRUE(w.ClientDataSet1->IsNull(Header::DateCreated))
+      << "the header table's record is untouched";
 }
 
 TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
-  WriteTable(Path(HeaderFile), HeaderFields(), {Header("Area", "l*w")});
-  WriteTable(Path(VariableFile), VariableFields(),
-             {Variable("Area", "l", 4), Variable("Area", "w", 2)});
+  WriteTable(Path(Header::File), Header::Fields(), {HeaderRecord("Area", "l*w")});
+  WriteTable(Path(Variables::File), Variables::Fields(),
+             {VariableRecord("Area", "l", 4), VariableRecord("Area", "w", 2)});
   TQuillfer1& w = StartWindow();
   w.ClearBtn->click();
   EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert);
@@ -133,14 +138,14 @@ TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
   EXPECT_EQ(w.SpinBox1->value(), 1);
   EXPECT_EQ(w.StrGrid1->rowCount(), 1)
       << "the spin box changed from 2, so the grid follows with one row";
-  EXPECT_EQ(w.ClientDataSet1->AsString(DateCreated).size(), 14);
+  EXPECT_EQ(w.ClientDataSet1->AsString(Header::DateCreated).size(), 14);
   EXPECT_FALSE(w.SKIP_FLG);
   CloseWindow();
-  EXPECT_EQ(ReadTable(Path(HeaderFile)).size(), 1) << "nothing is saved until Save";
+  EXPECT_EQ(ReadTable(Path(Header::File)).size(), 1) << "nothing is saved until Save";
 }
 
 TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
-  QFile bad(Path(HeaderFile));
+  QFile bad(Path(Header::File));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("not a table");
   bad.close();
@@ -148,7 +153,7 @@ TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].IsException);
-  EXPECT_TRUE(shown[0].Text.contains(HeaderFile));
+  EXPECT_TRUE(shown[0].Text.contains(Header::File));
   EXPECT_FALSE(w.ClientDataSet2->Active()) << "the variable file is not opened after the failure";
 }
 
@@ -162,7 +167,7 @@ TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("quillferIC.Ico"));
-  EXPECT_FALSE(QFile::exists(Path(OptionsFile))) << "the options are not loaded";
+  EXPECT_FALSE(QFile::exists(Path(Options::File))) << "the options are not loaded";
   EXPECT_FALSE(w.ClientDataSet1->Active());
 }
 

@@ -1,0 +1,147 @@
+#include "app/platform/table_file_format.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+#include "app/platform/app_exceptions.h"
+
+namespace quillfer {
+
+namespace {
+
+// More fields than any record layout has: a larger count means a damaged file.
+constexpr int kMaxFields = 4096;
+
+QVariant ReadValue(QDataStream& in, TFieldType t) {
+  if (IsTextType(t)) {
+    QString s;
+    in >> s;
+    return s;
+  }
+  if (IsIntegerType(t)) {
+    qint64 v = 0;
+    in >> v;
+    return v;
+  }
+  if (t == TFieldType::ftFloat) {
+    double v = 0;
+    in >> v;
+    return v;
+  }
+  if (t == TFieldType::ftBlob) {
+    QByteArray v;
+    in >> v;
+    return v;
+  }
+  if (t == TFieldType::ftDateTime) {
+    qint64 ms = 0;
+    in >> ms;
+    return QDateTime::fromMSecsSinceEpoch(ms);
+  }
+  bool v = false;
+  in >> v;
+  return v;
+}
+
+void WriteValue(QDataStream& out, TFieldType t, const QVariant& v) {
+  if (IsTextType(t))
+    out << v.toString();
+  else if (IsIntegerType(t))
+    out << static_cast<qint64>(v.toLongLong());
+  else if (t == TFieldType::ftFloat)
+    out << v.toDouble();
+  else if (t == TFieldType::ftBlob)
+    out << v.toByteArray();
+  else if (t == TFieldType::ftDateTime)
+    out << static_cast<qint64>(v.toDateTime().toMSecsSinceEpoch());
+  else
+    out << v.toBool();
+}
+
+}  // namespace
+
+TTableFileContent ReadTableFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EDatabaseError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  const auto bad = [&fileName](const QString& why) {
+    return EDatabaseError(
+        QStringLiteral("File \"%1\" is not a table file: %2.").arg(fileName, why));
+  };
+  QDataStream in(&file);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0;
+  quint16 version = 0;
+  in >> magic >> version;
+  if (in.status() != QDataStream::Ok || magic != TableFileMagic)
+    throw bad(QStringLiteral("unknown format"));
+  if (version != TableFileVersion) throw bad(QStringLiteral("unsupported version %1").arg(version));
+
+  TTableFileContent content;
+  qint32 fieldCount = 0;
+  in >> fieldCount;
+  if (in.status() != QDataStream::Ok || fieldCount <= 0 || fieldCount > kMaxFields)
+    throw bad(QStringLiteral("bad field count"));
+  for (qint32 i = 0; i < fieldCount; ++i) {
+    TFieldDef d;
+    qint32 type = 0, size = 0, precision = 0;
+    in >> d.Name >> type >> size >> precision;
+    if (in.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
+        type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0)
+      throw bad(QStringLiteral("bad field definition"));
+    d.DataType = static_cast<TFieldType>(type);
+    d.Size = size;
+    d.Precision = precision;
+    content.FieldDefs.push_back(d);
+  }
+  qint32 rowCount = 0;
+  in >> content.NextAutoInc >> rowCount;
+  if (in.status() != QDataStream::Ok || content.NextAutoInc < 1 || rowCount < 0)
+    throw bad(QStringLiteral("bad header"));
+
+  for (qint32 r = 0; r < rowCount; ++r) {
+    QVector<QVariant> values(fieldCount);
+    for (qint32 f = 0; f < fieldCount; ++f) {
+      quint8 present = 0;
+      in >> present;
+      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
+      if (!present) continue;
+      values[f] = ReadValue(in, content.FieldDefs[f].DataType);
+      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
+    }
+    content.Rows.push_back(std::move(values));
+  }
+  return content;
+}
+
+void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EInOutError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  QDataStream out(&file);
+  out.setVersion(QDataStream::Qt_6_0);
+  const QVector<TFieldDef>& defs = content.FieldDefs;
+  out << TableFileMagic << TableFileVersion << static_cast<qint32>(defs.size());
+  for (const TFieldDef& d : defs)
+    out << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
+        << static_cast<qint32>(d.Precision);
+  out << content.NextAutoInc << static_cast<qint32>(content.Rows.size());
+  for (const QVector<QVariant>& values : content.Rows) {
+    for (int f = 0; f < defs.size(); ++f) {
+      const QVariant& v = values[f];
+      out << static_cast<quint8>(v.isNull() ? 0 : 1);
+      if (!v.isNull()) WriteValue(out, defs[f].DataType, v);
+    }
+  }
+  // QSaveFile::commit renames the finished temporary file over the target, so a failure
+  // anywhere before leaves the previous file as it was.
+  if (out.status() != QDataStream::Ok || !file.commit())
+    throw EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+}  // namespace quillfer

@@ -1,0 +1,35 @@
+// The binary file of a record table. It describes itself: magic number, format version, the
+// field definitions, the next auto-increment number and the records, each field a presence byte
+// followed by its value (QDataStream, Qt 6.0 encoding). A file is replaced only once it has been
+// written whole.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+#include "app/platform/table_fields.h"
+
+namespace quillfer {
+
+// Identifies the file format; bump the version when the layout of the file changes.
+inline constexpr quint32 TableFileMagic = 0x51465442;  // "QFTB"
+inline constexpr quint16 TableFileVersion = 1;
+
+struct TTableFileContent {
+  QVector<TFieldDef> FieldDefs;
+  qint32 NextAutoInc = 1;  // the number the next new record receives
+  // One value per field definition, in their order; a null value is an empty field.
+  std::vector<QVector<QVariant>> Rows;
+};
+
+// Reads a whole table file; raises EDatabaseError naming the file when it cannot be opened or
+// is not a table file of this version.
+TTableFileContent ReadTableFile(const QString& fileName);
+
+// Writes the table to a temporary file that replaces fileName only when complete; raises
+// EInOutError when the file cannot be created or written.
+void WriteTableFile(const QString& fileName, const TTableFileContent& content);
+
+}  // namespace quillfer
