@@ -150,17 +150,16 @@ TEST(NodeIntegral, DeepNestingIsBoundedWithNoResult) {
   EXPECT_EQ(RaisedBy([&] { deep->Integral(u"x"); }).kind, u"EExpressionIntegral");
 }
 
-// Odd or hostile texts end with a result or an engine exception, never a crash.
-TEST(NodeIntegral, AnyTextEndsInAResultOrAnEngineException) {
+// Odd or hostile texts end in an engine exception or in a primitive whose derivative is the
+// integrand wherever both are defined, never in a crash.
+TEST(NodeIntegral, AnyTextEndsInACheckedPrimitiveOrAnEngineException) {
   for (const char16_t* f :
        {u"x^x^x", u"1/(1/(1/(1/x)))", u"---x", u"((x))", u"x^(1/x)", u"sin(cos(tan(x)))",
         u"1/sin(x)", u"x/x/x/x", u"[x 2]", u"|x|!", u"x^-1^-1", u"√√√x", u"1/0*x", u"e^(x^2)",
         u"x^0", u"0^x", u"ln(x)^-1/x", u"√x/√x"}) {
     TTranslator t;
-    try {
-      t.Integral(f, u"x");
-    } catch (const Exception&) {
-    }
+    TPrimitiveCheck check(t);
+    ExpectSolvedOrRefused(t, check, f, {-1.7, 0.6, 1.3, 2.9});
   }
 }
 
