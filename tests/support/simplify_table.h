@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/expressions/expression_context.h"
-#include "engine/runtime/ustring.h"
 
 namespace engine::test_kit {
 
@@ -13,11 +12,6 @@ struct TSimplifyCase {
   const char16_t* text;
   const char16_t* simplified;
 };
-
-// The text read in `context` and simplified once, written back; with `again`, the text after
-// a second Simplify of the same tree.
-UString Simplified(const UString& text, TExpressionContext* context = nullptr,
-                   UString* again = nullptr);
 
 void ExpectSimplifiedFixedPoints(const std::vector<TSimplifyCase>& cases,
                                  TExpressionContext* context = nullptr);
