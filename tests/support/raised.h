@@ -6,7 +6,7 @@
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/ustring.h"
 
-namespace engine {
+namespace engine::test_kit {
 
 struct Raised {
   UString kind;
@@ -23,4 +23,4 @@ inline Raised RaisedBy(const std::function<void()>& f) {
   return {};
 }
 
-}  // namespace engine
+}  // namespace engine::test_kit

@@ -9,17 +9,12 @@
 #include "engine/calculus/packages.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Parse(const char16_t* text) { return TBaseExpression::Build(nullptr, text); }
-
-const TFunctionExpression& Call(const PExpression& e) {
-  auto* f = dynamic_cast<const TFunctionExpression*>(e->This());
-  if (f == nullptr) throw std::logic_error("not a call");
-  return *f;
-}
+using namespace test_kit;
 
 struct OuterCase {
   const char16_t* name;

@@ -10,19 +10,12 @@
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Parse(const char16_t* text, TExpressionContext* ctx = nullptr) {
-  return TBaseExpression::Build(ctx, text);
-}
-
-const TFunctionExpression& Call(const PExpression& e) {
-  auto* f = dynamic_cast<const TFunctionExpression*>(e->This());
-  if (f == nullptr) throw std::logic_error("not a call");
-  return *f;
-}
+using namespace test_kit;
 
 struct PrimitiveCase {
   const char16_t* name;

@@ -12,12 +12,13 @@
 #include "engine/expressions/integrator_bases.h"
 #include "engine/expressions/translator.h"
 #include "engine/foundation/zovezudi_exceptions.h"
-#include "integral_check_support.h"
+#include "support/primitive_check.h"
+#include "support/solved_integrals.h"
 
 namespace engine {
 namespace {
 
-using namespace integral_check;
+using namespace test_kit;
 
 // Seeded choices, so that every run meets the same integrands.
 class TPicker {
@@ -330,38 +331,20 @@ class IntegratorConsistency : public ::testing::Test {
     FTranslator.Add(u"k", 0.4);
   }
 
-  // The integrand's primitive through the translator, checked at every point.
-  void ExpectConsistent(const UString& integrand, const std::vector<TFloat>& points) {
-    SCOPED_TRACE("integrand " + ToUtf8(integrand));
-    UString primitive;
-    try {
-      primitive = FTranslator.Integral(integrand, u"x");
-    } catch (const Exception& e) {
-      ADD_FAILURE() << "no primitive: " << e.what();
-      return;
-    }
-    SCOPED_TRACE("primitive " + ToUtf8(primitive));
-    PExpression f = FCheck.Tree(integrand);
-    PExpression F = FCheck.Tree(primitive);
-    for (TFloat x : points) {
-      const TComparison c = FCheck.Compare(*f, *F, x);
-      EXPECT_EQ(c.Agreement, TAgreement::Agrees)
-          << "at x = " << x << ": derivative " << c.Derivative << ", integrand " << c.Expected;
-    }
-  }
-
   TTranslator FTranslator;
   TPrimitiveCheck FCheck;
 };
 
 TEST_F(IntegratorConsistency, TemplateShapesDifferentiateBackToTheIntegrand) {
-  ForEachIntegrand(20261214, TemplateShapes(),
-                   [this](const UString& f, const auto& points) { ExpectConsistent(f, points); });
+  ForEachIntegrand(20261214, TemplateShapes(), [this](const UString& f, const auto& points) {
+    ExpectSolved(FTranslator, FCheck, f, points);
+  });
 }
 
 TEST_F(IntegratorConsistency, RewrittenAndAlgorithmShapesDifferentiateBackToTheIntegrand) {
-  ForEachIntegrand(1315, OtherShapes(),
-                   [this](const UString& f, const auto& points) { ExpectConsistent(f, points); });
+  ForEachIntegrand(1315, OtherShapes(), [this](const UString& f, const auto& points) {
+    ExpectSolved(FTranslator, FCheck, f, points);
+  });
 }
 
 // u(x)^(p+1)/(p+1) is a primitive of u(x)^p·u'(x) for a constant p only: no template takes
@@ -403,7 +386,7 @@ TEST_F(IntegratorConsistency, ExponentsDependingOnTheVariableAreNoTemplateShape)
     } catch (const EExpressionIntegral&) {
       continue;  // no result
     }
-    ExpectConsistent(c.integrand, c.points);
+    ExpectSolved(FTranslator, FCheck, c.integrand, c.points);
   }
 }
 
@@ -441,7 +424,7 @@ TEST_F(IntegratorConsistency, WideExponentsAreCarriedWhole) {
     EXPECT_EQ(FTranslator.Integral(c.integrand, u"x"), c.primitive);
   }
   // the largest power a reduction unrolls still comes back through the translator
-  ExpectConsistent(u"sin(x)^50", {0.4, 1.1});
+  ExpectSolved(FTranslator, FCheck, u"sin(x)^50", {0.4, 1.1});
 }
 
 }  // namespace

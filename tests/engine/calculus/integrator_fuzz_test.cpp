@@ -9,12 +9,12 @@
 
 #include "engine/expressions/translator.h"
 #include "engine/foundation/zovezudi_exceptions.h"
-#include "integral_check_support.h"
+#include "support/primitive_check.h"
 
 namespace engine {
 namespace {
 
-using namespace integral_check;
+using namespace test_kit;
 
 // Integrand text over functions, sums, products, powers, quotients and constants, nested at
 // most `depth` levels; seeded, so every run meets the same integrands.

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "chain_test_support.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/foundation/complex.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-using namespace testing_chains;
+using namespace test_kit;
 
 TEST(ArrayExpression, ShapesAndTexts) {
   const struct {

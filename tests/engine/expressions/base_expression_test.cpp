@@ -10,22 +10,12 @@
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Build(const char16_t* text) { return TBaseExpression::Build(nullptr, text); }
-PExpression Lit(const char16_t* text) { return TLiteralExpression::Create(text); }
-PExpression Var(const char16_t* name) { return TVariableExpression::Create(name); }
-PExpression Wrapper(PExpression inner) {
-  return TUnaryOperatorExpression::Create(u"NOT_DEFINED", u"", opPrefix, std::move(inner));
-}
-
-TExpressionList BuildAll(std::initializer_list<const char16_t*> texts) {
-  TExpressionList l;
-  for (const char16_t* t : texts) l.push_back(Build(t));
-  return l;
-}
+using namespace test_kit;
 
 TStringList Texts(const TExpressionList& l) { return TBaseExpression::GetReconstructed(l); }
 
@@ -43,13 +33,13 @@ TEST(BaseExpression, BuildGivesEveryNodeTheContext) {
   auto f = TFunctionExpression::CreateSimple(u"cos", std::move(copy));
   EXPECT_EQ(f->GetContext(), &ctx);
   EXPECT_EQ(f->Arguments()[0]->GetContext(), &ctx);
-  PExpression noContext = Build(u"sin(x)");
+  PExpression noContext = Parse(u"sin(x)");
   EXPECT_EQ(noContext->GetContext(), nullptr);
   EXPECT_EQ(noContext->Copy(false)->GetContext(), nullptr);
 }
 
 TEST(BaseExpression, CopyLeavesTheOriginalAlone) {
-  PExpression e = TUnaryOperatorExpression::Negate(Build(u"f(x)"));
+  PExpression e = TUnaryOperatorExpression::Negate(Parse(u"f(x)"));
   PExpression copy = e->Copy(false);
   EXPECT_EQ(copy->PrimaryValue(), u"-f(x)");
   EXPECT_EQ(e->PrimaryValue(), u"NOT_DEFINED");
@@ -60,11 +50,11 @@ TEST(BaseExpression, CopyLeavesTheOriginalAlone) {
 
 TEST(BaseExpression, ExplicitCopies) {
   EXPECT_EQ(TBaseExpression::ExplicitExpression(nullptr, false), nullptr);
-  PExpression leaf = Build(u"x");
+  PExpression leaf = Parse(u"x");
   PExpression leafCopy = TBaseExpression::ExplicitExpression(leaf.get(), false);
   EXPECT_EQ(leafCopy->PrimaryValue(), u"x");  // leaves are copied through Build
   // a degenerate wrapper is copied as its inner node
-  PExpression wrapped = Wrapper(Build(u"sin(x)"));
+  PExpression wrapped = Wrapper(Parse(u"sin(x)"));
   PExpression copy = TBaseExpression::ExplicitExpression(wrapped.get(), false);
   ASSERT_NE(dynamic_cast<TFunctionExpression*>(copy.get()), nullptr);
   EXPECT_EQ(copy->PrimaryValue(), u"NOT_DEFINED");
@@ -72,9 +62,9 @@ TEST(BaseExpression, ExplicitCopies) {
 }
 
 TEST(BaseExpression, ReplaceInListCountsEveryReplacement) {
-  TExpressionList l = BuildAll({u"x", u"y", u"x", u"sin(x)"});
+  TExpressionList l = ParseAll({u"x", u"y", u"x", u"sin(x)"});
   TBaseExpression* y = l[1].get();
-  PExpression by = Build(u"u+1");
+  PExpression by = Parse(u"u+1");
   EXPECT_EQ(TStructuredExpression::ReplaceInList(l, u"x", *by), 3);
   EXPECT_EQ(Texts(l), (TStringList{u"u+1", u"y", u"u+1", u"sin(u+1)"}));
   EXPECT_EQ(l[1].get(), y);         // other entries stay
@@ -91,9 +81,9 @@ TEST(BaseExpression, ReplaceInListCountsEveryReplacement) {
 }
 
 TEST(BaseExpression, ReplaceReachesNestedNodes) {
-  PExpression e = Build(u"f{x}(-x m[x])");
+  PExpression e = Parse(u"f{x}(-x m[x])");
   auto f = static_cast<TFunctionExpression*>(e.get());
-  PExpression two = Build(u"2");
+  PExpression two = Parse(u"2");
   EXPECT_EQ(f->Replace(u"x", *two), 3);
   EXPECT_EQ(f->Reconstruct(), u"f{2}(-2 m[2])");
   EXPECT_EQ(f->Arguments()[0]->PrimaryValue(), u"Replace{x->2}(-x)");
@@ -127,8 +117,8 @@ TEST(BaseExpression, SimplifyListSkipsNullsAndMerges) {
 }
 
 TEST(BaseExpression, RemoveSameCancelsTheLastEqualOperands) {
-  TExpressionList e1 = BuildAll({u"a", u"b", u"a"});
-  TExpressionList e2 = BuildAll({u"a"});
+  TExpressionList e1 = ParseAll({u"a", u"b", u"a"});
+  TExpressionList e2 = ParseAll({u"a"});
   TStringList o1{u"*", u"/"}, o2;
   EXPECT_EQ(TBaseExpression::RemoveSame(e1, e2, o1, o2), 1);
   EXPECT_EQ(Texts(e1), (TStringList{u"a", u"b"}));
@@ -136,8 +126,8 @@ TEST(BaseExpression, RemoveSameCancelsTheLastEqualOperands) {
   EXPECT_TRUE(e2.empty());
 
   // the first operand takes the first sign with it
-  TExpressionList f1 = BuildAll({u"x", u"y"});
-  TExpressionList f2 = BuildAll({u"x", u"z", u"y"});
+  TExpressionList f1 = ParseAll({u"x", u"y"});
+  TExpressionList f2 = ParseAll({u"x", u"z", u"y"});
   TStringList p1{u"/"}, p2{u"*", u"/"};
   EXPECT_EQ(TBaseExpression::RemoveSame(f1, f2, p1, p2), 2);
   EXPECT_TRUE(f1.empty());
@@ -151,7 +141,7 @@ TEST(BaseExpression, RemoveSameCancelsTheLastEqualOperands) {
 }
 
 TEST(BaseExpression, ListHelpers) {
-  TExpressionList l = BuildAll({u"x", u"2", u"sin(x)", u"x"});
+  TExpressionList l = ParseAll({u"x", u"2", u"sin(x)", u"x"});
   l.push_back(nullptr);
   EXPECT_EQ(TBaseExpression::GetPrimaries(l), (TStringList{u"x", u"2", u"sin(x)", u"x", u""}));
   EXPECT_EQ(TBaseExpression::GetReconstructed(l).back(), u"");
@@ -161,7 +151,7 @@ TEST(BaseExpression, ListHelpers) {
   EXPECT_TRUE(TBaseExpression::AreConstant(TExpressionList{}));
   EXPECT_FALSE(TBaseExpression::IsDependant(TExpressionList{}, u"x"));
 
-  PExpression x = Build(u"x");
+  PExpression x = Parse(u"x");
   EXPECT_EQ(TBaseExpression::FindCount(l, x.get()), 2);
   EXPECT_EQ(TBaseExpression::FindCount(l, nullptr), 0);
 
@@ -178,7 +168,7 @@ TEST(BaseExpression, ListHelpers) {
 }
 
 TEST(BaseExpression, DerivativesOfAList) {
-  TExpressionList l = BuildAll({u"x", u"2", u"y"});
+  TExpressionList l = ParseAll({u"x", u"2", u"y"});
   EXPECT_EQ(Texts(TBaseExpression::Derivatives(l, u"x")), (TStringList{u"1", u"0", u"0"}));
   EXPECT_TRUE(TBaseExpression::Derivatives(TExpressionList{}, u"x").empty());
 }
@@ -199,25 +189,25 @@ TEST(BaseExpression, IntegralsOfAListAllOrNothing) {
 
 TEST(BaseExpression, VariableNamesInOrderMetOnce) {
   TStringList names;
-  PExpression e = Build(u"a*x+f(x y)");
+  PExpression e = Parse(u"a*x+f(x y)");
   TBaseExpression::GetVariableNames(e.get(), names);
   EXPECT_EQ(names, (TStringList{u"a", u"x", u"y"}));
 
   TStringList more{u"y"};
-  PExpression g = Build(u"g{p}(-q m[i][2] [z 1] 2)");
+  PExpression g = Parse(u"g{p}(-q m[i][2] [z 1] 2)");
   TBaseExpression::GetVariableNames(g.get(), more);
   EXPECT_EQ(more, (TStringList{u"y", u"p", u"q", u"m", u"i", u"z"}));
 
   TStringList none;
   TBaseExpression::GetVariableNames(nullptr, none);
-  PExpression literal = Build(u"3");
+  PExpression literal = Parse(u"3");
   TBaseExpression::GetVariableNames(literal.get(), none);
   EXPECT_TRUE(none.empty());
 }
 
 TEST(BaseExpression, IntegralOfANodeWithoutContextRaises) {
   // The node kind has no rule of its own, so the integrators would be asked.
-  PExpression e = Build(u"\u220Fx");
+  PExpression e = Parse(u"\u220Fx");
   try {
     e->Integrate(u"x");
     FAIL() << "no exception";

@@ -12,9 +12,12 @@
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
+
+using namespace test_kit;
 
 using namespace testing_chains;
 
@@ -50,7 +53,7 @@ std::unique_ptr<TSumExpression> DegenerateSum(PExpression inner) {
 }
 
 TEST(BinaryOperationsExpression, CountMismatchTakesNothing) {
-  TExpressionList operands = ListOf({u"a", u"b"});
+  TExpressionList operands = ParseAll({u"a", u"b"});
   TStringList signs{u"+", u"-"};
   try {
     TSumExpression sum(u"NOT_DEFINED", std::move(signs), std::move(operands));
@@ -219,17 +222,17 @@ TEST(BinaryOperationsExpression, MakeBinaryJoinsOrPassesThrough) {
   PExpression same = TBinaryOperationsExpression::MakeBinary(std::move(one), u"*");
   EXPECT_EQ(same.get(), x);
 
-  PExpression sum = TBinaryOperationsExpression::MakeBinary(ListOf({u"a", u"b", u"c"}), u"+");
+  PExpression sum = TBinaryOperationsExpression::MakeBinary(ParseAll({u"a", u"b", u"c"}), u"+");
   ASSERT_NE(As<TSumExpression>(sum), nullptr);
   EXPECT_EQ(sum->Reconstruct(), u"a+b+c");
   EXPECT_EQ(sum->PrimaryValue(), u"NOT_DEFINED");
 
   PExpression power =
-      TBinaryOperationsExpression::MakeBinary(botPower, ListOf({u"a", u"b"}), TStringList{u"^"});
+      TBinaryOperationsExpression::MakeBinary(botPower, ParseAll({u"a", u"b"}), TStringList{u"^"});
   ASSERT_NE(As<TPowerExpression>(power), nullptr);
-  EXPECT_THROW(
-      TBinaryOperationsExpression::MakeBinary(botUnknown, ListOf({u"a", u"b"}), TStringList{u"?"}),
-      EUnsupportedExpressionType);
+  EXPECT_THROW(TBinaryOperationsExpression::MakeBinary(botUnknown, ParseAll({u"a", u"b"}),
+                                                       TStringList{u"?"}),
+               EUnsupportedExpressionType);
 }
 
 TEST(BinaryOperationsExpression, ExplicitCopyIsIndependentAndUndefined) {
@@ -333,7 +336,7 @@ TEST(BinaryOperationsExpression, ExpandOperandsWithoutExpandableOperandGivesNoth
 }
 
 TEST(BinaryOperationsExpression, ListEditsKeepSignsWithOperands) {
-  TEditableSum s(u"NOT_DEFINED", TStringList{u"+", u"-"}, ListOf({u"a", u"b", u"c"}));
+  TEditableSum s(u"NOT_DEFINED", TStringList{u"+", u"-"}, ParseAll({u"a", u"b", u"c"}));
   s.InsertOperand(1, u"-", Var(u"p"));  // before b
   EXPECT_EQ(s.Reconstruct(), u"a+p-b-c");
   s.InsertOperation(3, u"+", Var(u"q"));  // after c
@@ -356,7 +359,7 @@ TEST(BinaryOperationsExpression, ListEditsKeepSignsWithOperands) {
 }
 
 TEST(BinaryOperationsExpression, RealValuesSeeNumbersOnly) {
-  TExpressionList operands = ListOf({u"2", u"x", u"\u03C0", u"-1.5"});
+  TExpressionList operands = ParseAll({u"2", u"x", u"\u03C0", u"-1.5"});
   TEditableSum s(u"NOT_DEFINED", TStringList{u"+", u"+", u"+"}, std::move(operands));
   std::vector<bool> flags;
   std::vector<TFloat> values;

@@ -23,11 +23,12 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/value.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Build(const UString& text) { return TBaseExpression::Build(nullptr, text); }
+using namespace test_kit;
 
 // The message of the engine exception that building the text raises, or "" when none.
 template <class E>
@@ -40,12 +41,7 @@ UString BuildError(TExpressionContext* ctx, const UString& text) {
   return u"";
 }
 
-template <class T>
-const T* As(const PExpression& e) {
-  return dynamic_cast<const T*>(e.get());
-}
-
-TEST(Build, EmptyTextGivesNoTree) { EXPECT_EQ(Build(u""), nullptr); }
+TEST(Build, EmptyTextGivesNoTree) { EXPECT_EQ(Parse(u""), nullptr); }
 
 TEST(Build, ShapesGiveTheirNodeKinds) {
   struct Case {
@@ -73,25 +69,25 @@ TEST(Build, ShapesGiveTheirNodeKinds) {
       {u"[[[1] [2]] [[3] [4]]]", [](auto& e) { return As<TBlockExpression>(e) != nullptr; }},
   };
   for (const auto& c : cases) {
-    PExpression e = Build(c.text);
+    PExpression e = Parse(c.text);
     ASSERT_NE(e, nullptr) << UString(c.text);
     EXPECT_TRUE(c.isKind(e)) << UString(c.text) << " gave " << e->ToString();
   }
 }
 
 TEST(Build, TheLoosestOperatorsSplitFirst) {
-  PExpression sum = Build(u"a+b*c");
+  PExpression sum = Parse(u"a+b*c");
   auto s = As<TSumExpression>(sum);
   ASSERT_NE(s, nullptr);
   EXPECT_NE(dynamic_cast<TProductExpression*>(s->Operands()[1].get()), nullptr);
 
   // -x^2 is the power of -x; -a*b the product of -a and b
-  PExpression power = Build(u"-x^2");
+  PExpression power = Parse(u"-x^2");
   auto p = As<TPowerExpression>(power);
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(TUnaryOperatorExpression::IsUnary(p->Operands()[0].get(), otMinus, u"x"));
 
-  PExpression logical = Build(u"a+b\u2265c&d");
+  PExpression logical = Parse(u"a+b\u2265c&d");
   auto l = As<TLogicalExpression>(logical);
   ASSERT_NE(l, nullptr);
   auto r = dynamic_cast<TRelationalExpression*>(l->Operands()[0].get());
@@ -100,22 +96,22 @@ TEST(Build, TheLoosestOperatorsSplitFirst) {
 }
 
 TEST(Build, ParenthesesLeaveLeavesButStayInOtherTexts) {
-  PExpression x = Build(u"(((x)))");
+  PExpression x = Parse(u"(((x)))");
   ASSERT_NE(As<TVariableExpression>(x), nullptr);
   EXPECT_EQ(x->PrimaryValue(), u"x");
-  PExpression sum = Build(u"((x+1))");
+  PExpression sum = Parse(u"((x+1))");
   ASSERT_NE(As<TSumExpression>(sum), nullptr);
   EXPECT_EQ(sum->PrimaryValue(), u"((x+1))");
   EXPECT_EQ(sum->Reconstruct(), u"x+1");
-  PExpression lit = Build(u"(2)");
+  PExpression lit = Parse(u"(2)");
   EXPECT_EQ(lit->PrimaryValue(), u"2");
-  PExpression outfix = Build(u"|x|");
+  PExpression outfix = Parse(u"|x|");
   auto u = As<TUnaryOperatorExpression>(outfix);
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(u->Sign(), u"||");
   EXPECT_EQ(u->Position(), opOutfix);
   EXPECT_EQ(u->OperatorType(), otAbsolute);
-  PExpression postfix = Build(u"(n!)");
+  PExpression postfix = Parse(u"(n!)");
   EXPECT_EQ(postfix->PrimaryValue(), u"(n!)");
   EXPECT_EQ(As<TUnaryOperatorExpression>(postfix)->Position(), opPostfix);
 }
@@ -174,10 +170,10 @@ TEST(Build, IntegralNotationChecksItsLimits) {
             u"Integral limit MUST NOT depend on the variable Expected const got x.");
   EXPECT_EQ(BuildError<EWrongArgument>(nullptr, u"\u222Bx\u2202x{2*x 1}"),
             u"Integral limit MUST NOT depend on the variable Expected const got 2*x.");
-  PExpression definite = Build(u"\u222Bx\u2202x{0 1}");
+  PExpression definite = Parse(u"\u222Bx\u2202x{0 1}");
   ASSERT_NE(As<TIntegralExpression>(definite), nullptr);
   EXPECT_TRUE(As<TIntegralExpression>(definite)->HasLimits());
-  PExpression indefinite = Build(u"\u222Bx*y\u2202x");
+  PExpression indefinite = Parse(u"\u222Bx*y\u2202x");
   ASSERT_NE(As<TIntegralExpression>(indefinite), nullptr);
   EXPECT_FALSE(As<TIntegralExpression>(indefinite)->HasLimits());
 }
@@ -185,7 +181,7 @@ TEST(Build, IntegralNotationChecksItsLimits) {
 TEST(Build, SequenceNotationChecksItsLimits) {
   EXPECT_EQ(BuildError<EWrongArgument>(nullptr, u"\u2211(i^2){i=1:i}"),
             u"Sequence limit MUST NOT depend on the variable Expected const got i.");
-  PExpression product = Build(u"\u220F(i^2){i=1:n}");
+  PExpression product = Parse(u"\u220F(i^2){i=1:n}");
   ASSERT_NE(As<TImplicitProductExpression>(product), nullptr);
   EXPECT_EQ(As<TImplicitProductExpression>(product)->Variable(), u"i");
 }
@@ -204,7 +200,7 @@ TEST(Build, UserFunctionCallsNeedAMatchingDefinition) {
     EXPECT_EQ(e->GetContext(), &ctx);
   }
   // without a context no user function is known
-  EXPECT_NE(As<TFunctionExpression>(Build(u"f(1 2)")), nullptr);
+  EXPECT_NE(As<TFunctionExpression>(Parse(u"f(1 2)")), nullptr);
 }
 
 TEST(Build, DeepNestingRaisesInsteadOfOverflowing) {
@@ -220,15 +216,15 @@ TEST(Build, DeepNestingRaisesInsteadOfOverflowing) {
   // moderate nesting builds, and the depth count recovers after an error
   UString moderate;
   for (int i = 0; i < 50; ++i) moderate += u"-(";
-  PExpression e = Build(moderate + u"x" + UString(50, u')'));
+  PExpression e = Parse(moderate + u"x" + UString(50, u')'));
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->DependsOn(u"x"));
 }
 
 TEST(Build, CreateBinaryExpressionRefusesAnUnknownKind) {
   TExpressionList operands;
-  operands.push_back(Build(u"a"));
-  operands.push_back(Build(u"b"));
+  operands.push_back(Parse(u"a"));
+  operands.push_back(Parse(u"b"));
   try {
     TBaseExpression::CreateBinaryExpression(u"a+b", botUnknown, TStringList{u"+"},
                                             std::move(operands));
@@ -237,8 +233,8 @@ TEST(Build, CreateBinaryExpressionRefusesAnUnknownKind) {
     EXPECT_EQ(e.Message(), u"Unsupported expression type \"botUnknown\".");
   }
   TExpressionList two;
-  two.push_back(Build(u"a"));
-  two.push_back(Build(u"b"));
+  two.push_back(Parse(u"a"));
+  two.push_back(Parse(u"b"));
   PExpression made = TBaseExpression::CreateBinaryExpression(u"a*b", botProduct, TStringList{u"*"},
                                                              std::move(two));
   EXPECT_NE(As<TProductExpression>(made), nullptr);

@@ -12,16 +12,19 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "support/raised.h"
+#include "support/simplify_table.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
+using namespace test_kit;
+
 class DerivativeNotation : public ::testing::Test {
  protected:
-  PExpression Tree(const UString& text) { return TBaseExpression::Build(t.Context(), text); }
   // The tree of a text that must be a derivative node.
   std::unique_ptr<TDerivativeExpression> Node(const UString& text) {
-    PExpression e = Tree(text);
+    PExpression e = Parse(text, t.Context());
     auto d = dynamic_cast<TDerivativeExpression*>(e.get());
     if (d == nullptr) return nullptr;
     e.release();
@@ -46,10 +49,7 @@ TEST_F(DerivativeNotation, ExplicitTreeIsTheSimplifiedDerivativeWhileTheTextKeep
 }
 
 TEST_F(DerivativeNotation, SimplifyMergesAndFoldsTheNotation) {
-  const struct {
-    const char16_t* text;
-    const char16_t* simplified;
-  } cases[] = {
+  const std::vector<TSimplifyCase> cases = {
       // an operand without the variable: degenerate over 0
       {u"∂(y^2)/∂x", u"0"},
       // a nested derivative merges, the outer variables first, orders added
@@ -64,12 +64,7 @@ TEST_F(DerivativeNotation, SimplifyMergesAndFoldsTheNotation) {
       // the operand is simplified in place
       {u"∂(x+x)/∂x", u"∂(2*x)/∂x"},
   };
-  for (const auto& c : cases) {
-    PExpression e = Tree(c.text);
-    ASSERT_NE(e, nullptr) << UString(c.text);
-    e->Simplify();
-    EXPECT_EQ(e->Reconstruct(), c.simplified) << UString(c.text);
-  }
+  ExpectSimplifiedFixedPoints(cases, t.Context());
 }
 
 TEST_F(DerivativeNotation, SimplifyLeavesAFreshSimplifiedExplicitTree) {
@@ -122,7 +117,7 @@ TEST_F(DerivativeNotation, AntiderivativeOfTheNotation) {
       {u"∂²(x^2*y)/∂x∂y", u"x", u"∂²(y*x^3/3)/∂x∂y"},
   };
   for (const auto& c : cases) {
-    PExpression e = Tree(c.text);
+    PExpression e = Parse(c.text, t.Context());
     ASSERT_NE(e, nullptr) << UString(c.text);
     PExpression r = e->Integrate(c.var);
     ASSERT_NE(r, nullptr) << UString(c.text);

@@ -7,9 +7,12 @@
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/class_list.h"
 #include "engine/runtime/exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
+
+using namespace test_kit;
 
 struct Counters {
   int made = 0;   // MakeDerivative calls
@@ -58,14 +61,6 @@ class TProbeBinaryRule : public TBinaryFunctionalDerivative {
     return TFunctionExpression::CreateBinary(u"f2", std::move(u), std::move(v));
   }
 };
-
-PExpression Parse(const char16_t* text) { return TBaseExpression::Build(nullptr, text); }
-
-const TFunctionExpression& Call(const PExpression& e) {
-  auto* f = dynamic_cast<const TFunctionExpression*>(e->This());
-  if (f == nullptr) throw std::logic_error("not a call");
-  return *f;
-}
 
 std::unique_ptr<TFunctionalDerivative> Simple(const char16_t* name, Counters* c = nullptr) {
   return std::make_unique<TProbeSimpleRule>(name, c);

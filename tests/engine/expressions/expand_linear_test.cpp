@@ -8,11 +8,12 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/ustring.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Parse(const UString& text) { return TBaseExpression::Build(nullptr, text); }
+using namespace test_kit;
 
 const TBinaryOperationsExpression* Chain(const PExpression& e) {
   return dynamic_cast<const TBinaryOperationsExpression*>(e->This());

@@ -24,6 +24,8 @@
 namespace engine {
 namespace {
 
+using namespace test_kit;
+
 template <class T>
 bool Is(const std::unique_ptr<TFormula>& f) {
   return dynamic_cast<const T*>(f.get()) != nullptr;

@@ -9,17 +9,12 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Lit(const char16_t* text) { return TLiteralExpression::Create(text); }
-PExpression Var(const char16_t* name) { return TVariableExpression::Create(name); }
-PExpression Wrapper(PExpression inner) {
-  return TUnaryOperatorExpression::Create(u"NOT_DEFINED", u"", opPrefix, std::move(inner));
-}
-
-PExpression Build(const char16_t* text) { return TBaseExpression::Build(nullptr, text); }
+using namespace test_kit;
 
 TEST(FunctionExpression, FactoriesWriteCalls) {
   auto sqrt = TFunctionExpression::CreateSimple(u"sqrt", Var(u"u"));
@@ -78,14 +73,14 @@ TEST(FunctionExpression, IsFunctionMatchesNameCountsAndVariables) {
       {u"x", u"", u"", 0, false},
   };
   for (const auto& c : cases) {
-    PExpression e = Build(c.text);
+    PExpression e = Parse(c.text);
     EXPECT_EQ(TFunctionExpression::IsFunction(e.get(), c.fName, c.vName, c.pcount), c.expected)
         << UString(c.text);
   }
-  PExpression wrapped = Wrapper(Build(u"sin(x)"));
+  PExpression wrapped = Wrapper(Parse(u"sin(x)"));
   EXPECT_TRUE(TFunctionExpression::IsFunction(wrapped.get(), u"sin", u"x"));
 
-  PExpression two = Build(u"atan2(y x)");
+  PExpression two = Parse(u"atan2(y x)");
   EXPECT_TRUE(TFunctionExpression::IsFunction(two.get(), u"atan2", u"y", u"x", 0));
   EXPECT_TRUE(TFunctionExpression::IsFunction(two.get(), u"", u"", u"x", 0));
   EXPECT_FALSE(TFunctionExpression::IsFunction(two.get(), u"atan2", u"x", u"y", 0));
@@ -94,7 +89,7 @@ TEST(FunctionExpression, IsFunctionMatchesNameCountsAndVariables) {
 }
 
 TEST(FunctionExpression, ParametersThatDependOnTheVariableAreRefused) {
-  PExpression e = Build(u"log{a}(x)");
+  PExpression e = Parse(u"log{a}(x)");
   auto f = static_cast<TFunctionExpression*>(e.get());
   EXPECT_NO_THROW(f->CheckParametersDependency(u"x", 1));
   try {
@@ -108,20 +103,20 @@ TEST(FunctionExpression, ParametersThatDependOnTheVariableAreRefused) {
 }
 
 TEST(FunctionExpression, QueriesDumpsAndExplicitCopy) {
-  PExpression e = Build(u"f{2}(x y)");
+  PExpression e = Parse(u"f{2}(x y)");
   auto f = static_cast<TFunctionExpression*>(e.get());
   EXPECT_TRUE(f->DependsOn(u"y"));
   EXPECT_FALSE(f->DependsOn(u"f"));
   EXPECT_FALSE(f->IsConstant());
-  EXPECT_TRUE(Build(u"g{a}(2)")->DependsOn(u"a"));
-  EXPECT_TRUE(Build(u"g{2}(3)")->IsConstant());
+  EXPECT_TRUE(Parse(u"g{a}(2)")->DependsOn(u"a"));
+  EXPECT_TRUE(Parse(u"g{2}(3)")->IsConstant());
   EXPECT_EQ(f->Precedence(), 1024);
   EXPECT_EQ(f->ToString(), u"Function: f Parameters: 1 {2} Arguments: 2 (x y)");
   EXPECT_EQ(f->Print(0),
             u"Function: f\rParameter Count: 1\rParameters: \r  Literal: 2\r"
             u"Argument count: 2\rArguments: \r  Variable: x\r  Variable: y");
 
-  PExpression call = Build(u"sin(x)");
+  PExpression call = Parse(u"sin(x)");
   PExpression copy = static_cast<TFunctionExpression*>(call.get())->CopyExplicit(false);
   auto c = static_cast<TFunctionExpression*>(copy.get());
   EXPECT_EQ(c->PrimaryValue(), u"NOT_DEFINED");
@@ -136,17 +131,17 @@ TEST(FunctionExpression, ChainRuleMultipliesOuterByInnerDerivative) {
     ++outerCalls;
     return TFunctionExpression::CreateSimple(u"cos", f.Arguments()[0]->Copy(false));
   };
-  PExpression constant = Build(u"sin(3)");
+  PExpression constant = Parse(u"sin(3)");
   auto c = static_cast<TFunctionExpression*>(constant.get());
   EXPECT_EQ(TFunctionExpression::ChainRule(c, 0, cosOf, u"x")->Reconstruct(), u"0");
-  PExpression other = Build(u"sin(y)");
+  PExpression other = Parse(u"sin(y)");
   EXPECT_EQ(
       TFunctionExpression::ChainRule(static_cast<TFunctionExpression*>(other.get()), 0, cosOf, u"x")
           ->Reconstruct(),
       u"0");
   EXPECT_EQ(outerCalls, 0);
 
-  PExpression linear = Build(u"sin(x)");
+  PExpression linear = Parse(u"sin(x)");
   auto l = static_cast<TFunctionExpression*>(linear.get());
   EXPECT_EQ(TFunctionExpression::ChainRule(l, 0, cosOf, u"x")->Reconstruct(), u"cos(x)");
   EXPECT_EQ(outerCalls, 1);
@@ -157,7 +152,7 @@ TEST(FunctionExpression, ChainRuleMultipliesOuterByInnerDerivative) {
 }
 
 TEST(IndexingExpression, DerivativeOnlyByTheItemItself) {
-  PExpression e = Build(u"a[i]");
+  PExpression e = Parse(u"a[i]");
   ASSERT_NE(dynamic_cast<TIndexingExpression*>(e.get()), nullptr);
   EXPECT_EQ(e->Derivative(u"a[i]")->Reconstruct(), u"1");
   EXPECT_EQ(e->Derivative(u"z")->Reconstruct(), u"0");
@@ -179,7 +174,7 @@ TEST(IndexingExpression, DerivativeOnlyByTheItemItself) {
 }
 
 TEST(IndexingExpression, TextsAndDumps) {
-  PExpression e = Build(u"m[i][j+1]");
+  PExpression e = Parse(u"m[i][j+1]");
   auto m = static_cast<TIndexingExpression*>(e.get());
   EXPECT_EQ(m->IndexCount(), 2);
   EXPECT_EQ(m->Reconstruct(), u"m[i][j+1]");
@@ -189,7 +184,7 @@ TEST(IndexingExpression, TextsAndDumps) {
   EXPECT_TRUE(m->DependsOn(u"j"));
   EXPECT_FALSE(m->DependsOn(u"k"));
   EXPECT_EQ(m->ToString(), u"Array Item: m Index Count: 2 Indexes: [i][j+1]");
-  PExpression one = Build(u"v[2]");
+  PExpression one = Parse(u"v[2]");
   EXPECT_EQ(one->Print(1), u"  Array Item: v Index Count: 1\r   Indexes: \r    Literal: 2");
 
   PExpression copy = m->CopyExplicit(false);

@@ -11,9 +11,12 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/runtime/exceptions.h"
 #include "support/raised.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
+
+using namespace test_kit;
 
 class UserFunctionCall : public ::testing::Test {
  protected:
@@ -23,9 +26,8 @@ class UserFunctionCall : public ::testing::Test {
     ASSERT_TRUE(t.AddFunction(u"h", u"x+a", {u"x"}));        // a is not the function's own
     ASSERT_TRUE(t.AddFunction(u"k", u"f(x 1)*x", {u"x"}));   // a call inside a formula
   }
-  PExpression Tree(const UString& text) { return TBaseExpression::Build(t.Context(), text); }
   std::unique_ptr<TImplicitFunctionExpression> Node(const UString& text) {
-    PExpression e = Tree(text);
+    PExpression e = Parse(text, t.Context());
     auto c = dynamic_cast<TImplicitFunctionExpression*>(e.get());
     if (c == nullptr) return nullptr;
     e.release();
@@ -66,14 +68,14 @@ TEST_F(UserFunctionCall, AFunctionVariableCountsOnlyWhereTheFormulaUsesIt) {
       {u"g(z 1)", u"z", true},  {u"h(1)", u"a", true},   {u"h(1)", u"x", false},
   };
   for (const auto& c : cases) {
-    PExpression e = Tree(c.call);
+    PExpression e = Parse(c.call, t.Context());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->DependsOn(c.var), c.depends) << UString(c.call) << " on " << UString(c.var);
   }
-  EXPECT_TRUE(Tree(u"f(1 2)")->IsConstant());
-  EXPECT_TRUE(Tree(u"g(1 z)")->IsConstant());
-  EXPECT_FALSE(Tree(u"g(z 1)")->IsConstant());
-  EXPECT_FALSE(Tree(u"h(1)")->IsConstant());
+  EXPECT_TRUE(Parse(u"f(1 2)", t.Context())->IsConstant());
+  EXPECT_TRUE(Parse(u"g(1 z)", t.Context())->IsConstant());
+  EXPECT_FALSE(Parse(u"g(z 1)", t.Context())->IsConstant());
+  EXPECT_FALSE(Parse(u"h(1)", t.Context())->IsConstant());
 }
 
 TEST_F(UserFunctionCall, ReplacementReachesArgumentsAndOnlyFreeNamesOfTheFormula) {

@@ -17,9 +17,12 @@
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
+
+using namespace test_kit;
 
 TEST(NotationThroughTranslator, CalculatesTheNotations) {
   TTranslator t;
@@ -116,7 +119,7 @@ TEST(NotationTrees, VariableNamesValuesAndExplicitCopies) {
   }
   // a notation folded by Simplify has the value of what it stands for
   for (const char16_t* text : {u"∫0∂x", u"∂(y^2)/∂x", u"∂(∫(-3)∂x)/∂x"}) {
-    PExpression e = TBaseExpression::Build(t.Context(), text);
+    PExpression e = Parse(text, t.Context());
     e->Simplify();
     TFloat x = 1;
     EXPECT_TRUE(TLiteralExpression::GetRealValue(e.get(), x)) << UString(text);
@@ -130,9 +133,8 @@ TEST(NotationTrees, VariableNamesValuesAndExplicitCopies) {
 TEST(NotationTrees, DebugDumps) {
   TTranslator t;
   ASSERT_TRUE(t.AddFunction(u"f", u"x-y", {u"x", u"y"}));
-  auto build = [&](const char16_t* text) { return TBaseExpression::Build(t.Context(), text); };
 
-  PExpression d = build(u"∂²(x*y)/∂x∂y");
+  PExpression d = Parse(u"∂²(x*y)/∂x∂y", t.Context());
   const auto* dn = dynamic_cast<const TDerivativeExpression*>(d.get());
   ASSERT_NE(dn, nullptr);
   EXPECT_EQ(d->Print(1), u"  Derivative expression: Order=2\r  Operand:\r" +
@@ -143,16 +145,16 @@ TEST(NotationTrees, DebugDumps) {
                              u"\rDerivatives: x(1) y(1) \rExplicit: \r" +
                              dn->CachedExplicit()->Print(1) + u"\r");
 
-  PExpression i = build(u"∫x∂x{0 a}");
+  PExpression i = Parse(u"∫x∂x{0 a}", t.Context());
   const auto* in = dynamic_cast<const TIntegralExpression*>(i.get());
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(i->Print(0), u"Integral expression: \rOperand:\r" + in->Operand()->Print(1) +
                              u"\rVariable: x\rLimit 1:" + in->Limit1()->Print(1) + u"\rLimit 2:" +
                              in->Limit2()->Print(1) + u"\rExplicit: \rNULL\r");
-  EXPECT_EQ(build(u"∫∂x")->Print(0),
+  EXPECT_EQ(Parse(u"∫∂x", t.Context())->Print(0),
             u"Integral expression: \rOperand:1\rVariable: x\rExplicit: \rNULL\r");
 
-  PExpression c = build(u"f(a 2)");
+  PExpression c = Parse(u"f(a 2)", t.Context());
   const auto* cn = dynamic_cast<const TImplicitFunctionExpression*>(c.get());
   ASSERT_NE(cn, nullptr);
   EXPECT_EQ(c->Print(0), u"Implicit function expression: f\rVariables: x, y\rOperand:\r" +
@@ -169,12 +171,11 @@ class NotationRoundTrip : public ::testing::Test {
   // Written, read back and written again: the same text, the same node class.
   void ExpectRoundTrip(const TBaseExpression& tree) {
     const UString text = tree.Reconstruct();
-    PExpression back = TBaseExpression::Build(t.Context(), text);
+    PExpression back = Parse(text, t.Context());
     ASSERT_NE(back, nullptr) << text;
     EXPECT_EQ(back->Reconstruct(), text);
     EXPECT_EQ(back->ClassType(), tree.ClassType()) << text;
   }
-  PExpression Tree(const UString& text) { return TBaseExpression::Build(t.Context(), text); }
   TTranslator t;
 };
 
@@ -205,7 +206,7 @@ TEST_F(NotationRoundTrip, TextsReadAndWrittenBack) {
       u"f(y x)-∫x∂x{0 1}",
   };
   for (const char16_t* text : texts) {
-    PExpression e = Tree(text);
+    PExpression e = Parse(text, t.Context());
     ASSERT_NE(e, nullptr) << UString(text);
     EXPECT_EQ(e->Reconstruct(), text);
     ExpectRoundTrip(*e);

@@ -13,15 +13,18 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "support/raised.h"
+#include "support/simplify_table.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
+using namespace test_kit;
+
 class IntegralNotation : public ::testing::Test {
  protected:
-  PExpression Tree(const UString& text) { return TBaseExpression::Build(t.Context(), text); }
   std::unique_ptr<TIntegralExpression> Node(const UString& text) {
-    PExpression e = Tree(text);
+    PExpression e = Parse(text, t.Context());
     auto i = dynamic_cast<TIntegralExpression*>(e.get());
     if (i == nullptr) return nullptr;
     e.release();
@@ -71,12 +74,12 @@ TEST_F(IntegralNotation, BoundVariableAndLimitsDecideWhatTheNodeDependsOn) {
       {u"∫y∂x", u"z", false},      {u"∫0∂x", u"x", false},
   };
   for (const auto& c : cases) {
-    PExpression e = Tree(c.text);
+    PExpression e = Parse(c.text, t.Context());
     ASSERT_NE(e, nullptr) << UString(c.text);
     EXPECT_EQ(e->DependsOn(c.var), c.depends) << UString(c.text) << " on " << UString(c.var);
   }
-  EXPECT_TRUE(Tree(u"∫0∂x")->IsConstant());
-  EXPECT_FALSE(Tree(u"∫x∂x")->IsConstant());
+  EXPECT_TRUE(Parse(u"∫0∂x", t.Context())->IsConstant());
+  EXPECT_FALSE(Parse(u"∫x∂x", t.Context())->IsConstant());
 }
 
 TEST_F(IntegralNotation, DerivativeByItsOwnVariableIsTheIntegrand) {
@@ -95,10 +98,7 @@ TEST_F(IntegralNotation, DerivativeByItsOwnVariableIsTheIntegrand) {
 }
 
 TEST_F(IntegralNotation, SimplifyFoldsZeroAndLowersADerivativeOperand) {
-  const struct {
-    const char16_t* text;
-    const char16_t* simplified;
-  } cases[] = {
+  const std::vector<TSimplifyCase> cases = {
       {u"∫0∂x", u"0"},
       {u"∫(x-x)∂x{0 1}", u"0"},
       {u"∫(∂(x^2)/∂x)∂x", u"x^2"},
@@ -109,25 +109,20 @@ TEST_F(IntegralNotation, SimplifyFoldsZeroAndLowersADerivativeOperand) {
       // the limits are simplified too
       {u"∫x∂x{1-1 2*3}", u"∫x∂x{0 6}"},
   };
-  for (const auto& c : cases) {
-    PExpression e = Tree(c.text);
-    ASSERT_NE(e, nullptr) << UString(c.text);
-    e->Simplify();
-    EXPECT_EQ(e->Reconstruct(), c.simplified) << UString(c.text);
-  }
+  ExpectSimplifiedFixedPoints(cases, t.Context());
 }
 
 TEST_F(IntegralNotation, ALimitMustNotDependOnTheVariable) {
   const Raised lower = RaisedBy([&] {
     TIntegralExpression(t.Context(), u"NOT_DEFINED", TVariableExpression::Create(u"x"),
-                        Tree(u"2*x"), Tree(u"1"), u"x");
+                        Parse(u"2*x", t.Context()), Parse(u"1", t.Context()), u"x");
   });
   EXPECT_EQ(lower.kind, u"EWrongArgument");
   EXPECT_EQ(lower.message,
             u"Implicit Limit MUST NOT depend on the variable Expected const got 2*x.");
   const Raised upper = RaisedBy([&] {
-    TIntegralExpression(t.Context(), u"NOT_DEFINED", TVariableExpression::Create(u"x"), Tree(u"0"),
-                        Tree(u"x"), u"x");
+    TIntegralExpression(t.Context(), u"NOT_DEFINED", TVariableExpression::Create(u"x"),
+                        Parse(u"0", t.Context()), Parse(u"x", t.Context()), u"x");
   });
   EXPECT_EQ(upper.kind, u"EWrongArgument");
   EXPECT_EQ(upper.message, u"Implicit limit MUST NOT depend on the variable Expected const got x.");

@@ -8,19 +8,12 @@
 #include "engine/expressions/integrator_bases.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Parse(const char16_t* text, TExpressionContext* ctx = nullptr) {
-  return TBaseExpression::Build(ctx, text);
-}
-
-const TFunctionExpression& Call(const PExpression& e) {
-  auto* f = dynamic_cast<const TFunctionExpression*>(e->This());
-  if (f == nullptr) throw std::logic_error("not a call");
-  return *f;
-}
+using namespace test_kit;
 
 // F(u) = P_f(u)
 class TProbeSimplePrimitive : public TSimpleFunctionalIntegral {
@@ -122,14 +115,14 @@ class TProbeSubstitution : public TMatchSubstituteIntegrator {
   }
   void SetSubstitution(TMatchSubstituteData& data) const override {
     data.g = Parse(u"2*x", ctx);
-    data.h = Parse((data.u + u"/2").c_str(), ctx);
+    data.h = Parse(data.u + u"/2", ctx);
   }
   PExpression Substitute(TSubstituteData& data) const override {
     UString t = inU;
     // the text names the substitution variable as "u"
     for (std::size_t p = 0; (p = t.find(u'u', p)) != UString::npos; p += data.u.size())
       t.replace(p, 1, data.u);
-    return Parse(t.c_str(), ctx);
+    return Parse(t, ctx);
   }
 };
 

@@ -7,21 +7,16 @@
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/complex.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Lit(const char16_t* text) { return TLiteralExpression::Create(text); }
-PExpression Var(const char16_t* name) { return TVariableExpression::Create(name); }
+using namespace test_kit;
 
 // -(operand), written as if read from text.
-PExpression Minus(PExpression operand) {
+PExpression MinusAsRead(PExpression operand) {
   return TUnaryOperatorExpression::Create(u"-", u"-", opPrefix, std::move(operand));
-}
-
-// A unary node without sign: it only stands for its operand.
-PExpression Wrapper(PExpression inner) {
-  return TUnaryOperatorExpression::Create(u"NOT_DEFINED", u"", opPrefix, std::move(inner));
 }
 
 using LiteralTest = bool (*)(const TBaseExpression*);
@@ -76,9 +71,9 @@ TEST(LiteralExpression, ShapeTestsSeeOnlyTheLiteralItself) {
   // A literal under a wrapper or under a unary minus is not seen; null is not a literal.
   PExpression wrapped = Wrapper(Lit(u"1"));
   EXPECT_FALSE(TLiteralExpression::IsUnit(wrapped.get()));
-  PExpression negatedOne = Minus(Lit(u"1"));
+  PExpression negatedOne = MinusAsRead(Lit(u"1"));
   EXPECT_FALSE(TLiteralExpression::IsNegation(negatedOne.get()));
-  PExpression minusMinusOne = Minus(Lit(u"-1"));
+  PExpression minusMinusOne = MinusAsRead(Lit(u"-1"));
   EXPECT_FALSE(TLiteralExpression::IsUnit(minusMinusOne.get()));
   PExpression x = Var(u"x");
   EXPECT_FALSE(TLiteralExpression::IsZero(x.get()));
@@ -92,7 +87,7 @@ TEST(LiteralExpression, ValueReadersReachThroughWrappersAndMinus) {
   ASSERT_TRUE(TLiteralExpression::GetRealValue(wrapped.get(), x));
   EXPECT_EQ(x, 2.5);
 
-  PExpression negated = Minus(Lit(u"4"));
+  PExpression negated = MinusAsRead(Lit(u"4"));
   std::int64_t n = 99;
   ASSERT_TRUE(TLiteralExpression::IsInteger(negated.get(), n));
   EXPECT_EQ(n, -4);

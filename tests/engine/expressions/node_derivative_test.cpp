@@ -2,30 +2,19 @@
 // the kinds without a rule, and the simplified results through the translator.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-
-#include "chain_test_support.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/runtime/exceptions.h"
+#include "support/primitive_check.h"
+#include "support/raised.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-using namespace testing_chains;
-
-// The class name of what f raises; empty when it raises nothing.
-UString RaisedKind(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return UString(e.ClassName());
-  }
-  return u"";
-}
+using namespace test_kit;
 
 TEST(NodeDerivative, RawTreesKeepTheShapeOfEachRule) {
   struct Case {
@@ -97,7 +86,7 @@ TEST(NodeDerivative, KindsWithoutARuleRaiseWhenTheyDependOnTheVariable) {
   for (const Case& c : cases) {
     PExpression tree = Parse(c.formula);
     ASSERT_NE(tree, nullptr) << ToUtf8(c.formula);
-    EXPECT_EQ(RaisedKind([&] { tree->Derivative(u"x"); }), c.kind) << ToUtf8(c.formula);
+    EXPECT_EQ(RaisedBy([&] { tree->Derivative(u"x"); }).kind, c.kind) << ToUtf8(c.formula);
   }
 }
 
@@ -156,27 +145,21 @@ TEST(NodeDerivative, TranslatorGivesSimplifiedDerivatives) {
 
 // The derivative's value agrees with a central difference of the formula.
 TEST(NodeDerivative, DerivativesAgreeWithDifferenceQuotients) {
-  const TFloat x0 = 0.7, h = 1e-5;
-  auto valueAt = [](const UString& formula, TFloat x) {
-    TTranslator t;
-    t.Add(u"x", x);
-    return t.Calculate(formula).AsFloat();
-  };
   for (const char16_t* f :
        {u"x^x", u"x*sin(x)", u"(x+1)/(x-1)", u"x^2^3", u"\u221A(x^2+1)", u"|x-1|*x", u"2^(x^2)/x",
         u"-x^3+x/3-1/x", u"sin(x)^x", u"pow{x}(x+1)", u"root{3}(x)"}) {
+    SCOPED_TRACE(ToUtf8(f));
     TTranslator t;
     const UString d = t.Derivative(f, u"x");
-    const TFloat expected = (valueAt(f, x0 + h) - valueAt(f, x0 - h)) / (2 * h);
-    EXPECT_NEAR(valueAt(d, x0), expected, 1e-5 * (1 + std::abs(expected)))
-        << ToUtf8(f) << " -> " << ToUtf8(d);
+    TPrimitiveCheck check(t);
+    check.ExpectAgrees(*check.Tree(d), *check.Tree(f), 0.7);
   }
 }
 
 TEST(NodeDerivative, FunctionsWithoutARuleRaiseThroughTheTranslator) {
   TTranslator t;
   for (const char16_t* f : {u"delta(x)", u"ceil(x)", u"floor(x)", u"frac(x)", u"nosuch(x)"}) {
-    EXPECT_EQ(RaisedKind([&] { t.Derivative(f, u"x"); }), u"EFunctionDerivative") << ToUtf8(f);
+    EXPECT_EQ(RaisedBy([&] { t.Derivative(f, u"x"); }).kind, u"EFunctionDerivative") << ToUtf8(f);
   }
   try {
     t.Derivative(u"ceil(x)", u"x");

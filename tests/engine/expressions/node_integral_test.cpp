@@ -2,27 +2,20 @@
 // and on raw trees where the unsimplified shape is the point.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-#include <memory>
-
 #include "engine/expressions/base_expression.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/primitive_check.h"
+#include "support/raised.h"
+#include "support/solved_integrals.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-UString RaisedKind(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.ClassName();
-  }
-  return {};
-}
+using namespace test_kit;
 
 struct TextCase {
   const char16_t* formula;
@@ -43,7 +36,7 @@ TEST(NodeIntegral, TranslatorTextsOfTheDirectRules) {
   for (const auto& c : cases) {
     TTranslator t;
     UString r;
-    EXPECT_EQ(RaisedKind([&] { r = t.Integral(c.formula, u"x"); }), u"") << ToUtf8(c.formula);
+    EXPECT_EQ(RaisedBy([&] { r = t.Integral(c.formula, u"x"); }).kind, u"") << ToUtf8(c.formula);
     EXPECT_EQ(r, c.integral) << ToUtf8(c.formula);
   }
 }
@@ -66,7 +59,7 @@ TEST(NodeIntegral, RawShapesOfTheNodeRules) {
   };
   TTranslator t;
   for (const auto& c : cases) {
-    PExpression e = TBaseExpression::Build(t.Context(), c.formula);
+    PExpression e = Parse(c.formula, t.Context());
     ASSERT_TRUE(e) << ToUtf8(c.formula);
     PExpression r = e->DirectIntegral(u"x");
     ASSERT_TRUE(r) << ToUtf8(c.formula);
@@ -78,7 +71,7 @@ TEST(NodeIntegral, RawShapesOfTheNodeRules) {
 TEST(NodeIntegral, DirectRuleAnswersNothingWithoutARule) {
   TTranslator t;
   for (const char16_t* f : {u"x^x", u"x*x", u"sin(x^2)", u"√(x^2)"}) {
-    PExpression e = TBaseExpression::Build(t.Context(), f);
+    PExpression e = Parse(f, t.Context());
     ASSERT_TRUE(e) << ToUtf8(f);
     EXPECT_EQ(e->DirectIntegral(u"x"), nullptr) << ToUtf8(f);
   }
@@ -96,7 +89,7 @@ TEST(NodeIntegral, SeparateConstantSplitsTheFactors) {
   };
   TTranslator t;
   for (const auto& c : cases) {
-    PExpression e = TBaseExpression::Build(t.Context(), c.formula);
+    PExpression e = Parse(c.formula, t.Context());
     auto p = dynamic_cast<const TProductExpression*>(e.get());
     ASSERT_NE(p, nullptr) << ToUtf8(c.formula);
     PExpression constant, variable;
@@ -118,26 +111,7 @@ TEST(NodeIntegral, ErrorsOfTheNodeRules) {
   };
   for (const auto& c : cases) {
     TTranslator t;
-    EXPECT_EQ(RaisedKind([&] { t.Integral(c.formula, u"x"); }), c.kind) << ToUtf8(c.formula);
-  }
-}
-
-// A primitive is checked by value: its central difference equals the integrand.
-void ExpectPrimitive(const char16_t* integrand, const UString& primitive) {
-  const double points[] = {1.3, 2.2, 3.1};  // ln(x) > 0 for 1/x/ln(x)
-  const double h = 1e-5;
-  auto at = [](const UString& text, double x) {
-    TTranslator t;
-    t.Add(u"y", 1.5);
-    t.Add(u"x", x);
-    return t.Calculate(text).AsFloat();
-  };
-  for (double x : points) {
-    const double up = at(primitive, x + h);
-    const double down = at(primitive, x - h);
-    const double expected = at(integrand, x);
-    EXPECT_NEAR((up - down) / (2 * h), expected, 1e-5 * (1 + std::fabs(expected)))
-        << ToUtf8(integrand) << " -> " << ToUtf8(primitive) << " at " << x;
+    EXPECT_EQ(RaisedBy([&] { t.Integral(c.formula, u"x"); }).kind, c.kind) << ToUtf8(c.formula);
   }
 }
 
@@ -147,9 +121,8 @@ TEST(NodeIntegral, PrimitivesDifferentiateBackToTheIntegrand) {
         u"x*y", u"1/(2*x+1)", u"abs(x)", u"|x-5|", u"(3*x+1)^4"}) {
     TTranslator t;
     t.Add(u"y", 1.5);
-    UString primitive;
-    ASSERT_EQ(RaisedKind([&] { primitive = t.Integral(f, u"x"); }), u"") << ToUtf8(f);
-    ExpectPrimitive(f, primitive);
+    TPrimitiveCheck check(t);
+    ExpectSolved(t, check, f, {1.3, 2.2, 3.1});  // ln(x) > 0 for 1/x/ln(x)
   }
 }
 
@@ -168,26 +141,25 @@ TEST(NodeIntegral, DeepNestingIsBoundedWithNoResult) {
     return f;
   };
   TTranslator t;
-  PExpression shallow = TBaseExpression::Build(t.Context(), nested(5));
+  PExpression shallow = Parse(nested(5), t.Context());
   ASSERT_TRUE(shallow);
   EXPECT_NE(shallow->Integrate(u"x"), nullptr);
-  PExpression deep = TBaseExpression::Build(t.Context(), nested(100));
+  PExpression deep = Parse(nested(100), t.Context());
   ASSERT_TRUE(deep);
   EXPECT_EQ(deep->Integrate(u"x"), nullptr);
-  EXPECT_EQ(RaisedKind([&] { deep->Integral(u"x"); }), u"EExpressionIntegral");
+  EXPECT_EQ(RaisedBy([&] { deep->Integral(u"x"); }).kind, u"EExpressionIntegral");
 }
 
-// Odd or hostile texts end with a result or an engine exception, never a crash.
-TEST(NodeIntegral, AnyTextEndsInAResultOrAnEngineException) {
+// Odd or hostile texts end in an engine exception or in a primitive whose derivative is the
+// integrand wherever both are defined, never in a crash.
+TEST(NodeIntegral, AnyTextEndsInACheckedPrimitiveOrAnEngineException) {
   for (const char16_t* f :
        {u"x^x^x", u"1/(1/(1/(1/x)))", u"---x", u"((x))", u"x^(1/x)", u"sin(cos(tan(x)))",
         u"1/sin(x)", u"x/x/x/x", u"[x 2]", u"|x|!", u"x^-1^-1", u"√√√x", u"1/0*x", u"e^(x^2)",
         u"x^0", u"0^x", u"ln(x)^-1/x", u"√x/√x"}) {
     TTranslator t;
-    try {
-      t.Integral(f, u"x");
-    } catch (const Exception&) {
-    }
+    TPrimitiveCheck check(t);
+    ExpectSolvedOrRefused(t, check, f, {-1.7, 0.6, 1.3, 2.9});
   }
 }
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "chain_test_support.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-using namespace testing_chains;
+using namespace test_kit;
 
 TEST(PowerExpression, FactoriesFoldOnlySpecialOperands) {
   struct Case {

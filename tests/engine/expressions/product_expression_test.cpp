@@ -7,15 +7,14 @@
 #include "engine/foundation/fraction.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-using namespace testing_chains;
+using namespace test_kit;
 
-PExpression Minus(PExpression e) {
-  return TUnaryOperatorExpression::Create(u"NOT_DEFINED", u"-", opPrefix, std::move(e));
-}
+using namespace testing_chains;
 
 TEST(ProductExpression, FactoriesFoldOnlySpecialOperands) {
   struct Case {
@@ -66,9 +65,9 @@ TEST(ProductExpression, UnitFactorGivesTheOtherOperandItself) {
 
 TEST(ProductExpression, SimplifyProductFoldsFromTheLeft) {
   EXPECT_EQ(TProductExpression::SimplifyProduct(TExpressionList{}), nullptr);
-  PExpression p = TProductExpression::SimplifyProduct(ListOf({u"2", u"x", u"1", u"y"}));
+  PExpression p = TProductExpression::SimplifyProduct(ParseAll({u"2", u"x", u"1", u"y"}));
   EXPECT_EQ(p->Reconstruct(), u"(2*x)*y");
-  EXPECT_EQ(TProductExpression::SimplifyProduct(ListOf({u"x", u"0"}))->Reconstruct(), u"0");
+  EXPECT_EQ(TProductExpression::SimplifyProduct(ParseAll({u"x", u"0"}))->Reconstruct(), u"0");
 }
 
 TEST(ProductExpression, IsRationalReadsIntegralFactors) {

@@ -19,9 +19,12 @@
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 #include "support/raised.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
+
+using namespace test_kit;
 
 bool Contains(const UString& text, const UString& part) { return text.find(part) != UString::npos; }
 
@@ -33,8 +36,6 @@ class SequenceTest : public ::testing::Test {
     ASSERT_TRUE(t.Add(u"x", 2.0));
   }
 
-  PExpression Build(const UString& text) { return TBaseExpression::Build(t.Context(), text); }
-
   TImplicitSequenceExpression* AsSequence(const PExpression& e) {
     return dynamic_cast<TImplicitSequenceExpression*>(e.get());
   }
@@ -43,8 +44,8 @@ class SequenceTest : public ::testing::Test {
 };
 
 TEST_F(SequenceTest, SignsMakeTheirNodes) {
-  PExpression sum = Build(u"∑i{i=1:4}");
-  PExpression product = Build(u"∏i{i=1:4}");
+  PExpression sum = Parse(u"∑i{i=1:4}", t.Context());
+  PExpression product = Parse(u"∏i{i=1:4}", t.Context());
   ASSERT_NE(dynamic_cast<TImplicitSumExpression*>(sum.get()), nullptr);
   ASSERT_NE(dynamic_cast<TImplicitProductExpression*>(product.get()), nullptr);
   EXPECT_EQ(AsSequence(sum)->Name(), u"∑");
@@ -56,7 +57,7 @@ TEST_F(SequenceTest, SignsMakeTheirNodes) {
 }
 
 TEST_F(SequenceTest, ExplicitTreeIsTheWrittenOutChain) {
-  PExpression sum = Build(u"∑i{i=1:4}");
+  PExpression sum = Parse(u"∑i{i=1:4}", t.Context());
   const TBaseExpression* e = AsSequence(sum)->Explicit();
   ASSERT_NE(e, nullptr);
   const auto* chain = dynamic_cast<const TSumExpression*>(e);
@@ -67,20 +68,20 @@ TEST_F(SequenceTest, ExplicitTreeIsTheWrittenOutChain) {
   EXPECT_EQ(sum->Reconstruct(), u"∑i{i=1:4}");
   EXPECT_DOUBLE_EQ(t.Calculate(sum.get()).AsFloat(), 10);
 
-  PExpression product = Build(u"∏(x+i){i=1:3}");
+  PExpression product = Parse(u"∏(x+i){i=1:3}", t.Context());
   const TBaseExpression* p = AsSequence(product)->Explicit();
   ASSERT_NE(dynamic_cast<const TProductExpression*>(p), nullptr);
   EXPECT_EQ(p->Reconstruct(), u"(x+1)*(x+2)*(x+3)");
 
   // one term: a chain of one operand
-  PExpression single = Build(u"∑(x*i){i=3:3}");
+  PExpression single = Parse(u"∑(x*i){i=3:3}", t.Context());
   EXPECT_EQ(AsSequence(single)->Explicit()->Reconstruct(), u"x*3");
 }
 
 TEST_F(SequenceTest, NoExplicitTreeWithoutIntegerLimitsInOrder) {
   for (const char16_t* text :
        {u"∑i{i=3:1}", u"∑(x*i){i=1:n}", u"∑i{i=1.5:3}", u"∑i{i=1:π}", u"∏i{i=1:3000000000}"}) {
-    PExpression e = Build(text);
+    PExpression e = Parse(text, t.Context());
     ASSERT_NE(AsSequence(e), nullptr);
     EXPECT_EQ(AsSequence(e)->Explicit(), nullptr);
   }
@@ -106,7 +107,7 @@ TEST_F(SequenceTest, ConstantOperandsFold) {
       {u"∑2{i=1:2000000000}", u"4000000000"},
   };
   for (const Case& c : cases) {
-    PExpression e = Build(c.text);
+    PExpression e = Parse(c.text, t.Context());
     e->Simplify();
     EXPECT_TRUE(AsSequence(e)->IsDegenerated());
     EXPECT_EQ(e->Reconstruct(), UString(c.folded));
@@ -118,7 +119,7 @@ TEST_F(SequenceTest, ConstantOperandsFold) {
 }
 
 TEST_F(SequenceTest, SimplifiedNodeCarriesTheSimplifiedChain) {
-  PExpression e = Build(u"∑(x*i){i=1:3}");
+  PExpression e = Parse(u"∑(x*i){i=1:3}", t.Context());
   e->Simplify();
   EXPECT_EQ(e->Reconstruct(), u"∑(x*i){i=1:3}");
   ASSERT_NE(AsSequence(e)->CachedExplicit(), nullptr);
@@ -127,22 +128,22 @@ TEST_F(SequenceTest, SimplifiedNodeCarriesTheSimplifiedChain) {
 }
 
 TEST_F(SequenceTest, DependencyAndConstancy) {
-  PExpression e = Build(u"∑(x*i){i=1:n}");
+  PExpression e = Parse(u"∑(x*i){i=1:n}", t.Context());
   EXPECT_FALSE(e->DependsOn(u"i"));
   EXPECT_TRUE(e->DependsOn(u"x"));
   EXPECT_TRUE(e->DependsOn(u"n"));
   EXPECT_FALSE(e->DependsOn(u"y"));
   EXPECT_FALSE(e->IsConstant());
 
-  EXPECT_TRUE(Build(u"∑2{i=1:5}")->IsConstant());
-  EXPECT_FALSE(Build(u"∑2{i=1:n}")->IsConstant());
+  EXPECT_TRUE(Parse(u"∑2{i=1:5}", t.Context())->IsConstant());
+  EXPECT_FALSE(Parse(u"∑2{i=1:n}", t.Context())->IsConstant());
   // the operand holds the index: not constant even over literal limits
-  EXPECT_FALSE(Build(u"∑i{i=1:5}")->IsConstant());
+  EXPECT_FALSE(Parse(u"∑i{i=1:5}", t.Context())->IsConstant());
 }
 
 TEST_F(SequenceTest, DerivativeOfSumIsSumOfDerivatives) {
   // over symbolic limits: a sum over the same range whose operand no longer holds x
-  PExpression e = Build(u"∑(x*i){i=1:n}");
+  PExpression e = Parse(u"∑(x*i){i=1:n}", t.Context());
   PExpression d = e->Derivative(u"x");
   ASSERT_NE(AsSequence(d), nullptr);
   EXPECT_EQ(AsSequence(d)->Variable(), u"i");
@@ -151,30 +152,30 @@ TEST_F(SequenceTest, DerivativeOfSumIsSumOfDerivatives) {
   EXPECT_TRUE(AsSequence(d)->Operand()->DependsOn(u"i"));
   EXPECT_EQ(t.Derivative(u"∑(x*i){i=1:n}", u"y"), u"0");
   // over literal limits the notation stays: 2x(1+2+3) = 24 at x = 2
-  PExpression d2 = Build(u"∑(x^2*i){i=1:3}")->Derivative(u"x");
+  PExpression d2 = Parse(u"∑(x^2*i){i=1:3}", t.Context())->Derivative(u"x");
   ASSERT_NE(AsSequence(d2), nullptr);
   EXPECT_DOUBLE_EQ(t.Calculate(d2.get()).AsFloat(), 24);
 }
 
 TEST_F(SequenceTest, LimitDependingOnTheVariableRaises) {
-  PExpression e = Build(u"∑(x*i){i=1:n}");
+  PExpression e = Parse(u"∑(x*i){i=1:n}", t.Context());
   const Raised r = RaisedBy([&] { e->Derivative(u"n"); });
   EXPECT_EQ(r.kind, u"EDerivative");
   EXPECT_EQ(r.message, u"Sequence limit must not depend on variabe: n");
 
   // the lower limit is checked first, and the integral checks too
-  PExpression both = Build(u"∑(x*i){i=x:x+1}");
+  PExpression both = Parse(u"∑(x*i){i=x:x+1}", t.Context());
   EXPECT_EQ(RaisedBy([&] { both->Integrate(u"x"); }).message,
             u"Sequence limit must not depend on variabe: x");
 }
 
 TEST_F(SequenceTest, ProductDerivativeNeedsTheWrittenOutProduct) {
   // (x*1)*(x*2)*(x*3) = 6x^3: the derivative is 18x^2, 72 at x = 2
-  PExpression d = Build(u"∏(x*i){i=1:3}")->Derivative(u"x");
+  PExpression d = Parse(u"∏(x*i){i=1:3}", t.Context())->Derivative(u"x");
   ASSERT_NE(d, nullptr);
   EXPECT_DOUBLE_EQ(t.Calculate(d.get()).AsFloat(), 72);
 
-  PExpression symbolic = Build(u"∏(x*i){i=1:n}");
+  PExpression symbolic = Parse(u"∏(x*i){i=1:n}", t.Context());
   const Raised r = RaisedBy([&] { symbolic->Derivative(u"x"); });
   EXPECT_EQ(r.kind, u"EDerivative");
   EXPECT_EQ(r.message, u"Cannot evaluate derivative for ∏(x*i){i=1:n}");
@@ -182,26 +183,26 @@ TEST_F(SequenceTest, ProductDerivativeNeedsTheWrittenOutProduct) {
 
 TEST_F(SequenceTest, Integrals) {
   // ∫∑(x*i) dx = ∑∫x*i dx: x^2/2*(1+2+3) = 12 at x = 2
-  PExpression sum = Build(u"∑(x*i){i=1:3}");
+  PExpression sum = Parse(u"∑(x*i){i=1:3}", t.Context());
   PExpression f = sum->Integrate(u"x");
   ASSERT_NE(AsSequence(f), nullptr);
   EXPECT_EQ(AsSequence(f)->Variable(), u"i");
   EXPECT_DOUBLE_EQ(t.Calculate(f.get()).AsFloat(), 12);
-  PExpression symbolic = Build(u"∑(x*i){i=1:n}")->Integrate(u"x");
+  PExpression symbolic = Parse(u"∑(x*i){i=1:n}", t.Context())->Integrate(u"x");
   ASSERT_NE(AsSequence(symbolic), nullptr);
   EXPECT_EQ(AsSequence(symbolic)->Limit2()->Reconstruct(), u"n");
 
   // the product integrates through its written-out form: ∫x*x dx
-  PExpression product = Build(u"∏x{i=1:2}");
+  PExpression product = Parse(u"∏x{i=1:2}", t.Context());
   PExpression g = product->Integrate(u"x");
   ASSERT_NE(g, nullptr);
   EXPECT_DOUBLE_EQ(t.Calculate(g.get()).AsFloat(), 8.0 / 3);
   // without that form the product has no antiderivative of its own
-  EXPECT_EQ(Build(u"∏x{i=1:n}")->DirectIntegral(u"x"), nullptr);
+  EXPECT_EQ(Parse(u"∏x{i=1:n}", t.Context())->DirectIntegral(u"x"), nullptr);
 }
 
 TEST_F(SequenceTest, RenamingTheIndexRenamesItInTheOperand) {
-  PExpression e = Build(u"∑(x*i){i=1:n}");
+  PExpression e = Parse(u"∑(x*i){i=1:n}", t.Context());
   auto* seq = AsSequence(e);
   EXPECT_EQ(seq->Replace(u"i", *TVariableExpression::Create(u"k")), 2);
   EXPECT_EQ(e->Reconstruct(), u"∑(x*k){k=1:n}");
@@ -228,10 +229,10 @@ TEST_F(SequenceTest, TextsReadBackAsTheSameTree) {
       u"∏(x-i){i=a:b}+∑x{i=a:b}",
   };
   for (const char16_t* text : texts) {
-    PExpression e = Build(text);
+    PExpression e = Parse(text, t.Context());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Reconstruct(), UString(text));
-    PExpression again = Build(e->Reconstruct());
+    PExpression again = Parse(e->Reconstruct(), t.Context());
     EXPECT_EQ(again->Reconstruct(), e->Reconstruct());
   }
 }
@@ -239,7 +240,7 @@ TEST_F(SequenceTest, TextsReadBackAsTheSameTree) {
 // "∑" is also a prefix sign: ∑i{i=1:3}! would be read as "∑" over i{i=1:3}!, so a postfix
 // operator over a sequence needs its brackets.
 TEST_F(SequenceTest, PostfixOperatorOverSequenceIsRead) {
-  PExpression e = Build(u"(∑i{i=1:3})!");
+  PExpression e = Parse(u"(∑i{i=1:3})!", t.Context());
   const auto* u = dynamic_cast<const TUnaryOperatorExpression*>(e.get());
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(u->Position(), opPostfix);
@@ -258,9 +259,9 @@ TEST_F(SequenceTest, UnaryOperatorsOverSequencesReadBack) {
       {u"√∏i{i=1:3}", u"√(∏i{i=1:3})"},
   };
   for (const auto& c : cases) {
-    PExpression e = Build(c.text);
+    PExpression e = Parse(c.text, t.Context());
     EXPECT_EQ(e->Reconstruct(), UString(c.written));
-    EXPECT_EQ(Build(e->Reconstruct())->Reconstruct(), UString(c.written));
+    EXPECT_EQ(Parse(e->Reconstruct(), t.Context())->Reconstruct(), UString(c.written));
   }
 }
 
@@ -273,15 +274,15 @@ TEST_F(SequenceTest, MadeOperandsAreBracketedWhereTheTextWouldNotReadBack) {
   };
   Case cases[] = {
       {TLiteralExpression::Make(-2), u"∑(-2){i=1:3}"},
-      {Build(u"log{2}(i)"), u"∑(log{2}(i)){i=1:3}"},
-      {Build(u"x*i"), u"∑(x*i){i=1:3}"},
-      {Build(u"i"), u"∑i{i=1:3}"},
+      {Parse(u"log{2}(i)", t.Context()), u"∑(log{2}(i)){i=1:3}"},
+      {Parse(u"x*i", t.Context()), u"∑(x*i){i=1:3}"},
+      {Parse(u"i", t.Context()), u"∑i{i=1:3}"},
   };
   for (Case& c : cases) {
     TImplicitSumExpression e(t.Context(), u"NOT_DEFINED", std::move(c.operand),
                              TLiteralExpression::Make(1), TLiteralExpression::Make(3), u"i");
     EXPECT_EQ(e.Reconstruct(), UString(c.text));
-    EXPECT_EQ(Build(e.Reconstruct())->Reconstruct(), UString(c.text));
+    EXPECT_EQ(Parse(e.Reconstruct(), t.Context())->Reconstruct(), UString(c.text));
   }
 }
 
@@ -295,14 +296,14 @@ TEST_F(SequenceTest, LimitsMustNotDependOnTheIndex) {
       {u"∏i{i=i+1:3}", u"Sequence limit MUST NOT depend on the variable Expected const got i+1."},
   };
   for (const Case& c : cases) {
-    const Raised r = RaisedBy([&] { Build(c.text); });
+    const Raised r = RaisedBy([&] { Parse(c.text, t.Context()); });
     EXPECT_EQ(r.kind, u"EWrongArgument");
     EXPECT_EQ(r.message, UString(c.message));
   }
 }
 
 TEST_F(SequenceTest, PrintShowsPartsAndCachedTree) {
-  PExpression e = Build(u"∑i{i=1:2}");
+  PExpression e = Parse(u"∑i{i=1:2}", t.Context());
   const UString before = e->Print(0);
   EXPECT_TRUE(Contains(before, u"Sequence expression: ∑\r"));
   EXPECT_TRUE(Contains(before, u"\rVariable: i\r"));
@@ -340,7 +341,7 @@ TEST(SequenceCompile, IndexMustBeARealVariableOfTheTranslator) {
 TEST_F(SequenceTest, CompileAndEvaluationErrors) {
   // a folded node compiles as its operand and needs no index variable
   TTranslator bare;
-  PExpression folded = TBaseExpression::Build(bare.Context(), u"∑2{i=1:5}");
+  PExpression folded = Parse(u"∑2{i=1:5}", bare.Context());
   folded->Simplify();
   EXPECT_DOUBLE_EQ(bare.Calculate(folded.get()).AsFloat(), 10);
 
@@ -375,7 +376,7 @@ TEST_F(SequenceTest, WritingOutStopsBeyondTheTermLimit) {
   // a range beyond the limit, and nested ranges that are beyond it together: 50 outer terms,
   // each writing out 50 inner ones
   for (const char16_t* text : {u"∑i{i=1:2000000000}", u"∑(∑(i*j){i=1:50}){j=1:50}"}) {
-    PExpression e = Build(text);
+    PExpression e = Parse(text, t.Context());
     auto* seq = AsSequence(e);
     TFloat b = 0;
     ASSERT_TRUE(TLiteralExpression::GetRealValue(seq->Limit2(), b));
@@ -392,16 +393,17 @@ TEST_F(SequenceTest, WritingOutStopsBeyondTheTermLimit) {
   EXPECT_DOUBLE_EQ(t.Calculate(u"f(2)").AsFloat(), 25005000);
 
   // at the limit the chain is made
-  PExpression e = Build(u"∑i{i=1:" + IntToStr(TImplicitSequenceExpression::UnrollTermLimit) + u"}");
+  PExpression e = Parse(u"∑i{i=1:" + IntToStr(TImplicitSequenceExpression::UnrollTermLimit) + u"}",
+                        t.Context());
   const auto* chain = dynamic_cast<const TSumExpression*>(AsSequence(e)->Explicit());
   ASSERT_NE(chain, nullptr);
   EXPECT_EQ(static_cast<std::int64_t>(chain->Operands().size()),
             TImplicitSequenceExpression::UnrollTermLimit);
   // nested: 30 outer terms and 30 * 30 inner ones stay within the limit
-  PExpression nested = Build(u"∑(∑(i*j){i=1:30}){j=1:30}");
+  PExpression nested = Parse(u"∑(∑(i*j){i=1:30}){j=1:30}", t.Context());
   EXPECT_NE(AsSequence(nested)->Explicit(), nullptr);
   // the counter is 64-bit: the range may end at the largest 32-bit integer
-  PExpression top = Build(u"∑i{i=2147483640:2147483647}");
+  PExpression top = Parse(u"∑i{i=2147483640:2147483647}", t.Context());
   EXPECT_EQ(dynamic_cast<const TSumExpression*>(AsSequence(top)->Explicit())->Operands().size(),
             8u);
 }
@@ -410,7 +412,7 @@ TEST_F(SequenceTest, LongProductsAreNeitherDifferentiatedNorIntegrated) {
   const UString limit = IntToStr(TImplicitProductExpression::CalculusFactorLimit);
   const UString text =
       u"∏(x+i){i=1:" + IntToStr(TImplicitProductExpression::CalculusFactorLimit + 1) + u"}";
-  PExpression e = Build(text);
+  PExpression e = Parse(text, t.Context());
   Raised r = RaisedBy([&] { e->Derivative(u"x"); });
   EXPECT_EQ(r.kind, u"EZovezudi");
   EXPECT_EQ(r.message,
@@ -421,7 +423,7 @@ TEST_F(SequenceTest, LongProductsAreNeitherDifferentiatedNorIntegrated) {
   // its value is still calculated
   EXPECT_TRUE(std::isfinite(t.Calculate(text).AsFloat()));
   // the factors of nested products count together: 10 outer factors of 11 each
-  PExpression nested = Build(u"∏(∏(x+i*j){i=1:11}){j=1:10}");
+  PExpression nested = Parse(u"∏(∏(x+i*j){i=1:11}){j=1:10}", t.Context());
   EXPECT_EQ(RaisedBy([&] { nested->Derivative(u"x"); }).message,
             u"Sequence product too long to differentiate: more than " + limit + u" factors.");
 }

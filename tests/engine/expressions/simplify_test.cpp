@@ -2,38 +2,15 @@
 // (simplifying the simplified tree changes nothing).
 #include <gtest/gtest.h>
 
-#include "engine/expressions/base_expression.h"
-#include "engine/runtime/ustring.h"
+#include "support/simplify_table.h"
 
 namespace engine {
 namespace {
 
-struct TSimplifyCase {
-  const char16_t* text;
-  const char16_t* simplified;
-};
-
-UString Simplified(const UString& text, UString* again = nullptr) {
-  PExpression e = TBaseExpression::Build(nullptr, text);
-  e->Simplify();
-  const UString once = e->Reconstruct();
-  if (again != nullptr) {
-    e->Simplify();
-    *again = e->Reconstruct();
-  }
-  return once;
-}
-
-void CheckTable(const std::vector<TSimplifyCase>& cases) {
-  for (const auto& c : cases) {
-    UString again;
-    EXPECT_EQ(Simplified(c.text, &again), c.simplified) << ToUtf8(c.text);
-    EXPECT_EQ(again, c.simplified) << "second Simplify of " << ToUtf8(c.text);
-  }
-}
+using namespace test_kit;
 
 TEST(SimplifySums, KnownAnswers) {
-  CheckTable({
+  ExpectSimplifiedFixedPoints({
       // like terms: identical texts only
       {u"x+x", u"2*x"},
       {u"x+x+x", u"3*x"},
@@ -69,7 +46,7 @@ TEST(SimplifySums, KnownAnswers) {
 }
 
 TEST(SimplifyProducts, KnownAnswers) {
-  CheckTable({
+  ExpectSimplifiedFixedPoints({
       // numeric factors fold to the front, exact where a small fraction exists
       {u"2*x*3", u"6*x"},
       {u"x/2/3", u"1/6*x"},
@@ -114,7 +91,7 @@ TEST(SimplifyProducts, KnownAnswers) {
 }
 
 TEST(SimplifyPowers, KnownAnswers) {
-  CheckTable({
+  ExpectSimplifiedFixedPoints({
       {u"x^0^y", u"1"},
       {u"0^0", u"1"},
       {u"1^x", u"1"},
@@ -140,7 +117,7 @@ TEST(SimplifyPowers, KnownAnswers) {
 }
 
 TEST(SimplifyUnary, KnownAnswers) {
-  CheckTable({
+  ExpectSimplifiedFixedPoints({
       {u"-(-x)", u"x"},
       {u"-(a+b)", u"-a-b"},
       {u"-(2*x)", u"-2*x"},
@@ -161,7 +138,7 @@ TEST(SimplifyUnary, KnownAnswers) {
 }
 
 TEST(SimplifyMixed, NestedKindsSimplifyFromTheInside) {
-  CheckTable({
+  ExpectSimplifiedFixedPoints({
       {u"sin(x+x)", u"sin(2*x)"},
       {u"(x+x)*(y-y)", u"0"},
       {u"2*(x+x)", u"4*x"},

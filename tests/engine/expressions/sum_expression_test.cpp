@@ -5,15 +5,14 @@
 #include "chain_test_support.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-using namespace testing_chains;
+using namespace test_kit;
 
-PExpression Minus(PExpression e) {
-  return TUnaryOperatorExpression::Create(u"NOT_DEFINED", u"-", opPrefix, std::move(e));
-}
+using namespace testing_chains;
 
 TEST(SumExpression, FactoriesFoldOnlySpecialOperands) {
   enum class Kind { Sum, Unary, Leaf };

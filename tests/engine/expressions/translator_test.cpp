@@ -21,6 +21,8 @@
 namespace engine {
 namespace {
 
+using namespace test_kit;
+
 TFloat Real(const TValue& v) { return v.AsFloat(); }
 
 // --- the application's road ---

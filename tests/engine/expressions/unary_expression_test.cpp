@@ -6,28 +6,22 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Lit(const char16_t* text) { return TLiteralExpression::Create(text); }
-PExpression Var(const char16_t* name) { return TVariableExpression::Create(name); }
+using namespace test_kit;
 
 PExpression Unary(const char16_t* sign, TOperatorPosition pos, PExpression operand) {
   return TUnaryOperatorExpression::Create(u"NOT_DEFINED", sign, pos, std::move(operand));
 }
-PExpression Minus(PExpression operand) { return Unary(u"-", opPrefix, std::move(operand)); }
-PExpression Wrapper(PExpression inner) { return Unary(u"", opPrefix, std::move(inner)); }
 
 // A chain of one operand and no sign: degenerate.
 PExpression ChainWrapper(PExpression inner) {
   TExpressionList operands;
   operands.push_back(std::move(inner));
   return std::make_unique<TLogicalExpression>(u"NOT_DEFINED", TStringList{}, std::move(operands));
-}
-
-const TUnaryOperatorExpression* AsUnary(const PExpression& e) {
-  return dynamic_cast<const TUnaryOperatorExpression*>(e.get());
 }
 
 TEST(UnaryOperatorExpression, NegateFoldsSpecialOperands) {
@@ -43,12 +37,12 @@ TEST(UnaryOperatorExpression, NegateFoldsSpecialOperands) {
 
   // A named constant is not folded into a number.
   auto pi = TUnaryOperatorExpression::Negate(Lit(u"\u03C0"));
-  ASSERT_NE(AsUnary(pi), nullptr);
+  ASSERT_NE(As<TUnaryOperatorExpression>(pi), nullptr);
   EXPECT_EQ(pi->Reconstruct(), u"-\u03C0");
 
   auto minusX = TUnaryOperatorExpression::Negate(Var(u"x"));
-  ASSERT_NE(AsUnary(minusX), nullptr);
-  EXPECT_EQ(AsUnary(minusX)->OperatorType(), otMinus);
+  ASSERT_NE(As<TUnaryOperatorExpression>(minusX), nullptr);
+  EXPECT_EQ(As<TUnaryOperatorExpression>(minusX)->OperatorType(), otMinus);
   EXPECT_EQ(minusX->PrimaryValue(), u"NOT_DEFINED");
   EXPECT_EQ(minusX->Reconstruct(), u"-x");
   EXPECT_EQ(minusX->GetText(), u"-x");

@@ -3,15 +3,16 @@
 #include "engine/foundation/standard_variables.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
 using Vec = TArray<TFloat>;
 using Mat = TArray<TArray<TFloat>>;
 using Blk = TArray<TArray<TArray<TFloat>>>;
 
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
 PTypeInfo VecType() { return TypeInfoOf<Vec>(); }
 PTypeInfo MatType() { return TypeInfoOf<Mat>(); }
 

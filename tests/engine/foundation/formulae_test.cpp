@@ -9,12 +9,12 @@
 #include "engine/foundation/standard_variables.h"
 #include "engine/foundation/variable_set.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
-PTypeInfo Bool() { return TypeInfoOf<bool>(); }
 
 std::unique_ptr<TFormula> Lit(TFloat x) {
   return std::make_unique<TLiteralFormula>(Real(), TValue::From(x));

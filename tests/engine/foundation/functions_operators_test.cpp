@@ -6,11 +6,12 @@
 #include "engine/foundation/real_functions.h"
 #include "engine/foundation/real_operators.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
 
 // Counts how often its types are defined.
 class TCountingMinus : public TMinusOperator {

@@ -9,12 +9,12 @@
 #include "engine/foundation/variables.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/class_list.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
-PTypeInfo Bool() { return TypeInfoOf<bool>(); }
 
 // A record type declaring two operators, as an extension package's value type would.
 PTypeInfo TestRecord() {

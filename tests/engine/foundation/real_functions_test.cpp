@@ -8,15 +8,15 @@
 #include "engine/foundation/operation_registries.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
 const TFloat kNaN = std::numeric_limits<TFloat>::quiet_NaN();
 const TFloat kInf = std::numeric_limits<TFloat>::infinity();
 const TFloat kPi = 3.141592653589793;
-
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
 
 class RealFunctions : public ::testing::Test {
  protected:

@@ -9,15 +9,14 @@
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
 const TFloat kNaN = std::numeric_limits<TFloat>::quiet_NaN();
 const TFloat kInf = std::numeric_limits<TFloat>::infinity();
-
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
-PTypeInfo Bool() { return TypeInfoOf<bool>(); }
 
 class RealOperators : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/format_settings.h"
 #include "engine/runtime/value.h"
+#include "support/type_handles.h"
 
 namespace engine {
 // Test-only types that dynamic values can carry: a record, and element types whose handles
@@ -102,12 +103,10 @@ ZV_CLASS_DEF(TUtilTestConverter, TBaseGenericConverter<UtilTestConverted>)
 }  // namespace engine
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
 
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
-PTypeInfo Bool() { return TypeInfoOf<bool>(); }
-PTypeInfo RealVector() { return TypeInfoOf<std::vector<TFloat>>(); }
 PTypeInfo RealMatrix() { return TypeInfoOf<std::vector<std::vector<TFloat>>>(); }
 PTypeInfo AltVector() { return TypeInfoOf<std::vector<UtilTestAltFloat>>(); }
 

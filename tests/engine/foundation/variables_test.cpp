@@ -4,11 +4,12 @@
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/variable_set.h"
 #include "engine/runtime/exceptions.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
 
 std::unique_ptr<TVariable> RealVar(const UString& name, TFloat value) {
   return std::make_unique<TRealVariable>(name, value);

@@ -9,14 +9,13 @@
 #include "engine/foundation/complex.h"
 #include "engine/foundation/syntax_errors.h"
 #include "engine/runtime/value.h"
+#include "support/type_handles.h"
 
 using namespace engine;
+using namespace engine::test_kit;
 
 namespace {
 
-PTypeInfo Real() { return TypeInfoOf<TFloat>(); }
-PTypeInfo Bool() { return TypeInfoOf<bool>(); }
-PTypeInfo RealVector() { return TypeInfoOf<std::vector<TFloat>>(); }
 PTypeInfo Complex() { return TypeInfoOf<TComplex>(); }
 
 struct MessageCase {

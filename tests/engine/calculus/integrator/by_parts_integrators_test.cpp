@@ -12,12 +12,14 @@
 #include "engine/expressions/integral_rules.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/solved_integrals.h"
 #include "template_test_support.h"
 
 namespace engine {
 namespace {
 
 using namespace template_test;
+using namespace test_kit;
 
 // --- the choice of u and dv ---
 
@@ -100,19 +102,10 @@ TEST(ByPartsSelect, ChoosesUAndDvByTheLogarithmPowerAndVariableRules) {
 
 class ByParts : public ::testing::Test {
  protected:
-  PExpression Tree(const UString& text) {
-    return TBaseExpression::Build(FTranslator.Context(), text);
-  }
-
   TTranslator FTranslator;
   TNumericCheck FNumeric;
   TByParts2Integrator FTwo;
   TByPartsReduceDVIntegrator FMulti;
-};
-
-struct TSolvedCase {
-  const char16_t* integrand;
-  std::vector<TFloat> points;
 };
 
 TEST_F(ByParts, TwoFactorsGiveAPrimitiveWhoseDerivativeIsTheIntegrand) {
@@ -130,16 +123,16 @@ TEST_F(ByParts, TwoFactorsGiveAPrimitiveWhoseDerivativeIsTheIntegrand) {
   };
   for (const TSolvedCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.integrand));
-    PExpression f = Tree(c.integrand);
+    PExpression f = Parse(c.integrand, FTranslator.Context());
     PExpression F = FTwo.Integral(*f->This(), u"x");
     ASSERT_TRUE(F);
     EXPECT_FALSE(FMulti.Integral(*f->This(), u"x")) << "two factors are not for the multi step";
-    for (TFloat x : c.points) FNumeric.ExpectDerivative(*f, *F, x);
+    FNumeric.ExpectAgrees(*f, *F, c.points);
   }
 }
 
 TEST_F(ByParts, XTimesExponentialIsXTimesExponentialMinusExponential) {
-  PExpression f = Tree(u"x*e^x");
+  PExpression f = Parse(u"x*e^x", FTranslator.Context());
   PExpression F = FTwo.Integral(*f, u"x");
   ASSERT_TRUE(F);
   F->Simplify();
@@ -159,7 +152,7 @@ TEST_F(ByParts, ShapesWithoutAChoiceOrAPrimitiveGiveNoResult) {
            u"x+e^x",       // not a product
        }) {
     SCOPED_TRACE(ToUtf8(text));
-    PExpression f = Tree(text);
+    PExpression f = Parse(text, FTranslator.Context());
     EXPECT_FALSE(FTwo.Integral(*f->This(), u"x"));
     EXPECT_FALSE(FMulti.Integral(*f->This(), u"x"));
   }
@@ -175,16 +168,16 @@ TEST_F(ByParts, ThreeFactorsTryEachFactorAgainstTheProductOfTheOthers) {
   };
   for (const TSolvedCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.integrand));
-    PExpression f = Tree(c.integrand);
+    PExpression f = Parse(c.integrand, FTranslator.Context());
     EXPECT_FALSE(FTwo.Integral(*f->This(), u"x"));
     PExpression F = FMulti.Integral(*f->This(), u"x");
     ASSERT_TRUE(F);
-    for (TFloat x : c.points) FNumeric.ExpectDerivative(*f, *F, x);
+    FNumeric.ExpectAgrees(*f, *F, c.points);
   }
   for (const char16_t* text : {u"2*x*sin(x)*cos(x)", u"x*sin(x)*y", u"x*sin(x)+cos(x)",
                                u"1/x*sin(x)*cos(x)", u"sin(x)*cos(x)*tan(x)"}) {
     SCOPED_TRACE(ToUtf8(text));
-    EXPECT_FALSE(FMulti.Integral(*Tree(text), u"x"));
+    EXPECT_FALSE(FMulti.Integral(*Parse(text, FTranslator.Context()), u"x"));
   }
 }
 
@@ -195,11 +188,11 @@ TEST_F(ByParts, TheMultiStepLeavesProductsOfMoreThan32DependentFactorsAlone) {
     for (int i = 1; i <= pairs; ++i) text += u"*(x+" + IntToStr(i) + u")/(x+" + IntToStr(i) + u")";
     return text;
   };
-  PExpression at = Tree(withPairs(15));  // 32 dependent factors
+  PExpression at = Parse(withPairs(15), FTranslator.Context());  // 32 dependent factors
   PExpression F = FMulti.Integral(*at, u"x");
   ASSERT_TRUE(F);
-  FNumeric.ExpectDerivative(*Tree(u"x*e^x"), *F, 0.7);
-  PExpression beyond = Tree(withPairs(16));  // 34
+  FNumeric.ExpectAgrees(*Parse(u"x*e^x", FTranslator.Context()), *F, 0.7);
+  PExpression beyond = Parse(withPairs(16), FTranslator.Context());  // 34
   EXPECT_FALSE(FMulti.Integral(*beyond, u"x"));
 }
 
@@ -211,7 +204,7 @@ class TFactorProbe : public TByPartsReduceDVIntegrator {
 };
 
 TEST_F(ByParts, FactorsAfterADivisionAreTakenAsReciprocals) {
-  PExpression f = Tree(u"1/x*sin(x)/cos(x)");
+  PExpression f = Parse(u"1/x*sin(x)/cos(x)", FTranslator.Context());
   const auto& p = dynamic_cast<const TProductExpression&>(*f->This());
   const std::vector<bool> dependent = {false, true, true, true};
   EXPECT_EQ(TFactorProbe::FactorCopy(1, p.Operators(), p.Operands())->Reconstruct(),
@@ -231,23 +224,23 @@ TEST_F(ByParts, FactorsAfterADivisionAreTakenAsReciprocals) {
 
 TEST_F(ByParts, AFailedDifferentiationOfUIsNoResult) {
   // u = ceil(x) has no derivative rule; dv = 1/x^2 integrates
-  PExpression two = Tree(u"ceil(x)/x^2");
+  PExpression two = Parse(u"ceil(x)/x^2", FTranslator.Context());
   EXPECT_FALSE(FTwo.Integral(*two->This(), u"x"));
   // the multi step reaches the same u = ceil(x)·sin(x) with its last factor
-  PExpression three = Tree(u"ceil(x)*sin(x)/x^2");
+  PExpression three = Parse(u"ceil(x)*sin(x)/x^2", FTranslator.Context());
   EXPECT_FALSE(FMulti.Integral(*three->This(), u"x"));
   // and TByPartsAlgorithm on its own
-  PExpression u = Tree(u"ceil(x)");
-  PExpression dv = Tree(u"x");
+  PExpression u = Parse(u"ceil(x)", FTranslator.Context());
+  PExpression dv = Parse(u"x", FTranslator.Context());
   EXPECT_FALSE(TByPartsAlgorithm::Integrate(*u, *dv, u"x"));
 }
 
 TEST_F(ByParts, AFailedIntegrationOfDvPassesThrough) {
   // dv = ceil(x) has no primitive
-  PExpression two = Tree(u"x*ceil(x)");
+  PExpression two = Parse(u"x*ceil(x)", FTranslator.Context());
   EXPECT_THROW(FTwo.Integral(*two->This(), u"x"), EFunctionIntegral);
   // the first trial of the multi step integrates dv = x·ceil(x), which meets ceil(x) again
-  PExpression three = Tree(u"x*x*ceil(x)");
+  PExpression three = Parse(u"x*x*ceil(x)", FTranslator.Context());
   EXPECT_THROW(FMulti.Integral(*three->This(), u"x"), EFunctionIntegral);
   EXPECT_THROW(FTranslator.Integral(u"x*ceil(x)", u"x"), EFunctionIntegral);
 }
@@ -269,7 +262,7 @@ TEST(ByPartsRegistration, BothIntegratorsAreTriedInTheAlgorithmPassInThisOrder) 
 TEST(ByPartsTranslator, IntegralTextsOfProductsAreCorrectPrimitives) {
   TTranslator t;
   TNumericCheck numeric;
-  const TSolvedCase cases[] = {
+  const std::vector<TSolvedCase> solved = {
       {u"x*e^x", {-1.0, 0.7}},
       // The constant comes out first; by parts does the rest.
       {u"2*x*e^x", {-1.0, 0.7}},
@@ -277,14 +270,7 @@ TEST(ByPartsTranslator, IntegralTextsOfProductsAreCorrectPrimitives) {
       {u"x*sin(x)*cos(x)", {-0.8, 1.9}},
       {u"x*ln(x)^2", {0.6, 2.5}},
   };
-  for (const TSolvedCase& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.integrand));
-    const UString primitive = t.Integral(c.integrand, u"x");
-    ASSERT_FALSE(primitive.empty());
-    PExpression f = Parse(c.integrand);
-    PExpression F = Parse(primitive);
-    for (TFloat x : c.points) numeric.ExpectDerivative(*f, *F, x);
-  }
+  ExpectAllSolved(t, numeric, solved);
   EXPECT_EQ(t.Integral(u"ln(x)/x", u"x"), Canonical(u"ln(x)^2/2"));
 }
 
@@ -307,7 +293,7 @@ TEST(ByPartsTranslator, NestedStepsAreBounded) {
     ASSERT_FALSE(primitive.empty());
     PExpression f = Parse(text);
     PExpression F = Parse(primitive);
-    numeric.ExpectDerivative(*f, *F, 0.6);
+    numeric.ExpectAgrees(*f, *F, 0.6);
   }
   // a short chain is always solved
   EXPECT_FALSE(t.Integral(u"x^8*e^x", u"x").empty());

@@ -14,12 +14,14 @@
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/solved_integrals.h"
 #include "template_test_support.h"
 
 namespace engine {
 namespace {
 
 using namespace template_test;
+using namespace test_kit;
 
 // The expected text with the substitution variable written as U.
 UString WithU(const char16_t* text, const UString& u) {
@@ -35,8 +37,6 @@ UString WithU(const char16_t* text, const UString& u) {
 
 class LinearSubstitution : public ::testing::Test {
  protected:
-  PExpression Build(const UString& text) { return TBaseExpression::Build(FT.Context(), text); }
-
   // The first of the three, in registration order, that matches expr.
   const TLinearSubstituteIntegrator* Accepting(const TBaseExpression& expr, const UString& v) {
     for (const TLinearSubstituteIntegrator* i : FAll)
@@ -90,7 +90,7 @@ const TSubstitution kSubstitutions[] = {
 TEST_F(LinearSubstitution, SubstitutesTheLinearArgumentByAFreshVariable) {
   for (const TSubstitution& s : kSubstitutions) {
     SCOPED_TRACE(ToUtf8(s.integrand));
-    PExpression f = Build(s.integrand);
+    PExpression f = Parse(s.integrand, FT.Context());
     const TLinearSubstituteIntegrator* i = Accepting(*f, s.variable);
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->ClassName(), s.integrator);
@@ -137,7 +137,7 @@ TEST_F(LinearSubstitution, PrimitivesDifferentiateBackToTheIntegrand) {
   TNumericCheck numeric;
   for (const TSolved& s : kSolved) {
     SCOPED_TRACE(ToUtf8(s.integrand));
-    PExpression f = Build(s.integrand);
+    PExpression f = Parse(s.integrand, FT.Context());
     const TLinearSubstituteIntegrator* i = Accepting(*f, u"x");
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->ClassName(), s.integrator);
@@ -145,7 +145,7 @@ TEST_F(LinearSubstitution, PrimitivesDifferentiateBackToTheIntegrand) {
     ASSERT_TRUE(F);
     // the substitution variable is put back
     EXPECT_EQ(F->Reconstruct().find(u"subst___"), UString::npos) << ToUtf8(F->Reconstruct());
-    for (TFloat x : {0.3, 0.6}) numeric.ExpectDerivative(*f, *F, x);
+    numeric.ExpectAgrees(*f, *F, {0.3, 0.6});
   }
 }
 
@@ -154,11 +154,8 @@ TEST_F(LinearSubstitution, TheTranslatorIntegratesThroughTheSubstitution) {
   for (const char16_t* text : {u"sin(2*x+1)^2", u"sin(1-x)^2", u"sin(3*x)*cos(3*x)",
                                u"sin(2*x)/cos(2*x)", u"sin(2*x)^2*cos(2*x)", u"cosh(3*x-2)^2"}) {
     SCOPED_TRACE(ToUtf8(text));
-    const UString r = FT.Integral(text, u"x");
+    const UString r = ExpectSolved(FT, numeric, text, {0.3, 0.6});
     EXPECT_EQ(r.find(u"subst___"), UString::npos) << ToUtf8(r);
-    PExpression f = Parse(text);
-    PExpression F = Parse(r);
-    for (TFloat x : {0.3, 0.6}) numeric.ExpectDerivative(*f, *F, x);
   }
 }
 
@@ -201,7 +198,7 @@ TEST_F(LinearSubstitution, OtherShapesAndUnusableFormsAreNotMatched) {
            u"sin((1-1)*x)^2*cos((1-1)*x)^3",
        }) {
     SCOPED_TRACE(ToUtf8(text));
-    PExpression f = Build(text);
+    PExpression f = Parse(text, FT.Context());
     const std::int32_t before = TSubstituteIntegrator::SubstitutionCounter();
     for (const TLinearSubstituteIntegrator* i : FAll) {
       EXPECT_FALSE(i->Match(*f->This(), u"x")) << ToUtf8(i->ClassName());
@@ -222,7 +219,7 @@ TEST_F(LinearSubstitution, AnUnusableCoefficientGivesNoPrimitiveThroughTheTransl
 }
 
 TEST_F(LinearSubstitution, NoPrimitiveInTheNewVariableGivesNothing) {
-  PExpression f = Build(u"erf(2*x)^2");
+  PExpression f = Parse(u"erf(2*x)^2", FT.Context());
   const std::int32_t before = TSubstituteIntegrator::SubstitutionCounter();
   EXPECT_FALSE(FPower.Integral(*f->This(), u"x"));
   // the attempt took a name
@@ -230,7 +227,7 @@ TEST_F(LinearSubstitution, NoPrimitiveInTheNewVariableGivesNothing) {
 }
 
 TEST_F(LinearSubstitution, NestingPastTheDepthLimitGivesNothing) {
-  PExpression f = Build(u"sin(2*x+1)^2");
+  PExpression f = Parse(u"sin(2*x+1)^2", FT.Context());
   {
     std::vector<std::unique_ptr<TIntegralDepthGuard>> nesting;
     for (int k = 0; k < TIntegralDepthGuard::Limit; ++k)
@@ -289,7 +286,7 @@ TEST_F(LinearSubstitution, TheGeneralFormRewritesTheWholeIntegrand) {
   TNumericCheck numeric;
   for (const char16_t* text : {u"sin(2*x+1)^2", u"cos(1-x)^3"}) {
     SCOPED_TRACE(ToUtf8(text));
-    PExpression f = Build(text);
+    PExpression f = Parse(text, FT.Context());
     std::unique_ptr<TSubstituteData> d = general.CreateSubstitution(*f->This(), u"x");
     ASSERT_TRUE(d);
     PExpression F = general.Substitute(*d);
@@ -297,7 +294,7 @@ TEST_F(LinearSubstitution, TheGeneralFormRewritesTheWholeIntegrand) {
     EXPECT_TRUE(F->DependsOn(d->u));
     PExpression r = general.Integral(*f->This(), u"x");
     ASSERT_TRUE(r);
-    for (TFloat x : {0.3, 0.6}) numeric.ExpectDerivative(*f, *r, x);
+    numeric.ExpectAgrees(*f, *r, {0.3, 0.6});
   }
 }
 

@@ -11,11 +11,12 @@
 #include "engine/expressions/linear_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Parse(const char16_t* text) { return TBaseExpression::Build(nullptr, text); }
+using namespace test_kit;
 
 TEST(PowerMatchData, IntegerFormCopiesAndNegatesItsValue) {
   for (std::int32_t p : {0, 1, -3, 2147483647}) {

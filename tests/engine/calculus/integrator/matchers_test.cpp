@@ -12,11 +12,12 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Parse(const char16_t* text) { return TBaseExpression::Build(nullptr, text); }
+using namespace test_kit;
 
 std::string Op(TOperatorType op) {
   switch (op) {

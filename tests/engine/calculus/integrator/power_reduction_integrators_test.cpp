@@ -15,17 +15,11 @@ namespace engine {
 namespace {
 
 using namespace template_test;
-
-struct TSolved {
-  const char16_t* integrand;
-  const char16_t* integrator;
-  const char16_t* primitive;   // unsimplified, blanks aside
-  std::vector<TFloat> points;  // where the integrand is real
-};
+using namespace test_kit;
 
 const std::vector<TFloat> kTrig = {0.7, 1.2};
 
-const TSolved kSolved[] = {
+const TTemplateSolved kSolved[] = {
     {u"sin(x)^2", u"TSinePowerIntegrator", u"-((sin(x)*cos(x))/2) + ((1/2)*x)", kTrig},
     {u"sin(x)^3", u"TSinePowerIntegrator", u"-((sin(x)^2*cos(x))/3) + ((2/3)*(-cos(x)))", kTrig},
     {u"sec(x)^2", u"TSecantPowerIntegrator", u"tan(x)", kTrig},
@@ -71,16 +65,7 @@ class PowerReductionIntegrators : public ::testing::Test {
 };
 
 TEST_F(PowerReductionIntegrators, SolvedIntegrandsHaveOneIntegratorAndTheKnownPrimitive) {
-  for (const TSolved& s : kSolved) {
-    SCOPED_TRACE(ToUtf8(s.integrand));
-    PExpression f = Parse(s.integrand);
-    ASSERT_EQ(FTemplates.Accepting(*f, u"x"), std::vector<UString>{s.integrator});
-    PExpression F = FTemplates.Get(s.integrator).Integral(*f->This(), u"x");
-    ASSERT_TRUE(F);
-    EXPECT_EQ(F->Reconstruct(), Canonical(s.primitive));
-    for (TFloat x : s.points) FNumeric.ExpectDerivative(*f, *F, x);
-    EXPECT_EQ(f->Reconstruct(), Parse(s.integrand)->Reconstruct());  // integrand untouched
-  }
+  for (const TTemplateSolved& s : kSolved) ExpectSolvedByTemplate(FTemplates, FNumeric, s);
 }
 
 // The coefficients and terms of every reduction, checked on the unrolled primitive.
@@ -109,7 +94,7 @@ TEST_F(PowerReductionIntegrators, EveryReductionDifferentiatesBackToItsPower) {
       ASSERT_EQ(FTemplates.Accepting(*f, u"x"), std::vector<UString>{integrator});
       PExpression F = FTemplates.Get(integrator).Integral(*f->This(), u"x");
       ASSERT_TRUE(F);
-      for (TFloat x : {0.7, 1.2}) FNumeric.ExpectDerivative(*f, *F, x);
+      FNumeric.ExpectAgrees(*f, *F, {0.7, 1.2});
     }
   }
 }
@@ -131,7 +116,7 @@ TEST_F(PowerReductionIntegrators, TheReductionStopsAtItsLargestPower) {
   PExpression largest = Parse(u"sin(x)^" + IntToStr(limit));
   PExpression F = sine.Integral(*largest->This(), u"x");
   ASSERT_TRUE(F);
-  FNumeric.ExpectDerivative(*largest, *F, 1.5);
+  FNumeric.ExpectAgrees(*largest, *F, 1.5);
 
   for (const auto& [name, integrator] : std::vector<std::pair<const char16_t*, const char16_t*>>{
            {u"sin", u"TSinePowerIntegrator"}, {u"ln", u"TNaturalLogarithmPowerIntegrator"}}) {

@@ -12,19 +12,12 @@ namespace engine {
 namespace {
 
 using namespace template_test;
-
-struct TSolved {
-  const char16_t* integrand;
-  const char16_t* integrator;
-  const char16_t* primitive;   // unsimplified; blanks aside unless several arguments
-  std::vector<TFloat> points;  // where the integrand is real
-  bool asWritten = false;      // primitive compared as written (argument lists)
-};
+using namespace test_kit;
 
 const std::vector<TFloat> kBothSides = {-0.8, 0.7};
 const std::vector<TFloat> kPositive = {0.7, 2.5};
 
-const TSolved kSolved[] = {
+const TTemplateSolved kSolved[] = {
     {u"abs(x)^2", u"TAbsPowerIntegrator", u"(x^3)/3", kBothSides},
     {u"abs(x)^3", u"TAbsPowerIntegrator", u"sgn(x)*((x^4)/4)", kBothSides},
     {u"abs(x)^(-2)", u"TAbsPowerIntegrator", u"-(x^(-1))", kBothSides},
@@ -79,15 +72,7 @@ class ProductIntegrators : public ::testing::Test {
 };
 
 TEST_F(ProductIntegrators, SolvedIntegrandsHaveOneIntegratorAndTheKnownPrimitive) {
-  for (const TSolved& s : kSolved) {
-    SCOPED_TRACE(ToUtf8(s.integrand));
-    PExpression f = Parse(s.integrand);
-    ASSERT_EQ(FTemplates.Accepting(*f, u"x"), std::vector<UString>{s.integrator});
-    PExpression F = FTemplates.Get(s.integrator).Integral(*f->This(), u"x");
-    ASSERT_TRUE(F);
-    EXPECT_EQ(F->Reconstruct(), s.asWritten ? UString(s.primitive) : Canonical(s.primitive));
-    for (TFloat x : s.points) FNumeric.ExpectDerivative(*f, *F, x);
-  }
+  for (const TTemplateSolved& s : kSolved) ExpectSolvedByTemplate(FTemplates, FNumeric, s);
 }
 
 TEST_F(ProductIntegrators, OtherShapesAreLeftToOtherIntegrators) {

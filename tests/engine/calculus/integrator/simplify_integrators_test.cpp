@@ -17,12 +17,14 @@
 #include "engine/expressions/integral_depth.h"
 #include "engine/expressions/integral_rules.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/solved_integrals.h"
 #include "template_test_support.h"
 
 namespace engine {
 namespace {
 
 using namespace template_test;
+using namespace test_kit;
 
 // One instance of the registrable simplifying integrator of that name.
 std::unique_ptr<TSimplifyIntegrator> Make(const UString& className) {
@@ -50,11 +52,6 @@ UString NestedPow(int depth) {
 
 class SimplifyIntegrators : public ::testing::Test {
  protected:
-  // A tree whose nodes reach the translator's registries.
-  PExpression Build(const UString& text) {
-    return TBaseExpression::Build(FTranslator.Context(), text);
-  }
-
   TTranslator FTranslator;
   TNumericCheck FNumeric;
 };
@@ -234,7 +231,7 @@ TEST_F(SimplifyIntegrators, ExpansionIsBoundedByItsTermCount) {
 
 // Solved through the whole integration: the antiderivative differentiates back to the integrand.
 TEST_F(SimplifyIntegrators, RewrittenIntegrandsAreIntegratedAgain) {
-  const std::vector<std::pair<const char16_t*, std::vector<TFloat>>> solved = {
+  const std::vector<TSolvedCase> solved = {
       {u"lg(x)^2", {0.7, 2.5}},
       {u"lb(x)^3", {0.7, 2.5}},
       {u"log{a}(x)^2", {0.7, 2.5}},
@@ -259,18 +256,11 @@ TEST_F(SimplifyIntegrators, RewrittenIntegrandsAreIntegratedAgain) {
       {u"((x+1)*(x^2+2))^3", {0.7, -0.4}},
       {u"(sin(x)+cos(x))^2", {0.7, -0.4}},
   };
-  for (const auto& [text, points] : solved) {
-    SCOPED_TRACE(ToUtf8(text));
-    const UString F = FTranslator.Integral(text, u"x");
-    PExpression f = Parse(text);
-    PExpression primitive = Parse(F);
-    ASSERT_TRUE(primitive);
-    for (TFloat x : points) FNumeric.ExpectDerivative(*f, *primitive, x);
-  }
+  ExpectAllSolved(FTranslator, FNumeric, solved);
   // the two primitives the rewrites are written for
   EXPECT_EQ(FTranslator.Integral(u"1/cos(x)^2", u"x"), u"tan(x)");
   const TAbsolutePowerSimplifyIntegrator abs;
-  PExpression f = Build(u"|x|^3");
+  PExpression f = Parse(u"|x|^3", FTranslator.Context());
   PExpression F = abs.Integral(*f->This(), u"x");
   ASSERT_TRUE(F);
   EXPECT_EQ(F->Reconstruct(), Written(u"sgn(x)*((x^4)/4)"));
@@ -284,12 +274,13 @@ TEST_F(SimplifyIntegrators, ARewriteWithoutPrimitiveAnswersNoResult) {
            {u"(sin(x)+cos(x))^4", u"TExpandIntegrator"},        // sin(x)^2*cos(x)^2 ...
        }) {
     SCOPED_TRACE(ToUtf8(text));
-    PExpression f = Build(text);
+    PExpression f = Parse(text, FTranslator.Context());
     const std::unique_ptr<TSimplifyIntegrator> rewrite = Make(integrator);
     EXPECT_TRUE(rewrite->Simplify(*f->This(), u"x"));
     EXPECT_FALSE(rewrite->Integral(*f->This(), u"x"));
   }
-  PExpression noPrimitive = Build(u"pow{1}(floor(x))^1");  // floor(x) has no primitive rule
+  PExpression noPrimitive =
+      Parse(u"pow{1}(floor(x))^1", FTranslator.Context());  // floor(x) has no primitive rule
   EXPECT_THROW(Make(u"TPowerPowerSimplifyIntegrator")->Integral(*noPrimitive->This(), u"x"),
                EFunctionIntegral);
 }
@@ -298,7 +289,7 @@ TEST_F(SimplifyIntegrators, ARewriteWithoutPrimitiveAnswersNoResult) {
 // another (directly or through other integrators) end instead of exhausting the stack.
 TEST_F(SimplifyIntegrators, TheDepthGuardEndsReintegration) {
   const std::unique_ptr<TSimplifyIntegrator> log = Make(u"TDecimalLogarithmPowerIntegrator");
-  PExpression f = Build(u"lg(x)^2");
+  PExpression f = Parse(u"lg(x)^2", FTranslator.Context());
   {
     std::vector<std::unique_ptr<TIntegralDepthGuard>> held;
     for (int i = 0; i < TIntegralDepthGuard::Limit; ++i)

@@ -1,13 +1,13 @@
-// Helpers of the template-integrator tests: which registered template integrator accepts an
-// integrand, the unsimplified primitive's text, and a numeric check that the primitive's
-// derivative is the integrand.
+// Helpers of the integrator tests: which registered template integrator accepts an integrand,
+// the unsimplified primitive's text, and a numeric check that the primitive's derivative is the
+// integrand.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,16 +17,16 @@
 #include "engine/expressions/translator.h"
 #include "engine/foundation/variables.h"
 #include "engine/runtime/value.h"
+#include "support/primitive_check.h"
+#include "support/trees.h"
 
 namespace engine::template_test {
-
-inline PExpression Parse(const UString& text) { return TBaseExpression::Build(nullptr, text); }
 
 // A formula text as the trees write it: the text read and written again, blanks aside (the
 // blank is the argument separator, so texts with several arguments are given as written).
 inline UString Canonical(UString text) {
   std::erase(text, u' ');
-  return Parse(text)->Reconstruct();
+  return test_kit::Parse(text)->Reconstruct();
 }
 
 // One instance of every registrable template integrator, in discovery order.
@@ -55,31 +55,47 @@ class TTemplateSet {
   std::vector<std::unique_ptr<TIntegrator>> FItems;
 };
 
-// Real values for the variables of the integrands, evaluated through a translator.
-class TNumericCheck {
- public:
-  TNumericCheck() {
-    FTranslator.Add(u"x", 0.0);
-    FTranslator.Add(u"a", 1.3);
-    FTranslator.Add(u"c", 2.0);
-    FTranslator.Add(u"k", 0.4);
+// A translator with real values for the constants of the integrands.
+struct TConstantValues {
+  TConstantValues() {
+    Translator.Add(u"a", 1.3);
+    Translator.Add(u"c", 2.0);
+    Translator.Add(u"k", 0.4);
   }
-  TFloat At(const TBaseExpression& e, TFloat x) {
-    FTranslator.Get(u"x")->SetValue(TValue::From<TFloat>(x));
-    return FTranslator.Calculate(&e).AsFloat();
-  }
-  // F'(x) by a central difference against f(x).
-  void ExpectDerivative(const TBaseExpression& f, const TBaseExpression& F, TFloat x) {
-    const TFloat h = 1e-5 * std::max(1.0, std::fabs(x));
-    const TFloat expected = At(f, x);
-    const TFloat derivative = (At(F, x + h) - At(F, x - h)) / (2 * h);
-    ASSERT_TRUE(std::isfinite(expected)) << "integrand at " << x;
-    EXPECT_NEAR(derivative, expected, 1e-5 * std::max(1.0, std::fabs(expected)))
-        << ToUtf8(F.Reconstruct()) << " at x = " << x;
-  }
-
- private:
-  TTranslator FTranslator;
+  TTranslator Translator;
 };
+
+// Trees of any context valued with those constants and x, and checked as primitives.
+class TNumericCheck : private TConstantValues, public test_kit::TPrimitiveCheck {
+ public:
+  TNumericCheck() : TPrimitiveCheck(Translator) {}
+  TFloat At(const TBaseExpression& e, TFloat x) {
+    Translator.Get(u"x")->SetValue(TValue::From<TFloat>(x));
+    return Translator.Calculate(&e).AsFloat();
+  }
+};
+
+// An integrand that one template integrator alone takes, and the primitive it writes.
+struct TTemplateSolved {
+  const char16_t* integrand;
+  const char16_t* integrator;
+  const char16_t* primitive;   // unsimplified; blanks aside unless written as is
+  std::vector<TFloat> points;  // where the integrand is real
+  bool asWritten = false;      // primitive compared as written (argument lists)
+};
+
+// Only s.integrator takes the integrand; its primitive is the expected text and differentiates
+// back to the integrand at every point; the integrand is left as it was.
+inline void ExpectSolvedByTemplate(const TTemplateSet& templates, TNumericCheck& numeric,
+                                   const TTemplateSolved& s) {
+  SCOPED_TRACE(ToUtf8(s.integrand));
+  PExpression f = test_kit::Parse(s.integrand);
+  ASSERT_EQ(templates.Accepting(*f, u"x"), std::vector<UString>{s.integrator});
+  PExpression F = templates.Get(s.integrator).Integral(*f->This(), u"x");
+  ASSERT_TRUE(F);
+  EXPECT_EQ(F->Reconstruct(), s.asWritten ? UString(s.primitive) : Canonical(s.primitive));
+  numeric.ExpectAgrees(*f, *F, s.points);
+  EXPECT_EQ(f->Reconstruct(), test_kit::Parse(s.integrand)->Reconstruct());
+}
 
 }  // namespace engine::template_test

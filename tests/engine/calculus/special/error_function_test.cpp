@@ -78,7 +78,7 @@ TFloat MaclaurinErf(TFloat x) {
 
 // Regression: the rational form below 0.5 carried a wrong sign in one numerator coefficient,
 // which put erf off by up to 7e-9 near 0.5 and made it decrease across the switch.
-TEST(ErrorFunctionTest, SeriesRangeMatchesMaclaurinSeries) {
+TEST(ErrorFunctionTest, RationalFormBelowHalfHasNoWrongSignedCoefficient) {
   for (TFloat x = 0.01; x < 0.5; x += 0.02)
     EXPECT_NEAR(TError::Erf(x) / MaclaurinErf(x), 1.0, 5e-16) << x;
   const TFloat belowHalf = std::nextafter(0.5, 0.0);

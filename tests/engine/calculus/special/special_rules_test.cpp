@@ -3,8 +3,6 @@
 // derivative checked against a numeric difference of the function itself.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,21 +16,13 @@
 #include "engine/expressions/integral_rules.h"
 #include "engine/expressions/translator.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/primitive_check.h"
+#include "support/trees.h"
 
 namespace engine {
 namespace {
 
-PExpression Tree(const UString& text) {
-  PExpression e = TBaseExpression::Build(nullptr, text);
-  if (!e) throw std::runtime_error("no tree for " + ToUtf8(text));
-  return e;
-}
-
-const TFunctionExpression& CallOf(const PExpression& e) {
-  auto* f = dynamic_cast<const TFunctionExpression*>(e->This());
-  if (f == nullptr) throw std::runtime_error("not a call: " + ToUtf8(e->Reconstruct()));
-  return *f;
-}
+using namespace test_kit;
 
 // One registry for the file: the rules are looked up by the call's own key, as a call node does.
 const TDerivativeContext& Derivatives() {
@@ -53,21 +43,9 @@ const TFunctionalDerivative& RuleFor(const TFunctionExpression& f) {
 
 // The derivative of the call in `text` by vName, written back as text.
 UString Derive(const UString& text, const UString& vName = u"x") {
-  PExpression e = Tree(text);
-  PExpression d = RuleFor(CallOf(e)).Derivative(CallOf(e), vName);
+  PExpression e = Parse(text);
+  PExpression d = RuleFor(Call(e)).Derivative(Call(e), vName);
   return d ? d->Reconstruct() : UString(u"<null>");
-}
-
-TFloat Calc(const UString& text, TFloat x) {
-  TTranslator t;
-  t.Add(u"x", x);
-  return t.Calculate(text).AsType<TFloat>();
-}
-
-// f'(x) by a central difference of the engine's own evaluation of f.
-TFloat NumericDerivative(const UString& text, TFloat x) {
-  const TFloat h = 1e-5;
-  return (Calc(text, x + h) - Calc(text, x - h)) / (2 * h);
 }
 
 struct RuleCase {
@@ -112,8 +90,8 @@ TEST(SpecialDerivativeRulesTest, KeysAndTreesWrittenAsText) {
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.call));
-    PExpression e = Tree(c.call);
-    EXPECT_EQ(ToUtf8(RuleFor(CallOf(e)).ClassName()), c.ruleClass);
+    PExpression e = Parse(c.call);
+    EXPECT_EQ(ToUtf8(RuleFor(Call(e)).ClassName()), c.ruleClass);
     EXPECT_EQ(Derive(c.call), c.expected);
   }
 }
@@ -138,7 +116,7 @@ TEST(SpecialDerivativeRulesTest, ParameterDependingOnTheVariableIsRefused) {
       Derive(call);
       ADD_FAILURE() << "nothing raised";
     } catch (const EFunctionDerivativeParameter& e) {
-      const UString name = CallOf(Tree(call)).Name();
+      const UString name = Call(Parse(call)).Name();
       EXPECT_EQ(e.Message(),
                 u"Function " + name + u" parameter(s) must not depend on variable for derivation.");
     }
@@ -168,13 +146,13 @@ TEST(SpecialDerivativeRulesTest, DerivativesAgreeWithNumericDifferences) {
       {u"P{2 1}(x)", {0.3, -0.8}},
       {u"P{4 2}(x)", {-0.6, 0.2}},
   };
+  TTranslator t;
+  TPrimitiveCheck check(t);
   for (const Case& c : cases) {
     const UString d = Derive(c.call);
-    for (TFloat x : c.points) {
-      SCOPED_TRACE(ToUtf8(c.call) + " = " + ToUtf8(d) + " at " + std::to_string(x));
-      const TFloat expected = NumericDerivative(c.call, x);
-      EXPECT_NEAR(Calc(d, x), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
-    }
+    SCOPED_TRACE(ToUtf8(c.call) + "' = " + ToUtf8(d));
+    // the call is a primitive of its derivative
+    check.ExpectAgrees(*check.Tree(d), *check.Tree(c.call), c.points);
   }
 }
 
@@ -216,6 +194,8 @@ TEST(SpecialPrimitivesTest, PrimitivesOfTheOrderOneBesselFunctions) {
     UString call;
     UString expected;
   };
+  TTranslator t;
+  TPrimitiveCheck check(t);
   const Case cases[] = {
       {u"J\u2081(x)", u"-J\u2080(x)"},        {u"Y\u2081(x)", u"-Y\u2080(x)"},
       {u"I\u2081(x)", u"I\u2080(x)"},         {u"K\u2081(x)", u"-K\u2080(x)"},
@@ -223,8 +203,8 @@ TEST(SpecialPrimitivesTest, PrimitivesOfTheOrderOneBesselFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.call));
-    PExpression e = Tree(c.call);
-    const TFunctionExpression& f = CallOf(e);
+    PExpression e = Parse(c.call);
+    const TFunctionExpression& f = Call(e);
     const TFunctionalIntegral* rule =
         Primitives().GetValues(f.Name(), f.ParameterCount(), f.ArgumentCount());
     ASSERT_NE(rule, nullptr);
@@ -233,8 +213,7 @@ TEST(SpecialPrimitivesTest, PrimitivesOfTheOrderOneBesselFunctions) {
     const UString text = primitive->Reconstruct();
     EXPECT_EQ(text, c.expected);
     if (f.Arguments()[0]->Reconstruct() != u"x") continue;
-    for (TFloat x : {0.7, 3.1, 9.4})
-      EXPECT_NEAR(NumericDerivative(text, x), Calc(c.call, x), 1e-6) << x;
+    check.ExpectAgrees(*check.Tree(c.call), *check.Tree(text), {0.7, 3.1, 9.4});
   }
   // No primitive for the order-zero functions or the others.
   for (const UString& name : {UString(u"J\u2080"), UString(u"erf"), UString(u"\u0393")})
