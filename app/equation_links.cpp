@@ -115,7 +115,8 @@ bool TEquationLinks::GetMatchData() {
     data.LinkText = links.AsString(Links::ComFieldNam);
     // A link always hangs under its primary: as a top-level item (a stored level of 0) it
     // would move the items off their positions in the equation list.
-    W.AddEquationItem(data, index, std::max<int>(1, links.AsInteger(Links::TreeLevel)));
+    const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
+    W.AddEquationItem(data, index, std::max(1, level));
   }
   return !links.IsEmpty();
 }

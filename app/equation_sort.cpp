@@ -28,6 +28,8 @@ void TEquationSort::CopyGroups() {
 void TEquationSort::ApplyOrder() {
   TSortSelct1& sort = *W.SortSelct1;
   TTableStore& header = *W.ClientDataSet1;
+  // A new equation is kept only by Save: a new order would post it past Save's checks.
+  if (header.State() == TDataSetState::dsInsert) header.Cancel();
   header.SetFilter(QString());
   if (sort.RDSORT2->isChecked()) {
     header.SetIndexFieldNames(Header::DateCreated);

@@ -164,7 +164,10 @@ void TEquationTree::TreeView1Click() {
   QTreeWidgetItem* item = SelectedItem();
   if (!item || W.TreeView1->topLevelItemCount() == 0) return;
   TTableStore& header = *W.ClientDataSet1;
-  if (!header.Active() || !header.Locate(Header::ID, {tree_item::ID(item)})) return;
+  if (!header.Active()) return;
+  // A new equation is kept only by Save: moving on would post it past Save's checks.
+  if (header.State() == TDataSetState::dsInsert) header.Cancel();
+  if (!header.Locate(Header::ID, {tree_item::ID(item)})) return;
   W.SKIP_FLG = true;
   const QString group = header.AsString(Header::GroupName);
   if (!group.isEmpty()) SelectGroup(group);

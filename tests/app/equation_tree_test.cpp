@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <cmath>
 
@@ -125,6 +126,17 @@ TEST_F(EquationTreeTest, ItemWhoseEquationIsGoneDoesNothingWhenClicked) {
   Click(Top(1));
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
+}
+
+TEST_F(EquationTreeTest, OpeningFromTheTreeAfterAddDoesNotStoreTheUnsavedEquation) {
+  Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
+  TQuillfer1& w = Open();
+  w.ClearBtn->click();
+  w.ClientDataSet1->SetValue(Header::FileName, "Area");  // a name Save would refuse
+  Click(Top(1));
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  CloseWindow();
+  EXPECT_EQ(ReadTable(Path(Header::File)).size(), 2);
 }
 
 TEST_F(EquationTreeTest, StoredPictureThatCannotBeShownFallsBackToTheDefault) {
