@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -11,16 +12,21 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "app/date_texts.h"
 #include "app/equation_calculation.h"
 #include "app/equation_engine.h"
+#include "app/equation_links.h"
+#include "app/equation_sort.h"
+#include "app/equation_tree.h"
 #include "app/options_file.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
 #include "app/record_files.h"
 #include "app/record_layouts.h"
+#include "app/sort_window.h"
 #include "app/window_life.h"
 
 namespace quillfer {
@@ -37,6 +43,10 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FOptionsFile = std::make_unique<TOptionsFile>(*this);
   FCalculation = std::make_unique<TEquationCalculation>(*this);
   FLife = std::make_unique<TWindowLife>(*this);
+  FTree = std::make_unique<TEquationTree>(*this);
+  FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
+  FSort = std::make_unique<TEquationSort>(*this);
+  SortSelct1 = new TSortSelct1(*this);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   Timer1->start();
@@ -66,6 +76,11 @@ void TQuillfer1::ConnectHandlers() {
   connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));
   connect(QuitBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::QuitBtnClick));
   connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
+  connect(TreeView1, &QTreeWidget::itemClicked, this, Guarded(this, &TQuillfer1::TreeView1Click));
+  connect(MatchBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::MatchBtnClick));
+  connect(CHKUSESUBEQTN, &QCheckBox::toggled, this,
+          Guarded(this, &TQuillfer1::CHKUSESUBEQTNChange));
+  connect(SortBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SortBtnClick));
   Edit1->installEventFilter(this);
   Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
@@ -156,5 +171,25 @@ void TQuillfer1::ClientDataSet2BeforePost(TTableStore& table) {
   FRecordFiles->VariableBeforePost(table);
 }
 void TQuillfer1::ClientDataSet3NewRecord(TTableStore& table) { FRecordFiles->LinkNewRecord(table); }
+
+// -- equation tree, links, sort and search
+
+void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }
+void TQuillfer1::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
+  FTree->AddEquationItem(data, parentPosition, level);
+}
+int TQuillfer1::FindFileNameIndex(const QString& WrkFileName) const {
+  return FTree->FindFileNameIndex(WrkFileName);
+}
+int TQuillfer1::FindFileNameIndex2(const QString& WrkFileName) const {
+  return FTree->FindFileNameIndex2(WrkFileName);
+}
+bool TQuillfer1::GetMatchData(int) { return FLinks->GetMatchData(); }
+bool TQuillfer1::SubstituteLinkedResults(qint64 ID) { return FLinks->SubstituteLinkedResults(ID); }
+bool TQuillfer1::ListLinkedEquations(qint64 ID) { return FLinks->ListLinkedEquations(ID); }
+void TQuillfer1::TreeView1Click() { FTree->TreeView1Click(); }
+void TQuillfer1::MatchBtnClick() { FLinks->MatchBtnClick(); }
+void TQuillfer1::CHKUSESUBEQTNChange() { FLinks->CHKUSESUBEQTNChange(); }
+void TQuillfer1::SortBtnClick() { FSort->SortBtnClick(); }
 
 }  // namespace quillfer

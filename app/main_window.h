@@ -31,10 +31,15 @@ namespace quillfer {
 
 class TEquationCalculation;
 class TEquationEngine;
+class TEquationLinks;
+class TEquationSort;
+class TEquationTree;
 class TOptionsFile;
 class TRecordFiles;
+class TSortSelct1;
 class TTableStore;
 class TWindowLife;
+struct TEquationItemData;
 
 class TQuillfer1 : public QMainWindow {
   Q_OBJECT
@@ -170,6 +175,9 @@ class TQuillfer1 : public QMainWindow {
   QLabel* Label3 = nullptr;         // the clock, right in the status bar
   QTimer* Timer1 = nullptr;         // ticks every second to refresh the clock
 
+  // -- windows the main window opens
+  TSortSelct1* SortSelct1 = nullptr;  // sort order, group and search of the equation lists
+
   // -- methods other windows call
   void SetDefaultAppearance();  // font name, size and colour of the tree, memos and data grid
   bool StripBlanks();           // removes blanks and control characters from the formula
@@ -192,17 +200,27 @@ class TQuillfer1 : public QMainWindow {
   void ClientDataSet2BeforePost(TTableStore& table);
   void ClientDataSet3NewRecord(TTableStore& table);
 
-  // -- steps of the equation tree, links, data tables, charts, LAN sharing, groups and
-  // start-up tips; each is empty here and is called where those parts act.
-  void LoadCMBFILE();                   // refills the equation lists and the tree
-  void GetMatchData(int mode);          // adds the links to the tree; mode: label holding the name
-  void ListLinkedEquations(qint64 id);  // Memo2 := that equation and the ones linked to it
-  void FindList();                      // starts looking for LAN peers
-  void SetGridProperties();             // applies the appearance to the data grid
-  void TreeView1Click();                // makes the selected tree item's equation current
-  void OpenGroupsFile();                // opens the groups file and fills CMBGROUP
-  void ShowStartupTips();               // shows the start-up tips window
-  void DrawChart();                     // draws the chart of the Graphs tab
+  // -- equation tree and links
+  void LoadCMBFILE();  // refills the equation lists and the tree in the header table's order
+  // Adds a tree item: level 0 a top-level one, else a linked one under the top-level item at
+  // parentPosition.
+  void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
+  int FindFileNameIndex(const QString& WrkFileName) const;   // top-level position of that name
+  int FindFileNameIndex2(const QString& WrkFileName) const;  // first name at or after the text
+  // Shows every link once under its primary; true when any link exists. WrkChldIdx named the
+  // item part that holds the name; items are found by name whatever it says.
+  bool GetMatchData(int WrkChldIdx);
+  bool SubstituteLinkedResults(qint64 ID);  // grid values := the results linked to ID
+  bool ListLinkedEquations(qint64 ID);      // Memo2 := that equation and the ones linked to it
+  void TreeView1Click();                    // makes the selected tree item's equation current
+
+  // -- steps of data tables, charts, LAN sharing, groups and start-up tips; each is empty here
+  // and is called where those parts act.
+  void FindList();           // starts looking for LAN peers
+  void SetGridProperties();  // applies the appearance to the data grid
+  void OpenGroupsFile();     // opens the groups file and fills CMBGROUP
+  void ShowStartupTips();    // shows the start-up tips window
+  void DrawChart();          // draws the chart of the Graphs tab
 
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
@@ -223,7 +241,10 @@ class TQuillfer1 : public QMainWindow {
   void SpinBox1Change();                         // the grid takes the spin box's row count
   void StrGrid1SelectCell(int row, int column);  // sets CURFIELD
   void DeleteBtnClick();
-  void Edit3Typing();  // sets NEEDSAVE_FLG unless SKIP_FLG
+  void Edit3Typing();          // sets NEEDSAVE_FLG unless SKIP_FLG
+  void MatchBtnClick();        // links the current equation's result to the selected item's
+  void CHKUSESUBEQTNChange();  // linked results into the grid or stored values back, then Go
+  void SortBtnClick();         // the sort window, then the lists in the chosen order
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -239,6 +260,9 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TOptionsFile> FOptionsFile;
   std::unique_ptr<TEquationCalculation> FCalculation;
   std::unique_ptr<TWindowLife> FLife;
+  std::unique_ptr<TEquationTree> FTree;
+  std::unique_ptr<TEquationLinks> FLinks;
+  std::unique_ptr<TEquationSort> FSort;
   bool FShowHandlerRan = false;
 };
 

@@ -1,16 +1,12 @@
-// Steps of the main window where the equation tree, links, data tables, charts, LAN sharing,
-// groups and start-up tips act. Each is empty: the start-up sequence, the record files and the
-// calculation call them at their place and run without them.
+// Steps of the main window where data tables, charts, LAN sharing, groups and start-up tips
+// act. Each is empty: the start-up sequence, the record files and the calculation call them at
+// their place and run without them.
 #include "app/main_window.h"
 
 namespace quillfer {
 
-void TQuillfer1::LoadCMBFILE() {}
-void TQuillfer1::GetMatchData(int) {}
-void TQuillfer1::ListLinkedEquations(qint64) {}
 void TQuillfer1::FindList() {}
 void TQuillfer1::SetGridProperties() {}
-void TQuillfer1::TreeView1Click() {}
 void TQuillfer1::OpenGroupsFile() {}
 void TQuillfer1::ShowStartupTips() {}
 void TQuillfer1::DrawChart() {}

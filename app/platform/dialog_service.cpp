@@ -1,6 +1,7 @@
 #include "app/platform/dialog_service.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 namespace quillfer {
@@ -54,6 +55,8 @@ class TWidgetDialogService final : public TDialogService {
     box.setText(message);
     box.exec();
   }
+
+  void ShowModal(QDialog& dialog) override { dialog.exec(); }
 };
 
 TDialogService* gInstalled = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QDialog;
+
 namespace quillfer {
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
@@ -21,6 +23,8 @@ class TDialogService {
                                   TMsgDlgButtons buttons) = 0;
   // Shows the message of an exception that reached an event handler (see RunHandler).
   virtual void ShowException(const QString& message) = 0;
+  // Shows one of the program's own windows modally and returns once it is closed.
+  virtual void ShowModal(QDialog& dialog) = 0;
 };
 
 // The service in use: the widget dialogs unless another one was installed.

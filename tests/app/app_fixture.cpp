@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 #include "app/main_window.h"
@@ -23,6 +24,19 @@ TModalResult TScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type,
 
 void TScriptedDialogs::ShowException(const QString& message) {
   Shown.push_back({message, TMsgDlgType::mtError, mbOK, true});
+}
+
+void TScriptedDialogs::ShowModal(QDialog& dialog) {
+  if (Modals.empty()) {
+    ADD_FAILURE() << "Unexpected modal window: " << dialog.windowTitle().toStdString();
+    return;
+  }
+  const auto script = std::move(Modals.front());
+  Modals.pop_front();
+  dialog.setWindowModality(Qt::NonModal);
+  dialog.show();
+  script(dialog);
+  if (dialog.isVisible()) dialog.close();
 }
 
 bool TFakeEngine::Add(const QString& name, double value) {
@@ -80,6 +94,8 @@ void AppTest::TearDown() {
                   << shown.Text.toStdString();
   if (!Dialogs.Answers.empty())
     ADD_FAILURE() << Dialogs.Answers.size() << " scripted answer(s) were never asked for";
+  if (!Dialogs.Modals.empty())
+    ADD_FAILURE() << Dialogs.Modals.size() << " scripted window(s) were never shown";
   SetDialogService(nullptr);
   QDir::setCurrent(FPreviousFolder);
 }

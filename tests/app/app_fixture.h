@@ -45,9 +45,13 @@ class TScriptedDialogs : public TDialogService {
 
   TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   void ShowException(const QString& message) override;
+  // Shows the window without blocking and lets the next script act on it, as a user would
+  // before it closes; a window that is still open afterwards is closed by its close box.
+  void ShowModal(QDialog& dialog) override;
 
   std::vector<TShown> Shown;
   std::deque<TModalResult> Answers;
+  std::deque<std::function<void(QDialog&)>> Modals;
 };
 
 // A fake translator whose answers a test sets; it records what it was given.

@@ -1,0 +1,167 @@
+#include "app/equation_links.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "app/equation_tree.h"
+#include "app/equation_tree_item.h"
+#include "app/main_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+QString Cell(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
+// The general number form of the user's locale: up to 15 significant digits, no grouping.
+QString GeneralNumberText(double value) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', 15);
+}
+
+}  // namespace
+
+void TEquationLinks::OpenLinks() {
+  if (W.ClientDataSet3->Active()) return;
+  // Opening the file is a fill of its own; the fill this runs in goes on afterwards.
+  const bool skip = W.SKIP_FLG;
+  W.OpenMatchFile();
+  W.SKIP_FLG = skip;
+}
+
+bool TEquationLinks::FindHeader(qint64 id) {
+  TTableStore& view = *W.ClientDataSet1b;
+  if (!view.Active()) {
+    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return false;
+    view.Open();
+  }
+  return view.Locate(Header::ID, {id});
+}
+
+void TEquationLinks::FilterByPrimary(qint64 ID) {
+  W.ClientDataSet3->SetFilter(QStringLiteral("[PrimaryID] = ") +
+                              QuotedFilterValue(QString::number(ID)));
+}
+
+void TEquationLinks::MatchBtnClick() {
+  QTreeWidgetItem* item = FTree.SelectedItem();
+  if (W.TreeView1->topLevelItemCount() == 0 || !item) return;
+  TTableStore& header = *W.ClientDataSet1;
+  const qint64 primary = tree_item::ID(item);
+  const QVariant current = header.Active() ? header.Value(Header::ID) : QVariant();
+  if (!current.isNull() && current.toLongLong() == primary) {
+    Dialogs().MessageDlg(QStringLiteral("You cannot select the same equation for precalculation."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  // An equation not saved yet has no ID that a link could keep.
+  if (current.isNull()) return;
+  const qint64 secondary = current.toLongLong();
+
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  // Searched among all links: the table may still be filtered to the equation listed last.
+  links.SetFilter(QString());
+  if (links.Locate(QStringLiteral("PrimaryID;SecondaryID;ComFieldNam"),
+                   {primary, secondary, W.CURFIELD}))
+    links.Edit();
+  else
+    links.Append();
+  links.SetValue(Links::PrimaryID, primary);
+  links.SetValue(Links::SecondaryID, secondary);
+  links.SetValue(Links::ComFieldNam, W.CURFIELD);
+  links.SetValue(Links::TreeLevel, tree_item::Level(item));
+  QTreeWidgetItem* parent = item->parent();
+  links.SetValue(Links::TreeIndex,
+                 parent ? parent->indexOfChild(item) : W.TreeView1->indexOfTopLevelItem(item));
+  links.SetValue(Links::LastUpDated, QDateTime::currentDateTime());
+  links.Post();
+  links.SaveToFile();
+
+  W.FRMOPTNS_FLG = false;
+  W.TreeView1->clearSelection();
+  W.GetMatchData(3);
+}
+
+bool TEquationLinks::GetMatchData() {
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  links.SetFilter(QString());
+  // Every link is added anew, so that each shows once however often this runs.
+  FTree.RemoveLinkedItems();
+  const int items = W.TreeView1->topLevelItemCount();
+  for (links.First(); !links.Eof(); links.Next()) {
+    if (!FindHeader(links.AsInteger(Links::PrimaryID))) continue;
+    const int index = W.FindFileNameIndex(W.ClientDataSet1b->AsString(Header::FileName));
+    if (index < 0 || index >= items) continue;  // not in the tree, e.g. outside the group shown
+    if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+    TEquationItemData data = HeaderItemData(*W.ClientDataSet1b);
+    data.LinkText = links.AsString(Links::ComFieldNam);
+    // A link always hangs under its primary: as a top-level item (a stored level of 0) it
+    // would move the items off their positions in the equation list.
+    const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
+    W.AddEquationItem(data, index, std::max(1, level));
+  }
+  return !links.IsEmpty();
+}
+
+bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  FilterByPrimary(ID);
+  for (links.First(); !links.Eof(); links.Next()) {
+    if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+    const QString field = links.AsString(Links::ComFieldNam);
+    const QString value = GeneralNumberText(W.ClientDataSet1b->AsFloat(Header::EqntTotl));
+    for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+      if (Cell(W.StrGrid1, r, 0) != field) continue;
+      if (QTableWidgetItem* cell = W.StrGrid1->item(r, 2))
+        cell->setText(value);
+      else
+        W.StrGrid1->setItem(r, 2, new QTableWidgetItem(value));
+    }
+  }
+  return !links.IsEmpty();
+}
+
+void TEquationLinks::CHKUSESUBEQTNChange() {
+  if (W.CHKUSESUBEQTN->isChecked())
+    SubstituteLinkedResults(W.ClientDataSet1->AsInteger(Header::ID));
+  else
+    W.LoadVariables();
+  W.GoBtnClick();
+}
+
+bool TEquationLinks::ListLinkedEquations(qint64 ID) {
+  W.Memo2->clear();
+  TTableStore& header = *W.ClientDataSet1;
+  QString first = header.Active() ? header.AsString(Header::Equation) : QString();
+  if (first.isEmpty()) first = W.Edit1->text();
+  QStringList lines{first};
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  FilterByPrimary(ID);
+  for (links.First(); !links.Eof(); links.Next())
+    if (FindHeader(links.AsInteger(Links::SecondaryID)))
+      lines << W.ClientDataSet1b->AsString(Header::Equation);
+  W.Memo2->setPlainText(lines.join(QLatin1Char('\n')));
+  return !links.IsEmpty();
+}
+
+}  // namespace quillfer

@@ -1,0 +1,191 @@
+#include "app/equation_tree.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "app/date_texts.h"
+#include "app/equation_tree_item.h"
+#include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// Holds the tree's painting while it is refilled, also when the refill fails.
+class TUpdateBracket {
+ public:
+  explicit TUpdateBracket(QWidget* widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
+  ~TUpdateBracket() { FWidget->setUpdatesEnabled(true); }
+  TUpdateBracket(const TUpdateBracket&) = delete;
+  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+ private:
+  QWidget* FWidget;
+};
+
+}  // namespace
+
+TEquationItemData HeaderItemData(const TTableStore& header) {
+  TEquationItemData data;
+  data.ID = header.AsInteger(Header::ID);
+  data.Name = header.AsString(Header::FileName);
+  data.Description = header.AsString(Header::FileDesc);
+  data.Formula = header.AsString(Header::Equation);
+  data.Comment = header.AsString(Header::EqtnComt);
+  data.Icon = header.Value(Header::EqtnIcon).toByteArray();
+  data.Value = header.AsFloat(Header::EqntTotl);
+  return data;
+}
+
+TEquationTree::TEquationTree(TQuillfer1& window) : W(window) {
+  // Rows of alternating shade tell the tall items apart.
+  W.TreeView1->setAlternatingRowColors(true);
+  // The item texts keep their own colour when selected, so the selection is a light shade
+  // that leaves them readable.
+  QPalette palette = W.TreeView1->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xe8, 0xff));
+  W.TreeView1->setPalette(palette);
+}
+
+QTreeWidgetItem* TEquationTree::SelectedItem() const {
+  const QList<QTreeWidgetItem*> selected = W.TreeView1->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void TEquationTree::LoadCMBFILE() {
+  W.SKIP_FLG = true;
+  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
+  TTableStore& header = *W.ClientDataSet1;
+  int k = -1;
+  {
+    TUpdateBracket bracket(W.TreeView1);
+    W.TreeView1->clear();
+    if (header.Active()) {
+      // A pending edit is posted as any move would post it; the walk then returns to the
+      // record that was current.
+      header.CheckBrowseMode();
+      const QVariant current = header.IsEmpty() ? QVariant() : header.Value(Header::ID);
+      for (header.First(); !header.Eof(); header.Next()) {
+        const TEquationItemData data = HeaderItemData(header);
+        for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->addItem(data.Name);
+        if (data.Name == W.START_EQUATN) k = W.CMBFILE->count() - 1;
+        AddEquationItem(data, 0, 0);
+      }
+      if (current.isNull() || !header.Locate(Header::ID, {current})) header.First();
+    }
+  }
+  if (W.FIRSTDATA_FLG) return;  // the first save clears SKIP_FLG itself
+  if (W.CMBFILE->count() > 0) {
+    const int selected = k >= 0 ? k : 0;
+    for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->setCurrentIndex(selected);
+    W.TREE_INDEX = selected;
+  }
+  W.SKIP_FLG = false;
+}
+
+QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
+  QPixmap picture;
+  if (data.Icon.isEmpty() || picture.loadFromData(data.Icon)) return picture;
+  // A stored picture that cannot be shown gives way to the default one.
+  if (!picture.load(W.DFLTICON_PATH))
+    throw EInOutError(QStringLiteral("Cannot load picture \"%1\".").arg(W.DFLTICON_PATH));
+  return picture;
+}
+
+void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
+  QTreeWidgetItem* parent = nullptr;
+  if (level != 0) {
+    parent = W.TreeView1->topLevelItem(parentPosition);
+    if (!parent) return;
+  }
+  const QPixmap picture = ItemPicture(data);
+  auto* item = new QTreeWidgetItem;
+  tree_item::Tag(item, data, parent ? tree_item::ID(parent) : 0);
+  item->setSizeHint(0, QSize(0, W.TREEITEM_HEIGHT));
+  if (parent) {
+    parent->addChild(item);
+    parent->setExpanded(true);
+  } else {
+    W.TreeView1->addTopLevelItem(item);
+  }
+  const TItemAppearance look{W.FONT_NAME, W.FONT_SIZE, QColor::fromRgba(W.FONT_COLOR)};
+  auto* widget = new TEquationItemWidget(data, parent != nullptr, picture, look, W.TREEITEM_HEIGHT);
+  W.TreeView1->setItemWidget(item, 0, widget);
+  // The comment takes clicks for itself; a click there opens the item's equation as well.
+  QObject::connect(widget, &TEquationItemWidget::Pressed, W.TreeView1, [this, item] {
+    W.TreeView1->setCurrentItem(item);
+    RunHandler([this] { W.TreeView1Click(); });
+  });
+}
+
+void TEquationTree::RemoveLinkedItems() {
+  TUpdateBracket bracket(W.TreeView1);
+  for (int i = 0; i < W.TreeView1->topLevelItemCount(); ++i)
+    qDeleteAll(W.TreeView1->topLevelItem(i)->takeChildren());
+}
+
+int TEquationTree::FindFileNameIndex(const QString& WrkFileName) const {
+  if (WrkFileName.isEmpty()) return -1;
+  const int count = W.TreeView1->topLevelItemCount();
+  for (int i = 0; i < count; ++i)
+    if (tree_item::Name(W.TreeView1->topLevelItem(i)) == WrkFileName) return i;
+  return count;
+}
+
+int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
+  const int count = W.TreeView1->topLevelItemCount();
+  for (int i = 0; i < count; ++i)
+    if (tree_item::Name(W.TreeView1->topLevelItem(i)).trimmed().compare(WrkFileName) >= 0) return i;
+  return count;
+}
+
+void TEquationTree::SelectGroup(const QString& name) {
+  const int i = W.CMBGROUP->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (i >= 0) W.CMBGROUP->setCurrentIndex(i);
+}
+
+void TEquationTree::ShowEquationPicture() {
+  W.Image1->clear();
+  const QByteArray icon = W.ClientDataSet1->Value(Header::EqtnIcon).toByteArray();
+  QPixmap picture;
+  // A picture that cannot be read is left out, as when the equation is chosen from the list.
+  if (!icon.isEmpty() && picture.loadFromData(icon)) W.Image1->setPixmap(picture);
+}
+
+void TEquationTree::TreeView1Click() {
+  QTreeWidgetItem* item = SelectedItem();
+  if (!item || W.TreeView1->topLevelItemCount() == 0) return;
+  TTableStore& header = *W.ClientDataSet1;
+  if (!header.Active()) return;
+  // A new equation is kept only by Save: moving on would post it past Save's checks.
+  if (header.State() == TDataSetState::dsInsert) header.Cancel();
+  if (!header.Locate(Header::ID, {tree_item::ID(item)})) return;
+  W.SKIP_FLG = true;
+  const QString group = header.AsString(Header::GroupName);
+  if (!group.isEmpty()) SelectGroup(group);
+  W.LoadVariables();
+  W.SKIP_FLG = true;  // filling the variables ends the fill it started
+  const QString name = tree_item::Name(item);
+  for (int i = 0; i < W.CMBFILE->count(); ++i) {
+    if (W.CMBFILE->itemText(i) != name) continue;
+    W.CMBFILE->setCurrentIndex(i);
+    W.TREE_INDEX = i;
+    W.NEEDSAVE_FLG = false;
+  }
+  W.setWindowTitle(QStringLiteral("Quillfer - ") + name);
+  ShowEquationPicture();
+  W.ListLinkedEquations(header.AsInteger(Header::ID));
+  W.SKIP_FLG = false;
+  const QString created = header.AsString(Header::DateCreated);
+  if (!created.isEmpty()) W.Label6->setText(SetupDate(created));
+}
+
+}  // namespace quillfer

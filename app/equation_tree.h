@@ -1,0 +1,51 @@
+// The equation tree and the equation lists filled with it: one top-level item per equation in
+// the header table's order, the equations that feed it a result below it; a click on an item
+// makes its equation current.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QTreeWidgetItem;
+
+namespace quillfer {
+
+class TQuillfer1;
+class TTableStore;
+struct TEquationItemData;
+
+// What an item shows of the header table's current record (no link text).
+TEquationItemData HeaderItemData(const TTableStore& header);
+
+class TEquationTree {
+ public:
+  explicit TEquationTree(TQuillfer1& window);
+
+  // Refills the equation lists and the tree from the header table in its order and filter, and
+  // selects the start-up equation (else the first) in the lists.
+  void LoadCMBFILE();
+  // Adds an item: level 0 appends a top-level item; any other level hangs a linked item under
+  // the top-level item at parentPosition (nothing is added when there is none).
+  void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
+  // Removes every linked item, leaving one top-level item per equation.
+  void RemoveLinkedItems();
+  // Position of the first top-level item of that equation name; -1 for an empty name, the
+  // number of top-level items when none has it.
+  int FindFileNameIndex(const QString& WrkFileName) const;
+  // Position of the first top-level item whose trimmed name is, in code-unit order, equal to or
+  // after WrkFileName; the number of top-level items when there is none.
+  int FindFileNameIndex2(const QString& WrkFileName) const;
+  // Makes the selected item's equation current: variables, list entry, caption, picture, links.
+  void TreeView1Click();
+  // The selected item, or nullptr.
+  QTreeWidgetItem* SelectedItem() const;
+
+ private:
+  QPixmap ItemPicture(const TEquationItemData& data) const;
+  void SelectGroup(const QString& name);
+  void ShowEquationPicture();
+
+  TQuillfer1& W;
+};
+
+}  // namespace quillfer

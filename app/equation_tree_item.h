@@ -1,0 +1,82 @@
+// One item of the equation tree: what it carries (the equation's ID, formula, name, the result it
+// supplies and the equation it hangs under) and the widget that shows it: picture, name,
+// description, formula, the link text of a linked item and the comment.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QTreeWidgetItem;
+
+namespace quillfer {
+
+// What one item shows, read from the equation's header record.
+struct TEquationItemData {
+  QString Name;         // FileName
+  QString Description;  // FileDesc
+  QString Formula;      // Equation
+  QString Comment;      // EqtnComt; no comment part when empty
+  QByteArray Icon;      // EqtnIcon; no picture when empty
+  qint64 ID = 0;        // the header's ID
+  QString LinkText;     // receiving variable of a linked item; empty on a top-level item
+  double Value = 0;     // result the linked equation supplies (its EqntTotl)
+};
+
+// Font family, pixel size and colour of the item's texts.
+struct TItemAppearance {
+  QString Family;
+  int PixelSize = 14;
+  QColor Color;
+};
+
+// What an item of the equation tree carries, read back by the tree's users.
+namespace tree_item {
+qint64 ID(const QTreeWidgetItem* item);          // the equation's header ID (0 when none)
+QString Name(const QTreeWidgetItem* item);       // the equation's name
+QString Formula(const QTreeWidgetItem* item);    // the equation's formula
+double Value(const QTreeWidgetItem* item);       // 0 on a top-level item; the supplied result below
+qint64 OwnerID(const QTreeWidgetItem* item);     // linked item: ID of the equation it hangs under
+QString LinkField(const QTreeWidgetItem* item);  // linked item: the receiving variable
+int Level(const QTreeWidgetItem* item);          // 1 for a top-level item, 2 one level below, ...
+
+// Stores what the item carries; the owner is 0 for a top-level item.
+void Tag(QTreeWidgetItem* item, const TEquationItemData& data, qint64 ownerID);
+}  // namespace tree_item
+
+// The parts of one item, left to right: picture, a column with name, description and formula,
+// the link text (linked items only) and the read-only comment, which takes the remaining width.
+class TEquationItemWidget : public QWidget {
+  Q_OBJECT
+ public:
+  TEquationItemWidget(const TEquationItemData& data, bool linked, const QPixmap& picture,
+                      const TItemAppearance& look, int height, QWidget* parent = nullptr);
+
+  QLabel* Picture = nullptr;
+  QLabel* NameLabel = nullptr;
+  QLabel* DescriptionLabel = nullptr;
+  QLabel* EquationLabel = nullptr;
+  QLabel* LinkLabel = nullptr;            // nullptr on a top-level item
+  QPlainTextEdit* CommentMemo = nullptr;  // nullptr when the equation has no comment
+
+ signals:
+  // A mouse button went down on the comment, which keeps the click for itself.
+  void Pressed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The link text of a linked item: variable + " = " + the result with grouped thousands and at
+// most four decimals, in the user's locale.
+QString LinkLabelText(const QString& variable, double value);
+
+// A result as "###,###,###.####" shows it; a zero shows "0", and a result the pattern cannot
+// show (rounding to zero at four decimals, or of 15 digits and more) keeps four decimals of its
+// mantissa and its exponent.
+QString LinkedResultText(double value);
+
+}  // namespace quillfer

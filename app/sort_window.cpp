@@ -1,0 +1,106 @@
+#include "app/sort_window.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/main_window.h"
+#include "app/platform/exception_display.h"
+
+namespace quillfer {
+
+namespace {
+template <typename T>
+T* Sized(T* control, int pixelSize, const QString& hint = QString()) {
+  QFont font = control->font();
+  font.setPixelSize(pixelSize);
+  control->setFont(font);
+  if (!hint.isEmpty()) control->setToolTip(hint);
+  return control;
+}
+}  // namespace
+
+TSortSelct1::TSortSelct1(TQuillfer1& main) : QDialog(&main), Main(main) {
+  setWindowTitle(QStringLiteral("Sort"));
+  resize(452, 463);
+  setModal(true);
+  auto* page = new QVBoxLayout(this);
+
+  GRPSELCT = Sized(new QGroupBox(QStringLiteral(" Select Sort Order "), this), 15);
+  auto* choices = new QVBoxLayout(GRPSELCT);
+  RDSORT1 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Name"), GRPSELCT), 14,
+                  QStringLiteral("Sort by Equation Name"));
+  RDSORT2 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Date (yyyymmdd)"), GRPSELCT),
+                  14, QStringLiteral("Sort by Equation Date"));
+  RDSORT3 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Sequence"), GRPSELCT), 14,
+                  QStringLiteral("Sort by Equation Sequence Added"));
+  RDSORT4 = Sized(new QRadioButton(QStringLiteral("Sort by Group"), GRPSELCT), 14,
+                  QStringLiteral("Sort by Group"));
+  CMBGROUP2 = Sized(new QComboBox(GRPSELCT), 14);
+  RDSORT1->setChecked(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{RDSORT1, RDSORT2, RDSORT3, RDSORT4, CMBGROUP2})
+    choices->addWidget(w);
+  page->addWidget(GRPSELCT);
+
+  page->addWidget(
+      Sized(new QLabel(QStringLiteral("Enter Search Name, Date, or Equation Added."), this), 14));
+  Edit1 = Sized(new QLineEdit(this), 14,
+                QStringLiteral("Enter Search Name, Date, or Equation Added sequence number."));
+  page->addWidget(Edit1);
+  page->addStretch(1);
+
+  auto* buttons = new QHBoxLayout;
+  SortBtn = Sized(new QPushButton(QStringLiteral("Sort"), this), 14);
+  CancelBtn = Sized(new QPushButton(QStringLiteral("Cancel"), this), 14);
+  HelpBtn = Sized(new QPushButton(QStringLiteral("Help"), this), 14,
+                  QStringLiteral("help with Quillfer"));
+  SortBtn->setDefault(true);
+  for (QPushButton* b : {SortBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
+  page->addLayout(buttons);
+
+  connect(SortBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::SortBtnClick));
+  connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::CancelBtnClick));
+  connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::HelpBtnClick));
+}
+
+void TSortSelct1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Main.FRMSORT_FLG = true;
+}
+
+void TSortSelct1::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  Main.FRMSORT_FLG = false;
+}
+
+void TSortSelct1::keyPressEvent(QKeyEvent* event) {
+  // Escape is Cancel: closing by the window's close box applies the order, Escape must not.
+  if (event->key() == Qt::Key_Escape) {
+    CancelBtn->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TSortSelct1::SortBtnClick() {
+  Main.FRMSORT_FLG = false;
+  accept();
+}
+
+void TSortSelct1::CancelBtnClick() {
+  Main.CANCEL_FLG = true;
+  reject();
+}
+
+void TSortSelct1::HelpBtnClick() {
+  // Tells the help window, which reads it, that it was opened from here.
+  Main.FRMSORT_FLG = true;
+}
+
+}  // namespace quillfer

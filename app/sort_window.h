@@ -1,0 +1,48 @@
+// The sort window: the order of the equation lists and tree (name, creation date, order of
+// entry or group, optionally one group only) and a search text. It only records the choices;
+// the main window's Sort applies them once the window closes.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace quillfer {
+
+class TQuillfer1;
+
+class TSortSelct1 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSortSelct1(TQuillfer1& main);
+
+  QGroupBox* GRPSELCT = nullptr;
+  QRadioButton* RDSORT1 = nullptr;  // by name
+  QRadioButton* RDSORT2 = nullptr;  // by creation date
+  QRadioButton* RDSORT3 = nullptr;  // by order of entry
+  QRadioButton* RDSORT4 = nullptr;  // by group, only the group chosen in CMBGROUP2 if any
+  QComboBox* CMBGROUP2 = nullptr;   // a copy of the main window's group list
+  QLineEdit* Edit1 = nullptr;       // search text
+  QPushButton* SortBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QPushButton* HelpBtn = nullptr;
+
+ public slots:
+  void SortBtnClick();    // closes the window; the chosen order is applied
+  void CancelBtnClick();  // closes the window; nothing changes
+  void HelpBtnClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;  // FormShow
+  void hideEvent(QHideEvent* event) override;  // FormClose
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  TQuillfer1& Main;
+};
+
+}  // namespace quillfer

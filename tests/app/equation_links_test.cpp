@@ -1,0 +1,176 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/platform/table_store.h"
+#include "tree_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// Area receives, in its variable r, the results of Circle (5678.5) or Square (98765.5).
+class EquationLinksTest : public TreeFixture {
+ protected:
+  void WriteEquations(const QList<QVariantMap>& links = {}) {
+    Write({EquationRecord(1, "Area", "r*2", 2), EquationRecord(2, "Circle", "pi*d", 5678.5),
+           EquationRecord(3, "Square", "s^2", 98765.5)},
+          {VariableRecord(1, "Area", "r", 1), VariableRecord(1, "Area", "k", 3),
+           VariableRecord(2, "Circle", "d", 2)},
+          links);
+  }
+  // The user's way to a link: the receiving equation in the tree, its variable in the grid,
+  // then the supplying equation made current (as choosing it in the equation list does).
+  void PrepareMatch(int primaryItem, const QString& variable, qint64 secondaryID) {
+    TQuillfer1& w = *Window;
+    Click(Top(primaryItem));
+    for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
+      if (w.StrGrid1->item(r, 0)->text() == variable) w.StrGrid1->setCurrentCell(r, 0);
+    ASSERT_EQ(w.CURFIELD, variable);
+    ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {secondaryID}));
+    w.TreeView1->setCurrentItem(Top(primaryItem));
+  }
+  QList<QVariantMap> StoredLinks() const { return ReadTable(Path(Links::File)); }
+  QString GridValue(const QString& variable) const {
+    for (int r = 0; r < Window->StrGrid1->rowCount(); ++r)
+      if (Window->StrGrid1->item(r, 0)->text() == variable)
+        return Window->StrGrid1->item(r, 2)->text();
+    return QStringLiteral("<no such row>");
+  }
+};
+
+TEST_F(EquationLinksTest, MatchStoresOneLinkAndShowsTheSuppliedResultUnderTheReceiver) {
+  WriteEquations();
+  TQuillfer1& w = Open();
+  PrepareMatch(0, "r", 2);
+  w.MatchBtn->click();
+
+  QList<QVariantMap> links = StoredLinks();
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0][Links::PrimaryID].toLongLong(), 1);
+  EXPECT_EQ(links[0][Links::SecondaryID].toLongLong(), 2);
+  EXPECT_EQ(links[0][Links::ComFieldNam].toString(), QStringLiteral("r"));
+  EXPECT_EQ(links[0][Links::TreeLevel].toInt(), 1);
+  EXPECT_EQ(links[0][Links::TreeIndex].toLongLong(), 0);
+  EXPECT_EQ(links[0][Links::DateCreated].toString().size(), 14);
+  EXPECT_FALSE(links[0][Links::LastUpDated].isNull());
+
+  ASSERT_EQ(ChildNames(Top(0)), QStringList{"Circle"});
+  QTreeWidgetItem* child = Top(0)->child(0);
+  EXPECT_EQ(Parts(child)->LinkLabel->text(), QStringLiteral("r = 5,678.5"));
+  EXPECT_EQ(tree_item::ID(child), 2);
+  EXPECT_EQ(tree_item::OwnerID(child), 1);
+  EXPECT_EQ(tree_item::Value(child), 5678.5);
+  EXPECT_EQ(tree_item::Level(child), 2);
+  EXPECT_TRUE(w.TreeView1->selectedItems().isEmpty()) << "Match clears the tree's selection";
+  EXPECT_EQ(TreeNames(), QStringList({"Area", "Circle", "Square"}));
+
+  // The same link again: the record is updated, not repeated, and shown once.
+  w.TreeView1->setCurrentItem(Top(0));
+  w.MatchBtn->click();
+  EXPECT_EQ(StoredLinks().size(), 1);
+  EXPECT_EQ(ChildNames(Top(0)), QStringList{"Circle"});
+
+  // A second variable of the same pair is a link of its own.
+  PrepareMatch(0, "k", 2);
+  w.MatchBtn->click();
+  EXPECT_EQ(StoredLinks().size(), 2);
+  EXPECT_EQ(ChildNames(Top(0)), QStringList({"Circle", "Circle"}));
+}
+
+TEST_F(EquationLinksTest, MatchAfterOpeningAnotherEquationDoesNotRepeatTheLink) {
+  WriteEquations({LinkRecord(1, 2, "r")});
+  TQuillfer1& w = Open();
+  Click(Top(2));  // lists Square's links: the link table now passes Square's only
+  w.TreeView1->setCurrentItem(Top(0));
+  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {2}));
+  w.CURFIELD = "r";
+  w.MatchBtn->click();
+  EXPECT_EQ(StoredLinks().size(), 1);
+  EXPECT_EQ(ChildNames(Top(0)), QStringList{"Circle"});
+}
+
+TEST_F(EquationLinksTest, MatchUnderALinkedItemRecordsItsDepth) {
+  WriteEquations({LinkRecord(1, 2, "r")});
+  TQuillfer1& w = Open();
+  // Circle, shown under Area, receives Square's result in d.
+  Click(Top(1));
+  w.StrGrid1->setCurrentCell(0, 0);
+  ASSERT_EQ(w.CURFIELD, QStringLiteral("d"));
+  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {3}));
+  w.TreeView1->setCurrentItem(Top(0)->child(0));
+  w.MatchBtn->click();
+  const QList<QVariantMap> links = StoredLinks();
+  ASSERT_EQ(links.size(), 2);
+  EXPECT_EQ(links[1][Links::PrimaryID].toLongLong(), 2);
+  EXPECT_EQ(links[1][Links::SecondaryID].toLongLong(), 3);
+  EXPECT_EQ(links[1][Links::TreeLevel].toInt(), 2);
+  EXPECT_EQ(ChildNames(Top(1)), QStringList{"Square"}) << "shown under Circle's own item";
+}
+
+TEST_F(EquationLinksTest, LinkingAnEquationToItselfIsRefused) {
+  WriteEquations();
+  TQuillfer1& w = Open();
+  Click(Top(0));
+  w.MatchBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral("You cannot select the same equation for precalculation."));
+  EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
+  EXPECT_FALSE(QFile::exists(Path(Links::File)));
+  EXPECT_EQ(Top(0)->childCount(), 0);
+
+  // Without a selected item Match does nothing at all.
+  w.TreeView1->clearSelection();
+  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {2}));
+  w.MatchBtn->click();
+  EXPECT_FALSE(QFile::exists(Path(Links::File)));
+}
+
+TEST_F(EquationLinksTest, StoredLinksAreShownUnderTheirReceiversAndListedOnTheDataTab) {
+  WriteEquations({LinkRecord(1, 3, "r"), LinkRecord(1, 2, "k", 0), LinkRecord(1, 9, "r"),
+                  LinkRecord(9, 2, "x")});
+  TQuillfer1& w = Open();
+  EXPECT_EQ(TreeNames(), QStringList({"Area", "Circle", "Square"}));
+  EXPECT_EQ(ChildNames(Top(0)), QStringList({"Circle", "Square"}))
+      << "in index order; links to missing equations are left out";
+  EXPECT_EQ(Parts(Top(0)->child(0))->LinkLabel->text(), QStringLiteral("k = 5,678.5"));
+  EXPECT_EQ(Parts(Top(0)->child(1))->LinkLabel->text(), QStringLiteral("r = 98,765.5"));
+  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("r*2\npi*d\ns^2"));
+  EXPECT_TRUE(w.GetMatchData(2));
+  EXPECT_EQ(Top(0)->childCount(), 2) << "shown once however often the links are added";
+
+  Click(Top(2));
+  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("s^2")) << "no links: the formula alone";
+  EXPECT_FALSE(w.ListLinkedEquations(3));
+}
+
+TEST_F(EquationLinksTest, UsingSubEquationTotalsSubstitutesTheLinkedResultsAndCalculates) {
+  WriteEquations({LinkRecord(1, 2, "r"), LinkRecord(1, 3, "r")});
+  TQuillfer1& w = Open();
+  UseFakeEngine();
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  w.StrGrid1->item(1, 2)->setText("7");  // typed, never saved
+
+  w.CHKUSESUBEQTN->click();
+  EXPECT_EQ(GridValue("r"), QStringLiteral("98765.5"))
+      << "of two links to one variable the larger supplying ID wins";
+  EXPECT_EQ(GridValue("k"), QStringLiteral("3"));
+  ASSERT_FALSE(EngineLog->Calls.empty());
+  EXPECT_EQ(EngineLog->Calls.back(), QStringLiteral("Calculate r*2"));
+  EXPECT_EQ(EngineLog->Added, (std::vector<std::pair<QString, double>>{{"k", 3}, {"r", 98765.5}}));
+
+  EngineLog->Added.clear();
+  w.CHKUSESUBEQTN->click();
+  EXPECT_EQ(GridValue("r"), QStringLiteral("1")) << "the stored values come back";
+  EXPECT_EQ(GridValue("k"), QStringLiteral("3"));
+  EXPECT_EQ(EngineLog->Added, (std::vector<std::pair<QString, double>>{{"k", 3}, {"r", 1}}));
+}
+
+}  // namespace
+}  // namespace quillfer

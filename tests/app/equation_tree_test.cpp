@@ -1,0 +1,200 @@
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cmath>
+
+#include "app/platform/table_store.h"
+#include "tree_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+QByteArray PngPicture(Qt::GlobalColor colour) {
+  QPixmap picture(16, 16);
+  picture.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+using EquationTreeTest = TreeFixture;
+
+TEST_F(EquationTreeTest, EquationsSavedAsBACAreListedAndTreedAsABC) {
+  Write({EquationRecord(1, "b", "x+1"), EquationRecord(2, "a", "y*2"),
+         EquationRecord(3, "c", "z-3")});
+  TQuillfer1& w = Open();
+  const QStringList abc{"a", "b", "c"};
+  EXPECT_EQ(TreeNames(), abc);
+  EXPECT_EQ(Entries(w.CMBFILE), abc);
+  EXPECT_EQ(Entries(w.CMBXAXIS), abc);
+  EXPECT_EQ(Entries(w.CMBYAXIS), abc);
+  EXPECT_EQ(tree_item::Formula(Top(0)), QStringLiteral("y*2"));
+  EXPECT_EQ(tree_item::ID(Top(0)), 2);
+  EXPECT_EQ(tree_item::Level(Top(0)), 1);
+  EXPECT_EQ(Parts(Top(0))->EquationLabel->text(), QStringLiteral("y*2"));
+  EXPECT_EQ(w.TREE_INDEX, 0);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("a")) << "the first paint opens the first equation";
+}
+
+TEST_F(EquationTreeTest, FirstPaintOpensTheStartUpEquationOrElseTheFirst) {
+  struct TCase {
+    const char* StartUp;
+    int Index;
+    const char* Opened;
+  };
+  for (const TCase& c : {TCase{"c", 2, "c"}, TCase{"zz", 0, "a"}, TCase{"", 0, "a"}}) {
+    SCOPED_TRACE(c.StartUp);
+    Write({EquationRecord(1, "b", "x+1"), EquationRecord(2, "a", "y*2"),
+           EquationRecord(3, "c", "z-3")},
+          {VariableRecord(3, "c", "z", 4), VariableRecord(2, "a", "y", 5)}, {},
+          {{Options::StrtEquation, c.StartUp}});
+    TQuillfer1& w = Open();
+    EXPECT_EQ(w.TREE_INDEX, c.Index);
+    for (QComboBox* list : {w.CMBFILE, w.CMBXAXIS, w.CMBYAXIS})
+      EXPECT_EQ(list->currentIndex(), c.Index);
+    EXPECT_EQ(w.TreeView1->currentItem(), Top(c.Index));
+    EXPECT_EQ(w.Edit2->text(), QString::fromLatin1(c.Opened));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + c.Opened);
+    ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+    EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QString(c.Index == 2 ? "z" : "y"));
+    CloseWindow();
+  }
+}
+
+TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
+  Write({EquationRecord(1, "Area", "l*w", 8, {{Header::GroupName, "Math"}}),
+         EquationRecord(2, "Volume", "l*w*h", 24,
+                        {{Header::GroupName, "Physics"},
+                         {Header::DateCreated, "20240315093005"},
+                         {Header::EqtnIcon, PngPicture(Qt::red)},
+                         {Header::FileDesc, "Box volume"}})},
+        {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3),
+         VariableRecord(2, "Volume", "w", 4)});
+  TQuillfer1& w = Open();
+  w.CMBGROUP->addItems({"Math", "Physics"});
+  w.NEEDSAVE_FLG = true;
+  Click(Top(1));
+
+  EXPECT_EQ(w.TreeView1->currentItem(), Top(1));
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(w.Edit3->text(), QStringLiteral("Box volume"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Volume"));
+  EXPECT_EQ(w.CMBFILE->currentIndex(), 1);
+  EXPECT_EQ(w.TREE_INDEX, 1);
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
+  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
+  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("h"));
+  EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("4"));
+  EXPECT_EQ(w.Label6->text(), QStringLiteral("03/15/2024  09:30:05"));
+  EXPECT_FALSE(w.Image1->pixmap().isNull());
+  EXPECT_EQ(w.Image1->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  EXPECT_FALSE(w.SKIP_FLG);
+
+  Click(Top(0));
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  EXPECT_TRUE(w.Image1->pixmap().isNull()) << "an equation without picture shows none";
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Math"));
+}
+
+TEST_F(EquationTreeTest, ClickOnTheCommentOpensTheEquationToo) {
+  Write({EquationRecord(1, "Area", "l*w"),
+         EquationRecord(2, "Volume", "l*w*h", 0, {{Header::EqtnComt, "l*w*h = 24\r\nnote"}})});
+  TQuillfer1& w = Open();
+  QPlainTextEdit* comment = Parts(Top(1))->CommentMemo;
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->toPlainText(), QStringLiteral("l*w*h = 24\nnote"));
+  EXPECT_TRUE(comment->isReadOnly());
+  QTest::mouseClick(comment->viewport(), Qt::LeftButton);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(Parts(Top(0))->CommentMemo, nullptr) << "no comment, no comment part";
+}
+
+TEST_F(EquationTreeTest, ItemWhoseEquationIsGoneDoesNothingWhenClicked) {
+  Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
+  TQuillfer1& w = Open();
+  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {2}));
+  w.ClientDataSet1->Delete();
+  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {1}));
+  Click(Top(1));
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
+}
+
+TEST_F(EquationTreeTest, OpeningFromTheTreeAfterAddDoesNotStoreTheUnsavedEquation) {
+  Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
+  TQuillfer1& w = Open();
+  w.ClearBtn->click();
+  w.ClientDataSet1->SetValue(Header::FileName, "Area");  // a name Save would refuse
+  Click(Top(1));
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  CloseWindow();
+  EXPECT_EQ(ReadTable(Path(Header::File)).size(), 2);
+}
+
+TEST_F(EquationTreeTest, StoredPictureThatCannotBeShownFallsBackToTheDefault) {
+  Write({EquationRecord(1, "Area", "l*w", 0, {{Header::EqtnIcon, QByteArray("not a picture")}}),
+         EquationRecord(2, "Plain", "x")});
+  Open();
+  EXPECT_FALSE(Parts(Top(0))->Picture->pixmap().isNull());
+  EXPECT_TRUE(Parts(Top(1))->Picture->pixmap().isNull()) << "no stored picture, none shown";
+}
+
+TEST_F(EquationTreeTest, FindFileNameIndexLooksUpNamesAmongTopLevelItems) {
+  Write({EquationRecord(1, "b", "x"), EquationRecord(2, "a", "x"), EquationRecord(3, "c", "x")});
+  TQuillfer1& w = Open();
+  struct TCase {
+    const char* Name;
+    int Exact;      // FindFileNameIndex
+    int AtOrAfter;  // FindFileNameIndex2
+  };
+  for (const TCase& c : {TCase{"", -1, 0}, TCase{"a", 0, 0}, TCase{"b", 1, 1}, TCase{"bb", 3, 2},
+                         TCase{"d", 3, 3}, TCase{"B", 3, 0}}) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(w.FindFileNameIndex(c.Name), c.Exact);
+    EXPECT_EQ(w.FindFileNameIndex2(c.Name), c.AtOrAfter);
+  }
+}
+
+TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) {
+  Write({EquationRecord(1, "b", "x"), EquationRecord(2, "a", "x")});
+  TQuillfer1& w = Open();
+  Click(Top(1));
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("b"));
+  TTableStore& view = *w.ClientDataSet1;
+  view.Append();
+  view.SetValue(Header::FileName, "aa");
+  view.Post();
+  ASSERT_TRUE(view.Locate(Header::ID, {1}));
+  w.LoadCMBFILE();
+  EXPECT_EQ(TreeNames(), QStringList({"a", "aa", "b"}));
+  EXPECT_EQ(Entries(w.CMBFILE), QStringList({"a", "aa", "b"}));
+  EXPECT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("b"))
+      << "the walk returns to the record that was current";
+  EXPECT_FALSE(w.SKIP_FLG);
+}
+
+TEST(LinkedResultTextTest, FollowsTheGroupedPatternWithFourDecimals) {
+  struct TCase {
+    double Value;
+    const char* Text;
+  };
+  for (const TCase& c : {TCase{5678.5, "5,678.5"}, TCase{98765.5, "98,765.5"},
+                         TCase{1234567890.5, "1,234,567,890.5"}, TCase{-1234.56789, "-1,234.5679"},
+                         TCase{0.5, ".5"}, TCase{0, "0"}, TCase{6.66666666666667e-12, "6.6667E-12"},
+                         TCase{2e20, "2E+20"}, TCase{NAN, "NAN"}}) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(LinkedResultText(c.Value), QString::fromLatin1(c.Text));
+  }
+  EXPECT_EQ(LinkLabelText("r", 5678.5), QStringLiteral("r = 5,678.5"));
+}
+
+}  // namespace
+}  // namespace quillfer

@@ -1,0 +1,62 @@
+// A started main window over records written beforehand, and what its equation tree shows.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/equation_tree_item.h"
+#include "app/main_window.h"
+#include "app_fixture.h"
+#include "record_builders.h"
+
+namespace quillfer {
+
+class TreeFixture : public AppTest {
+ protected:
+  void Write(const QList<QVariantMap>& equations, const QList<QVariantMap>& variables = {},
+             const QList<QVariantMap>& links = {}, const QVariantMap& options = {}) {
+    WriteTable(Path(records::Header::File), records::Header::Fields(), equations);
+    WriteTable(Path(records::Variables::File), records::Variables::Fields(), variables);
+    if (!links.isEmpty()) WriteTable(Path(records::Links::File), records::Links::Fields(), links);
+    if (!options.isEmpty())
+      WriteTable(Path(records::Options::File), records::Options::Fields(), {options});
+  }
+  // Starts the window and waits for the first paint, which opens an equation.
+  TQuillfer1& Open() {
+    TQuillfer1& w = StartWindow();
+    for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+    EXPECT_FALSE(w.FIRST_TIME_FLG) << "the window was never painted";
+    return w;
+  }
+  QStringList TreeNames() const {
+    QStringList names;
+    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+      names << tree_item::Name(Window->TreeView1->topLevelItem(i));
+    return names;
+  }
+  static QStringList ChildNames(const QTreeWidgetItem* item) {
+    QStringList names;
+    for (int i = 0; i < item->childCount(); ++i) names << tree_item::Name(item->child(i));
+    return names;
+  }
+  static QStringList Entries(const QComboBox* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+    return names;
+  }
+  TEquationItemWidget* Parts(QTreeWidgetItem* item) const {
+    return qobject_cast<TEquationItemWidget*>(Window->TreeView1->itemWidget(item, 0));
+  }
+  QTreeWidgetItem* Top(int i) const { return Window->TreeView1->topLevelItem(i); }
+  // A mouse click on the item's name, as a user opens an equation.
+  void Click(QTreeWidgetItem* item) {
+    TEquationItemWidget* parts = Parts(item);
+    ASSERT_NE(parts, nullptr);
+    QTest::mouseClick(parts->NameLabel, Qt::LeftButton);
+  }
+};
+
+}  // namespace quillfer
