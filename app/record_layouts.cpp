@@ -62,4 +62,13 @@ QVector<TFieldDef> Options::Fields() {
           F(LastUpdated, T::ftDateTime)};
 }
 
+QVector<TFieldDef> DataTable::Fields(const QStringList& variables) {
+  using T = TFieldType;
+  QVector<TFieldDef> fields{F(ID, T::ftAutoInc)};
+  for (const QString& name : variables) fields.push_back(TFieldDef{name, T::ftFloat, 0, 0});
+  fields.push_back(F(Result, T::ftFloat));
+  fields.push_back(F(Date, T::ftDateTime));
+  return fields;
+}
+
 }  // namespace quillfer::records

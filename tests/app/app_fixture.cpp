@@ -25,6 +25,16 @@ void TScriptedDialogs::ShowException(const QString& message) {
   Shown.push_back({message, TMsgDlgType::mtError, mbOK, true});
 }
 
+QString TScriptedDialogs::GetOpenFileName(const QString&) {
+  if (OpenFiles.empty()) {
+    ADD_FAILURE() << "Unanswered open-file dialog";
+    return QString();
+  }
+  const QString path = OpenFiles.front();
+  OpenFiles.pop_front();
+  return path;
+}
+
 bool TFakeEngine::Add(const QString& name, double value) {
   for (const auto& [n, v] : FLog->Added)
     if (n == name) return false;
@@ -80,6 +90,8 @@ void AppTest::TearDown() {
                   << shown.Text.toStdString();
   if (!Dialogs.Answers.empty())
     ADD_FAILURE() << Dialogs.Answers.size() << " scripted answer(s) were never asked for";
+  if (!Dialogs.OpenFiles.empty())
+    ADD_FAILURE() << Dialogs.OpenFiles.size() << " scripted file choice(s) were never asked for";
   SetDialogService(nullptr);
   QDir::setCurrent(FPreviousFolder);
 }

@@ -45,9 +45,12 @@ class TScriptedDialogs : public TDialogService {
 
   TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   void ShowException(const QString& message) override;
+  QString GetOpenFileName(const QString& filter) override;
 
   std::vector<TShown> Shown;
   std::deque<TModalResult> Answers;
+  // Paths the open-file dialog answers with, in turn; an empty path cancels it.
+  std::deque<QString> OpenFiles;
 };
 
 // A fake translator whose answers a test sets; it records what it was given.
