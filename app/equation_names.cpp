@@ -9,10 +9,6 @@ namespace quillfer {
 
 namespace {
 
-// The header field holds at most this many characters; a longer name would be cut on storing
-// and no longer name its own data table.
-constexpr int kNameLength = 50;
-
 // File names of the program's own: the record files, the groups file, the transfer tables of
 // LAN sharing and the file that holds a data table while it is restructured.
 QStringList OwnFileNames() {
@@ -40,6 +36,12 @@ bool SameName(const QString& a, const QString& b) {
 
 }  // namespace
 
+int EquationNameLength() {
+  static const int length =
+      records::FieldSize(records::Header::Fields(), records::Header::FileName);
+  return length;
+}
+
 Qt::CaseSensitivity FileNameCase() {
 #if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
   return Qt::CaseInsensitive;
@@ -50,8 +52,9 @@ Qt::CaseSensitivity FileNameCase() {
 
 QString EquationNameFault(const QString& name) {
   if (name.trimmed().isEmpty()) return QStringLiteral("it is empty");
-  if (name.size() > kNameLength)
-    return QStringLiteral("it is longer than %1 characters").arg(kNameLength);
+  // A longer name would be cut on storing and no longer name its own data table.
+  if (name.size() > EquationNameLength())
+    return QStringLiteral("it is longer than %1 characters").arg(EquationNameLength());
   if (name.front().isSpace() || name.back().isSpace())
     return QStringLiteral("it begins or ends with a blank");
   for (const QChar c : name) {

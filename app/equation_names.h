@@ -16,6 +16,9 @@ class TTableStore;
 // file where the file system ignores case, so there they count as the same equation name.
 Qt::CaseSensitivity FileNameCase();
 
+// The most characters an equation name may have: what the header's name field keeps.
+int EquationNameLength();
+
 // Why `name` cannot name an equation; empty when it can.
 QString EquationNameFault(const QString& name);
 

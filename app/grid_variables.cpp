@@ -3,14 +3,11 @@
 #include <QTableWidget>
 
 #include "app/equation_text.h"
+#include "app/record_layouts.h"
 
 namespace quillfer {
 
 namespace {
-
-// The variable file keeps names of at most this many characters; a longer one would be cut and
-// the next save would no longer find its record.
-constexpr int kVariableNameLength = 20;
 
 QString CellText(const QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);
@@ -20,14 +17,18 @@ QString CellText(const QTableWidget* grid, int row, int column) {
 }  // namespace
 
 TGridVariables ReadGridVariables(const QTableWidget* grid) {
+  // The variable file keeps names of at most this many characters; a longer one would be cut
+  // and the next save would no longer find its record.
+  static const int nameLength =
+      records::FieldSize(records::Variables::Fields(), records::Variables::VarName);
   TGridVariables read;
   for (int r = 0; r < grid->rowCount(); ++r) {
     TGridVariable v{CellText(grid, r, 0), CellText(grid, r, 1), CellText(grid, r, 2)};
     if (v.Name.trimmed().isEmpty()) continue;
-    if (v.Name.size() > kVariableNameLength) {
+    if (v.Name.size() > nameLength) {
       read.Fault = QStringLiteral("The Variable Name \"%1\" is longer than %2 characters.")
                        .arg(v.Name)
-                       .arg(kVariableNameLength);
+                       .arg(nameLength);
       return read;
     }
     if (!ReadValueText(v.ValueText, v.Value)) {

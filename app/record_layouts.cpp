@@ -8,6 +8,12 @@ TFieldDef F(QLatin1String name, TFieldType type, int size = 0, int precision = 0
 }
 }  // namespace
 
+int FieldSize(const QVector<TFieldDef>& fields, const QString& name) {
+  for (const TFieldDef& d : fields)
+    if (d.Name == name) return d.Size;
+  return 0;
+}
+
 QVector<TFieldDef> Header::Fields() {
   using T = TFieldType;
   return {

@@ -19,6 +19,10 @@ namespace quillfer::records {
 
 // Other code copies records by field position, so each Fields() keeps the file's field order.
 
+// The Size of the named field among `fields` (the most characters a text field keeps); 0 when
+// there is no such field.
+int FieldSize(const QVector<TFieldDef>& fields, const QString& name);
+
 // EqtnHdr.cds: one header per equation.
 namespace Header {
 inline constexpr QLatin1String File{"EqtnHdr.cds"};

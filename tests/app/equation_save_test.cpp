@@ -163,7 +163,7 @@ TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
 
 // Regression: a value cell that is not a number stopped Save halfway, with the header and the
 // earlier rows stored.
-TEST_F(SaveTest, BadValueCellStopsSaveBeforeAnythingIsWritten) {
+TEST_F(SaveTest, BadCellStopsSaveBeforeAnythingIsWritten) {
   TQuillfer1& w = Start();
   Equation("Area", {{"r", "", "2"}});
   w.SaveBtn->click();
@@ -171,16 +171,35 @@ TEST_F(SaveTest, BadValueCellStopsSaveBeforeAnythingIsWritten) {
   const QByteArray variableFile = FileBytes(Path(Variables::File));
   const QByteArray dataTable = FileBytes(AreaTable());
 
-  w.Edit3->setText("changed");
-  FillGrid(w, {{"r", "", "5"}, {"h", "", "2x"}, {"k", "", "1"}});
-  w.SaveBtn->click();
-  const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text, QStringLiteral("The Value \"2x\" of Variable \"h\" is not a Number."));
-  EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
-  EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
-  EXPECT_EQ(FileBytes(AreaTable()), dataTable);
-  EXPECT_FALSE(w.SKIP_FLG);
+  const struct {
+    TGridRow Bad;
+    const char* Message;
+  } cases[] = {
+      {{"h", "", "2x"}, "The Value \"2x\" of Variable \"h\" is not a Number."},
+      {{"h", "", "abc"}, "The Value \"abc\" of Variable \"h\" is not a Number."},
+      // A longer name would be cut on storing, and the next save would add a second record.
+      {{"a_name_of_twenty_ones", "", "1"},
+       "The Variable Name \"a_name_of_twenty_ones\" is longer than 20 characters."},
+  };
+  for (const auto& c : cases) {
+    w.Edit3->setText("changed");
+    FillGrid(w, {{"r", "", "5"}, c.Bad, {"k", "", "1"}});
+    w.SaveBtn->click();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u) << c.Message;
+    EXPECT_EQ(shown[0].Text, QString::fromUtf8(c.Message));
+    EXPECT_EQ(FileBytes(Path(Header::File)), headerFile) << c.Message;
+    EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile) << c.Message;
+    EXPECT_EQ(FileBytes(AreaTable()), dataTable) << c.Message;
+    EXPECT_FALSE(w.SKIP_FLG);
+  }
+}
+
+TEST_F(SaveTest, NameBoxTakesNoMoreThanTheNameFieldKeeps) {
+  TQuillfer1& w = Start();
+  w.Edit2->clear();
+  QTest::keyClicks(w.Edit2, QString(60, QLatin1Char('n')));
+  EXPECT_EQ(w.Edit2->text().size(), 50);
 }
 
 TEST_F(SaveTest, EmptyValueCellIsStoredEmptyAndRowsWithoutANameAreNoVariables) {
