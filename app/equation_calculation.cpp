@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <vector>
 
 #include "app/equation_engine.h"
 #include "app/equation_text.h"
@@ -99,10 +100,20 @@ void TEquationCalculation::Go() {
     if (n < rows) W.SpinBox1->setValue(n);
   }
   if (equation.isEmpty()) return;
+  // A value that is not a number would be calculated as some other number: refuse it.
+  std::vector<double> values;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+    double value = 0.0;
+    if (!ReadValueText(Cell(r, 2), value)) {
+      Dialogs().MessageDlg(ValueNotNumberMessage(Cell(r, 0), Cell(r, 2)), TMsgDlgType::mtWarning,
+                           mbOK);
+      return;
+    }
+    values.push_back(value);
+  }
 
   NewTranslator();
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r)
-    W.FTranslator->Add(Cell(r, 0), ReadNumber(Cell(r, 2)));
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) W.FTranslator->Add(Cell(r, 0), values[r]);
 
   try {
     W.FTranslator->CheckSyntax(equation);

@@ -29,7 +29,7 @@ void TEquationSort::ApplyOrder() {
   TSortSelct1& sort = *W.SortSelct1;
   TTableStore& header = *W.ClientDataSet1;
   // A new equation is kept only by Save: a new order would post it past Save's checks.
-  if (header.State() == TDataSetState::dsInsert) header.Cancel();
+  W.DropUnsavedNewEquation();
   header.SetFilter(QString());
   if (sort.RDSORT2->isChecked()) {
     header.SetIndexFieldNames(Header::DateCreated);

@@ -66,6 +66,41 @@ double ReadNumber(const QString& text) {
   return negative ? -value : value;
 }
 
+bool ReadValueText(const QString& text, double& value) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) {
+    value = 0.0;
+    return true;
+  }
+  // The point form, whole: an optional sign, then what from_chars reads as a decimal number.
+  const std::string s = t.toStdString();
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  const bool negative = *first == '-';
+  if (*first == '+' || *first == '-') ++first;
+  double read = 0.0;
+  if (first != last && *first != '+' && *first != '-' && *first != 'i' && *first != 'I' &&
+      *first != 'n' && *first != 'N') {
+    const auto [end, ec] = std::from_chars(first, last, read, std::chars_format::general);
+    if (end == last && ec == std::errc() && std::isfinite(read)) {
+      value = negative ? -read : read;
+      return true;
+    }
+  }
+  // The user's locale form, without thousands separators, which would make "1,5" fifteen.
+  QLocale locale;
+  locale.setNumberOptions(QLocale::RejectGroupSeparator);
+  bool ok = false;
+  read = locale.toDouble(t, &ok);
+  if (!ok || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+QString ValueNotNumberMessage(const QString& variable, const QString& text) {
+  return QStringLiteral("The Value \"%1\" of Variable \"%2\" is not a Number.").arg(text, variable);
+}
+
 QString FormatGroupedNumber(double value) {
   if (!std::isfinite(value))
     return std::isnan(value) ? QStringLiteral("NAN")

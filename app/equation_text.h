@@ -24,6 +24,14 @@ int SubstringPosition(const QString& text, const QString& name);
 // first character that does not fit; an empty or non-numeric text gives 0.
 double ReadNumber(const QString& text);
 
+// Reads a value typed into the variable grid: a number written with a point, or with the
+// user's locale decimal separator and no grouping; a blank text reads as 0. False for any other
+// text ("abc", "2x", "1,5" where the locale writes 1.5) and for values beyond a double's range.
+bool ReadValueText(const QString& text, double& value);
+
+// The warning for a variable whose value text is not a number.
+QString ValueNotNumberMessage(const QString& variable, const QString& text);
+
 // The pattern "###,###,###.##" with the user's locale separators: no obligatory digit, so 0
 // gives an empty text.
 QString FormatGroupedNumber(double value);

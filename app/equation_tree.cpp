@@ -147,11 +147,6 @@ int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
   return count;
 }
 
-void TEquationTree::SelectGroup(const QString& name) {
-  const int i = W.CMBGROUP->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (i >= 0) W.CMBGROUP->setCurrentIndex(i);
-}
-
 void TEquationTree::ShowEquationPicture() {
   W.Image1->clear();
   const QByteArray icon = W.ClientDataSet1->Value(Header::EqtnIcon).toByteArray();
@@ -166,11 +161,11 @@ void TEquationTree::TreeView1Click() {
   TTableStore& header = *W.ClientDataSet1;
   if (!header.Active()) return;
   // A new equation is kept only by Save: moving on would post it past Save's checks.
-  if (header.State() == TDataSetState::dsInsert) header.Cancel();
+  W.DropUnsavedNewEquation();
   if (!header.Locate(Header::ID, {tree_item::ID(item)})) return;
   W.SKIP_FLG = true;
   const QString group = header.AsString(Header::GroupName);
-  if (!group.isEmpty()) SelectGroup(group);
+  if (!group.isEmpty()) W.SelectGroupItem(group);
   W.LoadVariables();
   W.SKIP_FLG = true;  // filling the variables ends the fill it started
   const QString name = tree_item::Name(item);

@@ -42,7 +42,6 @@ class TEquationTree {
 
  private:
   QPixmap ItemPicture(const TEquationItemData& data) const;
-  void SelectGroup(const QString& name);
   void ShowEquationPicture();
 
   TQuillfer1& W;

@@ -14,10 +14,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/data_table_file.h"
 #include "app/date_texts.h"
 #include "app/equation_calculation.h"
+#include "app/equation_deletion.h"
 #include "app/equation_engine.h"
 #include "app/equation_links.h"
+#include "app/equation_names.h"
+#include "app/equation_save.h"
+#include "app/equation_selection.h"
 #include "app/equation_sort.h"
 #include "app/equation_tree.h"
 #include "app/options_file.h"
@@ -47,6 +52,10 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
   FSort = std::make_unique<TEquationSort>(*this);
   SortSelct1 = new TSortSelct1(*this);
+  FDataTables = std::make_unique<TDataTableFile>(*this);
+  FSelection = std::make_unique<TEquationSelection>(*this);
+  FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
+  FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   Timer1->start();
@@ -81,6 +90,14 @@ void TQuillfer1::ConnectHandlers() {
   connect(CHKUSESUBEQTN, &QCheckBox::toggled, this,
           Guarded(this, &TQuillfer1::CHKUSESUBEQTNChange));
   connect(SortBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SortBtnClick));
+  connect(SaveBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SaveBtnClick));
+  connect(CMBFILE, &QComboBox::currentIndexChanged, this,
+          Guarded(this, &TQuillfer1::CMBFILEChange));
+  connect(CMBGROUP, &QComboBox::currentIndexChanged, this,
+          Guarded(this, &TQuillfer1::CMBGROUPChange));
+  connect(DeleteBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtn2Click));
+  Image1->installEventFilter(this);
+  TreeView1->installEventFilter(this);
   Edit1->installEventFilter(this);
   Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
@@ -113,6 +130,12 @@ bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
     RunHandler([this, key] { Edit1KeyDown(key); });
   }
   if (watched == Panel1 && event->type() == QEvent::Resize) RunHandler([this] { Panel1Resize(); });
+  if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick)
+    RunHandler([this] { Image1DblClick(); });
+  if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    RunHandler([this, key] { TreeView1KeyDown(key); });
+  }
   // The first paint runs once painting is over, not inside it.
   if (watched == TabControl1 && event->type() == QEvent::Paint && FIRST_TIME_FLG)
     QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::FormPaint));
@@ -139,6 +162,14 @@ void TQuillfer1::SpinBox1Change() { FCalculation->FollowSpinBox(); }
 void TQuillfer1::StrGrid1SelectCell(int row, int) { FCalculation->SelectCell(row); }
 void TQuillfer1::DeleteBtnClick() { FCalculation->DeleteRow(); }
 void TQuillfer1::Edit3Typing() { FCalculation->DescriptionTyped(); }
+void TQuillfer1::SaveBtnClick() { FSave->Save(); }
+void TQuillfer1::CMBFILEChange() { FSelection->ChooseFromList(); }
+void TQuillfer1::CMBGROUPChange() { FSelection->GroupChosen(); }
+void TQuillfer1::Image1DblClick() { FSelection->ChoosePicture(); }
+void TQuillfer1::DeleteBtn2Click() { FDeletion->DeleteSelected(); }
+void TQuillfer1::TreeView1KeyDown(int key) {
+  if (key == Qt::Key_Delete) FDeletion->DeleteSelected();
+}
 
 // -- methods
 
@@ -171,6 +202,12 @@ void TQuillfer1::ClientDataSet2BeforePost(TTableStore& table) {
   FRecordFiles->VariableBeforePost(table);
 }
 void TQuillfer1::ClientDataSet3NewRecord(TTableStore& table) { FRecordFiles->LinkNewRecord(table); }
+QString TQuillfer1::UniqueEquationName(const QString& name) {
+  return quillfer::UniqueEquationName(*ClientDataSet1b, name);
+}
+void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
+void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
+void TQuillfer1::DropUnsavedNewEquation() { FSelection->DropUnsavedNewEquation(); }
 
 // -- equation tree, links, sort and search
 

@@ -29,11 +29,15 @@ class QWidget;
 
 namespace quillfer {
 
+class TDataTableFile;
 class TEquationCalculation;
+class TEquationDeletion;
 class TEquationEngine;
 class TEquationLinks;
 class TEquationSort;
 class TEquationTree;
+class TEquationSave;
+class TEquationSelection;
 class TOptionsFile;
 class TRecordFiles;
 class TSortSelct1;
@@ -199,6 +203,13 @@ class TQuillfer1 : public QMainWindow {
   void ClientDataSet2NewRecord(TTableStore& table);
   void ClientDataSet2BeforePost(TTableStore& table);
   void ClientDataSet3NewRecord(TTableStore& table);
+  // `name` when no saved equation bears it, else name + "LAN" + the smallest free number.
+  QString UniqueEquationName(const QString& name);
+  void SelectGroupItem(const QString& name);  // the first group entry equal to name, if any
+  // Makes the equation's data table when missing and writes the equation into its first row.
+  void CreateDataTable(const QString& name);
+  // Drops a new equation that was never saved, before another equation is made current.
+  void DropUnsavedNewEquation();
 
   // -- equation tree and links
   void LoadCMBFILE();  // refills the equation lists and the tree in the header table's order
@@ -216,11 +227,12 @@ class TQuillfer1 : public QMainWindow {
 
   // -- steps of data tables, charts, LAN sharing, groups and start-up tips; each is empty here
   // and is called where those parts act.
-  void FindList();           // starts looking for LAN peers
-  void SetGridProperties();  // applies the appearance to the data grid
-  void OpenGroupsFile();     // opens the groups file and fills CMBGROUP
-  void ShowStartupTips();    // shows the start-up tips window
-  void DrawChart();          // draws the chart of the Graphs tab
+  void FindList();                          // starts looking for LAN peers
+  void SetGridProperties();                 // applies the appearance to the data grid
+  void OpenGroupsFile();                    // opens the groups file and fills CMBGROUP
+  void ShowStartupTips();                   // shows the start-up tips window
+  void DrawChart();                         // draws the chart of the Graphs tab
+  void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
 
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
@@ -245,6 +257,12 @@ class TQuillfer1 : public QMainWindow {
   void MatchBtnClick();        // links the current equation's result to the selected item's
   void CHKUSESUBEQTNChange();  // linked results into the grid or stored values back, then Go
   void SortBtnClick();         // the sort window, then the lists in the chosen order
+  void SaveBtnClick();
+  void CMBFILEChange();            // the chosen equation becomes current
+  void CMBGROUPChange();           // the chosen group is stored by the next Save
+  void Image1DblClick();           // a picture file for the equation
+  void DeleteBtn2Click();          // deletes the selected tree item's equation or link
+  void TreeView1KeyDown(int key);  // Delete deletes as the Delete button does
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -263,6 +281,10 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TEquationTree> FTree;
   std::unique_ptr<TEquationLinks> FLinks;
   std::unique_ptr<TEquationSort> FSort;
+  std::unique_ptr<TDataTableFile> FDataTables;
+  std::unique_ptr<TEquationSelection> FSelection;
+  std::unique_ptr<TEquationSave> FSave;
+  std::unique_ptr<TEquationDeletion> FDeletion;
   bool FShowHandlerRan = false;
 };
 

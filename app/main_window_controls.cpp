@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/equation_names.h"
 #include "app/main_window.h"
 
 namespace quillfer {
@@ -130,6 +131,7 @@ void TQuillfer1::CreateControls() {
   Label1 = Caption(p, QStringLiteral("Enter Name for Equation and Data:"), 5, 67, 322, 37, centre);
   Edit2 =
       Place(new QLineEdit(p), 21, 105, 275, 22, QStringLiteral("Enter Name of Equation and Data."));
+  Edit2->setMaxLength(EquationNameLength());  // what is typed is what is stored
   Label2 = Caption(p, QStringLiteral("Enter Description for Equation and Data:"), 4, 125, 323, 44,
                    centre);
   Edit3 = Place(new QLineEdit(p), 21, 174, 275, 22,

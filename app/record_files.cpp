@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "app/date_texts.h"
+#include "app/equation_names.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/table_store.h"
@@ -107,8 +108,8 @@ void TRecordFiles::LoadVariables() {
   W.StrGrid1->setRowCount(1);
   W.ListBox1->clear();
   W.ListBox2->clear();
-  variables.SetFilter(QStringLiteral("[FileName] = ") +
-                      QuotedFilterValue(W.ClientDataSet1->AsString(records::Header::FileName)));
+  variables.SetFilter(FieldEquals(records::Variables::FileName,
+                                  W.ClientDataSet1->AsString(records::Header::FileName)));
   W.StrGrid1->setRowCount(variables.RecordCount());
   W.SKIP_FLG = true;
   int row = 0;
@@ -155,6 +156,14 @@ void TRecordFiles::HeaderNewRecord(TTableStore& table) {
 }
 
 void TRecordFiles::HeaderBeforePost(TTableStore& table) {
+  // Every header passes here before it is stored, however its name came: typed, imported or
+  // received. Save checks first and explains; this keeps any other way from storing a name that
+  // could widen a filter or reach another file, or the name of another equation.
+  const QString name = table.AsString(records::Header::FileName);
+  RequireEquationName(name);
+  if (&table == W.ClientDataSet1 &&
+      NameTakenByAnother(*W.ClientDataSet1b, name, table.Value(records::Header::ID)))
+    throw EEquationName(NameOfAnotherEquationMessage(name));
   table.SetValue(records::Header::LastUpDated, QDateTime::currentDateTime());
 }
 

@@ -8,6 +8,12 @@ TFieldDef F(QLatin1String name, TFieldType type, int size = 0, int precision = 0
 }
 }  // namespace
 
+int FieldSize(const QVector<TFieldDef>& fields, const QString& name) {
+  for (const TFieldDef& d : fields)
+    if (d.Name == name) return d.Size;
+  return 0;
+}
+
 QVector<TFieldDef> Header::Fields() {
   using T = TFieldType;
   return {
@@ -60,6 +66,15 @@ QVector<TFieldDef> Options::Fields() {
           F(Width, T::ftSmallint),
           F(QuikStrt, T::ftBoolean),
           F(LastUpdated, T::ftDateTime)};
+}
+
+QVector<TFieldDef> DataTable::Fields(const QStringList& variables) {
+  using T = TFieldType;
+  QVector<TFieldDef> fields{F(ID, T::ftAutoInc)};
+  for (const QString& name : variables) fields.push_back(TFieldDef{name, T::ftFloat, 0, 0});
+  fields.push_back(F(Result, T::ftFloat));
+  fields.push_back(F(Date, T::ftDateTime));
+  return fields;
 }
 
 }  // namespace quillfer::records

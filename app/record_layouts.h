@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QStringList>
 #include <QVector>
 
 #include "app/platform/table_fields.h"
@@ -17,6 +18,10 @@
 namespace quillfer::records {
 
 // Other code copies records by field position, so each Fields() keeps the file's field order.
+
+// The Size of the named field among `fields` (the most characters a text field keeps); 0 when
+// there is no such field.
+int FieldSize(const QVector<TFieldDef>& fields, const QString& name);
 
 // EqtnHdr.cds: one header per equation.
 namespace Header {
@@ -88,5 +93,17 @@ inline constexpr QLatin1String QuikStrt{"QuikStrt"};        // open the start-up
 inline constexpr QLatin1String LastUpdated{"LastUpdated"};  // time all settings were last written
 QVector<TFieldDef> Fields();
 }  // namespace Options
+
+// <data folder><equation name>.cds: the data table of one equation, rows of values for its
+// variables with the result of each row. Its first row mirrors the equation.
+namespace DataTable {
+inline constexpr QLatin1String Extension{".cds"};
+inline constexpr QLatin1String Index{"ID"};
+inline constexpr QLatin1String ID{"ID"};          // row number
+inline constexpr QLatin1String Result{"Result"};  // the equation's result for the row
+inline constexpr QLatin1String Date{"Date"};      // when the row was made
+// ID, one float column per variable name in the given order, Result, Date.
+QVector<TFieldDef> Fields(const QStringList& variables);
+}  // namespace DataTable
 
 }  // namespace quillfer::records

@@ -20,6 +20,13 @@ class EInOutError : public engine::Exception {
   const char16_t* ClassName() const override { return u"EInOutError"; }
 };
 
+// A text that was to be read as a number and is not one.
+class EConvertError : public engine::Exception {
+ public:
+  explicit EConvertError(const QString& message) : engine::Exception(message.toStdU16String()) {}
+  const char16_t* ClassName() const override { return u"EConvertError"; }
+};
+
 // The message of any engine::Exception as Qt text.
 inline QString MessageOf(const engine::Exception& e) {
   return QString::fromStdU16String(e.Message());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace quillfer {
@@ -57,6 +58,9 @@ class TWidgetDialogService final : public TDialogService {
   }
 
   void ShowModal(QDialog& dialog) override { dialog.exec(); }
+  QString GetOpenFileName(const QString& filter) override {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
+  }
 };
 
 TDialogService* gInstalled = nullptr;

@@ -25,6 +25,9 @@ class TDialogService {
   virtual void ShowException(const QString& message) = 0;
   // Shows one of the program's own windows modally and returns once it is closed.
   virtual void ShowModal(QDialog& dialog) = 0;
+  // The open-file dialog: the chosen file's path, or an empty text when cancelled. `filter`
+  // lists the file types offered ("Pictures (*.png *.jpg)"); empty offers every file.
+  virtual QString GetOpenFileName(const QString& filter) = 0;
 };
 
 // The service in use: the widget dialogs unless another one was installed.

@@ -27,6 +27,8 @@ class TFieldLink : public QObject {
   TFieldLink(TTableStore* table, QString field, QPlainTextEdit* memo);
   TFieldLink(TTableStore* table, QString field, QLabel* label);
 
+  TTableStore* Table() const { return FTable; }
+
   // Shows the field's current value in the control.
   void Refresh();
   // Writes the control's text to the field when it differs (starting an edit when browsing).

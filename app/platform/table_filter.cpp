@@ -118,4 +118,12 @@ QString QuotedFilterValue(const QString& value) {
   return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
+QString FieldEquals(const QString& field, const QString& value) {
+  return QLatin1Char('[') + field + QStringLiteral("] = ") + QuotedFilterValue(value);
+}
+
+QString FieldEquals(const QString& field, qint64 value) {
+  return FieldEquals(field, QString::number(value));
+}
+
 }  // namespace quillfer

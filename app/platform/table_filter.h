@@ -36,4 +36,9 @@ bool ConditionHolds(TFilterOp op, int comparison);
 // A filter condition value: the text in single quotes with inner quotes doubled.
 QString QuotedFilterValue(const QString& value);
 
+// The condition "[field] = 'value'", the value quoted by QuotedFilterValue; join conditions
+// with " And ".
+QString FieldEquals(const QString& field, const QString& value);
+QString FieldEquals(const QString& field, qint64 value);
+
 }  // namespace quillfer

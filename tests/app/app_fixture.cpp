@@ -39,6 +39,16 @@ void TScriptedDialogs::ShowModal(QDialog& dialog) {
   if (dialog.isVisible()) dialog.close();
 }
 
+QString TScriptedDialogs::GetOpenFileName(const QString&) {
+  if (OpenFiles.empty()) {
+    ADD_FAILURE() << "Unanswered open-file dialog";
+    return QString();
+  }
+  const QString path = OpenFiles.front();
+  OpenFiles.pop_front();
+  return path;
+}
+
 bool TFakeEngine::Add(const QString& name, double value) {
   for (const auto& [n, v] : FLog->Added)
     if (n == name) return false;
@@ -96,6 +106,8 @@ void AppTest::TearDown() {
     ADD_FAILURE() << Dialogs.Answers.size() << " scripted answer(s) were never asked for";
   if (!Dialogs.Modals.empty())
     ADD_FAILURE() << Dialogs.Modals.size() << " scripted window(s) were never shown";
+  if (!Dialogs.OpenFiles.empty())
+    ADD_FAILURE() << Dialogs.OpenFiles.size() << " scripted file choice(s) were never asked for";
   SetDialogService(nullptr);
   QDir::setCurrent(FPreviousFolder);
 }

@@ -48,10 +48,13 @@ class TScriptedDialogs : public TDialogService {
   // Shows the window without blocking and lets the next script act on it, as a user would
   // before it closes; a window that is still open afterwards is closed by its close box.
   void ShowModal(QDialog& dialog) override;
+  QString GetOpenFileName(const QString& filter) override;
 
   std::vector<TShown> Shown;
   std::deque<TModalResult> Answers;
   std::deque<std::function<void(QDialog&)>> Modals;
+  // Paths the open-file dialog answers with, in turn; an empty path cancels it.
+  std::deque<QString> OpenFiles;
 };
 
 // A fake translator whose answers a test sets; it records what it was given.

@@ -1,0 +1,134 @@
+#include "app/equation_deletion.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "app/data_table_file.h"
+#include "app/equation_names.h"
+#include "app/equation_selection.h"
+#include "app/equation_tree_item.h"
+#include "app/main_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// Deletes every record that passes the table's filter.
+void DeleteVisible(TTableStore& table) {
+  while (!table.IsEmpty()) {
+    table.First();
+    table.Delete();
+  }
+}
+
+}  // namespace
+
+bool TEquationDeletion::ResultInUse(qint64 id) {
+  TTableStore& links = *W.ClientDataSet3;
+  links.SetFilter(QString());
+  return links.Locate(Links::SecondaryID, {id});
+}
+
+QString TEquationDeletion::EquationName(qint64 id) {
+  const QString stored = StoredEquationName(*W.ClientDataSet1b, id);
+  return stored.isNull() ? W.ClientDataSet1->AsString(Header::FileName) : stored;
+}
+
+void TEquationDeletion::DeleteSelected() {
+  QTreeWidgetItem* item = W.TreeView1->currentItem();
+  if (W.TreeView1->topLevelItemCount() == 0 || !item) return;
+  const qint64 id = tree_item::ID(item);
+  QTreeWidgetItem* parent = item->parent();
+  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  if (!parent && ResultInUse(id)) {
+    Dialogs().MessageDlg(QStringLiteral("This Equation Result is used by another equation variable "
+                                        "and will prevent Equation from Calculating properly."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  if (Dialogs().MessageDlg(
+          QStringLiteral("Do you want to Delete this Item and Sub Items below it - ") +
+              EquationName(id) + QStringLiteral(" ?"),
+          TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+    return;
+
+  QString deleted;
+  if (!parent) {
+    FSelection.DropUnsavedNewEquation();
+    if (!W.ClientDataSet1->Locate(Header::ID, {id})) return;
+    deleted = W.ClientDataSet1->AsString(Header::FileName);
+    DeleteEquation(id);
+  } else {
+    // The equation shown by a linked item stays; the header table is not moved to it.
+    DeleteLink(tree_item::ID(parent), id);
+  }
+  W.TreeView1->setUpdatesEnabled(false);
+  delete item;  // with the items below it
+  W.TreeView1->setUpdatesEnabled(true);
+  W.ClientDataSet3->SetFilter(QString());
+  W.NEEDSAVE_FLG = false;
+  if (!parent) AfterEquationDeleted(deleted);
+}
+
+void TEquationDeletion::DeleteEquation(qint64 id) {
+  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& variables = *W.ClientDataSet2;
+  TTableStore& links = *W.ClientDataSet3;
+  const QString name = header.AsString(Header::FileName);
+  variables.Cancel();
+  variables.SetFilter(FieldEquals(Variables::FileName, name));
+  DeleteVisible(variables);
+  // The links that feed this equation: its sub items.
+  links.SetFilter(FieldEquals(Links::PrimaryID, id));
+  DeleteVisible(links);
+  FTables.SetAside(name);
+  header.Delete();
+  // Stored at once, so that the files never keep an equation whose table was moved aside, and
+  // so that the name is free again for the next equation.
+  header.SaveToFile();
+  W.ClientDataSet1b->Close();
+  W.ClientDataSet1b->Open();
+  variables.SaveToFile();
+  links.SaveToFile();
+}
+
+void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId) {
+  TTableStore& links = *W.ClientDataSet3;
+  links.SetFilter(FieldEquals(Links::PrimaryID, primaryId) + QStringLiteral(" And ") +
+                  FieldEquals(Links::SecondaryID, secondaryId));
+  if (links.IsEmpty()) return;
+  links.First();
+  links.Delete();
+  links.SaveToFile();
+}
+
+void TEquationDeletion::AfterEquationDeleted(const QString& name) {
+  const bool skip = W.SKIP_FLG;
+  W.SKIP_FLG = true;
+  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) {
+    const int index = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) list->removeItem(index);
+  }
+  TTableStore& header = *W.ClientDataSet1;
+  if (header.IsEmpty()) {
+    W.SKIP_FLG = skip;
+    W.ClearBtnClick();
+    return;
+  }
+  // The grid must not keep the deleted equation's variables: a Save would give them to the
+  // equation that is now current.
+  const QString current = header.AsString(Header::FileName);
+  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS})
+    list->setCurrentIndex(list->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  W.TREE_INDEX = std::max(0, W.CMBFILE->currentIndex());
+  FSelection.ShowCurrentEquation();
+  W.SKIP_FLG = skip;
+}
+
+}  // namespace quillfer

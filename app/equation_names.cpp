@@ -1,0 +1,119 @@
+#include "app/equation_names.h"
+
+#include <QStringList>
+
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+namespace {
+
+// File names of the program's own: the record files, the groups file, the transfer tables of
+// LAN sharing and the file that holds a data table while it is restructured.
+QStringList OwnFileNames() {
+  return {records::Header::File,
+          records::Variables::File,
+          records::Links::File,
+          records::Options::File,
+          QStringLiteral("Groups.cds"),
+          QStringLiteral("Transfer.cds"),
+          QStringLiteral("Transfer2.cds"),
+          QStringLiteral("Transfer3.cds"),
+          QStringLiteral("A.cds")};
+}
+
+// Characters that separate paths or that file names cannot hold on one of the systems the
+// program runs on.
+const QString kFileNameSigns = QStringLiteral("/\\:*?\"<>|");
+
+// The mark of a deleted equation's data table.
+const QString kDeletedMark = QStringLiteral("@1");
+
+bool SameName(const QString& a, const QString& b) {
+  return QString::compare(a, b, FileNameCase()) == 0;
+}
+
+}  // namespace
+
+int EquationNameLength() {
+  static const int length =
+      records::FieldSize(records::Header::Fields(), records::Header::FileName);
+  return length;
+}
+
+Qt::CaseSensitivity FileNameCase() {
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+  return Qt::CaseInsensitive;
+#else
+  return Qt::CaseSensitive;
+#endif
+}
+
+QString EquationNameFault(const QString& name) {
+  if (name.trimmed().isEmpty()) return QStringLiteral("it is empty");
+  // A longer name would be cut on storing and no longer name its own data table.
+  if (name.size() > EquationNameLength())
+    return QStringLiteral("it is longer than %1 characters").arg(EquationNameLength());
+  if (name.front().isSpace() || name.back().isSpace())
+    return QStringLiteral("it begins or ends with a blank");
+  for (const QChar c : name) {
+    if (c.category() == QChar::Other_Control)
+      return QStringLiteral("it contains a control character");
+    if (kFileNameSigns.contains(c))
+      return QStringLiteral("it contains \"%1\", which a file name cannot hold").arg(c);
+  }
+  if (name.contains(QStringLiteral(".."))) return QStringLiteral("it contains \"..\"");
+  if (name.endsWith(kDeletedMark))
+    return QStringLiteral("it ends with \"%1\", the mark of a deleted equation's data")
+        .arg(kDeletedMark);
+  for (const QString& file : OwnFileNames())
+    if (SameName(name + QStringLiteral(".cds"), file))
+      return QStringLiteral("it names one of the program's own files");
+  return QString();
+}
+
+QString RefusedEquationNameMessage(const QString& name, const QString& fault) {
+  return QStringLiteral("The Equation Name \"%1\" cannot be used: %2.").arg(name, fault);
+}
+
+QString NameOfAnotherEquationMessage(const QString& name) {
+  return QStringLiteral(
+             "Another Equation is already named \"%1\". Please enter a different name, or attach "
+             "a number to the Name.")
+      .arg(name);
+}
+
+void RequireEquationName(const QString& name) {
+  const QString fault = EquationNameFault(name);
+  if (!fault.isEmpty()) throw EEquationName(RefusedEquationNameMessage(name, fault));
+}
+
+QString UniqueEquationName(TTableStore& headers, const QString& name) {
+  if (!headers.Active()) return name;
+  const bool ignoreCase = FileNameCase() == Qt::CaseInsensitive;
+  const auto taken = [&](const QString& candidate) {
+    return headers.Locate(records::Header::FileName, {candidate}, ignoreCase);
+  };
+  if (!taken(name)) return name;
+  for (int k = 1;; ++k) {
+    const QString candidate = name + QStringLiteral("LAN") + QString::number(k);
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+bool NameTakenByAnother(TTableStore& headers, const QString& name, const QVariant& id) {
+  if (!headers.Active()) return false;
+  for (headers.First(); !headers.Eof(); headers.Next()) {
+    if (!SameName(headers.AsString(records::Header::FileName), name)) continue;
+    if (id.isNull() || headers.AsInteger(records::Header::ID) != id.toLongLong()) return true;
+  }
+  return false;
+}
+
+QString StoredEquationName(TTableStore& headers, qint64 id) {
+  if (!headers.Active() || !headers.Locate(records::Header::ID, {id})) return QString();
+  return headers.AsString(records::Header::FileName);
+}
+
+}  // namespace quillfer

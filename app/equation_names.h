@@ -1,0 +1,55 @@
+// Equation names end up in filter texts and in file names (each equation's data table is named
+// after it), so every name that is to be stored passes one check first: a name can never widen
+// a filter, leave the data folder or land on one of the program's own files.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "engine/runtime/exceptions.h"
+
+namespace quillfer {
+
+class TTableStore;
+
+// How this system's file systems compare file names: names that differ only in case share a
+// file where the file system ignores case, so there they count as the same equation name.
+Qt::CaseSensitivity FileNameCase();
+
+// The most characters an equation name may have: what the header's name field keeps.
+int EquationNameLength();
+
+// Why `name` cannot name an equation; empty when it can.
+QString EquationNameFault(const QString& name);
+
+// The warning for a name that cannot be used, with the reason from EquationNameFault.
+QString RefusedEquationNameMessage(const QString& name, const QString& fault);
+
+// The warning for renaming an equation to the name of another.
+QString NameOfAnotherEquationMessage(const QString& name);
+
+// A name refused by the check.
+class EEquationName : public engine::Exception {
+ public:
+  explicit EEquationName(const QString& message) : engine::Exception(message.toStdU16String()) {}
+  const char16_t* ClassName() const override { return u"EEquationName"; }
+};
+
+// Raises EEquationName when `name` cannot name an equation.
+void RequireEquationName(const QString& name);
+
+// Look-ups in a header view (a table of the equation file's layout); each moves only that
+// view's cursor.
+
+// `name` when no header of the view bears it, otherwise name + "LAN" + k for the smallest free
+// k = 1, 2, ...
+QString UniqueEquationName(TTableStore& headers, const QString& name);
+
+// Whether a header other than the one whose ID is `id` bears `name`; a null `id` (a record not
+// yet posted) counts every header as another.
+bool NameTakenByAnother(TTableStore& headers, const QString& name, const QVariant& id);
+
+// The stored name of the header whose ID is `id`; a null text when there is none.
+QString StoredEquationName(TTableStore& headers, qint64 id);
+
+}  // namespace quillfer

@@ -1,0 +1,38 @@
+// Save: stores the current equation's header, its data table's first row and its variables.
+// Every check runs before anything is written: the name check, the name being free, and every
+// value cell of the grid being a number.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace quillfer {
+
+class TDataTableFile;
+class TQuillfer1;
+struct TGridVariable;
+
+class TEquationSave {
+ public:
+  TEquationSave(TQuillfer1& window, TDataTableFile& tables) : W(window), FTables(tables) {}
+
+  void Save();
+
+ private:
+  // Edits and memos bound to the header write back when they lose focus; Save takes what is
+  // typed even when the focus never left them.
+  void WriteBackTypedText();
+  // Whether the header may be stored under its name; shows the reason when not. A renamed
+  // equation's stored name goes into `renamedFrom`.
+  bool NameMayBeStored(const QString& name, QString& renamedFrom);
+  void StoreHeader();
+  // The variables and the data table of a renamed equation follow it to its new name.
+  void CarryOver(const QString& from, const QString& to, qint64 id);
+  void StoreVariables(const QString& name, qint64 id, const std::vector<TGridVariable>& rows);
+  void EnableAfterFirstSave();
+
+  TQuillfer1& W;
+  TDataTableFile& FTables;
+};
+
+}  // namespace quillfer

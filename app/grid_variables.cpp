@@ -1,0 +1,43 @@
+#include "app/grid_variables.h"
+
+#include <QTableWidget>
+
+#include "app/equation_text.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+namespace {
+
+QString CellText(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
+}  // namespace
+
+TGridVariables ReadGridVariables(const QTableWidget* grid) {
+  // The variable file keeps names of at most this many characters; a longer one would be cut
+  // and the next save would no longer find its record.
+  static const int nameLength =
+      records::FieldSize(records::Variables::Fields(), records::Variables::VarName);
+  TGridVariables read;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    TGridVariable v{CellText(grid, r, 0), CellText(grid, r, 1), CellText(grid, r, 2)};
+    if (v.Name.trimmed().isEmpty()) continue;
+    if (v.Name.size() > nameLength) {
+      read.Fault = QStringLiteral("The Variable Name \"%1\" is longer than %2 characters.")
+                       .arg(v.Name)
+                       .arg(nameLength);
+      return read;
+    }
+    if (!ReadValueText(v.ValueText, v.Value)) {
+      read.Fault = ValueNotNumberMessage(v.Name, v.ValueText);
+      return read;
+    }
+    read.Rows.push_back(v);
+  }
+  return read;
+}
+
+}  // namespace quillfer

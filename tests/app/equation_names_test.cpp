@@ -1,0 +1,37 @@
+#include "app/equation_names.h"
+
+#include <gtest/gtest.h>
+
+#include "app/platform/table_filter.h"
+
+namespace quillfer {
+namespace {
+
+TEST(EquationNamesTest, NamesThatCouldReachAnotherFileOrWidenAFilterAreRefused) {
+  const char* refused[] = {
+      "",         "   ",  " Area",     "Area ",   "Area\t",       "a/b",     "a\\b",
+      "..",       "x..y", "a:b",       "a*b",     "a?b",          "a\"b",    "a<b",
+      "a>b",      "a|b",  "EqtnHdr",   "EqtnDtl", "EqtnMtch",     "Options", "Groups",
+      "Transfer", "A",    "Transfer3", "Area@1",  "Bob's Area@1",
+  };
+  for (const char* name : refused)
+    EXPECT_FALSE(EquationNameFault(QString::fromUtf8(name)).isEmpty()) << '"' << name << '"';
+  for (const QString& name : {QStringLiteral("x\ny"), QStringLiteral("x\u0007y"),
+                              QStringLiteral("x\u007fy"), QString(51, QLatin1Char('n'))})
+    EXPECT_FALSE(EquationNameFault(name).isEmpty()) << name.toStdString();
+}
+
+TEST(EquationNamesTest, OrdinaryNamesPass) {
+  for (const char* name : {"Area", "Circle area", "a", "x.y", "Bob's Area", "Area@2", "AreaLAN1",
+                           "\xc3\x81rea", "Options2"})
+    EXPECT_EQ(EquationNameFault(QString::fromUtf8(name)), QString()) << name;
+  EXPECT_EQ(EquationNameFault(QString(50, QLatin1Char('n'))), QString());
+}
+
+TEST(EquationNamesTest, FilterValuesAreQuotedWhole) {
+  EXPECT_EQ(FieldEquals("FileName", "Bob's"), QStringLiteral("[FileName] = 'Bob''s'"));
+  EXPECT_EQ(FieldEquals("PrimaryID", 12), QStringLiteral("[PrimaryID] = '12'"));
+}
+
+}  // namespace
+}  // namespace quillfer

@@ -1,0 +1,250 @@
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/equation_names.h"
+#include "app/main_window.h"
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+class SaveTest : public AppTest {
+ protected:
+  // A first run: the window starts with the unsaved record "First Equation".
+  TQuillfer1& Start() {
+    TQuillfer1& w = StartWindow();
+    UseFakeEngine();
+    return w;
+  }
+  void Equation(const QString& name, const std::vector<TGridRow>& rows) {
+    Window->Edit2->setText(name);
+    FillGrid(*Window, rows);
+  }
+  QString AreaTable() const { return Path("Files/Area.cds"); }
+};
+
+TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemWhenSavedAgain) {
+  TQuillfer1& w = Start();
+  ASSERT_TRUE(w.FIRSTDATA_FLG);
+  Equation("Area", {{"r", "radius", "2"}});
+  w.Edit1->setText("pi*r^2");
+  QTest::keyClicks(w.Edit3, "circle");
+  ASSERT_TRUE(w.NEEDSAVE_FLG);
+  w.SaveBtn->click();
+
+  auto headers = ReadTable(Path(Header::File));
+  ASSERT_EQ(headers.size(), 1);
+  const qint64 id = headers[0][Header::ID].toLongLong();
+  EXPECT_EQ(headers[0][Header::FileName].toString(), QStringLiteral("Area"));
+  EXPECT_EQ(headers[0][Header::FileDesc].toString(), QStringLiteral("circle"));
+  EXPECT_EQ(headers[0][Header::Equation].toString(), QStringLiteral("pi*r^2"));
+  EXPECT_FALSE(headers[0][Header::EqtnIcon].toByteArray().isEmpty()) << "the picture is stored";
+  EXPECT_FALSE(headers[0][Header::LastUpDated].isNull());
+  auto variables = ReadTable(Path(Variables::File));
+  ASSERT_EQ(variables.size(), 1) << "no empty record of the new variable file is stored";
+  EXPECT_EQ(variables[0][Variables::FileName].toString(), QStringLiteral("Area"));
+  EXPECT_EQ(variables[0][Variables::LinkID].toLongLong(), id);
+  EXPECT_EQ(variables[0][Variables::VarName].toString(), QStringLiteral("r"));
+  EXPECT_EQ(variables[0][Variables::VarDesc].toString(), QStringLiteral("radius"));
+  EXPECT_EQ(variables[0][Variables::VarValue].toDouble(), 2.0);
+  EXPECT_EQ(FieldNames(AreaTable()), (QStringList{"ID", "r", "Result", "Date"}));
+  auto rows = ReadTable(AreaTable());
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["r"].toDouble(), 2.0);
+  EXPECT_FALSE(rows[0][DataTable::Date].isNull());
+
+  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  EXPECT_FALSE(w.FIRSTDATA_FLG) << "the first save ends the first run";
+  EXPECT_TRUE(w.TabControl1->isTabEnabled(1));
+  EXPECT_TRUE(w.TabControl1->isTabEnabled(2));
+  for (QPushButton* b : {w.MatchBtn, w.DeleteBtn2, w.SortBtn, w.PrintBtn, w.OptnBtn})
+    EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
+
+  FillGrid(w, {{"r", "", "3"}});
+  w.SaveBtn->click();
+  headers = ReadTable(Path(Header::File));
+  ASSERT_EQ(headers.size(), 1);
+  EXPECT_EQ(headers[0][Header::ID].toLongLong(), id);
+  variables = ReadTable(Path(Variables::File));
+  ASSERT_EQ(variables.size(), 1) << "the same record is updated";
+  EXPECT_EQ(variables[0][Variables::VarValue].toDouble(), 3.0);
+  EXPECT_EQ(variables[0][Variables::VarDesc].toString(), QStringLiteral("radius"))
+      << "an empty description cell keeps the stored one";
+  rows = ReadTable(AreaTable());
+  ASSERT_EQ(rows.size(), 1) << "the first row mirrors the equation";
+  EXPECT_EQ(rows[0]["r"].toDouble(), 3.0);
+}
+
+TEST_F(SaveTest, TypingInTheDescriptionNoLongerTrapsTheUserOnceSaved) {
+  TQuillfer1& w = Start();
+  Equation("Area", {{"r", "", "2"}});
+  w.SaveBtn->click();
+  QTest::keyClicks(w.Edit3, "more");
+  w.QuitBtn->click();
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "the close is refused while the typing is unsaved";
+  ASSERT_TRUE(w.isVisible());
+  w.SaveBtn->click();
+  EXPECT_EQ(ReadTable(Path(Header::File)).value(0)[Header::FileDesc].toString(),
+            QStringLiteral("more"));
+  w.QuitBtn->click();
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {
+  TQuillfer1& w = Start();
+  Equation("Area", {{"r", "", "2"}});
+  w.SaveBtn->click();
+  const QByteArray headerFile = FileBytes(Path(Header::File));
+  const QByteArray variableFile = FileBytes(Path(Variables::File));
+
+  w.ClearBtn->click();
+  Equation("Area", {{"h", "", "5"}});
+  w.SaveBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("Equation Name already Exists. Please enter new name or "
+                                          "attach number to Name."));
+  EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
+  EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
+  EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
+  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert) << "the record stays unsaved";
+  EXPECT_EQ(w.UniqueEquationName("Area"), QStringLiteral("AreaLAN1"));
+  EXPECT_EQ(w.UniqueEquationName("Volume"), QStringLiteral("Volume"));
+}
+
+TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
+  TQuillfer1& w = Start();
+  Equation("Area", {{"r", "", "2"}});
+  w.SaveBtn->click();
+  w.ClearBtn->click();
+  Equation("Volume", {{"h", "", "5"}});
+  w.SaveBtn->click();
+  const QByteArray headerFile = FileBytes(Path(Header::File));
+  const QByteArray variableFile = FileBytes(Path(Variables::File));
+
+  w.Edit2->setText("Area");
+  w.SaveBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, NameOfAnotherEquationMessage("Area"));
+  EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
+  EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
+
+  // Nor can the rename reach the file by another way: any post of the header is checked.
+  EXPECT_THROW(w.ClientDataSet1->Post(), EEquationName);
+}
+
+TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
+  TQuillfer1& w = Start();
+  Equation("Area", {{"r", "", "2"}});
+  w.SaveBtn->click();
+  w.Edit2->setText("Circle");
+  w.SaveBtn->click();
+  const auto variables = ReadTable(Path(Variables::File));
+  ASSERT_EQ(variables.size(), 1) << "no record stays behind under the old name";
+  EXPECT_EQ(variables[0][Variables::FileName].toString(), QStringLiteral("Circle"));
+  EXPECT_FALSE(QFile::exists(AreaTable()));
+  EXPECT_TRUE(QFile::exists(Path("Files/Circle.cds")));
+  EXPECT_EQ(w.UniqueEquationName("Area"), QStringLiteral("Area")) << "the old name is free";
+}
+
+// Regression: a value cell that is not a number stopped Save halfway, with the header and the
+// earlier rows stored.
+TEST_F(SaveTest, BadCellStopsSaveBeforeAnythingIsWritten) {
+  TQuillfer1& w = Start();
+  Equation("Area", {{"r", "", "2"}});
+  w.SaveBtn->click();
+  const QByteArray headerFile = FileBytes(Path(Header::File));
+  const QByteArray variableFile = FileBytes(Path(Variables::File));
+  const QByteArray dataTable = FileBytes(AreaTable());
+
+  const struct {
+    TGridRow Bad;
+    const char* Message;
+  } cases[] = {
+      {{"h", "", "2x"}, "The Value \"2x\" of Variable \"h\" is not a Number."},
+      {{"h", "", "abc"}, "The Value \"abc\" of Variable \"h\" is not a Number."},
+      // A longer name would be cut on storing, and the next save would add a second record.
+      {{"a_name_of_twenty_ones", "", "1"},
+       "The Variable Name \"a_name_of_twenty_ones\" is longer than 20 characters."},
+  };
+  for (const auto& c : cases) {
+    w.Edit3->setText("changed");
+    FillGrid(w, {{"r", "", "5"}, c.Bad, {"k", "", "1"}});
+    w.SaveBtn->click();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u) << c.Message;
+    EXPECT_EQ(shown[0].Text, QString::fromUtf8(c.Message));
+    EXPECT_EQ(FileBytes(Path(Header::File)), headerFile) << c.Message;
+    EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile) << c.Message;
+    EXPECT_EQ(FileBytes(AreaTable()), dataTable) << c.Message;
+    EXPECT_FALSE(w.SKIP_FLG);
+  }
+}
+
+TEST_F(SaveTest, NameBoxTakesNoMoreThanTheNameFieldKeeps) {
+  TQuillfer1& w = Start();
+  w.Edit2->clear();
+  QTest::keyClicks(w.Edit2, QString(60, QLatin1Char('n')));
+  EXPECT_EQ(w.Edit2->text().size(), 50);
+}
+
+TEST_F(SaveTest, EmptyValueCellIsStoredEmptyAndRowsWithoutANameAreNoVariables) {
+  TQuillfer1& w = Start();
+  Equation("Area", {{"r", "", ""}, {"", "", ""}, {"h", "", "4"}});
+  w.SaveBtn->click();
+  const auto variables = ReadTable(Path(Variables::File));
+  ASSERT_EQ(variables.size(), 2);
+  EXPECT_EQ(variables[0][Variables::VarName].toString(), QStringLiteral("r"));
+  EXPECT_TRUE(variables[0][Variables::VarValue].isNull());
+  EXPECT_EQ(variables[1][Variables::VarName].toString(), QStringLiteral("h"));
+  EXPECT_EQ(FieldNames(AreaTable()), (QStringList{"ID", "r", "h", "Result", "Date"}));
+}
+
+TEST_F(SaveTest, RefusedNameStopsSaveBeforeAnythingIsWritten) {
+  TQuillfer1& w = Start();
+  Equation("../Area", {{"r", "", "2"}});
+  w.SaveBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, RefusedEquationNameMessage("../Area", EquationNameFault("../Area")));
+  EXPECT_FALSE(QFile::exists(Path(Header::File)));
+  EXPECT_FALSE(QFile::exists(Path("Area.cds")));
+  EXPECT_TRUE(QDir(Path("Files")).isEmpty());
+}
+
+TEST_F(SaveTest, EveryPostOfTheHeaderPassesTheNameCheck) {
+  TQuillfer1& w = Start();
+  w.ClientDataSet1->SetValue(Header::FileName, "Files/../Options");
+  EXPECT_THROW(w.ClientDataSet1->Post(), EEquationName);
+  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert);
+}
+
+TEST_F(SaveTest, QuoteInTheNameStaysInsideItsFilter) {
+  TQuillfer1& w = Start();
+  Equation("Bob's Area", {{"r", "", "2"}});
+  w.SaveBtn->click();
+  w.ClearBtn->click();
+  Equation("Bob", {{"h", "", "7"}});
+  w.SaveBtn->click();
+  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::FileName, {"Bob's Area"}));
+  w.LoadVariables();
+  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("r"));
+}
+
+}  // namespace
+}  // namespace quillfer

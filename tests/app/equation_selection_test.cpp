@@ -1,0 +1,148 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "app/platform/field_binding.h"
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// Two saved equations, Area with a picture, a group and a comment, and Volume.
+class SelectionTest : public AppTest {
+ protected:
+  TQuillfer1& Start() {
+    WriteTable(Path(Header::File), Header::Fields(),
+               {{{Header::ID, 1},
+                 {Header::FileName, "Area"},
+                 {Header::FileDesc, "circle"},
+                 {Header::Equation, "pi*r^2"},
+                 {Header::EqtnComt, "pi*r^2 = 12.56"},
+                 {Header::EqtnIcon, PngBytes(5, Qt::red)},
+                 {Header::GroupName, "Geometry"},
+                 {Header::DateCreated, "20240305070809"}},
+                {{Header::ID, 2},
+                 {Header::FileName, "Volume"},
+                 {Header::Equation, "a*h"},
+                 {Header::EqtnIcon, QByteArray("not a picture")},
+                 {Header::GroupName, "Physics"}}});
+    WriteTable(Path(Variables::File), Variables::Fields(),
+               {{{Variables::FileName, "Area"},
+                 {Variables::LinkID, 1},
+                 {Variables::VarName, "r"},
+                 {Variables::VarValue, 2.5}},
+                {{Variables::FileName, "Volume"},
+                 {Variables::LinkID, 2},
+                 {Variables::VarName, "a"},
+                 {Variables::VarValue, 3}},
+                {{Variables::FileName, "Volume"},
+                 {Variables::LinkID, 2},
+                 {Variables::VarName, "h"},
+                 {Variables::VarValue, 4}}});
+    TQuillfer1& w = StartWindow();
+    // The lists that the equation tree and the groups window fill.
+    w.SKIP_FLG = true;
+    w.CMBFILE->addItems({"Area", "Volume"});
+    w.CMBGROUP->addItems({"Geometry", "Physics", "Misc"});
+    w.CMBFILE->setCurrentIndex(-1);
+    w.CMBGROUP->setCurrentIndex(2);
+    w.SKIP_FLG = false;
+    return w;
+  }
+  QString GridCell(int row, int column) const {
+    const QTableWidgetItem* item = Window->StrGrid1->item(row, column);
+    return item ? item->text() : QString();
+  }
+};
+
+TEST_F(SelectionTest, ChoosingAnEquationLoadsItAndClearsTheUnsavedTypingFlag) {
+  TQuillfer1& w = Start();
+  w.CMBFILE->setCurrentIndex(1);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
+  EXPECT_EQ(GridCell(1, 0), QStringLiteral("h"));
+  EXPECT_TRUE(w.Image1->pixmap().isNull()) << "an unreadable picture leaves the picture empty";
+
+  QTest::keyClicks(w.Edit3, "typed");
+  ASSERT_TRUE(w.NEEDSAVE_FLG);
+  w.CMBFILE->setCurrentIndex(0);
+  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  EXPECT_EQ(w.Edit3->text(), QStringLiteral("circle"));
+  EXPECT_EQ(MemoText(w.Memo1), QStringLiteral("pi*r^2 = 12.56"));
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(5, 5));
+  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+  EXPECT_EQ(GridCell(0, 0), QStringLiteral("r"));
+  EXPECT_EQ(GridCell(0, 2), QStringLiteral("2.5"));
+  EXPECT_EQ(w.Label6->text(), QStringLiteral("03/05/2024  07:08:09"));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Geometry"));
+}
+
+TEST_F(SelectionTest, ChoosingAnotherEquationDropsANewOneThatWasNeverSaved) {
+  TQuillfer1& w = Start();
+  w.ClearBtn->click();
+  w.Edit2->setText("Draft");
+  w.CMBFILE->setCurrentIndex(1);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(w.ClientDataSet1->RecordCount(), 2);
+  EXPECT_FALSE(w.ClientDataSet1->Locate(Header::FileName, {"Draft"}));
+}
+
+TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
+  TQuillfer1& w = Start();
+  w.CMBFILE->setCurrentIndex(1);
+  ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit)
+      << "choosing the group of the loaded equation starts an edit";
+  w.SaveBtn->click();
+  w.CMBGROUP->setCurrentIndex(0);
+  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit);
+
+  const QString picture = Path("blue.png");
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(PngBytes(7, Qt::blue));
+  file.close();
+  Dialogs.OpenFiles.push_back(picture);
+  QTest::mouseDClick(w.Image1, Qt::LeftButton);
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(7, 7));
+  w.SaveBtn->click();
+
+  w.CMBFILE->setCurrentIndex(0);
+  w.CMBFILE->setCurrentIndex(1);
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(7, 7));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Geometry"));
+  EXPECT_EQ(w.ClientDataSet1->AsString(Header::GroupName), QStringLiteral("Geometry"));
+}
+
+TEST_F(SelectionTest, CancelledPictureDialogChangesNothing) {
+  TQuillfer1& w = Start();
+  w.CMBFILE->setCurrentIndex(0);
+  w.SaveBtn->click();
+  ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse);
+  Dialogs.OpenFiles.push_back(QString());
+  QTest::mouseDClick(w.Image1, Qt::LeftButton);
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(5, 5));
+  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(SelectionTest, GroupItemIsSelectedOnlyByItsExactName) {
+  TQuillfer1& w = Start();
+  w.SelectGroupItem("Physics");
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
+  w.SelectGroupItem("physics");
+  w.SelectGroupItem("Phys");
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
+}
+
+}  // namespace
+}  // namespace quillfer
