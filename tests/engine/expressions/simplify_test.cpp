@@ -139,6 +139,20 @@ TEST(SimplifyPowers, KnownAnswers) {
   });
 }
 
+// Exponents written as exact quotients are joined under the same rule as numbers: (x^2)^(1/2)
+// is |x| and stays apart, (x^2)^(1/2)^2 is x^2. Joining them turned √(x²) into x.
+TEST(SimplifyPowers, QuotientExponentsKeepTheSignOfTheBase) {
+  CheckTable({
+      {u"(x^2)^(1/2)", u"x^2^(1/2)"},
+      {u"(x^2)^(-1/2)", u"x^2^(-1/2)"},
+      {u"(x^2)^(3/2)", u"x^2^(3/2)"},
+      {u"(x^2)^(1/3)", u"x^2^(1/3)"},
+      {u"(x^4)^(1/2)", u"x^2"},
+      {u"(x^2)^(1/2)^2", u"x^2"},
+      {u"(x^3)^(1/3)", u"x"},
+  });
+}
+
 TEST(SimplifyUnary, KnownAnswers) {
   CheckTable({
       {u"-(-x)", u"x"},
