@@ -1,6 +1,7 @@
 #include "engine/expressions/array_expressions.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/expressions/literal_expression.h"
 #include "engine/foundation/builder.h"
@@ -74,6 +75,21 @@ bool TArrayExpression::DependsOn(const UString& vName) const { return IsDependan
 
 void TArrayExpression::AddVariableNames(TStringList& names) const {
   for (const auto& e : FData) GetVariableNames(e.get(), names);
+}
+
+PExpression TArrayExpression::Derivative(const UString& vName) const {
+  return CreateArray(DataDerivatives(vName));
+}
+
+TExpressionList TArrayExpression::DataDerivatives(const UString& vName) const {
+  // A raise frees the derivatives made so far with the list.
+  return Derivatives(FData, vName);
+}
+
+PExpression TArrayExpression::DirectIntegral(const UString& vName) const {
+  std::optional<TExpressionList> integrals = Integrals(FData, vName);
+  if (!integrals) return nullptr;
+  return CreateArray(std::move(*integrals));
 }
 
 void TArrayExpression::Simplify() {

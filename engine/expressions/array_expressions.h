@@ -44,6 +44,13 @@ class TArrayExpression : public TStructuredExpression {
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
+
+  // --- calculus: item by item, into a node of the same kind and sizes ---
+  // The derivative of every item, unsimplified; an item's exception passes on.
+  PExpression Derivative(const UString& vName) const override;
+  // The antiderivative of every item; null as soon as one item has none.
+  PExpression DirectIntegral(const UString& vName) const override;
+
   // Items are simplified in place and not unwrapped.
   void Simplify() override;
   // Kind name + " expression: " + sizes.
@@ -60,6 +67,8 @@ class TArrayExpression : public TStructuredExpression {
   // --- array slots ---
   virtual int GetDimension() const { return static_cast<int>(FSize.size()); }
   virtual void SimplifyData();
+  // The Derivative of every item in order, each item whether or not it depends on vName.
+  virtual TExpressionList DataDerivatives(const UString& vName) const;
   // New node of this kind and these sizes over `items`, text NOT_DEFINED.
   virtual PExpression CreateArray(TExpressionList&& items) const = 0;
   // Reconstruct text of every item.

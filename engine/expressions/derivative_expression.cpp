@@ -1,6 +1,7 @@
 #include "engine/expressions/derivative_expression.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/integral_expression.h"
@@ -47,10 +48,52 @@ int TDerivativeExpression::IndexOfVariable(const UString& vName) const {
 // ---------------------------------------------------------------------------------------------
 // text
 
+namespace {
+
+// The reader takes an order of one superscript digit, so a derivative of a higher total order
+// is written as nested notations of at most 9 orders each: ∂¹⁰f/∂x¹⁰ as ∂⁹(∂f/∂x)/∂x⁹. The
+// outermost takes the first variables: the notations read back join into one with the
+// variables in the same order, so the text is written again the same way.
+UString NotationText(const UString& operand, bool enclose, const TStringArray& vars,
+                     const std::vector<int>& orders) {
+  constexpr int kLargestOrder = 9;
+  std::vector<int> left(vars.size());
+  long long total = 0;
+  for (std::size_t i = 0; i < vars.size(); ++i) {
+    left[i] = i < orders.size() ? orders[i] : 1;
+    total += left[i];
+  }
+  if (total <= kLargestOrder) return TBuilder::BuildDerivative(operand, enclose, vars, orders);
+  // the steps from the outermost in
+  std::vector<std::pair<TStringArray, std::vector<int>>> steps;
+  while (total > 0) {
+    auto& [stepVars, stepOrders] = steps.emplace_back();
+    int room = kLargestOrder;
+    for (std::size_t i = 0; i < vars.size() && room > 0; ++i) {
+      if (left[i] <= 0) continue;
+      const int take = std::min(left[i], room);
+      stepVars.push_back(vars[i]);
+      stepOrders.push_back(take);
+      left[i] -= take;
+      room -= take;
+      total -= take;
+    }
+  }
+  UString text = operand;
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    text = TBuilder::BuildDerivative(text, enclose, step->first, step->second);
+    // a notation as the operand of another is always bracketed
+    enclose = true;
+  }
+  return text;
+}
+
+}  // namespace
+
 UString TDerivativeExpression::Reconstruct() const {
   const UString text = Operand() ? Operand()->Reconstruct() : UString();
   if (IsDegenerated()) return text;
-  return TBuilder::BuildDerivative(text, MustEnclose(Operand(), Precedence()), FVariables, FOrders);
+  return NotationText(text, MustEnclose(Operand(), Precedence()), FVariables, FOrders);
 }
 
 void TDerivativeExpression::AddVariableNames(TStringList& names) const {
@@ -198,7 +241,8 @@ void TDerivativeExpression::Update() const {
   ClearExplicit();
   TExpressionContext* ctx = GetContext();
   if (ctx == nullptr) throw ENULLArgument(u"Derivative expression Update", u"Context");
-  if (FOrders.empty()) {
+  // The derivative of order 0 (∂⁰f/∂x⁰) is f itself, as the translator's 0-th derivative is.
+  if (FOrders.empty() || Order() == 0) {
     SetExplicit(ExplicitExpression(Operand(), false));
     return;
   }

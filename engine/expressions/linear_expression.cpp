@@ -30,6 +30,14 @@ bool IsNaNCoefficient(const TBaseExpression* a) {
   return TLiteralExpression::IsNaN(a) || (TLiteralExpression::GetRealValue(a, v) && std::isnan(v));
 }
 
+// A coefficient whose terms cancel: a sum or product that simplifies to the literal 0 (the
+// literal itself is refused by Create).
+bool IsCancellingCoefficient(const TBaseExpression* a) {
+  if (a == nullptr || dynamic_cast<const TStructuredExpression*>(a) == nullptr) return false;
+  PExpression folded = Simplified(a->Copy(false));
+  return TLiteralExpression::IsZero(folded.get());
+}
+
 PExpression CopyOf(const TBaseExpression* e) { return e ? e->Copy(false) : nullptr; }
 
 // The first sign of a term list that does not start with the chain's first term is dropped;
@@ -202,8 +210,9 @@ std::unique_ptr<TLinearExpression> TLinearExpression::Extract(const TBaseExpress
   } else {
     return nullptr;
   }
-  // A NaN coefficient is no linear form.
-  if (IsNaNCoefficient(a.get())) return nullptr;
+  // A NaN coefficient is no linear form; nor is one whose terms cancel (2*x-3*x+x): the
+  // expression does not change with the variable, and every rule would divide by it.
+  if (IsNaNCoefficient(a.get()) || IsCancellingCoefficient(a.get())) return nullptr;
   return Create(UString(NotDefinedText), TVariableExpression::Create(vName), std::move(a),
                 std::move(b));
 }

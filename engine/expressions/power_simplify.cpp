@@ -8,8 +8,10 @@
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/unary_expression.h"
+#include "engine/foundation/fraction.h"
 #include "engine/foundation/numeric.h"
 #include "engine/foundation/utilities.h"
+#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
@@ -41,6 +43,20 @@ bool LosesSign(TFloat first, TFloat product) {
   const bool evenFirst = TUtilities::IsInteger(first, k) && k % 2 == 0;
   const bool evenProduct = TUtilities::IsInteger(product, k) && k % 2 == 0;
   return evenFirst && !evenProduct;
+}
+
+// The value of an exponent written as a number or as an exact quotient of integers (the 1/2
+// of a root's derivative, (x^2)^(1/2-1)).
+bool NumericExponent(const TBaseExpression* e, TFloat& v) {
+  if (TLiteralExpression::IsRealValue(e, v)) return true;
+  TFraction r = TFraction::Unity();
+  try {
+    if (!TProductExpression::IsRational(e, r)) return false;
+  } catch (const EZeroDivide&) {
+    return false;
+  }
+  v = r.ToFloat();
+  return true;
 }
 
 }  // namespace
@@ -83,7 +99,7 @@ bool TPowerExpression::HidesSignOfBase() const {
   TFloat first = 0;
   for (std::size_t i = 1; i < FOperands.size(); ++i) {
     TFloat v = 0;
-    if (!TLiteralExpression::IsRealValue(FOperands[i].get(), v)) return false;
+    if (!NumericExponent(FOperands[i].get(), v)) return false;
     if (i == 1) first = v;
     product *= v;
   }

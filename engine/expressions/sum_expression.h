@@ -50,6 +50,10 @@ class TSumExpression : public TBinaryOperationsExpression {
   static PExpression CreateSum(PExpression x1, PExpression x2, const UString& sign);
   // One walk of MergeOperands; whether it changed the sum.
   bool MergeWalk();
+  // One round of ReduceOperands' like terms; whether any term was collected.
+  bool CollectLikeTerms();
+  // Some operand after the first is a product (only a product can match a negated one).
+  bool HasLaterProduct() const;
   // The exact fraction n/d of x when one fits FractionLimit, else the real literal of x.
   static PExpression MakeConstant(TFloat x);
 };

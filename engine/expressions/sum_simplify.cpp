@@ -24,6 +24,21 @@ bool IsMinusSign(const UString& sign) {
   return TUtilities::GetOperatorType(sign, oaBinary) == otSubtract;
 }
 
+// The simplified negation of a product led by a negative number or a negation (-4*x gives
+// 4*x); null for any other term.
+PExpression NegatedLeadingProduct(const TBaseExpression* e) {
+  auto product = dynamic_cast<const TProductExpression*>(e);
+  if (product == nullptr || product->IsDegenerated() || product->Operands().empty()) return nullptr;
+  const TBaseExpression* first = product->Operands()[0].get();
+  TFloat v = 0;
+  if (!IsMinus(first) && !(TLiteralExpression::IsRealValue(first, v) && v < 0)) return nullptr;
+  PExpression copy = product->Copy(false);
+  auto negated = dynamic_cast<TProductExpression*>(copy.get());
+  if (negated == nullptr) return nullptr;
+  negated->Negate();
+  return Simplified(std::move(copy));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -107,15 +122,52 @@ bool TSumExpression::MergeWalk() {
 
 void TSumExpression::ReduceOperands() {
   if (OperationCount() <= 0) return;
+  // A collected term may match an earlier one (2*x-x-x gives 2*x-2*x): collect again until
+  // nothing matches, so a sum whose terms cancel ends as 0 before anything reads it.
+  for (int passes = 1; CollectLikeTerms(); ++passes) CheckPassRepeat(passes, u"sum like terms");
+  // Zero terms after the first
+  for (int k = static_cast<int>(FOperators.size()) - 1; k >= 0; --k) {
+    if (TLiteralExpression::IsZero(FOperands[static_cast<std::size_t>(k) + 1].get())) {
+      DeleteOperation(k);
+    }
+  }
+  // A leading zero: 0-x = -x
+  if (OperationCount() > 0 && TLiteralExpression::IsZero(FOperands[0].get())) {
+    const bool minus = IsMinusSign(FOperators[0]);
+    DeleteOperand(0);
+    if (minus) {
+      FOperands[0] = TUnaryOperatorExpression::Negate(std::move(FOperands[0]));
+      FOperands[0]->Simplify();
+    }
+  }
+}
+
+bool TSumExpression::HasLaterProduct() const {
+  for (std::size_t i = 1; i < FOperands.size(); ++i) {
+    if (dynamic_cast<const TProductExpression*>(FOperands[i].get()) != nullptr) return true;
+  }
+  return false;
+}
+
+// One round over the terms; whether any term was collected.
+bool TSumExpression::CollectLikeTerms() {
+  bool collected = false;
   TStringList texts = GetReconstructed(FOperands);
   for (std::size_t idx = 0; idx + 1 < FOperands.size(); ++idx) {
     // Every sign but "-" counts as "+" here.
     std::int64_t total = idx > 0 && IsMinusSign(FOperators[idx - 1]) ? -1 : 1;
     const bool leadingNegation = idx == 0 && IsMinus(FOperands[0].get());
+    // A leading -4*x is the negation of 4*x, as a later term would be written.
+    PExpression negatedProduct = idx == 0 && !leadingNegation && HasLaterProduct()
+                                     ? NegatedLeadingProduct(FOperands[0].get())
+                                     : nullptr;
     if (leadingNegation) {
       total = -1;
       texts[0] =
           static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
+    } else if (negatedProduct) {
+      total = -1;
+      texts[0] = negatedProduct->Reconstruct();
     }
     bool matched = false;
     for (std::size_t j = FOperands.size() - 1; j > idx; --j) {
@@ -125,9 +177,14 @@ void TSumExpression::ReduceOperands() {
       texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(j));
       matched = true;
     }
-    if (!matched) continue;
+    if (!matched) {
+      if (idx == 0) texts[0] = FOperands[0]->Reconstruct();
+      continue;
+    }
+    collected = true;
     PExpression base = std::move(FOperands[idx]);
     if (leadingNegation) base = StripMinus(std::move(base));
+    if (negatedProduct) base = std::move(negatedProduct);
     if (total == 0) {
       FOperands[idx] = TLiteralExpression::MakeZero();
     } else {
@@ -144,21 +201,7 @@ void TSumExpression::ReduceOperands() {
     }
     texts[idx] = FOperands[idx]->Reconstruct();
   }
-  // Zero terms after the first
-  for (int k = static_cast<int>(FOperators.size()) - 1; k >= 0; --k) {
-    if (TLiteralExpression::IsZero(FOperands[static_cast<std::size_t>(k) + 1].get())) {
-      DeleteOperation(k);
-    }
-  }
-  // A leading zero: 0-x = -x
-  if (OperationCount() > 0 && TLiteralExpression::IsZero(FOperands[0].get())) {
-    const bool minus = IsMinusSign(FOperators[0]);
-    DeleteOperand(0);
-    if (minus) {
-      FOperands[0] = TUnaryOperatorExpression::Negate(std::move(FOperands[0]));
-      FOperands[0]->Simplify();
-    }
-  }
+  return collected;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,11 +54,11 @@ PExpression TUnaryOperatorExpression::DirectIntegral(const UString& vName) const
       break;
     }
     case otAbsolute: {
-      // ∫|u| = sgn(u)*∫u
-      PExpression r = FOperand->Integrate(vName);
-      if (!r) return nullptr;
-      result = TProductExpression::MakeProduct(
-          TFunctionExpression::CreateSimple(u"sgn", FOperand->Copy(false)), std::move(r));
+      // |u| integrates as abs(u): sgn(u)*∫u would jump where u changes sign unless ∫u is
+      // zero there, which only the function's own rule (linear u) makes sure of.
+      PExpression f = TFunctionExpression::CreateSimple(u"abs", FOperand->Copy(false));
+      f->SetContext(GetContext());
+      result = f->DirectIntegral(vName);
       break;
     }
     case otFactorial:

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
+#include "chain_test_support.h"
 #include "engine/expressions/expression_context.h"
+#include "engine/expressions/translator.h"
 #include "engine/foundation/complex.h"
+#include "engine/foundation/variables.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
+#include "engine/runtime/value.h"
 #include "support/trees.h"
 
 namespace engine {
@@ -199,6 +206,89 @@ TEST(ArrayExpression, ReleaseHandsItemsOverAndContextReachesThem) {
   EXPECT_EQ(items.size(), 2u);
   EXPECT_EQ(a->Length(), 0);
   EXPECT_EQ(a->Dimension(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// calculus
+
+// The derivative is a node of the same kind and sizes over the raw item derivatives; every
+// item is differentiated, also the constant one.
+TEST(ArrayCalculus, DerivativeIsTheArrayOfRawItemDerivatives) {
+  TTranslator t;
+  PExpression e = TBaseExpression::Build(t.Context(), u"[x x^2 3]");
+  auto a = As<TVectorExpression>(e);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->DataDerivatives(u"x").size(), 3u);
+  PExpression d = a->Derivative(u"x");
+  auto v = As<TVectorExpression>(d);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Sizes(), a->Sizes());
+  EXPECT_EQ(v->Reconstruct(), u"[1 2*x*1 0]");
+  EXPECT_EQ(v->PrimaryValue(), u"NOT_DEFINED");
+
+  PExpression m = TBaseExpression::Build(t.Context(), u"[[x 2] [3 x] [x 1]]");
+  PExpression dm = m->Derivative(u"x");
+  auto matrix = As<TMatrixExpression>(dm);
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(matrix->Sizes(), (TArraySizes{3, 2}));
+}
+
+// Translator texts, and every item of the result checked by a central difference: a derivative
+// item against the difference of its source item, an integral item's difference against its
+// source item.
+TEST(ArrayCalculus, DerivativesAndIntegralsItemByItemAgreeWithDifferences) {
+  const struct {
+    bool integral;
+    const char16_t* formula;
+    const char16_t* result;
+  } cases[] = {
+      {false, u"[x x^2 3]", u"[1 2*x 0]"},
+      {false, u"[[x y] [x*y sin(x)]]", u"[[1 0] [y cos(x)]]"},
+      {false, u"[[[x 1]] [[2 sin(x)]]]", u"[[[1 0]] [[0 cos(x)]]]"},
+      {false, u"[e^(2*x) \u221Ax]", u"[e^(2*x)*2 1/2/\u221Ax]"},
+      {true, u"[x 2]", u"[1/2*x^2 2*x]"},
+      {true, u"[[x 1] [cos(x) e^x]]", u"[[1/2*x^2 x] [sin(x) e^x]]"},
+      {true, u"[[[x 1]] [[2 sin(x)]]]", u"[[[1/2*x^2 x]] [[2*x -cos(x)]]]"},
+  };
+  const TFloat x0 = 0.83, h = 1e-5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.formula));
+    TTranslator t;
+    ASSERT_TRUE(t.Add(u"x", x0));
+    ASSERT_TRUE(t.Add(u"y", 1.7));
+    const UString r = c.integral ? t.Integral(c.formula, u"x") : t.Derivative(c.formula, u"x");
+    EXPECT_EQ(r, c.result);
+    PExpression source = TBaseExpression::Build(t.Context(), c.formula);
+    PExpression result = TBaseExpression::Build(t.Context(), r);
+    auto from = As<TArrayExpression>(source);
+    auto to = As<TArrayExpression>(result);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    ASSERT_EQ(to->Sizes(), from->Sizes());
+    // the value of an item with x moved by dx
+    auto at = [&](const TBaseExpression* item, TFloat dx) {
+      t.Get(u"x")->SetValue(TValue::From<TFloat>(x0 + dx));
+      const TFloat v = t.Calculate(item).AsFloat();
+      t.Get(u"x")->SetValue(TValue::From<TFloat>(x0));
+      return v;
+    };
+    for (int i = 0; i < from->Length(); ++i) {
+      const TBaseExpression* differenced = c.integral ? to->Data()[i].get() : from->Data()[i].get();
+      const TBaseExpression* compared = c.integral ? from->Data()[i].get() : to->Data()[i].get();
+      const TFloat quotient = (at(differenced, h) - at(differenced, -h)) / (2 * h);
+      EXPECT_NEAR(at(compared, 0), quotient, 1e-6 * (1 + std::fabs(quotient))) << "item " << i;
+    }
+  }
+}
+
+// One item without an antiderivative or a derivative fails the whole array.
+TEST(ArrayCalculus, OneItemWithoutAResultFailsTheArray) {
+  TTranslator t;
+  PExpression e = TBaseExpression::Build(t.Context(), u"[x sin(x)^x]");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->DirectIntegral(u"x"), nullptr);
+  EXPECT_THROW(t.Integral(u"[x sin(x)^x]", u"x"), EExpressionIntegral);
+  EXPECT_THROW(t.Derivative(u"[x ~x]", u"x"), EOperatorDerivative);
 }
 
 }  // namespace

@@ -77,13 +77,31 @@ TEST(LinearExtract, FormsAndRejections) {
     const char16_t* a;  // null: not linear
     const char16_t* b;  // null: no offset
   } cases[] = {
-      {u"x", u"1", nullptr},          {u"-x", u"-1", nullptr},      {u"2*x+1", u"2", u"1"},
-      {u"y-x", u"-1", u"y"},          {u"x/2", u"1/2", nullptr},    {u"x*2/3", u"2/3", nullptr},
-      {u"2*x/3", u"2/3", nullptr},    {u"a*x+b*x+c", u"a+b", u"c"}, {u"x+x", u"1+1", nullptr},
-      {u"-(2*x+1)", u"-2", u"-1"},    {u"x^1", u"1", nullptr},      {u"x^2", nullptr, nullptr},
-      {u"2/x", nullptr, nullptr},     {u"x*x", nullptr, nullptr},   {u"sin(x)", nullptr, nullptr},
-      {u"y+1", nullptr, nullptr},     {u"3", nullptr, nullptr},     {u"NaN*x", nullptr, nullptr},
+      {u"x", u"1", nullptr},
+      {u"-x", u"-1", nullptr},
+      {u"2*x+1", u"2", u"1"},
+      {u"y-x", u"-1", u"y"},
+      {u"x/2", u"1/2", nullptr},
+      {u"x*2/3", u"2/3", nullptr},
+      {u"2*x/3", u"2/3", nullptr},
+      {u"a*x+b*x+c", u"a+b", u"c"},
+      {u"x+x", u"1+1", nullptr},
+      {u"-(2*x+1)", u"-2", u"-1"},
+      {u"x^1", u"1", nullptr},
+      {u"x^2", nullptr, nullptr},
+      {u"2/x", nullptr, nullptr},
+      {u"x*x", nullptr, nullptr},
+      {u"sin(x)", nullptr, nullptr},
+      {u"y+1", nullptr, nullptr},
+      {u"3", nullptr, nullptr},
+      {u"NaN*x", nullptr, nullptr},
       {u"NaN*x+1", nullptr, nullptr},
+      // coefficients that cancel: every rule would divide by them
+      {u"2*x-3*x+x", nullptr, nullptr},
+      {u"x-x+1", nullptr, nullptr},
+      {u"x*(y-y)", nullptr, nullptr},
+      {u"x/2-x*0.5", nullptr, nullptr},
+      {u"2*x-x", u"2-1", nullptr},
   };
   for (const auto& c : cases) {
     PExpression e = Parse(c.text);

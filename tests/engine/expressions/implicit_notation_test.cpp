@@ -86,18 +86,67 @@ TEST(NotationThroughTranslator, SignsAndRootsOverNotationsAreWrittenBack) {
   EXPECT_EQ(t.Derivative(u"2-\u2202(x^3)/\u2202x", u"x"), u"-(\u2202\u00B2x^3/\u2202x\u00B2)");
 }
 
-TEST(NotationThroughTranslator, NotationWithoutExplicitFormulaIsRefused) {
+// The derivative of order 0 is its operand, as the translator's 0-th derivative is; the
+// notation had no explicit tree and calculating it raised an internal "Explict formula" error.
+TEST(NotationThroughTranslator, ZeroOrderNotationIsItsOperand) {
   TTranslator t;
-  ASSERT_TRUE(t.Add(u"x", 1.0));
-  // order 0 in every variable: nothing to differentiate, so no explicit tree
-  try {
-    t.Calculate(u"∂⁰x/∂x⁰");
-    FAIL() << "no formula without an explicit tree";
-  } catch (const ENULLArgument& e) {
-    EXPECT_EQ(e.Message(),
-              u"NULL argument not allowed. Method - Build implicit operation formula, argument - "
-              u"Explict formula.");
+  ASSERT_TRUE(t.Add(u"x", 1.5));
+  ASSERT_TRUE(t.Add(u"y", -0.4));
+  const struct {
+    const char16_t* text;
+    double value;
+  } cases[] = {
+      {u"∂⁰x/∂x⁰", 1.5},
+      {u"∂⁰(x^3)/∂x⁰", 1.5 * 1.5 * 1.5},
+      {u"∂⁰(x*y)/∂x⁰∂y⁰", 1.5 * -0.4},
+      {u"2*(∂⁰(x^2)/∂x⁰)-1", 2 * 1.5 * 1.5 - 1},
+      // an order-0 variable beside others adds no step
+      {u"∂²(x^3*y)/∂x²∂y⁰", 6 * 1.5 * -0.4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(t.Calculate(c.text).AsFloat(), c.value, 1e-12) << ToUtf8(UString(c.text));
+    const UString simplified = t.Simplify(c.text);
+    EXPECT_NEAR(t.Calculate(simplified).AsFloat(), c.value, 1e-12) << ToUtf8(simplified);
   }
+  // one order more by x is the first derivative
+  EXPECT_NEAR(t.Calculate(t.Derivative(u"∂⁰(x^3)/∂x⁰", u"x")).AsFloat(), 3 * 1.5 * 1.5, 1e-12);
+}
+
+// Orders above 9 have no single superscript digit the reader takes: such a derivative is
+// written as nested notations of at most 9 orders each, and every text reads back to the value
+// of its own arithmetic. ∂¹⁰x^12/∂x¹⁰ failed to read ("order mismatch").
+TEST(NotationThroughTranslator, OrdersAboveNineAreWrittenSoThatTheyReadBack) {
+  const double x = 1.3, y = 0.7;
+  // d^k/dv^k v^n = n!/(n-k)! v^(n-k)
+  auto falling = [](int n, int k, double v) {
+    double r = 1;
+    for (int i = 0; i < k; ++i) r *= n - i;
+    return r * std::pow(v, n - k);
+  };
+  TTranslator t;
+  ASSERT_TRUE(t.Add(u"x", x));
+  ASSERT_TRUE(t.Add(u"y", y));
+  const struct {
+    UString text;
+    double value;
+  } cases[] = {
+      {t.Derivative(u"∂⁹(x^12)/∂x⁹", u"x"), falling(12, 10, x)},
+      {t.Derivative(u"∂⁹(x^12)/∂x⁹", u"x", 3), falling(12, 12, x)},
+      {t.Derivative(u"∂⁹(x^12*y^9)/∂x⁵∂y⁴", u"y"), falling(12, 5, x) * falling(9, 5, y)},
+      {t.Derivative(u"∂⁹(x^12*y^9)/∂x⁵∂y⁴", u"x"), falling(12, 6, x) * falling(9, 4, y)},
+      {t.Simplify(u"∂(∂⁹(x^12)/∂x⁹)/∂x"), falling(12, 10, x)},
+      {t.Derivative(u"∂⁹(∂⁹(x^20)/∂x⁹)/∂x⁹", u"x"), falling(20, 19, x)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    ASSERT_FALSE(c.text.empty());
+    double value = 0;
+    ASSERT_NO_THROW(value = t.Calculate(c.text).AsFloat());
+    EXPECT_NEAR(value, c.value, 1e-12 * std::fabs(c.value));
+    // written again the same way
+    EXPECT_EQ(t.Simplify(t.Simplify(c.text)), t.Simplify(c.text));
+  }
+  EXPECT_EQ(cases[0].text, u"∂⁹(∂x^12/∂x)/∂x⁹");
 }
 
 TEST(NotationTrees, VariableNamesValuesAndExplicitCopies) {

@@ -2,11 +2,16 @@
 // the kinds without a rule, and the simplified results through the translator.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/expressions/unary_expression.h"
+#include "engine/foundation/variables.h"
 #include "engine/runtime/exceptions.h"
+#include "engine/runtime/value.h"
 #include "support/primitive_check.h"
 #include "support/raised.h"
 #include "support/trees.h"
@@ -153,6 +158,44 @@ TEST(NodeDerivative, DerivativesAgreeWithDifferenceQuotients) {
     const UString d = t.Derivative(f, u"x");
     TPrimitiveCheck check(t);
     check.ExpectAgrees(*check.Tree(d), *check.Tree(f), 0.7);
+  }
+}
+
+// √ of an even power is the absolute value: its derivative changes sign with the base. The
+// simplifier joined (x^2)^(1/2-1) into x^-1, so √(x²) differentiated to 1 everywhere.
+TEST(NodeDerivative, RootOfAnEvenPowerDifferentiatesWithTheSignOfItsBase) {
+  const TFloat y = 1.3;
+  auto sgn = [](TFloat v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; };
+  const struct {
+    const char16_t* formula;
+    std::function<TFloat(TFloat)> slope;
+  } cases[] = {
+      {u"sqrt(x^2)", [&](TFloat x) { return sgn(x); }},
+      {u"root{2}(x^2)", [&](TFloat x) { return sgn(x); }},
+      {u"\u221A(x^2)", [&](TFloat x) { return sgn(x); }},
+      {u"(x^2)^(1/2)", [&](TFloat x) { return sgn(x); }},
+      {u"sqrt(x*x)", [&](TFloat x) { return sgn(x); }},
+      {u"(x^4)^(1/4)", [&](TFloat x) { return sgn(x); }},
+      {u"x*sqrt(x^2)", [&](TFloat x) { return 2 * std::fabs(x); }},
+      {u"(x^2)^(3/2)", [&](TFloat x) { return 3 * x * std::fabs(x); }},
+      {u"root{4}(x^2)", [&](TFloat x) { return sgn(x) / (2 * std::sqrt(std::fabs(x))); }},
+      {u"root{3}(x^2)", [&](TFloat x) { return 2.0 / 3 * sgn(x) / std::cbrt(std::fabs(x)); }},
+      {u"sqrt(sin(x)^2)", [&](TFloat x) { return sgn(std::sin(x)) * std::cos(x); }},
+      // -cos(|x|)/y² + 7 - y
+      {u"cos(0-sqrt(x*x))/(y*(-y))+(7-y)",
+       [&](TFloat x) { return std::sin(std::fabs(x)) * sgn(x) / (y * y); }},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    ASSERT_TRUE(t.Add(u"x", 0.0));
+    ASSERT_TRUE(t.Add(u"y", y));
+    const UString d = t.Derivative(c.formula, u"x");
+    for (TFloat x : {-0.53, -1.7, 0.8, 2.3}) {
+      t.Get(u"x")->SetValue(TValue::From<TFloat>(x));
+      const TFloat expected = c.slope(x);
+      EXPECT_NEAR(t.Calculate(d).AsFloat(), expected, 1e-12 * (1 + std::fabs(expected)))
+          << ToUtf8(c.formula) << " -> " << ToUtf8(d) << " at x = " << x;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // and on raw trees where the unsimplified shape is the point.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/expressions/base_expression.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/product_expression.h"
@@ -130,6 +132,67 @@ TEST(NodeIntegral, DefiniteIntegralOfAPower) {
   TTranslator t;
   EXPECT_DOUBLE_EQ(t.Integrate(u"x^2", u"x", u"0", u"3").AsFloat(), 9);
   EXPECT_NEAR(t.Integrate(u"sin(x)", u"x", u"0", u"3.141592653589793").AsFloat(), 2, 1e-12);
+}
+
+// Absolute-value bars integrate as abs() does. sgn(u)*∫u jumped where u changes sign
+// (∫|x-1| over [0, 2] was 0); each definite integral is checked against a composite Simpson
+// sum that spans the kink.
+TEST(NodeIntegral, AbsoluteBarsIntegrateAsTheAbsFunction) {
+  const struct {
+    const char16_t* bars;
+    const char16_t* function;
+    double lower, upper;
+    std::function<double(double)> f;
+  } cases[] = {
+      {u"|x-1|", u"abs(x-1)", 0, 2, [](double x) { return std::fabs(x - 1); }},
+      {u"|2*x+1|", u"abs(2*x+1)", -1, 1, [](double x) { return std::fabs(2 * x + 1); }},
+      {u"|x|", u"abs(x)", -1, 2, [](double x) { return std::fabs(x); }},
+      {u"|3-x|", u"abs(3-x)", 0, 5, [](double x) { return std::fabs(3 - x); }},
+      {u"|x/2-1|", u"abs(x/2-1)", -1, 5, [](double x) { return std::fabs(x / 2 - 1); }},
+      {u"2*|x-1|", u"2*abs(x-1)", 0, 3, [](double x) { return 2 * std::fabs(x - 1); }},
+      {u"|x-1|+|x+1|", u"abs(x-1)+abs(x+1)", -2, 3,
+       [](double x) { return std::fabs(x - 1) + std::fabs(x + 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.bars));
+    TTranslator t;
+    EXPECT_EQ(t.Integral(c.bars, u"x"), t.Integral(c.function, u"x"));
+    const int n = 4000;
+    const double h = (c.upper - c.lower) / n;
+    double simpson = c.f(c.lower) + c.f(c.upper);
+    for (int i = 1; i < n; ++i) simpson += (i % 2 == 1 ? 4 : 2) * c.f(c.lower + i * h);
+    simpson *= h / 3;
+    const double value = t.Integrate(c.bars, u"x", IntToStr(static_cast<std::int64_t>(c.lower)),
+                                     IntToStr(static_cast<std::int64_t>(c.upper)))
+                             .AsFloat();
+    EXPECT_NEAR(value, simpson, 1e-6 * (1 + std::fabs(simpson)));
+  }
+}
+
+// Bars over an operand that is not linear have no rule; whatever an integrator finds must still
+// give the area across the operand's zeros (sgn(u)*∫u did not).
+TEST(NodeIntegral, BarsOverANonlinearOperandGiveNoJumpingPrimitive) {
+  const struct {
+    const char16_t* formula;
+    std::function<double(double)> f;
+  } cases[] = {
+      {u"|x^2-1|", [](double x) { return std::fabs(x * x - 1); }},
+      {u"|sin(x)|", [](double x) { return std::fabs(std::sin(x)); }},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    const int n = 4000;
+    const double lower = -2, upper = 3, h = (upper - lower) / n;
+    double simpson = c.f(lower) + c.f(upper);
+    for (int i = 1; i < n; ++i) simpson += (i % 2 == 1 ? 4 : 2) * c.f(lower + i * h);
+    simpson *= h / 3;
+    try {
+      EXPECT_NEAR(t.Integrate(c.formula, u"x", u"-2", u"3").AsFloat(), simpson, 1e-5)
+          << ToUtf8(c.formula);
+    } catch (const EExpressionIntegral&) {
+      // no antiderivative found: a sound answer
+    }
+  }
 }
 
 // A tree nested past the recursion bound answers "no result" instead of exhausting the stack;

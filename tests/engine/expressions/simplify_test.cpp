@@ -116,6 +116,41 @@ TEST(SimplifyPowers, KnownAnswers) {
   });
 }
 
+// Exponents written as exact quotients are joined under the same rule as numbers: (x^2)^(1/2)
+// is |x| and stays apart, (x^2)^(1/2)^2 is x^2. Joining them turned √(x²) into x.
+TEST(SimplifyPowers, QuotientExponentsKeepTheSignOfTheBase) {
+  ExpectSimplifiedFixedPoints({
+      {u"(x^2)^(1/2)", u"x^2^(1/2)"},
+      {u"(x^2)^(-1/2)", u"x^2^(-1/2)"},
+      {u"(x^2)^(3/2)", u"x^2^(3/2)"},
+      {u"(x^2)^(1/3)", u"x^2^(1/3)"},
+      {u"(x^4)^(1/2)", u"x^2"},
+      {u"(x^2)^(1/2)^2", u"x^2"},
+      {u"(x^3)^(1/3)", u"x"},
+  });
+}
+
+// Like terms are collected until none match, and a leading product with a negative number is
+// the negation of the same product written later: the sum of exponents of a^(-4*x)*a^(4*x)
+// stayed -4*x+4*x, and an integral divided by its coefficient 0.
+TEST(SimplifySums, CancellingTermsEndAsZero) {
+  ExpectSimplifiedFixedPoints({
+      {u"-4*x+4*x", u"0"},
+      {u"-(4*x)+4*x", u"0"},
+      {u"2*x-x-x", u"0"},
+      {u"x+x-2*x", u"0"},
+      {u"-x*y+x*y", u"0"},
+      {u"-4*x+4*x+1", u"1"},
+      {u"y-4*x+4*x", u"y"},
+      {u"-4*x+4*x+4*x", u"4*x"},
+      {u"-4*x-4*x", u"-8*x"},
+      {u"x+x+x-x", u"2*x"},
+      // only identical texts are alike
+      {u"-4*x+y", u"-4*x+y"},
+      {u"-2*x+3*x", u"-2*x+3*x"},
+  });
+}
+
 TEST(SimplifyUnary, KnownAnswers) {
   ExpectSimplifiedFixedPoints({
       {u"-(-x)", u"x"},
