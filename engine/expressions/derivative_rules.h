@@ -157,3 +157,36 @@ void DiscoverRealizedInstances(TClass root,
 void RegisterDerivativeRuleClasses();
 
 }  // namespace engine
+
+// Declarations of concrete rules over the shape bases: each states only the outer derivative.
+// f(u): at a simplified copy of u.
+#define ZV_SIMPLE_DERIVATIVE(Name)                                                \
+  class Name : public ::engine::TSimpleFunctionalDerivative {                     \
+    ZV_CLASS_DECL(Name)                                                           \
+   public:                                                                        \
+    static bool IsRealized() { return true; }                                     \
+    ::engine::UString GetFunctionName() const override;                           \
+    ::engine::PExpression MakeDerivative(::engine::PExpression u) const override; \
+  };
+
+// f{p}(u)
+#define ZV_PARAMETRIC_DERIVATIVE(Name)                                            \
+  class Name : public ::engine::TParametricFunctionalDerivative {                 \
+    ZV_CLASS_DECL(Name)                                                           \
+   public:                                                                        \
+    static bool IsRealized() { return true; }                                     \
+    ::engine::UString GetFunctionName() const override;                           \
+    ::engine::PExpression MakeDerivative(::engine::PExpression p,                 \
+                                         ::engine::PExpression u) const override; \
+  };
+
+// f{p1 p2}(u)
+#define ZV_BIPARAMETRIC_DERIVATIVE(Name)                                                     \
+  class Name : public ::engine::TBiparametricFunctionalDerivative {                          \
+    ZV_CLASS_DECL(Name)                                                                      \
+   public:                                                                                   \
+    static bool IsRealized() { return true; }                                                \
+    ::engine::UString GetFunctionName() const override;                                      \
+    ::engine::PExpression MakeDerivative(::engine::PExpression p1, ::engine::PExpression p2, \
+                                         ::engine::PExpression u) const override;            \
+  };

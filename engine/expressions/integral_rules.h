@@ -125,3 +125,14 @@ class TAutoIntegralContext : public TIntegralContext {
 void RegisterIntegralRuleClasses();
 
 }  // namespace engine
+
+// Declaration of a concrete rule F(u) over TSimpleFunctionalIntegral, at an unsimplified copy
+// of u.
+#define ZV_SIMPLE_PRIMITIVE(Name)                                               \
+  class Name : public ::engine::TSimpleFunctionalIntegral {                     \
+    ZV_CLASS_DECL(Name)                                                         \
+   public:                                                                      \
+    static bool IsRealized() { return true; }                                   \
+    ::engine::UString GetFunctionName() const override;                         \
+    ::engine::PExpression MakeIntegral(::engine::PExpression u) const override; \
+  };
