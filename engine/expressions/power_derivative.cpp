@@ -1,4 +1,4 @@
-// Derivatives of powers and arrow chains.
+// Derivatives of powers.
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
@@ -6,7 +6,6 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/foundation/literals.h"
 #include "engine/foundation/parser.h"
-#include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
 namespace engine {
@@ -82,11 +81,6 @@ PExpression TPowerExpression::PowerDerivative(PExpression f, PExpression g, cons
   if (!e) e = MinusOne(g->Copy(false));
   PExpression df = f->Derivative(vName);
   return Chain3(std::move(g), MakePower(std::move(f), std::move(e)), std::move(df));
-}
-
-PExpression TArrowExpression::Derivative(const UString& vName) const {
-  if (!DependsOn(vName)) return TLiteralExpression::MakeZero();
-  throw EOperationsDerivative(BinaryType());
 }
 
 }  // namespace engine

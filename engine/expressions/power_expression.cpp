@@ -8,7 +8,6 @@
 namespace engine {
 
 ZV_CLASS_DEF(TPowerExpression, TBinaryOperationsExpression)
-ZV_CLASS_DEF(TArrowExpression, TBinaryOperationsExpression)
 
 namespace {
 
@@ -72,10 +71,6 @@ PExpression TPowerExpression::MakeSquareRoot(PExpression value) {
   RequireOperand(value, u"MakeSquareRoot", u"value");
   if (PExpression s = SpecialLiteral(value.get())) return s;
   return MakePower(std::move(value), TProductExpression::MakeHalf());
-}
-
-int TArrowExpression::GetOperationPrecedence() const {
-  return TUtilities::GetOperatorPrecedence(otLeftarrow);
 }
 
 }  // namespace engine
