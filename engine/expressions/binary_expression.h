@@ -88,6 +88,16 @@ class TBinaryOperationsExpression : public TStructuredExpression {
                                 TStringList operators);
   // The expressions joined by `Sign` (one chain of the sign's class); null for none.
   static PExpression MakeBinary(TExpressionList expressions, const UString& Sign);
+  // A new chain of the kind TChain over the two operands joined by sign, with the text
+  // NOT_DEFINED; nothing is folded.
+  template <class TChain>
+  static PExpression MakeChainOfTwo(PExpression operand1, PExpression operand2, UString sign) {
+    TExpressionList operands;
+    operands.push_back(std::move(operand1));
+    operands.push_back(std::move(operand2));
+    return std::make_unique<TChain>(UString(NotDefinedText), TStringList{std::move(sign)},
+                                    std::move(operands));
+  }
 
  protected:
   // List edits of the passes; an invalid index raises EArgumentOutOfRangeException before

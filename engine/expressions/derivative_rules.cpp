@@ -2,8 +2,8 @@
 
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/runtime/class_list.h"
-#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
@@ -18,18 +18,13 @@ ZV_CLASS_DEF(TBinaryFunctionalDerivative, TBicompositeFunctionalDerivative)
 ZV_CLASS_DEF(TDerivativeContext, TObject)
 ZV_CLASS_DEF(TAutoDerivativeContext, TDerivativeContext)
 
-namespace {
-
-PExpression CopyOf(const TExpressionList& l, int index) {
-  const TBaseExpression* e = l.at(static_cast<std::size_t>(index)).get();
-  if (e == nullptr) throw EArgumentException(u"Function call without an operand to differentiate");
-  return e->Copy(true);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // rule bases
+
+const TBaseExpression& TFunctionalDerivative::CallOperand(const TExpressionList& l,
+                                                          std::size_t index) {
+  return tree_shorthands::EntryOf(l, index, u"Function call without an operand to differentiate");
+}
 
 PExpression TCompositeFunctionalDerivative::Derivative(const TFunctionExpression& afunction,
                                                        const UString& vName) const {
@@ -44,19 +39,19 @@ PExpression TCompositeParametricDerivative::Derivative(const TFunctionExpression
 }
 
 PExpression TSimpleFunctionalDerivative::OuterDerivative(const TFunctionExpression& f) const {
-  return MakeDerivative(CopyOf(f.Arguments(), 0));
+  return MakeDerivative(CallOperand(f.Arguments(), 0).Copy(true));
 }
 
 PExpression TParametricFunctionalDerivative::OuterDerivative(const TFunctionExpression& f) const {
-  PExpression p = CopyOf(f.Parameters(), 0);
-  PExpression u = CopyOf(f.Arguments(), 0);
+  PExpression p = CallOperand(f.Parameters(), 0).Copy(true);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
   return MakeDerivative(std::move(p), std::move(u));
 }
 
 PExpression TBiparametricFunctionalDerivative::OuterDerivative(const TFunctionExpression& f) const {
-  PExpression p1 = CopyOf(f.Parameters(), 0);
-  PExpression p2 = CopyOf(f.Parameters(), 1);
-  PExpression u = CopyOf(f.Arguments(), 0);
+  PExpression p1 = CallOperand(f.Parameters(), 0).Copy(true);
+  PExpression p2 = CallOperand(f.Parameters(), 1).Copy(true);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
   return MakeDerivative(std::move(p1), std::move(p2), std::move(u));
 }
 
@@ -71,14 +66,14 @@ PExpression TBicompositeFunctionalDerivative::Derivative(const TFunctionExpressi
 }
 
 PExpression TBinaryFunctionalDerivative::OuterDerivative1(const TFunctionExpression& f) const {
-  PExpression u = CopyOf(f.Arguments(), 0);
-  PExpression v = CopyOf(f.Arguments(), 1);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
+  PExpression v = CallOperand(f.Arguments(), 1).Copy(true);
   return MakeDerivative1(std::move(u), std::move(v));
 }
 
 PExpression TBinaryFunctionalDerivative::OuterDerivative2(const TFunctionExpression& f) const {
-  PExpression u = CopyOf(f.Arguments(), 0);
-  PExpression v = CopyOf(f.Arguments(), 1);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
+  PExpression v = CallOperand(f.Arguments(), 1).Copy(true);
   return MakeDerivative2(std::move(u), std::move(v));
 }
 

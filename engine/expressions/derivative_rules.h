@@ -30,6 +30,11 @@ class TFunctionalDerivative : public TObject {
   UString FunctionName() const { return GetFunctionName(); }
   int ParameterCount() const { return GetParameterCount(); }
   int ArgumentCount() const { return GetArgumentCount(); }
+
+ protected:
+  // Entry `index` of a call's parameter or argument list; a missing entry raises
+  // EArgumentException "Function call without an operand to differentiate".
+  static const TBaseExpression& CallOperand(const TExpressionList& l, std::size_t index);
 };
 
 // d f(u) = f'(u) * du, over argument 0.

@@ -2,8 +2,8 @@
 
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integrator_bases.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/runtime/class_list.h"
-#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
@@ -14,22 +14,17 @@ ZV_CLASS_DEF(TParametricFunctionalIntegral, TBaseParametricFunctionalIntegral)
 ZV_CLASS_DEF(TIntegralContext, TObject)
 ZV_CLASS_DEF(TAutoIntegralContext, TIntegralContext)
 
-namespace {
-
-PExpression CopyOf(const TExpressionList& l, int index) {
-  const TBaseExpression* e = l.at(static_cast<std::size_t>(index)).get();
-  if (e == nullptr) throw EArgumentException(u"Function call without an operand to integrate");
-  return e->Copy(false);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // rule bases
 
+const TBaseExpression& TFunctionalIntegral::CallOperand(const TExpressionList& l,
+                                                        std::size_t index) {
+  return tree_shorthands::EntryOf(l, index, u"Function call without an operand to integrate");
+}
+
 PExpression TSimpleFunctionalIntegral::Integral(const TFunctionExpression& afunction,
                                                 const UString&) const {
-  return MakeIntegral(CopyOf(afunction.Arguments(), 0));
+  return MakeIntegral(CallOperand(afunction.Arguments(), 0).Copy(false));
 }
 
 void TBaseParametricFunctionalIntegral::CheckParameters(
@@ -40,8 +35,8 @@ void TBaseParametricFunctionalIntegral::CheckParameters(
 PExpression TParametricFunctionalIntegral::Integral(const TFunctionExpression& afunction,
                                                     const UString& vName) const {
   CheckParameters(vName, afunction);
-  PExpression p = CopyOf(afunction.Parameters(), 0);
-  PExpression u = CopyOf(afunction.Arguments(), 0);
+  PExpression p = CallOperand(afunction.Parameters(), 0).Copy(false);
+  PExpression u = CallOperand(afunction.Arguments(), 0).Copy(false);
   return MakeIntegral(std::move(p), std::move(u));
 }
 

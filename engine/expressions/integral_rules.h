@@ -31,6 +31,11 @@ class TFunctionalIntegral : public TObject {
   UString FunctionName() const { return GetFunctionName(); }
   int ParameterCount() const { return GetParameterCount(); }
   int ArgumentCount() const { return GetArgumentCount(); }
+
+ protected:
+  // Entry `index` of a call's parameter or argument list; a missing entry raises
+  // EArgumentException "Function call without an operand to integrate".
+  static const TBaseExpression& CallOperand(const TExpressionList& l, std::size_t index);
 };
 
 // F(u): no parameter, one argument.
