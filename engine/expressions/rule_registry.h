@@ -58,7 +58,7 @@ class TRuleRegistry {
   using TList = std::vector<std::unique_ptr<TRule>>;
   using TKey = typename TKeying::TKey;
 
-  TRuleRegistry() = default;  // no list yet
+  TRuleRegistry() = default;  // no list
   ~TRuleRegistry() = default;
   TRuleRegistry(const TRuleRegistry&) = delete;
   TRuleRegistry& operator=(const TRuleRegistry&) = delete;
