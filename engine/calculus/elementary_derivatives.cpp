@@ -1,37 +1,27 @@
 #include "engine/calculus/elementary_derivatives.h"
 
-#include "engine/calculus/rule_trees.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
-#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
-namespace {
-
-using namespace rule_trees;
-
 // Each factory takes the nodes passed; operands are built into locals first wherever one tree
-// needs a further copy of u, so that no copy is taken from a moved-from u.
-PExpression Cp(const PExpression& u) { return u->Copy(true); }
+// needs a further copy of u, so that no copy is taken from a moved-from u. The rules work on
+// simplified copies (SimplifiedCp), as their bases hand them a simplified u.
+using namespace tree_shorthands;
+
+namespace {
 
 // The derivative of u^e by vName, computed by the power node itself.
 PExpression DerivativeOfPower(PExpression u, PExpression e, const UString& vName) {
-  TExpressionList operands;
-  operands.push_back(std::move(u));
-  operands.push_back(std::move(e));
-  TPowerExpression power(UString(NotDefinedText), TStringList{u"^"}, std::move(operands));
-  return power.Derivative(vName);
-}
-
-const TBaseExpression& Item(const TExpressionList& l, std::size_t i) {
-  const TBaseExpression* e = l.at(i).get();
-  if (e == nullptr) throw EArgumentException(u"Function call without an operand to differentiate");
-  return *e;
+  return TBinaryOperationsExpression::MakeChainOfTwo<TPowerExpression>(std::move(u), std::move(e),
+                                                                       u"^")
+      ->Derivative(vName);
 }
 
 }  // namespace
@@ -67,13 +57,13 @@ ZV_SIMPLE_DERIVATIVE_DEF(TCotangentDerivative, u"cotan") {
 
 // sec' = sin/cos²
 ZV_SIMPLE_DERIVATIVE_DEF(TSecantDerivative, u"sec") {
-  PExpression s = Call(u"sin", Cp(u));
+  PExpression s = Call(u"sin", SimplifiedCp(u));
   return Div(std::move(s), Sq(Call(u"cos", std::move(u))));
 }
 
 // cosec' = -cos/sin²
 ZV_SIMPLE_DERIVATIVE_DEF(TCosecantDerivative, u"cosec") {
-  PExpression c = Neg(Call(u"cos", Cp(u)));
+  PExpression c = Neg(Call(u"cos", SimplifiedCp(u)));
   return Div(std::move(c), Sq(Call(u"sin", std::move(u))));
 }
 
@@ -99,13 +89,13 @@ ZV_SIMPLE_DERIVATIVE_DEF(TArccotangentDerivative, u"arccot") {
 
 // arcsec' = 1/(u²·√(1-1/u²))
 ZV_SIMPLE_DERIVATIVE_DEF(TArcsecantDerivative, u"arcsec") {
-  PExpression u2 = Sq(Cp(u));
+  PExpression u2 = Sq(SimplifiedCp(u));
   return Div(Int(1), Prod(std::move(u2), Root2(Diff(Int(1), Div(Int(1), Sq(std::move(u)))))));
 }
 
 // arccsc' = -1/(u²·√(1-1/u²))
 ZV_SIMPLE_DERIVATIVE_DEF(TArccosecantDerivative, u"arccsc") {
-  PExpression u2 = Sq(Cp(u));
+  PExpression u2 = Sq(SimplifiedCp(u));
   return Div(Neg(Int(1)), Prod(std::move(u2), Root2(Diff(Int(1), Div(Int(1), Sq(std::move(u)))))));
 }
 
@@ -132,13 +122,13 @@ ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCotangentDerivative, u"coth") {
 
 // sech' = -tanh·sech
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicSecantDerivative, u"sech") {
-  PExpression t = Call(u"tanh", Cp(u));
+  PExpression t = Call(u"tanh", SimplifiedCp(u));
   return Neg(Prod(std::move(t), Call(u"sech", std::move(u))));
 }
 
 // cosech' = -coth·cosech
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicCosecantDerivative, u"cosech") {
-  PExpression c = Call(u"coth", Cp(u));
+  PExpression c = Call(u"coth", SimplifiedCp(u));
   return Neg(Prod(std::move(c), Call(u"cosech", std::move(u))));
 }
 
@@ -164,15 +154,15 @@ ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccotangentDerivative, u"arcoth") {
 
 // arsech' = -1/(u²·√(1/u-1)·√(1/u+1))
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArcsecantDerivative, u"arsech") {
-  PExpression u2 = Sq(Cp(u));
-  PExpression r1 = Root2(Diff(Div(Int(1), Cp(u)), Int(1)));
+  PExpression u2 = Sq(SimplifiedCp(u));
+  PExpression r1 = Root2(Diff(Div(Int(1), SimplifiedCp(u)), Int(1)));
   PExpression r2 = Root2(Sum(Div(Int(1), std::move(u)), Int(1)));
   return Div(Neg(Int(1)), Prod(Prod(std::move(u2), std::move(r1)), std::move(r2)));
 }
 
 // arcsch' = -1/(u²·√(1+1/u²))
 ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccosecantDerivative, u"arcsch") {
-  PExpression u2 = Sq(Cp(u));
+  PExpression u2 = Sq(SimplifiedCp(u));
   return Div(Neg(Int(1)), Prod(std::move(u2), Root2(Sum(Int(1), Div(Int(1), Sq(std::move(u)))))));
 }
 
@@ -181,8 +171,8 @@ ZV_SIMPLE_DERIVATIVE_DEF(THyperbolicArccosecantDerivative, u"arcsch") {
 
 // d log_b(u) = u'/(ln(b)·u) - ln(u)·b'/(ln(b)²·b)
 ZV_PARAMETRIC_DERIVATIVE_DEF(TLogarithmDerivative, u"log") {
-  const TBaseExpression& b = Item(afunction.Parameters(), 0);
-  const TBaseExpression& u = Item(afunction.Arguments(), 0);
+  const TBaseExpression& b = CallOperand(afunction.Parameters(), 0);
+  const TBaseExpression& u = CallOperand(afunction.Arguments(), 0);
   const bool bdep = b.DependsOn(vName);
   const bool udep = u.DependsOn(vName);
   if (!bdep && !udep) return TLiteralExpression::MakeZero();
@@ -225,15 +215,15 @@ ZV_SIMPLE_DERIVATIVE_DEF(TSquareRootDerivative, u"sqrt") {
 
 // d root{n}(u) = d u^(1/n); the index may depend on the variable
 ZV_PARAMETRIC_DERIVATIVE_DEF(TNthRootDerivative, u"root") {
-  PExpression n = Item(afunction.Parameters(), 0).Copy(true);
-  PExpression u = Item(afunction.Arguments(), 0).Copy(true);
+  PExpression n = CallOperand(afunction.Parameters(), 0).Copy(true);
+  PExpression u = CallOperand(afunction.Arguments(), 0).Copy(true);
   return DerivativeOfPower(std::move(u), Div(Int(1), std::move(n)), vName);
 }
 
 // d pow{p}(u) = d u^p; the exponent may depend on the variable
 ZV_PARAMETRIC_DERIVATIVE_DEF(TPowerDerivative, u"pow") {
-  PExpression u = Item(afunction.Arguments(), 0).Copy(true);
-  PExpression p = Item(afunction.Parameters(), 0).Copy(true);
+  PExpression u = CallOperand(afunction.Arguments(), 0).Copy(true);
+  PExpression p = CallOperand(afunction.Parameters(), 0).Copy(true);
   return DerivativeOfPower(std::move(u), std::move(p), vName);
 }
 
@@ -258,14 +248,14 @@ UString TIfDerivative::GetFunctionName() const { return u"if"; }
 // d if{c}(a b) = if{c}(a' b'); the condition is never differentiated
 PExpression TIfDerivative::Derivative(const TFunctionExpression& afunction,
                                       const UString& vName) const {
-  const TBaseExpression& a = Item(afunction.Arguments(), 0);
-  const TBaseExpression& b = Item(afunction.Arguments(), 1);
+  const TBaseExpression& a = CallOperand(afunction.Arguments(), 0);
+  const TBaseExpression& b = CallOperand(afunction.Arguments(), 1);
   if (!a.DependsOn(vName) && !b.DependsOn(vName)) return TLiteralExpression::MakeZero();
   TExpressionList args;
   args.push_back(a.Derivative(vName));
   args.push_back(b.Derivative(vName));
   TExpressionList params;
-  params.push_back(Item(afunction.Parameters(), 0).Copy(true));
+  params.push_back(CallOperand(afunction.Parameters(), 0).Copy(true));
   return std::make_unique<TFunctionExpression>(UString(NotDefinedText), u"if", std::move(params),
                                                std::move(args));
 }

@@ -4,18 +4,8 @@
 
 #include "engine/expressions/derivative_rules.h"
 
-// f(u): outer derivative at a simplified copy of u.
-#define ZV_SIMPLE_DERIVATIVE(Name)                                                \
-  class Name : public ::engine::TSimpleFunctionalDerivative {                     \
-    ZV_CLASS_DECL(Name)                                                           \
-   public:                                                                        \
-    static bool IsRealized() { return true; }                                     \
-    ::engine::UString GetFunctionName() const override;                           \
-    ::engine::PExpression MakeDerivative(::engine::PExpression u) const override; \
-  };
-
-// f{p}(u) whose rule replaces the chain rule of its base.
-#define ZV_PARAMETRIC_DERIVATIVE(Name)                                               \
+// f{p}(u) whose rule differentiates the whole call in place of the chain rule of its base.
+#define ZV_WHOLE_PARAMETRIC_DERIVATIVE(Name)                                         \
   class Name : public ::engine::TParametricFunctionalDerivative {                    \
     ZV_CLASS_DECL(Name)                                                              \
    public:                                                                           \
@@ -58,15 +48,15 @@ ZV_SIMPLE_DERIVATIVE(THyperbolicArccotangentDerivative)
 ZV_SIMPLE_DERIVATIVE(THyperbolicArcsecantDerivative)
 ZV_SIMPLE_DERIVATIVE(THyperbolicArccosecantDerivative)
 // logarithms and exponential
-ZV_PARAMETRIC_DERIVATIVE(TLogarithmDerivative)
+ZV_WHOLE_PARAMETRIC_DERIVATIVE(TLogarithmDerivative)
 ZV_SIMPLE_DERIVATIVE(TNaturalLogarithmDerivative)
 ZV_SIMPLE_DERIVATIVE(TDecimalLogarithmDerivative)
 ZV_SIMPLE_DERIVATIVE(TBinaryLogarithmDerivative)
 ZV_SIMPLE_DERIVATIVE(TExponentDerivative)
 // algebraic
 ZV_SIMPLE_DERIVATIVE(TSquareRootDerivative)
-ZV_PARAMETRIC_DERIVATIVE(TNthRootDerivative)
-ZV_PARAMETRIC_DERIVATIVE(TPowerDerivative)
+ZV_WHOLE_PARAMETRIC_DERIVATIVE(TNthRootDerivative)
+ZV_WHOLE_PARAMETRIC_DERIVATIVE(TPowerDerivative)
 // special
 ZV_SIMPLE_DERIVATIVE(TAbsoluteDerivative)
 ZV_SIMPLE_DERIVATIVE(TSignumDerivative)

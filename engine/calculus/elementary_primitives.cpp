@@ -1,23 +1,20 @@
 #include "engine/calculus/elementary_primitives.h"
 
-#include "engine/calculus/rule_trees.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
-#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
-namespace {
-
-using namespace rule_trees;
-
 // As in the derivative rules: further copies of u are taken into locals before u is moved.
-PExpression Cp(const PExpression& u) { return u->Copy(false); }
+using namespace tree_shorthands;
+
+namespace {
 
 // u·f(u) ∓ rest: the common first term of the inverse functions' primitives.
 PExpression UTimes(const char16_t* name, const PExpression& u) {
@@ -37,12 +34,6 @@ PExpression LnUTimesOnePlusRoot(PExpression u, bool plus) {
   PExpression inner =
       plus ? Sum(Int(1), Pow(std::move(u), Int(-2))) : Diff(Int(1), Pow(std::move(u), Int(-2)));
   return Call(u"ln", Prod(std::move(c), Sum(Int(1), SqrtSign(std::move(inner)))));
-}
-
-const TBaseExpression& Item(const TExpressionList& l, std::size_t i) {
-  const TBaseExpression* e = l.at(i).get();
-  if (e == nullptr) throw EArgumentException(u"Function call without an operand to integrate");
-  return *e;
 }
 
 // ∫ of a call rewritten as a power: the whole integration of the power, or an error naming
@@ -261,14 +252,14 @@ UString TIfIntegral::GetFunctionName() const { return u"if"; }
 // ∫if{c}(a b) = if{c}(∫a ∫b); the condition is never examined
 PExpression TIfIntegral::Integral(const TFunctionExpression& afunction,
                                   const UString& vName) const {
-  const TBaseExpression& a = Item(afunction.Arguments(), 0);
-  const TBaseExpression& b = Item(afunction.Arguments(), 1);
+  const TBaseExpression& a = CallOperand(afunction.Arguments(), 0);
+  const TBaseExpression& b = CallOperand(afunction.Arguments(), 1);
   PExpression A = a.Integrate(vName);
   if (!A) throw EExpressionIntegral(a.Reconstruct());
   PExpression B = b.Integrate(vName);
   if (!B) throw EExpressionIntegral(b.Reconstruct());
   return TFunctionExpression::CreateBinaryparametric(
-      u"if", Item(afunction.Parameters(), 0).Copy(true), std::move(A), std::move(B));
+      u"if", CallOperand(afunction.Parameters(), 0).Copy(true), std::move(A), std::move(B));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,15 +272,15 @@ ZV_SIMPLE_PRIMITIVE_DEF(TSquareRootIntegral, u"sqrt") {
 
 // ∫root{n}(u) = ∫u^(1/n)
 ZV_POWER_PRIMITIVE_DEF(TNthRootIntegral, u"root") {
-  PExpression u = Item(afunction.Arguments(), 0).Copy(false);
-  PExpression n = Item(afunction.Parameters(), 0).Copy(false);
+  PExpression u = CallOperand(afunction.Arguments(), 0).Copy(false);
+  PExpression n = CallOperand(afunction.Parameters(), 0).Copy(false);
   return IntegrateRewritten(Pow(std::move(u), Div(Int(1), std::move(n))), afunction, vName);
 }
 
 // ∫pow{p}(u) = ∫u^p
 ZV_POWER_PRIMITIVE_DEF(TPowerIntegral, u"pow") {
-  PExpression u = Item(afunction.Arguments(), 0).Copy(false);
-  PExpression p = Item(afunction.Parameters(), 0).Copy(false);
+  PExpression u = CallOperand(afunction.Arguments(), 0).Copy(false);
+  PExpression p = CallOperand(afunction.Parameters(), 0).Copy(false);
   return IntegrateRewritten(Pow(std::move(u), std::move(p)), afunction, vName);
 }
 

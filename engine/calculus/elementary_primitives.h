@@ -6,16 +6,6 @@
 
 #include "engine/expressions/integral_rules.h"
 
-// F(u) at an unsimplified copy of u.
-#define ZV_SIMPLE_PRIMITIVE(Name)                                               \
-  class Name : public ::engine::TSimpleFunctionalIntegral {                     \
-    ZV_CLASS_DECL(Name)                                                         \
-   public:                                                                      \
-    static bool IsRealized() { return true; }                                   \
-    ::engine::UString GetFunctionName() const override;                         \
-    ::engine::PExpression MakeIntegral(::engine::PExpression u) const override; \
-  };
-
 // f{p}(u) integrated as the power it stands for: any argument, no parameter check.
 #define ZV_POWER_PRIMITIVE(Name)                                                   \
   class Name : public ::engine::TParametricFunctionalIntegral {                    \

@@ -3,7 +3,7 @@
 //
 // Ownership: a node owns its children through std::unique_ptr; there are no parent pointers;
 // whoever owns a slot replaces what is in it. The expression context is shared and never owned.
-// A "nil list" of the original model is an empty TExpressionList here; entries may be null.
+// A missing list is an empty TExpressionList (there are no null lists); entries may be null.
 #pragma once
 
 #include <initializer_list>

@@ -21,6 +21,7 @@ namespace engine {
 ZV_CLASS_DEF(TBinaryOperationsExpression, TStructuredExpression)
 ZV_CLASS_DEF(TLogicalExpression, TBinaryOperationsExpression)
 ZV_CLASS_DEF(TRelationalExpression, TBinaryOperationsExpression)
+ZV_CLASS_DEF(TArrowExpression, TBinaryOperationsExpression)
 
 namespace {
 
@@ -363,7 +364,7 @@ TStringList& TBinaryOperationsExpression::ClearLists() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// logical and relational chains
+// logical, relational and arrow chains
 
 int TLogicalExpression::GetOperationPrecedence() const {
   return TUtilities::GetOperatorPrecedence(otAnd);
@@ -371,6 +372,14 @@ int TLogicalExpression::GetOperationPrecedence() const {
 
 int TRelationalExpression::GetOperationPrecedence() const {
   return TUtilities::GetOperatorPrecedence(otGreater);
+}
+
+int TArrowExpression::GetOperationPrecedence() const {
+  return TUtilities::GetOperatorPrecedence(otLeftarrow);
+}
+
+PExpression TArrowExpression::DirectIntegral(const UString&) const {
+  throw EExpressionTypeIntegral(u"Arrow", Reconstruct());
 }
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // precedence class (a+b-c, a*b/c, a^b^c), not a binary tree of pairs. The base class carries what
 // every chain kind shares: the two lists and their ownership, the bracket rule of the text, the
 // five-step skeleton of Simplify, the expansion skeleton and the MakeBinary factories.
-// The logical and relational chains live here too; sums, products, powers and arrows have
-// files of their own.
+// The chains the engine reads and writes but gives no algebra live here too: the logical, the
+// relational and the arrow chains. Sums, products and powers have files of their own.
 #pragma once
 
 #include <vector>
@@ -88,6 +88,16 @@ class TBinaryOperationsExpression : public TStructuredExpression {
                                 TStringList operators);
   // The expressions joined by `Sign` (one chain of the sign's class); null for none.
   static PExpression MakeBinary(TExpressionList expressions, const UString& Sign);
+  // A new chain of the kind TChain over the two operands joined by sign, with the text
+  // NOT_DEFINED; nothing is folded.
+  template <class TChain>
+  static PExpression MakeChainOfTwo(PExpression operand1, PExpression operand2, UString sign) {
+    TExpressionList operands;
+    operands.push_back(std::move(operand1));
+    operands.push_back(std::move(operand2));
+    return std::make_unique<TChain>(UString(NotDefinedText), TStringList{std::move(sign)},
+                                    std::move(operands));
+  }
 
  protected:
   // List edits of the passes; an invalid index raises EArgumentOutOfRangeException before
@@ -137,6 +147,23 @@ class TRelationalExpression : public TBinaryOperationsExpression {
   TBinaryOperationType GetBinaryType() const override { return botRelational; }
   // --- differentiation ---
   // 0 when free of vName; otherwise EOperationsDerivative.
+  PExpression Derivative(const UString& vName) const override;
+};
+
+// Chains of "←", "→", "↑", "↓", "↔", "↕".
+class TArrowExpression : public TBinaryOperationsExpression {
+  ZV_CLASS_DECL(TArrowExpression)
+ public:
+  using TBinaryOperationsExpression::TBinaryOperationsExpression;
+
+  int GetOperationPrecedence() const override;
+  TBinaryOperationType GetBinaryType() const override { return botArrow; }
+  // integration
+  // Arrows have no integral: raises EExpressionTypeIntegral.
+  PExpression DirectIntegral(const UString& vName) const override;
+
+  // --- differentiation ---
+  // 0 when free of vName; arrows have no derivative otherwise.
   PExpression Derivative(const UString& vName) const override;
 };
 

@@ -2,9 +2,8 @@
 
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/sum_expression.h"
-#include "engine/foundation/class_finder.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/runtime/class_list.h"
-#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
@@ -19,18 +18,13 @@ ZV_CLASS_DEF(TBinaryFunctionalDerivative, TBicompositeFunctionalDerivative)
 ZV_CLASS_DEF(TDerivativeContext, TObject)
 ZV_CLASS_DEF(TAutoDerivativeContext, TDerivativeContext)
 
-namespace {
-
-PExpression CopyOf(const TExpressionList& l, int index) {
-  const TBaseExpression* e = l.at(static_cast<std::size_t>(index)).get();
-  if (e == nullptr) throw EArgumentException(u"Function call without an operand to differentiate");
-  return e->Copy(true);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // rule bases
+
+const TBaseExpression& TFunctionalDerivative::CallOperand(const TExpressionList& l,
+                                                          std::size_t index) {
+  return tree_shorthands::EntryOf(l, index, u"Function call without an operand to differentiate");
+}
 
 PExpression TCompositeFunctionalDerivative::Derivative(const TFunctionExpression& afunction,
                                                        const UString& vName) const {
@@ -45,19 +39,19 @@ PExpression TCompositeParametricDerivative::Derivative(const TFunctionExpression
 }
 
 PExpression TSimpleFunctionalDerivative::OuterDerivative(const TFunctionExpression& f) const {
-  return MakeDerivative(CopyOf(f.Arguments(), 0));
+  return MakeDerivative(CallOperand(f.Arguments(), 0).Copy(true));
 }
 
 PExpression TParametricFunctionalDerivative::OuterDerivative(const TFunctionExpression& f) const {
-  PExpression p = CopyOf(f.Parameters(), 0);
-  PExpression u = CopyOf(f.Arguments(), 0);
+  PExpression p = CallOperand(f.Parameters(), 0).Copy(true);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
   return MakeDerivative(std::move(p), std::move(u));
 }
 
 PExpression TBiparametricFunctionalDerivative::OuterDerivative(const TFunctionExpression& f) const {
-  PExpression p1 = CopyOf(f.Parameters(), 0);
-  PExpression p2 = CopyOf(f.Parameters(), 1);
-  PExpression u = CopyOf(f.Arguments(), 0);
+  PExpression p1 = CallOperand(f.Parameters(), 0).Copy(true);
+  PExpression p2 = CallOperand(f.Parameters(), 1).Copy(true);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
   return MakeDerivative(std::move(p1), std::move(p2), std::move(u));
 }
 
@@ -72,56 +66,37 @@ PExpression TBicompositeFunctionalDerivative::Derivative(const TFunctionExpressi
 }
 
 PExpression TBinaryFunctionalDerivative::OuterDerivative1(const TFunctionExpression& f) const {
-  PExpression u = CopyOf(f.Arguments(), 0);
-  PExpression v = CopyOf(f.Arguments(), 1);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
+  PExpression v = CallOperand(f.Arguments(), 1).Copy(true);
   return MakeDerivative1(std::move(u), std::move(v));
 }
 
 PExpression TBinaryFunctionalDerivative::OuterDerivative2(const TFunctionExpression& f) const {
-  PExpression u = CopyOf(f.Arguments(), 0);
-  PExpression v = CopyOf(f.Arguments(), 1);
+  PExpression u = CallOperand(f.Arguments(), 0).Copy(true);
+  PExpression v = CallOperand(f.Arguments(), 1).Copy(true);
   return MakeDerivative2(std::move(u), std::move(v));
 }
 
 // ---------------------------------------------------------------------------------------------
 // registry
 
-TDerivativeList& TDerivativeContext::FunctionDerivatives() {
-  if (!FFunctions) FFunctions.emplace();
-  return *FFunctions;
-}
+TDerivativeList& TDerivativeContext::FunctionDerivatives() { return FFunctions.Items(); }
 
 int TDerivativeContext::IndexOf(const UString& func, int pcount, int acount) const {
-  if (!FFunctions) return -1;
-  for (std::size_t i = 0; i < FFunctions->size(); ++i) {
-    const TFunctionalDerivative* d = (*FFunctions)[i].get();
-    if (d == nullptr) continue;
-    if (d->FunctionName() == func && d->ParameterCount() == pcount && d->ArgumentCount() == acount)
-      return static_cast<int>(i);
-  }
-  return -1;
+  return FFunctions.IndexOf({func, pcount, acount});
 }
 
 TFunctionalDerivative* TDerivativeContext::GetValues(const UString& func, int pcount,
                                                      int acount) const {
-  const int i = IndexOf(func, pcount, acount);
-  return i < 0 ? nullptr : (*FFunctions)[static_cast<std::size_t>(i)].get();
+  return FFunctions.Find({func, pcount, acount});
 }
 
 bool TDerivativeContext::Add(std::unique_ptr<TFunctionalDerivative>& d) {
-  if (!d) return false;
-  if (IndexOf(d->FunctionName(), d->ParameterCount(), d->ArgumentCount()) >= 0) return false;
-  FunctionDerivatives().push_back(std::move(d));
-  return true;
+  return FFunctions.Add(d);
 }
 
 void TDerivativeContext::SetDerivative(std::unique_ptr<TFunctionalDerivative> d) {
-  if (!d) return;
-  const int i = IndexOf(d->FunctionName(), d->ParameterCount(), d->ArgumentCount());
-  if (i >= 0)
-    (*FFunctions)[static_cast<std::size_t>(i)] = std::move(d);
-  else
-    FunctionDerivatives().push_back(std::move(d));
+  FFunctions.Set(std::move(d));
 }
 
 bool TDerivativeContext::Remove(const UString& func, int pcount, int acount) {
@@ -129,80 +104,14 @@ bool TDerivativeContext::Remove(const UString& func, int pcount, int acount) {
   return i >= 0 && Remove(i);
 }
 
-bool TDerivativeContext::Remove(int index) {
-  if (index < 0 || index >= FunctionCount()) return false;
-  FFunctions->erase(FFunctions->begin() + index);
-  return true;
-}
+bool TDerivativeContext::Remove(int index) { return FFunctions.RemoveAt(index); }
 
-void TDerivativeContext::Clear() {
-  if (!FFunctions) return;
-  while (!FFunctions->empty()) FFunctions->pop_back();
-  FFunctions.reset();
-}
+void TDerivativeContext::Clear() { FFunctions.Clear(); }
 
 TAutoDerivativeContext::TAutoDerivativeContext() { UpdateDefault(); }
 
 void TAutoDerivativeContext::FindDerivatives() {
-  FFunctions.emplace();
-  DiscoverRealizedInstances(TFunctionalDerivative::StaticClass(),
-                            [this](std::unique_ptr<TObject> o) {
-                              auto* d = dynamic_cast<TFunctionalDerivative*>(o.get());
-                              if (d == nullptr) return;
-                              o.release();
-                              FFunctions->emplace_back(d);
-                            });
-}
-
-// ---------------------------------------------------------------------------------------------
-// discovery
-
-namespace {
-
-// The proper descendants of a root, cached per root while the class list keeps its length
-// (registration only ever appends, so a longer list means new classes).
-const TClassArray& DescendantsOf(TClass root) {
-  struct Entry {
-    TClass root;
-    std::size_t listSize;
-    TClassArray classes;
-  };
-  static std::vector<Entry> cache;
-  const std::size_t n = ProgramClasses().size();
-  for (Entry& e : cache) {
-    if (e.root != root) continue;
-    if (e.listSize != n) {
-      TClassFinder::FindAllDescendants(root, e.classes);
-      e.listSize = n;
-    }
-    return e.classes;
-  }
-  Entry e{root, n, {}};
-  TClassFinder::FindAllDescendants(root, e.classes);
-  cache.push_back(std::move(e));
-  return cache.back().classes;
-}
-
-}  // namespace
-
-void DiscoverRealizedInstances(TClass root,
-                               const std::function<void(std::unique_ptr<TObject>)>& append) {
-  if (root == nullptr) return;
-  const TClassOperation* rootOp = root->FindOperation(u"IsRealized");
-  const TClassArray classes = DescendantsOf(root);  // a copy: append may register classes
-  for (TClass c : classes) {
-    const TClassOperation* op = c->FindOperation(u"IsRealized");
-    if (op == nullptr || op == rootOp) continue;  // not overridden
-    if (TClassFinder::IsClassGeneric(c)) continue;
-    try {
-      if (!op->Call()) continue;
-      if (!c->Create) continue;
-      std::unique_ptr<TObject> o = c->Create();
-      if (o) append(std::move(o));
-    } catch (const Exception&) {
-      // the class is left out
-    }
-  }
+  FFunctions.Discover(TFunctionalDerivative::StaticClass());
 }
 
 void RegisterDerivativeRuleClasses() {

@@ -4,12 +4,11 @@
 // chain rule, so that a concrete rule only states the outer derivative.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/expressions/base_expression.h"
+#include "engine/expressions/rule_registry.h"
 
 namespace engine {
 
@@ -31,6 +30,11 @@ class TFunctionalDerivative : public TObject {
   UString FunctionName() const { return GetFunctionName(); }
   int ParameterCount() const { return GetParameterCount(); }
   int ArgumentCount() const { return GetArgumentCount(); }
+
+ protected:
+  // Entry `index` of a call's parameter or argument list; a missing entry raises
+  // EArgumentException "Function call without an operand to differentiate".
+  static const TBaseExpression& CallOperand(const TExpressionList& l, std::size_t index);
 };
 
 // d f(u) = f'(u) * du, over argument 0.
@@ -107,15 +111,15 @@ using TDerivativeList = std::vector<std::unique_ptr<TFunctionalDerivative>>;
 class TDerivativeContext : public TObject {
   ZV_CLASS_DECL(TDerivativeContext)
  public:
-  TDerivativeContext() = default;  // empty, no list yet
+  TDerivativeContext() = default;  // empty, no list
   ~TDerivativeContext() override { Clear(); }
   TDerivativeContext(const TDerivativeContext&) = delete;
   TDerivativeContext& operator=(const TDerivativeContext&) = delete;
 
   // The list, created empty when there is none.
   TDerivativeList& FunctionDerivatives();
-  int FunctionCount() const { return FFunctions ? static_cast<int>(FFunctions->size()) : 0; }
-  bool HasList() const { return FFunctions.has_value(); }
+  int FunctionCount() const { return FFunctions.Count(); }
+  bool HasList() const { return FFunctions.HasList(); }
 
   // Appends d and takes it (d becomes null); false, d left with the caller, when its key is
   // present or d is null.
@@ -133,7 +137,7 @@ class TDerivativeContext : public TObject {
   int IndexOf(const UString& func, int pcount, int acount) const;
 
  protected:
-  std::optional<TDerivativeList> FFunctions;
+  TRuleRegistry<TFunctionalDerivative, TFunctionRuleKeying> FFunctions;
 };
 
 // The registry of a translator: filled with every realized rule class of the program.
@@ -145,15 +149,40 @@ class TAutoDerivativeContext : public TDerivativeContext {
   virtual void FindDerivatives();
 };
 
-// Discovery shared by the calculus registries: for every proper descendant of root in the
-// program's class order that declares an IsRealized of its own or inherited (the roots
-// declare none), is not generic and whose IsRealized answers true, one instance made by the
-// parameterless constructor is handed to append. An Exception raised for one class leaves
-// that class out.
-void DiscoverRealizedInstances(TClass root,
-                               const std::function<void(std::unique_ptr<TObject>)>& append);
-
 // Registers the rule bases and the registries in the program's class list.
 void RegisterDerivativeRuleClasses();
 
 }  // namespace engine
+
+// Declarations of concrete rules over the shape bases: each states only the outer derivative.
+// f(u): at a simplified copy of u.
+#define ZV_SIMPLE_DERIVATIVE(Name)                                                \
+  class Name : public ::engine::TSimpleFunctionalDerivative {                     \
+    ZV_CLASS_DECL(Name)                                                           \
+   public:                                                                        \
+    static bool IsRealized() { return true; }                                     \
+    ::engine::UString GetFunctionName() const override;                           \
+    ::engine::PExpression MakeDerivative(::engine::PExpression u) const override; \
+  };
+
+// f{p}(u)
+#define ZV_PARAMETRIC_DERIVATIVE(Name)                                            \
+  class Name : public ::engine::TParametricFunctionalDerivative {                 \
+    ZV_CLASS_DECL(Name)                                                           \
+   public:                                                                        \
+    static bool IsRealized() { return true; }                                     \
+    ::engine::UString GetFunctionName() const override;                           \
+    ::engine::PExpression MakeDerivative(::engine::PExpression p,                 \
+                                         ::engine::PExpression u) const override; \
+  };
+
+// f{p1 p2}(u)
+#define ZV_BIPARAMETRIC_DERIVATIVE(Name)                                                     \
+  class Name : public ::engine::TBiparametricFunctionalDerivative {                          \
+    ZV_CLASS_DECL(Name)                                                                      \
+   public:                                                                                   \
+    static bool IsRealized() { return true; }                                                \
+    ::engine::UString GetFunctionName() const override;                                      \
+    ::engine::PExpression MakeDerivative(::engine::PExpression p1, ::engine::PExpression p2, \
+                                         ::engine::PExpression u) const override;            \
+  };

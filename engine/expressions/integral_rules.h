@@ -4,10 +4,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/expressions/base_expression.h"
+#include "engine/expressions/rule_registry.h"
 
 namespace engine {
 
@@ -31,6 +31,11 @@ class TFunctionalIntegral : public TObject {
   UString FunctionName() const { return GetFunctionName(); }
   int ParameterCount() const { return GetParameterCount(); }
   int ArgumentCount() const { return GetArgumentCount(); }
+
+ protected:
+  // Entry `index` of a call's parameter or argument list; a missing entry raises
+  // EArgumentException "Function call without an operand to integrate".
+  static const TBaseExpression& CallOperand(const TExpressionList& l, std::size_t index);
 };
 
 // F(u): no parameter, one argument.
@@ -68,7 +73,7 @@ using TIntegratorList = std::vector<std::unique_ptr<TIntegrator>>;
 class TIntegralContext : public TObject {
   ZV_CLASS_DECL(TIntegralContext)
  public:
-  TIntegralContext();  // empty, no lists yet
+  TIntegralContext();  // empty, no lists
   ~TIntegralContext() override;
   TIntegralContext(const TIntegralContext&) = delete;
   TIntegralContext& operator=(const TIntegralContext&) = delete;
@@ -76,10 +81,10 @@ class TIntegralContext : public TObject {
   // The lists, each created empty when there is none.
   TFunctionIntegralList& FunctionIntegrals();
   TIntegratorList& ExpressionIntegrators();
-  int FunctionCount() const { return FFunctions ? static_cast<int>(FFunctions->size()) : 0; }
-  int IntegratorCount() const { return FIntegrators ? static_cast<int>(FIntegrators->size()) : 0; }
-  bool HasFunctionList() const { return FFunctions.has_value(); }
-  bool HasIntegratorList() const { return FIntegrators.has_value(); }
+  int FunctionCount() const { return FFunctions.Count(); }
+  int IntegratorCount() const { return FIntegrators.Count(); }
+  bool HasFunctionList() const { return FFunctions.HasList(); }
+  bool HasIntegratorList() const { return FIntegrators.HasList(); }
 
   // Appends and takes i (i becomes null); false, i left with the caller, for a null i or a
   // key (an integrator class) already present.
@@ -104,8 +109,8 @@ class TIntegralContext : public TObject {
   int IndexOfClass(TIntegratorClass ic) const;
 
  protected:
-  std::optional<TFunctionIntegralList> FFunctions;
-  std::optional<TIntegratorList> FIntegrators;
+  TRuleRegistry<TFunctionalIntegral, TFunctionRuleKeying> FFunctions;
+  TRuleRegistry<TIntegrator, TClassKeying> FIntegrators;
 };
 
 // The registry of a translator: every realized primitive and integrator class of the program.
@@ -125,3 +130,14 @@ class TAutoIntegralContext : public TIntegralContext {
 void RegisterIntegralRuleClasses();
 
 }  // namespace engine
+
+// Declaration of a concrete rule F(u) over TSimpleFunctionalIntegral, at an unsimplified copy
+// of u.
+#define ZV_SIMPLE_PRIMITIVE(Name)                                               \
+  class Name : public ::engine::TSimpleFunctionalIntegral {                     \
+    ZV_CLASS_DECL(Name)                                                         \
+   public:                                                                      \
+    static bool IsRealized() { return true; }                                   \
+    ::engine::UString GetFunctionName() const override;                         \
+    ::engine::PExpression MakeIntegral(::engine::PExpression u) const override; \
+  };

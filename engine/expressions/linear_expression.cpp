@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/expressions/chain_helpers.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/utilities.h"
@@ -16,7 +16,7 @@ namespace engine {
 
 ZV_CLASS_DEF(TLinearExpression, TSumExpression)
 
-using namespace chain_helpers;
+using namespace tree_shorthands;
 
 namespace {
 
@@ -37,8 +37,6 @@ bool IsCancellingCoefficient(const TBaseExpression* a) {
   PExpression folded = Simplified(a->Copy(false));
   return TLiteralExpression::IsZero(folded.get());
 }
-
-PExpression CopyOf(const TBaseExpression* e) { return e ? e->Copy(false) : nullptr; }
 
 // The first sign of a term list that does not start with the chain's first term is dropped;
 // a dropped "-" negates the first term.

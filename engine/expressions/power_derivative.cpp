@@ -1,15 +1,18 @@
-// Derivatives of powers and arrow chains.
+// Derivatives of powers.
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/foundation/literals.h"
 #include "engine/foundation/parser.h"
-#include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
 namespace engine {
+
+using tree_shorthands::Call;
+using tree_shorthands::MinusOne;
 
 namespace {
 
@@ -20,12 +23,6 @@ PExpression Chain3(PExpression a, PExpression b, PExpression c) {
   items.push_back(std::move(b));
   items.push_back(std::move(c));
   return TBinaryOperationsExpression::MakeBinary(std::move(items), u"*");
-}
-
-PExpression Ln(PExpression u) { return TFunctionExpression::CreateSimple(u"ln", std::move(u)); }
-
-PExpression MinusOne(PExpression g) {
-  return TSumExpression::MakeDifference(std::move(g), TLiteralExpression::MakeUnit());
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ PExpression TPowerExpression::PowerDerivative(PExpression f, PExpression g, cons
     if (TLiteralExpression::IsEuler(f.get())) {
       return TProductExpression::MakeProduct(std::move(p), std::move(dg));
     }
-    return Chain3(Ln(f->Copy(false)), std::move(p), std::move(dg));
+    return Chain3(Call(u"ln", f->Copy(false)), std::move(p), std::move(dg));
   }
   if (!constExponent) {
     // (f^g)' = ln(f)*f^g*g' + g*f^(g-1)*f'
@@ -64,7 +61,7 @@ PExpression TPowerExpression::PowerDerivative(PExpression f, PExpression g, cons
     PExpression dg = g->Derivative(vName);
     PExpression t2 =
         Chain3(g->Copy(false), MakePower(f->Copy(false), MinusOne(g->Copy(false))), std::move(df));
-    PExpression lnf = Ln(f->Copy(false));
+    PExpression lnf = Call(u"ln", f->Copy(false));
     PExpression t1 = Chain3(std::move(lnf), MakePower(std::move(f), std::move(g)), std::move(dg));
     return TSumExpression::MakeSum(std::move(t1), std::move(t2));
   }
@@ -82,11 +79,6 @@ PExpression TPowerExpression::PowerDerivative(PExpression f, PExpression g, cons
   if (!e) e = MinusOne(g->Copy(false));
   PExpression df = f->Derivative(vName);
   return Chain3(std::move(g), MakePower(std::move(f), std::move(e)), std::move(df));
-}
-
-PExpression TArrowExpression::Derivative(const UString& vName) const {
-  if (!DependsOn(vName)) return TLiteralExpression::MakeZero();
-  throw EOperationsDerivative(BinaryType());
 }
 
 }  // namespace engine

@@ -2,13 +2,15 @@
 
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
 
 ZV_CLASS_DEF(TPowerExpression, TBinaryOperationsExpression)
-ZV_CLASS_DEF(TArrowExpression, TBinaryOperationsExpression)
+
+using tree_shorthands::CopyOf;
 
 namespace {
 
@@ -21,8 +23,6 @@ PExpression SpecialLiteral(const TBaseExpression* value) {
   return nullptr;
 }
 
-PExpression CopyOf(const PExpression& e) { return e ? e->Copy(false) : nullptr; }
-
 }  // namespace
 
 int TPowerExpression::GetOperationPrecedence() const {
@@ -31,9 +31,9 @@ int TPowerExpression::GetOperationPrecedence() const {
 
 PExpression TPowerExpression::NestPowers() const {
   if (FOperands.size() < 2) return Copy(false);
-  PExpression r = CopyOf(FOperands[0]);
+  PExpression r = CopyOf(FOperands[0].get());
   for (std::size_t i = 1; i < FOperands.size(); ++i) {
-    r = MakePower(std::move(r), CopyOf(FOperands[i]));
+    r = MakePower(std::move(r), CopyOf(FOperands[i].get()));
   }
   return r;
 }
@@ -42,9 +42,10 @@ PExpression TPowerExpression::CollapseExponents() const {
   if (FOperands.size() < 2) return Copy(false);
   TExpressionList exponents;
   exponents.reserve(FOperands.size() - 1);
-  for (std::size_t i = 1; i < FOperands.size(); ++i) exponents.push_back(CopyOf(FOperands[i]));
+  for (std::size_t i = 1; i < FOperands.size(); ++i)
+    exponents.push_back(CopyOf(FOperands[i].get()));
   PExpression e = MakeBinary(std::move(exponents), TUtilities::GetOperatorSign(otMultiply));
-  return MakePower(CopyOf(FOperands[0]), std::move(e));
+  return MakePower(CopyOf(FOperands[0].get()), std::move(e));
 }
 
 PExpression TPowerExpression::MakePower(PExpression x, PExpression y) {
@@ -54,12 +55,8 @@ PExpression TPowerExpression::MakePower(PExpression x, PExpression y) {
   if (TLiteralExpression::IsZero(y.get()) || TLiteralExpression::IsUnit(x.get())) {
     return TLiteralExpression::MakeUnit();
   }
-  TExpressionList operands;
-  operands.push_back(std::move(x));
-  operands.push_back(std::move(y));
-  return std::make_unique<TPowerExpression>(UString(NotDefinedText),
-                                            TStringList{TUtilities::GetOperatorSign(otPower)},
-                                            std::move(operands));
+  return MakeChainOfTwo<TPowerExpression>(std::move(x), std::move(y),
+                                          TUtilities::GetOperatorSign(otPower));
 }
 
 PExpression TPowerExpression::MakeSquare(PExpression value) {
@@ -72,10 +69,6 @@ PExpression TPowerExpression::MakeSquareRoot(PExpression value) {
   RequireOperand(value, u"MakeSquareRoot", u"value");
   if (PExpression s = SpecialLiteral(value.get())) return s;
   return MakePower(std::move(value), TProductExpression::MakeHalf());
-}
-
-int TArrowExpression::GetOperationPrecedence() const {
-  return TUtilities::GetOperatorPrecedence(otLeftarrow);
 }
 
 }  // namespace engine

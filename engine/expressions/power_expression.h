@@ -1,7 +1,6 @@
-// Powers and arrow chains. A power chain holds a base followed by one or more exponents joined
-// by "^" and is read from the left: a^b^c means (a^b)^c. MakePower, MakeSquare and
-// MakeSquareRoot are how the rest of the engine builds powers. Arrow chains join operands by
-// the six arrow signs; the engine reads and writes them but gives them no algebra.
+// Powers. A power chain holds a base followed by one or more exponents joined by "^" and is
+// read from the left: a^b^c means (a^b)^c. MakePower, MakeSquare and MakeSquareRoot are how the
+// rest of the engine builds powers.
 #pragma once
 
 #include "engine/expressions/binary_expression.h"
@@ -57,23 +56,6 @@ class TPowerExpression : public TBinaryOperationsExpression {
   static PExpression MakeSquare(PExpression value);
   // value^(1/2); a literal 0, 1, ∞ or NaN gives a new literal of itself.
   static PExpression MakeSquareRoot(PExpression value);
-};
-
-// Chains of "←", "→", "↑", "↓", "↔", "↕".
-class TArrowExpression : public TBinaryOperationsExpression {
-  ZV_CLASS_DECL(TArrowExpression)
- public:
-  using TBinaryOperationsExpression::TBinaryOperationsExpression;
-
-  int GetOperationPrecedence() const override;
-  TBinaryOperationType GetBinaryType() const override { return botArrow; }
-  // integration
-  // Arrows have no integral: raises EExpressionTypeIntegral.
-  PExpression DirectIntegral(const UString& vName) const override;
-
-  // --- differentiation ---
-  // 0 when free of vName; arrows have no derivative otherwise.
-  PExpression Derivative(const UString& vName) const override;
 };
 
 }  // namespace engine

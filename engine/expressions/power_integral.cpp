@@ -1,4 +1,4 @@
-// The direct integrals of powers (x^n, a^x) and of arrow chains.
+// The direct integrals of powers (x^n, a^x).
 #include <memory>
 
 #include "engine/expressions/function_expression.h"
@@ -10,7 +10,6 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
-#include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
 
@@ -84,10 +83,6 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
   }
   if (result && result->GetContext() == nullptr) result->SetContext(ctx);
   return result;
-}
-
-PExpression TArrowExpression::DirectIntegral(const UString&) const {
-  throw EExpressionTypeIntegral(u"Arrow", Reconstruct());
 }
 
 }  // namespace engine

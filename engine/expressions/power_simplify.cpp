@@ -2,11 +2,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/expressions/chain_helpers.h"
+#include "engine/expressions/chain_limits.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/fraction.h"
 #include "engine/foundation/numeric.h"
@@ -15,7 +16,8 @@
 
 namespace engine {
 
-using namespace chain_helpers;
+using namespace chain_limits;
+using namespace tree_shorthands;
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Expansion of products: the multiplied sums are distributed over the other factors.
-#include "engine/expressions/chain_helpers.h"
+#include "engine/expressions/chain_limits.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
@@ -9,7 +10,8 @@
 
 namespace engine {
 
-using namespace chain_helpers;
+using namespace chain_limits;
+using namespace tree_shorthands;
 
 namespace {
 

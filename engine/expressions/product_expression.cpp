@@ -1,6 +1,7 @@
 #include "engine/expressions/product_expression.h"
 
 #include "engine/expressions/literal_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/fraction.h"
 #include "engine/foundation/utilities.h"
@@ -11,12 +12,9 @@ namespace engine {
 
 ZV_CLASS_DEF(TProductExpression, TBinaryOperationsExpression)
 
-namespace {
+using tree_shorthands::IsNegationShape;
 
-// The literal -1, or the unary minus of the literal 1.
-bool IsNegationShape(const TBaseExpression* x) {
-  return TLiteralExpression::IsNegation(x) || TUnaryOperatorExpression::IsNegation(x);
-}
+namespace {
 
 // The kind of a product sign; any other sign raises.
 TOperatorType ProductSignType(const UString& sign) {
@@ -89,11 +87,7 @@ PExpression TProductExpression::ToFraction() const {
 
 PExpression TProductExpression::MakeOperation(PExpression operand1, PExpression operand2,
                                               const UString& Sign) {
-  TExpressionList operands;
-  operands.push_back(std::move(operand1));
-  operands.push_back(std::move(operand2));
-  return std::make_unique<TProductExpression>(UString(NotDefinedText), TStringList{Sign},
-                                              std::move(operands));
+  return MakeChainOfTwo<TProductExpression>(std::move(operand1), std::move(operand2), Sign);
 }
 
 PExpression TProductExpression::MakeProduct(PExpression x1, PExpression x2) {

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/expressions/chain_helpers.h"
+#include "engine/expressions/chain_limits.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/indexing_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/utilities.h"
@@ -18,11 +19,10 @@
 
 namespace engine {
 
-using namespace chain_helpers;
+using namespace chain_limits;
+using namespace tree_shorthands;
 
 namespace {
-
-UString Sign(TOperatorType t) { return TUtilities::GetOperatorSign(t); }
 
 [[noreturn]] void RaiseMergeSign(const UString& sign) {
   throw EOperationNotApplicable(TValue::From<UString>(u"Merge product operands"),

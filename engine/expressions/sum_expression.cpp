@@ -1,6 +1,7 @@
 #include "engine/expressions/sum_expression.h"
 
 #include "engine/expressions/literal_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
@@ -10,14 +11,7 @@ namespace engine {
 
 ZV_CLASS_DEF(TSumExpression, TBinaryOperationsExpression)
 
-namespace {
-
-// The operand of a non-degenerate unary minus, taken out; the emptied wrapper is freed.
-PExpression TakeNegated(PExpression x) {
-  return static_cast<TUnaryOperatorExpression*>(x.get())->TakeOperand();
-}
-
-}  // namespace
+using tree_shorthands::StripMinus;
 
 int TSumExpression::GetOperationPrecedence() const {
   return TUtilities::GetOperatorPrecedence(otAdd);
@@ -53,11 +47,7 @@ void TSumExpression::InvertSign(UString& sign) {
 }
 
 PExpression TSumExpression::CreateSum(PExpression x1, PExpression x2, const UString& sign) {
-  TExpressionList operands;
-  operands.push_back(std::move(x1));
-  operands.push_back(std::move(x2));
-  return std::make_unique<TSumExpression>(UString(NotDefinedText), TStringList{sign},
-                                          std::move(operands));
+  return MakeChainOfTwo<TSumExpression>(std::move(x1), std::move(x2), sign);
 }
 
 PExpression TSumExpression::MakeSum(PExpression x1, PExpression x2) {
@@ -70,10 +60,10 @@ PExpression TSumExpression::MakeSum(PExpression x1, PExpression x2) {
   // -u + -v = -(u+v)
   if (neg1 && neg2) {
     return TUnaryOperatorExpression::Negate(
-        MakeSum(TakeNegated(std::move(x1)), TakeNegated(std::move(x2))));
+        MakeSum(StripMinus(std::move(x1)), StripMinus(std::move(x2))));
   }
   // x + -v = x-v
-  if (neg2) return MakeDifference(std::move(x1), TakeNegated(std::move(x2)));
+  if (neg2) return MakeDifference(std::move(x1), StripMinus(std::move(x2)));
   return CreateSum(std::move(x1), std::move(x2), TUtilities::GetOperatorSign(otAdd));
 }
 
@@ -84,7 +74,7 @@ PExpression TSumExpression::MakeDifference(PExpression x1, PExpression x2) {
   if (TLiteralExpression::IsZero(x1.get())) return TUnaryOperatorExpression::Negate(std::move(x2));
   // x - -v = x+v
   if (TUnaryOperatorExpression::IsUnary(x2.get(), otMinus)) {
-    return MakeSum(std::move(x1), TakeNegated(std::move(x2)));
+    return MakeSum(std::move(x1), StripMinus(std::move(x2)));
   }
   return CreateSum(std::move(x1), std::move(x2), TUtilities::GetOperatorSign(otSubtract));
 }

@@ -2,10 +2,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/expressions/chain_helpers.h"
+#include "engine/expressions/chain_limits.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/fraction.h"
 #include "engine/foundation/utilities.h"
@@ -13,12 +14,10 @@
 
 namespace engine {
 
-using namespace chain_helpers;
+using namespace chain_limits;
+using namespace tree_shorthands;
 
 namespace {
-
-UString PlusSign() { return TUtilities::GetOperatorSign(otAdd); }
-UString MinusSign() { return TUtilities::GetOperatorSign(otSubtract); }
 
 bool IsMinusSign(const UString& sign) {
   return TUtilities::GetOperatorType(sign, oaBinary) == otSubtract;
@@ -71,7 +70,7 @@ bool TSumExpression::MergeWalk() {
         // -(u)+c = 0+c-(u): the next walk flattens u after the "-"
         PExpression u = StripMinus(std::move(slot));
         slot = TLiteralExpression::MakeZero();
-        InsertOperation(static_cast<int>(FOperands.size()) - 1, MinusSign(), std::move(u));
+        InsertOperation(static_cast<int>(FOperands.size()) - 1, Sign(otSubtract), std::move(u));
         changed = true;
       }
       continue;
@@ -87,7 +86,7 @@ bool TSumExpression::MergeWalk() {
       if (i > 0) {
         // a-(b-c+d) = a-b+c-d
         DeleteOperation(i - 1);
-        UString first = PlusSign();
+        UString first = Sign(otAdd);
         if (negate) InvertSign(first);
         InsertOperation(i - 1, first, std::move(terms[0]));
         for (std::size_t k = 1; k < terms.size(); ++k) {
@@ -191,7 +190,7 @@ bool TSumExpression::CollectLikeTerms() {
       std::int64_t coefficient = total;
       if (idx > 0) {
         // After the first term the sign carries the direction: a-2*b, not a+(-2)*b.
-        FOperators[idx - 1] = total < 0 ? MinusSign() : PlusSign();
+        FOperators[idx - 1] = total < 0 ? Sign(otSubtract) : Sign(otAdd);
         coefficient = total < 0 ? -total : total;
       }
       PExpression p =
@@ -290,8 +289,8 @@ void TSumExpression::FoldConstants() {
     }
   } else if (total != 0) {
     const bool negative = total < 0;
-    InsertOperation(static_cast<int>(FOperands.size()) - 1, negative ? MinusSign() : PlusSign(),
-                    MakeConstant(std::fabs(total)));
+    InsertOperation(static_cast<int>(FOperands.size()) - 1,
+                    negative ? Sign(otSubtract) : Sign(otAdd), MakeConstant(std::fabs(total)));
   }
 }
 

@@ -45,7 +45,8 @@ class TTranslator : public TObject {
   // 0 when there is no variable set.
   int VariableCount() const;
   TExpressionContext* Context() const { return FEContext.get(); }
-  // The rule registries are not part of the engine yet: these slots stay empty.
+  // The rule registries, filled with every realized derivative rule, primitive rule and
+  // integrator class of the program when the parts are created.
   TDerivativeContext* Derivatives() const { return FDerivatives.get(); }
   TIntegralContext* Integrals() const { return FIntegrals.get(); }
   TFunctionalContext* Functions() const { return FFunctions.get(); }

@@ -13,7 +13,7 @@ TFloat gLn10 = 0, gLn2 = 0, gInvLn10 = 0, gInvLn2 = 0, gEulerNumber = 0;
 constexpr TFloat kNaN = std::numeric_limits<TFloat>::quiet_NaN();
 constexpr TFloat kTwoTo63 = 9223372036854775808.0;
 // Up to this many factors the negative-base power multiplies one factor at a time; beyond
-// it the platform power (exact in sign for integral exponents) keeps the cost bounded.
+// it std::pow (exact in sign for integral exponents) keeps the cost bounded.
 constexpr std::int64_t kMaxFactorLoop = 65536;
 
 // Base^n by repeated squaring; the reciprocal for a negative n.
@@ -31,15 +31,15 @@ TFloat IntPower(TFloat base, std::int64_t exponent) {
   return exponent < 0 ? 1.0 / result : result;
 }
 
-// The platform power: y = 0 gives 1; 0^y = 0 for y > 0; integral y within 32 bits by
-// squaring; a negative base with a non-integral exponent is NaN.
+// x^y: y = 0 gives 1; 0^y = 0 for y > 0; integral y within 32 bits by squaring; a negative
+// base with a non-integral exponent is NaN.
 TFloat RealPower(TFloat x, TFloat y) {
   if (y == 0) return 1.0;
   if (x == 0 && y > 0) return 0.0;
   if (std::isfinite(y) && y == std::trunc(y) && std::fabs(y) <= 2147483647.0)
     return IntPower(x, static_cast<std::int64_t>(y));
   if (x < 0 || std::isnan(y)) return kNaN;
-  // x^y = exp(y ln x); the platform's pow is the accurate form of it
+  // x^y = exp(y ln x); std::pow is the accurate form of it
   return std::pow(x, y);
 }
 }  // namespace

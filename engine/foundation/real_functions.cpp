@@ -50,7 +50,7 @@ constexpr TFloat kHalfPi = 1.5707963267948966;
 // Below this magnitude an argument counts as zero for the functions with a pole or a cut-off.
 constexpr TFloat kZeroCut = 1e-12;
 
-// The runtime's default same-value test: |x - c| <= max(min(|x|, |c|) * 1e-12, 1e-12).
+// Same value within the default tolerance: |x - c| <= max(min(|x|, |c|) * 1e-12, 1e-12).
 bool Near(TFloat x, TFloat c) {
   const TFloat eps = std::fmax(std::fmin(std::fabs(x), std::fabs(c)) * 1e-12, 1e-12);
   return x > c ? x - c <= eps : c - x <= eps;

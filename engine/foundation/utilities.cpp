@@ -68,7 +68,7 @@ const TRecordOperator* FindRecordOperator(PTypeInfo from, UStringView mname,
   return nullptr;
 }
 
-// -- the runtime's own text of a value that has no converter
+// -- the fallback text of a value whose type has no converter
 
 UString OwnText(const TValue& x) {
   PTypeInfo t = x.TypeInfo();

@@ -1,5 +1,5 @@
-// The runtime's exception kinds. Every exception of the program derives from Exception and
-// carries its message as engine text.
+// The exception kinds of the runtime layer. Every exception of the program derives from
+// Exception and carries its message as engine text.
 #pragma once
 
 #include <exception>

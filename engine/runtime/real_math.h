@@ -1,4 +1,4 @@
-// The runtime's real helpers with their default tolerance.
+// Real helpers of the runtime layer, with their default tolerance.
 #pragma once
 
 #include <cmath>

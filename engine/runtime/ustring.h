@@ -20,13 +20,13 @@ UString FromUtf8(std::string_view s);
 inline char16_t at1(UStringView s, std::size_t index) {
   return index >= 1 && index <= s.size() ? s[index - 1] : char16_t(0);
 }
-// Copy of `count` characters from 1-based `index`, clipped to the text (Copy of the runtime).
+// `count` characters from the 1-based `index`, clipped to the text.
 UString copy1(UStringView s, std::int64_t index, std::int64_t count);
-// 1-based position of `sub` in `s` at or after `from`, 0 when absent (Pos of the runtime).
+// 1-based position of `sub` in `s` at or after `from`, 0 when absent.
 std::size_t pos1(UStringView sub, UStringView s, std::size_t from = 1);
 
 UString IntToStr(std::int64_t value);
-UString UpperCase(UStringView s);  // ASCII letters only, as the runtime's UpperCase
+UString UpperCase(UStringView s);  // ASCII letters only; every other character is kept
 UString LowerCase(UStringView s);
 UString Trim(UStringView s);                  // drops characters <= ' ' at both ends
 bool SameText(UStringView a, UStringView b);  // case-insensitive over ASCII and BMP letters

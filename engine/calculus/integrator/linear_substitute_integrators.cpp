@@ -4,7 +4,6 @@
 
 #include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
-#include "engine/calculus/integrator/tree_building.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_depth.h"
 #include "engine/expressions/linear_expression.h"
@@ -26,8 +25,6 @@ ZV_CLASS_DEF(TFunctionPowerLinearSubstituteIntegrator, TLinearSubstituteIntegrat
 ZV_CLASS_DEF(TProductLinearSubstituteIntegrator, TLinearSubstituteIntegrator)
 ZV_CLASS_DEF(TFunctionProductLinearSubstituteIntegrator, TProductLinearSubstituteIntegrator)
 ZV_CLASS_DEF(TFunctionPowerProductLinearSubstituteIntegrator, TProductLinearSubstituteIntegrator)
-
-using integrator_trees::MatchAs;
 
 namespace {
 

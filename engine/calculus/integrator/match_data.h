@@ -13,6 +13,7 @@
 
 #include "engine/expressions/integrator_bases.h"
 #include "engine/foundation/operator_catalogue.h"
+#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
@@ -175,5 +176,13 @@ class TLinearBinaryPowerMatchData : public TBinaryPowerMatchData {
 
 // Registers the match data classes in the program's class list.
 void RegisterMatchDataClasses();
+
+// The match record an integrator's own Match made, as its own type.
+template <class T>
+T& MatchAs(TMatchData& match) {
+  auto* m = dynamic_cast<T*>(&match);
+  if (m == nullptr) throw EInvalidCast(u"Template integrator: unexpected " + match.ClassName());
+  return *m;
+}
 
 }  // namespace engine

@@ -9,12 +9,15 @@
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
+
+using tree_shorthands::IsMinusOne;
 
 namespace {
 
@@ -47,12 +50,6 @@ const TBaseExpression* Reciprocal(const TBaseExpression* expr) {
   if (p == nullptr || !IsDivisionSign(p, 0) || !TLiteralExpression::IsUnit(OperandThis(p, 0)))
     return nullptr;
   return OperandThis(p, 1);
-}
-
-// The literal -1 or the negation of the literal 1.
-bool IsMinusOne(const TBaseExpression* e) {
-  return TLiteralExpression::IsNegation(e) || TLiteralExpression::IsNegation(e->This()) ||
-         TUnaryOperatorExpression::IsNegation(e);
 }
 
 constexpr std::int64_t MaxExponent = std::numeric_limits<std::int32_t>::max();

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
 #include "engine/calculus/integrator/simplify_integrators.h"
-#include "engine/calculus/integrator/tree_building.h"
+#include "engine/expressions/tree_shorthands.h"
 
 namespace engine {
 
-using namespace integrator_trees;
+using namespace tree_shorthands;
 
 ZV_CLASS_DEF(TFunctionNegativePowerIntegrator, TFunctionSimplifyIntegrator)
 

@@ -3,13 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
-#include "engine/calculus/integrator/tree_building.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
 
-using namespace integrator_trees;
+using namespace tree_shorthands;
 
 ZV_CLASS_DEF(TFunctionPowerIntegrator, TFunctionTemplateIntegrator)
 ZV_CLASS_DEF(TFunctionPositivePowerIntegrator, TFunctionPowerIntegrator)

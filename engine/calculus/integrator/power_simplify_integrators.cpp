@@ -1,16 +1,17 @@
 #include "engine/calculus/integrator/power_simplify_integrators.h"
 
+#include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
 #include "engine/calculus/integrator/simplify_integrators.h"
-#include "engine/calculus/integrator/tree_building.h"
 #include "engine/expressions/function_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/utilities.h"
 
 namespace engine {
 
-using namespace integrator_trees;
+using namespace tree_shorthands;
 
 ZV_CLASS_DEF(TPowerFunctionSimplifyIntegrator, TFunctionSimplifyIntegrator)
 ZV_CLASS_DEF(TSqrtPowerSimplifyIntegrator, TPowerFunctionSimplifyIntegrator)

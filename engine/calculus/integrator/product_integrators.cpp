@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
-#include "engine/calculus/integrator/tree_building.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/foundation/utilities.h"
 
 namespace engine {
 
-using namespace integrator_trees;
+using namespace tree_shorthands;
 
 ZV_CLASS_DEF(TAbsPowerIntegrator, TFunctionTemplateIntegrator)
 ZV_CLASS_DEF(TSignumPowerIntegrator, TFunctionTemplateIntegrator)
@@ -43,9 +44,6 @@ std::unique_ptr<TMatchData> MatchPiecewisePower(const TBaseExpression& expr, con
 
 // The exponent of the matched power, its sign applied.
 PExpression PowerCopy(TMatchData& match) { return MatchAs<TPowerMatchData>(match).GetPowerCopy(); }
-
-// s = m+1, the sum node, unsimplified.
-PExpression PlusOne(PExpression m) { return Sum(std::move(m), TLiteralExpression::MakeUnit()); }
 
 // u^s/copy(s)
 PExpression PowerOverExponent(PExpression u, PExpression s) {
@@ -82,12 +80,8 @@ PExpression TAbsPowerIntegrator::Integrate(const TBaseExpression&, TMatchData& m
   // ∫|x|^k = if{x<0}(-((-x)^(k+1)/(k+1)), x^(k+1)/(k+1))
   PExpression a = Neg(PowerOverExponent(Neg(X(vName)), PlusOne(std::move(m))));
   PExpression b = PowerOverExponent(X(vName), PlusOne(PowerCopy(match)));
-  TExpressionList operands;
-  operands.push_back(X(vName));
-  operands.push_back(TLiteralExpression::MakeZero());
-  PExpression c = TBaseExpression::CreateBinaryExpression(UString(NotDefinedText), botRelational,
-                                                          {TUtilities::GetOperatorSign(otLess)},
-                                                          std::move(operands));
+  PExpression c = TBinaryOperationsExpression::MakeChainOfTwo<TRelationalExpression>(
+      X(vName), TLiteralExpression::MakeZero(), TUtilities::GetOperatorSign(otLess));
   return TFunctionExpression::CreateBinaryparametric(u"if", std::move(c), std::move(a),
                                                      std::move(b));
 }

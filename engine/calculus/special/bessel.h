@@ -1,6 +1,6 @@
-// Real Bessel functions of order zero and one (module Zudevezavu.Special.Bessel): J and Y by
-// rational approximations up to 8 and the Hankel asymptotic form beyond; I and K by Chebyshev
-// series on two intervals. Class-level only: no state, nothing raised.
+// Real Bessel functions of order zero and one: J and Y by rational approximations up to 8 and
+// the Hankel asymptotic form beyond; I and K by Chebyshev series on two intervals. Class-level
+// only: no state, nothing raised.
 #pragma once
 
 #include "engine/runtime/type_info.h"

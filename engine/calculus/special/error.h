@@ -1,4 +1,4 @@
-// The real error function, its complement and its inverse (module Zudevezavu.Special.Error).
+// The real error function, its complement and its inverse.
 // Class-level only: no state, nothing raised; out-of-range arguments give IEEE values.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The real gamma function and the logarithm of its magnitude (module Zudevezavu.Special.Gamma).
+// The real gamma function and the logarithm of its magnitude.
 // Class-level only: no state, nothing raised; poles and overflow give IEEE values.
 #pragma once
 

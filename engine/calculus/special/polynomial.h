@@ -9,8 +9,8 @@
 
 namespace engine::special {
 
-// c0*t^n + c1*t^(n-1) + ... + cn by Horner's rule from c0, even when c0 is 0 or 1 (so an
-// infinite t still poisons the result the way the reference evaluation does).
+// c0*t^n + c1*t^(n-1) + ... + cn by Horner's rule from c0, even when c0 is 0 or 1: no leading
+// term is skipped, so an infinite t gives the NaN or infinity of the full sum (0*inf is NaN).
 template <std::size_t N>
 inline TFloat Horner(const std::array<TFloat, N>& c, TFloat t) {
   static_assert(N > 0);

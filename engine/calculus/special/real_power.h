@@ -1,6 +1,6 @@
-// The platform's real power as the special-function numerics use it. The Legendre and Stirling
-// formulas are defined against this exact behaviour (integer power by repeated squaring for
-// integral exponents, exp(y*ln x) otherwise), which differs from std::pow in the last bits.
+// The real power the special-function numerics use. The Legendre and Stirling formulas depend
+// on this exact behaviour (integer power by repeated squaring for integral exponents,
+// exp(y*ln x) otherwise), which differs from std::pow in the last bits.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "engine/calculus/special/special_derivatives.h"
 
-#include "engine/calculus/rule_trees.h"
 #include "engine/calculus/special/special_literals.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/runtime/class_list.h"
 
@@ -39,14 +39,11 @@ ZV_CLASS_DEF(TLegendreQnDerivative, TParametricFunctionalDerivative)
 ZV_CLASS_DEF(TLegendrePnmDerivative, TBiparametricFunctionalDerivative)
 ZV_CLASS_DEF(TLegendreQnmDerivative, TBiparametricFunctionalDerivative)
 
-namespace {
-
-using namespace rule_trees;
-
 // Every factory takes the nodes passed; a tree needed twice is copied first, so each node of a
 // result has exactly one owner.
-PExpression Cp(const PExpression& e) { return e->Copy(false); }
-PExpression One() { return TLiteralExpression::MakeUnit(); }
+using namespace tree_shorthands;
+
+namespace {
 
 // e^(-(u^2)), the Gaussian of the error-function rules
 PExpression Gaussian(PExpression u) {

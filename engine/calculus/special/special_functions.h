@@ -25,7 +25,7 @@ using TRealBiparametricFunctionBase = TGenericBiparametricFunction<TFloat, TFloa
     static bool IsRealized() { return true; }        \
   };
 
-// -- Bessel functions (module Zovezudi.Special.Bessel)
+// -- Bessel functions
 ZV_SPECIAL_FUNCTION(TBesselJ0)
 ZV_SPECIAL_FUNCTION(TBesselJ1)
 ZV_SPECIAL_FUNCTION(TBesselY0)
@@ -35,7 +35,7 @@ ZV_SPECIAL_FUNCTION(TBesselI1)
 ZV_SPECIAL_FUNCTION(TBesselK0)
 ZV_SPECIAL_FUNCTION(TBesselK1)
 
-// -- Legendre functions (module Zovezudi.Special.Legendre)
+// -- Legendre functions
 
 // P{n}(x): degree n, a non-negative integer (within the integer tolerance).
 class TLegendrePn : public TRealParametricFunctionBase {
@@ -67,7 +67,7 @@ class TLegendrePnm : public TRealBiparametricFunctionBase {
   std::unique_ptr<TLegendrePolynomialI> FCalculator;
 };
 
-// -- error and gamma functions (module Zovezudi.Special.Functions)
+// -- error and gamma functions
 ZV_SPECIAL_FUNCTION(TErrorFunction)
 ZV_SPECIAL_FUNCTION(TErrorComplementaryFunction)
 // erfi: the inverse of erf, not the imaginary error function.

@@ -1,6 +1,6 @@
 // The names under which the special functions and their derivative rules and primitives are
-// known (module Zovezudi.Special.Literals). A function class answers its constant as its name
-// and a rule answers the same constant as its function name, so one text serves both sides.
+// known. A function class answers its constant as its name and a rule answers the same
+// constant as its function name, so one text serves both sides.
 // Set by SpecialLiteralsStartup, cleared to empty by SpecialLiteralsShutdown; read-only here.
 #pragma once
 

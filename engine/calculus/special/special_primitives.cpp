@@ -1,8 +1,7 @@
 #include "engine/calculus/special/special_primitives.h"
 
 #include "engine/calculus/special/special_literals.h"
-#include "engine/expressions/function_expression.h"
-#include "engine/expressions/unary_expression.h"
+#include "engine/expressions/tree_shorthands.h"
 #include "engine/runtime/class_list.h"
 
 namespace engine {
@@ -12,12 +11,8 @@ ZV_CLASS_DEF(TBesselY1Integral, TSimpleFunctionalIntegral)
 ZV_CLASS_DEF(TBesselI1Integral, TSimpleFunctionalIntegral)
 ZV_CLASS_DEF(TBesselK1Integral, TSimpleFunctionalIntegral)
 
-namespace {
-PExpression Call(const UString& f, PExpression u) {
-  return TFunctionExpression::CreateSimple(f, std::move(u));
-}
-PExpression Neg(PExpression a) { return TUnaryOperatorExpression::Negate(std::move(a)); }
-}  // namespace
+using tree_shorthands::Call;
+using tree_shorthands::Neg;
 
 UString TBesselJ1Integral::GetFunctionName() const { return BesselJ1Name; }
 // ∫J₁ = -J₀
