@@ -15,6 +15,7 @@
 #include "app/date_texts.h"
 #include "app/equation_calculation.h"
 #include "app/equation_engine.h"
+#include "app/groups_window.h"
 #include "app/options_file.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
@@ -39,6 +40,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FLife = std::make_unique<TWindowLife>(*this);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
+  // The companion windows follow the create handler; the groups window opens its file and
+  // fills CMBGROUP.
+  Group1 = new TGroup1(*this);
   Timer1->start();
 }
 
@@ -65,6 +69,7 @@ void TQuillfer1::ConnectHandlers() {
   connect(Edit3, &QLineEdit::textEdited, this, Guarded(this, &TQuillfer1::Edit3Typing));
   connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));
   connect(QuitBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::QuitBtnClick));
+  connect(GrpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GrpBtnClick));
   connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
   Edit1->installEventFilter(this);
   Panel1->installEventFilter(this);
@@ -124,6 +129,11 @@ void TQuillfer1::SpinBox1Change() { FCalculation->FollowSpinBox(); }
 void TQuillfer1::StrGrid1SelectCell(int row, int) { FCalculation->SelectCell(row); }
 void TQuillfer1::DeleteBtnClick() { FCalculation->DeleteRow(); }
 void TQuillfer1::Edit3Typing() { FCalculation->DescriptionTyped(); }
+void TQuillfer1::GrpBtnClick() {
+  Group1->show();
+  Group1->raise();
+  Group1->activateWindow();
+}
 
 // -- methods
 

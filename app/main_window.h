@@ -31,6 +31,7 @@ namespace quillfer {
 
 class TEquationCalculation;
 class TEquationEngine;
+class TGroup1;
 class TOptionsFile;
 class TRecordFiles;
 class TTableStore;
@@ -114,6 +115,9 @@ class TQuillfer1 : public QMainWindow {
   TTableStore* ClientDataSet2b = nullptr;  // second variable view
   TTableStore* ClientDataSet3 = nullptr;   // link table, EqtnMtch.cds
   TTableStore* ClientDataSet4 = nullptr;   // options table, Options.cds
+
+  // -- companion windows
+  TGroup1* Group1 = nullptr;  // "Group Maintenance": the groups that CMBGROUP offers
 
   // -- controls: tabs and tool bar
   QTabWidget* TabControl1 = nullptr;  // the tabs filling the window
@@ -224,6 +228,7 @@ class TQuillfer1 : public QMainWindow {
   void StrGrid1SelectCell(int row, int column);  // sets CURFIELD
   void DeleteBtnClick();
   void Edit3Typing();  // sets NEEDSAVE_FLG unless SKIP_FLG
+  void GrpBtnClick();  // shows the groups window
 
  protected:
   void showEvent(QShowEvent* event) override;

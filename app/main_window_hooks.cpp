@@ -1,6 +1,7 @@
 // Steps of the main window where the equation tree, links, data tables, charts, LAN sharing,
-// groups and start-up tips act. Each is empty: the start-up sequence, the record files and the
-// calculation call them at their place and run without them.
+// groups and start-up tips act. The empty ones stand for parts not built yet: the start-up
+// sequence, the record files and the calculation call them at their place and run without them.
+#include "app/groups_window.h"
 #include "app/main_window.h"
 
 namespace quillfer {
@@ -11,7 +12,7 @@ void TQuillfer1::ListLinkedEquations(qint64) {}
 void TQuillfer1::FindList() {}
 void TQuillfer1::SetGridProperties() {}
 void TQuillfer1::TreeView1Click() {}
-void TQuillfer1::OpenGroupsFile() {}
+void TQuillfer1::OpenGroupsFile() { Group1->OpenDataFile(); }
 void TQuillfer1::ShowStartupTips() {}
 void TQuillfer1::DrawChart() {}
 

@@ -62,4 +62,10 @@ QVector<TFieldDef> Options::Fields() {
           F(LastUpdated, T::ftDateTime)};
 }
 
+QVector<TFieldDef> Groups::Fields() {
+  using T = TFieldType;
+  return {F(ID, T::ftAutoInc), F(Name, T::ftString, 20), F(Description, T::ftString, 200),
+          F(IconPath, T::ftString, 200), F(DateCreated, T::ftString, 25)};
+}
+
 }  // namespace quillfer::records

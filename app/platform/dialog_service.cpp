@@ -1,6 +1,7 @@
 #include "app/platform/dialog_service.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace quillfer {
@@ -53,6 +54,10 @@ class TWidgetDialogService final : public TDialogService {
     box.setIcon(QMessageBox::Critical);
     box.setText(message);
     box.exec();
+  }
+
+  QString OpenFileDlg(const QString& filter) override {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
   }
 };
 

@@ -21,6 +21,9 @@ class TDialogService {
                                   TMsgDlgButtons buttons) = 0;
   // Shows the message of an exception that reached an event handler (see RunHandler).
   virtual void ShowException(const QString& message) = 0;
+  // The open-file dialog: the full path of the file the user picks, empty when cancelled. An
+  // empty filter offers every file.
+  virtual QString OpenFileDlg(const QString& filter) = 0;
 };
 
 // The service in use: the widget dialogs unless another one was installed.

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/main_window.h"
+#include "app/screen_area.h"
 #include "engine/runtime/exceptions.h"
 
 namespace quillfer {
@@ -23,6 +24,16 @@ TModalResult TScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type,
 
 void TScriptedDialogs::ShowException(const QString& message) {
   Shown.push_back({message, TMsgDlgType::mtError, mbOK, true});
+}
+
+QString TScriptedDialogs::OpenFileDlg(const QString&) {
+  if (PickedFiles.empty()) {
+    ADD_FAILURE() << "Unscripted open-file dialog";
+    return QString();
+  }
+  const QString picked = PickedFiles.front();
+  PickedFiles.pop_front();
+  return picked;
 }
 
 bool TFakeEngine::Add(const QString& name, double value) {
@@ -60,6 +71,8 @@ void AppTest::SetUp() {
   FPreviousFolder = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(FFolder.path()));
   SetDialogService(&Dialogs);
+  // A desktop screen; the offscreen platform's own is 800 x 600, smaller than the window.
+  SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
   qApp->setStyleSheet(QString());
   // A real modal window would block the test: close it and fail.
   FModalGuard.setInterval(50);
@@ -80,7 +93,10 @@ void AppTest::TearDown() {
                   << shown.Text.toStdString();
   if (!Dialogs.Answers.empty())
     ADD_FAILURE() << Dialogs.Answers.size() << " scripted answer(s) were never asked for";
+  if (!Dialogs.PickedFiles.empty())
+    ADD_FAILURE() << Dialogs.PickedFiles.size() << " scripted file(s) were never asked for";
   SetDialogService(nullptr);
+  SetScreenArea({});
   QDir::setCurrent(FPreviousFolder);
 }
 

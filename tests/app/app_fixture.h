@@ -45,9 +45,12 @@ class TScriptedDialogs : public TDialogService {
 
   TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   void ShowException(const QString& message) override;
+  QString OpenFileDlg(const QString& filter) override;
 
   std::vector<TShown> Shown;
   std::deque<TModalResult> Answers;
+  // Files picked in the open-file dialogs, in order; an empty text cancels.
+  std::deque<QString> PickedFiles;
 };
 
 // A fake translator whose answers a test sets; it records what it was given.

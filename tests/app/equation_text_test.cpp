@@ -83,8 +83,8 @@ TEST(EquationTextTest, ResultLabelCutsAfterThePointOrFormatsTheNumber) {
       {"0", 0, ""},  // the pattern has no obligatory digit
       {"1234567", 1234567, "1,234,567"},
       {"-1234", -1234, "-1,234"},
-      {"5E-1", 0.5, ".5"},
-      {"1,25", 1, "1"},  // a comma-decimal text reads only up to the comma
+      {"5E-1", 0.5, "5E-1"},  // a text in exponent form keeps its exponent
+      {"1,25", 1, "1"},       // a comma-decimal text reads only up to the comma
       {"INF", HUGE_VAL, "INF"},
   };
   for (const auto& c : cases)
