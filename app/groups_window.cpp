@@ -1,13 +1,13 @@
 #include "app/groups_window.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/groups_file.h"
@@ -58,14 +58,20 @@ void TGroup1::CreateControls() {
   auto* column = new QVBoxLayout(side);
   column->setContentsMargins(6, 0, 6, 6);
   column->setSpacing(2);
-  ToolBar1 = new QToolBar(side);
-  const auto button = [this](const QString& text, const QString& hint) {
+  // A plain row rather than a tool bar, which would hide what does not fit behind a menu.
+  ToolBar1 = new QWidget(side);
+  auto* row = new QHBoxLayout(ToolBar1);
+  row->setContentsMargins(0, 4, 0, 4);
+  row->setSpacing(2);
+  const auto button = [this, row](const QString& text, const QString& hint) {
     auto* b = new QPushButton(text, ToolBar1);
     QFont f = b->font();
     f.setPixelSize(13);
     b->setFont(f);
     b->setToolTip(hint);
-    ToolBar1->addWidget(b);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 12);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(b);
     return b;
   };
   AddBtn = button(QStringLiteral("Add"), QStringLiteral("Add New Group"));
@@ -160,8 +166,11 @@ void TGroup1::SavBtnClick() {
   // The edits' texts reach the record when it is posted.
   for (TFieldLink* link : FEditLinks) link->WriteBack();
   ClientDataSet1->Post();
+  const QVariant saved = ClientDataSet1->Value(Groups::ID);
   ClientDataSet1->Close();
   OpenDataFile();
+  // The saved group stays the current one.
+  if (!saved.isNull()) ClientDataSet1->Locate(Groups::ID, {saved});
 }
 
 void TGroup1::DeltBtnClick() {

@@ -13,7 +13,6 @@ class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTableWidget;
-class QToolBar;
 
 namespace quillfer {
 
@@ -36,8 +35,8 @@ class TGroup1 : public QWidget {
 
   // -- controls
   QSplitter* Splitter1 = nullptr;
-  QTableWidget* Grid1 = nullptr;  // the group table; its ID column is hidden
-  QToolBar* ToolBar1 = nullptr;
+  QTableWidget* Grid1 = nullptr;   // the group table; its ID column is hidden
+  QWidget* ToolBar1 = nullptr;     // the row of buttons
   QPushButton* AddBtn = nullptr;   // "Add": a new group record
   QPushButton* EdtBtn = nullptr;   // "Edit": the current record into edit mode
   QPushButton* SavBtn = nullptr;   // "Save": posts, writes the file, refills the group list

@@ -33,7 +33,7 @@ QPushButton* Button(QWidget* parent, const QString& text, const QString& hint, i
   auto* b = new QPushButton(text, parent);
   b->setToolTip(hint);
   b->setMaximumWidth(width);
-  b->setMinimumWidth(std::min(width, b->fontMetrics().horizontalAdvance(text) + 16));
+  b->setMinimumWidth(std::min(width, b->fontMetrics().horizontalAdvance(text) + 12));
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return b;
 }
@@ -84,8 +84,8 @@ void TQuillfer1::CreateControls() {
   auto* strip = new QWidget(ToolBar1);
   strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(6, 0, 6, 0);
-  row->setSpacing(4);
+  row->setContentsMargins(4, 0, 4, 0);
+  row->setSpacing(3);
   ClearBtn = Button(strip, QStringLiteral("Add"), QStringLiteral("Clear and Start New Record"), 75);
   SaveBtn = Button(strip, QStringLiteral("Save"),
                    QStringLiteral("Save all Entrered and Calculated Data"), 75);
@@ -110,7 +110,7 @@ void TQuillfer1::CreateControls() {
   CMBGROUP = new QComboBox(strip);
   CMBGROUP->setToolTip(QStringLiteral("Select Group for Equation"));
   CMBGROUP->setMaximumWidth(151);
-  CMBGROUP->setMinimumWidth(90);
+  CMBGROUP->setMinimumWidth(80);
   CMBGROUP->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   OptnBtn = Button(strip, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
   HelpBtn = Button(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
@@ -139,6 +139,9 @@ void TQuillfer1::CreateControls() {
   Panel1 = new QWidget;
   Panel1->setMinimumWidth(20);
   panelScroll->setWidget(Panel1);
+  // The panel shows the tab's own background, as it does without scrolling.
+  Panel1->setAutoFillBackground(false);
+  panelScroll->viewport()->setAutoFillBackground(false);
   TreeView1 = new QTreeWidget(Splitter1);
   TreeView1->setHeaderHidden(true);
   Splitter1->addWidget(panelScroll);

@@ -190,8 +190,9 @@ void TWindowLife::Panel1Resize() {
   // The captions reach up to the control they name, so their texts are not cut.
   W.Label5->resize(W.SpinBox1->x() - 8 - W.Label5->x(), W.Label5->height());
   W.Label8->resize(W.Image1->x() - 8 - W.Label8->x(), W.Label8->height());
-  // The grid's description column takes what its name and value columns leave.
-  W.StrGrid1->resize(w, W.StrGrid1->height());
+  // The grid keeps inside the panel, as far from its right edge as from its left; its
+  // description column takes what the name and value columns leave.
+  W.StrGrid1->resize(w - 2 * W.StrGrid1->x(), W.StrGrid1->height());
   W.Memo1->resize(w, W.Memo1->height());
   W.Label4->resize(w - 4 - W.Label4->x(), W.Label4->height());
 }

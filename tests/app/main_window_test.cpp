@@ -157,9 +157,9 @@ TEST_F(MainWindowTest, WideningTheLeftPanelWidensItsEditsAndMovesThePicture) {
   };
   widen(335);
   const int edit = w.Edit2->width(), grid = w.StrGrid1->width(), memo = w.Memo1->width();
-  const int picture = w.Image1->x(), spin = w.SpinBox1->x();
+  const int picture = w.Image1->x(), spin = w.SpinBox1->x(), panel = w.Panel1->width();
   widen(435);
-  ASSERT_EQ(w.Panel1->width(), grid + 100);
+  ASSERT_EQ(w.Panel1->width(), panel + 100);
   EXPECT_EQ(w.Edit2->width(), edit + 100);
   EXPECT_EQ(w.Edit3->width(), edit + 100);
   EXPECT_EQ(w.StrGrid1->width(), grid + 100);
