@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
