@@ -7,10 +7,12 @@
 
 namespace quillfer {
 
+void NameApplication() { QApplication::setApplicationName(QStringLiteral("Quillfer")); }
+
 int RunApplication(QApplication& app) {
   // The engine's tables exist before any translator is made.
   engine::EngineStartup();
-  QApplication::setApplicationDisplayName(QStringLiteral("Quillfer"));
+  NameApplication();
   int rc = 0;
   {
     TQuillfer1 window;

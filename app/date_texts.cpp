@@ -1,5 +1,8 @@
 #include "app/date_texts.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 namespace quillfer {
 
 QString FlopDate(const QDateTime& pDate) {
@@ -17,6 +20,15 @@ QString SetupDate(const QString& WrkDate) {
   const QString time = WrkDate.mid(8);
   return month + QLatin1Char('/') + day + QLatin1Char('/') + year + QLatin1String("  ") +
          time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2);
+}
+
+QString LocaleDateTime(const QDateTime& pDate) {
+  const QLocale locale;
+  // Drops the zone letters of the long time format and the blanks before them.
+  QString time = locale.timeFormat(QLocale::LongFormat);
+  time.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return locale.toString(pDate.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         locale.toString(pDate.time(), time.trimmed());
 }
 
 }  // namespace quillfer

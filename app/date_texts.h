@@ -10,5 +10,8 @@ namespace quillfer {
 QString FlopDate(const QDateTime& pDate);
 // "MM/DD/YYYY  hh:mm:ss" cut from a FlopDate text; shorter texts give shorter pieces.
 QString SetupDate(const QString& WrkDate);
+// The user's locale's short date, a blank and its long time without the time zone, which
+// would not fit a 25-character field.
+QString LocaleDateTime(const QDateTime& pDate);
 
 }  // namespace quillfer

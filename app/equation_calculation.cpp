@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <vector>
 
 #include "app/equation_engine.h"
@@ -16,6 +17,7 @@
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/selection_keeper.h"
 
 namespace quillfer {
 
@@ -23,6 +25,9 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kCR = QStringLiteral("\r");
 }  // namespace
+
+TEquationCalculation::TEquationCalculation(TQuillfer1& window)
+    : W(window), FOperatorTarget(new TSelectionKeeper(W.Edit1, W.CMBOPER)) {}
 
 QString TEquationCalculation::Cell(int row, int column) const {
   const QTableWidgetItem* item = W.StrGrid1->item(row, column);
@@ -132,7 +137,10 @@ void TEquationCalculation::Go() {
     W.ClientDataSet1->SetValue(records::Header::EqntTotl, r);
     W.Label4->setText(ResultLabelText(s, r));
   } catch (const engine::Exception& e) {
-    SetMemoText(W.Memo1, QStringLiteral("ERROR: ") + MessageOf(e));
+    // The memo is the stored comment: the error goes on top and the history stays below it.
+    const QString history = MemoText(W.Memo1);
+    SetMemoText(W.Memo1, QStringLiteral("ERROR: ") + MessageOf(e) +
+                             (history.isEmpty() ? QString() : kCRLF + history));
   }
 }
 
@@ -150,6 +158,7 @@ void TEquationCalculation::Derivative() {
            QStringLiteral(" = ") + W.FTranslator->Derivative(equation, name) + kCR;
   }
   W.ClientDataSet1->SetValue(records::Header::EqtnComt, old + t);
+  ShowCommentEnd();
 }
 
 void TEquationCalculation::Integral() {
@@ -161,14 +170,22 @@ void TEquationCalculation::Integral() {
   const QString result = W.FTranslator->Integral(W.Edit1->text(), Cell(0, 0));
   W.ClientDataSet1->SetValue(records::Header::EqtnComt,
                              prefix + QStringLiteral("Integral = ") + result);
+  ShowCommentEnd();
+}
+
+void TEquationCalculation::ShowCommentEnd() {
+  // Derivative and Integral add their text at the end of the comment: scroll it into view.
+  QTextCursor end = W.Memo1->textCursor();
+  end.movePosition(QTextCursor::End);
+  W.Memo1->setTextCursor(end);
+  W.Memo1->ensureCursorVisible();
 }
 
 void TEquationCalculation::InsertOperator() {
   if (W.SKIP_FLG || W.CMBOPER->count() == 0 || W.CMBOPER->currentIndex() < 0) return;
   const QString t = W.Edit1->text();
-  const int start =
-      W.Edit1->hasSelectedText() ? W.Edit1->selectionStart() : W.Edit1->cursorPosition();
-  const int length = static_cast<int>(W.Edit1->selectedText().size());
+  const int start = FOperatorTarget->Start();
+  const int length = FOperatorTarget->Length();
   W.Edit1->setText(t.left(start) + W.CMBOPER->currentText() + t.mid(start + length));
 }
 

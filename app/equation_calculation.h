@@ -8,10 +8,11 @@
 namespace quillfer {
 
 class TQuillfer1;
+class TSelectionKeeper;
 
 class TEquationCalculation {
  public:
-  explicit TEquationCalculation(TQuillfer1& window) : W(window) {}
+  explicit TEquationCalculation(TQuillfer1& window);
 
   void Go();
   void Derivative();
@@ -35,9 +36,11 @@ class TEquationCalculation {
   void NewTranslator();
   void MarkEmptyComment();
   void EditHeader();
+  void ShowCommentEnd();
   int SpinValue() const;
 
   TQuillfer1& W;
+  TSelectionKeeper* FOperatorTarget;  // the equation box's selection the operator list replaces
 };
 
 }  // namespace quillfer

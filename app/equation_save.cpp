@@ -15,6 +15,7 @@
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/window_life.h"
 
 namespace quillfer {
 
@@ -111,7 +112,7 @@ void TEquationSave::Save() {
     W.GetMatchData(2);
   }
   EnableAfterFirstSave();
-  W.setWindowTitle(QStringLiteral("Quillfer - ") + saved);
+  W.setWindowTitle(WindowCaption(saved));
   W.SKIP_FLG = false;
   if (treePosition >= 0 && treePosition < W.TreeView1->topLevelItemCount())
     W.TreeView1->setCurrentItem(W.TreeView1->topLevelItem(treePosition));

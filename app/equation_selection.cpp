@@ -9,6 +9,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/window_life.h"
 
 namespace quillfer {
 
@@ -37,7 +38,7 @@ void TEquationSelection::ChooseFromList() {
 void TEquationSelection::ShowCurrentEquation() {
   TTableStore& header = *W.ClientDataSet1;
   const QString name = header.AsString(Header::FileName);
-  W.setWindowTitle(QStringLiteral("Quillfer - ") + name);
+  W.setWindowTitle(WindowCaption(name));
   // A stored picture that cannot be read leaves the picture empty.
   ShowStoredPicture(W.Image1, header.Value(Header::EqtnIcon).toByteArray());
   W.LoadVariables();

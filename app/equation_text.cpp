@@ -1,6 +1,7 @@
 #include "app/equation_text.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -124,6 +125,12 @@ QString FormatGroupedNumber(double value) {
 }
 
 QString ResultLabelText(const QString& text, double value) {
+  // A number in exponent form keeps its exponent; only its fraction is cut, after a point or
+  // after the comma of a locale that writes one, since the formatted number would lose it all.
+  static const QRegularExpression exponentForm(
+      QStringLiteral("^([-+]?[0-9]+)([.,][0-9]+)?([eE][-+]?[0-9]+)$"));
+  const QRegularExpressionMatch m = exponentForm.match(text);
+  if (m.hasMatch()) return m.captured(1) + m.captured(2).left(1 + 4) + m.captured(3);
   const qsizetype point = text.indexOf(QLatin1Char('.'));
   if (point >= 0) return text.left(point + 1 + 4);
   return FormatGroupedNumber(value);

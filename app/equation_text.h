@@ -36,7 +36,9 @@ QString ValueNotNumberMessage(const QString& variable, const QString& text);
 // gives an empty text.
 QString FormatGroupedNumber(double value);
 
-// The result label: the text cut four characters after its first ".", else the number formatted.
+// The result label: the text cut four characters after its first "." and, for a number in
+// exponent form, four digits after its separator with the exponent kept ("6.66666666666667E-12"
+// gives "6.6666E-12", "2E20" stays); else the number formatted.
 QString ResultLabelText(const QString& text, double value);
 
 }  // namespace quillfer

@@ -11,6 +11,7 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/window_life.h"
 
 namespace quillfer {
 
@@ -175,7 +176,7 @@ void TEquationTree::TreeView1Click() {
     W.TREE_INDEX = i;
     W.NEEDSAVE_FLG = false;
   }
-  W.setWindowTitle(QStringLiteral("Quillfer - ") + name);
+  W.setWindowTitle(WindowCaption(name));
   ShowEquationPicture();
   W.ListLinkedEquations(header.AsInteger(Header::ID));
   W.SKIP_FLG = false;

@@ -25,6 +25,7 @@
 #include "app/equation_selection.h"
 #include "app/equation_sort.h"
 #include "app/equation_tree.h"
+#include "app/groups_window.h"
 #include "app/options_file.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
@@ -58,6 +59,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
+  // The companion windows follow the create handler; the groups window opens its file and
+  // fills CMBGROUP.
+  Group1 = new TGroup1(*this);
   Timer1->start();
 }
 
@@ -84,6 +88,7 @@ void TQuillfer1::ConnectHandlers() {
   connect(Edit3, &QLineEdit::textEdited, this, Guarded(this, &TQuillfer1::Edit3Typing));
   connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));
   connect(QuitBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::QuitBtnClick));
+  connect(GrpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GrpBtnClick));
   connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
   connect(TreeView1, &QTreeWidget::itemClicked, this, Guarded(this, &TQuillfer1::TreeView1Click));
   connect(MatchBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::MatchBtnClick));
@@ -93,8 +98,7 @@ void TQuillfer1::ConnectHandlers() {
   connect(SaveBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SaveBtnClick));
   connect(CMBFILE, &QComboBox::currentIndexChanged, this,
           Guarded(this, &TQuillfer1::CMBFILEChange));
-  connect(CMBGROUP, &QComboBox::currentIndexChanged, this,
-          Guarded(this, &TQuillfer1::CMBGROUPChange));
+  connect(CMBGROUP, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBGROUPChange));
   connect(DeleteBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtn2Click));
   Image1->installEventFilter(this);
   TreeView1->installEventFilter(this);
@@ -169,6 +173,11 @@ void TQuillfer1::Image1DblClick() { FSelection->ChoosePicture(); }
 void TQuillfer1::DeleteBtn2Click() { FDeletion->DeleteSelected(); }
 void TQuillfer1::TreeView1KeyDown(int key) {
   if (key == Qt::Key_Delete) FDeletion->DeleteSelected();
+}
+void TQuillfer1::GrpBtnClick() {
+  Group1->show();
+  Group1->raise();
+  Group1->activateWindow();
 }
 
 // -- methods

@@ -38,6 +38,7 @@ class TEquationSort;
 class TEquationTree;
 class TEquationSave;
 class TEquationSelection;
+class TGroup1;
 class TOptionsFile;
 class TRecordFiles;
 class TSortSelct1;
@@ -123,6 +124,9 @@ class TQuillfer1 : public QMainWindow {
   TTableStore* ClientDataSet2b = nullptr;  // second variable view
   TTableStore* ClientDataSet3 = nullptr;   // link table, EqtnMtch.cds
   TTableStore* ClientDataSet4 = nullptr;   // options table, Options.cds
+
+  // -- companion windows
+  TGroup1* Group1 = nullptr;  // "Group Maintenance": the groups that CMBGROUP offers
 
   // -- controls: tabs and tool bar
   QTabWidget* TabControl1 = nullptr;  // the tabs filling the window
@@ -263,6 +267,7 @@ class TQuillfer1 : public QMainWindow {
   void Image1DblClick();           // a picture file for the equation
   void DeleteBtn2Click();          // deletes the selected tree item's equation or link
   void TreeView1KeyDown(int key);  // Delete deletes as the Delete button does
+  void GrpBtnClick();              // shows the groups window
 
  protected:
   void showEvent(QShowEvent* event) override;

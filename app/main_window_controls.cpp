@@ -1,33 +1,41 @@
 // The main window's controls with their texts, hints and design sizes.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/equation_names.h"
+#include "app/equation_text.h"
 #include "app/main_window.h"
 
 namespace quillfer {
 
 namespace {
 
+// A tool-bar button as wide as its design width when there is room, never narrower than its text.
 QPushButton* Button(QWidget* parent, const QString& text, const QString& hint, int width) {
   auto* b = new QPushButton(text, parent);
   b->setToolTip(hint);
-  if (width > 0) b->setFixedWidth(width);
+  b->setMaximumWidth(width);
+  b->setMinimumWidth(std::min(width, b->fontMetrics().horizontalAdvance(text) + 12));
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return b;
 }
 
@@ -65,62 +73,80 @@ void TQuillfer1::CreateControls() {
   TabControl1->addTab(TabItem2, QStringLiteral("Data"));
   TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 
-  // -- tool bar
+  // -- tool bar: one strip of controls, so that nothing ever moves into an overflow menu. The
+  // controls on the left give up width down to their texts when the window is narrow; the last
+  // three keep theirs and stay at the right edge.
   auto* page = new QVBoxLayout(TabItem1);
   page->setContentsMargins(0, 0, 0, 0);
   ToolBar1 = new QToolBar(TabItem1);
   ToolBar1->setFixedHeight(40);
+  ToolBar1->setMovable(false);
   page->addWidget(ToolBar1);
-  ClearBtn =
-      Button(ToolBar1, QStringLiteral("Add"), QStringLiteral("Clear and Start New Record"), 75);
-  SaveBtn = Button(ToolBar1, QStringLiteral("Save"),
+  auto* strip = new QWidget(ToolBar1);
+  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(4, 0, 4, 0);
+  row->setSpacing(3);
+  ClearBtn = Button(strip, QStringLiteral("Add"), QStringLiteral("Clear and Start New Record"), 75);
+  SaveBtn = Button(strip, QStringLiteral("Save"),
                    QStringLiteral("Save all Entrered and Calculated Data"), 75);
-  DeleteBtn = Button(ToolBar1, QStringLiteral("Delete Row"),
+  DeleteBtn = Button(strip, QStringLiteral("Delete Row"),
                      QStringLiteral("Delete Selected Row on Grid."), 114);
-  MatchBtn = Button(ToolBar1, QStringLiteral("Match"),
+  MatchBtn = Button(strip, QStringLiteral("Match"),
                     QStringLiteral("Link two equations by selecting equation on Right TreeView to "
                                    "substitute variable with result "
                                    "selected from equation selected from box on top left. 1, "
                                    "Select Tree Node. 2. Select Field on "
                                    "Left Grid. 3. Select Equation Result by clicking Combo Box on "
                                    "top left. 4. Click Match button."),
-                    0);
-  DeleteBtn2 = Button(ToolBar1, QStringLiteral("Delete"),
-                      QStringLiteral("Delete Selected Row on Grid."), 99);
+                    81);
+  DeleteBtn2 =
+      Button(strip, QStringLiteral("Delete"), QStringLiteral("Delete Selected Row on Grid."), 99);
   SortBtn =
-      Button(ToolBar1, QStringLiteral("Sort"), QStringLiteral("Sort List of Equation Files"), 75);
-  PrintBtn = Button(ToolBar1, QStringLiteral("Print"),
+      Button(strip, QStringLiteral("Sort"), QStringLiteral("Sort List of Equation Files"), 75);
+  PrintBtn = Button(strip, QStringLiteral("Print"),
                     QStringLiteral("Print all Entrered and Calculated Data"), 81);
-  GrpBtn = Button(ToolBar1, QStringLiteral("Groups"),
+  GrpBtn = Button(strip, QStringLiteral("Groups"),
                   QStringLiteral("Create Groups to organize Equations"), 81);
-  CMBGROUP = new QComboBox(ToolBar1);
-  CMBGROUP->setFixedWidth(151);
+  CMBGROUP = new QComboBox(strip);
   CMBGROUP->setToolTip(QStringLiteral("Select Group for Equation"));
-  OptnBtn =
-      Button(ToolBar1, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
-  HelpBtn = Button(ToolBar1, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
-  QuitBtn = Button(ToolBar1, QStringLiteral("Quit"), QString(), 75);
+  CMBGROUP->setMaximumWidth(151);
+  CMBGROUP->setMinimumWidth(80);
+  CMBGROUP->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  OptnBtn = Button(strip, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
+  HelpBtn = Button(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
+  QuitBtn = Button(strip, QStringLiteral("Quit"), QString(), 75);
   for (QWidget* w : std::initializer_list<QWidget*>{
            ClearBtn, SaveBtn, DeleteBtn, MatchBtn, DeleteBtn2, SortBtn, PrintBtn, GrpBtn, CMBGROUP})
-    ToolBar1->addWidget(w);
-  // The last three stay at the right edge.
-  auto* spacer = new QWidget(ToolBar1);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  ToolBar1->addWidget(spacer);
-  for (QWidget* w : std::initializer_list<QWidget*>{OptnBtn, HelpBtn, QuitBtn})
-    ToolBar1->addWidget(w);
+    row->addWidget(w);
+  row->addStretch(1);
+  for (QPushButton* b : {OptnBtn, HelpBtn, QuitBtn}) {
+    b->setFixedWidth(b->maximumWidth());
+    row->addWidget(b);
+  }
+  ToolBar1->addWidget(strip);
 
   // -- left panel, splitter, equation tree
   Splitter1 = new QSplitter(Qt::Horizontal, TabItem1);
   Splitter1->setHandleWidth(10);
   page->addWidget(Splitter1, 1);
-  Panel1 = new QWidget(Splitter1);
+  // The panel scrolls up and down when the window is lower than its controls, so that Go and
+  // the controls below it stay within reach on a small screen.
+  auto* panelScroll = new QScrollArea(Splitter1);
+  panelScroll->setFrameShape(QFrame::NoFrame);
+  panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panelScroll->setWidgetResizable(true);
+  panelScroll->setMinimumWidth(20);
+  Panel1 = new QWidget;
   Panel1->setMinimumWidth(20);
+  panelScroll->setWidget(Panel1);
+  // The panel shows the tab's own background, as it does without scrolling.
+  Panel1->setAutoFillBackground(false);
+  panelScroll->viewport()->setAutoFillBackground(false);
   TreeView1 = new QTreeWidget(Splitter1);
   TreeView1->setHeaderHidden(true);
-  Splitter1->addWidget(Panel1);
+  Splitter1->addWidget(panelScroll);
   Splitter1->addWidget(TreeView1);
-  Splitter1->setSizes({335, 971});
   Splitter1->setStretchFactor(1, 1);
 
   QWidget* p = Panel1;
@@ -151,6 +177,9 @@ void TQuillfer1::CreateControls() {
   StrGrid1->setColumnWidth(0, 110);
   StrGrid1->setColumnWidth(1, 110);
   StrGrid1->setColumnWidth(2, 85);
+  // The description takes what the name and value leave, so the grid never scrolls sideways
+  // and the name column stays in view.
+  StrGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   StrGrid1->verticalHeader()->setVisible(false);
   Edit1 = Place(
       new QLineEdit(p), 0, 490, 174, 35,
@@ -174,12 +203,25 @@ void TQuillfer1::CreateControls() {
                     QStringLiteral("Perform Calculations"));
   IntgrlBtn = Place(new QPushButton(QStringLiteral("Integral"), p), 144, 591, 70, 22,
                     QStringLiteral("Perform Calculations"));
-  Label4 = Place(new QLabel(QStringLiteral("Result"), p), 213, 591, 109, 26);
+  // The result reaches from the Integral button to the panel's edge (see Panel1Resize).
+  Label4 = Place(new QLabel(QStringLiteral("Result"), p), 222, 591, 100, 26);
   Label6 = Place(new QLabel(QStringLiteral("."), p), 4, 621, 153, 25);
   Label7 = Place(new QLabel(QStringLiteral("."), p), 168, 621, 159, 25);
   CHKUSESUBEQTN =
       Place(new QCheckBox(QStringLiteral("Use Sub Equation Totals in Match Variables"), p), 8, 648,
             304, 31, QStringLiteral("Use Sub Equation Totals in Match Variables"));
+  Panel1->setMinimumHeight(CHKUSESUBEQTN->geometry().bottom() + 8);
+  // The panel starts at its design width, or wider when its texts need it in the font at hand:
+  // the picture's caption beside the picture, and the longest result a real number gives
+  // without an exponent beside the calculation buttons.
+  const int scrollBar = panelScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int captionNeeds = Label8->x() + Label8->fontMetrics().horizontalAdvance(Label8->text()) +
+                           8 + Image1->width() + 16;
+  const int resultNeeds =
+      Label4->x() +
+      Label4->fontMetrics().horizontalAdvance(FormatGroupedNumber(-999999999999999.0)) + 8;
+  const int panelWidth = std::max({335, captionNeeds, resultNeeds}) + scrollBar;
+  Splitter1->setSizes({panelWidth, 1316 - panelWidth});
 
   // -- Data and Graphs tabs: the controls that the Equations tab fills
   auto* data = new QVBoxLayout(TabItem2);

@@ -1,13 +1,14 @@
-// Steps of the main window where data tables, charts, LAN sharing, groups and start-up tips
-// act. Each is empty: the start-up sequence, the record files and the calculation call them at
-// their place and run without them.
+// Steps of the main window where data tables, charts, LAN sharing and start-up tips act. The
+// empty ones do nothing yet: the start-up sequence, the record files and the calculation call
+// them at their place and run without them.
+#include "app/groups_window.h"
 #include "app/main_window.h"
 
 namespace quillfer {
 
 void TQuillfer1::FindList() {}
 void TQuillfer1::SetGridProperties() {}
-void TQuillfer1::OpenGroupsFile() {}
+void TQuillfer1::OpenGroupsFile() { Group1->OpenDataFile(); }
 void TQuillfer1::ShowStartupTips() {}
 void TQuillfer1::DrawChart() {}
 void TQuillfer1::OpenDataTable(const QString&) {}

@@ -15,6 +15,7 @@
 #include "app/picture_loading.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/window_life.h"
 
 namespace quillfer {
 
@@ -66,7 +67,10 @@ void TRecordFiles::OpenHeaderFile() {
     W.FRMOPTNS_FLG = false;
     W.GetMatchData(2);
     W.ClientDataSet1->Edit();
-    W.setWindowTitle(QStringLiteral("Quillfer - ") + W.CMBFILE->currentText());
+    // The equation list's selection, or the current record while the list is not filled.
+    W.setWindowTitle(WindowCaption(W.CMBFILE->currentIndex() >= 0
+                                       ? W.CMBFILE->currentText()
+                                       : W.ClientDataSet1->AsString(records::Header::FileName)));
   }
   W.SKIP_FLG = false;
 }

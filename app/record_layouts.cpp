@@ -77,4 +77,10 @@ QVector<TFieldDef> DataTable::Fields(const QStringList& variables) {
   return fields;
 }
 
+QVector<TFieldDef> Groups::Fields() {
+  using T = TFieldType;
+  return {F(ID, T::ftAutoInc), F(Name, T::ftString, 20), F(Description, T::ftString, 200),
+          F(IconPath, T::ftString, 200), F(DateCreated, T::ftString, 25)};
+}
+
 }  // namespace quillfer::records

@@ -105,5 +105,18 @@ inline constexpr QLatin1String Date{"Date"};      // when the row was made
 // ID, one float column per variable name in the given order, Result, Date.
 QVector<TFieldDef> Fields(const QStringList& variables);
 }  // namespace DataTable
+// Groups.cds: the groups an equation can belong to (an equation's GroupName is a Name here).
+namespace Groups {
+inline constexpr QLatin1String File{"Groups.cds"};
+inline constexpr QLatin1String Index{"Name"};
+inline constexpr QLatin1String ID{"ID"};
+inline constexpr QLatin1String Name{"Name"};
+inline constexpr QLatin1String Description{"Description"};
+inline constexpr QLatin1String IconPath{"IconPath"};  // a picture file the user picked; stored only
+// A FlopDate text when the record is made; each post replaces it with the time of that post as
+// the user's locale writes it.
+inline constexpr QLatin1String DateCreated{"DateCreated"};
+QVector<TFieldDef> Fields();
+}  // namespace Groups
 
 }  // namespace quillfer::records

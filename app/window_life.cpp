@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "app/picture_loading.h"
@@ -22,13 +23,21 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/screen_area.h"
 
 namespace quillfer {
 
 namespace {
+// The window may not be made smaller than this, unless the screen is.
+const QSize kMinimumSize(800, 800);
 // The picture shipped with the program, installed into Bmps when missing.
 const QString kShippedPicture = QStringLiteral(":/quillfer/quillferIC.Ico");
 }  // namespace
+
+QString WindowCaption(const QString& equationName) {
+  return equationName.isEmpty() ? QStringLiteral("Quillfer")
+                                : QStringLiteral("Quillfer - ") + equationName;
+}
 
 void TWindowLife::SetDefaultAppearance() {
   W.FONT_NAME = QStringLiteral("Arial");
@@ -86,8 +95,19 @@ void TWindowLife::RestoreBounds() {
   if (W.WINTOP <= 0) W.WINTOP = 100;
   if (W.WINHEIGHT <= 0) W.WINHEIGHT = 900;
   if (W.WINWIDTH <= 0) W.WINWIDTH = 920;
-  W.move(W.WINLEFT, W.WINTOP);
-  W.resize(W.WINWIDTH, W.WINHEIGHT);  // the minimum size still applies
+  // The window lies on the available screen, so that Go and the status bar can be reached; on
+  // a screen smaller than the minimum size, the minimum gives way.
+  const QRect area = AvailableScreenArea(&W);
+  const QRect frameRect = W.frameGeometry(), client = W.geometry();
+  const QMargins frame(client.left() - frameRect.left(), client.top() - frameRect.top(),
+                       frameRect.right() - client.right(), frameRect.bottom() - client.bottom());
+  if (!area.isEmpty())
+    W.setMinimumSize(std::min(kMinimumSize.width(), area.width() - frame.left() - frame.right()),
+                     std::min(kMinimumSize.height(), area.height() - frame.top() - frame.bottom()));
+  const QSize wanted = QSize(W.WINWIDTH, W.WINHEIGHT).expandedTo(W.minimumSize());
+  const QRect fitted = FitIntoArea(QRect(QPoint(W.WINLEFT, W.WINTOP), wanted), area, frame);
+  W.move(fitted.topLeft());
+  W.resize(fitted.size());
 }
 
 void TWindowLife::FormShow() {
@@ -165,13 +185,16 @@ void TWindowLife::Panel1Resize() {
   for (QWidget* c :
        std::initializer_list<QWidget*>{W.Label0, W.Label1, W.Label2, W.CMBFILE, W.Edit2, W.Edit3})
     c->resize(w - 40, c->height());
-  W.Label5->resize(w - 120, W.Label5->height());
-  W.Label8->resize(w - 120, W.Label8->height());
-  W.StrGrid1->resize(w, W.StrGrid1->height());
-  W.StrGrid1->setColumnWidth(1, w - 200);
-  W.Memo1->resize(w, W.Memo1->height());
   W.Image1->move(w - (16 + W.Image1->width()), W.Image1->y());
   W.SpinBox1->move(w - (16 + W.SpinBox1->width()), W.SpinBox1->y());
+  // The captions reach up to the control they name, so their texts are not cut.
+  W.Label5->resize(W.SpinBox1->x() - 8 - W.Label5->x(), W.Label5->height());
+  W.Label8->resize(W.Image1->x() - 8 - W.Label8->x(), W.Label8->height());
+  // The grid keeps inside the panel, as far from its right edge as from its left; its
+  // description column takes what the name and value columns leave.
+  W.StrGrid1->resize(w - 2 * W.StrGrid1->x(), W.StrGrid1->height());
+  W.Memo1->resize(w, W.Memo1->height());
+  W.Label4->resize(w - 4 - W.Label4->x(), W.Label4->height());
 }
 
 }  // namespace quillfer

@@ -8,6 +8,9 @@ namespace quillfer {
 
 class TQuillfer1;
 
+// The main window's caption: "Quillfer", and "Quillfer - " + the name once an equation is current.
+QString WindowCaption(const QString& equationName);
+
 class TWindowLife {
  public:
   explicit TWindowLife(TQuillfer1& window) : W(window) {}

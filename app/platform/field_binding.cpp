@@ -16,15 +16,24 @@ QString MemoText(const QPlainTextEdit* memo) {
   return text;
 }
 
-void SetMemoText(QPlainTextEdit* memo, const QString& text) {
-  QString shown = text;
-  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  memo->setPlainText(shown);
+namespace {
+// A text with the memo's own line breaks.
+QString AsShown(QString text) {
+  return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
+}  // namespace
+
+void SetMemoText(QPlainTextEdit* memo, const QString& text) { memo->setPlainText(AsShown(text)); }
 
 TFieldLink::TFieldLink(TTableStore* table, QString field, QLineEdit* edit)
     : QObject(edit), FTable(table), FField(std::move(field)), FEdit(edit) {
+  // The user types no more than the field keeps, so that what is seen is what is stored.
+  const int f = FTable->FieldIndex(FField);
+  if (f >= 0) {
+    const TFieldDef& def = FTable->FieldDefs()[f];
+    if (def.DataType == TFieldType::ftString && def.Size > 0) edit->setMaxLength(def.Size);
+  }
   Connect(edit);
 }
 
@@ -60,8 +69,9 @@ QString TFieldLink::ControlText() const {
 void TFieldLink::Refresh() {
   FRefreshing = true;
   const QString text = FieldText();
-  if (FEdit) FEdit->setText(text);
-  if (FMemo) SetMemoText(FMemo, text);
+  // A control that already shows the text keeps its selection, caret and scroll position.
+  if (FEdit && FEdit->text() != text) FEdit->setText(text);
+  if (FMemo && FMemo->toPlainText() != AsShown(text)) SetMemoText(FMemo, text);
   if (FLabel) FLabel->setText(text);
   FRefreshing = false;
 }
@@ -69,13 +79,8 @@ void TFieldLink::Refresh() {
 void TFieldLink::WriteBack() {
   if (FLabel || FRefreshing || !FTable->Active()) return;
   // Compare as the memo shows it, so that the line breaks alone never count as a change.
-  QString field = FieldText();
-  field.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QString shown = ControlText();
-  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  if (field == shown) return;
   const QString text = ControlText();
+  if (AsShown(FieldText()) == AsShown(text)) return;
   RunHandler([this, text] {
     if (FTable->State() == TDataSetState::dsBrowse) FTable->Edit();
     FTable->SetValue(FField, text);

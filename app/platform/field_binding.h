@@ -1,5 +1,6 @@
 // Binds controls to a field of a table's current record: edits and memos show the field and
-// write their text back when they lose focus; labels follow the field's display text.
+// write their text back when they lose focus; labels follow the field's display text. An edit
+// takes the length of a text field as its limit.
 #pragma once
 
 #include <QObject>

@@ -427,6 +427,29 @@ void TTableStore::SetValue(const QString& field, const QVariant& value) {
   SetValue(FieldIndexOrRaise(field), value);
 }
 
+QVariant TTableStore::StoredValue(int recNo, const QString& field) const {
+  const int f = FieldIndexOrRaise(field);
+  if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
+  return FRows[FView[recNo - 1]].Values[f];
+}
+
+bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {
+  const int f = FieldIndexOrRaise(field);
+  if (!Active()) return false;
+  QVariant wanted;
+  try {
+    wanted = Coerce(f, value);
+  } catch (const EDatabaseError&) {
+    return false;  // a value the field cannot hold is in no record
+  }
+  const auto holds = [&](const TRow& row) {
+    return CompareValues(row.Values[f], wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0;
+  };
+  if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) && holds(FBuffer))
+    return true;
+  return std::any_of(FRows.begin(), FRows.end(), holds);
+}
+
 // -- order and selection
 
 void TTableStore::ResolveIndex() {

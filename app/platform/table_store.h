@@ -78,6 +78,12 @@ class TTableStore : public QObject {
   QString DisplayText(const QString& field) const;
   void SetValue(const QString& field, const QVariant& value);
   void SetValue(int field, const QVariant& value);
+  // A field of the visible record recNo (1-based) as stored: the cursor does not move and a
+  // record being edited is neither posted nor read.
+  QVariant StoredValue(int recNo, const QString& field) const;
+  // Whether any stored record, filtered out or not, or the record being edited holds exactly
+  // value in field; the cursor does not move.
+  bool AnyRecordHolds(const QString& field, const QVariant& value) const;
 
   // -- order and selection
   // Field names separated by ";"; records are kept in that order.

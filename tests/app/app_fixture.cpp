@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/main_window.h"
+#include "app/screen_area.h"
 #include "engine/runtime/exceptions.h"
 
 namespace quillfer {
@@ -84,6 +85,8 @@ void AppTest::SetUp() {
   FPreviousFolder = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(FFolder.path()));
   SetDialogService(&Dialogs);
+  // A desktop screen; the offscreen platform's own is 800 x 600, smaller than the window.
+  SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
   qApp->setStyleSheet(QString());
   // A real modal window would block the test: close it and fail.
   FModalGuard.setInterval(50);
@@ -109,6 +112,7 @@ void AppTest::TearDown() {
   if (!Dialogs.OpenFiles.empty())
     ADD_FAILURE() << Dialogs.OpenFiles.size() << " scripted file choice(s) were never asked for";
   SetDialogService(nullptr);
+  SetScreenArea({});
   QDir::setCurrent(FPreviousFolder);
 }
 

@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -172,7 +174,9 @@ TEST_F(CalculationTest, EmptyEquationEndsGoBeforeAnyTranslatorIsMade) {
   EXPECT_EQ(w.Edit1->text(), QString());
 }
 
-TEST_F(CalculationTest, EngineErrorIsWrittenIntoTheCommentBoxOnly) {
+// An engine error used to replace the whole comment history in the memo, which is the stored
+// comment once the memo loses the focus.
+TEST_F(CalculationTest, EngineErrorGoesOnTopOfTheCommentHistoryInTheBoxOnly) {
   TQuillfer1& w = Start();
   UseFakeEngine([](TFakeEngine& e) {
     e.OnCheckSyntax = [](const QString&) {
@@ -184,9 +188,17 @@ TEST_F(CalculationTest, EngineErrorIsWrittenIntoTheCommentBoxOnly) {
   w.ClientDataSet1->SetValue(Header::EqntTotl, 42.0);
   w.Edit1->setText("x+*1");
   w.GoBtn->click();
-  EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("ERROR: Unexpected symbol at 3."));
+  EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("ERROR: Unexpected symbol at 3.\nkept"));
   EXPECT_EQ(Comment(), QStringLiteral("kept"));
   EXPECT_EQ(Total().toDouble(), 42.0);
+
+  w.GoBtn->click();
+  EXPECT_EQ(w.Memo1->toPlainText(),
+            QStringLiteral("ERROR: Unexpected symbol at 3.\nERROR: Unexpected symbol at 3.\nkept"))
+      << "each error goes on top";
+  QFocusEvent out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(w.Memo1, &out);
+  EXPECT_TRUE(Comment().endsWith("\r\nkept")) << "what the memo writes back keeps the history";
 }
 
 TEST_F(CalculationTest, ForeignExceptionsPassToTheExceptionDisplay) {

@@ -101,10 +101,12 @@ TEST_F(SelectionTest, ChoosingAnotherEquationDropsANewOneThatWasNeverSaved) {
 TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
   TQuillfer1& w = Start();
   w.CMBFILE->setCurrentIndex(1);
-  ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit)
-      << "choosing the group of the loaded equation starts an edit";
-  w.SaveBtn->click();
-  w.CMBGROUP->setCurrentIndex(0);
+  ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse)
+      << "showing the loaded equation's group is no edit; only the user's choice is";
+  const int geometry = w.CMBGROUP->findText(QStringLiteral("Geometry"));
+  ASSERT_GE(geometry, 0);
+  w.CMBGROUP->setCurrentIndex(geometry);
+  emit w.CMBGROUP->activated(geometry);
   EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit);
 
   const QString picture = Path("blue.png");

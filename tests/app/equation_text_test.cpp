@@ -83,7 +83,10 @@ TEST(EquationTextTest, ResultLabelCutsAfterThePointOrFormatsTheNumber) {
       {"0", 0, ""},  // the pattern has no obligatory digit
       {"1234567", 1234567, "1,234,567"},
       {"-1234", -1234, "-1,234"},
-      {"5E-1", 0.5, ".5"},
+      {"5E-1", 0.5, "5E-1"},  // a text in exponent form keeps its exponent
+      {"6.66666666666667E-12", 6.66666666666667E-12, "6.6666E-12"},
+      {"-2.5E+300", -2.5E300, "-2.5E+300"},
+      {"6,66666666666667E-12", 6.66666666666667E-12, "6,6666E-12"},  // a comma locale's text
       {"1,25", 1, "1"},  // a comma-decimal text reads only up to the comma
       {"INF", HUGE_VAL, "INF"},
   };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -148,17 +149,23 @@ TEST_F(MainWindowTest, SavedStyleIsAppliedOnlyWhenItsFileExists) {
 
 TEST_F(MainWindowTest, WideningTheLeftPanelWidensItsEditsAndMovesThePicture) {
   TQuillfer1& w = StartWindow();
-  w.Panel1->resize(335, w.Panel1->height());
-  w.Panel1Resize();
+  // The user widens the panel with the splitter.
+  const auto widen = [&w](int width) {
+    w.Splitter1->setSizes({width, 2000});
+    QApplication::sendPostedEvents();
+    w.Panel1Resize();
+  };
+  widen(335);
   const int edit = w.Edit2->width(), grid = w.StrGrid1->width(), memo = w.Memo1->width();
-  const int picture = w.Image1->x(), spin = w.SpinBox1->x();
-  w.Panel1->resize(435, w.Panel1->height());
-  QApplication::sendPostedEvents();
-  w.Panel1Resize();
+  const int picture = w.Image1->x(), spin = w.SpinBox1->x(), panel = w.Panel1->width();
+  widen(435);
+  ASSERT_EQ(w.Panel1->width(), panel + 100);
   EXPECT_EQ(w.Edit2->width(), edit + 100);
   EXPECT_EQ(w.Edit3->width(), edit + 100);
   EXPECT_EQ(w.StrGrid1->width(), grid + 100);
-  EXPECT_EQ(w.StrGrid1->columnWidth(1), 435 - 200);
+  EXPECT_EQ(w.StrGrid1->columnWidth(0) + w.StrGrid1->columnWidth(1) + w.StrGrid1->columnWidth(2),
+            w.StrGrid1->viewport()->width())
+      << "the description column takes what the name and value columns leave";
   EXPECT_EQ(w.Memo1->width(), memo + 100);
   EXPECT_EQ(w.Image1->x(), picture + 100);
   EXPECT_EQ(w.SpinBox1->x(), spin + 100);

@@ -92,11 +92,11 @@ TEST_F(BindingTest, MemoKeepsThePlatformLineBreaks) {
 }
 
 TEST_F(BindingTest, FieldChangesShowOnlyInTheirOwnControls) {
-  Edit->setText("typed, not yet written");
+  Edit->setText("typed, unwritten");
   Table.Edit();
   Table.SetValue("Total", 7.0);
   EXPECT_EQ(Label->text(), QStringLiteral("7"));
-  EXPECT_EQ(Edit->text(), QStringLiteral("typed, not yet written"));
+  EXPECT_EQ(Edit->text(), QStringLiteral("typed, unwritten"));
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// The groups window "Group Maintenance": the groups of Groups.cds in a grid, their name,
+// description and icon path in edits, and the buttons that add, edit, save and delete them.
+// It is shown modeless by the main window's Groups button; its file is opened when the
+// window is made and at every show, and closing the window writes it.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+
+namespace quillfer {
+
+class TFieldLink;
+class TGroupsFile;
+class TQuillfer1;
+class TTableStore;
+
+class TGroup1 : public QWidget {
+  Q_OBJECT
+ public:
+  // A window of the main window's; runs the create handler, which opens the groups file.
+  explicit TGroup1(TQuillfer1& window);
+  ~TGroup1() override;
+
+  // Opens or creates the groups file and fills the main window's group list.
+  void OpenDataFile();
+
+  TTableStore* ClientDataSet1 = nullptr;  // the group table, Groups.cds
+
+  // -- controls
+  QSplitter* Splitter1 = nullptr;
+  QTableWidget* Grid1 = nullptr;   // the group table; its ID column is hidden
+  QWidget* ToolBar1 = nullptr;     // the row of buttons
+  QPushButton* AddBtn = nullptr;   // "Add": a new group record
+  QPushButton* EdtBtn = nullptr;   // "Edit": the current record into edit mode
+  QPushButton* SavBtn = nullptr;   // "Save": posts, writes the file, refills the group list
+  QPushButton* DeltBtn = nullptr;  // "Delete": unless an equation belongs to the group
+  QLineEdit* Edit1 = nullptr;      // Name
+  QLineEdit* Edit2 = nullptr;      // Description
+  QLineEdit* Edit3 = nullptr;      // IconPath; a double click picks the file
+  QLabel* Label4 = nullptr;        // DateCreated: the time of the last save
+
+ public slots:
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void AddBtnClick();
+  void EdtBtnClick();
+  void SavBtnClick();
+  void DeltBtnClick();
+  void Edit3DblClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ConnectHandlers();
+
+  TQuillfer1& W;
+  std::unique_ptr<TGroupsFile> FFile;
+  std::array<TFieldLink*, 3> FEditLinks{};  // Edit1, Edit2, Edit3: written back at Save
+};
+
+}  // namespace quillfer

@@ -1,0 +1,244 @@
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/date_texts.h"
+#include "app/groups_window.h"
+#include "app/main_window.h"
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+const QStringList kDefaultsWritten = {"Algebra", "Linear Algebra", "Geometry",  "Trigonometry",
+                                      "Math",    "Physics",        "Astronomy", "Biology",
+                                      "Work",    "Medicine",       "Geology",   "Business"};
+const QStringList kDefaultsByName = {"Algebra",  "Astronomy", "Biology",        "Business",
+                                     "Geology",  "Geometry",  "Linear Algebra", "Math",
+                                     "Medicine", "Physics",   "Trigonometry",   "Work"};
+
+class GroupsTest : public AppTest {
+ protected:
+  TGroup1& Groups() { return *Window->Group1; }
+  QStringList GroupList() const {
+    QStringList names;
+    for (int i = 0; i < Window->CMBGROUP->count(); ++i) names << Window->CMBGROUP->itemText(i);
+    return names;
+  }
+  QStringList StoredNames() {
+    QStringList names;
+    for (const QVariantMap& r : ReadTable(Path(records::Groups::File)))
+      names << r[records::Groups::Name].toString();
+    return names;
+  }
+  // Shows the groups window and makes the group of that name the current one, as a click on
+  // its row in the grid does.
+  void ChooseGroup(const QString& name) {
+    Window->GrpBtn->click();
+    const auto found = Groups().Grid1->findItems(name, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+    Groups().Grid1->setCurrentCell(found.first()->row(), 1);
+    ASSERT_EQ(Groups().Edit1->text(), name);
+  }
+  // Saved equations with their groups.
+  void Equations(const QList<QPair<QString, QString>>& nameAndGroup) {
+    QList<QVariantMap> records;
+    for (const auto& [name, group] : nameAndGroup)
+      records << QVariantMap{{Header::FileName, name}, {Header::GroupName, group}};
+    WriteTable(Path(Header::File), Header::Fields(), records);
+  }
+};
+
+TEST_F(GroupsTest, FirstStartWritesTheDefaultGroupsAndListsThemByName) {
+  TQuillfer1& w = StartWindow();
+  const auto stored = ReadTable(Path(records::Groups::File));
+  ASSERT_EQ(stored.size(), kDefaultsWritten.size());
+  for (int i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i][records::Groups::ID].toInt(), i + 1) << "written in the listed order";
+    EXPECT_EQ(stored[i][records::Groups::Name].toString(), kDefaultsWritten[i]);
+    EXPECT_EQ(stored[i][records::Groups::Description].toString(),
+              kDefaultsWritten[i] + " Description");
+    EXPECT_FALSE(stored[i][records::Groups::DateCreated].toString().isEmpty());
+  }
+  EXPECT_EQ(GroupList(), kDefaultsByName);
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Algebra"));
+  EXPECT_EQ(w.ClientDataSet1->AsString(Header::GroupName), QStringLiteral("Algebra"))
+      << "the first equation takes the selected group";
+}
+
+TEST_F(GroupsTest, LaterStartListsTheStoredGroupsByNameWithTheFirstSelected) {
+  Equations({{"Area", "Zoo"}});
+  WriteTable(Path(records::Groups::File), records::Groups::Fields(),
+             {{{records::Groups::Name, "Zoo"}}, {{records::Groups::Name, "Art"}}});
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(GroupList(), QStringList({"Art", "Zoo"}));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Art"));
+  EXPECT_EQ(StoredNames(), QStringList({"Zoo", "Art"})) << "no defaults are added";
+}
+
+TEST_F(GroupsTest, AddedGroupIsSavedStampedAndListedKeepingTheSelectedGroup) {
+  Equations({{"Orbit", "Physics"}});
+  TQuillfer1& w = StartWindow();
+  w.CMBGROUP->setCurrentText("Physics");  // as choosing the equation selects its group
+  w.GrpBtn->click();
+  EXPECT_TRUE(Groups().isVisible());
+  EXPECT_FALSE(Groups().isModal());
+  EXPECT_EQ(Groups().windowTitle(), QStringLiteral("Group Maintenance"));
+  EXPECT_TRUE(Groups().Grid1->isColumnHidden(0)) << "the ID column is hidden";
+
+  Groups().AddBtn->click();
+  EXPECT_EQ(Groups().ClientDataSet1->AsString(records::Groups::DateCreated).size(), 14)
+      << "a new record is stamped with a FlopDate text";
+  EXPECT_EQ(Groups().Grid1->rowCount(), 13) << "the grid shows the record being added";
+  Groups().Edit1->setText("Chemistry");
+  Groups().Edit2->setText("Chemistry Description");
+  Dialogs.OpenFiles.push_back(Path("Bmps/flask.png"));
+  QTest::mouseDClick(Groups().Edit3, Qt::LeftButton);
+  EXPECT_EQ(Groups().Edit3->text(), Path("Bmps/flask.png"));
+  const QDateTime before = QDateTime::currentDateTime();
+  Groups().SavBtn->click();
+  const QDateTime after = QDateTime::currentDateTime();
+
+  QVariantMap saved;
+  for (const QVariantMap& r : ReadTable(Path(records::Groups::File)))
+    if (r[records::Groups::Name] == "Chemistry") saved = r;
+  ASSERT_FALSE(saved.isEmpty());
+  EXPECT_EQ(saved[records::Groups::Description].toString(),
+            QStringLiteral("Chemistry Description"));
+  EXPECT_EQ(saved[records::Groups::IconPath].toString(), Path("Bmps/flask.png"));
+  const QString stamp = saved[records::Groups::DateCreated].toString();
+  EXPECT_TRUE(stamp == LocaleDateTime(before) || stamp == LocaleDateTime(after))
+      << "the time of the save, as the locale writes it: " << stamp.toStdString();
+  EXPECT_EQ(Groups().Edit1->text(), QStringLiteral("Chemistry")) << "still the current group";
+  EXPECT_EQ(Groups().Label4->text(), stamp);
+  EXPECT_EQ(GroupList().indexOf("Chemistry"), 4) << "by name, after Business";
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"))
+      << "the next equation save must not move the equation to another group";
+}
+
+TEST_F(GroupsTest, EditedGroupIsSavedWithTheTimeOfThatSave) {
+  TQuillfer1& w = StartWindow();
+  ChooseGroup("Math");
+  Groups().EdtBtn->click();
+  EXPECT_EQ(Groups().ClientDataSet1->State(), TDataSetState::dsEdit);
+  Groups().Edit1->setText("Mathematics");
+  Groups().Edit2->setText("Numbers");
+  const QDateTime before = QDateTime::currentDateTime();
+  Groups().SavBtn->click();
+  const QDateTime after = QDateTime::currentDateTime();
+  ChooseGroup("Mathematics");
+  const QString stamp = Groups().Label4->text();
+  EXPECT_TRUE(stamp == LocaleDateTime(before) || stamp == LocaleDateTime(after))
+      << stamp.toStdString();
+  const QStringList names = StoredNames();
+  EXPECT_TRUE(names.contains("Mathematics"));
+  EXPECT_FALSE(names.contains("Math"));
+  EXPECT_EQ(names.size(), 12) << "edited in place";
+  EXPECT_TRUE(GroupList().contains("Mathematics"));
+  EXPECT_FALSE(GroupList().contains("Math"));
+  EXPECT_EQ(Groups().ClientDataSet1->State(), TDataSetState::dsBrowse);
+  (void)w;
+}
+
+TEST_F(GroupsTest, EditingACellOfTheGridEditsThatGroup) {
+  StartWindow();
+  ChooseGroup("Work");
+  const int row = Groups().Grid1->currentRow();
+  Groups().Grid1->item(row, 2)->setText("Jobs and tasks");  // Description
+  EXPECT_EQ(Groups().ClientDataSet1->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(Groups().Edit2->text(), QStringLiteral("Jobs and tasks"));
+  Groups().SavBtn->click();
+  QStringList work;
+  for (const QVariantMap& r : ReadTable(Path(records::Groups::File)))
+    if (r[records::Groups::Name] == "Work") work << r[records::Groups::Description].toString();
+  EXPECT_EQ(work, QStringList({"Jobs and tasks"}));
+}
+
+TEST_F(GroupsTest, DeletedGroupLeavesTheListAndReachesTheFileWhenTheWindowCloses) {
+  TQuillfer1& w = StartWindow();
+  ChooseGroup("Geology");
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  Groups().DeltBtn->click();
+  EXPECT_TRUE(GroupList().contains("Geology"));
+
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Groups().DeltBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text, QStringLiteral("Do you want to Delete this Group - Geology ?"));
+  EXPECT_EQ(shown[1].Type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(shown[1].Buttons, unsigned(mbYes | mbNo));
+  EXPECT_FALSE(GroupList().contains("Geology")) << "the list offers no group that is gone";
+  EXPECT_TRUE(StoredNames().contains("Geology")) << "written when the table closes";
+  Groups().close();
+  EXPECT_FALSE(StoredNames().contains("Geology"));
+  EXPECT_EQ(StoredNames().size(), 11);
+  (void)w;
+}
+
+TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
+  Equations({{"Orbit", "Physics"}, {"Area", "Geometry"}});
+  TQuillfer1& w = StartWindow();
+  // A sort by group hides the equation that uses the group; it still counts.
+  w.ClientDataSet1->SetFilter("[GroupName] = 'Geometry'");
+  ChooseGroup("Physics");
+  Groups().DeltBtn->click();
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."));
+  EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
+  EXPECT_TRUE(GroupList().contains("Physics"));
+
+  // A group chosen for an equation and not saved yet is in use as well.
+  ChooseGroup("Math");
+  w.ClientDataSet1->Edit();
+  w.ClientDataSet1->SetValue(Header::GroupName, "Math");
+  Groups().DeltBtn->click();
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."));
+
+  // Once the equation moved to another group, the group can go.
+  w.ClientDataSet1->SetFilter(QString());
+  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::FileName, {"Orbit"}));
+  w.ClientDataSet1->Edit();
+  w.ClientDataSet1->SetValue(Header::GroupName, "Astronomy");
+  w.ClientDataSet1->Post();
+  ChooseGroup("Physics");
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Groups().DeltBtn->click();
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("Do you want to Delete this Group - Physics ?"));
+  EXPECT_FALSE(GroupList().contains("Physics"));
+}
+
+TEST_F(GroupsTest, DeleteNamesTheStoredGroupNotTheTypedName) {
+  Equations({{"Orbit", "Physics"}});
+  StartWindow();
+  ChooseGroup("Physics");
+  Groups().EdtBtn->click();
+  Groups().Edit1->setText("Unused");
+  QFocusEvent out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(Groups().Edit1, &out);  // the typed name reaches the record
+  Groups().DeltBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."));
+}
+
+}  // namespace
+}  // namespace quillfer

@@ -1,0 +1,297 @@
+// Faults a new user met on the main road, each pinned by the test named after it.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/application.h"
+#include "app/groups_window.h"
+#include "app/main_window.h"
+#include "app/record_layouts.h"
+#include "app/screen_area.h"
+#include "app_fixture.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+class MainRoadTest : public AppTest {
+ protected:
+  // A folder with one saved equation.
+  TQuillfer1& StartWithArea() {
+    WriteTable(Path(Header::File), Header::Fields(),
+               {{{Header::FileName, "Area"}, {Header::Equation, "l*w"}}});
+    return StartWindow();
+  }
+  void Grid(const QString& name, const QString& value) {
+    Window->SpinBox1->setValue(1);
+    Window->StrGrid1->setRowCount(1);
+    Window->StrGrid1->setItem(0, 0, new QTableWidgetItem(name));
+    Window->StrGrid1->setItem(0, 2, new QTableWidgetItem(value));
+  }
+  // Whether the whole of a label's text is shown.
+  static bool TextFits(const QLabel* label) {
+    return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+  }
+  // The widget's rectangle in the window's coordinates.
+  static QRect InWindow(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+  }
+  // Whether the widget is shown whole, not cut by any of the widgets it lies in.
+  static bool ShownWhole(const QWidget* w) {
+    return w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
+  }
+  static QString Screenshots() {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+    QDir().mkpath(folder);
+    return folder;
+  }
+};
+
+// The label dropped the exponent ("6.6666") and cut large numbers ("200,000,000,000,(").
+TEST_F(MainRoadTest, ResultLabelKeepsTheExponentAndShowsTheWholeResult) {
+  TQuillfer1& w = StartWithArea();
+  QString result;
+  UseFakeEngine(
+      [&result](TFakeEngine& e) { e.OnCalculate = [&result](const QString&) { return result; }; });
+  Grid("x", "1");
+  w.Edit1->setText("x");
+  const struct {
+    const char* Text;
+    const char* Label;
+  } cases[] = {{"6.66666666666667E-12", "6.6666E-12"},
+               {"2E20", "2E20"},
+               {"-1.23456789012345E-308", "-1.2345E-308"},
+               {"-999999999999999", "-999,999,999,999,999"},
+               {"-12345678901.2345678", "-12345678901.2345"}};
+  for (const auto& c : cases) {
+    result = c.Text;
+    w.GoBtn->click();
+    EXPECT_EQ(w.Label4->text(), QString::fromUtf8(c.Label)) << c.Text;
+    EXPECT_TRUE(TextFits(w.Label4)) << c.Label << " is cut at the default panel width";
+    EXPECT_LE(InWindow(w.Label4).right(), InWindow(w.Panel1).right()) << c.Label;
+  }
+}
+
+// The box took any length but the field kept 200 characters, cut silently on focus loss, so
+// Go by Enter and Go by mouse calculated different formulas.
+TEST_F(MainRoadTest, EquationBoxTakesNoMoreThanItsFieldKeeps) {
+  TQuillfer1& w = StartWithArea();
+  int fieldSize = 0;
+  for (const TFieldDef& d : Header::Fields())
+    if (d.Name == Header::Equation) fieldSize = d.Size;
+  ASSERT_EQ(fieldSize, 200);
+  EXPECT_EQ(w.Edit1->maxLength(), fieldSize);
+  EXPECT_EQ(w.Edit2->maxLength(), 50) << "the name box keeps to FileName";
+  EXPECT_EQ(w.Edit3->maxLength(), 250) << "the description box keeps to FileDesc";
+
+  w.Edit1->clear();
+  QTest::keyClicks(w.Edit1, QString(250, QLatin1Char('x')));
+  EXPECT_EQ(w.Edit1->text().size(), fieldSize) << "typing stops at the field's length";
+  QFocusEvent out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(w.Edit1, &out);
+  EXPECT_EQ(w.ClientDataSet1->AsString(Header::Equation), w.Edit1->text())
+      << "what is seen is what is stored";
+}
+
+// Opening the operator list and closing it with Escape lost the equation box's selection, so
+// that "sin" was appended instead of replacing the selected "cos".
+TEST_F(MainRoadTest, OperatorListReplacesTheSelectionAfterItWasClosedWithEscape) {
+  TQuillfer1& w = StartWithArea();
+  QApplication::setActiveWindow(&w);
+  w.Edit1->setFocus();
+  w.Edit1->clear();
+  QTest::keyClicks(w.Edit1, "cos(x)");  // typed, not yet in the record
+  w.Edit1->setSelection(0, 3);
+  w.CMBOPER->showPopup();
+  QTest::keyClick(w.CMBOPER->view(), Qt::Key_Escape);
+  EXPECT_EQ(w.Edit1->selectedText(), QStringLiteral("cos")) << "the selection is shown again";
+
+  w.CMBOPER->showPopup();
+  QAbstractItemView* list = w.CMBOPER->view();
+  list->setCurrentIndex(list->model()->index(w.CMBOPER->findText("sin"), 0));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("sin(x)"));
+}
+
+// Below about 1100 pixels Options, Help and Quit went into a tool-bar overflow that opened
+// nothing, already at the fallback size of 920 x 900.
+TEST_F(MainRoadTest, OptionsHelpAndQuitStayVisibleAtTheRightEdgeAtEveryWidth) {
+  TQuillfer1& w = StartWithArea();
+  for (const int width : {w.minimumWidth(), 920, 1100, 1310}) {
+    w.resize(width, 900);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    for (const QToolButton* more : w.ToolBar1->findChildren<QToolButton*>())
+      EXPECT_FALSE(more->isVisible()) << "no overflow button at " << width;
+    const QWidget* previous = nullptr;
+    for (const QWidget* c : std::initializer_list<const QWidget*>{
+             w.ClearBtn, w.SaveBtn, w.DeleteBtn, w.MatchBtn, w.DeleteBtn2, w.SortBtn, w.PrintBtn,
+             w.GrpBtn, w.CMBGROUP, w.OptnBtn, w.HelpBtn, w.QuitBtn}) {
+      EXPECT_TRUE(ShownWhole(c)) << c->metaObject()->className() << " at " << width;
+      if (const auto* b = qobject_cast<const QPushButton*>(c)) {
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
+            << b->text().toStdString() << " at " << width;
+      }
+      if (previous) {
+        EXPECT_LT(InWindow(previous).right(), InWindow(c).left()) << "in order";
+      }
+      previous = c;
+    }
+    EXPECT_EQ(w.OptnBtn->width(), 90);
+    EXPECT_GE(InWindow(w.QuitBtn).right(), w.width() - 20) << "anchored right at " << width;
+  }
+}
+
+// On a 1366 x 768 screen the default bounds put Go and the status bar off screen.
+TEST_F(MainRoadTest, RestoredBoundsAreClampedToTheAvailableScreen) {
+  const QRect laptop(0, 0, 1366, 728);  // 768 less a task bar
+  SetScreenArea([laptop] { return laptop; });
+  TQuillfer1& w = StartWithArea();
+  EXPECT_TRUE(laptop.contains(w.frameGeometry())) << "default bounds 100, 100, 1310 x 775";
+  EXPECT_LE(w.minimumHeight(), laptop.height()) << "the minimum gives way to a smaller screen";
+  EXPECT_TRUE(ShownWhole(w.statusBar()));
+  // Go and everything below it can be reached: the left panel scrolls.
+  auto* scroll = qobject_cast<QScrollArea*>(w.Panel1->parentWidget()->parentWidget());
+  ASSERT_TRUE(scroll);
+  QApplication::processEvents();
+  for (QWidget* c : std::initializer_list<QWidget*>{w.GoBtn, w.CHKUSESUBEQTN}) {
+    scroll->ensureWidgetVisible(c);
+    EXPECT_TRUE(ShownWhole(c)) << c->metaObject()->className();
+    EXPECT_LT(InWindow(c).bottom(), InWindow(w.statusBar()).top());
+  }
+  EXPECT_TRUE(TextFits(w.Label8)) << "the scroll bar takes no room the texts need";
+  EXPECT_TRUE(w.grab().save(Screenshots() + "main_window_1366x768.png"));
+  CloseWindow();
+
+  // Bounds saved on a larger screen come back onto this one.
+  WriteTable(Path(Options::File), Options::Fields(),
+             {{{Options::Left, 1500},
+               {Options::Top, 900},
+               {Options::Width, 1600},
+               {Options::Height, 1000}}});
+  StartWindow();
+  EXPECT_TRUE(laptop.contains(Window->frameGeometry())) << Window->x() << "," << Window->y();
+  EXPECT_EQ(Window->frameGeometry().width(), laptop.width());
+}
+
+TEST(FitIntoAreaTest, ShrinksThenMovesTheWindowIntoTheArea) {
+  const QRect area(0, 0, 1366, 728);
+  const QMargins frame(1, 30, 1, 1);
+  const struct {
+    QRect Bounds, Fitted;
+  } cases[] = {
+      {{100, 100, 1310, 800}, {54, 0, 1310, 697}},   // too low: up and shorter
+      {{100, 100, 800, 500}, {100, 100, 800, 500}},  // fits: unchanged
+      {{-50, -20, 800, 500}, {0, 0, 800, 500}},      // off the top left
+      {{2000, 900, 1600, 1000}, {0, 0, 1364, 697}},  // larger than the area
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitIntoArea(c.Bounds, area, frame), c.Fitted) << c.Bounds.x();
+  EXPECT_EQ(FitIntoArea({5, 5, 10, 10}, QRect(), frame), QRect(5, 5, 10, 10)) << "no screen known";
+}
+
+// The picture's caption was cut at the default panel width, and the variable grid was wider
+// than its panel, so the name column scrolled out of view.
+TEST_F(MainRoadTest, PictureCaptionAndGridNameColumnFitTheDefaultPanel) {
+  TQuillfer1& w = StartWithArea();
+  EXPECT_TRUE(TextFits(w.Label8)) << w.Label8->width();
+  EXPECT_LT(InWindow(w.Label8).right(), InWindow(w.Image1).left());
+  EXPECT_TRUE(TextFits(w.Label5));
+  EXPECT_LT(InWindow(w.Label5).right(), InWindow(w.SpinBox1).left());
+  EXPECT_LE(InWindow(w.StrGrid1).right(), InWindow(w.Panel1).right());
+
+  w.StrGrid1->setCurrentCell(0, 2);  // the value column
+  w.StrGrid1->scrollTo(w.StrGrid1->model()->index(0, 2));
+  EXPECT_EQ(w.StrGrid1->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
+  const QRect name = w.StrGrid1->visualRect(w.StrGrid1->model()->index(0, 0));
+  EXPECT_TRUE(w.StrGrid1->viewport()->rect().contains(name));
+  EXPECT_GE(w.StrGrid1->columnWidth(1), 50) << "the description keeps room";
+}
+
+// The title read "Quillfer - " with the program's name added again by the window system.
+TEST_F(MainRoadTest, TitleReadsQuillferAndTheEquationsNameOnly) {
+  NameApplication();
+  EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Quillfer"))
+      << "dialogs are titled with the program's name";
+  // A display name set of its own would be added to every title that does not end with it;
+  // unset, it follows the application name.
+  QApplication::setApplicationName(QStringLiteral("probe"));
+  EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("probe"));
+  NameApplication();
+
+  TQuillfer1& first = StartWindow();
+  EXPECT_EQ(first.windowTitle(), QStringLiteral("Quillfer")) << "no equation saved yet";
+  CloseWindow();
+  TQuillfer1& w = StartWithArea();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
+}
+
+// New Derivative and Integral text was added below the visible lines of the comment box.
+TEST_F(MainRoadTest, DerivativeAndIntegralTextIsScrolledIntoView) {
+  TQuillfer1& w = StartWithArea();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnDerivative = [](const QString&, const QString&) { return QStringLiteral("2*x"); };
+    e.OnIntegral = [](const QString&, const QString&) { return QStringLiteral("x^3/3"); };
+  });
+  Grid("x", "2");
+  w.Edit1->setText("x^2");
+  QStringList history;
+  for (int i = 0; i < 30; ++i) history << QStringLiteral("note %1").arg(i);
+  for (QPushButton* press : {w.DervtvBtn, w.IntgrlBtn}) {
+    w.ClientDataSet1->SetValue(Header::EqtnComt, history.join("\r\n"));
+    QScrollBar* bar = w.Memo1->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    press->click();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_GT(bar->value(), bar->maximum() / 2) << press->text().toStdString();
+    // Derivative ends its text with a line break; Integral ends on its result.
+    const QTextBlock newest = press == w.DervtvBtn ? w.Memo1->document()->lastBlock().previous()
+                                                   : w.Memo1->document()->lastBlock();
+    const QTextCursor last(newest);
+    EXPECT_TRUE(w.Memo1->viewport()->rect().contains(w.Memo1->cursorRect(last)))
+        << "the new text is in view";
+  }
+}
+
+// Screenshots of the window as a user first sees it, kept beside the test program.
+TEST_F(MainRoadTest, ScreenshotsOfTheMainAndGroupsWindows) {
+  TQuillfer1& w = StartWithArea();
+  UseFakeEngine([](TFakeEngine& e) {
+    e.OnCalculate = [](const QString&) { return QStringLiteral("6.66666666666667E-12"); };
+  });
+  Grid("l", "2");
+  w.Edit1->setText("l*3.33333333333333E-12");
+  w.GoBtn->click();
+  QApplication::processEvents();
+  const QString folder = Screenshots();
+  EXPECT_TRUE(w.grab().save(folder + "main_window_default.png"));
+  w.resize(920, 900);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.grab().save(folder + "main_window_920x900.png"));
+  w.GrpBtn->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.Group1->grab().save(folder + "groups_window.png"));
+}
+
+}  // namespace
+}  // namespace quillfer
