@@ -7,22 +7,13 @@
 #include <cmath>
 
 #include "app/platform/table_store.h"
+#include "records_test_support.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
 namespace {
 
 using namespace records;
-
-QByteArray PngPicture(Qt::GlobalColor colour) {
-  QPixmap picture(16, 16);
-  picture.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes;
-}
 
 using EquationTreeTest = TreeFixture;
 
@@ -73,7 +64,7 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
          EquationRecord(2, "Volume", "l*w*h", 24,
                         {{Header::GroupName, "Physics"},
                          {Header::DateCreated, "20240315093005"},
-                         {Header::EqtnIcon, PngPicture(Qt::red)},
+                         {Header::EqtnIcon, PngBytes(16, Qt::red)},
                          {Header::FileDesc, "Box volume"}})},
         {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3),
          VariableRecord(2, "Volume", "w", 4)});

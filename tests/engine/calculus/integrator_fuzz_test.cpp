@@ -169,6 +169,24 @@ bool DividesByLiteralZero(const UString& text) {
   return false;
 }
 
+// The primitive divides by no literal zero and differentiates back to the integrand at the
+// first point where both are defined.
+void ExpectCheckedWithoutZeroDivisor(TPrimitiveCheck& check, const UString& text,
+                                     const UString& primitive) {
+  SCOPED_TRACE("primitive " + ToUtf8(primitive));
+  EXPECT_FALSE(DividesByLiteralZero(primitive));
+  PExpression f = check.Tree(text);
+  PExpression F = check.Tree(primitive);
+  ASSERT_TRUE(F);
+  for (TFloat x : kPoints) {
+    const TComparison c = check.Compare(*f, *F, x);
+    if (c.Agreement == TAgreement::Undefined) continue;
+    EXPECT_EQ(c.Agreement, TAgreement::Agrees)
+        << "at x = " << x << ": derivative " << c.Derivative << ", integrand " << c.Expected;
+    return;
+  }
+}
+
 TEST(IntegratorFuzz, DivisionByALiteralZeroIsSeen) {
   for (const char16_t* text : {u"a^(-4*x+4*x)/0", u"-cos(0)/0", u"x/(0)", u"x/(-0.0)", u"x/0E5"}) {
     EXPECT_TRUE(DividesByLiteralZero(text)) << ToUtf8(text);
@@ -252,18 +270,7 @@ TEST(IntegratorFuzz, ExponentialsWithCancellingExponentsNeverDivideByZero) {
       continue;
     }
     ++solved;
-    SCOPED_TRACE("primitive " + ToUtf8(primitive));
-    EXPECT_FALSE(DividesByLiteralZero(primitive));
-    PExpression f = check.Tree(text);
-    PExpression F = check.Tree(primitive);
-    ASSERT_TRUE(F);
-    for (TFloat x : kPoints) {
-      const TComparison c = check.Compare(*f, *F, x);
-      if (c.Agreement == TAgreement::Undefined) continue;
-      EXPECT_EQ(c.Agreement, TAgreement::Agrees)
-          << "at x = " << x << ": derivative " << c.Derivative << ", integrand " << c.Expected;
-      break;
-    }
+    ExpectCheckedWithoutZeroDivisor(check, text, primitive);
   }
   EXPECT_GT(solved, 200);
 }
@@ -285,17 +292,7 @@ TEST(IntegratorFuzz, CancellingCoefficientsOfTheReport) {
     } catch (const EExpressionIntegral&) {
       continue;
     }
-    SCOPED_TRACE("primitive " + ToUtf8(primitive));
-    EXPECT_FALSE(DividesByLiteralZero(primitive));
-    PExpression f = check.Tree(text);
-    PExpression F = check.Tree(primitive);
-    ASSERT_TRUE(F);
-    for (TFloat x : kPoints) {
-      const TComparison c = check.Compare(*f, *F, x);
-      if (c.Agreement == TAgreement::Undefined) continue;
-      EXPECT_EQ(c.Agreement, TAgreement::Agrees) << "at x = " << x;
-      break;
-    }
+    ExpectCheckedWithoutZeroDivisor(check, text, primitive);
   }
 }
 
