@@ -1,5 +1,7 @@
 #include "engine/expressions/chain_helpers.h"
 
+#include <cmath>
+
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
@@ -25,6 +27,11 @@ bool IsMinus(const TBaseExpression* e) { return TUnaryOperatorExpression::IsUnar
 bool IsNegativeLiteral(const TBaseExpression* e, TFloat& v) {
   return dynamic_cast<const TLiteralExpression*>(e) != nullptr &&
          TLiteralExpression::IsRealValue(e, v) && v < 0;
+}
+
+bool IsNonFiniteNumber(const TBaseExpression* e) {
+  TFloat v = 0;
+  return TLiteralExpression::GetRealValue(e, v) && !std::isfinite(v);
 }
 
 bool IsNegationShape(const TBaseExpression* e) {

@@ -25,6 +25,8 @@ void CheckPassRepeat(int count, const char16_t* pass);
 bool IsMinus(const TBaseExpression* e);
 // A literal (the node itself) whose real value is below 0; v is that value.
 bool IsNegativeLiteral(const TBaseExpression* e, TFloat& v);
+// A number (as TLiteralExpression::GetRealValue reads it) that is an infinity or NaN.
+bool IsNonFiniteNumber(const TBaseExpression* e);
 // The literal -1 or the unary minus of the literal 1.
 bool IsNegationShape(const TBaseExpression* e);
 // The operand of a non-degenerate unary minus, taken out; the emptied wrapper is freed.

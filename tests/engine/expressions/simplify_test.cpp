@@ -78,7 +78,8 @@ TEST(SimplifyProducts, KnownAnswers) {
       {u"0.3*0.7", u"21/100"},
       {u"2*3.14159", u"6.28318"},
       {u"2*0", u"0"},
-      {u"0*x/0", u"x"},
+      // 0/0 is NaN: the two zeros no longer cancel as equal factors
+      {u"0*x/0", u"NAN*x"},
       // equal bases become powers
       {u"x*x", u"x^2"},
       {u"x*y*x", u"y*x^2"},
