@@ -120,9 +120,10 @@ TEST(SimplifyPowers, KnownAnswers) {
       {u"0^0", u"1"},
       {u"1^x", u"1"},
       {u"x^1", u"x"},
-      {u"a^b^c", u"a^(b*c)"},
+      // (a^b)^c is not a^(b*c) for a negative a and an even b: it stays (see joined_exponents)
+      {u"a^b^c", u"a^b^c"},
       {u"a^2^3", u"a^6"},
-      {u"(a^b)^c", u"a^(b*c)"},
+      {u"(a^b)^c", u"a^b^c"},
       {u"(-x)^4", u"x^4"},
       {u"(-x)^-2", u"x^-2"},
       // a minus base is written without brackets and read back the same way
