@@ -22,6 +22,8 @@ TFloat RealPower(TFloat x, TFloat y) {
   if (y == 0) return 1.0;
   if (std::isnan(y)) return kNaN;
   if (x == 0 && y > 0) return 0.0;
+  // the library's NaN of a negative base may carry a sign bit, which sgn would read
+  if (x < 0 && std::isfinite(y) && y != std::trunc(y)) return kNaN;
   return std::pow(x, y);
 }
 }  // namespace

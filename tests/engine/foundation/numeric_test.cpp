@@ -74,6 +74,10 @@ TEST(Numeric, SafePowerAgreesWithThePlatformPowerToTheLastBit) {
   EXPECT_GT(SafePower(2, -1074), 0);
   EXPECT_GT(SafePower(-10, -320), 0);
   EXPECT_LT(SafePower(-10, -321), 0);
+  // a negative base with a fractional exponent gives the plain NaN, whose sign bit sgn reads
+  EXPECT_TRUE(std::isnan(SafePower(-3, 0.5)));
+  EXPECT_FALSE(std::signbit(SafePower(-3, 0.5)));
+  EXPECT_FALSE(std::signbit(SafePower(-0.5, -1.5)));
 }
 
 TEST(Numeric, SafeRoot) {
