@@ -263,7 +263,9 @@ bool TBinaryOperationsExpression::MustEnclose(int index, const TBaseExpression* 
       if (auto fl = dynamic_cast<const TLiteralExpression*>(first)) {
         TFloat x = 0;
         if (!TParserLiterals::IsReal(fl->Value(), x)) return true;
-        if (x < 0) return true;
+        // by the written sign: -0 and -1e-400 are not below 0 but start with "-"
+        const UString& text = fl->Value();
+        if (std::signbit(x) || (!text.empty() && text[0] == u'-')) return true;
       }
     }
     return false;

@@ -122,7 +122,7 @@ PExpression BuildDerivativeNotation(TExpressionContext* context, const UString& 
                                     const std::vector<int>& orders) {
   std::int64_t sum = 0;
   for (std::size_t i = 0; i < vars.size(); ++i) {
-    if (!TParser::IsValidName(vars[i])) throw EInvalidName(vars[i]);
+    if (!TParser::IsVariableName(vars[i])) throw EInvalidName(vars[i]);
     if (i < orders.size()) sum += orders[i];
   }
   if (sum != order) {
@@ -138,7 +138,7 @@ PExpression BuildDerivativeNotation(TExpressionContext* context, const UString& 
 PExpression BuildIntegralNotation(TExpressionContext* context, const UString& value,
                                   const UString& operand, const UString& ivar, const UString& lim1,
                                   const UString& lim2) {
-  if (!TParser::IsValidName(ivar)) throw EInvalidName(ivar);
+  if (!TParser::IsVariableName(ivar)) throw EInvalidName(ivar);
   PExpression opnd = TBaseExpression::Build(context, operand);
   PExpression l1, l2;
   if (!lim1.empty() && !lim2.empty()) {
@@ -171,7 +171,7 @@ PExpression BuildSequenceNotation(TExpressionContext* context, const UString& va
   if (!known) {
     throw EWrongArgument(u"Unsupported sequence", TextValue(u"Sequence"), TextValue(sname));
   }
-  if (!TParser::IsValidName(svar)) throw EInvalidName(svar);
+  if (!TParser::IsVariableName(svar)) throw EInvalidName(svar);
   PExpression opnd = TBaseExpression::Build(context, soperand);
   if (!opnd) throw ENULLArgument(u"Build Sequence expression", u"Operand");
   if (min.empty()) throw ENULLArgument(u"Build Sequence expression", u"Limit 1");

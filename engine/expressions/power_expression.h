@@ -31,8 +31,9 @@ class TPowerExpression : public TBinaryOperationsExpression {
   // A unit base or a zero exponent gives 1, unit exponents go, several exponents become their
   // product (a^b^c = a^(b*c)), and (-a)^k = a^k for an even k.
   void ReduceOperands() override;
-  // True when all exponents are numbers (or exact quotients), the first one even, and their product
-  // is no even integer: joining them would lose the sign of the base.
+  // True when joining the exponents a^b^c into a^(b*c) could change the value for a negative
+  // base: an even partial product such as (y^2)^x = |y|^(2*x), or exponents whose partial
+  // products are unknown.
   bool HidesSignOfBase() const;
   // Numeric operands are raised: 2^10 = 1024; numeric exponents are multiplied.
   void FoldConstants() override;

@@ -61,6 +61,18 @@ bool NumericExponent(const TBaseExpression* e, TFloat& v) {
   return true;
 }
 
+bool IsEvenInteger(TFloat v) {
+  std::int64_t k = 0;
+  return TUtilities::IsInteger(v, k) && k % 2 == 0;
+}
+
+// A base whose value is never negative: a positive number (also e and π) or |u|.
+bool IsNonnegativeBase(const TBaseExpression* b) {
+  TFloat v = 0;
+  if (TLiteralExpression::GetRealValue(b, v)) return v > 0;
+  return TUnaryOperatorExpression::IsUnary(b, otAbsolute);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -95,17 +107,35 @@ void TPowerExpression::MergeOperands() {
 // ---------------------------------------------------------------------------------------------
 // reduce
 
-// Numeric exponents are joined only where LosesSign allows it.
+// ((a^b)^c)^d = a^(b*c*d) wherever the left side has a value, for a negative a too, unless a
+// partial product b, b*c, ... is an even integer while the whole product is not: a^b is then
+// |a|^b, and (y^2)^x = |y|^(2*x) is NaN as y^(2*x) for y = -1.2, x = 1.7. Exponents that are
+// not numbers are joined where that cannot happen: after a base that is never negative, when
+// every exponent after the first is an integer ((a^b)^k = a^(b*k)), or when the partial
+// products before the last exponent are numbers and none of them is even (a^3^x = a^(3*x)).
 bool TPowerExpression::HidesSignOfBase() const {
-  TFloat product = 1;
-  TFloat first = 0;
-  for (std::size_t i = 1; i < FOperands.size(); ++i) {
-    TFloat v = 0;
-    if (!NumericExponent(FOperands[i].get(), v)) return false;
-    if (i == 1) first = v;
-    product *= v;
+  if (FOperands.size() < 3) return false;
+  if (IsNonnegativeBase(FOperands[0]->This())) return false;
+  bool laterIntegers = true;
+  for (std::size_t i = 2; i < FOperands.size() && laterIntegers; ++i) {
+    std::int64_t k = 0;
+    laterIntegers = TLiteralExpression::IsInteger(FOperands[i].get(), k);
   }
-  return LosesSign(first, product);
+  if (laterIntegers) return false;
+  TFloat product = 1;
+  for (std::size_t i = 1; i + 1 < FOperands.size(); ++i) {
+    TFloat v = 0;
+    if (!NumericExponent(FOperands[i].get(), v)) return true;
+    product *= v;
+    if (!IsEvenInteger(product)) continue;
+    // an even partial product: the whole product must be a number and even as well
+    for (std::size_t j = i + 1; j < FOperands.size(); ++j) {
+      if (!NumericExponent(FOperands[j].get(), v)) return true;
+      product *= v;
+    }
+    return !IsEvenInteger(product);
+  }
+  return false;
 }
 
 void TPowerExpression::ReduceOperands() {

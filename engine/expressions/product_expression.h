@@ -97,6 +97,8 @@ class TProductExpression : public TBinaryOperationsExpression {
   TMergeResult MergePass(bool& negatedPower);
   bool AbsorbNested();
   bool CancelNegations();
+  // Every operand a number and every sign "*" or "/": left to FoldConstants.
+  bool NumbersOnly() const;
   // Whether the chain was left with a single operand (the merge then ends).
   bool GatherSign(bool& changed);
   bool CollectBases(bool& negatedPower);

@@ -73,7 +73,37 @@ void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
   exponent = TLiteralExpression::MakeUnit();
 }
 
+// The operands that are numbers with the value 0 (also -0 or 0.0).
+int CountZeros(const TExpressionList& list) {
+  int n = 0;
+  for (const auto& e : list) {
+    TFloat v = 0;
+    if (TLiteralExpression::GetRealValue(e.get(), v) && v == 0) ++n;
+  }
+  return n;
+}
+
+bool HasNonFiniteNumber(const TExpressionList& list) {
+  for (const auto& e : list) {
+    if (IsNonFiniteNumber(e.get())) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+// Every operand a number and every sign "*" or "/".
+bool TProductExpression::NumbersOnly() const {
+  for (std::size_t i = 0; i < FOperands.size(); ++i) {
+    TFloat v = 0;
+    if (!TLiteralExpression::IsRealValue(FOperands[i].get(), v)) return false;
+    if (i > 0 && SignType(static_cast<int>(i) - 1) != otMultiply &&
+        SignType(static_cast<int>(i) - 1) != otDivide) {
+      return false;
+    }
+  }
+  return !FOperands.empty();
+}
 
 // ---------------------------------------------------------------------------------------------
 // merge
@@ -96,6 +126,8 @@ TProductExpression::TMergeResult TProductExpression::MergePass(bool& negatedPowe
   negatedPower = false;
   if (IsDegenerated() || FOperands.empty()) return TMergeResult::mrUnchanged;
   bool changed = AbsorbNested();
+  // Numbers alone are left to FoldConstants, which keeps the sign of a zero: 0*(-1) is -0.
+  if (NumbersOnly()) return changed ? TMergeResult::mrChanged : TMergeResult::mrUnchanged;
   if (CancelNegations()) changed = true;
   if (GatherSign(changed)) return TMergeResult::mrEnded;
   if (CollectBases(negatedPower)) changed = true;
@@ -330,14 +362,18 @@ void TProductExpression::ReduceOperands() {
     } catch (const EUnsupportedExpressionType&) {
       return;
     }
-    const PExpression zero = TLiteralExpression::MakeZero();
-    if (FindCount(m, zero.get()) > FindCount(d, zero.get())) {
+    // A zero divisor, an infinity or NaN makes the value undefined or infinite; such chains, and
+    // chains of numbers only, are left to FoldConstants, whose IEEE arithmetic neither turns
+    // 0*Inf into 0 nor 0/0 into 1. A zero among the multipliers of anything else gives 0.
+    const bool undefined =
+        NumbersOnly() || CountZeros(d) > 0 || HasNonFiniteNumber(m) || HasNonFiniteNumber(d);
+    if (!undefined && CountZeros(m) > 0) {
       ClearLists();
       FOperands.push_back(TLiteralExpression::MakeZero());
       return;
     }
     // Nothing cancelled: the chain stays, but a leading unit factor still goes below.
-    if (RemoveSame(m, d, ms, ds) > 0) {
+    if (!undefined && RemoveSame(m, d, ms, ds) > 0) {
       ClearLists();
       if (m.empty()) {
         FOperands.push_back(TLiteralExpression::MakeUnit());
@@ -434,7 +470,14 @@ void TProductExpression::FoldConstants() {
   const bool unit = integral && (k == 1 || k == -1);
   bool fraction = false;
   if (integral) {
-    r = unit ? TLiteralExpression::MakeUnit() : TLiteralExpression::Make(static_cast<TFloat>(k));
+    if (unit) {
+      r = TLiteralExpression::MakeUnit();
+    } else if (k == 0 && std::signbit(x)) {
+      // a zero keeps its sign (the real text drops it): x/(0*(-1)) is x/(-0), -INF at x = 1
+      r = TLiteralExpression::Create(u"-0");
+    } else {
+      r = TLiteralExpression::Make(static_cast<TFloat>(k));
+    }
   } else {
     std::int64_t n = 0;
     std::int64_t d = 1;

@@ -66,7 +66,11 @@ class TInterpreter {
       }
       if (TParser::IsArrayItem(left, name, indexes))
         return Assignment(name, indexes, left, right, msg);
-      if (TParser::IsValidName(left)) return Assignment(left, {}, left, right, msg);
+      if (TParser::IsValidName(left)) {
+        // e=2 would make a variable that e, read as Euler's number, never reaches
+        if (!CheckVariableName(left, msg)) return false;
+        return Assignment(left, {}, left, right, msg);
+      }
       msg = Joined(MsgUnknownAssignment, left);
       return false;
     }
@@ -90,13 +94,13 @@ class TInterpreter {
     if (TParser::IsIFStatement(sName, prms, args, a, b, c)) return If(a, b, c, msg);
     if (TParser::IsForStatement(sName, prms, args, a, b, c, d)) return For(a, b, c, d, msg);
     if (TParser::IsDerivativeStatement(sName, prms, args, a, b)) {
-      if (!CheckName(a, msg)) return false;
+      if (!CheckVariableName(a, msg)) return false;
       T.CheckSyntax(b);
       msg = T.Derivative(b, a);
       return true;
     }
     if (TParser::IsIntegralStatement(sName, prms, args, a, b)) {
-      if (!CheckName(a, msg)) return false;
+      if (!CheckVariableName(a, msg)) return false;
       T.CheckSyntax(b);
       msg = T.Integral(b, a);
       return true;
@@ -109,6 +113,13 @@ class TInterpreter {
 
   static bool CheckName(const UString& name, UString& msg) {
     if (TParser::IsValidName(name)) return true;
+    msg = FormatMsg(MsgInvalidName, {name});
+    return false;
+  }
+
+  // A name a variable can have: valid and not read as a constant.
+  static bool CheckVariableName(const UString& name, UString& msg) {
+    if (TParser::IsVariableName(name)) return true;
     msg = FormatMsg(MsgInvalidName, {name});
     return false;
   }
@@ -154,7 +165,7 @@ class TInterpreter {
 
   bool For(const UString& name, const UString& minText, const UString& maxText,
            const UString& statement, UString& msg) {
-    if (!CheckName(name, msg)) return false;
+    if (!CheckVariableName(name, msg)) return false;
     if (TVariable* v = T.Get(name);
         v && !TUtilities::TypeCompatible(TypeInfoOf<TFloat>(), v->ValueType())) {
       msg = FormatMsg(MsgVariableTypeMismatch,

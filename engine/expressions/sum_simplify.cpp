@@ -153,6 +153,8 @@ bool TSumExpression::CollectLikeTerms() {
   bool collected = false;
   TStringList texts = GetReconstructed(FOperands);
   for (std::size_t idx = 0; idx + 1 < FOperands.size(); ++idx) {
+    // Infinities and NaN are no like terms: Inf-Inf is left to FoldConstants, which makes it NaN.
+    if (IsNonFiniteNumber(FOperands[idx].get())) continue;
     // Every sign but "-" counts as "+" here.
     std::int64_t total = idx > 0 && IsMinusSign(FOperators[idx - 1]) ? -1 : 1;
     const bool leadingNegation = idx == 0 && IsMinus(FOperands[0].get());

@@ -73,6 +73,8 @@ void SyntaxCheckStartup() {
   for (char16_t a : BinarySigns)
     for (char16_t b : ClosingSymbols) AddOnce(f, {a, b});
   f.push_back({u')', u'('});
+  // "=" stands alone between the two sides of an assignment: a==1 is no assignment.
+  f.push_back({u'=', u'='});
   for (char16_t a : ClosingSymbols) {
     for (char16_t b : Letters) AddOnce(f, {a, b});
     for (char16_t b : Digits) AddOnce(f, {a, b});

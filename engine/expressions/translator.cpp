@@ -185,8 +185,21 @@ int TTranslator::DestroyFormulaList(TFormulaList& fl) {
 // ---------------------------------------------------------------------------------------------
 // symbolic operations on trees
 
+namespace {
+
+// The variable a derivative or integral is taken by: an empty name raises ENULLArgument, a text
+// that is no variable name (or reads as a constant, as e does) EInvalidName. Without the check
+// Integral("x^2+sin(x)", "") answered (x^2+sin(x))*.
+void CheckVariableName(UStringView method, const UString& vName) {
+  if (vName.empty()) throw ENULLArgument(method, u"vName");
+  if (!TParser::IsVariableName(vName)) throw EInvalidName(vName);
+}
+
+}  // namespace
+
 PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& vName) {
   if (expr == nullptr) return nullptr;
+  CheckVariableName(u"Derivative", vName);
   PExpression d = expr->Derivative(vName);
   if (d) d->Simplify();
   return d;
@@ -194,6 +207,7 @@ PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& 
 
 PExpression TTranslator::Integral(const TBaseExpression* expr, const UString& vName) {
   if (expr == nullptr) return nullptr;
+  CheckVariableName(u"Integral", vName);
   PExpression f = expr->Integral(vName);
   if (f) f->Simplify();
   return f;
@@ -205,6 +219,7 @@ PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBa
   if (expr == nullptr) return nullptr;
   if (x1 == nullptr) throw ENULLArgument(u"Integral", u"x1");
   if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
+  CheckVariableName(u"Integral", vName);
   PExpression f = expr->Integral(vName);
   f->Simplify();
   PExpression g = f->Copy(false);
@@ -257,6 +272,7 @@ UString TTranslator::Derivative(const UString& formula, const UString& vName, in
   if (order < 0) throw ENonnegativeValue(u"N-th derivative");
   PExpression d = BuildTree(formula);
   if (!d) return UString();
+  CheckVariableName(u"Derivative", vName);
   d->Simplify();
   // each step differentiates the previous tree itself, never its text
   for (int i = 0; i < order && d; ++i) d = Derivative(d.get(), vName);
@@ -266,6 +282,7 @@ UString TTranslator::Derivative(const UString& formula, const UString& vName, in
 UString TTranslator::Derivative(const UString& formula, const TStringArray& vNames) {
   PExpression d = BuildTree(formula);
   if (!d) return UString();
+  for (const UString& vName : vNames) CheckVariableName(u"Derivative", vName);
   d->Simplify();
   for (std::size_t i = 0; i < vNames.size() && d; ++i) d = Derivative(d.get(), vNames[i]);
   return d ? d->Reconstruct() : UString();
@@ -396,7 +413,8 @@ TStringArray TTranslator::VariableNames(TExpressionContext* context, const UStri
 bool TTranslator::AddFunction(const UString& aName, const UString& f, const TStringArray& vars) {
   if (!TParser::IsValidName(aName)) throw EInvalidName(aName);
   for (std::size_t i = 0; i < vars.size(); ++i) {
-    if (!TParser::IsValidName(vars[i])) throw EInvalidName(vars[i]);
+    // f(e) = e+1 would ignore its parameter: e reads as Euler's number
+    if (!TParser::IsVariableName(vars[i])) throw EInvalidName(vars[i]);
     for (std::size_t j = i + 1; j < vars.size(); ++j) {
       if (vars[j] == vars[i]) throw EZovezudi(u"Duplicated variable name: " + vars[i] + u".");
     }

@@ -4,6 +4,7 @@
 // x/1 = x, 0*x = 0, x+0 = x, ...); a tree needed twice is copied before it is moved.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/expressions/function_expression.h"
@@ -80,6 +81,11 @@ inline bool IsMinus(const TBaseExpression* e) {
 inline bool IsNegativeLiteral(const TBaseExpression* e, TFloat& v) {
   return dynamic_cast<const TLiteralExpression*>(e) != nullptr &&
          TLiteralExpression::IsRealValue(e, v) && v < 0;
+}
+// A number (as TLiteralExpression::GetRealValue reads it) that is an infinity or NaN.
+inline bool IsNonFiniteNumber(const TBaseExpression* e) {
+  TFloat v = 0;
+  return TLiteralExpression::GetRealValue(e, v) && !std::isfinite(v);
 }
 // The literal -1 or the unary minus of the literal 1.
 inline bool IsNegationShape(const TBaseExpression* e) {

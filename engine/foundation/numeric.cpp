@@ -12,34 +12,18 @@ TFloat gLn10 = 0, gLn2 = 0, gInvLn10 = 0, gInvLn2 = 0, gEulerNumber = 0;
 
 constexpr TFloat kNaN = std::numeric_limits<TFloat>::quiet_NaN();
 constexpr TFloat kTwoTo63 = 9223372036854775808.0;
-// Up to this many factors the negative-base power multiplies one factor at a time; beyond
-// it std::pow (exact in sign for integral exponents) keeps the cost bounded.
-constexpr std::int64_t kMaxFactorLoop = 65536;
 
-// Base^n by repeated squaring; the reciprocal for a negative n.
-TFloat IntPower(TFloat base, std::int64_t exponent) {
-  std::int64_t y = exponent < 0 ? -exponent : exponent;
-  TFloat result = 1.0;
-  while (y > 0) {
-    while ((y & 1) == 0) {
-      y >>= 1;
-      base *= base;
-    }
-    --y;
-    result *= base;
-  }
-  return exponent < 0 ? 1.0 / result : result;
-}
-
-// x^y: y = 0 gives 1; 0^y = 0 for y > 0; integral y within 32 bits by squaring; a negative
-// base with a non-integral exponent is NaN.
+// The platform power with the rules written down for it: y = 0 gives 1 (also for x = 0 or NaN);
+// 0^y = 0 for y > 0; a NaN exponent gives NaN (also 1^NaN); everything else is std::pow, which
+// is correctly rounded, exact in sign for a negative base and an integral exponent, and NaN for a
+// negative base with a fractional one. Multiplying factor by factor or squaring instead rounds at
+// every step: 1.0000001^1000000000 drifted by 5.6e-9 and 10^-323 underflowed to 0.
 TFloat RealPower(TFloat x, TFloat y) {
   if (y == 0) return 1.0;
+  if (std::isnan(y)) return kNaN;
   if (x == 0 && y > 0) return 0.0;
-  if (std::isfinite(y) && y == std::trunc(y) && std::fabs(y) <= 2147483647.0)
-    return IntPower(x, static_cast<std::int64_t>(y));
-  if (x < 0 || std::isnan(y)) return kNaN;
-  // x^y = exp(y ln x); std::pow is the accurate form of it
+  // the library's NaN of a negative base may carry a sign bit, which sgn would read
+  if (x < 0 && std::isfinite(y) && y != std::trunc(y)) return kNaN;
   return std::pow(x, y);
 }
 }  // namespace
@@ -58,18 +42,7 @@ void NumericStartup() {
   gEulerNumber = std::exp(1.0);
 }
 
-TFloat SafePower(TFloat x, TFloat y) {
-  if (x < 0 && std::isfinite(y) && y == std::trunc(y)) {
-    const TFloat magnitude = std::fabs(y);
-    if (magnitude > static_cast<TFloat>(kMaxFactorLoop)) return std::pow(x, y);
-    const std::int64_t n = static_cast<std::int64_t>(magnitude);
-    TFloat r = 1.0;
-    for (std::int64_t i = 0; i < n; ++i) r *= x;
-    return y < 0 ? 1.0 / r : r;
-  }
-  if (x < 0 && std::isinf(y)) return std::pow(x, y);
-  return RealPower(x, y);
-}
+TFloat SafePower(TFloat x, TFloat y) { return RealPower(x, y); }
 
 TFloat SafeRoot(std::int32_t n, TFloat x) {
   const TFloat e = 1.0 / static_cast<TFloat>(n);

@@ -31,7 +31,8 @@ using T1DMethod = std::function<T(T)>;
 template <class T>
 using T2DMethod = std::function<T(T, T)>;
 
-// x^y, exact in sign for a negative base and an integral exponent: (-2)^3 = -8.
+// x^y as the C library's pow gives it (correctly rounded, exact in sign for a negative base and
+// an integral exponent: (-2)^3 = -8), with y = 0 giving 1, 0^y = 0 for y > 0 and NaN for a NaN y.
 TFloat SafePower(TFloat x, TFloat y);
 // n-th root; an odd root of a negative number is negative, an even one NaN.
 TFloat SafeRoot(std::int32_t n, TFloat x);

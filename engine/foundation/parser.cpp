@@ -46,6 +46,10 @@ bool TParser::IsValidName(const UString& value) {
   return true;
 }
 
+bool TParser::IsVariableName(const UString& value) {
+  return IsValidName(value) && !IsLiteral(value);
+}
+
 bool TParser::IsExponentSign(const UString& value, int index) {
   if (index < 3 || index >= Len(value)) return false;
   const char16_t e = at1(value, index - 1);
@@ -566,6 +570,9 @@ bool TParser::IsAssignment(const UString& value, UString& leftexpr, UString& rig
   Clear(rightexpr);
   auto pieces = SplitMultilevel(value, u'=', LevelPairs, true);
   if (!pieces || pieces->size() != 2) return false;
+  // The split drops empty parts: a==1 gives a and 1, =1 and a= only one part. Exactly one "="
+  // with a text on each side is an assignment.
+  if ((*pieces)[0].size() + 1 + (*pieces)[1].size() != value.size()) return false;
   leftexpr = (*pieces)[0];
   rightexpr = (*pieces)[1];
   return true;

@@ -24,6 +24,10 @@ class TParser : public TParserLiterals, public TParserStatements {
   static bool IsScriptSymbol(char16_t value);
   // name: letter { letter | decimal digit | "_" | script digit }
   static bool IsValidName(const UString& value);
+  // A valid name that does not read as a literal: e, π, Pi, I, True, False, Inf, NaN and the like
+  // are read as their constants wherever they stand, so a variable or parameter of that name
+  // could never be read.
+  static bool IsVariableName(const UString& value);
   // exponent sign: digit ("e" | "E") SIGN digit, the sign at `index` >= 3 and not last
   static bool IsExponentSign(const UString& value, int index);
   static bool IsNotExponentSign(const UString& value, int index);

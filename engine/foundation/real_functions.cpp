@@ -58,11 +58,11 @@ bool Near(TFloat x, TFloat c) {
 
 TFloat Sinh(TFloat x) {
   if (std::fabs(x) <= kZeroCut) return 0;
-  return (std::exp(x) - std::exp(-x)) / 2;
+  return std::sinh(x);
 }
 TFloat Cosh(TFloat x) {
   if (std::fabs(x) <= kZeroCut) return 1;
-  return (std::exp(x) + std::exp(-x)) / 2;
+  return std::cosh(x);
 }
 // Exactly +-1 beyond 23, where the double tanh has reached it anyway.
 TFloat Tanh(TFloat x) {
@@ -94,7 +94,7 @@ TFloat TArccosecant::Evaluate(TFloat x) const {
   return std::fabs(x) <= kZeroCut ? kInf : std::asin(1 / x);
 }
 
-// sinh x = (e^x - e^-x) / 2
+// sinh x = (e^x - e^-x) / 2, through the library's sinh: the difference cancels for small x
 TFloat THyperbolicSine::Evaluate(TFloat x) const { return Sinh(x); }
 // cosh x = (e^x + e^-x) / 2
 TFloat THyperbolicCosine::Evaluate(TFloat x) const { return Cosh(x); }
@@ -103,35 +103,38 @@ TFloat THyperbolicCotangent::Evaluate(TFloat x) const { return 1 / Tanh(x); }
 TFloat THyperbolicSecant::Evaluate(TFloat x) const { return 1 / Cosh(x); }
 TFloat THyperbolicCosecant::Evaluate(TFloat x) const { return 1 / Sinh(x); }
 
+// The inverse hyperbolic functions are the logarithms ln(x + sqrt(x^2 + 1)), ln(x + sqrt(x^2 - 1))
+// and ln((1 + x)/(1 - x)) / 2 and their reciprocal-argument forms, evaluated through the library
+// functions: written out, the sum cancels for large negative x (arsinh(-1e8) became -INF), the
+// square overflows (arcsch(1e200)) and the quotient loses the digits of a small x (artanh(1e-10)).
 // arsinh x = ln(x + sqrt(x^2 + 1))
-TFloat THyperbolicArcsine::Evaluate(TFloat x) const { return std::log(x + std::sqrt(x * x + 1)); }
-// arcosh x = ln(x + sqrt((x - 1)/(x + 1)) (x + 1))
-TFloat THyperbolicArccosine::Evaluate(TFloat x) const {
-  return std::log(x + std::sqrt((x - 1) / (x + 1)) * (x + 1));
-}
+TFloat THyperbolicArcsine::Evaluate(TFloat x) const { return std::asinh(x); }
+// arcosh x = ln(x + sqrt(x^2 - 1)); NaN below 1
+TFloat THyperbolicArccosine::Evaluate(TFloat x) const { return std::acosh(x); }
 // artanh x = ln((x + 1)/(1 - x)) / 2
 TFloat THyperbolicArctangent::Evaluate(TFloat x) const {
   if (Near(x, 1)) return kInf;
   if (Near(x, -1)) return -kInf;
-  return std::log((x + 1) / (1 - x)) / 2;
+  return std::atanh(x);
 }
-// arcoth x = ln((x + 1)/(x - 1)) / 2
+// arcoth x = ln((x + 1)/(x - 1)) / 2 = ln(1 + 2/(|x| - 1)) / 2 with the sign of x; |x| - 1 is
+// exact near 1
 TFloat THyperbolicArccotangent::Evaluate(TFloat x) const {
   if (Near(x, 1)) return kInf;
   if (Near(x, -1)) return -kInf;
-  return std::log((x + 1) / (x - 1)) / 2;
+  return std::copysign(std::log1p(2 / (std::fabs(x) - 1)) / 2, x);
 }
-// arsech x = ln((sqrt(1 - x^2) + 1)/x)
+// arsech x = ln((sqrt(1 - x^2) + 1)/x) = ln(1 + ((1 - x) + sqrt((1 - x)(1 + x)))/x); 1 - x is
+// exact near 1, where 1 - x^2 would cancel
 TFloat THyperbolicArcsecant::Evaluate(TFloat x) const {
   if (std::fabs(x) <= kZeroCut) return kInf;
   if (Near(x, 1)) return 0;
-  return std::log((std::sqrt(1 - x * x) + 1) / x);
+  return std::log1p(((1 - x) + std::sqrt((1 - x) * (1 + x))) / x);
 }
-// arcsch x = ln((1 - sqrt(x^2 + 1))/x) for x < 0, ln((sqrt(x^2 + 1) + 1)/x) otherwise
+// arcsch x = ln(1/x + sqrt(1/x^2 + 1)) = arsinh(1/x)
 TFloat THyperbolicArcosecant::Evaluate(TFloat x) const {
   if (std::fabs(x) <= kZeroCut) return kInf;
-  if (x < 0) return std::log((1 - std::sqrt(x * x + 1)) / x);
-  return std::log((std::sqrt(x * x + 1) + 1) / x);
+  return std::asinh(1 / x);
 }
 
 // log{p}(x) = ln x / ln p

@@ -55,7 +55,8 @@ TEST(SimplifyProducts, KnownAnswers) {
       {u"0.3*0.7", u"21/100"},
       {u"2*3.14159", u"6.28318"},
       {u"2*0", u"0"},
-      {u"0*x/0", u"x"},
+      // 0/0 is NaN: the two zeros no longer cancel as equal factors
+      {u"0*x/0", u"NAN*x"},
       // equal bases become powers
       {u"x*x", u"x^2"},
       {u"x*y*x", u"y*x^2"},
@@ -96,9 +97,10 @@ TEST(SimplifyPowers, KnownAnswers) {
       {u"0^0", u"1"},
       {u"1^x", u"1"},
       {u"x^1", u"x"},
-      {u"a^b^c", u"a^(b*c)"},
+      // (a^b)^c is not a^(b*c) for a negative a and an even b: it stays (see joined_exponents)
+      {u"a^b^c", u"a^b^c"},
       {u"a^2^3", u"a^6"},
-      {u"(a^b)^c", u"a^(b*c)"},
+      {u"(a^b)^c", u"a^b^c"},
       {u"(-x)^4", u"x^4"},
       {u"(-x)^-2", u"x^-2"},
       // a minus base is written without brackets and read back the same way

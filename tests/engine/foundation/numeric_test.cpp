@@ -36,12 +36,48 @@ TEST(Numeric, SafePowerKnownValues) {
   EXPECT_TRUE(std::signbit(SafePower(-2, -2001)));
 }
 
-TEST(Numeric, SafePowerMultipliesFactorByFactorForNegativeBases) {
-  // (-1.1)^5 by five multiplications, as the loop forms it
-  TFloat r = 1;
-  for (int i = 0; i < 5; ++i) r *= -1.1;
-  EXPECT_EQ(SafePower(-1.1, 5), r);
-  EXPECT_EQ(SafePower(-1.1, -5), 1 / r);
+// Repeated squaring or factor-by-factor products rounded at every step: 1.0000001^1000000000
+// drifted by 5.6e-9 relative and the smallest powers of ten and two underflowed to 0.
+TEST(Numeric, SafePowerAgreesWithThePlatformPowerToTheLastBit) {
+  struct Case {
+    TFloat x, y;
+  };
+  const Case cases[] = {
+      {1.0000001, 1000000000},
+      {10, -323},
+      {2, -1074},
+      {-10, -320},
+      {-10, -321},
+      {-1.1, 5},
+      {-1.1, -5},
+      {-1.0000001, 65537},
+      {0.9999999, 2e9},
+      {1.0000001, 2147483647},
+      {1.0000001, -2147483648.0},
+      {3, 40},
+      {-3, 41},
+      {7.25, 0.3},
+      {1e-300, 1.01},
+      {2, 0.5},
+      {0.1, -307},
+      {-0.1, -308},
+  };
+  for (const auto& c : cases) {
+    const TFloat r = SafePower(c.x, c.y);
+    EXPECT_EQ(r, std::pow(c.x, c.y)) << c.x << "^" << c.y;
+    // and within one unit in the last place of the extended-precision power
+    const TFloat reference = static_cast<TFloat>(std::pow(static_cast<long double>(c.x), c.y));
+    const TFloat ulp = std::fabs(std::nextafter(reference, 0.0) - reference);
+    EXPECT_LE(std::fabs(r - reference), ulp) << c.x << "^" << c.y;
+  }
+  EXPECT_GT(SafePower(10, -323), 0);
+  EXPECT_GT(SafePower(2, -1074), 0);
+  EXPECT_GT(SafePower(-10, -320), 0);
+  EXPECT_LT(SafePower(-10, -321), 0);
+  // a negative base with a fractional exponent gives the plain NaN, whose sign bit sgn reads
+  EXPECT_TRUE(std::isnan(SafePower(-3, 0.5)));
+  EXPECT_FALSE(std::signbit(SafePower(-3, 0.5)));
+  EXPECT_FALSE(std::signbit(SafePower(-0.5, -1.5)));
 }
 
 TEST(Numeric, SafeRoot) {

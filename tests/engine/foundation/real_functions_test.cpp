@@ -118,6 +118,48 @@ TEST_F(RealFunctions, FormulasOfTheTable) {
   EXPECT_EQ(P(u"log", 2, 8), std::log(8.0) / std::log(2.0));
 }
 
+// The written-out logarithm forms cancelled or overflowed: arsinh(-1e8) was -INF and
+// arsinh(-1000) off by 1.2e-11; the same forms lost a small sinh or artanh argument's digits and
+// overflowed for a large arcsch argument. Each value must be within a few units in the last place
+// of the extended-precision value.
+TEST_F(RealFunctions, HyperbolicFunctionsKeepTheirPrecisionAtTheEnds) {
+  using L = long double;
+  struct Exact {
+    const char16_t* name;
+    TFloat x;
+    L expected;
+  };
+  const Exact cases[] = {
+      {u"arsinh", -1e8, std::asinh(L(-1e8))},
+      {u"arsinh", -1000, std::asinh(L(-1000))},
+      {u"arsinh", -1e300, std::asinh(L(-1e300))},
+      {u"arsinh", 1e-9, std::asinh(L(1e-9))},
+      {u"arsinh", 3, std::asinh(L(3))},
+      {u"arcsch", 1e200, std::asinh(1 / L(1e200))},
+      {u"arcsch", -1e-8, std::asinh(1 / L(-1e-8))},
+      {u"arcsch", -1e200, std::asinh(1 / L(-1e200))},
+      {u"artanh", 1e-10, std::atanh(L(1e-10))},
+      {u"artanh", -0.999, std::atanh(L(-0.999))},
+      {u"arcoth", 1e10, std::atanh(1 / L(1e10))},
+      {u"arcoth", -3, std::atanh(1 / L(-3))},
+      {u"arcoth", 1.001, std::atanh(1 / L(1.001))},
+      {u"arcoth", -1.001, std::atanh(1 / L(-1.001))},
+      {u"arcosh", 1 + 1e-10, std::acosh(L(1 + 1e-10))},
+      {u"arcosh", 1e300, std::acosh(L(1e300))},
+      {u"arsech", 1e-11, std::acosh(1 / L(1e-11))},
+      {u"arsech", 0.999, std::acosh(1 / L(0.999))},
+      {u"sinh", 2e-12, std::sinh(L(2e-12))},
+      {u"sinh", -1e-5, std::sinh(L(-1e-5))},
+      {u"cosh", 1e-5, std::cosh(L(1e-5))},
+  };
+  for (const Exact& c : cases) {
+    const TFloat expected = static_cast<TFloat>(c.expected);
+    const TFloat ulp = std::fabs(std::nextafter(expected, 0.0) - expected);
+    EXPECT_LE(std::fabs(F(c.name, c.x) - expected), 2 * ulp)
+        << UString(c.name) << " " << c.x << " gives " << F(c.name, c.x) << ", not " << expected;
+  }
+}
+
 TEST_F(RealFunctions, InvalidDomainsGiveNaN) {
   for (const Case& c : {Case{u"ln", -1, 0}, Case{u"sqrt", -1, 0}, Case{u"arcsin", 2, 0},
                         Case{u"arcsec", 0.5, 0}, Case{u"arcosh", 0.5, 0}, Case{u"artanh", 2, 0},

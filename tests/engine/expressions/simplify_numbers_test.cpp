@@ -1,0 +1,93 @@
+// Simplification of numbers follows the arithmetic the calculator itself uses: undefined values
+// stay undefined and a zero keeps its sign. Every simplified text must calculate to the value
+// of the text it came from (NaN for NaN, the same sign for a zero or an infinity).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/expressions/translator.h"
+
+namespace engine {
+namespace {
+
+struct TNumberCase {
+  const char16_t* text;
+  const char16_t* simplified;
+};
+
+// The same value, NaN for NaN, and a zero of the same sign.
+bool SameNumber(TFloat a, TFloat b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+void CheckTable(const std::vector<TNumberCase>& cases) {
+  TTranslator t;
+  t.Add(u"x", 1.5);
+  t.Add(u"y", -0.5);
+  for (const auto& c : cases) {
+    const UString once = t.Simplify(c.text);
+    EXPECT_EQ(once, c.simplified) << ToUtf8(c.text);
+    EXPECT_EQ(t.Simplify(once), once) << "second Simplify of " << ToUtf8(c.text);
+    const TFloat before = t.Calculate(c.text).AsFloat();
+    const TFloat after = t.Calculate(once).AsFloat();
+    EXPECT_TRUE(SameNumber(before, after))
+        << ToUtf8(c.text) << " is " << before << ", " << ToUtf8(once) << " is " << after;
+  }
+}
+
+// 0/0 became 1, Inf-Inf 0, 0*Inf 0: cancelling equal texts and the zero factor rule were applied
+// to numbers whose arithmetic gives NaN.
+TEST(SimplifyNumbers, UndefinedValuesStayUndefined) {
+  CheckTable({
+      {u"0/0", u"NAN"},
+      {u"x+0/0", u"x+NAN"},
+      {u"Inf-Inf", u"NAN"},
+      {u"-Inf+Inf", u"NAN"},
+      {u"x-Inf+Inf", u"x+NAN"},
+      {u"Inf/Inf", u"NAN"},
+      {u"0*Inf", u"NAN"},
+      {u"Inf*0", u"NAN"},
+      {u"x*0*Inf", u"NAN*x"},
+      {u"0*x/0", u"NAN*x"},
+      {u"NaN-NaN", u"NAN"},
+      {u"NaN/NaN", u"NAN"},
+      {u"sin(0/0)", u"sin(NAN)"},
+      {u"x^(0/0)", u"x^NAN"},
+      {u"0/0+1/0", u"NAN"},
+      {u"(x-x)/(x-x)", u"NAN"},
+      // defined values of the same shapes keep folding
+      {u"Inf+Inf", u"INF"},
+      {u"2*Inf", u"INF"},
+      {u"1/0", u"INF"},
+      {u"0^0", u"1"},
+      {u"2/2*x", u"x"},
+      {u"0*x", u"0"},
+      {u"0/x", u"0"},
+  });
+}
+
+// Symbolic cancelling is not numeric folding: x/x is 1 and x-x is 0 whatever x may hold.
+TEST(SimplifyNumbers, SymbolicCancellingStays) {
+  TTranslator t;
+  EXPECT_EQ(t.Simplify(u"x/x"), u"1");
+  EXPECT_EQ(t.Simplify(u"x-x"), u"0");
+  EXPECT_EQ(t.Simplify(u"x*Inf/x"), u"Inf");
+  EXPECT_EQ(t.Simplify(u"0*x*y"), u"0");
+}
+
+// x/(0*(-1)) was written x/0: the folded -0 lost its sign, and -INF became +INF.
+TEST(SimplifyNumbers, ZeroKeepsItsSign) {
+  CheckTable({
+      {u"x/(0*(-1))", u"x/(-0)"},
+      {u"0*(-1)", u"-0"},
+      {u"2/(0*(-1))", u"-INF"},
+      {u"(-1)*0/3", u"-0"},
+      {u"(-1)*(-0)", u"0"},
+      {u"x/(-0)", u"x/(-0)"},
+      {u"x/(2*0)", u"x/0"},
+  });
+}
+
+}  // namespace
+}  // namespace engine
