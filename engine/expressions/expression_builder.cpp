@@ -22,6 +22,7 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/parser.h"
+#include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/value.h"
@@ -30,23 +31,8 @@ namespace engine {
 
 namespace {
 
-// Formula texts nest far less than this; the bound keeps deep input from exhausting the stack.
-constexpr int MaxBuildDepth = 200;
+// The builder's recursion depth on this thread: every level is one call of Build.
 thread_local int BuildDepth = 0;
-
-class TBuildDepthGuard {
- public:
-  TBuildDepthGuard() {
-    if (BuildDepth >= MaxBuildDepth) {
-      throw EZovezudi(u"Expression nesting too deep: more than " + IntToStr(MaxBuildDepth) +
-                      u" levels.");
-    }
-    ++BuildDepth;
-  }
-  ~TBuildDepthGuard() { --BuildDepth; }
-  TBuildDepthGuard(const TBuildDepthGuard&) = delete;
-  TBuildDepthGuard& operator=(const TBuildDepthGuard&) = delete;
-};
 
 TValue IntValue(std::int64_t n) { return TValue::From<std::int32_t>(static_cast<std::int32_t>(n)); }
 TValue TextValue(const UString& s) { return TValue::From<UString>(s); }
@@ -224,7 +210,10 @@ PExpression WithContext(PExpression r, TExpressionContext* context) {
 
 PExpression TBaseExpression::Build(TExpressionContext* context, const UString& value) {
   if (value.empty()) return nullptr;
-  TBuildDepthGuard guard;
+  // The whole text is measured once, at the outer call: every recogniser below scans its own
+  // part again, so a text nested beyond the limit would otherwise cost a scan per level.
+  if (BuildDepth == 0) CheckBracketNesting(value);
+  TNestingLevel level(BuildDepth);
   const UString s = TParser::RemoveSurrounders(value, ParenthesisPair, LevelPairs);
 
   if (PExpression r = BuildArrayLiteral(context, value, s)) return r;

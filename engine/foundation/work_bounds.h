@@ -1,0 +1,39 @@
+// The engine's bounds on the work of one request. Every bound is a count (levels, nodes,
+// steps), never a time, so that an answer does not depend on the machine; reaching one raises
+// EZovezudi with a message that names the bound.
+#pragma once
+
+#include "engine/runtime/ustring.h"
+
+namespace engine {
+
+// Formulas and statements nest at most this deep: every level is a frame of a recursive
+// builder, interpreter or rule, and deeper input would exhaust the stack.
+inline constexpr int MaxNestingDepth = 200;
+inline constexpr UStringView MsgNestingTooDeep =
+    u"Expression nesting too deep: more than %s levels.";
+
+// Raises EZovezudi with MsgNestingTooDeep.
+[[noreturn]] void RaiseNestingTooDeep();
+
+// The deepest nesting of the brackets "()", "[]" and "{}" in the text, in one pass; an
+// unbalanced closing bracket does not lower it below 0.
+int BracketNesting(const UString& text);
+// Raises as RaiseNestingTooDeep when the brackets of the text nest beyond MaxNestingDepth:
+// one pass, before any recursive work starts on the text.
+void CheckBracketNesting(const UString& text);
+
+// Counts the levels of one recursion on a counter of its own: a level beyond MaxNestingDepth
+// raises before it is entered.
+class TNestingLevel {
+ public:
+  explicit TNestingLevel(int& depth);
+  ~TNestingLevel() { --FDepth; }
+  TNestingLevel(const TNestingLevel&) = delete;
+  TNestingLevel& operator=(const TNestingLevel&) = delete;
+
+ private:
+  int& FDepth;
+};
+
+}  // namespace engine
