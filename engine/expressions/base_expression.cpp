@@ -99,10 +99,25 @@ PExpression TBaseExpression::Integral(const UString& vName) const {
 // copies
 
 PExpression TBaseExpression::Copy(bool simplified) const {
-  PExpression r = Build(GetContext(), Reconstruct());
+  PExpression r = CopyWithin(GetContext());
+  // The copy's own text, as a copy built from the text has it; the nodes below keep theirs.
+  if (r && r->FValue == NotDefinedText) r->SetPrimaryValue(r->Reconstruct());
   if (r && simplified) r->Simplify();
   return r;
 }
+
+PExpression TBaseExpression::CopyWithin(TExpressionContext* ctx) const {
+  const TBaseExpression* t = this;
+  // A wrapper's text is its inner node's text.
+  while (auto s = dynamic_cast<const TStructuredExpression*>(t)) {
+    if (!s->IsDegenerated() || s->Degenerated() == nullptr) break;
+    t = s->Degenerated();
+  }
+  if (PExpression r = t->CopyNode(ctx)) return r;
+  return Build(ctx, t->Reconstruct());
+}
+
+PExpression TBaseExpression::CopyNode(TExpressionContext*) const { return nullptr; }
 
 PExpression TBaseExpression::ExplicitExpression(const TBaseExpression* expr, bool simplified) {
   if (expr == nullptr) return nullptr;

@@ -83,8 +83,15 @@ class TBaseExpression : public TObject {
   // --- simplification and copies ---
   // Simplifies the subtree in place; never replaces this node.
   virtual void Simplify() {}
-  // Deep copy by rebuilding the reconstructed text in the same context.
+  // Deep copy: the tree the reconstructed text builds in the same context, made node by node
+  // where the kinds can (see CopyNode), so that a copy costs the size of the subtree and not
+  // a parse of its text at every level.
   virtual PExpression Copy(bool simplified) const;
+  // The copy Copy makes, in ctx: a degenerate wrapper is left out, as its text would be.
+  PExpression CopyWithin(TExpressionContext* ctx) const;
+  // This node and copies of its children, as the text of this node would build them in ctx;
+  // null for a kind (or a case) whose copy is built from the text.
+  virtual PExpression CopyNode(TExpressionContext* ctx) const;
 
   // --- class-level operations ---
   // Tree of the text; null for an empty text.

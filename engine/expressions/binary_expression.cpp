@@ -131,6 +131,14 @@ PExpression TBinaryOperationsExpression::CreateExplicit(bool simplified) const {
                                 std::move(operands));
 }
 
+PExpression TBinaryOperationsExpression::CopyNode(TExpressionContext* ctx) const {
+  TExpressionList operands;
+  operands.reserve(FOperands.size());
+  for (const auto& e : FOperands) operands.push_back(e ? e->CopyWithin(ctx) : nullptr);
+  return CreateBinaryExpression(UString(NotDefinedText), BinaryType(), FOperators,
+                                std::move(operands));
+}
+
 int TBinaryOperationsExpression::ReplaceInChildren(const UString& vName,
                                                    const TBaseExpression& expr) {
   return ReplaceInList(FOperands, vName, expr);

@@ -53,6 +53,7 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   // Hands the operands over in order and empties both lists.
   TExpressionList Release() override;
   PExpression CreateExplicit(bool simplified) const override;
+  PExpression CopyNode(TExpressionContext* ctx) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
 
   // --- chain slots ---

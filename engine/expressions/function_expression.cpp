@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/expressions/expression_context.h"
+#include "engine/expressions/functional_context.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/variable_expression.h"
@@ -121,6 +123,23 @@ PExpression TFunctionExpression::CreateExplicit(bool simplified) const {
   TExpressionList a = ExplicitList(FArguments, simplified);
   return std::make_unique<TFunctionExpression>(UString(NotDefinedText), FName, std::move(p),
                                                std::move(a));
+}
+
+PExpression TFunctionExpression::CopyNode(TExpressionContext* ctx) const {
+  if (ctx != nullptr && ctx->Functions() != nullptr && FParameters.empty()) {
+    const TFunctionalData* data = ctx->Functions()->GetData(FName);
+    if (data != nullptr && data->Variables().size() == FArguments.size()) return nullptr;
+  }
+  TExpressionList p;
+  p.reserve(FParameters.size());
+  for (const auto& e : FParameters) p.push_back(e ? e->CopyWithin(ctx) : nullptr);
+  TExpressionList a;
+  a.reserve(FArguments.size());
+  for (const auto& e : FArguments) a.push_back(e ? e->CopyWithin(ctx) : nullptr);
+  PExpression r = std::make_unique<TFunctionExpression>(UString(NotDefinedText), FName,
+                                                        std::move(p), std::move(a));
+  if (r->GetContext() == nullptr) r->SetContext(ctx);
+  return r;
 }
 
 int TFunctionExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {

@@ -44,6 +44,9 @@ class TFunctionExpression : public TStructuredExpression {
   int GetOperationPrecedence() const override;
   TExpressionList Release() override;
   PExpression CreateExplicit(bool simplified) const override;
+  // A call of a user function of ctx is copied through its text, which reads back as the
+  // user-function node.
+  PExpression CopyNode(TExpressionContext* ctx) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
 
   // --- differentiation ---

@@ -37,6 +37,13 @@ const TLiteralExpression* AsLiteral(const TBaseExpression* value) {
 // ---------------------------------------------------------------------------------------------
 // node behaviour
 
+PExpression TLiteralExpression::CopyNode(TExpressionContext* ctx) const {
+  if (!TParserLiterals::IsLiteral(FValue)) return nullptr;
+  PExpression r = Create(FValue);
+  r->SetContext(ctx);
+  return r;
+}
+
 int TLiteralExpression::GetPrecedence() const { return TUtilities::GetVariablePrecedence(); }
 
 // ∫c dx = c*x

@@ -2,6 +2,7 @@
 // each other and their order decides the written result, so each step below is one function.
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/expressions/chain_helpers.h"
 #include "engine/expressions/function_expression.h"
@@ -197,30 +198,36 @@ bool TProductExpression::GatherSign(bool& changed) {
 
 // x*y*x = y*x^2, x/x = 1, x^2/x = x: one group of equal bases per pass.
 bool TProductExpression::CollectBases(bool& negatedPower) {
-  for (std::size_t start = 0; start + 1 < FOperands.size(); ++start) {
-    std::vector<TBaseMember> group;
-    UString groupText;
-    for (std::size_t p = start; p < FOperands.size(); ++p) {
-      const TBaseExpression* e = FOperands[p].get();
-      TFloat v = 0;
-      if (TLiteralExpression::IsRealValue(e, v)) continue;
-      bool divisor = false;
-      if (p > 0) {
-        const TOperatorType t = SignType(static_cast<int>(p) - 1);
-        if (t == otDot || t == otCross) continue;
-        if (t != otMultiply && t != otDivide) RaiseMergeSign(FOperators[p - 1]);
-        divisor = t == otDivide;
-      }
-      TBaseMember m{p, false, divisor};
-      const UString text = BaseOf(e, m.negated)->Reconstruct();
-      if (group.empty()) {
-        groupText = text;
-      } else if (text != groupText) {
-        continue;
-      }
-      group.push_back(m);
+  // Each factor's base is written once per pass (a factor left out has no entry), and the
+  // first factor whose base text occurs again starts the group: a group per pass costs the
+  // size of the chain, not a text per factor and start.
+  std::vector<TBaseMember> members;
+  std::vector<UString> texts;
+  for (std::size_t p = 0; p < FOperands.size(); ++p) {
+    const TBaseExpression* e = FOperands[p].get();
+    TFloat v = 0;
+    if (TLiteralExpression::IsRealValue(e, v)) continue;
+    bool divisor = false;
+    if (p > 0) {
+      const TOperatorType t = SignType(static_cast<int>(p) - 1);
+      if (t == otDot || t == otCross) continue;
+      if (t != otMultiply && t != otDivide) RaiseMergeSign(FOperators[p - 1]);
+      divisor = t == otDivide;
     }
-    if (group.size() < 2) continue;
+    TBaseMember m{p, false, divisor};
+    texts.push_back(BaseOf(e, m.negated)->Reconstruct());
+    members.push_back(m);
+  }
+  std::unordered_set<UString> seen;
+  std::size_t first = members.size();
+  for (std::size_t k = members.size(); k-- > 0;) {
+    if (!seen.insert(texts[k]).second) first = k;
+  }
+  if (first < members.size()) {
+    std::vector<TBaseMember> group;
+    for (std::size_t k = first; k < members.size(); ++k) {
+      if (texts[k] == texts[first]) group.push_back(members[k]);
+    }
 
     // Take the members out from the last to the first; the first divisor keeps its sign
     // through a literal 1 left in front of it.

@@ -48,8 +48,9 @@ class TSumExpression : public TBinaryOperationsExpression {
  private:
   // The two-operand sum x1 sign x2, text NOT_DEFINED.
   static PExpression CreateSum(PExpression x1, PExpression x2, const UString& sign);
-  // One walk of MergeOperands; whether it changed the sum.
-  bool MergeWalk();
+  // One walk of MergeOperands; whether it changed the sum. The products it negated are added
+  // to `negated`.
+  bool MergeWalk(std::vector<TBaseExpression*>& negated);
   // The exact fraction n/d of x when one fits FractionLimit, else the real literal of x.
   static PExpression MakeConstant(TFloat x);
 };

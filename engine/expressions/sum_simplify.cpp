@@ -30,14 +30,19 @@ bool IsMinusSign(const UString& sign) {
 // flattening
 
 void TSumExpression::MergeOperands() {
-  // Repeated until a walk changes nothing; the operands are simplified again between walks.
-  for (int walks = 1; MergeWalk(); ++walks) {
+  // Repeated until a walk changes nothing. Between walks only the products a walk negated are
+  // simplified again: every other operand it moved was simplified where it stood, and
+  // simplifying all of them again would repeat the work below this sum once per level above.
+  std::vector<TBaseExpression*> negated;
+  for (int walks = 1; MergeWalk(negated); ++walks) {
     CheckPassRepeat(walks, u"sum merge");
-    SimplifyOperands();
+    for (TBaseExpression* p : negated) p->Simplify();
+    negated.clear();
+    MergeDegenerated(FOperands);
   }
 }
 
-bool TSumExpression::MergeWalk() {
+bool TSumExpression::MergeWalk(std::vector<TBaseExpression*>& negated) {
   if (IsDegenerated() || FOperands.empty()) return false;
   bool changed = false;
   // From the end: every insertion happens at or after the current index.
@@ -94,6 +99,7 @@ bool TSumExpression::MergeWalk() {
       TFloat v = 0;
       if (IsMinus(first) || (TLiteralExpression::IsRealValue(first, v) && v < 0)) {
         product->Negate();
+        negated.push_back(product);
         InvertSign(FOperators[static_cast<std::size_t>(i - 1)]);
         changed = true;
       }

@@ -122,6 +122,14 @@ PExpression TUnaryOperatorExpression::CreateExplicit(bool simplified) const {
                                                     ExplicitExpression(FOperand.get(), simplified));
 }
 
+PExpression TUnaryOperatorExpression::CopyNode(TExpressionContext* ctx) const {
+  if (!FOperand || dynamic_cast<const TLiteralExpression*>(FOperand->This()) != nullptr) {
+    return nullptr;
+  }
+  return std::make_unique<TUnaryOperatorExpression>(UString(NotDefinedText), FSign, FPosition,
+                                                    FOperand->CopyWithin(ctx));
+}
+
 int TUnaryOperatorExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {
   return ReplaceInTree(FOperand, vName, expr);
 }

@@ -45,6 +45,8 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   TBaseExpression* Degenerated() const override { return FOperand.get(); }
   TExpressionList Release() override;
   PExpression CreateExplicit(bool simplified) const override;
+  // Over a literal the text is copied: "-2" reads back as one literal.
+  PExpression CopyNode(TExpressionContext* ctx) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
   // integration
   // By operator kind: minus-like signs over the operand's integral, √ of a linear operand,
