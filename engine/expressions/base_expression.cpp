@@ -36,8 +36,16 @@ void TBaseExpression::SetContext(TExpressionContext* ctx) {
 // ---------------------------------------------------------------------------------------------
 // text and shape
 
+const UString& TBaseExpression::PrimaryValue() const {
+  if (FTextPending) {
+    FValue = Reconstruct();
+    FTextPending = false;
+  }
+  return FValue;
+}
+
 UString TBaseExpression::GetText() const {
-  if (FValue == NotDefinedText) return Reconstruct();
+  if (FTextPending || FValue == NotDefinedText) return Reconstruct();
   return FValue;
 }
 
@@ -101,7 +109,7 @@ PExpression TBaseExpression::Integral(const UString& vName) const {
 PExpression TBaseExpression::Copy(bool simplified) const {
   PExpression r = CopyWithin(GetContext());
   // The copy's own text, as a copy built from the text has it; the nodes below keep theirs.
-  if (r && r->FValue == NotDefinedText) r->SetPrimaryValue(r->Reconstruct());
+  if (r && r->FValue == NotDefinedText) r->FTextPending = true;
   if (r && simplified) r->Simplify();
   return r;
 }
@@ -313,7 +321,7 @@ int TStructuredExpression::Replace(const UString& vName, const TBaseExpression& 
   const int n = ReplaceInChildren(vName, expr);
   if (n > 0) {
     const UString p = vName + u"->" + expr.PrimaryValue();
-    SetPrimaryValue(TBuilder::BuildFunction(u"Replace", {p}, {FValue}));
+    SetPrimaryValue(TBuilder::BuildFunction(u"Replace", {p}, {PrimaryValue()}));
   }
   return n;
 }

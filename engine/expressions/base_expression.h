@@ -47,7 +47,9 @@ class TBaseExpression : public TObject {
   virtual void SetChildrenContext(TExpressionContext* ctx) = 0;
 
   // --- text ---
-  const UString& PrimaryValue() const { return FValue; }
+  // The text the node was built from. A copy's is its own text, written when first read: most
+  // copies are parts of new trees whose texts are never read.
+  const UString& PrimaryValue() const;
   // PrimaryValue, or Reconstruct when the node has no source text.
   UString GetText() const;
   // Formula text of the subtree (never reads PrimaryValue).
@@ -133,10 +135,17 @@ class TBaseExpression : public TObject {
 
  protected:
   // Replace rewrites the text.
-  void SetPrimaryValue(UString value) { FValue = std::move(value); }
+  void SetPrimaryValue(UString value) {
+    FValue = std::move(value);
+    FTextPending = false;
+  }
 
   mutable TExpressionContext* FContext = nullptr;
-  UString FValue;
+  mutable UString FValue;
+
+ private:
+  // A copy's text, not yet written into FValue.
+  mutable bool FTextPending = false;
 };
 
 // Leaves: no children.

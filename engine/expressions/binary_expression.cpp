@@ -154,6 +154,28 @@ TBinaryOperationType TBinaryOperationsExpression::GetBinaryType() const {
 
 void TBinaryOperationsExpression::SimplifyOperands() { SimplifyList(FOperands, true); }
 
+void TBinaryOperationsExpression::SimplifyOver() {
+  MergeDegeneratedOperands();
+  MergeOperands();
+  ReduceOperands();
+  FoldConstants();
+}
+
+void TBinaryOperationsExpression::SimplifyNegated() {
+  if (!FOperands.empty()) SimplifyNodeOver(FOperands[0].get());
+  SimplifyOver();
+}
+
+void TBinaryOperationsExpression::SimplifyNodeOver(TBaseExpression* e) {
+  if (auto u = dynamic_cast<TUnaryOperatorExpression*>(e)) {
+    u->SimplifyOver();
+  } else if (auto chain = dynamic_cast<TBinaryOperationsExpression*>(e)) {
+    chain->SimplifyOver();
+  } else if (e != nullptr) {
+    e->Simplify();
+  }
+}
+
 void TBinaryOperationsExpression::MergeDegeneratedOperands() {
   for (auto& e : FOperands) {
     if (PExpression inner = TakeDegenerated(e)) e = std::move(inner);

@@ -61,6 +61,16 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   virtual TBinaryOperationType GetBinaryType() const;
   // Simplify step 1: every operand simplified, then degenerate operands unwrapped.
   virtual void SimplifyOperands();
+  // Simplify of a chain whose operands are simplified already: only the chain's own steps
+  // run. Walking the operands again at every level that changed repeats the work below that
+  // level once per level above it.
+  virtual void SimplifyOver();
+  // SimplifyOver after Negate put a new first operand on a simplified chain: that operand's
+  // own step runs first.
+  void SimplifyNegated();
+  // The own step of a node made over simplified nodes: SimplifyOver of a chain or a unary
+  // node, Simplify of any other kind.
+  static void SimplifyNodeOver(TBaseExpression* e);
   // Simplify step 2: degenerate operands unwrapped once more.
   virtual void MergeDegeneratedOperands();
   // Simplify steps 3 to 5: the kind's own passes; nothing in the base.

@@ -74,6 +74,16 @@ void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
   exponent = TLiteralExpression::MakeUnit();
 }
 
+// The factors written "0": only a literal of that text is, so no other factor is written out.
+int ZeroCount(const TExpressionList& factors) {
+  int n = 0;
+  for (const auto& f : factors) {
+    auto l = f ? dynamic_cast<const TLiteralExpression*>(f->This()) : nullptr;
+    if (l != nullptr && l->Value() == u"0") ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -178,7 +188,7 @@ bool TProductExpression::GatherSign(bool& changed) {
     Negate();
     changed = true;
     if (FOperands.size() == 1) {
-      FOperands[0]->Simplify();
+      SimplifyNodeOver(FOperands[0].get());
       MakeDegenerated();
       return true;
     }
@@ -297,7 +307,9 @@ bool TProductExpression::MoveNegativeExponent() {
       RaiseMergeSign(FOperators[p - 1]);
     }
     exponent = Simplified(TUnaryOperatorExpression::Negate(std::move(exponent)));
-    PExpression moved = Simplified(std::move(FOperands[p]));
+    // Only the exponent changed: the base is not simplified again.
+    power->SimplifyOver();
+    PExpression moved = Unwrapped(std::move(FOperands[p]));
     UString inverted = Sign(t);
     InvertProductSign(inverted);
     if (p > 0) {
@@ -327,7 +339,18 @@ void TProductExpression::ReduceOperands() {
   for (std::size_t i = FOperands.size(); i-- > 1;) {
     if (TLiteralExpression::IsUnit(FOperands[i].get())) DeleteOperation(static_cast<int>(i) - 1);
   }
-  if (!FOperators.empty()) {
+  bool onlyMultiplied = true;
+  for (std::size_t i = 0; i < FOperators.size(); ++i) {
+    onlyMultiplied = onlyMultiplied && SignType(static_cast<int>(i)) == otMultiply;
+  }
+  if (onlyMultiplied && !FOperators.empty()) {
+    // Without divisors nothing cancels, so no copies are split off: a zero factor alone decides.
+    if (ZeroCount(FOperands) > 0) {
+      ClearLists();
+      FOperands.push_back(TLiteralExpression::MakeZero());
+      return;
+    }
+  } else if (!FOperators.empty()) {
     TExpressionList m;
     TExpressionList d;
     TStringList ms;
@@ -337,8 +360,7 @@ void TProductExpression::ReduceOperands() {
     } catch (const EUnsupportedExpressionType&) {
       return;
     }
-    const PExpression zero = TLiteralExpression::MakeZero();
-    if (FindCount(m, zero.get()) > FindCount(d, zero.get())) {
+    if (ZeroCount(m) > ZeroCount(d)) {
       ClearLists();
       FOperands.push_back(TLiteralExpression::MakeZero());
       return;

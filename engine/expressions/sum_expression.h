@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class TProductExpression;
+
 class TSumExpression : public TBinaryOperationsExpression {
   ZV_CLASS_DECL(TSumExpression)
  public:
@@ -50,7 +52,7 @@ class TSumExpression : public TBinaryOperationsExpression {
   static PExpression CreateSum(PExpression x1, PExpression x2, const UString& sign);
   // One walk of MergeOperands; whether it changed the sum. The products it negated are added
   // to `negated`.
-  bool MergeWalk(std::vector<TBaseExpression*>& negated);
+  bool MergeWalk(std::vector<TProductExpression*>& negated);
   // The exact fraction n/d of x when one fits FractionLimit, else the real literal of x.
   static PExpression MakeConstant(TFloat x);
 };

@@ -31,18 +31,19 @@ bool IsMinusSign(const UString& sign) {
 
 void TSumExpression::MergeOperands() {
   // Repeated until a walk changes nothing. Between walks only the products a walk negated are
-  // simplified again: every other operand it moved was simplified where it stood, and
-  // simplifying all of them again would repeat the work below this sum once per level above.
-  std::vector<TBaseExpression*> negated;
+  // simplified again, over their simplified factors: every other operand it moved was
+  // simplified where it stood, and walking them again would repeat the work below this sum
+  // once per level above it.
+  std::vector<TProductExpression*> negated;
   for (int walks = 1; MergeWalk(negated); ++walks) {
     CheckPassRepeat(walks, u"sum merge");
-    for (TBaseExpression* p : negated) p->Simplify();
+    for (TProductExpression* p : negated) p->SimplifyNegated();
     negated.clear();
     MergeDegenerated(FOperands);
   }
 }
 
-bool TSumExpression::MergeWalk(std::vector<TBaseExpression*>& negated) {
+bool TSumExpression::MergeWalk(std::vector<TProductExpression*>& negated) {
   if (IsDegenerated() || FOperands.empty()) return false;
   bool changed = false;
   // From the end: every insertion happens at or after the current index.
@@ -145,7 +146,8 @@ void TSumExpression::ReduceOperands() {
       }
       PExpression p =
           TProductExpression::MakeProduct(TLiteralExpression::Make(coefficient), std::move(base));
-      p->Simplify();
+      // The base is simplified already.
+      SimplifyNodeOver(p.get());
       FOperands[idx] = std::move(p);
     }
     texts[idx] = FOperands[idx]->Reconstruct();

@@ -87,6 +87,11 @@ void TUnaryOperatorExpression::AddVariableNames(TStringList& names) const {
 void TUnaryOperatorExpression::Simplify() {
   if (!FOperand) return;
   FOperand->Simplify();
+  SimplifyOver();
+}
+
+void TUnaryOperatorExpression::SimplifyOver() {
+  if (!FOperand) return;
   MergeDegeneratedOperand();
   if (IsDegenerated() || !FOperand) return;
   SimplifyByKind();

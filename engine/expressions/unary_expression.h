@@ -34,6 +34,8 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
   void Simplify() override;
+  // Simplify over an operand that is simplified already: the operand is not walked again.
+  void SimplifyOver();
   UString ToString() const override;
   UString Print(int level) const override;
 
