@@ -9,6 +9,7 @@
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/builder.h"
+#include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
@@ -18,7 +19,9 @@ ZV_CLASS_DEF(TBaseExpression, TObject)
 ZV_CLASS_DEF(TSimpleExpression, TBaseExpression)
 ZV_CLASS_DEF(TStructuredExpression, TBaseExpression)
 
-TBaseExpression::TBaseExpression(UString aValue) : FValue(std::move(aValue)) {}
+TBaseExpression::TBaseExpression(UString aValue) : FValue(std::move(aValue)) {
+  TRequestScope::CountNode();
+}
 
 // ---------------------------------------------------------------------------------------------
 // context

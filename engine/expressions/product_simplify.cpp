@@ -256,7 +256,9 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       }
     }
     PExpression base;
-    PExpression exponents;
+    // One flat sum of the exponents: a sum nested once per member would be as deep as the
+    // group is large.
+    TExpressionList exponents;
     int negations = 0;
     for (std::size_t g = 0; g < group.size(); ++g) {
       PExpression b;
@@ -268,11 +270,10 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       if (group[g].divisor) {
         e = TProductExpression::MakeProduct(std::move(e), TLiteralExpression::MakeNegation());
       }
-      exponents =
-          exponents ? TSumExpression::MakeSum(std::move(exponents), std::move(e)) : std::move(e);
+      exponents.push_back(std::move(e));
     }
-    PExpression factor =
-        TPowerExpression::MakePower(std::move(base), Simplified(std::move(exponents)));
+    PExpression factor = TPowerExpression::MakePower(
+        std::move(base), Simplified(MakeBinary(std::move(exponents), Sign(otAdd))));
     if (negations % 2 != 0) {
       factor = TUnaryOperatorExpression::Negate(std::move(factor));
       negatedPower = true;

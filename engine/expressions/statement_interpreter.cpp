@@ -364,6 +364,8 @@ class TInterpreter {
 bool TTranslator::Run(const UString& command, UString& msg) {
   msg.clear();
   if (command == NullCommand) return true;
+  // Every line is a request of its own, also each pass of a FOR loop.
+  TRequestScope request(true);
   try {
     if (IsBlankLine(command)) {
       msg = UString(MsgEmptyCommand);

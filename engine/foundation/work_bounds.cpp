@@ -28,6 +28,35 @@ void CheckBracketNesting(const UString& text) {
   if (BracketNesting(text) > MaxNestingDepth) RaiseNestingTooDeep();
 }
 
+namespace {
+
+thread_local bool RequestActive = false;
+thread_local std::int64_t RequestNodes = 0;
+
+}  // namespace
+
+TRequestScope::TRequestScope(bool fresh)
+    : FOuterActive(RequestActive), FFresh(fresh), FOuter(RequestNodes) {
+  if (!RequestActive || fresh) RequestNodes = 0;
+  RequestActive = true;
+}
+
+TRequestScope::~TRequestScope() {
+  RequestActive = FOuterActive;
+  if (!FOuterActive) {
+    RequestNodes = 0;
+  } else if (FFresh) {
+    RequestNodes = FOuter;
+  }
+}
+
+void TRequestScope::CountNode() {
+  if (!RequestActive) return;
+  if (++RequestNodes > MaxRequestNodes) {
+    throw EZovezudi(FormatMsg(MsgTooManyNodes, {IntToStr(MaxRequestNodes)}));
+  }
+}
+
 TNestingLevel::TNestingLevel(int& depth) : FDepth(depth) {
   if (FDepth >= MaxNestingDepth) RaiseNestingTooDeep();
   ++FDepth;

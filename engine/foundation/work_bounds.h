@@ -3,6 +3,8 @@
 // EZovezudi with a message that names the bound.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/runtime/ustring.h"
 
 namespace engine {
@@ -34,6 +36,34 @@ class TNestingLevel {
 
  private:
   int& FDepth;
+};
+
+// One request of the facade (a calculation, a simplification, a derivative, one line run by
+// the interpreter...) makes at most this many expression nodes, copies and intermediate trees
+// included: user functions that call each other twice per level, repeated derivatives and
+// products of many factors would otherwise grow trees past any memory.
+inline constexpr std::int64_t MaxRequestNodes = 1000000;
+inline constexpr UStringView MsgTooManyNodes =
+    u"Expression too large: more than %s nodes made for one request.";
+
+// The node count of the request running on this thread. The outermost scope starts the count;
+// an inner one joins it, unless it is made `fresh` (each line the interpreter runs is a request
+// of its own), and then the outer count goes on when it ends.
+class TRequestScope {
+ public:
+  explicit TRequestScope(bool fresh = false);
+  ~TRequestScope();
+  TRequestScope(const TRequestScope&) = delete;
+  TRequestScope& operator=(const TRequestScope&) = delete;
+
+  // Counts one node made; beyond MaxRequestNodes within a scope raises EZovezudi with
+  // MsgTooManyNodes. Nodes made outside every scope are not counted.
+  static void CountNode();
+
+ private:
+  bool FOuterActive;
+  bool FFresh;
+  std::int64_t FOuter;
 };
 
 }  // namespace engine
