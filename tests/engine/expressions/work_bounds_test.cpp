@@ -114,7 +114,10 @@ TEST(WorkBounds, UserFunctionsCallingEachOtherTwicePerLevel) {
 TEST(WorkBounds, DerivativeOfAProductOfManyDistinctFactors) {
   const auto product = [](int n) {
     UString f;
-    for (int i = 1; i <= n; ++i) f += (i > 1 ? u"*" : u"") + (u"sin(" + IntToStr(i) + u"*x)");
+    for (int i = 1; i <= n; ++i) {
+      if (i > 1) f += u"*";
+      f += u"sin(" + IntToStr(i) + u"*x)";
+    }
     return f;
   };
   TTranslator t;
