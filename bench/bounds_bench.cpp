@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ using engine::UString;
 UString Repeated(const UString& piece, int n) {
   UString r;
   for (int i = 0; i < n; ++i) r += piece;
+  return r;
+}
+
+// The texts one after the other (appended, which also keeps GCC's -Wrestrict quiet about
+// chains of operator+).
+UString Joined(std::initializer_list<UString> parts) {
+  UString r;
+  for (const UString& p : parts) r += p;
   return r;
 }
 
@@ -41,7 +50,7 @@ void Measure(benchmark::State& state, const std::function<void(TTranslator&)>& r
 }
 
 void BM_BoundsNestedFor(benchmark::State& state) {
-  const UString line = Repeated(u"FOR{i=1:1}(", 6000) + u"i" + UString(6000, u')');
+  const UString line = Joined({Repeated(u"FOR{i=1:1}(", 6000), u"i", UString(6000, u')')});
   Measure(state, [&](TTranslator& t) {
     UString msg;
     benchmark::DoNotOptimize(t.Run(line, msg));
@@ -50,7 +59,7 @@ void BM_BoundsNestedFor(benchmark::State& state) {
 BENCHMARK(BM_BoundsNestedFor)->Unit(benchmark::kMillisecond);
 
 void BM_BoundsNestedIf(benchmark::State& state) {
-  const UString line = Repeated(u"IF{1>0}(", 8000) + u"1" + Repeated(u" 2)", 8000);
+  const UString line = Joined({Repeated(u"IF{1>0}(", 8000), u"1", Repeated(u" 2)", 8000)});
   Measure(state, [&](TTranslator& t) {
     UString msg;
     benchmark::DoNotOptimize(t.Run(line, msg));
@@ -80,23 +89,23 @@ BENCHMARK(BM_BoundsRepeatedDerivative)
 
 UString DeepPolynomial(int n) {
   UString f = u"1";
-  for (int i = 0; i < n; ++i) f = u"(x+" + f + u")*x";
+  for (int i = 0; i < n; ++i) f = Joined({u"(x+", f, u")*x"});
   return f;
 }
 
 UString DeepFraction(int n) {
   UString f = u"x";
-  for (int i = 0; i < n; ++i) f = u"1/(1+" + f + u")";
+  for (int i = 0; i < n; ++i) f = Joined({u"1/(1+", f, u")"});
   return f;
 }
 
-UString NestedSines(int n) { return Repeated(u"sin(", n) + u"x" + UString(n, u')'); }
+UString NestedSines(int n) { return Joined({Repeated(u"sin(", n), u"x", UString(n, u')')}); }
 
 UString DistinctFactors(int n) {
   UString f;
   for (int i = 1; i <= n; ++i) {
     if (i > 1) f += u"*";
-    f += u"sin(" + engine::IntToStr(i) + u"*x)";
+    f += Joined({u"sin(", engine::IntToStr(i), u"*x)"});
   }
   return f;
 }
@@ -115,19 +124,20 @@ void BM_BoundsDeepDerivative(benchmark::State& state) {
 BENCHMARK(BM_BoundsDeepDerivative)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_BoundsLongProductSimplify(benchmark::State& state) {
-  const UString text = u"x" + Repeated(u"*x", 49999);  // 100k characters
+  const UString text = Joined({u"x", Repeated(u"*x", 49999)});  // 100k characters
   Measure(state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Simplify(text)); });
 }
 BENCHMARK(BM_BoundsLongProductSimplify)->Unit(benchmark::kMillisecond);
 
 void BM_BoundsNestedBrackets(benchmark::State& state) {
-  const UString text = UString(100000, u'(') + u"1" + UString(100000, u')');
+  const UString text = Joined({UString(100000, u'('), u"1", UString(100000, u')')});
   Measure(state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Calculate(text)); });
 }
 BENCHMARK(BM_BoundsNestedBrackets)->Unit(benchmark::kMillisecond);
 
 void BM_BoundsNestedCallsRefused(benchmark::State& state) {
-  const UString text = Repeated(u"sin(", 25000) + u"1" + UString(25000, u')');  // 100k characters
+  // 100k characters
+  const UString text = Joined({Repeated(u"sin(", 25000), u"1", UString(25000, u')')});
   Measure(state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Calculate(text)); });
 }
 BENCHMARK(BM_BoundsNestedCallsRefused)->Unit(benchmark::kMillisecond);
@@ -136,8 +146,8 @@ void BM_BoundsDoublingUserFunctions(benchmark::State& state) {
   Measure(state, [&](TTranslator& t) {
     t.AddFunction(u"g0", u"x", {u"x"});
     for (int k = 1; k <= 30; ++k) {
-      const UString call = u"g" + engine::IntToStr(k - 1) + u"(x)";
-      t.AddFunction(u"g" + engine::IntToStr(k), call + u"+" + call, {u"x"});
+      const UString call = Joined({u"g", engine::IntToStr(k - 1), u"(x)"});
+      t.AddFunction(Joined({u"g", engine::IntToStr(k)}), Joined({call, u"+", call}), {u"x"});
     }
     t.Add(u"y", 1.0);
     benchmark::DoNotOptimize(t.Calculate(u"g30(y)"));
