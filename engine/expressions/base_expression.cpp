@@ -1,6 +1,7 @@
 #include "engine/expressions/base_expression.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/integral_depth.h"
@@ -38,6 +39,13 @@ void TBaseExpression::SetContext(TExpressionContext* ctx) {
 
 // ---------------------------------------------------------------------------------------------
 // text and shape
+
+std::uint64_t TBaseExpression::TextStamp() const { return NewTextStamp(); }
+
+std::uint64_t TBaseExpression::NewTextStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 const UString& TBaseExpression::PrimaryValue() const {
   if (FTextPending) {

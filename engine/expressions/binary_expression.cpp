@@ -53,7 +53,30 @@ void TBinaryOperationsExpression::SetChildrenContext(TExpressionContext* ctx) {
   SetDataContext(FOperands, ctx);
 }
 
-UString TBinaryOperationsExpression::Reconstruct() const {
+UString TBinaryOperationsExpression::Reconstruct() const { return Text(); }
+
+std::uint64_t TBinaryOperationsExpression::TextStamp() const {
+  Text();
+  return FText.Stamp();
+}
+
+const UString& TBinaryOperationsExpression::Text() const {
+  bool valid =
+      FText.Written() && FText.ChildCount() == FOperands.size() && FTextSigns == FOperators;
+  for (std::size_t i = 0; valid && i < FOperands.size(); ++i) {
+    valid = FText.Holds(i, FOperands[i].get());
+  }
+  if (!valid) {
+    FText.Clear();
+    UString text = WriteText();
+    for (const auto& e : FOperands) FText.AddChild(e.get());
+    FTextSigns = FOperators;
+    FText.Keep(std::move(text));
+  }
+  return FText.Text();
+}
+
+UString TBinaryOperationsExpression::WriteText() const {
   if (FOperands.empty()) return UString();
   if (IsDegenerated()) return FOperands[0] ? FOperands[0]->Reconstruct() : UString();
   std::vector<bool> enclose(FOperands.size());

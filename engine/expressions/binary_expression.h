@@ -33,7 +33,9 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   // --- base slots ---
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
+  // The kept text, written again when an operand or a sign changed.
   UString Reconstruct() const override;
+  std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
@@ -99,6 +101,13 @@ class TBinaryOperationsExpression : public TStructuredExpression {
                                 TStringList operators);
   // The expressions joined by `Sign` (one chain of the sign's class); null for none.
   static PExpression MakeBinary(TExpressionList expressions, const UString& Sign);
+
+ private:
+  const UString& Text() const;
+  UString WriteText() const;
+
+  mutable TTextCache FText;
+  mutable TStringList FTextSigns;
 
  protected:
   // List edits of the passes; an invalid index raises EArgumentOutOfRangeException before

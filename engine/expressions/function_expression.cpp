@@ -63,9 +63,32 @@ void TFunctionExpression::SetChildrenContext(TExpressionContext* ctx) {
   SetDataContext(FParameters, ctx);
 }
 
-UString TFunctionExpression::Reconstruct() const {
-  return TBuilder::BuildFunction(FName, GetReconstructed(FParameters),
-                                 GetReconstructed(FArguments));
+UString TFunctionExpression::Reconstruct() const { return Text(); }
+
+std::uint64_t TFunctionExpression::TextStamp() const {
+  Text();
+  return FText.Stamp();
+}
+
+const UString& TFunctionExpression::Text() const {
+  bool valid = FText.Written() && FTextParameters == FParameters.size() &&
+               FText.ChildCount() == FParameters.size() + FArguments.size();
+  for (std::size_t i = 0; valid && i < FParameters.size(); ++i) {
+    valid = FText.Holds(i, FParameters[i].get());
+  }
+  for (std::size_t i = 0; valid && i < FArguments.size(); ++i) {
+    valid = FText.Holds(FParameters.size() + i, FArguments[i].get());
+  }
+  if (!valid) {
+    FText.Clear();
+    UString text =
+        TBuilder::BuildFunction(FName, GetReconstructed(FParameters), GetReconstructed(FArguments));
+    for (const auto& p : FParameters) FText.AddChild(p.get());
+    for (const auto& a : FArguments) FText.AddChild(a.get());
+    FTextParameters = FParameters.size();
+    FText.Keep(std::move(text));
+  }
+  return FText.Text();
 }
 
 bool TFunctionExpression::IsConstant() const {

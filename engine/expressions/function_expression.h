@@ -32,7 +32,9 @@ class TFunctionExpression : public TStructuredExpression {
   // --- base slots ---
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
+  // The kept text, written again when a parameter or an argument changed.
   UString Reconstruct() const override;
+  std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
@@ -99,6 +101,10 @@ class TFunctionExpression : public TStructuredExpression {
   }
 
  private:
+  const UString& Text() const;
+
+  mutable TTextCache FText;
+  mutable std::size_t FTextParameters = 0;
   UString FName;
   TExpressionList FParameters;
   TExpressionList FArguments;

@@ -58,12 +58,12 @@ void TLiteralExpression::Simplify() {
   TFloat x;
   UString symbol;
   if (TParserLiterals::IsReal(FValue, x)) {
-    if (TParserLiterals::IsRealConstant(x, symbol)) FValue = symbol;
+    if (TParserLiterals::IsRealConstant(x, symbol)) SetPrimaryValue(symbol);
     return;
   }
   TComplex z;
   if (TParserLiterals::IsComplex(FValue, z) && TParserLiterals::IsComplexConstant(z, symbol)) {
-    FValue = symbol;
+    SetPrimaryValue(symbol);
   }
 }
 

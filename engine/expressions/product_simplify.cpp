@@ -75,9 +75,9 @@ void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
 }
 
 // The factors written "0": only a literal of that text is, so no other factor is written out.
-int ZeroCount(const TExpressionList& factors) {
+int ZeroCount(const std::vector<const TBaseExpression*>& factors) {
   int n = 0;
-  for (const auto& f : factors) {
+  for (const TBaseExpression* f : factors) {
     auto l = f ? dynamic_cast<const TLiteralExpression*>(f->This()) : nullptr;
     if (l != nullptr && l->Value() == u"0") ++n;
   }
@@ -340,34 +340,38 @@ void TProductExpression::ReduceOperands() {
   for (std::size_t i = FOperands.size(); i-- > 1;) {
     if (TLiteralExpression::IsUnit(FOperands[i].get())) DeleteOperation(static_cast<int>(i) - 1);
   }
-  bool onlyMultiplied = true;
-  for (std::size_t i = 0; i < FOperators.size(); ++i) {
-    onlyMultiplied = onlyMultiplied && SignType(static_cast<int>(i)) == otMultiply;
-  }
-  if (onlyMultiplied && !FOperators.empty()) {
-    // Without divisors nothing cancels, so no copies are split off: a zero factor alone decides.
-    if (ZeroCount(FOperands) > 0) {
+  if (!FOperators.empty()) {
+    // The multipliers and divisors are told apart on the chain itself: copies are split off
+    // only when a multiplier and a divisor of equal texts are there to cancel.
+    std::vector<const TBaseExpression*> multipliers{FOperands[0].get()};
+    std::vector<const TBaseExpression*> divisors;
+    try {
+      for (std::size_t i = 1; i < FOperands.size(); ++i) {
+        (IsDivisionSign(FOperators[i - 1]) ? divisors : multipliers).push_back(FOperands[i].get());
+      }
+    } catch (const EUnsupportedExpressionType&) {
+      return;
+    }
+    if (ZeroCount(multipliers) > ZeroCount(divisors)) {
       ClearLists();
       FOperands.push_back(TLiteralExpression::MakeZero());
       return;
     }
-  } else if (!FOperators.empty()) {
+    bool cancels = false;
+    if (!divisors.empty()) {
+      std::unordered_set<UString> texts;
+      for (const TBaseExpression* e : multipliers) texts.insert(e ? e->Reconstruct() : UString());
+      for (const TBaseExpression* e : divisors) {
+        cancels = cancels || texts.count(e ? e->Reconstruct() : UString()) > 0;
+      }
+    }
     TExpressionList m;
     TExpressionList d;
     TStringList ms;
     TStringList ds;
-    try {
-      SplitFraction(m, d, ms, ds);
-    } catch (const EUnsupportedExpressionType&) {
-      return;
-    }
-    if (ZeroCount(m) > ZeroCount(d)) {
-      ClearLists();
-      FOperands.push_back(TLiteralExpression::MakeZero());
-      return;
-    }
+    if (cancels) SplitFraction(m, d, ms, ds);
     // Nothing cancelled: the chain stays, but a leading unit factor still goes below.
-    if (RemoveSame(m, d, ms, ds) > 0) {
+    if (cancels && RemoveSame(m, d, ms, ds) > 0) {
       ClearLists();
       if (m.empty()) {
         FOperands.push_back(TLiteralExpression::MakeUnit());

@@ -62,7 +62,27 @@ void TUnaryOperatorExpression::SetChildrenContext(TExpressionContext* ctx) {
   if (FOperand) FOperand->SetContext(ctx);
 }
 
-UString TUnaryOperatorExpression::Reconstruct() const {
+UString TUnaryOperatorExpression::Reconstruct() const { return Text(); }
+
+std::uint64_t TUnaryOperatorExpression::TextStamp() const {
+  Text();
+  return FText.Stamp();
+}
+
+const UString& TUnaryOperatorExpression::Text() const {
+  if (!FText.Written() || FTextSign != FSign || FTextPosition != FPosition ||
+      !FText.Holds(0, FOperand.get())) {
+    FText.Clear();
+    UString text = WriteText();
+    FText.AddChild(FOperand.get());
+    FTextSign = FSign;
+    FTextPosition = FPosition;
+    FText.Keep(std::move(text));
+  }
+  return FText.Text();
+}
+
+UString TUnaryOperatorExpression::WriteText() const {
   if (IsDegenerated()) return FOperand ? FOperand->Reconstruct() : UString();
   if (!FOperand) return TBuilder::BuildUnaryOperation(FSign, UString(), FPosition, false);
   const UString text = FOperand->Reconstruct();

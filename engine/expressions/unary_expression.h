@@ -29,7 +29,9 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   // --- base slots ---
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
+  // The kept text, written again when the operand or the sign changed.
   UString Reconstruct() const override;
+  std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
@@ -83,6 +85,12 @@ class TUnaryOperatorExpression : public TStructuredExpression {
  private:
   // The simplification of each operator kind, once the operand is simplified and unwrapped.
   void SimplifyByKind();
+  const UString& Text() const;
+  UString WriteText() const;
+
+  mutable TTextCache FText;
+  mutable UString FTextSign;
+  mutable TOperatorPosition FTextPosition{};
 
   UString FSign;
   TOperatorPosition FPosition;
