@@ -42,7 +42,7 @@ class TNestingLevel {
 // the interpreter...) makes at most this many expression nodes, copies and intermediate trees
 // included: user functions that call each other twice per level, repeated derivatives and
 // products of many factors would otherwise grow trees past any memory.
-inline constexpr std::int64_t MaxRequestNodes = 1000000;
+inline constexpr std::int64_t MaxRequestNodes = 500000;
 inline constexpr UStringView MsgTooManyNodes =
     u"Expression too large: more than %s nodes made for one request.";
 
