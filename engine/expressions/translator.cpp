@@ -297,7 +297,13 @@ UString TTranslator::Derivative(const UString& formula, const TStringArray& vNam
   PExpression d = BuildTree(formula);
   if (!d) return UString();
   d->Simplify();
-  for (std::size_t i = 0; i < vNames.size() && d; ++i) d = Derivative(d.get(), vNames[i]);
+  for (std::size_t i = 0; i < vNames.size() && d; ++i) {
+    d = Derivative(d.get(), vNames[i]);
+    // Like terms collected between the steps, as between the orders of one variable.
+    if (d && i + 1 < vNames.size()) {
+      if (PExpression collected = CollectLikeTerms(*d)) d = std::move(collected);
+    }
+  }
   return d ? d->Reconstruct() : UString();
 }
 

@@ -233,6 +233,20 @@ TEST(WorkBounds, RepeatedDerivativesAgreeOrderByOrder) {
   }
 }
 
+// Derivatives by a list of names collect their terms between the steps as well.
+TEST(WorkBounds, DerivativesByManyNamesKeepShortTextsAndRightValues) {
+  TTranslator t;
+  TPrimitiveCheck check(t);
+  t.Add(u"y", 0.5);
+  TStringArray names{u"y"};
+  for (int k = 0; k < 10; ++k) names.push_back(u"x");
+  const UString d = t.Derivative(u"arctan(x)*exp(2*y)", names);
+  EXPECT_LT(d.size(), 2000u);
+  const TFloat x = 1.91;
+  const TFloat exact = ArctanDerivative(10, x) * 2 * std::exp(1.0);
+  EXPECT_NEAR(*check.Value(*check.Tree(d), x), exact, 1e-9 * std::fabs(exact));
+}
+
 TEST(WorkBounds, HugeOrdersEndAtZeroOrGoRoundTheirCycle) {
   constexpr int Huge = std::numeric_limits<int>::max();
   struct Case {
