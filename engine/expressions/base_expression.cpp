@@ -1,6 +1,7 @@
 #include "engine/expressions/base_expression.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/integral_depth.h"
@@ -9,6 +10,7 @@
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/builder.h"
+#include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
@@ -18,7 +20,9 @@ ZV_CLASS_DEF(TBaseExpression, TObject)
 ZV_CLASS_DEF(TSimpleExpression, TBaseExpression)
 ZV_CLASS_DEF(TStructuredExpression, TBaseExpression)
 
-TBaseExpression::TBaseExpression(UString aValue) : FValue(std::move(aValue)) {}
+TBaseExpression::TBaseExpression(UString aValue) : FValue(std::move(aValue)) {
+  TRequestScope::CountNode();
+}
 
 // ---------------------------------------------------------------------------------------------
 // context
@@ -36,8 +40,23 @@ void TBaseExpression::SetContext(TExpressionContext* ctx) {
 // ---------------------------------------------------------------------------------------------
 // text and shape
 
+std::uint64_t TBaseExpression::TextStamp() const { return NewTextStamp(); }
+
+std::uint64_t TBaseExpression::NewTextStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+const UString& TBaseExpression::PrimaryValue() const {
+  if (FTextPending) {
+    FValue = Reconstruct();
+    FTextPending = false;
+  }
+  return FValue;
+}
+
 UString TBaseExpression::GetText() const {
-  if (FValue == NotDefinedText) return Reconstruct();
+  if (FTextPending || FValue == NotDefinedText) return Reconstruct();
   return FValue;
 }
 
@@ -99,10 +118,25 @@ PExpression TBaseExpression::Integral(const UString& vName) const {
 // copies
 
 PExpression TBaseExpression::Copy(bool simplified) const {
-  PExpression r = Build(GetContext(), Reconstruct());
+  PExpression r = CopyWithin(GetContext());
+  // The copy's own text, as a copy built from the text has it; the nodes below keep theirs.
+  if (r && r->FValue == NotDefinedText) r->FTextPending = true;
   if (r && simplified) r->Simplify();
   return r;
 }
+
+PExpression TBaseExpression::CopyWithin(TExpressionContext* ctx) const {
+  const TBaseExpression* t = this;
+  // A wrapper's text is its inner node's text.
+  while (auto s = dynamic_cast<const TStructuredExpression*>(t)) {
+    if (!s->IsDegenerated() || s->Degenerated() == nullptr) break;
+    t = s->Degenerated();
+  }
+  if (PExpression r = t->CopyNode(ctx)) return r;
+  return Build(ctx, t->Reconstruct());
+}
+
+PExpression TBaseExpression::CopyNode(TExpressionContext*) const { return nullptr; }
 
 PExpression TBaseExpression::ExplicitExpression(const TBaseExpression* expr, bool simplified) {
   if (expr == nullptr) return nullptr;
@@ -298,7 +332,7 @@ int TStructuredExpression::Replace(const UString& vName, const TBaseExpression& 
   const int n = ReplaceInChildren(vName, expr);
   if (n > 0) {
     const UString p = vName + u"->" + expr.PrimaryValue();
-    SetPrimaryValue(TBuilder::BuildFunction(u"Replace", {p}, {FValue}));
+    SetPrimaryValue(TBuilder::BuildFunction(u"Replace", {p}, {PrimaryValue()}));
   }
   return n;
 }

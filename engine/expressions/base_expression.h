@@ -6,6 +6,7 @@
 // A missing list is an empty TExpressionList (there are no null lists); entries may be null.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -47,11 +48,20 @@ class TBaseExpression : public TObject {
   virtual void SetChildrenContext(TExpressionContext* ctx) = 0;
 
   // --- text ---
-  const UString& PrimaryValue() const { return FValue; }
+  // The text the node was built from. A copy's is its own text, written when first read: most
+  // copies are parts of new trees whose texts are never read.
+  const UString& PrimaryValue() const;
   // PrimaryValue, or Reconstruct when the node has no source text.
   UString GetText() const;
   // Formula text of the subtree (never reads PrimaryValue).
   virtual UString Reconstruct() const = 0;
+  // Equal stamps of one node mean an equal text: the stamp changes whenever the text may have
+  // changed. A leaf's text changes only through SetPrimaryValue. The kinds that keep their
+  // text (chains, unary nodes, calls) answer the stamp of the text they keep; the others a new
+  // stamp at every call.
+  virtual std::uint64_t TextStamp() const;
+  // A stamp never answered before.
+  static std::uint64_t NewTextStamp();
   // One-line description of the node.
   virtual UString ToString() const = 0;
   // Multi-line dump, lines separated by a single carriage return, indented 2 blanks per level.
@@ -83,8 +93,15 @@ class TBaseExpression : public TObject {
   // --- simplification and copies ---
   // Simplifies the subtree in place; never replaces this node.
   virtual void Simplify() {}
-  // Deep copy by rebuilding the reconstructed text in the same context.
+  // Deep copy: the tree the reconstructed text builds in the same context, made node by node
+  // where the kinds can (see CopyNode), so that a copy costs the size of the subtree and not
+  // a parse of its text at every level.
   virtual PExpression Copy(bool simplified) const;
+  // The copy Copy makes, in ctx: a degenerate wrapper is left out, as its text would be.
+  PExpression CopyWithin(TExpressionContext* ctx) const;
+  // This node and copies of its children, as the text of this node would build them in ctx;
+  // null for a kind (or a case) whose copy is built from the text.
+  virtual PExpression CopyNode(TExpressionContext* ctx) const;
 
   // --- class-level operations ---
   // Tree of the text; null for an empty text.
@@ -126,10 +143,22 @@ class TBaseExpression : public TObject {
 
  protected:
   // Replace rewrites the text.
-  void SetPrimaryValue(UString value) { FValue = std::move(value); }
+  void SetPrimaryValue(UString value) {
+    FValue = std::move(value);
+    FTextPending = false;
+    FStamp = NewTextStamp();
+  }
 
   mutable TExpressionContext* FContext = nullptr;
-  UString FValue;
+  mutable UString FValue;
+
+ private:
+  // A copy's text, not yet written into FValue.
+  mutable bool FTextPending = false;
+
+ protected:
+  // The leaf's text stamp.
+  std::uint64_t FStamp = NewTextStamp();
 };
 
 // Leaves: no children.
@@ -139,6 +168,42 @@ class TSimpleExpression : public TBaseExpression {
   using TBaseExpression::TBaseExpression;
   TExpressionContext* GetChildrenContext() const override { return nullptr; }
   void SetChildrenContext(TExpressionContext*) override {}
+  std::uint64_t TextStamp() const override { return FStamp; }
+};
+
+// The text of a structured node kept between reads. Simplification compares the texts of
+// operands at every level, so without it every level would write the whole subtree below it
+// again. The text stays valid while the node's children are the recorded nodes with the
+// recorded stamps and the kind's own parts (signs, names) are unchanged; a node checks that
+// on every read, which costs a walk over the subtree but writes nothing.
+class TTextCache {
+ public:
+  // Child i is still the recorded node with the recorded text.
+  bool Holds(std::size_t i, const TBaseExpression* child) const {
+    return i < FChildren.size() && FChildren[i].first == child &&
+           (child ? child->TextStamp() : 0) == FChildren[i].second;
+  }
+  std::size_t ChildCount() const { return FChildren.size(); }
+  bool Written() const { return FStamp != 0; }
+  const UString& Text() const { return FText; }
+  std::uint64_t Stamp() const { return FStamp; }
+  // Forgets the text before a new one is written (a raise while writing leaves none).
+  void Clear() {
+    FStamp = 0;
+    FChildren.clear();
+  }
+  void AddChild(const TBaseExpression* child) {
+    FChildren.emplace_back(child, child ? child->TextStamp() : 0);
+  }
+  void Keep(UString text) {
+    FText = std::move(text);
+    FStamp = TBaseExpression::NewTextStamp();
+  }
+
+ private:
+  std::vector<std::pair<const TBaseExpression*, std::uint64_t>> FChildren;
+  UString FText;
+  std::uint64_t FStamp = 0;
 };
 
 // Nodes with children.

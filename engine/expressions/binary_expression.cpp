@@ -54,7 +54,30 @@ void TBinaryOperationsExpression::SetChildrenContext(TExpressionContext* ctx) {
   SetDataContext(FOperands, ctx);
 }
 
-UString TBinaryOperationsExpression::Reconstruct() const {
+UString TBinaryOperationsExpression::Reconstruct() const { return Text(); }
+
+std::uint64_t TBinaryOperationsExpression::TextStamp() const {
+  Text();
+  return FText.Stamp();
+}
+
+const UString& TBinaryOperationsExpression::Text() const {
+  bool valid =
+      FText.Written() && FText.ChildCount() == FOperands.size() && FTextSigns == FOperators;
+  for (std::size_t i = 0; valid && i < FOperands.size(); ++i) {
+    valid = FText.Holds(i, FOperands[i].get());
+  }
+  if (!valid) {
+    FText.Clear();
+    UString text = WriteText();
+    for (const auto& e : FOperands) FText.AddChild(e.get());
+    FTextSigns = FOperators;
+    FText.Keep(std::move(text));
+  }
+  return FText.Text();
+}
+
+UString TBinaryOperationsExpression::WriteText() const {
   if (FOperands.empty()) return UString();
   if (IsDegenerated()) return FOperands[0] ? FOperands[0]->Reconstruct() : UString();
   std::vector<bool> enclose(FOperands.size());
@@ -132,6 +155,14 @@ PExpression TBinaryOperationsExpression::CreateExplicit(bool simplified) const {
                                 std::move(operands));
 }
 
+PExpression TBinaryOperationsExpression::CopyNode(TExpressionContext* ctx) const {
+  TExpressionList operands;
+  operands.reserve(FOperands.size());
+  for (const auto& e : FOperands) operands.push_back(e ? e->CopyWithin(ctx) : nullptr);
+  return CreateBinaryExpression(UString(NotDefinedText), BinaryType(), FOperators,
+                                std::move(operands));
+}
+
 int TBinaryOperationsExpression::ReplaceInChildren(const UString& vName,
                                                    const TBaseExpression& expr) {
   return ReplaceInList(FOperands, vName, expr);
@@ -146,6 +177,28 @@ TBinaryOperationType TBinaryOperationsExpression::GetBinaryType() const {
 }
 
 void TBinaryOperationsExpression::SimplifyOperands() { SimplifyList(FOperands, true); }
+
+void TBinaryOperationsExpression::SimplifyOver() {
+  MergeDegeneratedOperands();
+  MergeOperands();
+  ReduceOperands();
+  FoldConstants();
+}
+
+void TBinaryOperationsExpression::SimplifyNegated() {
+  if (!FOperands.empty()) SimplifyNodeOver(FOperands[0].get());
+  SimplifyOver();
+}
+
+void TBinaryOperationsExpression::SimplifyNodeOver(TBaseExpression* e) {
+  if (auto u = dynamic_cast<TUnaryOperatorExpression*>(e)) {
+    u->SimplifyOver();
+  } else if (auto chain = dynamic_cast<TBinaryOperationsExpression*>(e)) {
+    chain->SimplifyOver();
+  } else if (e != nullptr) {
+    e->Simplify();
+  }
+}
 
 void TBinaryOperationsExpression::MergeDegeneratedOperands() {
   for (auto& e : FOperands) {

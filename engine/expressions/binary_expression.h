@@ -33,7 +33,9 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   // --- base slots ---
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
+  // The kept text, written again when an operand or a sign changed.
   UString Reconstruct() const override;
+  std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
@@ -53,6 +55,7 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   // Hands the operands over in order and empties both lists.
   TExpressionList Release() override;
   PExpression CreateExplicit(bool simplified) const override;
+  PExpression CopyNode(TExpressionContext* ctx) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
 
   // --- chain slots ---
@@ -60,6 +63,16 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   virtual TBinaryOperationType GetBinaryType() const;
   // Simplify step 1: every operand simplified, then degenerate operands unwrapped.
   virtual void SimplifyOperands();
+  // Simplify of a chain whose operands are simplified already: only the chain's own steps
+  // run. Walking the operands again at every level that changed repeats the work below that
+  // level once per level above it.
+  virtual void SimplifyOver();
+  // SimplifyOver after Negate put a new first operand on a simplified chain: that operand's
+  // own step runs first.
+  void SimplifyNegated();
+  // The own step of a node made over simplified nodes: SimplifyOver of a chain or a unary
+  // node, Simplify of any other kind.
+  static void SimplifyNodeOver(TBaseExpression* e);
   // Simplify step 2: degenerate operands unwrapped once more.
   virtual void MergeDegeneratedOperands();
   // Simplify steps 3 to 5: the kind's own passes; nothing in the base.
@@ -98,6 +111,13 @@ class TBinaryOperationsExpression : public TStructuredExpression {
     return std::make_unique<TChain>(UString(NotDefinedText), TStringList{std::move(sign)},
                                     std::move(operands));
   }
+
+ private:
+  const UString& Text() const;
+  UString WriteText() const;
+
+  mutable TTextCache FText;
+  mutable TStringList FTextSigns;
 
  protected:
   // List edits of the passes; an invalid index raises EArgumentOutOfRangeException before

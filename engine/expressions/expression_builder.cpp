@@ -2,6 +2,7 @@
 // in the order of the grammar's precedence, whether the whole text has a given shape; the first
 // shape that matches decides the node kind and its parts are built recursively.
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/base_expression.h"
@@ -22,6 +23,7 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/parser.h"
+#include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/value.h"
@@ -30,22 +32,29 @@ namespace engine {
 
 namespace {
 
-// Formula texts nest far less than this; the bound keeps deep input from exhausting the stack.
-constexpr int MaxBuildDepth = 200;
+// The builder's recursion depth on this thread: every level is one call of Build.
 thread_local int BuildDepth = 0;
 
-class TBuildDepthGuard {
+// The formula tree built first for each user function during the outermost Build on this
+// thread: later calls of the function copy it instead of reading its formula again. The trees
+// belong to the tree being built, which frees none of its parts before it is done.
+thread_local std::unordered_map<const TFunctionalData*, const TBaseExpression*>* BuiltBodies =
+    nullptr;
+
+// Holds the map of built formula trees for the outermost Build.
+class TBuiltBodies {
  public:
-  TBuildDepthGuard() {
-    if (BuildDepth >= MaxBuildDepth) {
-      throw EZovezudi(u"Expression nesting too deep: more than " + IntToStr(MaxBuildDepth) +
-                      u" levels.");
-    }
-    ++BuildDepth;
+  TBuiltBodies() {
+    if (BuiltBodies == nullptr) BuiltBodies = &FBodies;
   }
-  ~TBuildDepthGuard() { --BuildDepth; }
-  TBuildDepthGuard(const TBuildDepthGuard&) = delete;
-  TBuildDepthGuard& operator=(const TBuildDepthGuard&) = delete;
+  ~TBuiltBodies() {
+    if (BuiltBodies == &FBodies) BuiltBodies = nullptr;
+  }
+  TBuiltBodies(const TBuiltBodies&) = delete;
+  TBuiltBodies& operator=(const TBuiltBodies&) = delete;
+
+ private:
+  std::unordered_map<const TFunctionalData*, const TBaseExpression*> FBodies;
 };
 
 TValue IntValue(std::int64_t n) { return TValue::From<std::int32_t>(static_cast<std::int32_t>(n)); }
@@ -204,7 +213,13 @@ PExpression BuildCall(TExpressionContext* context, const UString& value, const U
     if (data != nullptr && data->Variables().size() == arguments.size()) {
       TExpressionList args = TBaseExpression::BuildList(context, arguments);
       CheckEntries(args, u"Build function", u"Argument");
-      PExpression body = TBaseExpression::Build(context, data->Formula());
+      PExpression body;
+      if (auto built = BuiltBodies->find(data); built != BuiltBodies->end()) {
+        body = built->second->CopyWithin(context);
+      } else {
+        body = TBaseExpression::Build(context, data->Formula());
+        if (body) BuiltBodies->emplace(data, body.get());
+      }
       return std::make_unique<TImplicitFunctionExpression>(context, value, name, data->Variables(),
                                                            std::move(body), std::move(args));
     }
@@ -224,7 +239,11 @@ PExpression WithContext(PExpression r, TExpressionContext* context) {
 
 PExpression TBaseExpression::Build(TExpressionContext* context, const UString& value) {
   if (value.empty()) return nullptr;
-  TBuildDepthGuard guard;
+  // The whole text is measured once, at the outer call: every recogniser below scans its own
+  // part again, so a text nested beyond the limit would otherwise cost a scan per level.
+  if (BuildDepth == 0) CheckBracketNesting(value);
+  TNestingLevel level(BuildDepth);
+  TBuiltBodies bodies;
   const UString s = TParser::RemoveSurrounders(value, ParenthesisPair, LevelPairs);
 
   if (PExpression r = BuildArrayLiteral(context, value, s)) return r;

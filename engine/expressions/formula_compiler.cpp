@@ -21,6 +21,7 @@
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/value_model.h"
 #include "engine/foundation/variable_set.h"
+#include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ std::unique_ptr<TFormula> BuildSequenceFormula(TTranslator& translator,
 // entry points
 
 std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpression* exp) {
+  TRequestScope request;
   if (exp == nullptr) return nullptr;
   if (dynamic_cast<const TLiteralExpression*>(exp)) return BuildLiteral(*exp);
   if (dynamic_cast<const TVariableExpression*>(exp)) return BuildVariable(*exp);
@@ -101,6 +103,7 @@ TFormulaList TTranslator::BuildExpressionList(const TExpressionList& list) {
 }
 
 std::unique_ptr<TFormula> TTranslator::BuildFormula(const UString& value) {
+  TRequestScope request;
   PExpression tree = BuildTree(value);
   return BuildExpressionFormula(tree.get());
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/expressions/expression_context.h"
+#include "engine/expressions/functional_context.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/variable_expression.h"
@@ -61,9 +63,32 @@ void TFunctionExpression::SetChildrenContext(TExpressionContext* ctx) {
   SetDataContext(FParameters, ctx);
 }
 
-UString TFunctionExpression::Reconstruct() const {
-  return TBuilder::BuildFunction(FName, GetReconstructed(FParameters),
-                                 GetReconstructed(FArguments));
+UString TFunctionExpression::Reconstruct() const { return Text(); }
+
+std::uint64_t TFunctionExpression::TextStamp() const {
+  Text();
+  return FText.Stamp();
+}
+
+const UString& TFunctionExpression::Text() const {
+  bool valid = FText.Written() && FTextParameters == FParameters.size() &&
+               FText.ChildCount() == FParameters.size() + FArguments.size();
+  for (std::size_t i = 0; valid && i < FParameters.size(); ++i) {
+    valid = FText.Holds(i, FParameters[i].get());
+  }
+  for (std::size_t i = 0; valid && i < FArguments.size(); ++i) {
+    valid = FText.Holds(FParameters.size() + i, FArguments[i].get());
+  }
+  if (!valid) {
+    FText.Clear();
+    UString text =
+        TBuilder::BuildFunction(FName, GetReconstructed(FParameters), GetReconstructed(FArguments));
+    for (const auto& p : FParameters) FText.AddChild(p.get());
+    for (const auto& a : FArguments) FText.AddChild(a.get());
+    FTextParameters = FParameters.size();
+    FText.Keep(std::move(text));
+  }
+  return FText.Text();
 }
 
 bool TFunctionExpression::IsConstant() const {
@@ -121,6 +146,23 @@ PExpression TFunctionExpression::CreateExplicit(bool simplified) const {
   TExpressionList a = ExplicitList(FArguments, simplified);
   return std::make_unique<TFunctionExpression>(UString(NotDefinedText), FName, std::move(p),
                                                std::move(a));
+}
+
+PExpression TFunctionExpression::CopyNode(TExpressionContext* ctx) const {
+  if (ctx != nullptr && ctx->Functions() != nullptr && FParameters.empty()) {
+    const TFunctionalData* data = ctx->Functions()->GetData(FName);
+    if (data != nullptr && data->Variables().size() == FArguments.size()) return nullptr;
+  }
+  TExpressionList p;
+  p.reserve(FParameters.size());
+  for (const auto& e : FParameters) p.push_back(e ? e->CopyWithin(ctx) : nullptr);
+  TExpressionList a;
+  a.reserve(FArguments.size());
+  for (const auto& e : FArguments) a.push_back(e ? e->CopyWithin(ctx) : nullptr);
+  PExpression r = std::make_unique<TFunctionExpression>(UString(NotDefinedText), FName,
+                                                        std::move(p), std::move(a));
+  if (r->GetContext() == nullptr) r->SetContext(ctx);
+  return r;
 }
 
 int TFunctionExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {

@@ -32,7 +32,9 @@ class TFunctionExpression : public TStructuredExpression {
   // --- base slots ---
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
+  // The kept text, written again when a parameter or an argument changed.
   UString Reconstruct() const override;
+  std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
@@ -44,6 +46,9 @@ class TFunctionExpression : public TStructuredExpression {
   int GetOperationPrecedence() const override;
   TExpressionList Release() override;
   PExpression CreateExplicit(bool simplified) const override;
+  // A call of a user function of ctx is copied through its text, which reads back as the
+  // user-function node.
+  PExpression CopyNode(TExpressionContext* ctx) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
 
   // --- differentiation ---
@@ -96,6 +101,10 @@ class TFunctionExpression : public TStructuredExpression {
   }
 
  private:
+  const UString& Text() const;
+
+  mutable TTextCache FText;
+  mutable std::size_t FTextParameters = 0;
   UString FName;
   TExpressionList FParameters;
   TExpressionList FArguments;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/expressions/expression_context.h"
+#include "engine/expressions/functional_context.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/builder.h"
 #include "engine/foundation/utilities.h"
@@ -43,6 +45,20 @@ void TImplicitFunctionExpression::SetChildrenContext(TExpressionContext* ctx) {
 
 UString TImplicitFunctionExpression::Reconstruct() const {
   return TBuilder::BuildFunction(FName, {}, GetReconstructed(FArguments));
+}
+
+PExpression TImplicitFunctionExpression::CopyNode(TExpressionContext* ctx) const {
+  if (ctx == nullptr || ctx->Functions() == nullptr || Operand() == nullptr) return nullptr;
+  const TFunctionalData* data = ctx->Functions()->GetData(FName);
+  if (data == nullptr || data->Variables() != FVariables) return nullptr;
+  TExpressionList args;
+  args.reserve(FArguments.size());
+  for (const auto& a : FArguments) {
+    if (!a) return nullptr;
+    args.push_back(a->CopyWithin(ctx));
+  }
+  return std::make_unique<TImplicitFunctionExpression>(
+      ctx, UString(NotDefinedText), FName, FVariables, Operand()->CopyWithin(ctx), std::move(args));
 }
 
 bool TImplicitFunctionExpression::IsConstant() const {

@@ -25,6 +25,9 @@ class TImplicitFunctionExpression : public TImplicitOperatorExpression {
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
   UString Reconstruct() const override;
+  // The call over copies of its formula tree and arguments, while ctx still holds the function
+  // with as many variables (its text would then read back as this call); null otherwise.
+  PExpression CopyNode(TExpressionContext* ctx) const override;
   // A variable of the function counts only where its formula uses it.
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;

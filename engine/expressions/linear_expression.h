@@ -34,6 +34,7 @@ class TLinearExpression : public TSumExpression {
 
   // X, A and B point into the operands, so the node is never edited.
   void Simplify() override {}
+  void SimplifyOver() override {}
 
   // Use Create; public only for std::make_unique.
   TLinearExpression(UString aValue, TStringList&& theOperators, TExpressionList&& theOperands);

@@ -37,6 +37,13 @@ const TLiteralExpression* AsLiteral(const TBaseExpression* value) {
 // ---------------------------------------------------------------------------------------------
 // node behaviour
 
+PExpression TLiteralExpression::CopyNode(TExpressionContext* ctx) const {
+  if (!TParserLiterals::IsLiteral(FValue)) return nullptr;
+  PExpression r = Create(FValue);
+  r->SetContext(ctx);
+  return r;
+}
+
 int TLiteralExpression::GetPrecedence() const { return TUtilities::GetVariablePrecedence(); }
 
 // ∫c dx = c*x
@@ -51,12 +58,12 @@ void TLiteralExpression::Simplify() {
   TFloat x;
   UString symbol;
   if (TParserLiterals::IsReal(FValue, x)) {
-    if (TParserLiterals::IsRealConstant(x, symbol)) FValue = symbol;
+    if (TParserLiterals::IsRealConstant(x, symbol)) SetPrimaryValue(symbol);
     return;
   }
   TComplex z;
   if (TParserLiterals::IsComplex(FValue, z) && TParserLiterals::IsComplexConstant(z, symbol)) {
-    FValue = symbol;
+    SetPrimaryValue(symbol);
   }
 }
 

@@ -7,6 +7,8 @@
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/foundation/literals.h"
 #include "engine/foundation/parser.h"
+#include "engine/foundation/work_bounds.h"
+#include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
 namespace engine {
@@ -35,7 +37,8 @@ PExpression TPowerExpression::Derivative(const UString& vName) const {
     return PowerDerivative(ops[0] ? ops[0]->Copy(false) : nullptr,
                            ops[1] ? ops[1]->Copy(false) : nullptr, vName);
   }
-  // a^b^c reads (a^b)^c
+  // a^b^c reads (a^b)^c: every sign nests one level more.
+  if (ops.size() > static_cast<std::size_t>(MaxNestingDepth)) RaiseNestingTooDeep();
   PExpression nested = NestPowers();
   return nested->Derivative(vName);
 }

@@ -2,6 +2,7 @@
 // each other and their order decides the written result, so each step below is one function.
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/expressions/chain_limits.h"
 #include "engine/expressions/function_expression.h"
@@ -73,19 +74,19 @@ void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
   exponent = TLiteralExpression::MakeUnit();
 }
 
-// The operands that are numbers with the value 0 (also -0 or 0.0).
-int CountZeros(const TExpressionList& list) {
+// The factors that are numbers with the value 0 (also -0 or 0.0).
+int CountZeros(const std::vector<const TBaseExpression*>& factors) {
   int n = 0;
-  for (const auto& e : list) {
+  for (const TBaseExpression* f : factors) {
     TFloat v = 0;
-    if (TLiteralExpression::GetRealValue(e.get(), v) && v == 0) ++n;
+    if (f != nullptr && TLiteralExpression::GetRealValue(f, v) && v == 0) ++n;
   }
   return n;
 }
 
-bool HasNonFiniteNumber(const TExpressionList& list) {
-  for (const auto& e : list) {
-    if (IsNonFiniteNumber(e.get())) return true;
+bool HasNonFiniteNumber(const std::vector<const TBaseExpression*>& factors) {
+  for (const TBaseExpression* f : factors) {
+    if (f != nullptr && IsNonFiniteNumber(f)) return true;
   }
   return false;
 }
@@ -209,7 +210,7 @@ bool TProductExpression::GatherSign(bool& changed) {
     Negate();
     changed = true;
     if (FOperands.size() == 1) {
-      FOperands[0]->Simplify();
+      SimplifyNodeOver(FOperands[0].get());
       MakeDegenerated();
       return true;
     }
@@ -229,30 +230,36 @@ bool TProductExpression::GatherSign(bool& changed) {
 
 // x*y*x = y*x^2, x/x = 1, x^2/x = x: one group of equal bases per pass.
 bool TProductExpression::CollectBases(bool& negatedPower) {
-  for (std::size_t start = 0; start + 1 < FOperands.size(); ++start) {
-    std::vector<TBaseMember> group;
-    UString groupText;
-    for (std::size_t p = start; p < FOperands.size(); ++p) {
-      const TBaseExpression* e = FOperands[p].get();
-      TFloat v = 0;
-      if (TLiteralExpression::IsRealValue(e, v)) continue;
-      bool divisor = false;
-      if (p > 0) {
-        const TOperatorType t = SignType(static_cast<int>(p) - 1);
-        if (t == otDot || t == otCross) continue;
-        if (t != otMultiply && t != otDivide) RaiseMergeSign(FOperators[p - 1]);
-        divisor = t == otDivide;
-      }
-      TBaseMember m{p, false, divisor};
-      const UString text = BaseOf(e, m.negated)->Reconstruct();
-      if (group.empty()) {
-        groupText = text;
-      } else if (text != groupText) {
-        continue;
-      }
-      group.push_back(m);
+  // Each factor's base is written once per pass (a factor left out has no entry), and the
+  // first factor whose base text occurs again starts the group: a group per pass costs the
+  // size of the chain, not a text per factor and start.
+  std::vector<TBaseMember> members;
+  std::vector<UString> texts;
+  for (std::size_t p = 0; p < FOperands.size(); ++p) {
+    const TBaseExpression* e = FOperands[p].get();
+    TFloat v = 0;
+    if (TLiteralExpression::IsRealValue(e, v)) continue;
+    bool divisor = false;
+    if (p > 0) {
+      const TOperatorType t = SignType(static_cast<int>(p) - 1);
+      if (t == otDot || t == otCross) continue;
+      if (t != otMultiply && t != otDivide) RaiseMergeSign(FOperators[p - 1]);
+      divisor = t == otDivide;
     }
-    if (group.size() < 2) continue;
+    TBaseMember m{p, false, divisor};
+    texts.push_back(BaseOf(e, m.negated)->Reconstruct());
+    members.push_back(m);
+  }
+  std::unordered_set<UString> seen;
+  std::size_t first = members.size();
+  for (std::size_t k = members.size(); k-- > 0;) {
+    if (!seen.insert(texts[k]).second) first = k;
+  }
+  if (first < members.size()) {
+    std::vector<TBaseMember> group;
+    for (std::size_t k = first; k < members.size(); ++k) {
+      if (texts[k] == texts[first]) group.push_back(members[k]);
+    }
 
     // Take the members out from the last to the first; the first divisor keeps its sign
     // through a literal 1 left in front of it.
@@ -271,7 +278,9 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       }
     }
     PExpression base;
-    PExpression exponents;
+    // One flat sum of the exponents: a sum nested once per member would be as deep as the
+    // group is large.
+    TExpressionList exponents;
     int negations = 0;
     for (std::size_t g = 0; g < group.size(); ++g) {
       PExpression b;
@@ -283,11 +292,10 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       if (group[g].divisor) {
         e = TProductExpression::MakeProduct(std::move(e), TLiteralExpression::MakeNegation());
       }
-      exponents =
-          exponents ? TSumExpression::MakeSum(std::move(exponents), std::move(e)) : std::move(e);
+      exponents.push_back(std::move(e));
     }
-    PExpression factor =
-        TPowerExpression::MakePower(std::move(base), Simplified(std::move(exponents)));
+    PExpression factor = TPowerExpression::MakePower(
+        std::move(base), Simplified(MakeBinary(std::move(exponents), Sign(otAdd))));
     if (negations % 2 != 0) {
       factor = TUnaryOperatorExpression::Negate(std::move(factor));
       negatedPower = true;
@@ -322,7 +330,9 @@ bool TProductExpression::MoveNegativeExponent() {
       RaiseMergeSign(FOperators[p - 1]);
     }
     exponent = Simplified(TUnaryOperatorExpression::Negate(std::move(exponent)));
-    PExpression moved = Simplified(std::move(FOperands[p]));
+    // Only the exponent changed: the base is not simplified again.
+    power->SimplifyOver();
+    PExpression moved = Unwrapped(std::move(FOperands[p]));
     UString inverted = Sign(t);
     InvertProductSign(inverted);
     if (p > 0) {
@@ -353,27 +363,42 @@ void TProductExpression::ReduceOperands() {
     if (TLiteralExpression::IsUnit(FOperands[i].get())) DeleteOperation(static_cast<int>(i) - 1);
   }
   if (!FOperators.empty()) {
-    TExpressionList m;
-    TExpressionList d;
-    TStringList ms;
-    TStringList ds;
+    // The multipliers and divisors are told apart on the chain itself: copies are split off
+    // only when a multiplier and a divisor of equal texts are there to cancel.
+    std::vector<const TBaseExpression*> multipliers{FOperands[0].get()};
+    std::vector<const TBaseExpression*> divisors;
     try {
-      SplitFraction(m, d, ms, ds);
+      for (std::size_t i = 1; i < FOperands.size(); ++i) {
+        (IsDivisionSign(FOperators[i - 1]) ? divisors : multipliers).push_back(FOperands[i].get());
+      }
     } catch (const EUnsupportedExpressionType&) {
       return;
     }
     // A zero divisor, an infinity or NaN makes the value undefined or infinite; such chains, and
     // chains of numbers only, are left to FoldConstants, whose IEEE arithmetic neither turns
     // 0*Inf into 0 nor 0/0 into 1. A zero among the multipliers of anything else gives 0.
-    const bool undefined =
-        NumbersOnly() || CountZeros(d) > 0 || HasNonFiniteNumber(m) || HasNonFiniteNumber(d);
-    if (!undefined && CountZeros(m) > 0) {
+    const bool undefined = NumbersOnly() || CountZeros(divisors) > 0 ||
+                           HasNonFiniteNumber(multipliers) || HasNonFiniteNumber(divisors);
+    if (!undefined && CountZeros(multipliers) > 0) {
       ClearLists();
       FOperands.push_back(TLiteralExpression::MakeZero());
       return;
     }
+    bool cancels = false;
+    if (!undefined && !divisors.empty()) {
+      std::unordered_set<UString> texts;
+      for (const TBaseExpression* e : multipliers) texts.insert(e ? e->Reconstruct() : UString());
+      for (const TBaseExpression* e : divisors) {
+        cancels = cancels || texts.count(e ? e->Reconstruct() : UString()) > 0;
+      }
+    }
+    TExpressionList m;
+    TExpressionList d;
+    TStringList ms;
+    TStringList ds;
+    if (cancels) SplitFraction(m, d, ms, ds);
     // Nothing cancelled: the chain stays, but a leading unit factor still goes below.
-    if (!undefined && RemoveSame(m, d, ms, ds) > 0) {
+    if (cancels && RemoveSame(m, d, ms, ds) > 0) {
       ClearLists();
       if (m.empty()) {
         FOperands.push_back(TLiteralExpression::MakeUnit());

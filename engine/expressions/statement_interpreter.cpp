@@ -14,6 +14,7 @@
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/variable_set.h"
 #include "engine/foundation/variables.h"
+#include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
@@ -33,6 +34,9 @@ constexpr UStringView MsgRangeTooLarge =
     u"Range %s:%s has too many values; at most %s are allowed.";
 // The loop variable was removed by the loop's own statement.
 constexpr UStringView MsgLoopVariableRemoved = u"Loop variable removed: %s.";
+
+// The levels of IF and FOR statements running inside one another on this thread.
+thread_local int StatementDepth = 0;
 
 UString Joined(UStringView message, const UString& item) { return UString(message) + u" " + item; }
 
@@ -144,6 +148,7 @@ class TInterpreter {
     const UString& chosen = value ? whenTrue : whenFalse;
     msg = FormatMsg(MsgIfRunning, {condition, TParser::BooleanToString(value), chosen});
     UString sub;
+    TNestingLevel level(StatementDepth);
     const bool result = T.Run(chosen, sub);
     msg += UString(1, CR) + sub;
     return result;
@@ -198,6 +203,7 @@ class TInterpreter {
       }
       v->SetValue(TValue::From<TFloat>(static_cast<TFloat>(i)));
       UString sub;
+      TNestingLevel level(StatementDepth);
       result = T.Run(statement, sub);
       if (count <= 10 || i == first || i == last || !result) {
         if (!msg.empty()) msg += CR;
@@ -369,11 +375,17 @@ class TInterpreter {
 bool TTranslator::Run(const UString& command, UString& msg) {
   msg.clear();
   if (command == NullCommand) return true;
+  // Every line is a request of its own, also each pass of a FOR loop.
+  TRequestScope request(true);
   try {
     if (IsBlankLine(command)) {
       msg = UString(MsgEmptyCommand);
       return false;
     }
+    // A statement nests one bracket level per IF or FOR inside it, so the whole line is
+    // measured once, before any level runs: a refusal is one plain message, not one line per
+    // level.
+    if (StatementDepth == 0) CheckBracketNesting(command);
     return TInterpreter(*this).Line(command, msg);
   } catch (const Exception& e) {
     msg = e.Message();

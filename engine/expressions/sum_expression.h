@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class TProductExpression;
+
 class TSumExpression : public TBinaryOperationsExpression {
   ZV_CLASS_DECL(TSumExpression)
  public:
@@ -48,8 +50,9 @@ class TSumExpression : public TBinaryOperationsExpression {
  private:
   // The two-operand sum x1 sign x2, text NOT_DEFINED.
   static PExpression CreateSum(PExpression x1, PExpression x2, const UString& sign);
-  // One walk of MergeOperands; whether it changed the sum.
-  bool MergeWalk();
+  // One walk of MergeOperands; whether it changed the sum. The products it negated are added
+  // to `negated`.
+  bool MergeWalk(std::vector<TProductExpression*>& negated);
   // One round of ReduceOperands' like terms; whether any term was collected.
   bool CollectLikeTerms();
   // Some operand after the first is a product (only a product can match a negated one).

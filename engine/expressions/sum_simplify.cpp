@@ -44,14 +44,20 @@ PExpression NegatedLeadingProduct(const TBaseExpression* e) {
 // flattening
 
 void TSumExpression::MergeOperands() {
-  // Repeated until a walk changes nothing; the operands are simplified again between walks.
-  for (int walks = 1; MergeWalk(); ++walks) {
+  // Repeated until a walk changes nothing. Between walks only the products a walk negated are
+  // simplified again, over their simplified factors: every other operand it moved was
+  // simplified where it stood, and walking them again would repeat the work below this sum
+  // once per level above it.
+  std::vector<TProductExpression*> negated;
+  for (int walks = 1; MergeWalk(negated); ++walks) {
     CheckPassRepeat(walks, u"sum merge");
-    SimplifyOperands();
+    for (TProductExpression* p : negated) p->SimplifyNegated();
+    negated.clear();
+    MergeDegenerated(FOperands);
   }
 }
 
-bool TSumExpression::MergeWalk() {
+bool TSumExpression::MergeWalk(std::vector<TProductExpression*>& negated) {
   if (IsDegenerated() || FOperands.empty()) return false;
   bool changed = false;
   // From the end: every insertion happens at or after the current index.
@@ -108,6 +114,7 @@ bool TSumExpression::MergeWalk() {
       TFloat v = 0;
       if (IsMinus(first) || (TLiteralExpression::IsRealValue(first, v) && v < 0)) {
         product->Negate();
+        negated.push_back(product);
         InvertSign(FOperators[static_cast<std::size_t>(i - 1)]);
         changed = true;
       }
@@ -197,7 +204,8 @@ bool TSumExpression::CollectLikeTerms() {
       }
       PExpression p =
           TProductExpression::MakeProduct(TLiteralExpression::Make(coefficient), std::move(base));
-      p->Simplify();
+      // The base is simplified already.
+      SimplifyNodeOver(p.get());
       FOperands[idx] = std::move(p);
     }
     texts[idx] = FOperands[idx]->Reconstruct();

@@ -1,5 +1,7 @@
 #include "engine/expressions/translator.h"
 
+#include <unordered_map>
+
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/expression_context.h"
@@ -8,6 +10,7 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/syntax_check.h"
+#include "engine/expressions/term_collection.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/complex.h"
 #include "engine/foundation/formulae.h"
@@ -17,6 +20,7 @@
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/value_model.h"
 #include "engine/foundation/variable_set.h"
+#include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
@@ -159,12 +163,14 @@ PExpression TTranslator::BuildTree(const UString& text) const {
 }
 
 TValue TTranslator::Calculate(const UString& value) {
+  TRequestScope request;
   std::unique_ptr<TFormula> f = BuildFormula(value);
   if (!f) throw ENULLArgument(u"Calculate", u"value");
   return f->Calculate();
 }
 
 TValue TTranslator::Calculate(const TBaseExpression* expr) {
+  TRequestScope request;
   std::unique_ptr<TFormula> f = BuildExpressionFormula(expr);
   if (!f) throw ENULLArgument(u"Calculate", u"expr");
   return f->Calculate();
@@ -198,6 +204,7 @@ void CheckVariableName(UStringView method, const UString& vName) {
 }  // namespace
 
 PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& vName) {
+  TRequestScope request;
   if (expr == nullptr) return nullptr;
   CheckVariableName(u"Derivative", vName);
   PExpression d = expr->Derivative(vName);
@@ -206,6 +213,7 @@ PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& 
 }
 
 PExpression TTranslator::Integral(const TBaseExpression* expr, const UString& vName) {
+  TRequestScope request;
   if (expr == nullptr) return nullptr;
   CheckVariableName(u"Integral", vName);
   PExpression f = expr->Integral(vName);
@@ -232,11 +240,13 @@ PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBa
 
 PExpression TTranslator::Integral(const TBaseExpression* expr, const TBaseExpression* x1,
                                   const TBaseExpression* x2, const UString& vName) {
+  TRequestScope request;
   return DefiniteIntegral(expr, x1, x2, vName);
 }
 
 TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression* x1,
                               const TBaseExpression* x2, const UString& vName) {
+  TRequestScope request;
   PExpression d = DefiniteIntegral(expr, x1, x2, vName);
   if (!d) throw ENULLArgument(u"Integrate", u"integral");
   std::unique_ptr<TFormula> f = BuildExpressionFormula(d.get());
@@ -247,6 +257,7 @@ TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression
 // symbolic operations on text
 
 UString TTranslator::Simplify(const UString& value) {
+  TRequestScope request;
   PExpression tree = BuildTree(value);
   if (!tree) return value;
   tree->Simplify();
@@ -254,6 +265,7 @@ UString TTranslator::Simplify(const UString& value) {
 }
 
 UString TTranslator::Explicit(const UString& value) {
+  TRequestScope request;
   PExpression tree = BuildTree(value);
   if (!tree) return value;
   PExpression e = TBaseExpression::ExplicitExpression(tree.get(), false);
@@ -261,6 +273,7 @@ UString TTranslator::Explicit(const UString& value) {
 }
 
 UString TTranslator::Derivative(const UString& formula, const UString& vName) {
+  TRequestScope request;
   PExpression tree = BuildTree(formula);
   if (!tree) return UString();
   tree->Simplify();
@@ -269,26 +282,50 @@ UString TTranslator::Derivative(const UString& formula, const UString& vName) {
 }
 
 UString TTranslator::Derivative(const UString& formula, const UString& vName, int order) {
+  TRequestScope request;
   if (order < 0) throw ENonnegativeValue(u"N-th derivative");
   PExpression d = BuildTree(formula);
   if (!d) return UString();
   CheckVariableName(u"Derivative", vName);
   d->Simplify();
-  // each step differentiates the previous tree itself, never its text
-  for (int i = 0; i < order && d; ++i) d = Derivative(d.get(), vName);
+  // Each step differentiates the previous tree itself, never its text. Between orders the like
+  // terms are collected, so that the trees stay as short as the sums they stand for. The texts
+  // of those trees, by order, find a cycle (sin, e^x): the orders left then go round it.
+  std::unordered_map<UString, int> seen;
+  for (int i = 0; i < order && d; ++i) {
+    // Free of the variable: every further derivative is 0.
+    if (!d->DependsOn(vName)) return u"0";
+    d = Derivative(d.get(), vName);
+    if (!d || i + 1 == order) break;
+    if (PExpression collected = CollectLikeTerms(*d)) d = std::move(collected);
+    auto [at, added] = seen.emplace(d->Reconstruct(), i + 1);
+    if (!added) {
+      const int period = i + 1 - at->second;
+      const int left = order - (i + 1);
+      i = order - 1 - left % period;
+    }
+  }
   return d ? d->Reconstruct() : UString();
 }
 
 UString TTranslator::Derivative(const UString& formula, const TStringArray& vNames) {
+  TRequestScope request;
   PExpression d = BuildTree(formula);
   if (!d) return UString();
   for (const UString& vName : vNames) CheckVariableName(u"Derivative", vName);
   d->Simplify();
-  for (std::size_t i = 0; i < vNames.size() && d; ++i) d = Derivative(d.get(), vNames[i]);
+  for (std::size_t i = 0; i < vNames.size() && d; ++i) {
+    d = Derivative(d.get(), vNames[i]);
+    // Like terms collected between the steps, as between the orders of one variable.
+    if (d && i + 1 < vNames.size()) {
+      if (PExpression collected = CollectLikeTerms(*d)) d = std::move(collected);
+    }
+  }
   return d ? d->Reconstruct() : UString();
 }
 
 UString TTranslator::Integral(const UString& formula, const UString& vName) {
+  TRequestScope request;
   PExpression tree = BuildTree(formula);
   if (!tree) return UString();
   tree->Simplify();
@@ -298,6 +335,7 @@ UString TTranslator::Integral(const UString& formula, const UString& vName) {
 
 UString TTranslator::Integral(const UString& formula, const UString& vName, const UString& x1,
                               const UString& x2) {
+  TRequestScope request;
   PExpression tree = BuildTree(formula);
   PExpression lim1 = BuildTree(x1);
   PExpression lim2 = BuildTree(x2);
@@ -311,6 +349,7 @@ UString TTranslator::Integral(const UString& formula, const UString& vName, cons
 
 TValue TTranslator::Integrate(const UString& formula, const UString& vName, const UString& x1,
                               const UString& x2) {
+  TRequestScope request;
   PExpression tree = BuildTree(formula);
   if (!tree) throw ENULLArgument(u"Integrate", u"expr");
   PExpression lim1 = BuildTree(x1);
@@ -391,6 +430,7 @@ bool TTranslator::Evaluate(const std::vector<TVariable*>& values, TBaseExpressio
 
 UString TTranslator::Evaluate(const std::vector<TVariable*>& values, TExpressionContext* context,
                               const UString& value) {
+  TRequestScope request;
   PExpression tree = TBaseExpression::Build(context, value);
   if (tree && Evaluate(values, tree.get())) return tree->Reconstruct();
   return value;
@@ -403,6 +443,7 @@ TStringArray TTranslator::VariableNames(const TBaseExpression* expr) {
 }
 
 TStringArray TTranslator::VariableNames(TExpressionContext* context, const UString& value) {
+  TRequestScope request;
   PExpression tree = TBaseExpression::Build(context, value);
   return VariableNames(tree.get());
 }

@@ -62,7 +62,27 @@ void TUnaryOperatorExpression::SetChildrenContext(TExpressionContext* ctx) {
   if (FOperand) FOperand->SetContext(ctx);
 }
 
-UString TUnaryOperatorExpression::Reconstruct() const {
+UString TUnaryOperatorExpression::Reconstruct() const { return Text(); }
+
+std::uint64_t TUnaryOperatorExpression::TextStamp() const {
+  Text();
+  return FText.Stamp();
+}
+
+const UString& TUnaryOperatorExpression::Text() const {
+  if (!FText.Written() || FTextSign != FSign || FTextPosition != FPosition ||
+      !FText.Holds(0, FOperand.get())) {
+    FText.Clear();
+    UString text = WriteText();
+    FText.AddChild(FOperand.get());
+    FTextSign = FSign;
+    FTextPosition = FPosition;
+    FText.Keep(std::move(text));
+  }
+  return FText.Text();
+}
+
+UString TUnaryOperatorExpression::WriteText() const {
   if (IsDegenerated()) return FOperand ? FOperand->Reconstruct() : UString();
   if (!FOperand) return TBuilder::BuildUnaryOperation(FSign, UString(), FPosition, false);
   const UString text = FOperand->Reconstruct();
@@ -87,6 +107,11 @@ void TUnaryOperatorExpression::AddVariableNames(TStringList& names) const {
 void TUnaryOperatorExpression::Simplify() {
   if (!FOperand) return;
   FOperand->Simplify();
+  SimplifyOver();
+}
+
+void TUnaryOperatorExpression::SimplifyOver() {
+  if (!FOperand) return;
   MergeDegeneratedOperand();
   if (IsDegenerated() || !FOperand) return;
   SimplifyByKind();
@@ -120,6 +145,14 @@ TExpressionList TUnaryOperatorExpression::Release() {
 PExpression TUnaryOperatorExpression::CreateExplicit(bool simplified) const {
   return std::make_unique<TUnaryOperatorExpression>(UString(NotDefinedText), FSign, FPosition,
                                                     ExplicitExpression(FOperand.get(), simplified));
+}
+
+PExpression TUnaryOperatorExpression::CopyNode(TExpressionContext* ctx) const {
+  if (!FOperand || dynamic_cast<const TLiteralExpression*>(FOperand->This()) != nullptr) {
+    return nullptr;
+  }
+  return std::make_unique<TUnaryOperatorExpression>(UString(NotDefinedText), FSign, FPosition,
+                                                    FOperand->CopyWithin(ctx));
 }
 
 int TUnaryOperatorExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {

@@ -29,11 +29,15 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   // --- base slots ---
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
+  // The kept text, written again when the operand or the sign changed.
   UString Reconstruct() const override;
+  std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
   void AddVariableNames(TStringList& names) const override;
   void Simplify() override;
+  // Simplify over an operand that is simplified already: the operand is not walked again.
+  void SimplifyOver();
   UString ToString() const override;
   UString Print(int level) const override;
 
@@ -45,6 +49,8 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   TBaseExpression* Degenerated() const override { return FOperand.get(); }
   TExpressionList Release() override;
   PExpression CreateExplicit(bool simplified) const override;
+  // Over a literal the text is copied: "-2" reads back as one literal.
+  PExpression CopyNode(TExpressionContext* ctx) const override;
   int ReplaceInChildren(const UString& vName, const TBaseExpression& expr) override;
   // integration
   // By operator kind: minus-like signs over the operand's integral, √ of a linear operand,
@@ -79,6 +85,12 @@ class TUnaryOperatorExpression : public TStructuredExpression {
  private:
   // The simplification of each operator kind, once the operand is simplified and unwrapped.
   void SimplifyByKind();
+  const UString& Text() const;
+  UString WriteText() const;
+
+  mutable TTextCache FText;
+  mutable UString FTextSign;
+  mutable TOperatorPosition FTextPosition{};
 
   UString FSign;
   TOperatorPosition FPosition;

@@ -50,12 +50,12 @@ void TUnaryOperatorExpression::SimplifyByKind() {
       } else if (auto sum = dynamic_cast<TSumExpression*>(operand)) {
         // -(a-b) = -a+b
         sum->Negate();
-        sum->Simplify();
+        sum->SimplifyNegated();
         MakeDegenerated();
       } else if (auto product = dynamic_cast<TProductExpression*>(operand)) {
         // -(2*x) = -2*x
         product->Negate();
-        product->Simplify();
+        product->SimplifyNegated();
         MakeDegenerated();
       }
       break;

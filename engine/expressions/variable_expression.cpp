@@ -5,12 +5,20 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/foundation/parser.h"
 #include "engine/foundation/utilities.h"
 #include "engine/runtime/exceptions.h"
 
 namespace engine {
 
 ZV_CLASS_DEF(TVariableExpression, TSimpleExpression)
+
+PExpression TVariableExpression::CopyNode(TExpressionContext* ctx) const {
+  if (!TParser::IsValidName(FValue) || TParser::IsLiteral(FValue)) return nullptr;
+  PExpression r = Create(FValue);
+  r->SetContext(ctx);
+  return r;
+}
 
 int TVariableExpression::GetPrecedence() const { return TUtilities::GetVariablePrecedence(); }
 

@@ -1,0 +1,158 @@
+// Inputs that once crashed the engine or kept it busy for seconds to minutes: deep statements,
+// repeated derivatives, derivatives of short but deep formulas, long texts and user functions
+// that call each other twice per level. Each ends with a result or with the engine's message
+// naming the bound it reached; the benchmarks show what that costs.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/engine_startup.h"
+#include "engine/expressions/translator.h"
+#include "engine/runtime/exceptions.h"
+
+namespace {
+
+using engine::TTranslator;
+using engine::UString;
+
+UString Repeated(const UString& piece, int n) {
+  UString r;
+  for (int i = 0; i < n; ++i) r += piece;
+  return r;
+}
+
+// The texts one after the other (appended, which also keeps GCC's -Wrestrict quiet about
+// chains of operator+).
+UString Joined(std::initializer_list<UString> parts) {
+  UString r;
+  for (const UString& p : parts) r += p;
+  return r;
+}
+
+// Runs the request; a refusal by an engine exception is an outcome like a result, and the
+// label says which it was.
+void Measure(benchmark::State& state, const std::function<void(TTranslator&)>& request,
+             const std::string& name = std::string()) {
+  engine::EngineStartup();
+  bool refused = false;
+  for (auto _ : state) {
+    TTranslator t;
+    try {
+      request(t);
+    } catch (const engine::Exception&) {
+      refused = true;
+    }
+  }
+  state.SetLabel(name + (refused ? (name.empty() ? "refused" : " (refused)") : ""));
+}
+
+void BM_BoundsNestedFor(benchmark::State& state) {
+  const UString line = Joined({Repeated(u"FOR{i=1:1}(", 6000), u"i", UString(6000, u')')});
+  Measure(state, [&](TTranslator& t) {
+    UString msg;
+    benchmark::DoNotOptimize(t.Run(line, msg));
+  });
+}
+BENCHMARK(BM_BoundsNestedFor)->Unit(benchmark::kMillisecond);
+
+void BM_BoundsNestedIf(benchmark::State& state) {
+  const UString line = Joined({Repeated(u"IF{1>0}(", 8000), u"1", Repeated(u" 2)", 8000)});
+  Measure(state, [&](TTranslator& t) {
+    UString msg;
+    benchmark::DoNotOptimize(t.Run(line, msg));
+  });
+}
+BENCHMARK(BM_BoundsNestedIf)->Unit(benchmark::kMillisecond);
+
+struct TRepeated {
+  const char16_t* formula;
+  int order;
+};
+const std::vector<TRepeated> RepeatedDerivatives = {
+    {u"arctan(x)", 10}, {u"ln(x)/x", 10},     {u"sqrt(1+x^2)", 10}, {u"1/(1+x^2)", 10},
+    {u"x^x", 10},       {u"sin(sin(x))", 15}, {u"x", 2147483647},   {u"sin(x)", 2147483647},
+};
+
+void BM_BoundsRepeatedDerivative(benchmark::State& state) {
+  const TRepeated& c = RepeatedDerivatives[static_cast<std::size_t>(state.range(0))];
+  Measure(
+      state,
+      [&](TTranslator& t) { benchmark::DoNotOptimize(t.Derivative(c.formula, u"x", c.order)); },
+      engine::ToUtf8(c.formula) + " order " + std::to_string(c.order));
+}
+BENCHMARK(BM_BoundsRepeatedDerivative)
+    ->DenseRange(0, static_cast<int>(RepeatedDerivatives.size()) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+UString DeepPolynomial(int n) {
+  UString f = u"1";
+  for (int i = 0; i < n; ++i) f = Joined({u"(x+", f, u")*x"});
+  return f;
+}
+
+UString DeepFraction(int n) {
+  UString f = u"x";
+  for (int i = 0; i < n; ++i) f = Joined({u"1/(1+", f, u")"});
+  return f;
+}
+
+UString NestedSines(int n) { return Joined({Repeated(u"sin(", n), u"x", UString(n, u')')}); }
+
+UString DistinctFactors(int n) {
+  UString f;
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) f += u"*";
+    f += Joined({u"sin(", engine::IntToStr(i), u"*x)"});
+  }
+  return f;
+}
+
+void BM_BoundsDeepDerivative(benchmark::State& state) {
+  static const std::vector<std::pair<const char*, UString>> formulas = {
+      {"(x+(x+...1)*x)*x 50 deep", DeepPolynomial(50)},
+      {"1/(1+1/(1+...x)) 50 deep", DeepFraction(50)},
+      {"sin(sin(...x)) 150 deep", NestedSines(150)},
+      {"product of 1250 distinct factors", DistinctFactors(1250)},
+  };
+  const auto& [name, formula] = formulas[static_cast<std::size_t>(state.range(0))];
+  Measure(
+      state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Derivative(formula, u"x")); }, name);
+}
+BENCHMARK(BM_BoundsDeepDerivative)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_BoundsLongProductSimplify(benchmark::State& state) {
+  const UString text = Joined({u"x", Repeated(u"*x", 49999)});  // 100k characters
+  Measure(state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Simplify(text)); });
+}
+BENCHMARK(BM_BoundsLongProductSimplify)->Unit(benchmark::kMillisecond);
+
+void BM_BoundsNestedBrackets(benchmark::State& state) {
+  const UString text = Joined({UString(100000, u'('), u"1", UString(100000, u')')});
+  Measure(state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Calculate(text)); });
+}
+BENCHMARK(BM_BoundsNestedBrackets)->Unit(benchmark::kMillisecond);
+
+void BM_BoundsNestedCallsRefused(benchmark::State& state) {
+  // 100k characters
+  const UString text = Joined({Repeated(u"sin(", 25000), u"1", UString(25000, u')')});
+  Measure(state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Calculate(text)); });
+}
+BENCHMARK(BM_BoundsNestedCallsRefused)->Unit(benchmark::kMillisecond);
+
+void BM_BoundsDoublingUserFunctions(benchmark::State& state) {
+  Measure(state, [&](TTranslator& t) {
+    t.AddFunction(u"g0", u"x", {u"x"});
+    for (int k = 1; k <= 30; ++k) {
+      const UString call = Joined({u"g", engine::IntToStr(k - 1), u"(x)"});
+      t.AddFunction(Joined({u"g", engine::IntToStr(k)}), Joined({call, u"+", call}), {u"x"});
+    }
+    t.Add(u"y", 1.0);
+    benchmark::DoNotOptimize(t.Calculate(u"g30(y)"));
+  });
+}
+BENCHMARK(BM_BoundsDoublingUserFunctions)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "engine/foundation/work_bounds.h"
+
+#include <algorithm>
+
+#include "engine/foundation/messages.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+
+namespace engine {
+
+void RaiseNestingTooDeep() {
+  throw EZovezudi(FormatMsg(MsgNestingTooDeep, {IntToStr(MaxNestingDepth)}));
+}
+
+int BracketNesting(const UString& text) {
+  int depth = 0;
+  int deepest = 0;
+  for (char16_t c : text) {
+    if (c == u'(' || c == u'[' || c == u'{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == u')' || c == u']' || c == u'}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+void CheckBracketNesting(const UString& text) {
+  if (BracketNesting(text) > MaxNestingDepth) RaiseNestingTooDeep();
+}
+
+namespace {
+
+thread_local bool RequestActive = false;
+thread_local std::int64_t RequestNodes = 0;
+
+}  // namespace
+
+TRequestScope::TRequestScope(bool fresh)
+    : FOuterActive(RequestActive), FFresh(fresh), FOuter(RequestNodes) {
+  if (!RequestActive || fresh) RequestNodes = 0;
+  RequestActive = true;
+}
+
+TRequestScope::~TRequestScope() {
+  RequestActive = FOuterActive;
+  if (!FOuterActive) {
+    RequestNodes = 0;
+  } else if (FFresh) {
+    RequestNodes = FOuter;
+  }
+}
+
+void TRequestScope::CountNode() {
+  if (!RequestActive) return;
+  if (++RequestNodes > MaxRequestNodes) {
+    throw EZovezudi(FormatMsg(MsgTooManyNodes, {IntToStr(MaxRequestNodes)}));
+  }
+}
+
+TNestingLevel::TNestingLevel(int& depth) : FDepth(depth) {
+  if (FDepth >= MaxNestingDepth) RaiseNestingTooDeep();
+  ++FDepth;
+}
+
+}  // namespace engine
