@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFontComboBox>
@@ -145,9 +146,10 @@ void TSetOptions1::CreateControls() {
 
   // -- Share: the LAN share page goes in here.
   auto* share = new QVBoxLayout(TabItemShare);
+  // The share page goes below the heading and takes the rest of the tab.
   share->addWidget(
-      Sized(new QLabel(QStringLiteral("Local Area Network Services"), TabItemShare), 16));
-  share->addStretch(1);
+      Sized(new QLabel(QStringLiteral("Local Area Network Services"), TabItemShare), 16), 0,
+      Qt::AlignTop);
 
   CreateBackupTab();
 
@@ -192,7 +194,8 @@ void TSetOptions1::CreateGeneralTab() {
   Edit1 = Sized(new QLineEdit(TabItemGeneral), 14,
                 QStringLiteral("Double Click to Select Icon or Picture File from Computer"));
   caption(QStringLiteral("Use Icon for Items:"), Edit1);
-  Edit2 = Sized(new QLineEdit(TabItemGeneral), 14);
+  Edit2 = Sized(new QLineEdit(TabItemGeneral), 14,
+                QStringLiteral("Double Click to Select the Folder for Data Files"));
   Label2 = caption(QStringLiteral("Location for Detail Files:"), Edit2);
   CMBFILE2 = Sized(new QComboBox(TabItemGeneral), 14,
                    QStringLiteral("Select Equation File to load on App Startup"));
@@ -419,7 +422,7 @@ void TSetOptions1::SaveBtnClick() {
       return;
     }
     W.ICON_PATH = Edit1->text();
-    W.FILE_PATH = WithTrailingDelimiter(folder);
+    W.FILE_PATH = WithTrailingDelimiter(QDir::cleanPath(QDir(W.ROOTPATH).absoluteFilePath(folder)));
   }
   // On the Share tab, LOCAL_USER takes the share page's user name here.
   W.UpDateOptionsFile();

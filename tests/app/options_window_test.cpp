@@ -258,13 +258,21 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
     EXPECT_EQ(FileBytes(Path(Options::File)), stored) << "nothing is written";
     o.close();
   }
-  // A usable folder is taken, with its trailing delimiter.
+  // A usable folder is taken, chosen by a double click and stored with its trailing delimiter.
   ASSERT_TRUE(QDir().mkpath(Path("Tables")));
   TSetOptions1& o = OpenOptions();
-  o.Edit2->setText(Path("Tables"));
+  Dialogs.Folders.push_back(Path("Tables"));
+  QTest::mouseDClick(o.Edit2, Qt::LeftButton);
+  EXPECT_EQ(o.Edit2->text(), Path("Tables") + "/");
   o.SaveBtn->click();
   EXPECT_EQ(w.FILE_PATH, Path("Tables") + "/");
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), Path("Tables") + "/");
+
+  // A folder named relative to the working folder is stored in full.
+  OpenOptions();
+  o.Edit2->setText("Tables/../Files");
+  o.SaveBtn->click();
+  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
 }
 
 // An options file restored from a backup or brought from another machine named a data folder
