@@ -20,8 +20,6 @@ using namespace records;
 
 namespace {
 
-// Longer paths end the walk over the data tables.
-constexpr int kLongestPath = 255;
 // The options file as the backup folder spells it.
 const QString kOptionsBackupName = QStringLiteral("Options.CDS");
 // Suffix of a replacement written beside its target until the whole set is written.
@@ -86,7 +84,6 @@ QStringList TBackupRestore::DataTableNames(const QString& folder, bool leaveOutR
   }
   QStringList names;
   for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-    if (dir.filePath(name).size() > kLongestPath) break;
     if (!name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) continue;
     if (left.contains(name, Qt::CaseInsensitive)) continue;
     names << name;

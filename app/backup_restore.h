@@ -51,8 +51,8 @@ class TBackupRestore {
   };
 
   std::vector<TRecordFile> RecordFiles() const;
-  // The data tables of folder: names ending in "cds", in name order, up to the first path of
-  // more than 255 characters; record files and the groups file left out when `leaveOutRecords`.
+  // The data tables of folder: names ending in "cds", in name order, however long their paths;
+  // record files and the groups file left out when `leaveOutRecords`.
   QStringList DataTableNames(const QString& folder, bool leaveOutRecords) const;
   // Reads and checks every file of the set; empty text when all are sound, else the message.
   QString CollectRestoreSet(const QString& folder, std::vector<TRestoreItem>& items) const;

@@ -142,6 +142,8 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   WriteTable(Backup("Options.CDS"), Options::Fields(), {{{Options::StrtEquation, "Beta"}}});
   WriteTable(Backup("Alpha.cds"), DataTable::Fields({"a", "b"}),
              {{{"a", 1.0}, {"b", 4.0}, {"Result", 5.0}}});
+  WriteTable(Backup(Groups::File), Groups::Fields(), {});  // not restored
+  const QByteArray groups = FileBytes(Path(Groups::File));
   // The four record files exist here; the data table does not and is copied unasked.
   Dialogs.Answers.assign(4, TModalResult::mrYes);
   Press(false);
@@ -163,6 +165,7 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")), ReadTable(Backup("Alpha.cds")));
   EXPECT_EQ(Files(Path("Files")), QStringList({"Alpha.cds", "Area.cds", "Volume.cds"}))
       << "record files are not copied into the data folder, nothing is left half-written";
+  EXPECT_EQ(FileBytes(Path(Groups::File)), groups);
 
   // The restored files are the ones the program works on from now on.
   CloseWindow();
@@ -210,6 +213,28 @@ TEST_F(BackupRestoreTest, RestoreOfASetWithAnUnsoundFileReplacesNothing) {
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
   }
   (void)w;
+}
+
+// Tables listed after one whose path was longer than 255 characters were left out of the
+// backup without a word.
+TEST_F(BackupRestoreTest, TablesAfterALongPathAreBackedUpAndRestoredToo) {
+  StartOnTwoEquations();
+  const QString longName = QString(230, QLatin1Char('L')) + ".cds";
+  ASSERT_GT(Path("Files/" + longName).size(), 255);
+  WriteTable(Path("Files/" + longName), DataTable::Fields({"x"}), {});
+  WriteTable(Path("Files/Zeta.cds"), DataTable::Fields({"z"}), {});
+  Press(true);
+  EXPECT_TRUE(Files(Backup()).contains(longName));
+  EXPECT_TRUE(Files(Backup()).contains("Zeta.cds"));
+
+  QFile::remove(Path("Files/" + longName));
+  QFile::remove(Path("Files/Zeta.cds"));
+  // Every file but the two tables is there to be replaced; No keeps each of them.
+  Dialogs.Answers.assign(6, TModalResult::mrNo);
+  Press(false);
+  EXPECT_EQ(TakeDialogs().size(), 6u);
+  EXPECT_TRUE(QFile::exists(Path("Files/" + longName)));
+  EXPECT_TRUE(QFile::exists(Path("Files/Zeta.cds")));
 }
 
 TEST_F(BackupRestoreTest, TheButtonActsOnlyOnItsTabAndACancelledChoiceCopiesNothing) {
