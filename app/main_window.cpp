@@ -26,13 +26,16 @@
 #include "app/equation_sort.h"
 #include "app/equation_tree.h"
 #include "app/groups_window.h"
+#include "app/help_window.h"
 #include "app/options_file.h"
+#include "app/options_window.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
 #include "app/record_files.h"
 #include "app/record_layouts.h"
 #include "app/sort_window.h"
+#include "app/tips_window.h"
 #include "app/window_life.h"
 
 namespace quillfer {
@@ -59,6 +62,10 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
+  // -- options, help and start-up tips windows
+  SetOptions1 = new TSetOptions1(*this);
+  HelpWin1 = new THelpWin1(*this);
+  QuikStart1 = new TQuikStart1(*this);
   // The companion windows follow the create handler; the groups window opens its file and
   // fills CMBGROUP.
   Group1 = new TGroup1(*this);
@@ -100,6 +107,9 @@ void TQuillfer1::ConnectHandlers() {
           Guarded(this, &TQuillfer1::CMBFILEChange));
   connect(CMBGROUP, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBGROUPChange));
   connect(DeleteBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtn2Click));
+  // -- options and help
+  connect(OptnBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::OptnBtnClick));
+  connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtnClick));
   Image1->installEventFilter(this);
   TreeView1->installEventFilter(this);
   Edit1->installEventFilter(this);
@@ -179,6 +189,18 @@ void TQuillfer1::GrpBtnClick() {
   Group1->raise();
   Group1->activateWindow();
 }
+
+// -- options and help
+
+void TQuillfer1::OptnBtnClick() {
+  if (FIRSTDATA_FLG || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty()) return;
+  SetOptions1->show();
+  SetOptions1->raise();
+  SetOptions1->activateWindow();
+}
+void TQuillfer1::HelpBtnClick() { HelpWin1->Open(); }
+void TQuillfer1::HelpBtn2Click() { HelpBtnClick(); }
+void TQuillfer1::HelpBtn3Click() { HelpBtnClick(); }
 
 // -- methods
 

@@ -39,6 +39,9 @@ class TEquationTree;
 class TEquationSave;
 class TEquationSelection;
 class TGroup1;
+class THelpWin1;
+class TQuikStart1;
+class TSetOptions1;
 class TOptionsFile;
 class TRecordFiles;
 class TSortSelct1;
@@ -186,6 +189,11 @@ class TQuillfer1 : public QMainWindow {
   // -- windows the main window opens
   TSortSelct1* SortSelct1 = nullptr;  // sort order, group and search of the equation lists
 
+  // -- options, help and start-up tips windows
+  TSetOptions1* SetOptions1 = nullptr;  // "Options for Quillfer", opened by OptnBtn
+  THelpWin1* HelpWin1 = nullptr;        // "Help with Mirelle", opened by the Help buttons
+  TQuikStart1* QuikStart1 = nullptr;    // "Getting Started", the start-up tips
+
   // -- methods other windows call
   void SetDefaultAppearance();  // font name, size and colour of the tree, memos and data grid
   bool StripBlanks();           // removes blanks and control characters from the formula
@@ -268,6 +276,12 @@ class TQuillfer1 : public QMainWindow {
   void DeleteBtn2Click();          // deletes the selected tree item's equation or link
   void TreeView1KeyDown(int key);  // Delete deletes as the Delete button does
   void GrpBtnClick();              // shows the groups window
+
+  // -- options and help
+  void OptnBtnClick();   // the options window, outside the first run and with saved equations
+  void HelpBtnClick();   // the help window, at the page for what the user is doing
+  void HelpBtn2Click();  // the Data tab's Help button: as HelpBtnClick
+  void HelpBtn3Click();  // the Graphs tab's Help button: as HelpBtnClick
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -3,13 +3,17 @@
 // them at their place and run without them.
 #include "app/groups_window.h"
 #include "app/main_window.h"
+#include "app/tips_window.h"
 
 namespace quillfer {
 
 void TQuillfer1::FindList() {}
 void TQuillfer1::SetGridProperties() {}
 void TQuillfer1::OpenGroupsFile() { Group1->OpenDataFile(); }
-void TQuillfer1::ShowStartupTips() {}
+void TQuillfer1::ShowStartupTips() {
+  QuikStart1->show();
+  QuikStart1->raise();
+}
 void TQuillfer1::DrawChart() {}
 void TQuillfer1::OpenDataTable(const QString&) {}
 

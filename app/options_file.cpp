@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "app/data_folder.h"
 #include "app/main_window.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
@@ -42,6 +43,7 @@ void TOptionsFile::LoadOptions() {
   t.SetFileName(Path());
   if (!QFile::exists(t.FileName())) t.CreateDataSet();
   t.Open();
+  bool dataFolderRead = false;
   if (!t.IsEmpty()) {
     W.OptnBtn->setEnabled(true);
     t.First();
@@ -54,6 +56,7 @@ void TOptionsFile::LoadOptions() {
     };
     text(Options::StyleName, W.STYLE_NAME);
     text(Options::IconPath, W.ICON_PATH);
+    dataFolderRead = !t.IsNull(Options::FilePath);
     text(Options::FilePath, W.FILE_PATH);
     text(Options::StrtEquation, W.START_EQUATN);
     number(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
@@ -71,6 +74,8 @@ void TOptionsFile::LoadOptions() {
     if (!t.IsNull(Options::QuikStrt)) W.RUNQKSTRT_FLG = t.Value(Options::QuikStrt).toBool();
   }
   t.Close();
+  // A data folder restored from a backup or brought from another machine may not exist here.
+  if (dataFolderRead) CheckStartUpDataFolder(W);
   const QString style = W.STYLE_PATH + W.STYLE_NAME;
   if (QFile::exists(style)) ApplyStyleFile(style);
 }

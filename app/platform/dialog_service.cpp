@@ -61,6 +61,24 @@ class TWidgetDialogService final : public TDialogService {
   QString GetOpenFileName(const QString& filter) override {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
   }
+
+  // -- options window
+  QString GetExistingDirectory(const QString& title) override {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+  }
+  QString GetOpenFileNameIn(const QString& filter, const QString& folder,
+                            int& filterIndex) override {
+    QFileDialog dialog(QApplication::activeWindow(), QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+      dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    if (chosen >= 0) filterIndex = chosen + 1;
+    return dialog.selectedFiles().first();
+  }
 };
 
 TDialogService* gInstalled = nullptr;

@@ -28,6 +28,16 @@ class TDialogService {
   // The open-file dialog: the chosen file's path, or an empty text when cancelled. `filter`
   // lists the file types offered ("Pictures (*.png *.jpg)"); empty offers every file.
   virtual QString GetOpenFileName(const QString& filter) = 0;
+
+  // -- options window: folder choice and the picture dialog
+  // The folder-choice dialog with that title: the chosen folder, or an empty text when
+  // cancelled.
+  virtual QString GetExistingDirectory(const QString& title) = 0;
+  // The open-file dialog opened in `folder` on the 1-based entry `filterIndex` of `filter`
+  // (entries separated by ";;"); `filterIndex` receives the entry the dialog ended on. The
+  // chosen file's path, or an empty text when cancelled.
+  virtual QString GetOpenFileNameIn(const QString& filter, const QString& folder,
+                                    int& filterIndex) = 0;
 };
 
 // The service in use: the widget dialogs unless another one was installed.

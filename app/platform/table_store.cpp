@@ -134,6 +134,14 @@ void TTableStore::SaveToFile(const QString& fileName) {
   if (target == FFileName) FChangeCount = 0;
 }
 
+TTableFileContent TTableStore::PostedContent() const {
+  CheckActive();
+  TTableFileContent content{FFieldDefs, FNextAutoInc, {}};
+  content.Rows.reserve(FRows.size());
+  for (const TRow& row : FRows) content.Rows.push_back(row.Values);
+  return content;
+}
+
 // -- cursor
 
 int TTableStore::RecordCount() const { return Active() ? static_cast<int>(FView.size()) : 0; }

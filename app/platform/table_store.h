@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/platform/table_fields.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_filter.h"
 
 namespace quillfer {
@@ -96,6 +97,11 @@ class TTableStore : public QObject {
   bool Filtered() const { return FFiltered; }
   // Moves to the first visible record whose fields (";"-separated) equal the values.
   bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false);
+
+  // -- copies
+  // The posted records as the file would hold them; a record being edited or inserted is left
+  // out, and neither the table's state nor its changes are touched.
+  TTableFileContent PostedContent() const;
 
   // -- events; each receives the table that raised it
   std::function<void(TTableStore&)> OnNewRecord;

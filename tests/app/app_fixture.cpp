@@ -50,6 +50,23 @@ QString TScriptedDialogs::GetOpenFileName(const QString&) {
   return path;
 }
 
+QString TScriptedDialogs::GetExistingDirectory(const QString& title) {
+  LastFolderTitle = title;
+  if (Folders.empty()) {
+    ADD_FAILURE() << "Unanswered folder choice: " << title.toStdString();
+    return QString();
+  }
+  const QString folder = Folders.front();
+  Folders.pop_front();
+  return folder;
+}
+
+QString TScriptedDialogs::GetOpenFileNameIn(const QString& filter, const QString& folder,
+                                            int& filterIndex) {
+  LastOpenFileIn = {filter, folder, filterIndex};
+  return GetOpenFileName(filter);
+}
+
 bool TFakeEngine::Add(const QString& name, double value) {
   for (const auto& [n, v] : FLog->Added)
     if (n == name) return false;
@@ -111,6 +128,8 @@ void AppTest::TearDown() {
     ADD_FAILURE() << Dialogs.Modals.size() << " scripted window(s) were never shown";
   if (!Dialogs.OpenFiles.empty())
     ADD_FAILURE() << Dialogs.OpenFiles.size() << " scripted file choice(s) were never asked for";
+  if (!Dialogs.Folders.empty())
+    ADD_FAILURE() << Dialogs.Folders.size() << " scripted folder choice(s) were never asked for";
   SetDialogService(nullptr);
   SetScreenArea({});
   QDir::setCurrent(FPreviousFolder);

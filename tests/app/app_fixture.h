@@ -55,6 +55,20 @@ class TScriptedDialogs : public TDialogService {
   std::deque<std::function<void(QDialog&)>> Modals;
   // Paths the open-file dialog answers with, in turn; an empty path cancels it.
   std::deque<QString> OpenFiles;
+
+  // -- options window
+  QString GetExistingDirectory(const QString& title) override;
+  // Answers from OpenFiles; records what it was given and keeps the filter index.
+  QString GetOpenFileNameIn(const QString& filter, const QString& folder,
+                            int& filterIndex) override;
+  // Folders the folder-choice dialog answers with, in turn; an empty text cancels it.
+  std::deque<QString> Folders;
+  QString LastFolderTitle;  // title of the latest folder-choice dialog
+  struct TOpenFileIn {
+    QString Filter, Folder;
+    int FilterIndex = 0;
+  };
+  TOpenFileIn LastOpenFileIn;  // what the latest GetOpenFileNameIn was given
 };
 
 // A fake translator whose answers a test sets; it records what it was given.

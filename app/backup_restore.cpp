@@ -1,0 +1,227 @@
+#include "app/backup_restore.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// The options file as the backup folder spells it.
+const QString kOptionsBackupName = QStringLiteral("Options.CDS");
+// Suffix of a replacement written beside its target until the whole set is written.
+const QString kPendingSuffix = QStringLiteral(".restoring");
+
+bool SameLayout(const QVector<TFieldDef>& a, const QVector<TFieldDef>& b) {
+  if (a.size() != b.size()) return false;
+  for (int i = 0; i < a.size(); ++i)
+    if (a[i].Name != b[i].Name || a[i].DataType != b[i].DataType) return false;
+  return true;
+}
+
+// ID, a number column per variable, Result, Date.
+bool DataTableLayout(const QVector<TFieldDef>& f) {
+  const auto n = f.size();
+  if (n < 3 || f[0].Name != DataTable::ID || f[0].DataType != TFieldType::ftAutoInc) return false;
+  if (f[n - 2].Name != DataTable::Result || f[n - 1].Name != DataTable::Date ||
+      f[n - 1].DataType != TFieldType::ftDateTime)
+    return false;
+  for (qsizetype i = 1; i < n - 1; ++i)
+    if (f[i].DataType != TFieldType::ftFloat) return false;
+  return true;
+}
+
+bool AskReplace(const QString& path) {
+  // Only Yes replaces: closing the question leaves the file as it is.
+  return Dialogs().MessageDlg(ReplaceQuestion(path), TMsgDlgType::mtWarning, mbYes | mbNo) ==
+         TModalResult::mrYes;
+}
+
+QString NotRestored(const QString& reason) {
+  return reason + QStringLiteral(" No file was restored.");
+}
+
+}  // namespace
+
+QString ReplaceQuestion(const QString& path) {
+  return QStringLiteral("File: ") + path +
+         QStringLiteral(" AlreadyExists. Do you want to Replace the File ?");
+}
+
+QString FindFileAnyCase(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return dir.filePath(name);
+}
+
+std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
+  return {{Header::File, Header::File, W.ClientDataSet1},
+          {Variables::File, Variables::File, W.ClientDataSet2},
+          {Links::File, Links::File, W.ClientDataSet3},
+          {Options::File, kOptionsBackupName, W.ClientDataSet4}};
+}
+
+QStringList TBackupRestore::DataTableNames(const QString& folder, bool leaveOutRecords) const {
+  const QDir dir(folder);
+  QStringList left;
+  if (leaveOutRecords) {
+    for (const TRecordFile& f : RecordFiles()) left << f.WorkingName << f.BackupName;
+    left << Groups::File;
+  }
+  QStringList names;
+  for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+    if (!name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) continue;
+    if (left.contains(name, Qt::CaseInsensitive)) continue;
+    names << name;
+  }
+  return names;
+}
+
+void TBackupRestore::BackupFiles(const QString& folder) {
+  for (const TRecordFile& f : RecordFiles()) {
+    const QString target = FindFileAnyCase(folder, f.BackupName);
+    if (QFile::exists(target) && !AskReplace(target)) continue;
+    TTableFileContent content;
+    if (f.Live->Active()) {
+      // What is posted; a record being typed is not part of the backup.
+      content = f.Live->PostedContent();
+    } else {
+      const QString source = FindFileAnyCase(W.ROOTPATH, f.WorkingName);
+      if (!QFile::exists(source)) continue;
+      content = ReadTableFile(source);
+    }
+    WriteTableFile(target, content);
+  }
+  BackupDataTables(folder);
+}
+
+void TBackupRestore::BackupDataTables(const QString& folder) {
+  const QDir target(folder);
+  for (const QString& name : DataTableNames(W.FILE_PATH, false)) {
+    // Read first: a table of any layout is copied as it is.
+    const TTableFileContent content = ReadTableFile(W.FILE_PATH + name);
+    const QString copy = target.filePath(name);
+    if (QFile::exists(copy) && !AskReplace(copy)) continue;
+    WriteTableFile(copy, content);
+  }
+}
+
+QString TBackupRestore::CollectRestoreSet(const QString& folder,
+                                          std::vector<TRestoreItem>& items) const {
+  const auto read = [&items](const QString& source, const QString& target, bool record,
+                             const std::function<bool(const QVector<TFieldDef>&)>& layoutFits) {
+    TRestoreItem item{source, target, {}, record};
+    try {
+      item.Content = ReadTableFile(source);
+    } catch (const EDatabaseError& e) {
+      return MessageOf(e);
+    }
+    if (!layoutFits(item.Content.FieldDefs))
+      return QStringLiteral("The file \"%1\" is not a table of the expected layout.").arg(source);
+    items.push_back(std::move(item));
+    return QString();
+  };
+
+  const std::vector<TRecordFile> records = RecordFiles();
+  const std::vector<QVector<TFieldDef>> layouts = {Header::Fields(), Variables::Fields(),
+                                                   Links::Fields(), Options::Fields()};
+  for (size_t i = 0; i < records.size(); ++i) {
+    const QString source = FindFileAnyCase(folder, records[i].BackupName);
+    if (!QFile::exists(source)) continue;  // a file missing from the backup is not restored
+    const QString target = FindFileAnyCase(W.ROOTPATH, records[i].WorkingName);
+    // The options are restored only over an options file of this folder.
+    if (records[i].Live == W.ClientDataSet4 && !QFile::exists(target)) continue;
+    const QVector<TFieldDef>& layout = layouts[i];
+    const QString fault =
+        read(source, target, records[i].Live != W.ClientDataSet4,
+             [&layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); });
+    if (!fault.isEmpty()) return fault;
+  }
+  const QDir dir(folder);
+  for (const QString& name : DataTableNames(folder, true)) {
+    const QString fault = read(dir.filePath(name), W.FILE_PATH + name, false, DataTableLayout);
+    if (!fault.isEmpty()) return fault;
+  }
+  return QString();
+}
+
+void TBackupRestore::RestoreFiles(const QString& folder) {
+  std::vector<TRestoreItem> items;
+  const QString fault = CollectRestoreSet(folder, items);
+  if (!fault.isEmpty()) {
+    Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  std::vector<TRestoreItem> chosen;
+  for (TRestoreItem& item : items)
+    if (!QFile::exists(item.Target) || AskReplace(item.Target)) chosen.push_back(std::move(item));
+  if (chosen.empty()) return;
+  PutInPlace(chosen);
+}
+
+void TBackupRestore::PutInPlace(std::vector<TRestoreItem>& items) {
+  std::vector<QString> written;
+  const auto dropWritten = [&written] {
+    for (const QString& pending : written) QFile::remove(pending);
+  };
+  bool records = false;
+  try {
+    for (const TRestoreItem& item : items) {
+      WriteTableFile(item.Target + kPendingSuffix, item.Content);
+      written.push_back(item.Target + kPendingSuffix);
+      records = records || item.RecordFile;
+    }
+    if (records) {
+      // Closing writes what the tables hold; the restored files replace it next.
+      for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2,
+                             W.ClientDataSet2b, W.ClientDataSet3})
+        t->Close();
+    }
+  } catch (...) {
+    dropWritten();
+    throw;
+  }
+  // The open data table of the Data tab is to be closed here before its file is replaced.
+  QStringList failed;
+  for (const TRestoreItem& item : items) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path((item.Target + kPendingSuffix).toStdU16String()),
+                            std::filesystem::path(item.Target.toStdU16String()), error);
+    if (error) failed << item.Target;
+  }
+  if (records) {
+    W.SKIP_FLG = true;
+    W.TreeView1->clear();
+    for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
+    W.OpenHeaderFile();
+    W.OpenVariableFile();
+    W.OpenMatchFile();
+    W.NEEDSAVE_FLG = false;
+    if (QTreeWidgetItem* item = W.TreeView1->topLevelItem(W.TREE_INDEX)) {
+      W.TreeView1->setCurrentItem(item);
+      W.TreeView1Click();
+    }
+  }
+  if (W.ClientDataSet1->Active() && !W.ClientDataSet1->IsEmpty())
+    W.OpenDataTable(W.ClientDataSet1->AsString(Header::FileName));
+  if (!failed.isEmpty()) {
+    dropWritten();
+    throw EInOutError(QStringLiteral("Cannot replace the file \"%1\".").arg(failed.join(", ")));
+  }
+}
+
+}  // namespace quillfer

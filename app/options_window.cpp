@@ -1,0 +1,495 @@
+#include "app/options_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFontComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/backup_restore.h"
+#include "app/data_folder.h"
+#include "app/equation_tree_item.h"
+#include "app/help_window.h"
+#include "app/main_window.h"
+#include "app/options_file.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+namespace {
+
+enum TTab { kStyles = 0, kGeneral = 1, kShare = 2, kBackup = 3 };
+
+template <typename T>
+T* Sized(T* control, int pixelSize, const QString& hint = QString()) {
+  QFont font = control->font();
+  font.setPixelSize(pixelSize);
+  control->setFont(font);
+  if (!hint.isEmpty()) control->setToolTip(hint);
+  return control;
+}
+
+}  // namespace
+
+const QStringList& StyleFileNames() {
+  static const QStringList names = {"Air.Style",
+                                    "Amakrits.Style",
+                                    "AquaGraphite.style",
+                                    "Blend.Style",
+                                    "Dark.style",
+                                    "BlackLarge.style",
+                                    "BlueLarge.style",
+                                    "GreenLarge.style",
+                                    "GoldenGraphite.style",
+                                    "Copper.Style",
+                                    "MaterialOxfordBlue.Style",
+                                    "Light.Style",
+                                    "BeigeGreen.Style",
+                                    "MaterialOxfordBlueSE.Style",
+                                    "Win10ModernGreen.Style",
+                                    "RubyGraphite.style",
+                                    "GrayGraphite.Style",
+                                    "CoralCrystal.Style",
+                                    "CoralDark.Style",
+                                    "EmeraldCrystal.Style",
+                                    "EmeraldDark.Style",
+                                    "Diamond.Style",
+                                    "Jet.Style",
+                                    "Radiant.Style",
+                                    "Sterling.Style",
+                                    "Vapor.Style",
+                                    "Transparent.Style",
+                                    "Blue.Style",
+                                    "Gray.Style",
+                                    "Green.Style",
+                                    "Purple.Style",
+                                    "Modern.Style",
+                                    "Calypso.Style",
+                                    "PuertoRico.Style",
+                                    "Stellar.Style",
+                                    "WedgewoodLight.Style"};
+  return names;
+}
+
+QString PictureFilter() {
+  return QStringLiteral(
+      "Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|Tif | "
+      "*.tif;|Wmf | *.wmf;|All Files | *.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmf");
+}
+
+QString DialogFilter(const QString& pairs) {
+  const QStringList parts = pairs.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QStringList patterns = parts[i + 1].trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')');
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+TSetOptions1::TSetOptions1(TQuillfer1& window)
+    : QWidget(&window, Qt::Window), W(window), FBackup(std::make_unique<TBackupRestore>(window)) {
+  CreateControls();
+  ConnectHandlers();
+  RunHandler([this] { FormCreate(); });
+}
+
+TSetOptions1::~TSetOptions1() = default;
+
+void TSetOptions1::CreateControls() {
+  setWindowTitle(QStringLiteral("Options for Quillfer"));
+  resize(544, 636);
+  auto* page = new QVBoxLayout(this);
+
+  TabControl1 = new QTabWidget(this);
+  TabControl1->setTabPosition(QTabWidget::South);
+  TabControl1->setStyleSheet(
+      QStringLiteral("QTabBar::tab { min-width: 120px; height: 31px; font-size: 14px; }"));
+  TabItemStyles = new QWidget;
+  TabItemGeneral = new QWidget;
+  TabItemShare = new QWidget;
+  TabItemBackup = new QWidget;
+  TabControl1->addTab(TabItemStyles, QStringLiteral("Styles"));
+  TabControl1->addTab(TabItemGeneral, QStringLiteral("General"));
+  TabControl1->addTab(TabItemShare, QStringLiteral("Share"));
+  TabControl1->addTab(TabItemBackup, QStringLiteral("Backup / Restore"));
+  page->addWidget(TabControl1, 1);
+
+  // -- Styles
+  auto* styles = new QVBoxLayout(TabItemStyles);
+  ListBox1 = new QListWidget(TabItemStyles);
+  ListBox1->addItems(StyleFileNames());
+  styles->addWidget(ListBox1);
+
+  CreateGeneralTab();
+
+  // -- Share: the LAN share page goes in here.
+  auto* share = new QVBoxLayout(TabItemShare);
+  // The share page goes below the heading and takes the rest of the tab.
+  share->addWidget(
+      Sized(new QLabel(QStringLiteral("Local Area Network Services"), TabItemShare), 16), 0,
+      Qt::AlignTop);
+
+  CreateBackupTab();
+
+  auto* buttons = new QHBoxLayout;
+  SaveBtn = Sized(new QPushButton(QStringLiteral("Save"), this), 14,
+                  QStringLiteral("Save Changes per Options Tab"));
+  HelpBtn =
+      Sized(new QPushButton(QStringLiteral("Help"), this), 14, QStringLiteral("Help with Options"));
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(HelpBtn);
+  buttons->addStretch(1);
+  page->addLayout(buttons);
+}
+
+void TSetOptions1::CreateGeneralTab() {
+  auto* grid = new QGridLayout(TabItemGeneral);
+  grid->setColumnStretch(1, 1);
+  int row = 0;
+  const auto caption = [this, grid, &row](const QString& text, QWidget* control,
+                                          QWidget* extra = nullptr) {
+    auto* label = Sized(new QLabel(text, TabItemGeneral), 14);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(label, row, 0);
+    if (extra) {
+      auto* pair = new QHBoxLayout;
+      pair->addWidget(control, 1);
+      pair->addWidget(extra);
+      grid->addLayout(pair, row, 1);
+    } else {
+      grid->addWidget(control, row, 1);
+    }
+    ++row;
+    return label;
+  };
+  const auto spin = [this](int low, int high, int value, const QString& hint) {
+    auto* box = Sized(new QSpinBox(TabItemGeneral), 14, hint);
+    box->setRange(low, high);
+    box->setValue(value);
+    return box;
+  };
+
+  Edit1 = Sized(new QLineEdit(TabItemGeneral), 14,
+                QStringLiteral("Double Click to Select Icon or Picture File from Computer"));
+  caption(QStringLiteral("Use Icon for Items:"), Edit1);
+  Edit2 = Sized(new QLineEdit(TabItemGeneral), 14,
+                QStringLiteral("Double Click to Select the Folder for Data Files"));
+  Label2 = caption(QStringLiteral("Location for Detail Files:"), Edit2);
+  CMBFILE2 = Sized(new QComboBox(TabItemGeneral), 14,
+                   QStringLiteral("Select Equation File to load on App Startup"));
+  ClearBtn = Sized(new QPushButton(QStringLiteral("Clear"), TabItemGeneral), 14,
+                   QStringLiteral("Do not load any Brannock Files at startup"));
+  caption(QStringLiteral("Load Equation File when Starting App:"), CMBFILE2, ClearBtn);
+  SpinBox1 = spin(50, 250, 100, QStringLiteral("Select Height of Brannock Item"));
+  caption(QStringLiteral("Select Height of Item:"), SpinBox1);
+  SpinBox2 = spin(12, 40, 25, QStringLiteral("Select Font Size of Brannock Item"));
+  caption(QStringLiteral("Select Font Size for Item:"), SpinBox2);
+  CMBFONTCLR = Sized(new QComboBox(TabItemGeneral), 14,
+                     QStringLiteral("Select Font Color of Brannock Item"));
+  for (const QString& name : QColor::colorNames()) {
+    const QColor colour = QColor::fromString(name);
+    QPixmap swatch(14, 14);
+    swatch.fill(colour);
+    CMBFONTCLR->addItem(QIcon(swatch), name, QVariant::fromValue(colour.rgba()));
+  }
+  CMBFONTCLR->setCurrentIndex(ColorIndex(QColor(Qt::black).rgba()));
+  caption(QStringLiteral("Select Font Color for Item:"), CMBFONTCLR);
+  TMSFMXFontNamePicker1 = Sized(new QFontComboBox(TabItemGeneral), 14);
+  TMSFMXFontNamePicker1->view()->setMinimumWidth(200);
+  caption(QStringLiteral("Select Font Name for Item:"), TMSFMXFontNamePicker1);
+  SpinBox3 = spin(2, 7, 5, QStringLiteral("Select Font Size for Printouts:"));
+  caption(QStringLiteral("Select Font Size for Printout:"), SpinBox3);
+  CHKQKSTRT = Sized(new QCheckBox(QStringLiteral("Show Quick Tips at Start up."), TabItemGeneral),
+                    14, QStringLiteral("Show Quick Tips at Start Up."));
+  grid->addWidget(CHKQKSTRT, row++, 1);
+  grid->setRowStretch(row, 1);
+}
+
+void TSetOptions1::CreateBackupTab() {
+  auto* page = new QVBoxLayout(TabItemBackup);
+  GroupBox1 =
+      Sized(new QGroupBox(QStringLiteral(" Backup or Restore All Files "), TabItemBackup), 16);
+  auto* choices = new QVBoxLayout(GroupBox1);
+  RDBACKREST1 = Sized(new QRadioButton(QStringLiteral("Backup All Brannock Files"), GroupBox1), 15);
+  RDBACKREST2 = Sized(new QRadioButton(QStringLiteral("Restore Brannock Files"), GroupBox1), 15);
+  RDBACKREST1->setChecked(true);
+  choices->addWidget(RDBACKREST1);
+  choices->addWidget(RDBACKREST2);
+  page->addWidget(GroupBox1);
+  BackRestBtn = Sized(new QPushButton(QStringLiteral("Backup"), TabItemBackup), 14);
+  auto* row = new QHBoxLayout;
+  row->addWidget(BackRestBtn);
+  row->addStretch(1);
+  page->addLayout(row);
+  Panel1 = new QWidget(TabItemBackup);
+  auto* panel = new QVBoxLayout(Panel1);
+  auto* copying = Sized(new QLabel(QStringLiteral("Copying Files"), Panel1), 16);
+  copying->setAlignment(Qt::AlignCenter);
+  panel->addWidget(copying);
+  Panel1->hide();
+  page->addWidget(Panel1);
+  page->addStretch(1);
+}
+
+void TSetOptions1::ConnectHandlers() {
+  connect(ListBox1, &QListWidget::itemClicked, this, Guarded(this, &TSetOptions1::ListBox1Click));
+  connect(CMBFILE2, &QComboBox::currentIndexChanged, this,
+          Guarded(this, &TSetOptions1::CMBFILE2Change));
+  connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TSetOptions1::ClearBtnClick));
+  connect(SpinBox1, &QSpinBox::valueChanged, this, Guarded(this, &TSetOptions1::SpinBox1Change));
+  connect(SpinBox2, &QSpinBox::valueChanged, this, Guarded(this, &TSetOptions1::SpinBox2Change));
+  connect(SpinBox3, &QSpinBox::valueChanged, this, Guarded(this, &TSetOptions1::SpinBox3Change));
+  connect(CMBFONTCLR, &QComboBox::currentIndexChanged, this,
+          Guarded(this, &TSetOptions1::CMBFONTCLRChange));
+  // A font the user picks; a name shown at opening that the system lacks is not replaced.
+  connect(TMSFMXFontNamePicker1, &QComboBox::activated, this,
+          Guarded(this, &TSetOptions1::TMSFMXFontNamePicker1FontNameSelected));
+  connect(CHKQKSTRT, &QCheckBox::toggled, this, Guarded(this, &TSetOptions1::CHKQKSTRTChange));
+  connect(SaveBtn, &QPushButton::clicked, this, Guarded(this, &TSetOptions1::SaveBtnClick));
+  connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TSetOptions1::HelpBtnClick));
+  connect(RDBACKREST1, &QRadioButton::toggled, this,
+          Guarded(this, &TSetOptions1::RDBACKREST1Change));
+  connect(RDBACKREST2, &QRadioButton::toggled, this,
+          Guarded(this, &TSetOptions1::RDBACKREST2Change));
+  connect(BackRestBtn, &QPushButton::clicked, this, Guarded(this, &TSetOptions1::BackRestBtnClick));
+  Edit1->installEventFilter(this);
+  Edit2->installEventFilter(this);
+}
+
+int TSetOptions1::ColorIndex(quint32 argb) {
+  const int found = CMBFONTCLR->findData(QVariant::fromValue(argb));
+  if (found >= 0) return found;
+  const QColor colour = QColor::fromRgba(argb);
+  QPixmap swatch(14, 14);
+  swatch.fill(colour);
+  CMBFONTCLR->addItem(QIcon(swatch), colour.name(QColor::HexArgb), QVariant::fromValue(argb));
+  return CMBFONTCLR->count() - 1;
+}
+
+// -- window events
+
+void TSetOptions1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Each opening fills the controls anew; the window's return from a minimised state does not.
+  if (!event->spontaneous()) RunHandler([this] { FormShow(); });
+}
+
+void TSetOptions1::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) RunHandler([this] { FormClose(); });
+}
+
+bool TSetOptions1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == Edit1) RunHandler([this] { Edit1DblClick(); });
+    if (watched == Edit2) RunHandler([this] { Edit2DblClick(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// -- handlers
+
+void TSetOptions1::FormCreate() { HLDFILTER_INDEX = 5; }
+
+void TSetOptions1::FormShow() {
+  SKIP_FLG = true;
+  FIRST_TIME_FLG = true;
+  Edit1->setText(W.ICON_PATH);
+  Edit2->setText(W.FILE_PATH);
+  // The share page shows LOCAL_USER in its user name box here.
+  HLDFOLDER = W.ROOTPATH + W.FILE_DELIM + QStringLiteral("Bmps");
+  CMBFILE2->clear();
+  // The share page fills its share tree here (FillShareTree), in the order of the equation list.
+  int startUp = -1;
+  for (int i = 0; i < W.CMBFILE->count(); ++i) {
+    CMBFILE2->addItem(W.CMBFILE->itemText(i));
+    if (W.CMBFILE->itemText(i) == W.START_EQUATN) startUp = i;
+  }
+  if (CMBFILE2->count() > 0) CMBFILE2->setCurrentIndex(startUp);
+  SpinBox1->setValue(W.TREEITEM_HEIGHT);
+  SpinBox2->setValue(W.FONT_SIZE);
+  SpinBox3->setValue(static_cast<int>(std::lround(W.MULTPLYFONT.toDouble())));
+  CMBFONTCLR->setCurrentIndex(ColorIndex(W.FONT_COLOR));
+  const int font = TMSFMXFontNamePicker1->findText(W.FONT_NAME, Qt::MatchFixedString);
+  if (font >= 0)
+    TMSFMXFontNamePicker1->setCurrentIndex(font);
+  else
+    TMSFMXFontNamePicker1->setEditText(W.FONT_NAME);
+  CHKQKSTRT->setChecked(W.RUNQKSTRT_FLG);
+  TabControl1->setCurrentIndex(kGeneral);
+  // The share page's Send button is enabled here.
+  SKIP_FLG = false;
+  RFRSHTREE_FLG = false;
+  W.FRMOPTIONS_FLG = true;
+}
+
+void TSetOptions1::FormClose() { W.FRMOPTIONS_FLG = false; }
+
+void TSetOptions1::ListBox1Click() {
+  QListWidgetItem* item = ListBox1->currentItem();
+  if (!item) return;
+  const QString name = item->text();
+  const QString path = W.STYLE_PATH + name;
+  if (QFile::exists(path)) ApplyStyleFile(path);
+  W.STYLE_NAME = name;
+}
+
+void TSetOptions1::Edit1DblClick() {
+  W.WKFILTER = PictureFilter();
+  int index = HLDFILTER_INDEX;
+  const QString picked = Dialogs().GetOpenFileNameIn(DialogFilter(W.WKFILTER), HLDFOLDER, index);
+  if (picked.isEmpty()) return;
+  Edit1->setText(picked);
+  W.ICON_PATH = picked;
+  HLDFOLDER = picked.left(picked.lastIndexOf(W.FILE_DELIM2) + 1);
+  HLDFILTER_INDEX = index;
+}
+
+void TSetOptions1::Edit2DblClick() {
+  const QString folder =
+      Dialogs().GetExistingDirectory(QStringLiteral("Select Folder for Data Files"));
+  if (!folder.isEmpty()) Edit2->setText(WithTrailingDelimiter(folder));
+}
+
+void TSetOptions1::CMBFILE2Change() {
+  if (W.SKIP_FLG || SKIP_FLG) return;
+  if (CMBFILE2->count() > 0 && CMBFILE2->currentIndex() >= 0)
+    W.START_EQUATN = CMBFILE2->currentText();
+  FIRST_TIME_FLG = false;
+}
+
+void TSetOptions1::ClearBtnClick() {
+  W.START_EQUATN.clear();
+  const bool skip = SKIP_FLG;
+  SKIP_FLG = true;
+  CMBFILE2->setCurrentIndex(-1);
+  SKIP_FLG = skip;
+}
+
+void TSetOptions1::SpinBox1Change() {
+  W.TREEITEM_HEIGHT = SpinBox1->value();
+  RFRSHTREE_FLG = true;
+}
+
+void TSetOptions1::SpinBox2Change() {
+  W.FONT_SIZE = SpinBox2->value();
+  RFRSHTREE_FLG = true;
+}
+
+void TSetOptions1::SpinBox3Change() { W.MULTPLYFONT = static_cast<double>(SpinBox3->value()); }
+
+void TSetOptions1::CMBFONTCLRChange() {
+  if (CMBFONTCLR->currentIndex() < 0) return;
+  W.FONT_COLOR = CMBFONTCLR->currentData().toUInt();
+  RFRSHTREE_FLG = true;
+}
+
+void TSetOptions1::TMSFMXFontNamePicker1FontNameSelected() {
+  W.FONT_NAME = TMSFMXFontNamePicker1->currentText();
+  RFRSHTREE_FLG = true;
+}
+
+void TSetOptions1::CHKQKSTRTChange() { W.RUNQKSTRT_FLG = CHKQKSTRT->isChecked(); }
+
+void TSetOptions1::SaveBtnClick() {
+  if (TabControl1->currentIndex() == kGeneral) {
+    // A data folder that is missing here or cannot be written to is refused, and nothing saved.
+    const QString folder = Edit2->text().trimmed();
+    if (!DataFolderUsable(folder)) {
+      Dialogs().MessageDlg(DataFolderRefusal(folder), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    W.ICON_PATH = Edit1->text();
+    W.FILE_PATH = WithTrailingDelimiter(QDir::cleanPath(QDir(W.ROOTPATH).absoluteFilePath(folder)));
+  }
+  // On the Share tab, LOCAL_USER takes the share page's user name here.
+  W.UpDateOptionsFile();
+  if (RFRSHTREE_FLG) {
+    W.LoadCMBFILE();
+    W.FRMOPTNS_FLG = false;
+    W.GetMatchData(2);
+    W.SetGridProperties();
+    RFRSHTREE_FLG = false;
+    // The rebuilt tree and the list show the current equation again.
+    const QString current = W.ClientDataSet1->Active() && !W.ClientDataSet1->IsEmpty()
+                                ? W.ClientDataSet1->AsString(records::Header::FileName)
+                                : QString();
+    const int position = W.FindFileNameIndex(current);
+    if (QTreeWidgetItem* item = position >= 0 ? W.TreeView1->topLevelItem(position) : nullptr) {
+      const bool skip = W.SKIP_FLG;
+      W.SKIP_FLG = true;
+      W.TreeView1->setCurrentItem(item);
+      W.CMBFILE->setCurrentIndex(position);
+      W.TREE_INDEX = position;
+      W.SKIP_FLG = skip;
+    }
+  }
+  close();
+}
+
+void TSetOptions1::HelpBtnClick() {
+  W.FRMOPTIONS_FLG = true;
+  W.HelpWin1->Open();
+}
+
+void TSetOptions1::RDBACKREST1Change() {
+  if (RDBACKREST1->isChecked()) BackRestBtn->setText(QStringLiteral("Backup"));
+}
+
+void TSetOptions1::RDBACKREST2Change() {
+  if (RDBACKREST2->isChecked()) BackRestBtn->setText(QStringLiteral("Restore"));
+}
+
+void TSetOptions1::Copying(const std::function<void()>& work) {
+  Panel1->show();
+  Panel1->repaint();
+  try {
+    work();
+  } catch (...) {
+    Panel1->hide();
+    throw;
+  }
+  Panel1->hide();
+}
+
+void TSetOptions1::BackRestBtnClick() {
+  if (TabControl1->currentIndex() != kBackup) return;
+  const bool backup = RDBACKREST1->isChecked();
+  const QString folder = Dialogs().GetExistingDirectory(
+      backup ? QStringLiteral("Select Folder, Drive or Device to Backup Equation Files")
+             : QStringLiteral("Select Folder, Drive or Device from Equation Files to Restore."));
+  if (folder.isEmpty()) return;
+  WKFOLDER = folder.endsWith(W.FILE_DELIM2) && folder.size() > 1 ? folder.chopped(1) : folder;
+  if (backup)
+    Copying([this] { BackupFiles(); });
+  else
+    Copying([this] { RestoreFiles(); });
+}
+
+void TSetOptions1::BackupFiles() { FBackup->BackupFiles(WKFOLDER); }
+void TSetOptions1::BackupDataTables() { FBackup->BackupDataTables(WKFOLDER); }
+void TSetOptions1::RestoreFiles() { FBackup->RestoreFiles(WKFOLDER); }
+
+}  // namespace quillfer

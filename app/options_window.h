@@ -1,0 +1,129 @@
+// The options window "Options for Quillfer": the style, the look of the equation tree's items,
+// the start-up equation, the print factor, the start-up tips, the data folder, the LAN page and
+// backup and restore. Most controls write their main-window field the moment they change; Save
+// writes every setting into the options file and rebuilds the tree when its look changed. Shown
+// modeless by the main window's Options button.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace quillfer {
+
+class TBackupRestore;
+class TQuillfer1;
+
+// The 36 style files the Styles tab lists, by file name in the styles folder.
+const QStringList& StyleFileNames();
+
+// The picture dialog's filter as the options hold it in WKFILTER ("Bitmap | *.bmp;|Icon | ...").
+QString PictureFilter();
+// That filter as the file dialog takes it ("Bitmap (*.bmp);;Icon (*.ico);;...").
+QString DialogFilter(const QString& pairs);
+
+class TSetOptions1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TSetOptions1(TQuillfer1& window);
+  ~TSetOptions1() override;
+
+  bool FIRST_TIME_FLG = false;  // set at opening; cleared by the first change of CMBFILE2
+  bool SKIP_FLG = false;        // the controls are being filled; change handlers that test it wait
+  bool RFRSHTREE_FLG = false;   // the look of the tree items changed; Save rebuilds the tree
+  QString WKFOLDER;             // folder of the latest backup or restore, without a delimiter
+  QString HLDFOLDER;            // folder the picture dialog opens in
+  int HLDFILTER_INDEX = 0;      // 1-based filter the picture dialog opens with
+
+  // -- controls
+  QTabWidget* TabControl1 = nullptr;  // tabs at the bottom: Styles, General, Share, Backup
+  QWidget* TabItemStyles = nullptr;
+  QWidget* TabItemGeneral = nullptr;
+  // The LAN page: its share page (users, Connect, Send, the user name, the share tree) is
+  // placed into this page.
+  QWidget* TabItemShare = nullptr;
+  QWidget* TabItemBackup = nullptr;
+  QPushButton* SaveBtn = nullptr;  // "Save": writes every setting, rebuilds the tree if needed
+  QPushButton* HelpBtn = nullptr;  // "Help": the help window at the options page
+  // Styles tab
+  QListWidget* ListBox1 = nullptr;  // the style files; a click applies one
+  // General tab
+  QLineEdit* Edit1 = nullptr;       // ICON_PATH; a double click opens the picture dialog
+  QLabel* Label2 = nullptr;         // caption of Edit2
+  QLineEdit* Edit2 = nullptr;       // FILE_PATH, the data folder; checked before it is taken
+  QComboBox* CMBFILE2 = nullptr;    // the start-up equation, from the main window's list
+  QPushButton* ClearBtn = nullptr;  // "Clear": no start-up equation
+  QSpinBox* SpinBox1 = nullptr;     // TREEITEM_HEIGHT, 50 to 250
+  QSpinBox* SpinBox2 = nullptr;     // FONT_SIZE, 12 to 40
+  QComboBox* CMBFONTCLR = nullptr;  // FONT_COLOR, named colours
+  QFontComboBox* TMSFMXFontNamePicker1 = nullptr;  // FONT_NAME
+  QSpinBox* SpinBox3 = nullptr;                    // MULTPLYFONT, 2 to 7
+  QCheckBox* CHKQKSTRT = nullptr;                  // RUNQKSTRT_FLG
+  // Backup / Restore tab
+  QGroupBox* GroupBox1 = nullptr;
+  QRadioButton* RDBACKREST1 = nullptr;  // backup
+  QRadioButton* RDBACKREST2 = nullptr;  // restore
+  QPushButton* BackRestBtn = nullptr;   // "Backup" or "Restore"
+  QWidget* Panel1 = nullptr;            // "Copying Files", shown while files are copied
+
+  // Position of a colour in CMBFONTCLR, added as "#AARRGGBB" when it is not a named one.
+  int ColorIndex(quint32 argb);
+
+  // -- backup and restore, over WKFOLDER
+  void BackupFiles();
+  void BackupDataTables();
+  void RestoreFiles();
+
+ public slots:
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void ListBox1Click();
+  void Edit1DblClick();
+  void Edit2DblClick();
+  void CMBFILE2Change();
+  void ClearBtnClick();
+  void SpinBox1Change();
+  void SpinBox2Change();
+  void SpinBox3Change();
+  void CMBFONTCLRChange();
+  void TMSFMXFontNamePicker1FontNameSelected();
+  void CHKQKSTRTChange();
+  void SaveBtnClick();
+  void HelpBtnClick();
+  void RDBACKREST1Change();
+  void RDBACKREST2Change();
+  void BackRestBtnClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateGeneralTab();
+  void CreateBackupTab();
+  void ConnectHandlers();
+  // Shows "Copying Files" while the work runs.
+  void Copying(const std::function<void()>& work);
+
+  TQuillfer1& W;
+  std::unique_ptr<TBackupRestore> FBackup;
+};
+
+}  // namespace quillfer

@@ -1,0 +1,230 @@
+#include "app/help_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "app/help_texts.h"
+#include "app/options_window.h"
+#include "app/sort_window.h"
+#include "app/tips_window.h"
+#include "tree_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+class HelpTest : public TreeFixture {
+ protected:
+  THelpWin1& Help() { return *Window->HelpWin1; }
+  TQuikStart1& Tips() { return *Window->QuikStart1; }
+  // A saved equation and an options record, which enables the Options button.
+  TQuillfer1& StartOnAnEquation(const QVariantMap& options = {{Options::StyleName, "Air.Style"}}) {
+    Write({EquationRecord(1, "Area", "l*w")}, {VariableRecord(1, "Area", "l", 2)}, {}, options);
+    return Open();
+  }
+  static QString HelpPage(int page) {
+    const TPageLines range = HelpPages[static_cast<size_t>(page - 1)];
+    return HelpLines().mid(range.First, range.Last - range.First + 1).join('\n');
+  }
+  static QString TipPage(int page) {
+    const TPageLines range = TipPages[static_cast<size_t>(page - 1)];
+    return TipLines().mid(range.First, range.Last - range.First + 1).join('\n');
+  }
+  static QString Screenshots() {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+    QDir().mkpath(folder);
+    return folder;
+  }
+};
+
+TEST_F(HelpTest, HelpOpensAtThePageOfWhatTheUserIsDoing) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TQuillfer1&)> Ask;
+    int Page;
+  };
+  const std::vector<TCase> cases = {
+      {"Equations tab", [](TQuillfer1& w) { w.HelpBtn->click(); }, 1},
+      {"Data tab",
+       [](TQuillfer1& w) {
+         w.TabControl1->setCurrentWidget(w.TabItem2);
+         w.HelpBtn2Click();
+       },
+       5},
+      {"Graphs tab",
+       [](TQuillfer1& w) {
+         w.TabControl1->setCurrentWidget(w.TabItem3);
+         w.HelpBtn3Click();
+       },
+       6},
+      {"sort window",
+       [](TQuillfer1& w) {
+         w.SortSelct1->HelpBtnClick();  // sets the sort window's flag
+         w.HelpBtnClick();
+       },
+       4},
+      {"options window",
+       [](TQuillfer1& w) {
+         w.OptnBtn->click();
+         w.SetOptions1->HelpBtn->click();
+       },
+       9},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = StartOnAnEquation();
+    c.Ask(w);
+    EXPECT_TRUE(Help().isVisible());
+    EXPECT_EQ(Help().windowTitle(), QStringLiteral("Help with Mirelle"));
+    EXPECT_EQ(Help().Page(), c.Page);
+    EXPECT_EQ(Help().Memo1->toPlainText(), HelpPage(c.Page));
+    CloseWindow();
+  }
+}
+
+TEST_F(HelpTest, AShowingWindowKeepsItsPageUnlessOpenedAtAContext) {
+  TQuillfer1& w = StartOnAnEquation();
+  w.HelpBtn->click();
+  w.TabControl1->setCurrentWidget(w.TabItem2);
+  w.HelpBtn2Click();
+  EXPECT_EQ(Help().Page(), 1) << "the page is chosen when the window becomes visible";
+  Help().OpenAt(THelpContext::Data);
+  EXPECT_EQ(Help().Page(), 5);
+  Help().OpenAt(THelpContext::Sort);
+  EXPECT_EQ(Help().Memo1->toPlainText(), HelpPage(4));
+  Help().close();
+  w.HelpBtn->click();
+  EXPECT_EQ(Help().Page(), 5) << "shown anew from the Data tab";
+}
+
+TEST_F(HelpTest, ContentsListOpensEachPageAndItsButtonShowsAndHidesIt) {
+  StartOnAnEquation();
+  Window->HelpBtn->click();
+  EXPECT_FALSE(Help().ListBox1->isVisible());
+  Help().ContBtn->click();
+  EXPECT_TRUE(Help().ListBox1->isVisible());
+  EXPECT_EQ(Help().ContBtn->text(), QStringLiteral("Contents Off"));
+  ASSERT_EQ(Help().ListBox1->count(), 10);
+  EXPECT_EQ(Help().ListBox1->item(0)->text(),
+            QStringLiteral("Create and Edit Calculator Equations"));
+  EXPECT_EQ(Help().ListBox1->item(9)->text(), QStringLiteral("About Quillfer"));
+  for (int entry : {2, 9, 0}) {
+    QListWidgetItem* item = Help().ListBox1->item(entry);
+    QTest::mouseClick(Help().ListBox1->viewport(), Qt::LeftButton, {},
+                      Help().ListBox1->visualItemRect(item).center());
+    EXPECT_EQ(Help().Page(), entry + 1);
+    EXPECT_EQ(Help().Memo1->toPlainText(), HelpPage(entry + 1));
+    EXPECT_TRUE(Help().ListBox1->isVisible()) << "the list stays open";
+  }
+  EXPECT_EQ(HelpPage(3), HelpLines().mid(34, 15).join('\n')) << "entry 2 is lines 34 to 48";
+  Help().ContBtn->click();
+  EXPECT_FALSE(Help().ListBox1->isVisible());
+  EXPECT_EQ(Help().ContBtn->text(), QStringLiteral("Contents"));
+
+  Help().Memo1DragDrop(QPoint(120, 200));
+  EXPECT_EQ(Help().ListBox1->pos(), QPoint(170, 200));
+  Help().ShowHelpPage(11);
+  EXPECT_TRUE(Help().Memo1->toPlainText().isEmpty());
+}
+
+TEST_F(HelpTest, HelpAndTipTextsKeepEachPageWithinItsLines) {
+  ASSERT_EQ(HelpLines().size(), 114);
+  for (int line = 107; line <= 113; ++line) EXPECT_TRUE(HelpLines()[line].isEmpty()) << line;
+  ASSERT_EQ(TipLines().size(), 57);
+  const auto check = [](const QStringList& lines, auto pages) {
+    for (size_t p = 1; p < pages.size(); ++p) {
+      EXPECT_TRUE(lines[pages[p].First].isEmpty()) << "page " << p + 1 << " begins blank";
+      EXPECT_FALSE(PageText(lines, pages, static_cast<int>(p + 1)).join("").isEmpty());
+    }
+    EXPECT_TRUE(lines.join(' ').contains("Quillfer"));
+  };
+  check(HelpLines(), HelpPages);
+  check(TipLines(), TipPages);
+}
+
+TEST_F(HelpTest, ZoomStepsStopAtAFloorAndACeiling) {
+  StartOnAnEquation();
+  Window->HelpBtn->click();
+  const QSize start = Help().size();
+  for (int i = 0; i < 40; ++i) QTest::mouseClick(Help().Memo1->viewport(), Qt::LeftButton);
+  EXPECT_EQ(Help().ZoomSteps(), THelpWin1::kMostSteps);
+  EXPECT_EQ(Help().size(), start + QSize(25, 25) * THelpWin1::kMostSteps);
+  EXPECT_EQ(Help().Memo1->font().pixelSize(), 48);
+  for (int i = 0; i < 60; ++i) Help().SizeBtn->click();
+  EXPECT_EQ(Help().ZoomSteps(), THelpWin1::kFewestSteps);
+  EXPECT_EQ(Help().size(), start + QSize(25, 25) * THelpWin1::kFewestSteps);
+  EXPECT_EQ(Help().Memo1->font().pixelSize(), 8);
+  Help().close();
+  Window->HelpBtn->click();
+  EXPECT_EQ(Help().ZoomSteps(), THelpWin1::kFewestSteps) << "the zoom is kept between showings";
+}
+
+TEST_F(HelpTest, TipsNextWrapsAroundAndBackStopsAtTheFirstPage) {
+  StartOnAnEquation({{Options::QuikStrt, true}});
+  ASSERT_TRUE(Tips().isVisible());
+  EXPECT_EQ(Tips().windowTitle(), QStringLiteral("Getting Started"));
+  EXPECT_EQ(Tips().Memo1->toPlainText(), TipPage(1));
+  Tips().PrevBtn->click();
+  EXPECT_EQ(Tips().WkIndex, 1);
+  for (int expected : {2, 3, 4, 5, 1, 2}) {
+    Tips().NextBtn->click();
+    EXPECT_EQ(Tips().WkIndex, expected);
+    EXPECT_EQ(Tips().Memo1->toPlainText(), TipPage(expected));
+  }
+  Tips().PrevBtn->click();
+  EXPECT_EQ(Tips().Memo1->toPlainText(), TipPage(1));
+  Tips().NextBtn->click();
+  Tips().CloseBtn->click();
+  EXPECT_FALSE(Tips().isVisible());
+  Window->ShowStartupTips();
+  EXPECT_EQ(Tips().WkIndex, 1) << "each showing starts at the first page";
+}
+
+TEST_F(HelpTest, StartUpTipsFollowTheOptionAndTheFirstRun) {
+  struct TCase {
+    const char* Name;
+    bool Saved;
+    QVariant QuikStrt;
+    bool Shown;
+  };
+  for (const TCase& c :
+       {TCase{"first run", false, QVariant(), true}, TCase{"asked for", true, true, true},
+        TCase{"not asked for", true, false, false}, TCase{"no setting", true, QVariant(), false}}) {
+    SCOPED_TRACE(c.Name);
+    if (c.Saved)
+      Write({EquationRecord(1, "Area", "l*w")}, {}, {},
+            c.QuikStrt.isNull() ? QVariantMap{{Options::StyleName, "Air.Style"}}
+                                : QVariantMap{{Options::QuikStrt, c.QuikStrt}});
+    StartWindow();
+    EXPECT_EQ(Tips().isVisible(), c.Shown);
+    CloseWindow();
+  }
+}
+
+// Screenshots of the options, help and tips windows as a user sees them.
+TEST_F(HelpTest, ScreenshotsOfTheOptionsHelpAndTipsWindows) {
+  TQuillfer1& w = StartOnAnEquation({{Options::QuikStrt, true}});
+  const QString folder = Screenshots();
+  EXPECT_TRUE(Tips().grab().save(folder + "tips_window.png"));
+  w.OptnBtn->click();
+  TSetOptions1& o = *w.SetOptions1;
+  for (QWidget* tab : {o.TabItemGeneral, o.TabItemStyles, o.TabItemShare, o.TabItemBackup}) {
+    o.TabControl1->setCurrentWidget(tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(o.grab().save(
+        folder + "options_" +
+        o.TabControl1->tabText(o.TabControl1->indexOf(tab)).split(' ').first().toLower() + ".png"));
+  }
+  o.HelpBtn->click();
+  Help().ContBtn->click();
+  EXPECT_TRUE(Help().grab().save(folder + "help_window.png"));
+}
+
+}  // namespace
+}  // namespace quillfer
