@@ -12,9 +12,9 @@ QString DataCellText(const QVariant& value, const TFieldDef& field) {
     case TFieldType::ftFloat: {
       QLocale locale;
       locale.setNumberOptions(QLocale::OmitGroupSeparator);
-      return field.Precision > 0
-                 ? locale.toString(value.toDouble(), 'g', field.Precision)
-                 : locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+      // Fifteen significant digits, as many as a double holds for sure: 0.1 + 0.05 shows
+      // 0.15, not the 0.15000000000000002 of its last bit.
+      return locale.toString(value.toDouble(), 'g', field.Precision > 0 ? field.Precision : 15);
     }
     case TFieldType::ftDateTime:
       return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
@@ -33,14 +33,13 @@ QString ColumnSumText(double value) {
   QString whole = fixed.left(point);
   QString fraction = fixed.mid(point + 1);
   while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-  if (whole == QLatin1String("0")) whole.clear();
   QString text;
   for (qsizetype i = 0; i < whole.size(); ++i) {
     if (i > 0 && (whole.size() - i) % 3 == 0) text += locale.groupSeparator();
     text += whole[i];
   }
   if (!fraction.isEmpty()) text += locale.decimalPoint() + fraction;
-  if (value < 0 && !text.isEmpty()) text.prepend(locale.negativeSign());
+  if (value < 0 && text != QLatin1String("0")) text.prepend(locale.negativeSign());
   return text;
 }
 

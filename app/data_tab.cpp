@@ -443,6 +443,7 @@ void TDataTab::AddColumnRow(bool mean) {
   }
   texts << (mean ? QStringLiteral("Mean") : QStringLiteral("Totals"));
   FModel->AddGridOnlyRow(texts);
+  W.StrGrid2->scrollToBottom();  // the new row in view
 }
 
 void TDataTab::ColmnTotalBtnClick() { AddColumnRow(false); }

@@ -78,6 +78,7 @@ void TDataTab::CreateControls(TQuillfer1& w) {
                        QStringLiteral("Print all Entrered and Calculated Data"), 87);
   w.CMBSORT = new QComboBox(strip);
   w.CMBSORT->setToolTip(QStringLiteral("Sort By Variable Column low to high"));
+  w.CMBSORT->setPlaceholderText(QStringLiteral("Sort By"));
   w.CMBSORT->setMinimumWidth(108);
   w.CMBSORT->setMaximumWidth(160);
   w.CMBSORT->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

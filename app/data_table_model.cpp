@@ -1,6 +1,7 @@
 #include "app/data_table_model.h"
 
 #include <QDateTime>
+#include <QFont>
 
 #include "app/data_cell_text.h"
 #include "app/equation_text.h"
@@ -98,6 +99,12 @@ QVariant TDataTableModel::data(const QModelIndex& index, int role) const {
     }
     return CellText(row, column);
   }
+  if (role == Qt::FontRole && row >= FRecordRows) {
+    // Totals and Mean stand out from the records.
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
   if (role == Qt::TextAlignmentRole && row < FRecordRows &&
       FTable->FieldDefs()[column].DataType == TFieldType::ftFloat)
     return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -130,6 +137,8 @@ bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, i
   QVariant stored;
   if (field.DataType == TFieldType::ftFloat) {
     const QString text = value.toString().trimmed();
+    // A cell left as it was shown keeps its stored value, all of its digits.
+    if (text == CellText(row, column)) return true;
     double number = 0.0;
     if (!text.isEmpty()) {
       if (!ReadValueText(text, number)) {

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +26,10 @@ TEST_F(DataTabFixture, ScreenshotOfTheDataTabWith25Rows) {
          VariableRecord(1, "Projectile Range", "g", 9.81)});
   QList<QVariantMap> rows;
   for (int r = 0; r < 25; ++r)
-    rows << QVariantMap{{"v", 5.0 + r * 2.5}, {"angle", 0.1 + r * 0.05}, {"g", 9.81}};
+    rows << QVariantMap{{"v", 5.0 + r * 2.5},
+                        {"angle", 0.1 + r * 0.05},
+                        {"g", 9.81},
+                        {"Date", QDateTime(QDate(2026, 3, 2), QTime(9, 30)).addSecs(r * 3700)}};
   WriteData("Projectile Range", {"v", "angle", "g"}, rows);
   TQuillfer1& w = Open();
   UseRowEngine([](const QMap<QString, double>& x) {
@@ -36,6 +40,8 @@ TEST_F(DataTabFixture, ScreenshotOfTheDataTabWith25Rows) {
   w.ColmnTotalBtn->click();
   w.ColMeanBtn->click();
   ASSERT_EQ(Grid()->rowCount(), 27);
+  EXPECT_EQ(Cell(1, "angle"), QStringLiteral("0.15")) << "no digits beyond a double's precision";
+  EXPECT_EQ(Cell(26, "angle"), QStringLiteral("0.7")) << "the mean keeps its leading zero";
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
   for (const QSize size : {QSize(1310, 775), QSize(920, 900)}) {
