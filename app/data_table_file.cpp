@@ -16,17 +16,42 @@ namespace quillfer {
 
 using records::DataTable::Extension;
 
+int DataColumnOf(const TTableStore& table, const QString& name) {
+  const auto& defs = table.FieldDefs();
+  for (int i = 0; i < defs.size(); ++i)
+    if (defs[i].Name == name) return i;
+  return -1;
+}
+
+void PostAndClose(TTableStore& table) {
+  if (table.Active()) table.CheckBrowseMode();
+  table.Close();
+}
+
 QString TDataTableFile::PathOf(const QString& name) const { return W.FILE_PATH + name + Extension; }
 
-void TDataTableFile::CreateDataTable(const QString& name) {
+void TDataTableFile::CheckCreate(const QString& name) const {
   RequireEquationName(name);
   const TGridVariables grid = ReadGridVariables(W.StrGrid1);
   if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
+}
+
+void TDataTableFile::Release(const QString& path) {
+  TTableStore& table = *W.ClientDataSet5;
+  if (table.FileName() == path) PostAndClose(table);
+}
+
+void TDataTableFile::CreateDataTable(const QString& name) {
+  CheckCreate(name);
+  const TGridVariables grid = ReadGridVariables(W.StrGrid1);
   const double result = W.ClientDataSet1->AsFloat(records::Header::EqntTotl);
 
-  TTableStore table;
-  table.SetFileName(PathOf(name));
-  if (!QFile::exists(table.FileName())) {
+  TTableStore& table = *W.ClientDataSet5;
+  const QString path = PathOf(name);
+  // Another equation's table is closed with its changes saved.
+  if (table.FileName() != path || !QFile::exists(path)) PostAndClose(table);
+  table.SetFileName(path);
+  if (!QFile::exists(path)) {
     QStringList columns;
     for (const TGridVariable& v : grid.Rows) columns << v.Name;
     table.SetFieldDefs(records::DataTable::Fields(columns));
@@ -37,35 +62,35 @@ void TDataTableFile::CreateDataTable(const QString& name) {
   table.SetIndexFieldNames(records::DataTable::Index);
   if (table.IsEmpty()) {
     table.Append();
-    table.SetValue(records::DataTable::Date, QDateTime::currentDateTime());
   } else {
     table.First();
     table.Edit();
   }
-  // Values go by position: variable r into column r + 1, the result after the last variable.
-  // A table made for other variables keeps its columns; only its number columns are written.
-  const auto put = [&table](int column, double value) {
-    if (column < table.FieldDefs().size() &&
-        table.FieldDefs()[column].DataType == TFieldType::ftFloat)
-      table.SetValue(column, value);
+  // Each value goes into the column of its variable's name, the result into Result; a table
+  // made for other variables keeps its columns and only those of a current name are written.
+  const auto put = [&table](const QString& column, double value) {
+    const int c = DataColumnOf(table, column);
+    if (c >= 0 && table.FieldDefs()[c].DataType == TFieldType::ftFloat) table.SetValue(c, value);
   };
-  const int n = static_cast<int>(grid.Rows.size());
-  for (int r = 0; r < n; ++r) put(r + 1, grid.Rows[static_cast<size_t>(r)].Value);
-  put(n + 1, result);
+  for (const TGridVariable& v : grid.Rows) put(v.Name, v.Value);
+  put(records::DataTable::Result, result);
   table.Post();
   table.SaveToFile();
-  table.Close();
 }
 
 void TDataTableFile::Rename(const QString& from, const QString& to) {
   if (!EquationNameFault(from).isEmpty() || !EquationNameFault(to).isEmpty()) return;
   const QString source = PathOf(from), target = PathOf(to);
-  if (QFile::exists(source) && !QFile::exists(target)) QFile::rename(source, target);
+  if (QFile::exists(source) && !QFile::exists(target)) {
+    Release(source);
+    QFile::rename(source, target);
+  }
 }
 
 void TDataTableFile::SetAside(const QString& name) {
   if (!EquationNameFault(name).isEmpty()) return;
   const QString source = PathOf(name);
+  Release(source);
   if (!QFile::exists(source)) return;
   const QString target = W.FILE_PATH + name + QStringLiteral("@1") + Extension;
   if (QFile::exists(target)) QFile::remove(target);

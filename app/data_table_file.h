@@ -1,7 +1,9 @@
 // The file of an equation's data table, as saving, renaming and deleting the equation need it:
 // made when missing with a column per variable, its first row written from the equation, carried
-// over to a new name, and moved aside when the equation is deleted. The Data tab's own work on
-// the table (showing, calculating and restructuring it) is not here.
+// over to a new name, and moved aside when the equation is deleted. The table is the main
+// window's open data table (ClientDataSet5), so that edits not yet saved are kept and saved with
+// it. The Data tab's own work on the table (showing, calculating and restructuring it) is in
+// data_tab.h.
 #pragma once
 
 #include <QString>
@@ -9,6 +11,14 @@
 namespace quillfer {
 
 class TQuillfer1;
+class TTableStore;
+
+// Posts a record left in edit or insert state, then closes the table, which writes its changes
+// to its file: an edit typed into the grid is kept as moving to another record would keep it.
+void PostAndClose(TTableStore& table);
+
+// The position of the table's column named exactly `name` (case-sensitive); -1 when it has none.
+int DataColumnOf(const TTableStore& table, const QString& name);
 
 class TDataTableFile {
  public:
@@ -17,10 +27,14 @@ class TDataTableFile {
   // <data folder><name>.cds
   QString PathOf(const QString& name) const;
 
+  // Raises what CreateDataTable would raise for the name and the variable grid, touching nothing.
+  void CheckCreate(const QString& name) const;
+
   // Makes the table of the equation `name` when its file is missing (one column per named row
-  // of the variable grid), then writes the grid's values and the current header's result into
-  // its first row and saves it. Raises EEquationName for a name that cannot name an equation
-  // and EConvertError for a value cell that is not a number, before touching any file.
+  // of the variable grid), opens it as the open data table, writes each of the grid's values
+  // into the column of its name and the current header's result into Result in its first row,
+  // and saves it. Raises EEquationName for a name that cannot name an equation and
+  // EConvertError for a value cell that is not a number, before touching any file.
   void CreateDataTable(const QString& name);
 
   // The table of a renamed equation follows it, unless the new name already has a table.
@@ -33,6 +47,10 @@ class TDataTableFile {
   void SetAside(const QString& name);
 
  private:
+  // Closes the open data table when it is the file at path, saving its changes there first, so
+  // that the file can move and the table never writes to the old path afterwards.
+  void Release(const QString& path);
+
   TQuillfer1& W;
 };
 

@@ -179,6 +179,9 @@ void TEquationTree::TreeView1Click() {
   W.setWindowTitle(WindowCaption(name));
   ShowEquationPicture();
   W.ListLinkedEquations(header.AsInteger(Header::ID));
+  // The equation's data table replaces the one open (saving its changes).
+  if (W.CMBFILE->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+    W.OpenDataTable(name);
   W.SKIP_FLG = false;
   const QString created = header.AsString(Header::DateCreated);
   if (!created.isEmpty()) W.Label6->setText(SetupDate(created));

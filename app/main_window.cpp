@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/data_tab.h"
 #include "app/data_table_file.h"
 #include "app/date_texts.h"
 #include "app/equation_calculation.h"
@@ -47,6 +48,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   ClientDataSet2b = new TTableStore(this);
   ClientDataSet3 = new TTableStore(this);
   ClientDataSet4 = new TTableStore(this);
+  ClientDataSet5 = new TTableStore(this);
+  ClientDataSet6 = new TTableStore(this);
+  ClientDataSet10 = new TTableStore(this);
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(*this);
   FOptionsFile = std::make_unique<TOptionsFile>(*this);
@@ -60,6 +64,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FSelection = std::make_unique<TEquationSelection>(*this);
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
+  FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // -- options, help and start-up tips windows
@@ -115,11 +120,15 @@ void TQuillfer1::ConnectHandlers() {
   Edit1->installEventFilter(this);
   Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
+  FDataTab->ConnectHandlers();
 }
 
 void TQuillfer1::CloseTables() {
-  for (TTableStore* t : {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b,
-                         ClientDataSet3, ClientDataSet4})
+  // A data-table row typed into the grid and not yet posted is kept.
+  if (ClientDataSet5) RunHandler([this] { PostAndClose(*ClientDataSet5); });
+  for (TTableStore* t :
+       {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b, ClientDataSet3,
+        ClientDataSet4, ClientDataSet5, ClientDataSet6, ClientDataSet10})
     if (t) RunHandler([t] { t->Close(); });
 }
 

@@ -17,10 +17,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTimer;
 class QToolBar;
@@ -29,6 +31,8 @@ class QWidget;
 
 namespace quillfer {
 
+class TBindNavigator;
+class TDataTab;
 class TDataTableFile;
 class TEquationCalculation;
 class TEquationDeletion;
@@ -48,6 +52,7 @@ class TSortSelct1;
 class TTableStore;
 class TWindowLife;
 struct TEquationItemData;
+enum class TNavigateBtn;
 
 class TQuillfer1 : public QMainWindow {
   Q_OBJECT
@@ -246,6 +251,43 @@ class TQuillfer1 : public QMainWindow {
   void DrawChart();                         // draws the chart of the Graphs tab
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
 
+  // -- data tables: the Data tab's datasets, controls, steps and handlers
+  TTableStore* ClientDataSet5 = nullptr;     // the open data table, of the current equation
+  TTableStore* ClientDataSet6 = nullptr;     // the old table while a restructure copies its rows
+  TTableStore* ClientDataSet10 = nullptr;    // a dependent's table while Calculate copies results
+  QToolBar* ToolBar2 = nullptr;              // the Data tab's first row of tools
+  QPushButton* ImportBtn = nullptr;          // "Import": a table from CSV text
+  QPushButton* ExportBtn = nullptr;          // "Export": the table as CSV text
+  TBindNavigator* BindNavigator1 = nullptr;  // record navigator on the open data table
+  QPushButton* CalcBtn = nullptr;            // "Calculate": every row of the table
+  QPushButton* ColmnTotalBtn = nullptr;      // "Total": a grid-only row of column sums
+  QPushButton* PrintBtn3 = nullptr;          // "Print": prints the data table
+  QComboBox* CMBSORT = nullptr;              // the column the rows are sorted by
+  QPushButton* HelpBtn2 = nullptr;           // "Help"
+  QToolBar* ToolBar4 = nullptr;              // the second row of tools, Memo2 first
+  QPushButton* GoBtn2 = nullptr;             // "Go": calculates the selected row
+  QCheckBox* CHKUSEDEP = nullptr;            // Calculate copies the linked results in first
+  QPushButton* DeleteBtn3 = nullptr;         // "Delete": the selected row or the grid-only rows
+  QPushButton* ColMeanBtn = nullptr;         // "Mean": a grid-only row of column means
+  QLabel* Label10 = nullptr;                 // the result of the latest row calculation
+  QTableView* StrGrid2 = nullptr;            // the data grid over the open data table
+  QProgressBar* CalcProgress = nullptr;      // rows done by a long Calculate (status bar)
+  QPushButton* CalcCancelBtn = nullptr;      // stops a long Calculate after its current row
+  bool VariablesChanged();      // the variable grid has a name that is no column of the table
+  bool RestructureDataTable();  // rebuilds the open table for the current variables
+  void RefillSortLists(const QString& path);         // CMBSORT and the sort window's group list
+  void ClientDataSet5NewRecord(TTableStore& table);  // a new row's Date
+  void TabControl1Change();
+  void GoBtn2Click();
+  void CalcBtnClick();
+  void BindNavigator1Click(TNavigateBtn which);
+  void ColmnTotalBtnClick();
+  void ColmnMeanBtnClick();
+  void DeleteBtn3Click();
+  void CMBSORTChange();
+  void StrGrid2SelChanged();
+  TDataTab& DataTab() { return *FDataTab; }
+
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
 
@@ -304,6 +346,7 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TEquationSelection> FSelection;
   std::unique_ptr<TEquationSave> FSave;
   std::unique_ptr<TEquationDeletion> FDeletion;
+  std::unique_ptr<TDataTab> FDataTab;
   bool FShowHandlerRan = false;
 };
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/data_tab.h"
 #include "app/equation_names.h"
 #include "app/equation_text.h"
 #include "app/main_window.h"
@@ -224,13 +225,7 @@ void TQuillfer1::CreateControls() {
   Splitter1->setSizes({panelWidth, 1316 - panelWidth});
 
   // -- Data and Graphs tabs: the controls that the Equations tab fills
-  auto* data = new QVBoxLayout(TabItem2);
-  Memo2 = new QPlainTextEdit(TabItem2);
-  Memo2->setReadOnly(true);
-  Memo2->setFixedHeight(35);
-  Memo2->setToolTip(QStringLiteral("Enter Comments after equation."));
-  data->addWidget(Memo2);
-  data->addStretch(1);
+  TDataTab::CreateControls(*this);
   auto* graphs = new QVBoxLayout(TabItem3);
   CMBXAXIS = new QComboBox(TabItem3);
   ListBox1 = new QListWidget(TabItem3);

@@ -8,13 +8,11 @@
 namespace quillfer {
 
 void TQuillfer1::FindList() {}
-void TQuillfer1::SetGridProperties() {}
 void TQuillfer1::OpenGroupsFile() { Group1->OpenDataFile(); }
 void TQuillfer1::ShowStartupTips() {
   QuikStart1->show();
   QuikStart1->raise();
 }
 void TQuillfer1::DrawChart() {}
-void TQuillfer1::OpenDataTable(const QString&) {}
 
 }  // namespace quillfer

@@ -265,14 +265,46 @@ void TTableStore::Post() {
       FBuffer.Values[f] = static_cast<qint64>(FNextAutoInc++);
     }
     FRows.push_back(std::move(FBuffer));
-  } else {
-    for (TRow& row : FRows)
-      if (row.Key == key) row.Values = FBuffer.Values;
+    FBuffer = TRow();
+    FState = TDataSetState::dsBrowse;
+    ++FChangeCount;
+    // A new record joins the sorted view at its place; the rest of the view stays as it is.
+    const int added = static_cast<int>(FRows.size()) - 1;
+    if (Passes(FRows[added])) {
+      const auto at = std::upper_bound(FView.begin(), FView.end(), added, [this](int a, int b) {
+        return Compare(FRows[a], FRows[b]) < 0;
+      });
+      const auto inserted = FView.insert(at, added);
+      FCursor = static_cast<int>(inserted - FView.begin());
+      FBof = FEof = false;
+    } else {
+      Rebuild(key);
+    }
+    emit RecordChanged();
+    return;
+  }
+  // The edited record is the current one; its place in the view changes only when a field of
+  // the order or of the filter changed.
+  TRow* target = nullptr;
+  if (FCursor >= 0 && FCursor < static_cast<int>(FView.size()) && FRows[FView[FCursor]].Key == key)
+    target = &FRows[FView[FCursor]];
+  for (auto it = FRows.begin(); !target && it != FRows.end(); ++it)
+    if (it->Key == key) target = &*it;
+  bool moves = target == nullptr;
+  if (target) {
+    const auto changed = [&](int f) { return !(target->Values[f] == FBuffer.Values[f]); };
+    moves = std::any_of(FIndexFields.begin(), FIndexFields.end(), changed);
+    if (FFiltered)
+      for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
+    target->Values = std::move(FBuffer.Values);
   }
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
   ++FChangeCount;
-  Rebuild(key);
+  if (moves)
+    Rebuild(key);
+  else
+    FBof = FEof = FView.empty();
   emit RecordChanged();
 }
 
@@ -439,6 +471,13 @@ QVariant TTableStore::StoredValue(int recNo, const QString& field) const {
   const int f = FieldIndexOrRaise(field);
   if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
   return FRows[FView[recNo - 1]].Values[f];
+}
+
+QVariant TTableStore::StoredValue(int recNo, int field) const {
+  if (field < 0 || field >= FFieldDefs.size())
+    throw EDatabaseError(QStringLiteral("Field index out of range"));
+  if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
+  return FRows[FView[recNo - 1]].Values[field];
 }
 
 bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {

@@ -82,6 +82,7 @@ class TTableStore : public QObject {
   // A field of the visible record recNo (1-based) as stored: the cursor does not move and a
   // record being edited is neither posted nor read.
   QVariant StoredValue(int recNo, const QString& field) const;
+  QVariant StoredValue(int recNo, int field) const;  // the same by field position
   // Whether any stored record, filtered out or not, or the record being edited holds exactly
   // value in field; the cursor does not move.
   bool AnyRecordHolds(const QString& field, const QVariant& value) const;

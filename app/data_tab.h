@@ -1,0 +1,83 @@
+// The Data tab: the current equation's data table shown in its grid, calculated row by row with
+// the equation, totalled, averaged, sorted, edited through the navigator and rebuilt when the
+// equation's variables change. Values travel between the variables and the table's columns by
+// the columns' names, never by their positions.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace quillfer {
+
+class TDataTableFile;
+class TDataTableModel;
+class TQuillfer1;
+class TTableStore;
+enum class TNavigateBtn;
+
+class TDataTab : public QObject {
+  Q_OBJECT
+ public:
+  TDataTab(TQuillfer1& window, TDataTableFile& files);
+  ~TDataTab() override;
+
+  // Builds the tab's controls into the main window's Data tab (before the handlers exist).
+  static void CreateControls(TQuillfer1& window);
+  void ConnectHandlers();
+  TDataTableModel* Model() const { return FModel; }
+
+  void OpenDataTable(const QString& name);
+  bool VariablesChanged() const;
+  bool RestructureDataTable();
+  void RefillSortLists(const QString& path);
+  void SetGridProperties();
+
+  void TabControl1Change();
+  void GoBtn2Click();
+  void CalcBtnClick();
+  void BindNavigator1Click(TNavigateBtn which);
+  void ColmnTotalBtnClick();
+  void ColmnMeanBtnClick();
+  void DeleteBtn3Click();
+  void CMBSORTChange();
+  void StrGrid2SelChanged();
+  void ClientDataSet5NewRecord(TTableStore& table);
+
+  // Whether Calculate is running its rows (the window's other controls are disabled meanwhile).
+  bool Calculating() const { return FCalculating; }
+  // Asks a running Calculate to stop after the row it is calculating.
+  void CancelCalculation() { FCancelRequested = true; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The variables of the grid, each with the position of the table column of its name (-1 when
+  // the table has none).
+  std::vector<std::pair<QString, int>> VariableColumns() const;
+  // Calculates the table's current record with the formula and posts its Result.
+  void CalculateCurrentRecord(const QString& formula,
+                              const std::vector<std::pair<QString, int>>& variables);
+  QString Formula() const;
+  void CopyDependentResults();
+  // The grid shows the table anew and selects its current record.
+  void ShowCurrentRecord();
+  void AddColumnRow(bool mean);
+  void ShowProgress(bool shown, int total);
+  // Every column but ID 200 wide; ID hidden when asked.
+  void LayColumns(bool hideID);
+
+  TQuillfer1& W;
+  TDataTableFile& FFiles;
+  TDataTableModel* FModel = nullptr;
+  bool FFollowing = false;  // the grid is being moved to the table's record: no move back
+  bool FCalculating = false;
+  bool FCancelRequested = false;
+  QString FLastText;         // the latest row's result as the engine wrote it
+  double FLastResult = 0.0;  // and as the number stored
+};
+
+}  // namespace quillfer

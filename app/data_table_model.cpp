@@ -1,0 +1,178 @@
+#include "app/data_table_model.h"
+
+#include <QDateTime>
+#include <QFont>
+
+#include "app/data_cell_text.h"
+#include "app/equation_text.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+TDataTableModel::TDataTableModel(TTableStore* table, QObject* parent)
+    : QAbstractTableModel(parent), FTable(table) {
+  connect(FTable, &TTableStore::RecordChanged, this, &TDataTableModel::TableChanged);
+  connect(FTable, &TTableStore::FieldChanged, this, &TDataTableModel::TableChanged);
+  TableChanged();
+}
+
+int TDataTableModel::TableRecordRows() const {
+  if (!FTable->Active()) return 0;
+  return FTable->RecordCount() + (FTable->State() == TDataSetState::dsInsert ? 1 : 0);
+}
+
+void TDataTableModel::TableChanged() {
+  if (FSuspended) return;
+  QStringList columns;
+  for (const TFieldDef& d : FTable->FieldDefs()) columns << d.Name;
+  if (!FTable->Active()) {
+    columns.clear();
+    FGridOnly.clear();  // a closed table takes its grid-only rows with it
+  }
+  const int records = TableRecordRows();
+  if (columns != FColumns || records != FRecordRows) {
+    beginResetModel();
+    FColumns = columns;
+    FRecordRows = records;
+    endResetModel();
+    return;
+  }
+  if (rowCount() > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TDataTableModel::Resume() {
+  FSuspended = false;
+  beginResetModel();
+  FColumns.clear();
+  FRecordRows = 0;
+  if (FTable->Active())
+    for (const TFieldDef& d : FTable->FieldDefs()) FColumns << d.Name;
+  FRecordRows = TableRecordRows();
+  endResetModel();
+}
+
+int TDataTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : FRecordRows + static_cast<int>(FGridOnly.size());
+}
+
+int TDataTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FColumns.size());
+}
+
+int TDataTableModel::CurrentRecordRow() const {
+  if (!FTable->Active()) return -1;
+  if (FTable->State() == TDataSetState::dsInsert) return FTable->RecordCount();
+  return FTable->RecNo() - 1;
+}
+
+QVariant TDataTableModel::RecordValue(int row, int column) const {
+  if (row < 0 || row >= FRecordRows || column < 0 || column >= columnCount()) return QVariant();
+  const bool editing =
+      FTable->State() == TDataSetState::dsEdit || FTable->State() == TDataSetState::dsInsert;
+  return editing && row == CurrentRecordRow() ? FTable->Value(column)
+                                              : FTable->StoredValue(row + 1, column);
+}
+
+QString TDataTableModel::CellText(int row, int column) const {
+  if (row < 0 || column < 0 || column >= columnCount()) return QString();
+  if (row >= FRecordRows) {
+    const size_t g = static_cast<size_t>(row - FRecordRows);
+    if (g >= FGridOnly.size()) return QString();
+    return column < FGridOnly[g].size() ? FGridOnly[g][column] : QString();
+  }
+  return DataCellText(RecordValue(row, column), FTable->FieldDefs()[column]);
+}
+
+QVariant TDataTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return QVariant();
+  const int row = index.row(), column = index.column();
+  if (role == Qt::DisplayRole) return CellText(row, column);
+  if (role == Qt::EditRole) {
+    if (row >= FRecordRows) return CellText(row, column);
+    const TFieldDef& field = FTable->FieldDefs()[column];
+    // A date is edited as a date; numbers as the text the cell shows.
+    if (field.DataType == TFieldType::ftDateTime) {
+      const QVariant v = RecordValue(row, column);
+      return v.isNull() ? QVariant(QDateTime::currentDateTime()) : v;
+    }
+    return CellText(row, column);
+  }
+  if (role == Qt::FontRole && row >= FRecordRows) {
+    // Totals and Mean stand out from the records.
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  if (role == Qt::TextAlignmentRole && row < FRecordRows &&
+      FTable->FieldDefs()[column].DataType == TFieldType::ftFloat)
+    return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  if (role == Qt::TextAlignmentRole && row >= FRecordRows && column + 1 < columnCount())
+    return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  return QVariant();
+}
+
+QVariant TDataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  if (orientation == Qt::Horizontal)
+    return section >= 0 && section < FColumns.size() ? FColumns[section] : QVariant();
+  return section + 1;
+}
+
+Qt::ItemFlags TDataTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  // The table numbers its records itself; grid-only rows are no records to edit.
+  if (index.row() < FRecordRows &&
+      FTable->FieldDefs()[index.column()].DataType != TFieldType::ftAutoInc)
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || index.row() >= FRecordRows) return false;
+  const int row = index.row(), column = index.column();
+  const TFieldDef& field = FTable->FieldDefs()[column];
+  QVariant stored;
+  if (field.DataType == TFieldType::ftFloat) {
+    const QString text = value.toString().trimmed();
+    // A cell left as it was shown keeps its stored value, all of its digits.
+    if (text == CellText(row, column)) return true;
+    double number = 0.0;
+    if (!text.isEmpty()) {
+      if (!ReadValueText(text, number)) {
+        emit ValueRefused(ValueNotNumberMessage(field.Name, text));
+        return false;
+      }
+      stored = number;
+    }
+  } else {
+    stored = value;
+  }
+  bool done = false;
+  RunHandler([&] {
+    if (row != CurrentRecordRow()) FTable->MoveTo(row + 1);
+    // The record stays in edit mode, posted when the table moves on or is saved.
+    FTable->Edit();
+    FTable->SetValue(column, stored);
+    done = true;
+  });
+  return done;
+}
+
+void TDataTableModel::AddGridOnlyRow(const QStringList& texts) {
+  const int row = rowCount();
+  beginInsertRows(QModelIndex(), row, row);
+  FGridOnly.push_back(texts);
+  endInsertRows();
+}
+
+void TDataTableModel::ClearGridOnlyRows() {
+  if (FGridOnly.empty()) return;
+  beginRemoveRows(QModelIndex(), FRecordRows, rowCount() - 1);
+  FGridOnly.clear();
+  endRemoveRows();
+}
+
+}  // namespace quillfer

@@ -1,0 +1,66 @@
+// The data grid's view of the open data table: one column per field, one row per record in the
+// table's index order, a row for a record being inserted, then the grid-only rows (Totals and
+// Mean), which are texts of the grid and never records. Cells show numbers in the user's locale
+// and take typed numbers in it or with a point; the table keeps plain doubles.
+//
+// The model follows the table as it changes. A long run over many records suspends it and
+// refreshes the grid once at the end instead of at every record.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <vector>
+
+namespace quillfer {
+
+class TTableStore;
+
+class TDataTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  TDataTableModel(TTableStore* table, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // Rows that stand for records: the visible records and a record being inserted.
+  int RecordRows() const { return FRecordRows; }
+  bool IsGridOnlyRow(int row) const { return row >= FRecordRows && row < rowCount(); }
+  // The row of the table's current record; -1 when there is none.
+  int CurrentRecordRow() const;
+  // The value of a record row's field: the edit buffer for the record being edited.
+  QVariant RecordValue(int row, int column) const;
+  // The text of a cell as the grid shows it.
+  QString CellText(int row, int column) const;
+
+  // Appends a grid-only row; texts[c] is the text of column c.
+  void AddGridOnlyRow(const QStringList& texts);
+  // Drops every grid-only row.
+  void ClearGridOnlyRows();
+
+  // While suspended the model ignores the table; Resume shows it anew at once.
+  void Suspend() { FSuspended = true; }
+  void Resume();
+  bool Suspended() const { return FSuspended; }
+
+ signals:
+  // A typed text that the cell cannot take; the message says why.
+  void ValueRefused(const QString& message);
+
+ private:
+  void TableChanged();
+  int TableRecordRows() const;
+
+  TTableStore* FTable;
+  QStringList FColumns;
+  int FRecordRows = 0;
+  std::vector<QStringList> FGridOnly;
+  bool FSuspended = false;
+};
+
+}  // namespace quillfer

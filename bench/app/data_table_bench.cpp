@@ -1,0 +1,90 @@
+// Calculate on the Data tab over tables of 1,000, 10,000 and 100,000 rows: a new translator per
+// row with the row's values, the formula calculated, the Result posted to the table store, and
+// the grid shown anew once at the end. Reports rows per second and the growth with the rows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace {
+
+using namespace quillfer;
+
+// Any message during the run is a failure of the benchmark, not a dialog waiting for a user.
+class TFailingDialogs : public TDialogService {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons) override {
+    Failure = text;
+    return TModalResult::mrNo;
+  }
+  void ShowException(const QString& message) override { Failure = message; }
+  void ShowModal(QDialog&) override { Failure = QStringLiteral("modal window"); }
+  QString GetOpenFileName(const QString&) override { return QString(); }
+  QString Failure;
+};
+
+// A data table of `rows` rows over the variables a and b.
+void WriteRows(const QString& path, int rows) {
+  TTableStore table;
+  table.SetFieldDefs(records::DataTable::Fields({QStringLiteral("a"), QStringLiteral("b")}));
+  table.SetFileName(path);
+  table.CreateDataSet();
+  for (int r = 0; r < rows; ++r) {
+    table.Append();
+    table.SetValue(QStringLiteral("a"), r * 0.5);
+    table.SetValue(QStringLiteral("b"), r % 360);
+    table.Post();
+  }
+  table.Close();
+}
+
+void BM_DataTableCalculate(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  QTemporaryDir folder;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  TFailingDialogs dialogs;
+  SetDialogService(&dialogs);
+  {
+    auto window = std::make_unique<TQuillfer1>();
+    TQuillfer1& w = *window;
+    w.show();
+    QApplication::processEvents();
+    WriteRows(w.FILE_PATH + QStringLiteral("Bench.cds"), rows);
+    w.OpenDataTable(QStringLiteral("Bench"));
+    w.StrGrid1->setRowCount(2);
+    w.StrGrid1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
+    w.StrGrid1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("b")));
+    w.Memo2->setPlainText(QStringLiteral("2*a+sin(b)"));
+    for (auto _ : state) {
+      w.CalcBtnClick();
+      if (!dialogs.Failure.isEmpty()) {
+        state.SkipWithError(dialogs.Failure.toStdString().c_str());
+        break;
+      }
+    }
+    if (w.ClientDataSet5->RecordCount() != rows) state.SkipWithError("rows lost");
+    w.ClientDataSet5->Close();
+  }
+  SetDialogService(nullptr);
+  QDir::setCurrent(previous);
+  state.SetItemsProcessed(state.iterations() * rows);
+  state.SetComplexityN(rows);
+}
+BENCHMARK(BM_DataTableCalculate)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace

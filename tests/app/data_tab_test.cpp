@@ -1,0 +1,415 @@
+#include "app/data_tab.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/data_table_model.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/table_store.h"
+#include "app/record_navigator.h"
+#include "data_tab_support.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+const QString kDeleteRow = QStringLiteral("Do you want to Delete this Row of Data ?");
+
+QString AdjustQuestion(const QString& name) {
+  return QStringLiteral(
+             "Do you want to Adjust Grid and Data Below to reflect Variable Changes to - ") +
+         name + QStringLiteral(" ?");
+}
+
+QVariantMap Row(std::initializer_list<std::pair<const char*, QVariant>> values) {
+  QVariantMap row;
+  for (const auto& [name, value] : values) row[QString::fromLatin1(name)] = value;
+  return row;
+}
+
+// Sum (1) adds its variables a and b; its stored result is 5.
+class DataTabTest : public DataTabFixture {
+ protected:
+  void WriteSum(const QList<QVariantMap>& rows = {}, const QStringList& columns = {"a", "b"}) {
+    Write({EquationRecord(1, "Sum", "a+b", 5)},
+          {VariableRecord(1, "Sum", "a", 2), VariableRecord(1, "Sum", "b", 3)});
+    if (!rows.isEmpty() || columns != QStringList{"a", "b"}) WriteData("Sum", columns, rows);
+  }
+  TQuillfer1& OpenSum() {
+    TQuillfer1& w = Open();
+    UseRowEngine();
+    w.TabControl1->setCurrentIndex(1);
+    return w;
+  }
+};
+
+TEST_F(DataTabTest, OpeningAnEquationTheFirstTimeCreatesItsTableWithTheMirrorRow) {
+  WriteSum();
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  TQuillfer1& w = OpenSum();
+  ASSERT_TRUE(QFile::exists(DataPath("Sum")));
+  EXPECT_EQ(FieldNames(DataPath("Sum")), (QStringList{"ID", "a", "b", "Result", "Date"}));
+  const auto rows = ReadTable(DataPath("Sum"));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["a"].toDouble(), 2.0);
+  EXPECT_EQ(rows[0]["b"].toDouble(), 3.0);
+  EXPECT_EQ(rows[0]["Result"].toDouble(), 5.0);
+  const QDateTime made = rows[0]["Date"].toDateTime();
+  EXPECT_GE(made, before);
+  EXPECT_LE(made, QDateTime::currentDateTime());
+
+  EXPECT_EQ(w.PRINT_FILE, DataPath("Sum"));
+  EXPECT_EQ(Grid()->rowCount(), 1);
+  EXPECT_TRUE(w.StrGrid2->isColumnHidden(0)) << "the ID column is hidden";
+  EXPECT_EQ(w.StrGrid2->columnWidth(Column("a")), 200);
+  EXPECT_EQ(Entries(w.CMBSORT), (QStringList{"ID", "a", "b", "Result", "Date"}));
+  EXPECT_EQ(w.CMBSORT->currentIndex(), -1);
+  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("a+b"));
+}
+
+TEST_F(DataTabTest, GoCalculatesTheSelectedRowWithTheValuesOfTheColumnsOfItsVariablesNames) {
+  // The table's columns stand in another order than the variables: values go by name.
+  WriteSum({Row({{"b", 10}, {"a", 1}}), Row({{"b", 20}, {"a", 0.25}}), Row({{"b", 30}, {"a", 3}})},
+           {"b", "a"});
+  TQuillfer1& w = OpenSum();
+  QMap<QString, double> given;
+  UseRowEngine([&](const QMap<QString, double>& values) {
+    given = values;
+    return QStringLiteral("%1").arg(values["a"] * 100 + values["b"]);
+  });
+  Select(1);
+  w.GoBtn2->click();
+  EXPECT_EQ(given, (QMap<QString, double>{{"a", 0.25}, {"b", 20}}));
+  EXPECT_EQ(Cell(1, "Result"), QStringLiteral("45"));
+  EXPECT_EQ(w.Label10->text(), QStringLiteral("45"));
+  EXPECT_TRUE(Cell(0, "Result").isEmpty()) << "only the selected row is calculated";
+  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse) << "the row is posted";
+  w.TabControl1->setCurrentIndex(2);  // the tab change saves the posted row
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "Result")[1].toDouble(), 45.0);
+}
+
+TEST_F(DataTabTest, GoShowsTheResultCutFourCharactersAfterThePoint) {
+  WriteSum({Row({{"a", 1}, {"b", 2}})});
+  TQuillfer1& w = OpenSum();
+  UseRowEngine([](const QMap<QString, double>&) { return QStringLiteral("3.14159265"); });
+  Select(0);
+  w.GoBtn2->click();
+  EXPECT_EQ(w.Label10->text(), QStringLiteral("3.1415"));
+  EXPECT_DOUBLE_EQ(w.ClientDataSet5->AsFloat("Result"), 3.14159265);
+}
+
+TEST_F(DataTabTest, TotalAndMeanAddGridOnlyRowsThatLaterTotalsIgnore) {
+  WriteSum({Row({{"a", 1.5}, {"b", 1000}}), Row({{"a", 2}, {"b", 2000}})});
+  TQuillfer1& w = OpenSum();
+  w.ColmnTotalBtn->click();
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"1.5", "2", "3.5"}));
+  EXPECT_EQ(Cell(2, "b"), QStringLiteral("3,000"));
+  EXPECT_EQ(Cell(2, "Date"), QStringLiteral("Totals"));
+  w.ColmnTotalBtn->click();
+  EXPECT_EQ(Cell(3, "a"), QStringLiteral("3.5")) << "the first Totals row is not summed";
+  w.ColMeanBtn->click();
+  EXPECT_EQ(Cell(4, "a"), QStringLiteral("1.75"));
+  EXPECT_EQ(Cell(4, "Date"), QStringLiteral("Mean"));
+  EXPECT_EQ(w.ClientDataSet5->RecordCount(), 2) << "grid-only rows are no records";
+  EXPECT_EQ(ReadTable(DataPath("Sum")).size(), 2);
+}
+
+TEST_F(DataTabTest, MeanOfNoRowsShowsNothingRatherThanNaN) {
+  WriteSum({Row({{"a", 1}})});
+  TQuillfer1& w = OpenSum();
+  Dialogs.Answers = {TModalResult::mrYes};
+  w.DeleteBtn3->click();
+  TakeDialogs();
+  ASSERT_EQ(w.ClientDataSet5->RecordCount(), 0);
+  w.ColMeanBtn->click();
+  ASSERT_EQ(Grid()->rowCount(), 1);
+  for (const QString column : {"a", "b", "Result"})
+    EXPECT_EQ(Cell(0, column), QString()) << column.toStdString();
+  EXPECT_EQ(Cell(0, "Date"), QStringLiteral("Mean"));
+}
+
+TEST_F(DataTabTest, GridOnlyRowsAreNeverTreatedAsRecords) {
+  WriteSum({Row({{"a", 1}, {"b", 2}}), Row({{"a", 3}, {"b", 4}})});
+  TQuillfer1& w = OpenSum();
+  w.ColmnTotalBtn->click();
+  Select(2);
+  w.GoBtn2->click();
+  EXPECT_EQ(TranslatorsMade, 0) << "Go on a Totals row calculates nothing";
+  EXPECT_TRUE(w.ClientDataSet5->IsNull("Result"));
+  w.CalcBtn->click();
+  EXPECT_EQ(TranslatorsMade, 2) << "Calculate walks the records only";
+  EXPECT_EQ(ColumnTexts("Result"), (QStringList{"3", "7", "0"})) << "the Totals row stays as made";
+  EXPECT_EQ(ColumnTexts("Date").last(), QStringLiteral("Totals"));
+}
+
+TEST_F(DataTabTest, DeletingAGridOnlyRowRemovesEveryGridOnlyRowAndNoRecord) {
+  WriteSum({Row({{"a", 1}}), Row({{"a", 2}})});
+  TQuillfer1& w = OpenSum();
+  w.ColmnTotalBtn->click();
+  w.ColMeanBtn->click();
+  Select(2);
+  Dialogs.Answers = {TModalResult::mrNo};
+  w.DeleteBtn3->click();
+  EXPECT_EQ(Grid()->rowCount(), 4) << "No deletes nothing";
+  Select(2);
+  w.NEEDSAVEDTL_FLG = false;
+  Dialogs.Answers = {TModalResult::mrYes};
+  w.DeleteBtn3->click();
+  EXPECT_EQ(Grid()->rowCount(), 2);
+  EXPECT_EQ(w.ClientDataSet5->RecordCount(), 2);
+  EXPECT_TRUE(w.NEEDSAVEDTL_FLG);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text, kDeleteRow);
+
+  Select(0);
+  Dialogs.Answers = {TModalResult::mrYes};
+  w.DeleteBtn3->click();
+  TakeDialogs();
+  EXPECT_EQ(ColumnTexts("a"), QStringList{"2"}) << "a record row deletes its record";
+}
+
+TEST_F(DataTabTest, SortingByAColumnOrdersTheRowsAndDateGivesTheIDOrder) {
+  WriteSum({Row({{"a", 3}}), Row({{"a", 1}}), Row({{"a", 2}})});
+  TQuillfer1& w = OpenSum();
+  w.CMBSORT->setCurrentIndex(w.CMBSORT->findText("a"));
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"1", "2", "3"}));
+  w.CMBSORT->setCurrentIndex(w.CMBSORT->findText("Date"));
+  EXPECT_EQ(w.ClientDataSet5->IndexFieldNames(), QStringLiteral("ID"));
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"3", "1", "2"}));
+}
+
+TEST_F(DataTabTest, NavigatorMovesAddsDeletesPostsAndCancels) {
+  WriteSum({Row({{"a", 1}}), Row({{"a", 2}}), Row({{"a", 3}})});
+  TQuillfer1& w = OpenSum();
+  TTableStore& table = *w.ClientDataSet5;
+  const auto press = [&](TNavigateBtn which) {
+    QToolButton* b = w.BindNavigator1->Button(which);
+    ASSERT_TRUE(b->isEnabled()) << static_cast<int>(which);
+    b->click();
+  };
+  press(TNavigateBtn::nbLast);
+  EXPECT_EQ(table.RecNo(), 3);
+  EXPECT_EQ(SelectedRow(), 2) << "the grid follows the table";
+  EXPECT_FALSE(w.BindNavigator1->Button(TNavigateBtn::nbNext)->isEnabled());
+  press(TNavigateBtn::nbPrior);
+  EXPECT_EQ(SelectedRow(), 1);
+  press(TNavigateBtn::nbFirst);
+  EXPECT_EQ(table.RecNo(), 1);
+  EXPECT_FALSE(w.BindNavigator1->Button(TNavigateBtn::nbPrior)->isEnabled());
+  press(TNavigateBtn::nbNext);
+  EXPECT_EQ(table.AsFloat("a"), 2.0);
+
+  // Insert: a new row, selected at its first variable for typing; Cancel drops it.
+  press(TNavigateBtn::nbInsert);
+  EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+  EXPECT_EQ(Grid()->rowCount(), 4);
+  EXPECT_EQ(SelectedRow(), 3);
+  EXPECT_EQ(w.StrGrid2->currentIndex().column(), Column("a"));
+  EXPECT_FALSE(table.IsNull("Date")) << "a new row is dated";
+  press(TNavigateBtn::nbCancel);
+  EXPECT_EQ(Grid()->rowCount(), 3);
+
+  // Insert, type, Post: the row is kept.
+  press(TNavigateBtn::nbInsert);
+  EXPECT_TRUE(Grid()->setData(Grid()->index(3, Column("a")), "7.5"));
+  press(TNavigateBtn::nbPost);
+  EXPECT_EQ(table.RecordCount(), 4);
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"1", "2", "3", "7.5"}));
+
+  // Edit then Cancel keeps the old value; Delete removes the current record.
+  press(TNavigateBtn::nbFirst);
+  press(TNavigateBtn::nbEdit);
+  table.SetValue("a", 99);
+  press(TNavigateBtn::nbCancel);
+  EXPECT_EQ(Cell(0, "a"), QStringLiteral("1"));
+  press(TNavigateBtn::nbDelete);
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"2", "3", "7.5"}));
+}
+
+TEST_F(DataTabTest, NumbersAreStoredPlainAndShownAndTypedInTheUsersLocale) {
+  WriteSum({Row({{"a", 1.5}}), Row({{"a", 1234.25}})});
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  struct TRestore {
+    QLocale L;
+    ~TRestore() { QLocale::setDefault(L); }
+  } restore{previous};
+  TQuillfer1& w = OpenSum();
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"1,5", "1234,25"}));
+  EXPECT_TRUE(Grid()->setData(Grid()->index(0, Column("b")), "2,75"));
+  EXPECT_TRUE(Grid()->setData(Grid()->index(1, Column("b")), "0.5")) << "a point reads too";
+  EXPECT_EQ(ColumnTexts("b"), (QStringList{"2,75", "0,5"}));
+  w.ColmnTotalBtn->click();
+  EXPECT_EQ(Cell(2, "a"), QStringLiteral("1.235,75"));
+  EXPECT_FALSE(Grid()->setData(Grid()->index(0, Column("b")), "abc"));
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("The Value \"abc\" of Variable \"b\" is not a Number."));
+  w.TabControl1->setCurrentIndex(2);
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), (QList<QVariant>{2.75, 0.5}));
+}
+
+// Renaming b to c and reordering the variables: the restructure asks first and keeps every
+// value in the column of its name.
+TEST_F(DataTabTest, RestructureAsksAndKeepsEveryValueInTheColumnOfItsName) {
+  const QDateTime made(QDate(2024, 5, 6), QTime(7, 8, 9));
+  WriteSum({Row({{"a", 1}, {"b", 10}, {"Result", 11}, {"Date", made}}),
+            Row({{"a", 2}, {"b", 20}, {"Result", 22}, {"Date", made}})});
+  TQuillfer1& w = Open();
+  UseRowEngine();
+  const auto before = ReadTable(DataPath("Sum"));
+  FillGrid(w, {{"c", "", "5"}, {"a", "", "4"}});
+
+  Dialogs.Answers = {TModalResult::mrNo};
+  w.TabControl1->setCurrentIndex(1);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, AdjustQuestion("Sum"));
+  EXPECT_EQ(ReadTable(DataPath("Sum")), before) << "No keeps the table as it was";
+  EXPECT_EQ(Column("b"), 2);
+
+  w.TabControl1->setCurrentIndex(0);
+  Dialogs.Answers = {TModalResult::mrYes};
+  w.TabControl1->setCurrentIndex(1);
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(FieldNames(DataPath("Sum")), (QStringList{"ID", "c", "a", "Result", "Date"}));
+  EXPECT_EQ(ReadTable(Path("Files/A.cds")), before) << "the old table stays beside it";
+  const auto rows = ReadTable(DataPath("Sum"));
+  ASSERT_EQ(rows.size(), 3) << "the mirror row first, then every old row";
+  EXPECT_EQ(rows[0]["c"].toDouble(), 5.0);
+  EXPECT_EQ(rows[0]["a"].toDouble(), 4.0);
+  for (int r = 1; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(rows[r]["a"], before[r - 1]["a"]);
+    EXPECT_TRUE(rows[r]["c"].isNull()) << "the renamed column starts empty";
+    EXPECT_EQ(rows[r]["Result"], before[r - 1]["Result"]);
+    EXPECT_EQ(rows[r]["Date"].toDateTime(), made);
+    EXPECT_GT(rows[r]["ID"].toLongLong(), rows[r - 1]["ID"].toLongLong());
+  }
+  EXPECT_EQ(Entries(w.CMBSORT), (QStringList{"ID", "c", "a", "Result", "Date"}));
+  EXPECT_EQ(Grid()->rowCount(), 3);
+}
+
+TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThenEveryRow) {
+  Write({EquationRecord(1, "Total", "x+y", 0), EquationRecord(2, "Part", "p*2", 0)},
+        {VariableRecord(1, "Total", "y", 1), VariableRecord(1, "Total", "x", 0),
+         VariableRecord(2, "Part", "p", 1)},
+        {LinkRecord(1, 2, "x")});
+  WriteData("Total", {"y", "x"},
+            {Row({{"y", 1}, {"x", 0}}), Row({{"y", 2}, {"x", 0}}), Row({{"y", 3}, {"x", 0}})});
+  WriteData("Part", {"p"},
+            {Row({{"p", 5}, {"Result", 10}}), Row({{"p", 10}, {"Result", QVariant()}}),
+             Row({{"p", 15}, {"Result", 30}})});
+  TQuillfer1& w = Open();
+  ASSERT_EQ(w.CMBFILE->currentText(), QStringLiteral("Part"));
+  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Total"));
+  UseRowEngine();
+  w.TabControl1->setCurrentIndex(1);
+  ASSERT_EQ(w.PRINT_FILE, DataPath("Total"));
+  w.CHKUSEDEP->setChecked(true);
+  w.CalcBtn->click();
+  EXPECT_EQ(ColumnTexts("x"), (QStringList{"10", "0", "30"})) << "an empty Result copies nothing";
+  EXPECT_EQ(ColumnTexts("Result"), (QStringList{"11", "2", "33"}));
+  EXPECT_EQ(TranslatorsMade, 3) << "a new translator per row";
+}
+
+TEST_F(DataTabTest, AnEngineErrorStopsCalculateAtItsRowAndTheRowsBeforeKeepTheirResults) {
+  WriteSum({Row({{"a", 1}}), Row({{"a", 2}}), Row({{"a", -1}}), Row({{"a", 4}})});
+  TQuillfer1& w = OpenSum();
+  UseRowEngine([](const QMap<QString, double>& values) -> QString {
+    if (values["a"] < 0) throw EConvertError(QStringLiteral("negative"));
+    return QString::number(values["a"] * 2);
+  });
+  w.CalcBtn->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("negative"));
+  EXPECT_EQ(ColumnTexts("Result"), (QStringList{"2", "4", "", ""}));
+  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
+  EXPECT_FALSE(w.DataTab().Calculating());
+  EXPECT_TRUE(w.TabControl1->isEnabled());
+}
+
+// A long Calculate shows its progress, keeps answering events and stops at Cancel with every
+// row before it calculated and posted.
+TEST_F(DataTabTest, CancelledCalculateKeepsTheRowsCalculatedPosted) {
+  QList<QVariantMap> rows;
+  for (int r = 0; r < 400; ++r) rows << Row({{"a", r}});
+  WriteSum(rows);
+  TQuillfer1& w = OpenSum();
+  bool progressSeen = false;
+  bool cancelQueued = false;
+  UseRowEngine([&](const QMap<QString, double>& values) {
+    QTest::qSleep(2);
+    if (w.CalcProgress->isVisible() && !cancelQueued) {
+      progressSeen = w.CalcCancelBtn->isVisible() && !w.TabControl1->isEnabled();
+      // Delivered only if the run lets the window answer its events.
+      QTimer::singleShot(0, w.CalcCancelBtn, &QPushButton::click);
+      cancelQueued = true;
+    }
+    return QString::number(values["a"] + 1000);
+  });
+  w.CalcBtn->click();
+  EXPECT_TRUE(progressSeen);
+  EXPECT_FALSE(w.CalcProgress->isVisible());
+  EXPECT_TRUE(w.TabControl1->isEnabled());
+  const QStringList results = ColumnTexts("Result");
+  const int done = static_cast<int>(results.indexOf(QString()));
+  ASSERT_GT(done, 0);
+  ASSERT_LT(done, 400) << "the run stopped";
+  for (int r = 0; r < 400; ++r)
+    EXPECT_EQ(results[r], r < done ? QString::number(r + 1000) : QString()) << r;
+  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
+  CloseWindow();  // closing writes what was posted
+  const auto stored = FileColumn(DataPath("Sum"), "Result");
+  EXPECT_EQ(stored[done - 1].toDouble(), done - 1 + 1000.0);
+  EXPECT_TRUE(stored[done].isNull());
+}
+
+TEST_F(DataTabTest, SavingTheEquationKeepsTheOpenTablesEditsAndUpdatesItsMirrorRow) {
+  WriteSum({Row({{"a", 1}, {"b", 1}}), Row({{"a", 2}, {"b", 2}})});
+  TQuillfer1& w = OpenSum();
+  EXPECT_TRUE(Grid()->setData(Grid()->index(1, Column("b")), "8"));
+  w.TabControl1->setCurrentIndex(0);
+  FillGrid(w, {{"a", "", "6"}, {"b", "", "7"}});
+  w.SaveBtn->click();
+  TakeDialogs();
+  const auto rows = ReadTable(DataPath("Sum"));
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]["a"].toDouble(), 6.0);
+  EXPECT_EQ(rows[0]["b"].toDouble(), 7.0);
+  EXPECT_EQ(rows[1]["b"].toDouble(), 8.0);
+}
+
+TEST_F(DataTabTest, DeletingAnEquationWithItsTableOpenLeavesNoTableUnderItsName) {
+  Write({EquationRecord(1, "Sum", "a+b", 5), EquationRecord(2, "Other", "c", 1)},
+        {VariableRecord(1, "Sum", "a", 2), VariableRecord(2, "Other", "c", 1)});
+  WriteData("Sum", {"a"}, {Row({{"a", 1}})});
+  TQuillfer1& w = Open();
+  ASSERT_EQ(w.PRINT_FILE, DataPath("Other"));
+  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Sum"));
+  ASSERT_EQ(w.PRINT_FILE, DataPath("Sum"));
+  EXPECT_TRUE(Grid()->setData(Grid()->index(0, Column("a")), "9"));
+  w.TreeView1->setCurrentItem(Top(w.FindFileNameIndex("Sum")));
+  Dialogs.Answers = {TModalResult::mrYes};
+  w.DeleteBtn2->click();
+  TakeDialogs();
+  CloseWindow();
+  EXPECT_FALSE(QFile::exists(DataPath("Sum")));
+  EXPECT_EQ(FileColumn(Path("Files/Sum@1.cds"), "a"), QList<QVariant>{9.0});
+}
+
+}  // namespace
+}  // namespace quillfer
