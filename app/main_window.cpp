@@ -105,6 +105,7 @@ void TQuillfer1::ConnectHandlers() {
   Edit1->installEventFilter(this);
   Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
+  ConnectGraphsTab();
 }
 
 void TQuillfer1::CloseTables() {

@@ -10,7 +10,6 @@ void TQuillfer1::FindList() {}
 void TQuillfer1::SetGridProperties() {}
 void TQuillfer1::OpenGroupsFile() { Group1->OpenDataFile(); }
 void TQuillfer1::ShowStartupTips() {}
-void TQuillfer1::DrawChart() {}
 void TQuillfer1::OpenDataTable(const QString&) {}
 
 }  // namespace quillfer

@@ -61,6 +61,12 @@ class TWidgetDialogService final : public TDialogService {
   QString GetOpenFileName(const QString& filter) override {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
   }
+
+  // -- save-file dialog (chart pictures)
+  QString GetSaveFileName(const QString& filter, const QString& defaultName) override {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), defaultName,
+                                        filter);
+  }
 };
 
 TDialogService* gInstalled = nullptr;
