@@ -121,6 +121,7 @@ void TQuillfer1::ConnectHandlers() {
   Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
   FDataTab->ConnectHandlers();
+  ConnectGraphsTab();
 }
 
 void TQuillfer1::CloseTables() {

@@ -28,6 +28,7 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
+class QChartView;
 
 namespace quillfer {
 
@@ -191,6 +192,19 @@ class TQuillfer1 : public QMainWindow {
   QLabel* Label3 = nullptr;         // the clock, right in the status bar
   QTimer* Timer1 = nullptr;         // ticks every second to refresh the clock
 
+  // -- controls: Graphs tab (tool bar, left panel, chart)
+  QToolBar* ToolBar3 = nullptr;          // the Graphs tab's tool bar
+  QPushButton* GoBtn3 = nullptr;         // "Go": draws the chart
+  QPushButton* TClearBtn = nullptr;      // "Clear": empties the chart
+  QPushButton* PrintBtn2 = nullptr;      // "Print": prints the chart (connected by printing)
+  QPushButton* SaveBtn2 = nullptr;       // "Save": the chart as a picture file
+  QPushButton* CornerButton4 = nullptr;  // "Options": the options window (connected there)
+  QPushButton* HelpBtn3 = nullptr;       // "Help": the help window (connected there)
+  QSplitter* Splitter2 = nullptr;        // between the chart's choices and the chart
+  QWidget* Panel2 = nullptr;             // the chart's choices: kind, equations, variables
+  QComboBox* CMBGRPHTYP = nullptr;       // chart kind: "Line Graph", "Bar Chart", "Pie Chart"
+  QChartView* Chart1 = nullptr;          // the chart; its view is the only one on the Graphs tab
+
   // -- windows the main window opens
   TSortSelct1* SortSelct1 = nullptr;  // sort order, group and search of the equation lists
 
@@ -324,6 +338,12 @@ class TQuillfer1 : public QMainWindow {
   void HelpBtnClick();   // the help window, at the page for what the user is doing
   void HelpBtn2Click();  // the Data tab's Help button: as HelpBtnClick
   void HelpBtn3Click();  // the Graphs tab's Help button: as HelpBtnClick
+  // -- Graphs tab
+  void GoBtn3Click();     // clears the chart and draws the open data table's chosen columns
+  void TClearBtnClick();  // clears the chart
+  void CMBXAXISChange();  // ListBox1 := the variables of the equation chosen for X
+  void CMBYAXISChange();  // ListBox2 := the variables of the equation chosen for Y
+  void SaveBtn2Click();   // saves the chart as a picture file
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -333,6 +353,8 @@ class TQuillfer1 : public QMainWindow {
  private:
   void CreateControls();
   void ConnectHandlers();
+  void CreateGraphsTab();   // the Graphs tab's controls
+  void ConnectGraphsTab();  // the Graphs tab's handlers
   void CloseTables();
 
   std::unique_ptr<TRecordFiles> FRecordFiles;

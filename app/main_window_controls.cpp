@@ -226,19 +226,7 @@ void TQuillfer1::CreateControls() {
 
   // -- Data and Graphs tabs: the controls that the Equations tab fills
   TDataTab::CreateControls(*this);
-  auto* graphs = new QVBoxLayout(TabItem3);
-  CMBXAXIS = new QComboBox(TabItem3);
-  ListBox1 = new QListWidget(TabItem3);
-  CMBYAXIS = new QComboBox(TabItem3);
-  ListBox2 = new QListWidget(TabItem3);
-  graphs->addWidget(new QLabel(QStringLiteral("X - Axis Equation Name"), TabItem3));
-  graphs->addWidget(CMBXAXIS);
-  graphs->addWidget(new QLabel(QStringLiteral("X - Axis Variable Name"), TabItem3));
-  graphs->addWidget(ListBox1);
-  graphs->addWidget(new QLabel(QStringLiteral("Y - Axis Equation Name"), TabItem3));
-  graphs->addWidget(CMBYAXIS);
-  graphs->addWidget(new QLabel(QStringLiteral("Y - Axis Variable Name"), TabItem3));
-  graphs->addWidget(ListBox2);
+  CreateGraphsTab();
 
   // -- status bar with the clock
   statusBar()->setFixedHeight(27);

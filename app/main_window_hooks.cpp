@@ -13,6 +13,5 @@ void TQuillfer1::ShowStartupTips() {
   QuikStart1->show();
   QuikStart1->raise();
 }
-void TQuillfer1::DrawChart() {}
 
 }  // namespace quillfer

@@ -79,6 +79,12 @@ class TWidgetDialogService final : public TDialogService {
     if (chosen >= 0) filterIndex = chosen + 1;
     return dialog.selectedFiles().first();
   }
+
+  // -- save-file dialog (chart pictures)
+  QString GetSaveFileName(const QString& filter, const QString& defaultName) override {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), defaultName,
+                                        filter);
+  }
 };
 
 TDialogService* gInstalled = nullptr;

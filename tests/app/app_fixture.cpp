@@ -67,6 +67,18 @@ QString TScriptedDialogs::GetOpenFileNameIn(const QString& filter, const QString
   return GetOpenFileName(filter);
 }
 
+// -- save-file dialog (chart pictures)
+QString TScriptedDialogs::GetSaveFileName(const QString& filter, const QString& defaultName) {
+  SaveDialogs.emplace_back(filter, defaultName);
+  if (SaveFiles.empty()) {
+    ADD_FAILURE() << "Unanswered save-file dialog";
+    return QString();
+  }
+  const QString path = SaveFiles.front();
+  SaveFiles.pop_front();
+  return path;
+}
+
 bool TFakeEngine::Add(const QString& name, double value) {
   for (const auto& [n, v] : FLog->Added)
     if (n == name) return false;
@@ -130,6 +142,9 @@ void AppTest::TearDown() {
     ADD_FAILURE() << Dialogs.OpenFiles.size() << " scripted file choice(s) were never asked for";
   if (!Dialogs.Folders.empty())
     ADD_FAILURE() << Dialogs.Folders.size() << " scripted folder choice(s) were never asked for";
+  if (!Dialogs.SaveFiles.empty())
+    ADD_FAILURE() << Dialogs.SaveFiles.size()
+                  << " scripted save-file choice(s) were never asked for";
   SetDialogService(nullptr);
   SetScreenArea({});
   QDir::setCurrent(FPreviousFolder);

@@ -1,0 +1,43 @@
+// The Graphs tab's work: drawing two columns of the current equation's data table as a line, bar
+// or pie chart, clearing the chart, offering an equation's variables for an axis and saving the
+// chart as a picture.
+#pragma once
+
+#include <vector>
+
+#include "app/chart_points.h"
+
+class QChart;
+class QComboBox;
+class QListWidget;
+
+namespace quillfer {
+
+class TQuillfer1;
+
+class TChartDrawing {
+ public:
+  explicit TChartDrawing(TQuillfer1& window) : W(window) {}
+
+  // Clears the chart, then adds one series of the chosen kind holding a point for each row of
+  // the table whose chosen X and Y cells are both filled.
+  void Draw();
+  // Puts a blank chart in place: no series, no axes, no titles.
+  void Clear();
+  // list := the variables of the equation chosen in axis, in the variable file's order, then
+  // "Result"; nothing is selected. Nothing happens while the controls are being filled.
+  void FillVariables(const QComboBox& axis, QListWidget& list);
+  // Asks for a picture file and writes the chart into it in the format of its extension.
+  void SavePicture();
+
+ private:
+  // The selected position of a variable list, -1 without a selection.
+  static int SelectedRow(const QListWidget& list);
+  // Adds the series of that kind with its points and titles to the chart.
+  static void AddSeries(QChart& chart, TChartKind kind, const std::vector<TChartPoint>& points,
+                        const QString& seriesTitle, const QString& xTitle, const QString& yTitle);
+
+  TQuillfer1& W;
+};
+
+}  // namespace quillfer

@@ -1,0 +1,106 @@
+#include "app/chart_points.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+const std::array<QColor, 21>& ChartPalette() {
+  static const std::array<QColor, 21> palette = [] {
+    const std::array<QRgb, 21> argb{
+        0xFFF0FFFF, 0xFFFAEBD7, 0xFF00FFFF, 0xFFFFEBCD, 0xFFD2691E, 0xFFDEB887, 0xFFDC143C,
+        0xFFFF00FF, 0xFF9ACD32, 0xFFFF00FF, 0xFFA0A0A0, 0xFF9932CC, 0xFFB22222, 0xFFE9967A,
+        0xFF00FF00, 0xFFB0C4DE, 0xFF556B2F, 0xFF8A2BE2, 0xFF808000, 0xFFFFF0F5, 0xFFFFA500};
+    std::array<QColor, 21> colours;
+    for (size_t i = 0; i < argb.size(); ++i) colours[i] = QColor::fromRgba(argb[i]);
+    return colours;
+  }();
+  return palette;
+}
+
+TChartCell TChartCell::Of(const QVariant& value) {
+  TChartCell cell;
+  if (value.isNull()) return cell;
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+      const double number = value.toDouble();
+      QLocale shown;  // the user's locale, as the grid shows numbers
+      shown.setNumberOptions(QLocale::OmitGroupSeparator);
+      cell.Text = shown.toString(number, 'g', QLocale::FloatingPointShortest);
+      cell.Number = number;
+      return cell;
+    }
+    case QMetaType::QDateTime:
+      cell.Text = QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+      return cell;
+    default: {
+      cell.Text = value.toString();
+      bool ok = false;
+      const double number = QLocale::c().toDouble(cell.Text.trimmed(), &ok);
+      if (ok) cell.Number = number;
+      return cell;
+    }
+  }
+}
+
+std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
+                                     TChartKind kind) {
+  const auto& palette = ChartPalette();
+  std::vector<TChartPoint> points;
+  size_t colour = 0;
+  for (const auto& [x, y] : rows) {
+    if (x.Text.isEmpty() || y.Text.isEmpty()) continue;
+    TChartPoint point;
+    point.Label = kind == TChartKind::Pie ? x.Text + QStringLiteral("  ") + y.Text : x.Text;
+    point.ColourIndex = static_cast<int>(colour);
+    point.Colour = palette[colour];
+    bool added = true;
+    if (x.Number && y.Number) {
+      point.X = x.Number;
+      point.Value = *y.Number;
+    } else if (x.Number) {
+      point.Value = *x.Number;
+    } else if (y.Number) {
+      point.Value = *y.Number;
+    } else {
+      added = false;
+    }
+    if (added) points.push_back(point);
+    colour = (colour + 1) % palette.size();
+  }
+  return points;
+}
+
+int ChartColumn(const TTableStore& table, const QString& name, int position) {
+  if (position < 0) return 0;
+  const auto& defs = table.FieldDefs();
+  for (int i = 0; i < defs.size(); ++i)
+    if (!name.isEmpty() && defs[i].Name == name) return i;
+  const int column = position + 1;
+  return column < defs.size() ? column : -1;
+}
+
+std::vector<std::pair<TChartCell, TChartCell>> ChartRows(const TTableStore& table, int xColumn,
+                                                         int yColumn) {
+  std::vector<std::pair<TChartCell, TChartCell>> rows;
+  const auto& defs = table.FieldDefs();
+  const auto cell = [&](int recNo, int column) {
+    return column < 0 || column >= defs.size()
+               ? TChartCell()
+               : TChartCell::Of(table.StoredValue(recNo, defs[column].Name));
+  };
+  const int count = table.RecordCount();
+  rows.reserve(static_cast<size_t>(count));
+  for (int recNo = 1; recNo <= count; ++recNo)
+    rows.emplace_back(cell(recNo, xColumn), cell(recNo, yColumn));
+  return rows;
+}
+
+}  // namespace quillfer

@@ -1,0 +1,57 @@
+// The points of the Graphs tab's chart, worked out from two columns of a data table before any
+// chart is touched: which rows give a point, its values, its label and its colour.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace quillfer {
+
+class TTableStore;
+
+// The point colours, used in turn from the first; entries 7 and 9 are the same colour.
+const std::array<QColor, 21>& ChartPalette();
+
+// One cell of a chart column: its text as the grid shows it, and its number when it is one.
+// Stored floats are taken as they are (never re-read from a localized text); a text cell is a
+// number only when it reads whole as one in the locale-free form ("1.5", "-2e3").
+struct TChartCell {
+  QString Text;                  // empty: the cell is empty
+  std::optional<double> Number;  // the cell's value when it is a number
+
+  static TChartCell Of(const QVariant& value);
+};
+
+// A point added to the series. With both values it is an (X, Y) point; with one it is a point of
+// that value placed after the points before it.
+struct TChartPoint {
+  std::optional<double> X;
+  double Value = 0;  // Y of an (X, Y) point, else the one number of the row
+  QString Label;     // the X text; for a pie the X text, two blanks and the Y text
+  int ColourIndex = 0;
+  QColor Colour;
+};
+
+enum class TChartKind { Line = 0, Bar = 1, Pie = 2 };
+
+// The points of rows given as (X cell, Y cell) pairs, in row order. A row with an empty cell
+// adds nothing and keeps the colour; any other row moves the colour on by one, whether or not it
+// adds a point.
+std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
+                                     TChartKind kind);
+
+// The column of the table that a variable list's choice stands for: the column of exactly that
+// name when the table has one, so that a table whose columns are in another order than the
+// variables still plots the chosen variable; else column position + 1 (column 0 is the ID). No
+// choice (position < 0) gives the ID column. -1 when the position lies beyond the columns.
+int ChartColumn(const TTableStore& table, const QString& name, int position);
+
+// The (X cell, Y cell) pairs of every visible record of an open table, in its current order.
+std::vector<std::pair<TChartCell, TChartCell>> ChartRows(const TTableStore& table, int xColumn,
+                                                         int yColumn);
+
+}  // namespace quillfer
