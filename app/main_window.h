@@ -256,8 +256,9 @@ class TQuillfer1 : public QMainWindow {
   bool ListLinkedEquations(qint64 ID);      // Memo2 := that equation and the ones linked to it
   void TreeView1Click();                    // makes the selected tree item's equation current
 
-  // -- steps of data tables, charts, LAN sharing, groups and start-up tips; each is empty here
-  // and is called where those parts act.
+  // -- steps of data tables, charts, LAN sharing, groups and start-up tips, called where those
+  // parts act; the data-table ones live in main_window_data.cpp, the empty ones in
+  // main_window_hooks.cpp.
   void FindList();                          // starts looking for LAN peers
   void SetGridProperties();                 // applies the appearance to the data grid
   void OpenGroupsFile();                    // opens the groups file and fills CMBGROUP

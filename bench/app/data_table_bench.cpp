@@ -1,6 +1,7 @@
 // Calculate on the Data tab over tables of 1,000, 10,000 and 100,000 rows: a new translator per
 // row with the row's values, the formula calculated, the Result posted to the table store, and
-// the grid shown anew once at the end. Reports rows per second and the growth with the rows.
+// the grid shown anew once at the end. Reports rows per second and the growth with the rows,
+// with the engine's translator and without it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/equation_engine.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -47,7 +49,18 @@ void WriteRows(const QString& path, int rows) {
   table.Close();
 }
 
-void BM_DataTableCalculate(benchmark::State& state) {
+// A translator that calculates nothing: with it the benchmark measures the program's own share
+// of a row (the table store, the grid, the progress) without the engine's.
+class TNoEngine : public TEquationEngine {
+ public:
+  bool Add(const QString&, double) override { return true; }
+  void CheckSyntax(const QString&) override {}
+  QString Calculate(const QString&) override { return QStringLiteral("1.5"); }
+  QString Derivative(const QString&, const QString&) override { return {}; }
+  QString Integral(const QString&, const QString&) override { return {}; }
+};
+
+void RunCalculate(benchmark::State& state, bool withEngine) {
   const int rows = static_cast<int>(state.range(0));
   QTemporaryDir folder;
   const QString previous = QDir::currentPath();
@@ -65,6 +78,8 @@ void BM_DataTableCalculate(benchmark::State& state) {
     w.StrGrid1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
     w.StrGrid1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("b")));
     w.Memo2->setPlainText(QStringLiteral("2*a+sin(b)"));
+    if (!withEngine)
+      w.TranslatorFactory = [] { return std::unique_ptr<TEquationEngine>(new TNoEngine); };
     for (auto _ : state) {
       w.CalcBtnClick();
       if (!dialogs.Failure.isEmpty()) {
@@ -80,7 +95,17 @@ void BM_DataTableCalculate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rows);
   state.SetComplexityN(rows);
 }
+
+void BM_DataTableCalculate(benchmark::State& state) { RunCalculate(state, true); }
 BENCHMARK(BM_DataTableCalculate)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_DataTableCalculateWithoutEngine(benchmark::State& state) { RunCalculate(state, false); }
+BENCHMARK(BM_DataTableCalculateWithoutEngine)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

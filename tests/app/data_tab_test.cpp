@@ -342,27 +342,34 @@ TEST_F(DataTabTest, AnEngineErrorStopsCalculateAtItsRowAndTheRowsBeforeKeepTheir
   EXPECT_TRUE(w.TabControl1->isEnabled());
 }
 
-// A long Calculate shows its progress, keeps answering events and stops at Cancel with every
-// row before it calculated and posted.
-TEST_F(DataTabTest, CancelledCalculateKeepsTheRowsCalculatedPosted) {
+// A long Calculate shows its progress, keeps answering events and stops at Cancel, or when
+// the window is closed, with every row before it calculated and posted.
+class StoppedCalculateTest : public DataTabTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
+  const bool byClosing = GetParam();
   QList<QVariantMap> rows;
   for (int r = 0; r < 400; ++r) rows << Row({{"a", r}});
   WriteSum(rows);
   TQuillfer1& w = OpenSum();
   bool progressSeen = false;
-  bool cancelQueued = false;
+  bool stopQueued = false;
   UseRowEngine([&](const QMap<QString, double>& values) {
     QTest::qSleep(2);
-    if (w.CalcProgress->isVisible() && !cancelQueued) {
+    if (w.CalcProgress->isVisible() && !stopQueued) {
       progressSeen = w.CalcCancelBtn->isVisible() && !w.TabControl1->isEnabled();
       // Delivered only if the run lets the window answer its events.
-      QTimer::singleShot(0, w.CalcCancelBtn, &QPushButton::click);
-      cancelQueued = true;
+      if (byClosing)
+        QTimer::singleShot(0, &w, &QWidget::close);
+      else
+        QTimer::singleShot(0, w.CalcCancelBtn, &QPushButton::click);
+      stopQueued = true;
     }
     return QString::number(values["a"] + 1000);
   });
   w.CalcBtn->click();
   EXPECT_TRUE(progressSeen);
+  EXPECT_TRUE(w.isVisible()) << "closing during a run stops the run, not the window";
   EXPECT_FALSE(w.CalcProgress->isVisible());
   EXPECT_TRUE(w.TabControl1->isEnabled());
   const QStringList results = ColumnTexts("Result");
@@ -377,6 +384,8 @@ TEST_F(DataTabTest, CancelledCalculateKeepsTheRowsCalculatedPosted) {
   EXPECT_EQ(stored[done - 1].toDouble(), done - 1 + 1000.0);
   EXPECT_TRUE(stored[done].isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(CancelOrClose, StoppedCalculateTest, ::testing::Bool());
 
 TEST_F(DataTabTest, SavingTheEquationKeepsTheOpenTablesEditsAndUpdatesItsMirrorRow) {
   WriteSum({Row({{"a", 1}, {"b", 1}}), Row({{"a", 2}, {"b", 2}})});
