@@ -37,6 +37,8 @@ namespace {
 // vanish on the chart's white background without it.
 const QColor kOutline(0x40, 0x40, 0x40);
 const QColor kLine(0x4a, 0x5a, 0x70);
+constexpr qsizetype kMostLegendEntries = 40;
+constexpr size_t kMostBarLabels = 150;
 
 // Opens the current equation's data table into `table`; false when it has none.
 bool OpenCurrentTable(TQuillfer1& w, TTableStore& table) {
@@ -244,6 +246,8 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
       x->append(DistinctLabels(points));
       x->setTruncateLabels(false);
       if (points.size() > 12) x->setLabelsAngle(-90);
+      // Labels of more bars than the axis has room for overlap into a black band.
+      x->setLabelsVisible(points.size() <= kMostBarLabels);
       QValueAxis* y = ValueAxis(yTitle, low, high, true);
       chart.addAxis(x, Qt::AlignBottom);
       chart.addAxis(y, Qt::AlignLeft);
@@ -261,9 +265,12 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
         slice->setBorderColor(kOutline);
         slices << slice;
       }
-      series->append(slices);
-      chart.addSeries(series);
+      // A legend of more slices than fit beside the pie cannot be read, and laying it out
+      // takes Qt Charts many seconds for thousands of slices.
       chart.legend()->setAlignment(Qt::AlignRight);
+      chart.legend()->setVisible(slices.size() <= kMostLegendEntries);
+      chart.addSeries(series);
+      series->append(slices);
       break;
     }
   }
