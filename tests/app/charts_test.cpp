@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QLegend>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QLocale>
@@ -387,6 +388,33 @@ TEST_F(ChartTest, RepeatedXTextsKeepABarEach) {
     places.insert(bars[i].Label);
   }
   EXPECT_EQ(places.size(), 4);
+}
+
+// A pie's legend and the bars' labels are shown while they can be read, and left out where
+// there are too many of them to read.
+TEST_F(ChartTest, LegendAndBarLabelsAreShownWhileReadable) {
+  struct TCase {
+    TChartKind Kind;
+    int Rows;
+    bool Shown;
+  } cases[] = {{TChartKind::Pie, 40, true},
+               {TChartKind::Pie, 41, false},
+               {TChartKind::Bar, 150, true},
+               {TChartKind::Bar, 151, false}};
+  Start(1);
+  Choose("x", "Result");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << KindName(c.Kind).toStdString() << " of " << c.Rows);
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= c.Rows; ++i) rows << QVariantMap{{"x", i}, {DataTable::Result, i}};
+    WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}), rows);
+    Draw(c.Kind);
+    ASSERT_EQ(Shown().size(), size_t(c.Rows));
+    if (c.Kind == TChartKind::Pie)
+      EXPECT_EQ(Chart().legend()->isVisible(), c.Shown);
+    else
+      EXPECT_EQ(Chart().axes(Qt::Horizontal).value(0)->labelsVisible(), c.Shown);
+  }
 }
 
 TEST(ChartPictureTest, FormatsAreOfferedOnlyWhenTheyCanBeWritten) {
