@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -36,6 +37,8 @@ namespace {
 // vanish on the chart's white background without it.
 const QColor kOutline(0x40, 0x40, 0x40);
 const QColor kLine(0x4a, 0x5a, 0x70);
+constexpr qsizetype kMostLegendEntries = 40;
+constexpr size_t kMostBarLabels = 150;
 
 // Opens the current equation's data table into `table`; false when it has none.
 bool OpenCurrentTable(TQuillfer1& w, TTableStore& table) {
@@ -87,13 +90,16 @@ QValueAxis* ValueAxis(const QString& title, double low, double high, bool fromZe
   return axis;
 }
 
-// Category texts must differ from one another; a repeated label gets invisible zero-width
-// spaces added so that every point keeps its own bar and shows the label as it is.
+// Category texts must differ from one another. The k-th repeat of a label gets k written in
+// binary with two invisible characters (zero-width space and non-joiner) after it, so that every
+// point keeps its own bar and shows its label as it is.
 QStringList DistinctLabels(const std::vector<TChartPoint>& points) {
   QStringList labels;
+  QHash<QString, int> repeats;
   for (const TChartPoint& p : points) {
     QString label = p.Label;
-    while (labels.contains(label)) label += QChar(0x200B);
+    for (int k = repeats[p.Label]++; k > 0; k >>= 1)
+      label += (k & 1) ? QChar(0x200C) : QChar(0x200B);
     labels << label;
   }
   return labels;
@@ -147,29 +153,40 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
     case TChartKind::Line: {
       // A point with one value stands at its place in the series. The line runs from the
       // lowest X to the highest, each point keeping its colour.
-      std::vector<std::pair<QPointF, QColor>> placed;
+      std::vector<std::pair<QPointF, int>> placed;  // a point and its colour's position
       for (size_t i = 0; i < points.size(); ++i)
         placed.emplace_back(QPointF(points[i].X.value_or(static_cast<double>(i)), points[i].Value),
-                            points[i].Colour);
+                            points[i].ColourIndex);
       std::stable_sort(placed.begin(), placed.end(),
                        [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
       auto* series = new QLineSeries;
       series->setName(seriesTitle);
       series->setPen(QPen(kLine, 2));
-      // The points are drawn over the line as outlined markers in their colours.
-      auto* markers = new QScatterSeries;
-      markers->setName(seriesTitle);
-      markers->setMarkerSize(12);
-      markers->setBorderColor(kOutline);
-      for (size_t i = 0; i < placed.size(); ++i) {
-        series->append(placed[i].first);
-        markers->append(placed[i].first);
-        markers->setPointConfiguration(static_cast<int>(i), QXYSeries::PointConfiguration::Color,
-                                       placed[i].second);
+      // The points are drawn over the line as outlined markers, one marker series per colour
+      // (a marker series colours all its points at once; colouring points one by one costs
+      // time that grows with the square of their number).
+      QList<QPointF> xy;
+      xy.reserve(static_cast<qsizetype>(placed.size()));
+      std::vector<QList<QPointF>> byColour(ChartPalette().size());
+      for (const auto& [point, colour] : placed) {
+        xy << point;
+        byColour[static_cast<size_t>(colour)] << point;
       }
+      series->replace(xy);
       chart.addSeries(series);
-      chart.addSeries(markers);
-      for (QLegendMarker* marker : chart.legend()->markers(markers)) marker->setVisible(false);
+      std::vector<QScatterSeries*> markers;
+      for (size_t c = 0; c < byColour.size(); ++c) {
+        if (byColour[c].isEmpty()) continue;
+        auto* m = new QScatterSeries;
+        m->setName(seriesTitle);
+        m->setMarkerSize(12);
+        m->setColor(ChartPalette()[c]);
+        m->setBorderColor(kOutline);
+        m->replace(byColour[c]);
+        chart.addSeries(m);
+        for (QLegendMarker* marker : chart.legend()->markers(m)) marker->setVisible(false);
+        markers.push_back(m);
+      }
       double xLow = 0, xHigh = 1, yLow = 0, yHigh = 1;
       if (!placed.empty()) {
         const auto [xMin, xMax] = std::minmax_element(
@@ -185,9 +202,11 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
       QValueAxis* y = ValueAxis(yTitle, yLow, yHigh, false);
       chart.addAxis(x, Qt::AlignBottom);
       chart.addAxis(y, Qt::AlignLeft);
-      for (QXYSeries* s : {static_cast<QXYSeries*>(series), static_cast<QXYSeries*>(markers)}) {
-        s->attachAxis(x);
-        s->attachAxis(y);
+      series->attachAxis(x);
+      series->attachAxis(y);
+      for (QScatterSeries* m : markers) {
+        m->attachAxis(x);
+        m->attachAxis(y);
       }
       break;
     }
@@ -206,13 +225,17 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
         sets.push_back(set);
       }
       double low = 0, high = 0;
-      for (const TChartPoint& p : points) {
-        for (int c = 0; c < colours; ++c)
-          sets[static_cast<size_t>(c)]->append(c == p.ColourIndex ? p.Value : 0.0);
+      std::vector<QList<qreal>> values(sets.size(), QList<qreal>(qsizetype(points.size()), 0.0));
+      for (size_t i = 0; i < points.size(); ++i) {
+        const TChartPoint& p = points[i];
+        values[static_cast<size_t>(p.ColourIndex)][static_cast<qsizetype>(i)] = p.Value;
         low = std::min(low, p.Value);
         high = std::max(high, p.Value);
       }
-      for (QBarSet* set : sets) series->append(set);
+      for (size_t c = 0; c < sets.size(); ++c) {
+        sets[c]->append(values[c]);
+        series->append(sets[c]);
+      }
       chart.addSeries(series);
       // The legend names the series once.
       for (QLegendMarker* marker : chart.legend()->markers(series))
@@ -223,6 +246,8 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
       x->append(DistinctLabels(points));
       x->setTruncateLabels(false);
       if (points.size() > 12) x->setLabelsAngle(-90);
+      // Labels of more bars than the axis has room for overlap into a black band.
+      x->setLabelsVisible(points.size() <= kMostBarLabels);
       QValueAxis* y = ValueAxis(yTitle, low, high, true);
       chart.addAxis(x, Qt::AlignBottom);
       chart.addAxis(y, Qt::AlignLeft);
@@ -233,13 +258,19 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
     case TChartKind::Pie: {
       auto* series = new QPieSeries;
       series->setName(seriesTitle);
+      QList<QPieSlice*> slices;
       for (const TChartPoint& p : points) {
-        QPieSlice* slice = series->append(p.Label, p.Value);
+        auto* slice = new QPieSlice(p.Label, p.Value);
         slice->setColor(p.Colour);
         slice->setBorderColor(kOutline);
+        slices << slice;
       }
-      chart.addSeries(series);
+      // A legend of more slices than fit beside the pie cannot be read, and laying it out
+      // takes Qt Charts many seconds for thousands of slices.
       chart.legend()->setAlignment(Qt::AlignRight);
+      chart.legend()->setVisible(slices.size() <= kMostLegendEntries);
+      chart.addSeries(series);
+      series->append(slices);
       break;
     }
   }

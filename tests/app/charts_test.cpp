@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
+#include <QLegend>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QLocale>
@@ -14,6 +16,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTest>
@@ -90,21 +93,23 @@ class ChartTest : public AppTest {
       return shown;
     }
     if (auto* line = qobject_cast<QLineSeries*>(all[0])) {
-      // The line's points are drawn again as coloured markers over it.
-      EXPECT_EQ(all.size(), 2);
-      auto* markers = qobject_cast<QScatterSeries*>(all.value(1));
-      if (!markers) {
-        ADD_FAILURE() << "no markers over the line";
-        return shown;
+      // The line's points are drawn again as markers over it, a marker series per colour.
+      QHash<QString, QColor> colours;
+      const auto key = [](QPointF p) { return QStringLiteral("%1 %2").arg(p.x()).arg(p.y()); };
+      for (QAbstractSeries* more : all.mid(1)) {
+        auto* markers = qobject_cast<QScatterSeries*>(more);
+        if (!markers) {
+          ADD_FAILURE() << "a series over the line that is no marker series";
+          continue;
+        }
+        for (QPointF p : markers->points()) {
+          EXPECT_FALSE(colours.contains(key(p))) << "two markers on one point";
+          colours[key(p)] = markers->color();
+        }
       }
       const QList<QPointF> points = line->points();
-      EXPECT_EQ(markers->points(), points);
-      for (int i = 0; i < points.size(); ++i)
-        shown.push_back({points[i].x(), points[i].y(),
-                         markers->pointConfiguration(i)
-                             .value(QXYSeries::PointConfiguration::Color)
-                             .value<QColor>(),
-                         QString()});
+      EXPECT_EQ(colours.size(), points.size()) << "a marker on each point";
+      for (QPointF p : points) shown.push_back({p.x(), p.y(), colours.value(key(p)), QString()});
       return shown;
     }
     EXPECT_EQ(all.size(), 1);
@@ -347,6 +352,69 @@ TEST_F(ChartTest, SavingWritesAReadablePictureOfTheChart) {
   }
   EXPECT_EQ(QDir(Path(".")).entryList({"*.png", "*.jpg", "*.jpeg"}, QDir::Files).size(), 4)
       << "a cancelled dialog writes nothing";
+}
+
+TEST_F(ChartTest, APictureFileThatCannotBeWrittenShowsTheWritersMessage) {
+  TQuillfer1& w = Start(3);
+  Draw(TChartKind::Line);
+  Dialogs.SaveFiles.push_back(Path("no such folder/chart.png"));
+  w.SaveBtn2->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].IsException);
+  EXPECT_TRUE(shown[0].Text.contains("no such folder/chart.png")) << shown[0].Text.toStdString();
+  EXPECT_EQ(Shown().size(), 3u) << "the chart stays as it was";
+}
+
+// Bars stand in places named by their X texts; rows with the same X text keep a bar each.
+TEST_F(ChartTest, RepeatedXTextsKeepABarEach) {
+  Start(1);
+  WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}),
+             {{{"x", 2.0}, {DataTable::Result, 1.0}},
+              {{"x", 2.0}, {DataTable::Result, 2.0}},
+              {{"x", 3.0}, {DataTable::Result, 3.0}},
+              {{"x", 2.0}, {DataTable::Result, 4.0}}});
+  Choose("x", "Result");
+  Draw(TChartKind::Bar);
+  const std::vector<TShownPoint> bars = Shown();
+  ASSERT_EQ(bars.size(), 4u);
+  QSet<QString> places;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bars[i].Value, i + 1.0);
+    QString shownText = bars[i].Label;
+    shownText.remove(QChar(0x200B)).remove(QChar(0x200C));  // invisible
+    EXPECT_EQ(shownText, i == 2 ? "3" : "2");
+    places.insert(bars[i].Label);
+  }
+  EXPECT_EQ(places.size(), 4);
+}
+
+// A pie's legend and the bars' labels are shown while they can be read, and left out where
+// there are too many of them to read.
+TEST_F(ChartTest, LegendAndBarLabelsAreShownWhileReadable) {
+  struct TCase {
+    TChartKind Kind;
+    int Rows;
+    bool Shown;
+  } cases[] = {{TChartKind::Pie, 40, true},
+               {TChartKind::Pie, 41, false},
+               {TChartKind::Bar, 150, true},
+               {TChartKind::Bar, 151, false}};
+  Start(1);
+  Choose("x", "Result");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << KindName(c.Kind).toStdString() << " of " << c.Rows);
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= c.Rows; ++i) rows << QVariantMap{{"x", i}, {DataTable::Result, i}};
+    WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}), rows);
+    Draw(c.Kind);
+    ASSERT_EQ(Shown().size(), size_t(c.Rows));
+    if (c.Kind == TChartKind::Pie)
+      EXPECT_EQ(Chart().legend()->isVisible(), c.Shown);
+    else
+      EXPECT_EQ(Chart().axes(Qt::Horizontal).value(0)->labelsVisible(), c.Shown);
+  }
 }
 
 TEST(ChartPictureTest, FormatsAreOfferedOnlyWhenTheyCanBeWritten) {
