@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/csv_exchange.h"
 #include "app/data_table_file.h"
 #include "app/date_texts.h"
 #include "app/equation_calculation.h"
@@ -57,6 +58,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FSelection = std::make_unique<TEquationSelection>(*this);
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
+  FCsvExchange = std::make_unique<TCsvExchange>(*this);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // The companion windows follow the create handler; the groups window opens its file and

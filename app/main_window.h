@@ -29,6 +29,7 @@ class QWidget;
 
 namespace quillfer {
 
+class TCsvExchange;
 class TDataTableFile;
 class TEquationCalculation;
 class TEquationDeletion;
@@ -238,6 +239,12 @@ class TQuillfer1 : public QMainWindow {
   void DrawChart();                         // draws the chart of the Graphs tab
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
 
+  // -- CSV exchange of the current equation with its data table
+  void WriteCsvFile(const QString& path);  // the equation and its data table as CSV text
+  void ReadCsvFile(const QString& path);   // a new, current equation with its table from CSV
+  // 1-based position of the last WrkChar in WrkString; -1 when there is none.
+  static int InStrRev(const QString& WrkString, QChar WrkChar);
+
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
 
@@ -268,6 +275,8 @@ class TQuillfer1 : public QMainWindow {
   void DeleteBtn2Click();          // deletes the selected tree item's equation or link
   void TreeView1KeyDown(int key);  // Delete deletes as the Delete button does
   void GrpBtnClick();              // shows the groups window
+  void ExportBtnClick();           // asks, chooses a file and writes the equation as CSV
+  void ImportBtnClick();           // chooses a CSV file and imports it as a new equation
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -290,6 +299,7 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TEquationSelection> FSelection;
   std::unique_ptr<TEquationSave> FSave;
   std::unique_ptr<TEquationDeletion> FDeletion;
+  std::unique_ptr<TCsvExchange> FCsvExchange;
   bool FShowHandlerRan = false;
 };
 

@@ -61,6 +61,17 @@ class TWidgetDialogService final : public TDialogService {
   QString GetOpenFileName(const QString& filter) override {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
   }
+  QString GetSaveFileName(const QString& proposed, const QString& filter,
+                          const QString& defaultSuffix) override {
+    QFileDialog dialog(QApplication::activeWindow(), QString(), proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+  }
 };
 
 TDialogService* gInstalled = nullptr;

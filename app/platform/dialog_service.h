@@ -28,6 +28,11 @@ class TDialogService {
   // The open-file dialog: the chosen file's path, or an empty text when cancelled. `filter`
   // lists the file types offered ("Pictures (*.png *.jpg)"); empty offers every file.
   virtual QString GetOpenFileName(const QString& filter) = 0;
+  // The save-file dialog: the chosen path, or an empty text when cancelled. It proposes the path
+  // `proposed` and adds `defaultSuffix` to a name typed without one; an existing file is
+  // replaced without a further question.
+  virtual QString GetSaveFileName(const QString& proposed, const QString& filter,
+                                  const QString& defaultSuffix) = 0;
 };
 
 // The service in use: the widget dialogs unless another one was installed.

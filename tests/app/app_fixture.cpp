@@ -50,6 +50,18 @@ QString TScriptedDialogs::GetOpenFileName(const QString&) {
   return path;
 }
 
+QString TScriptedDialogs::GetSaveFileName(const QString& proposed, const QString& filter,
+                                          const QString& defaultSuffix) {
+  SaveFileAsks.push_back({proposed, filter, defaultSuffix});
+  if (SaveFiles.empty()) {
+    ADD_FAILURE() << "Unanswered save-file dialog";
+    return QString();
+  }
+  const QString path = SaveFiles.front();
+  SaveFiles.pop_front();
+  return path;
+}
+
 bool TFakeEngine::Add(const QString& name, double value) {
   for (const auto& [n, v] : FLog->Added)
     if (n == name) return false;
@@ -111,6 +123,9 @@ void AppTest::TearDown() {
     ADD_FAILURE() << Dialogs.Modals.size() << " scripted window(s) were never shown";
   if (!Dialogs.OpenFiles.empty())
     ADD_FAILURE() << Dialogs.OpenFiles.size() << " scripted file choice(s) were never asked for";
+  if (!Dialogs.SaveFiles.empty())
+    ADD_FAILURE() << Dialogs.SaveFiles.size()
+                  << " scripted save-file choice(s) were never asked for";
   SetDialogService(nullptr);
   SetScreenArea({});
   QDir::setCurrent(FPreviousFolder);

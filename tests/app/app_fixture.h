@@ -55,6 +55,17 @@ class TScriptedDialogs : public TDialogService {
   std::deque<std::function<void(QDialog&)>> Modals;
   // Paths the open-file dialog answers with, in turn; an empty path cancels it.
   std::deque<QString> OpenFiles;
+
+  // -- save-file dialog
+  struct TSaveFileAsk {
+    QString Proposed, Filter, DefaultSuffix;
+  };
+  QString GetSaveFileName(const QString& proposed, const QString& filter,
+                          const QString& defaultSuffix) override;
+  // What each save-file dialog was opened with.
+  std::vector<TSaveFileAsk> SaveFileAsks;
+  // Paths the save-file dialog answers with, in turn; an empty path cancels it.
+  std::deque<QString> SaveFiles;
 };
 
 // A fake translator whose answers a test sets; it records what it was given.
