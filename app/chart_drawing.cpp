@@ -297,7 +297,7 @@ void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {
 
 void TChartDrawing::SavePicture() {
   const QList<QByteArray> writable = WritablePictureFormats();
-  QString path = Dialogs().GetSaveFileName(ChartPictureFilter(writable), QString());
+  QString path = Dialogs().GetSaveFileName(QString(), ChartPictureFilter(writable), QString());
   if (path.isEmpty()) return;
   path = WithDefaultPictureExtension(path);
   const QString refusal = ChartPictureRefusal(path, writable);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/csv_exchange.h"
 #include "app/data_tab.h"
 #include "app/data_table_file.h"
 #include "app/date_texts.h"
@@ -65,6 +66,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
   FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
+  FCsvExchange = std::make_unique<TCsvExchange>(*this);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // -- options, help and start-up tips windows

@@ -34,6 +34,7 @@ namespace quillfer {
 
 class TBindNavigator;
 class TDataTab;
+class TCsvExchange;
 class TDataTableFile;
 class TEquationCalculation;
 class TEquationDeletion;
@@ -302,6 +303,11 @@ class TQuillfer1 : public QMainWindow {
   void CMBSORTChange();
   void StrGrid2SelChanged();
   TDataTab& DataTab() { return *FDataTab; }
+  // -- CSV exchange of the current equation with its data table
+  void WriteCsvFile(const QString& path);  // the equation and its data table as CSV text
+  void ReadCsvFile(const QString& path);   // a new, current equation with its table from CSV
+  // 1-based position of the last WrkChar in WrkString; -1 when there is none.
+  static int InStrRev(const QString& WrkString, QChar WrkChar);
 
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
@@ -333,6 +339,8 @@ class TQuillfer1 : public QMainWindow {
   void DeleteBtn2Click();          // deletes the selected tree item's equation or link
   void TreeView1KeyDown(int key);  // Delete deletes as the Delete button does
   void GrpBtnClick();              // shows the groups window
+  void ExportBtnClick();           // asks, chooses a file and writes the equation as CSV
+  void ImportBtnClick();           // chooses a CSV file and imports it as a new equation
 
   // -- options and help
   void OptnBtnClick();   // the options window, outside the first run and with saved equations
@@ -370,6 +378,7 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TEquationSave> FSave;
   std::unique_ptr<TEquationDeletion> FDeletion;
   std::unique_ptr<TDataTab> FDataTab;
+  std::unique_ptr<TCsvExchange> FCsvExchange;
   bool FShowHandlerRan = false;
 };
 

@@ -80,10 +80,15 @@ class TWidgetDialogService final : public TDialogService {
     return dialog.selectedFiles().first();
   }
 
-  // -- save-file dialog (chart pictures)
-  QString GetSaveFileName(const QString& filter, const QString& defaultName) override {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), defaultName,
-                                        filter);
+  QString GetSaveFileName(const QString& proposed, const QString& filter,
+                          const QString& defaultSuffix) override {
+    QFileDialog dialog(QApplication::activeWindow(), QString(), proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
   }
 };
 

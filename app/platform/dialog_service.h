@@ -38,10 +38,11 @@ class TDialogService {
   // chosen file's path, or an empty text when cancelled.
   virtual QString GetOpenFileNameIn(const QString& filter, const QString& folder,
                                     int& filterIndex) = 0;
-  // -- save-file dialog (chart pictures)
-  // The save-file dialog: the chosen file's path, or an empty text when cancelled. `filter`
-  // lists the file types offered; `defaultName` is the name proposed (empty proposes none).
-  virtual QString GetSaveFileName(const QString& filter, const QString& defaultName) = 0;
+  // The save-file dialog: the chosen path, or an empty text when cancelled. It proposes the path
+  // `proposed` and adds `defaultSuffix` to a name typed without one; an existing file is
+  // replaced without a further question.
+  virtual QString GetSaveFileName(const QString& proposed, const QString& filter,
+                                  const QString& defaultSuffix) = 0;
 };
 
 // The service in use: the widget dialogs unless another one was installed.

@@ -67,9 +67,9 @@ QString TScriptedDialogs::GetOpenFileNameIn(const QString& filter, const QString
   return GetOpenFileName(filter);
 }
 
-// -- save-file dialog (chart pictures)
-QString TScriptedDialogs::GetSaveFileName(const QString& filter, const QString& defaultName) {
-  SaveDialogs.emplace_back(filter, defaultName);
+QString TScriptedDialogs::GetSaveFileName(const QString& proposed, const QString& filter,
+                                          const QString& defaultSuffix) {
+  SaveFileAsks.push_back({proposed, filter, defaultSuffix});
   if (SaveFiles.empty()) {
     ADD_FAILURE() << "Unanswered save-file dialog";
     return QString();

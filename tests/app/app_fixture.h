@@ -69,12 +69,16 @@ class TScriptedDialogs : public TDialogService {
     int FilterIndex = 0;
   };
   TOpenFileIn LastOpenFileIn;  // what the latest GetOpenFileNameIn was given
-  // -- save-file dialog (chart pictures)
-  QString GetSaveFileName(const QString& filter, const QString& defaultName) override;
+  // -- save-file dialog
+  struct TSaveFileAsk {
+    QString Proposed, Filter, DefaultSuffix;
+  };
+  QString GetSaveFileName(const QString& proposed, const QString& filter,
+                          const QString& defaultSuffix) override;
+  // What each save-file dialog was opened with.
+  std::vector<TSaveFileAsk> SaveFileAsks;
   // Paths the save-file dialog answers with, in turn; an empty path cancels it.
   std::deque<QString> SaveFiles;
-  // The filter and proposed name of every save-file dialog shown.
-  std::vector<std::pair<QString, QString>> SaveDialogs;
 };
 
 // A fake translator whose answers a test sets; it records what it was given.

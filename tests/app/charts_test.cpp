@@ -336,8 +336,8 @@ TEST_F(ChartTest, SavingWritesAReadablePictureOfTheChart) {
     SCOPED_TRACE(c.Chosen.toStdString());
     Dialogs.SaveFiles.push_back(c.Chosen.isEmpty() ? QString() : Path(c.Chosen));
     w.SaveBtn2->click();
-    ASSERT_EQ(Dialogs.SaveDialogs.size(), size_t(&c - cases + 1));
-    EXPECT_EQ(Dialogs.SaveDialogs.back().second, "") << "no name is proposed";
+    ASSERT_EQ(Dialogs.SaveFileAsks.size(), size_t(&c - cases + 1));
+    EXPECT_EQ(Dialogs.SaveFileAsks.back().Proposed, "") << "no name is proposed";
     if (c.Written.isEmpty()) continue;  // cancelled
     QImageReader reader(Path(c.Written));
     EXPECT_EQ(reader.format(), c.Format);
@@ -436,8 +436,8 @@ TEST_F(ChartTest, GifIsNeverWrittenInAnotherFormat) {
   const bool gifWritable = WritablePictureFormats().contains("gif");
   Dialogs.SaveFiles.push_back(Path("chart.gif"));
   w.SaveBtn2->click();
-  ASSERT_EQ(Dialogs.SaveDialogs.size(), 1u);
-  EXPECT_EQ(Dialogs.SaveDialogs[0].first.contains("*.gif"), gifWritable);
+  ASSERT_EQ(Dialogs.SaveFileAsks.size(), 1u);
+  EXPECT_EQ(Dialogs.SaveFileAsks[0].Filter.contains("*.gif"), gifWritable);
   if (gifWritable) {
     QFile file(Path("chart.gif"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,0 +1,207 @@
+#include "app/csv_exchange.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include "app/csv_file.h"
+#include "app/equation_names.h"
+#include "app/main_window.h"
+#include "app/picture_loading.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+#include "app/text_search.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+void Warn(const QString& text) { Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK); }
+
+bool Ask(const QString& text) {
+  return Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrYes;
+}
+
+// Reopens a second view so that its look-ups see what was just stored.
+void Reopen(TTableStore& view) {
+  view.Close();
+  view.Open();
+}
+
+}  // namespace
+
+QString TCsvExchange::FileFilter() { return QStringLiteral("Text Files (*.Txt *.csv)"); }
+
+// -- export
+
+void TCsvExchange::ExportBtnClick() {
+  TTableStore& header = *W.ClientDataSet1;
+  if (!header.Active()) return;
+  const QString name = header.AsString(Header::FileName);
+  if (!Ask(QStringLiteral("Do you want to Create a Text CSV (Comma Separated) for - ") + name +
+           QStringLiteral(" ?")))
+    return;
+  const QString path =
+      Dialogs().GetSaveFileName(W.FILE_PATH + name, FileFilter(), QStringLiteral("Txt"));
+  if (path.isEmpty()) return;
+  WriteCsvFile(path);
+}
+
+void TCsvExchange::WriteCsvFile(const QString& path) {
+  TTableStore& header = *W.ClientDataSet1;
+  const QString name = header.AsString(Header::FileName);
+  const QString tablePath = W.FILE_PATH + name + DataTable::Extension;
+  // An equation that was never saved has no table yet; a faulty name could point elsewhere.
+  if (!EquationNameFault(name).isEmpty() || !QFile::exists(tablePath)) {
+    Warn(QStringLiteral("There is no Data Table for - %1 to export. Save the Equation first.")
+             .arg(name));
+    return;
+  }
+
+  // The header fields from FileName to EqtnComt; in the comment's place goes the formula that
+  // heads the Data tab's memo (the comment itself is not exported), when there is a comment.
+  TCsvHeader values;
+  const QVector<TFieldDef> fields = Header::Fields();
+  for (qsizetype f = 1; f + 4 < fields.size(); ++f) {
+    const QString& field = fields[f].Name;
+    values.Names << field;
+    QVariant value = header.Value(field);
+    if (field == Header::EqtnComt) {
+      const QString formula = W.Memo2->document()->firstBlock().text();
+      value = value.toString().isEmpty() || formula.isEmpty() ? QVariant() : QVariant(formula);
+    }
+    values.Values << value;
+  }
+
+  TTableStore table;
+  table.SetFileName(tablePath);
+  table.Open();
+  table.SetIndexFieldNames(DataTable::Index);
+  const QByteArray text = CsvFileText(values, table);
+  table.Close();
+
+  SaveCsvFile(path, text);
+}
+
+// -- import
+
+void TCsvExchange::ImportBtnClick() {
+  const QString path = Dialogs().GetOpenFileName(FileFilter());
+  if (!path.isEmpty()) ReadCsvFile(path);
+  W.SetGridProperties();
+}
+
+QString TCsvExchange::ImportName(const QString& path) const {
+  const QString file = QFileInfo(path).fileName();
+  const int dot = InStrRev(file, QLatin1Char('.'));
+  const QString base = dot > 0 ? file.left(dot - 1) : file;
+  if (!NameTaken(base)) return base;
+  for (int i = 1;; ++i) {
+    const QString name = base + QStringLiteral("IMP") + QString::number(i);
+    // A name too long to be stored would be cut to a taken one on every look-up: it goes to the
+    // name check, which refuses it.
+    if (!EquationNameFault(name).isEmpty() || !NameTaken(name)) return name;
+  }
+}
+
+bool TCsvExchange::NameTaken(const QString& name) const {
+  // A data table left without its equation is not taken over by the import either.
+  if (QFile::exists(W.FILE_PATH + name + DataTable::Extension)) return true;
+  TTableStore& headers = *W.ClientDataSet1b;
+  return headers.Active() &&
+         headers.Locate(Header::FileName, {name}, FileNameCase() == Qt::CaseInsensitive);
+}
+
+void TCsvExchange::Refuse(const QString& path, const TCsvFault& fault) const {
+  Warn(QStringLiteral("Cannot import \"%1\", line %2: %3. Nothing was changed.")
+           .arg(QFileInfo(path).fileName())
+           .arg(fault.Line)
+           .arg(fault.Reason));
+}
+
+void TCsvExchange::ReadCsvFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  file.close();
+
+  TCsvFault fault;
+  QString text;
+  if (!DecodeCsvBytes(bytes, text, fault)) return Refuse(path, fault);
+  const QString name = ImportName(path);
+  if (const QString nameFault = EquationNameFault(name); !nameFault.isEmpty())
+    return Warn(RefusedEquationNameMessage(name, nameFault));
+
+  QString marker, rest;
+  SplitFirstLine(text, marker, rest);
+  if (marker != CsvMarker &&
+      !Ask(QStringLiteral("This File was not Created by Quillfer. Do you want to continue ?")))
+    return;
+  TCsvImport import;
+  if (!ReadCsvImport(rest, 2, import, fault)) return Refuse(path, fault);
+  StoreImport(name, import);
+  MakeCurrent(name);
+}
+
+void TCsvExchange::StoreImport(const QString& name, TCsvImport& import) {
+  TTableStore& header = *W.ClientDataSet1;
+  W.DropUnsavedNewEquation();
+  header.Append();
+  header.SetValue(Header::FileName, name);
+  header.SetValue(Header::FileDesc, import.FileDesc);
+  header.SetValue(Header::Equation, import.Equation);
+  header.SetValue(Header::EqntTotl, 0.0);
+  header.SetValue(Header::EqtnComt, import.Equation);
+  const QByteArray picture = PictureBytes(W.Image1);
+  header.SetValue(Header::EqtnIcon, picture.isEmpty() ? QVariant() : QVariant(picture));
+  try {
+    header.Post();
+  } catch (...) {
+    header.Cancel();
+    throw;
+  }
+  const qint64 id = header.AsInteger(Header::ID);
+
+  WriteImportedTable(W.FILE_PATH + name + DataTable::Extension, import,
+                     QDateTime::currentDateTime());
+  header.SaveToFile();
+  Reopen(*W.ClientDataSet1b);
+
+  TTableStore& variables = *W.ClientDataSet2;
+  // A record left open by loading holds nothing of the import.
+  variables.Cancel();
+  for (const QString& variable : import.Variables) {
+    variables.Append();
+    variables.SetValue(Variables::FileName, name);
+    variables.SetValue(Variables::LinkID, id);
+    variables.SetValue(Variables::VarName, variable);
+    variables.SetValue(Variables::VarDesc, variable + QStringLiteral(" Description"));
+    variables.SetValue(Variables::VarValue, 0.0);
+    variables.Post();
+  }
+  variables.SaveToFile();
+  Reopen(*W.ClientDataSet2b);
+  W.ClientDataSet2b->SetIndexFieldNames(Variables::Index);
+}
+
+void TCsvExchange::MakeCurrent(const QString& name) {
+  W.LoadCMBFILE();
+  const int position = W.FindFileNameIndex(name);
+  if (position < W.TreeView1->topLevelItemCount()) {
+    W.TreeView1->setCurrentItem(W.TreeView1->topLevelItem(position));
+    W.TreeView1Click();
+  }
+  W.OpenDataTable(name);
+}
+
+}  // namespace quillfer

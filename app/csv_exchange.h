@@ -1,0 +1,45 @@
+// Export and import of the current equation with its data table as comma-separated text (the
+// Data tab's Export and Import buttons). Import reads and checks the whole file before it
+// writes anything: a file that cannot be read whole changes nothing and is refused with the
+// line at fault.
+#pragma once
+
+#include <QString>
+
+namespace quillfer {
+
+class TQuillfer1;
+struct TCsvImport;
+struct TCsvFault;
+
+class TCsvExchange {
+ public:
+  explicit TCsvExchange(TQuillfer1& window) : W(window) {}
+
+  // Asks, lets the user choose the file and writes it.
+  void ExportBtnClick();
+  // Writes the current equation and its data table to `path`, replacing its content; the file
+  // is replaced only once it has been written whole.
+  void WriteCsvFile(const QString& path);
+  // Lets the user choose a file and imports it; the data grid takes the appearance either way.
+  void ImportBtnClick();
+  // Makes a new equation, its variables and its data table from the file and makes it the
+  // current equation.
+  void ReadCsvFile(const QString& path);
+
+  // The filter of the file dialogs.
+  static QString FileFilter();
+
+ private:
+  // The file's name without folder and extension, with "IMP" and a number added while an
+  // equation or a data table of that name exists.
+  QString ImportName(const QString& path) const;
+  bool NameTaken(const QString& name) const;
+  void Refuse(const QString& path, const TCsvFault& fault) const;
+  void StoreImport(const QString& name, TCsvImport& import);
+  void MakeCurrent(const QString& name);
+
+  TQuillfer1& W;
+};
+
+}  // namespace quillfer

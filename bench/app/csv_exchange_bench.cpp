@@ -1,0 +1,82 @@
+// Export and import of an equation's data table as CSV text, from the table file to the text
+// file and back, as the Data tab's Export and Import buttons do it.
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/csv_file.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+namespace {
+
+const QStringList kVariables{"length", "width", "height"};
+
+const TCsvHeader kHeader{{"FileName", "FileDesc", "Equation", "EqntTotl", "EqtnComt"},
+                         {"Volume", "a box", "length*width*height", 6.0, "length*width*height"}};
+
+// A data table file of `rows` rows with three variables and their result.
+void WriteDataTable(const QString& path, int64_t rows) {
+  TTableFileContent table{records::DataTable::Fields(kVariables), 1, {}};
+  const QDateTime made = QDateTime::currentDateTime();
+  table.Rows.reserve(static_cast<size_t>(rows));
+  for (int64_t r = 0; r < rows; ++r) {
+    const double l = 1.0 + static_cast<double>(r) * 0.001, w = 2.5, h = static_cast<double>(r % 97);
+    table.Rows.push_back({static_cast<qint64>(table.NextAutoInc++), l, w, h, l * w * h, made});
+  }
+  WriteTableFile(path, table);
+}
+
+// Opens the table file, writes its CSV text and saves it.
+void BM_CsvExport(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString tablePath = folder.filePath("Volume.cds"), csvPath = folder.filePath("Volume.Txt");
+  WriteDataTable(tablePath, state.range(0));
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    TTableStore table;
+    table.SetFileName(tablePath);
+    table.Open();
+    table.SetIndexFieldNames(records::DataTable::Index);
+    const QByteArray text = CsvFileText(kHeader, table);
+    SaveCsvFile(csvPath, text);
+    bytes += text.size();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_CsvExport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reads, decodes and checks the CSV file whole, then writes the imported data table.
+void BM_CsvImport(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString tablePath = folder.filePath("Volume.cds"), csvPath = folder.filePath("Volume.Txt");
+  WriteDataTable(tablePath, state.range(0));
+  {
+    TTableStore table;
+    table.SetFileName(tablePath);
+    table.Open();
+    SaveCsvFile(csvPath, CsvFileText(kHeader, table));
+  }
+  const QString importPath = folder.filePath("VolumeIMP1.cds");
+  for (auto _ : state) {
+    QFile file(csvPath);
+    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read the CSV file");
+    QString text, marker, rest;
+    TCsvFault fault;
+    TCsvImport import;
+    if (!DecodeCsvBytes(file.readAll(), text, fault)) state.SkipWithError("not UTF-8");
+    SplitFirstLine(text, marker, rest);
+    if (!ReadCsvImport(rest, 2, import, fault)) state.SkipWithError("faulty CSV file");
+    WriteImportedTable(importPath, import, QDateTime::currentDateTime());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CsvImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillfer

@@ -1,0 +1,310 @@
+// Export and import of an equation with its data table through the main window's handlers.
+#include "app/csv_exchange.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include "app/equation_names.h"
+#include "app/main_window.h"
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+#include "record_builders.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// The example equation Shift exported in full.
+const QByteArray kShiftFile =
+    "QUILLFER1\r\n"
+    "\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
+    "\"Shift\",\"Offset\",\"r+1.5\",\"3.5\",\"r+1.5\"\r\n"
+    "\"r\",\"Result\",\r\n"
+    "\"2\",\"3.5\"\r\n"
+    "\"1\",\"2.5\"\r\n";
+
+class CsvExchangeTest : public AppTest {
+ protected:
+  // Starts with the equation Shift (description `description`, formula r+1.5, result 3.5, a
+  // comment, one variable r = 2) and its data table of two rows, r = 2 with Result 3.5 and
+  // r = 1 with Result 2.5; Shift is the current equation.
+  TQuillfer1& StartWithShift(const QString& description = QStringLiteral("Offset")) {
+    WriteTable(
+        Path(Header::File), Header::Fields(),
+        {EquationRecord(1, "Shift", "r+1.5", 3.5,
+                        {{Header::FileDesc, description}, {Header::EqtnComt, "r+1.5 = 3.5\r\n"}})});
+    WriteTable(Path(Variables::File), Variables::Fields(), {VariableRecord(1, "Shift", "r", 2)});
+    QDir().mkpath(Path("Files"));
+    const QDateTime made = QDateTime::currentDateTime();
+    WriteTable(Path("Files/Shift.cds"), DataTable::Fields({"r"}),
+               {{{"ID", 1}, {"r", 2.0}, {"Result", 3.5}, {"Date", made}},
+                {{"ID", 2}, {"r", 1.0}, {"Result", 2.5}, {"Date", made}}});
+    return Started();
+  }
+
+  // Starts with the equation Other (formula 2*x, a picture, one variable x) and no data table.
+  TQuillfer1& StartWithOther() {
+    WriteTable(
+        Path(Header::File), Header::Fields(),
+        {EquationRecord(1, "Other", "2*x", 0,
+                        {{Header::FileDesc, "twice"}, {Header::EqtnIcon, PngBytes(5, Qt::red)}})});
+    WriteTable(Path(Variables::File), Variables::Fields(), {VariableRecord(1, "Other", "x", 4)});
+    return Started();
+  }
+
+  TQuillfer1& Started() {
+    TQuillfer1& w = StartWindow();
+    w.FormPaint();  // the first paint makes the first equation current
+    return w;
+  }
+
+  void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  // Exports the current equation to `path`, answering Yes and choosing that file.
+  void Export(const QString& path) {
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    Dialogs.SaveFiles.push_back(path);
+    Window->ExportBtnClick();
+    TakeDialogs();
+  }
+
+  void Import(const QString& path) {
+    Dialogs.OpenFiles.push_back(path);
+    Window->ImportBtnClick();
+  }
+
+  // The header record of that name; empty when there is none.
+  QVariantMap HeaderNamed(const QString& name) {
+    for (const QVariantMap& h : ReadTable(Path(Header::File)))
+      if (h[Header::FileName].toString() == name) return h;
+    return {};
+  }
+
+  QList<QVariantMap> VariablesOf(const QString& name) {
+    QList<QVariantMap> found;
+    for (const QVariantMap& v : ReadTable(Path(Variables::File)))
+      if (v[Variables::FileName].toString() == name) found << v;
+    return found;
+  }
+
+  // The bytes of the record files and of every data table, to show that nothing changed.
+  QList<QByteArray> Snapshot() {
+    QList<QByteArray> files{FileBytes(Path(Header::File)), FileBytes(Path(Variables::File))};
+    for (const QString& table : QDir(Path("Files")).entryList(QDir::Files, QDir::Name))
+      files << table.toUtf8() << FileBytes(Path("Files/" + table));
+    return files;
+  }
+};
+
+TEST_F(CsvExchangeTest, ExportOfTheExampleGivesExactlyItsLinesWhateverTheUserLocale) {
+  TQuillfer1& w = StartWithShift();
+  ASSERT_EQ(w.Memo2->toPlainText(), QStringLiteral("r+1.5"));
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Dialogs.SaveFiles.push_back(Path("Shift.Txt"));
+  w.ExportBtnClick();
+
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral("Do you want to Create a Text CSV (Comma Separated) for - Shift ?"));
+  EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
+  ASSERT_EQ(Dialogs.SaveFileAsks.size(), 1u);
+  EXPECT_EQ(Dialogs.SaveFileAsks[0].Proposed, w.FILE_PATH + "Shift");
+  EXPECT_EQ(Dialogs.SaveFileAsks[0].Filter, TCsvExchange::FileFilter());
+  EXPECT_EQ(Dialogs.SaveFileAsks[0].DefaultSuffix, QStringLiteral("Txt"));
+  EXPECT_EQ(FileBytes(Path("Shift.Txt")), kShiftFile);
+
+  // A user locale with a decimal comma writes the same file, which replaces the old one.
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  WriteFile(Path("Shift.Txt"), "an older, longer file that is replaced whole\r\n\r\n\r\n\r\n\r\n");
+  Export(Path("Shift.Txt"));
+  QLocale::setDefault(previous);
+  EXPECT_EQ(FileBytes(Path("Shift.Txt")), kShiftFile);
+}
+
+TEST_F(CsvExchangeTest, ExportStopsAtNoOrACancelledDialog) {
+  TQuillfer1& w = StartWithShift();
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  w.ExportBtnClick();
+  EXPECT_TRUE(Dialogs.SaveFileAsks.empty()) << "No ends the press before the dialog";
+  TakeDialogs();
+
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Dialogs.SaveFiles.push_back(QString());
+  w.ExportBtnClick();
+  TakeDialogs();
+  EXPECT_TRUE(QDir(Path(".")).entryList({"*.Txt", "*.csv"}, QDir::Files).isEmpty());
+}
+
+TEST_F(CsvExchangeTest, ImportOfTheExampleGivesItsEquationVariablesAndRowsAndMakesItCurrent) {
+  TQuillfer1& w = StartWithOther();
+  WriteFile(Path("Shift.Txt"), kShiftFile);
+  Import(Path("Shift.Txt"));
+
+  const QVariantMap header = HeaderNamed("Shift");
+  ASSERT_FALSE(header.isEmpty());
+  EXPECT_EQ(header[Header::FileDesc].toString(), QStringLiteral("Offset"));
+  EXPECT_EQ(header[Header::Equation].toString(), QStringLiteral("r+1.5"));
+  EXPECT_EQ(header[Header::EqntTotl].toDouble(), 0.0);
+  EXPECT_EQ(header[Header::EqtnComt].toString(), QStringLiteral("r+1.5"));
+  EXPECT_FALSE(header[Header::DateCreated].toString().isEmpty());
+  EXPECT_FALSE(header[Header::EqtnIcon].toByteArray().isEmpty()) << "the picture shown";
+
+  // Result is the table's result column, not a variable.
+  const auto variables = VariablesOf("Shift");
+  ASSERT_EQ(variables.size(), 1);
+  EXPECT_EQ(variables[0][Variables::VarName].toString(), QStringLiteral("r"));
+  EXPECT_EQ(variables[0][Variables::VarDesc].toString(), QStringLiteral("r Description"));
+  EXPECT_EQ(variables[0][Variables::VarValue].toDouble(), 0.0);
+  EXPECT_EQ(variables[0][Variables::LinkID], header[Header::ID]);
+
+  EXPECT_EQ(FieldNames(Path("Files/Shift.cds")), (QStringList{"ID", "r", "Result", "Date"}));
+  const auto rows = ReadTable(Path("Files/Shift.cds"));
+  ASSERT_EQ(rows.size(), 2);
+  const std::vector<std::pair<double, double>> expected{{2, 3.5}, {1, 2.5}};
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(rows[k]["ID"].toLongLong(), k + 1);
+    EXPECT_EQ(rows[k]["r"].toDouble(), expected[static_cast<size_t>(k)].first);
+    EXPECT_EQ(rows[k]["Result"].toDouble(), expected[static_cast<size_t>(k)].second);
+    EXPECT_FALSE(rows[k]["Date"].isNull());
+  }
+
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Shift"));
+  EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Shift"));
+  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("r"));
+  EXPECT_TRUE(HeaderNamed("Other")[Header::FileDesc] == QStringLiteral("twice"));
+}
+
+TEST_F(CsvExchangeTest, ImportUnderAnExistingNameIsRefusedAndTakesTheNextFreeImpName) {
+  // Quotes and commas in the description travel through export and import whole.
+  const QString description = QStringLiteral("Offset, \"plain\"");
+  TQuillfer1& w = StartWithShift(description);
+  Export(Path("Shift.Txt"));
+  // A data table left without its equation is not taken over.
+  QFile::copy(Path("Files/Shift.cds"), Path("Files/ShiftIMP2.cds"));
+  const QByteArray shiftTable = FileBytes(Path("Files/Shift.cds"));
+  const QByteArray loneTable = FileBytes(Path("Files/ShiftIMP2.cds"));
+
+  Import(Path("Shift.Txt"));
+  Import(Path("Shift.Txt"));
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("ShiftIMP3"));
+  for (const char* name : {"ShiftIMP1", "ShiftIMP3"}) {
+    const QVariantMap header = HeaderNamed(name);
+    ASSERT_FALSE(header.isEmpty()) << name;
+    EXPECT_EQ(header[Header::FileDesc].toString(), description) << name;
+    EXPECT_EQ(ReadTable(Path(QStringLiteral("Files/%1.cds").arg(QLatin1String(name)))).size(), 2)
+        << name;
+  }
+  EXPECT_TRUE(HeaderNamed("ShiftIMP2").isEmpty());
+
+  // Shift itself, its variables, its table and the lone table are as they were.
+  EXPECT_EQ(HeaderNamed("Shift")[Header::FileDesc].toString(), description);
+  ASSERT_EQ(VariablesOf("Shift").size(), 1);
+  EXPECT_EQ(VariablesOf("Shift")[0][Variables::VarValue].toDouble(), 2.0);
+  EXPECT_EQ(FileBytes(Path("Files/Shift.cds")), shiftTable);
+  EXPECT_EQ(FileBytes(Path("Files/ShiftIMP2.cds")), loneTable);
+}
+
+TEST_F(CsvExchangeTest, FaultyFileIsRefusedNamingItsLineAndChangesNothing) {
+  struct TCase {
+    QByteArray Bytes;
+    QString Message;
+  };
+  const QByteArray top = kShiftFile.left(kShiftFile.indexOf("\"r\",\"Result\""));
+  const std::vector<TCase> cases{
+      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n\"1\",\"2,5\"\r\n",
+       "Cannot import \"Bad.Txt\", line 6: the value \"2,5\" of \"Result\" is not a number. "
+       "Nothing was changed."},
+      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\",\"9\"\r\n\"1\",\"2.5\"\r\n",
+       "Cannot import \"Bad.Txt\", line 5: the row has 3 values where line 4 names 2 columns. "
+       "Nothing was changed."},
+      {top + "\"r\xE9\",\"Result\",\r\n\"2\",\"3.5\"\r\n",
+       "Cannot import \"Bad.Txt\", line 4: the text is not UTF-8. Nothing was changed."},
+      {"QUILLFER1\r\n\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n",
+       "Cannot import \"Bad.Txt\", line 2: the names of the equation's fields must begin with "
+       "\"FileName\". Nothing was changed."},
+      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\r\n\"1\",\"2.5\"\r\n",
+       "Cannot import \"Bad.Txt\", line 5: a quote inside a value is not doubled, or a value "
+       "goes on after its closing quote. Nothing was changed."},
+  };
+  TQuillfer1& w = StartWithOther();
+  const QList<QByteArray> before = Snapshot();
+  for (const TCase& c : cases) {
+    WriteFile(Path("Bad.Txt"), c.Bytes);
+    Import(Path("Bad.Txt"));
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, c.Message);
+    EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbOK));
+    EXPECT_EQ(Snapshot(), before) << c.Message.toStdString();
+    EXPECT_EQ(w.ClientDataSet1->RecordCount(), 1);
+    EXPECT_EQ(w.Edit2->text(), QStringLiteral("Other"));
+  }
+}
+
+TEST_F(CsvExchangeTest, FileWithoutTheMarkerIsImportedOnlyAfterYes) {
+  TQuillfer1& w = StartWithOther();
+  WriteFile(Path("Foreign.csv"), "Made by hand\r\n" + kShiftFile.mid(kShiftFile.indexOf('\n') + 1));
+  const QList<QByteArray> before = Snapshot();
+  for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
+    Dialogs.Answers.push_back(answer);
+    Import(Path("Foreign.csv"));
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text,
+              QStringLiteral("This File was not Created by Quillfer. Do you want to continue ?"));
+    EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
+    if (answer == TModalResult::mrNo) {
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Foreign"));
+  EXPECT_EQ(ReadTable(Path("Files/Foreign.cds")).size(), 2);
+}
+
+TEST_F(CsvExchangeTest, NameThatCannotNameAnEquationIsRefusedAndChangesNothing) {
+  StartWithOther();
+  // The longest name is taken whole once; with "IMP1" added it no longer fits the name field.
+  const QString longest(EquationNameLength(), 'L');
+  WriteFile(Path(longest + ".Txt"), kShiftFile);
+  Import(Path(longest + ".Txt"));
+  ASSERT_FALSE(HeaderNamed(longest).isEmpty());
+  // A.cds is the file that holds a data table while it is restructured.
+  WriteFile(Path("A.Txt"), kShiftFile);
+  const QList<QByteArray> before = Snapshot();
+  const std::vector<std::pair<QString, QString>> cases{{"A.Txt", "A"},
+                                                       {longest + ".Txt", longest + "IMP1"}};
+  for (const auto& [file, name] : cases) {
+    Import(Path(file));
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, RefusedEquationNameMessage(name, EquationNameFault(name)));
+    EXPECT_FALSE(EquationNameFault(name).isEmpty());
+  }
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(CsvExchangeTest, CancelledOpenDialogReadsNothing) {
+  StartWithOther();
+  const QList<QByteArray> before = Snapshot();
+  Import(QString());
+  EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace quillfer
