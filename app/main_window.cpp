@@ -30,6 +30,7 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
+#include "app/print_window.h"
 #include "app/record_files.h"
 #include "app/record_layouts.h"
 #include "app/sort_window.h"
@@ -52,6 +53,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FTree = std::make_unique<TEquationTree>(*this);
   FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
   FSort = std::make_unique<TEquationSort>(*this);
+  PrntEqtn1 = new TPrntEqtn1(*this);
   SortSelct1 = new TSortSelct1(*this);
   FDataTables = std::make_unique<TDataTableFile>(*this);
   FSelection = std::make_unique<TEquationSelection>(*this);
@@ -100,6 +102,8 @@ void TQuillfer1::ConnectHandlers() {
           Guarded(this, &TQuillfer1::CMBFILEChange));
   connect(CMBGROUP, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBGROUPChange));
   connect(DeleteBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtn2Click));
+  // -- printing
+  connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtnClick));
   Image1->installEventFilter(this);
   TreeView1->installEventFilter(this);
   Edit1->installEventFilter(this);

@@ -40,6 +40,7 @@ class TEquationSave;
 class TEquationSelection;
 class TGroup1;
 class TOptionsFile;
+class TPrntEqtn1;
 class TRecordFiles;
 class TSortSelct1;
 class TTableStore;
@@ -185,6 +186,12 @@ class TQuillfer1 : public QMainWindow {
 
   // -- windows the main window opens
   TSortSelct1* SortSelct1 = nullptr;  // sort order, group and search of the equation lists
+
+  // -- printing: the print window and the Print buttons that open it on their tab
+  TPrntEqtn1* PrntEqtn1 = nullptr;  // "Print Equations, Tables, and Graphs"
+  void PrintBtnClick();             // Equations tab: the equation list
+  void PrintBtn2Click();            // Graphs tab: the chart
+  void PrintBtn3Click();            // Data tab: the data table
 
   // -- methods other windows call
   void SetDefaultAppearance();  // font name, size and colour of the tree, memos and data grid
