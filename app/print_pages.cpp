@@ -30,6 +30,7 @@ namespace {
 constexpr double kFontUnitsPerInch = 600;
 constexpr double kColumnGap = 0.08;      // inches kept free before the next column
 constexpr double kPageEdge = 0.05;       // inches kept free at the page's right edge
+constexpr double kSmallestNumber = 0.6;  // a number too wide shrinks this far before a cut
 constexpr int kLongestField = 38;        // characters of a field an equation line shows
 constexpr double kSmallestShrink = 0.6;  // a data table's font shrinks this far to fit columns
 
@@ -115,9 +116,20 @@ void TPrntEqtn1::PrintTextAt(int x, int y, const QString& text) {
   FCanvas->drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-void TPrntEqtn1::PrintFitted(double x, double y, double width, const QString& text) {
+void TPrntEqtn1::PrintFitted(double x, double y, double width, const QString& text, bool number) {
   const int room = std::max(0, X(width));
+  const int needed = FCanvas->fontMetrics().horizontalAdvance(text);
+  if (!number || needed <= room) {
+    PrintTextAt(X(x), Y(y), FCanvas->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    return;
+  }
+  const QFont font = FCanvas->font();
+  QFont smaller = font;
+  smaller.setPixelSize(std::max(
+      1, static_cast<int>(font.pixelSize() * std::max(kSmallestNumber, 1.0 * room / needed))));
+  FCanvas->setFont(smaller);
   PrintTextAt(X(x), Y(y), FCanvas->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  FCanvas->setFont(font);
 }
 
 void TPrntEqtn1::PrintRule(double x, double y, int count) {
@@ -155,9 +167,11 @@ void TPrntEqtn1::PrintPageHeader() {
     y = PRINT_Y;
   }
   if (FJob == TJob::Equations) {
+    // Each heading stands over its column, whatever steps the print factor gives them.
     const QStringList headings = {"Equation Name", "Description", "Equation", "Result",
                                   "Date Created"};
-    for (int i = 0; i < headings.size(); ++i) PrintTextAt(X(0.18 + 1.67 * i), Y(y), headings[i]);
+    for (int i = 0; i < headings.size(); ++i)
+      PrintTextAt(X(FEquationColumns[i] - 0.12), Y(y), headings[i]);
   }
   if (FJob != TJob::Graph) PrintRule(0.091, y + 0.16, 174);
   PRINT_Y = y + 0.16;
@@ -239,6 +253,7 @@ void TPrntEqtn1::PrintEquations() {
   // next under the wrong heading; the result sits a row step further right.
   const double columnX[5] = {0.3, 0.3 + column, 0.3 + 2 * column, 0.3 + 3 * column + row,
                              0.3 + 4 * column + row};
+  std::copy(columnX, columnX + 5, FEquationColumns);
   double y = PageY;
   for (const QStringList& line : lines) {
     if (y > PageY - 0.6) {
@@ -249,7 +264,7 @@ void TPrntEqtn1::PrintEquations() {
     y += row;
     for (int f = 0; f < 5; ++f) {
       const double right = f < 4 ? columnX[f + 1] - kColumnGap : PageX - kPageEdge;
-      PrintFitted(columnX[f], y, right - columnX[f], line[f].left(kLongestField));
+      PrintFitted(columnX[f], y, right - columnX[f], line[f].left(kLongestField), f == 3);
     }
   }
   PrintRule(0.2, y + 0.13, 176);
@@ -286,7 +301,7 @@ void TPrntEqtn1::PrintDataTable() {
     double x = 0.28;
     for (int c = 1; c < columns; ++c) {
       PrintFitted(x, y, std::min(FColumnStep - kColumnGap, PageX - kPageEdge - x),
-                  DataCellText(values, c));
+                  DataCellText(values, c), c + 1 < columns);
       x += FColumnStep;
       // A row too wide for one line goes on below; the next row follows its last line.
       if (c % FColumnsPerLine == 0 && c + 1 < columns) {

@@ -103,8 +103,9 @@ class TPrntEqtn1 : public QWidget {
   int Y(double inches) const { return Dots(inches, false); }
   // Hyphens from x to the page's right edge, at most count of them.
   void PrintRule(double x, double y, int count);
-  // Prints text at (x, y) inches cut to fit within width inches.
-  void PrintFitted(double x, double y, double width, const QString& text);
+  // Prints text at (x, y) inches within width inches: a number is set smaller to fit before it
+  // would be cut; any text still too wide is cut with an ellipsis.
+  void PrintFitted(double x, double y, double width, const QString& text, bool number = false);
   void StartPage();  // a new page unless it is the first, then the page header
   // Spreads the data table's columns over the page width, putting as many on a line as have
   // room for their widest text.
@@ -116,6 +117,8 @@ class TPrntEqtn1 : public QWidget {
   TQuillfer1& W;
   TPrintTable FTable;
   TJob FJob = TJob::Equations;
+  // Equation list columns, inches from the left: name, description, formula, result, date.
+  double FEquationColumns[5] = {};
   // Data table columns: the step between them in inches and how many share a line.
   double FColumnStep = 0;
   int FColumnsPerLine = 0;

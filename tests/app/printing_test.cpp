@@ -212,12 +212,11 @@ TEST_F(PrintingTest, PrintButtonsOpenTheWindowOnTheirTab) {
     EXPECT_EQ(Print().TabControl1->currentWidget(), c.Tab) << c.Selects.toLatin1();
     EXPECT_EQ(Print().Edit1->text(), QStringLiteral("a")) << "the range starts over";
     EXPECT_EQ(Print().Edit2->text(), QStringLiteral("z"));
+    Print().grab().save(ArtefactFolder() + "/print_window_" + c.Selects + ".png");
   }
   EXPECT_EQ(Print().windowTitle(), QStringLiteral("Print Equations, Tables, and Graphs"));
   EXPECT_EQ(Print().CMBFILE->currentText(), QStringLiteral("Volume"));
   EXPECT_EQ(Print().Label3->text(), QStringLiteral("a*h"));
-  Print().TabControl1->setCurrentIndex(0);
-  Print().grab().save(ArtefactFolder() + "/print_window.png");
 }
 
 TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
@@ -238,7 +237,7 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
   EXPECT_NEAR(title.Top, 0.5 + kTop, 0.04);
   const TWord z = Find(words, "z", 1);
   EXPECT_NEAR((title.Left + z.Right) / 2, 8.3 / 2, 0.05) << "the title is centred";
-  EXPECT_NEAR(Find(words, "Description").Left, 1.85, 0.03);
+  EXPECT_NEAR(Find(words, "Description").Left, 1.9 - 0.12, 0.02) << "over its column";
   EXPECT_NEAR(Find(words, "Created").Top, 0.84 + kTop, 0.04);
 
   // Rows 0.25 inch apart from 1.25 inches, in the table's name order; every field in its
@@ -289,7 +288,7 @@ TEST_F(PrintingTest, EquationListStartsANewPageOncePastTenPointTwoInches) {
 }
 
 // At every print factor the options offer, the rows keep their step, the columns stay apart
-// and nothing runs past the page's edge.
+// under their headings and nothing runs past the page's edge.
 TEST_F(PrintingTest, EquationColumnsNeverOverlapAtAnyPrintFactor) {
   struct TCase {
     int Factor;
@@ -315,6 +314,15 @@ TEST_F(PrintingTest, EquationColumnsNeverOverlapAtAnyPrintFactor) {
     for (int i = 0; i + 1 < line.size(); ++i)
       EXPECT_LT(line[i].Right, line[i + 1].Left) << line[i].Text.toStdString();
     EXPECT_LE(line.last().Right, 8.3);
+    EXPECT_EQ(line[3].Text, QStringLiteral("123,456,789,012.1234")) << "a number is never cut";
+    QList<TWord> headings = Line(words, 0.84);
+    ASSERT_EQ(headings.size(), 7);
+    std::sort(headings.begin(), headings.end(),
+              [](const TWord& a, const TWord& b) { return a.Left < b.Left; });
+    int column = 0;
+    for (int h : {0, 2, 3, 4, 5})
+      EXPECT_NEAR(headings[h].Left, line[column++].Left - 0.12, 0.02)
+          << headings[h].Text.toStdString() << " stands over its column";
     for (const TWord& w : words) EXPECT_LE(w.Right, 8.3) << w.Text.toStdString();
     CloseWindow();
   }
