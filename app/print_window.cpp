@@ -191,6 +191,7 @@ void TPrntEqtn1::OpenPrintTable(const QString& path) {
   for (int r = 0; r < FTable.Rows.size(); ++r)
     for (int c = 0; c < FTable.Fields.size(); ++c)
       StrGrid1->setItem(r, c, new QTableWidgetItem(CellText(FTable.Rows[r][c])));
+  StrGrid1->resizeColumnsToContents();
   if (!FTable.Fields.isEmpty() && FTable.Fields[0].Name == records::DataTable::ID)
     StrGrid1->setColumnHidden(0, true);
   StrGrid1->setVisible(FTable.Loaded);
@@ -206,8 +207,9 @@ void TPrntEqtn1::DrawPrintChart() {
     return;
   }
   const QPixmap picture = view->grab();
-  Chart1->setPixmap(picture.scaled(TabItem3->size() - QSize(20, 20), Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation));
+  // The tab's room in the fixed-size window, known before the tab is first laid out.
+  const QSize room = TabControl1->size() - QSize(24, 31 + 24);
+  Chart1->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TPrntEqtn1::PrintBtnClick() {

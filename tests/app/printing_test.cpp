@@ -387,6 +387,7 @@ TEST_F(PrintDataTest, DataTablePrintsItsColumnsAcrossThePageAndLeavesTheFileAlon
   w.PrintBtn3Click();
   EXPECT_EQ(Print().StrGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(Print().StrGrid1->rowCount(), 2);
+  Print().grab().save(ArtefactFolder() + "/print_window_data_table.png");
   PrintTo("data_table");
   const QList<TWord> words = PressPrint();
   EXPECT_EQ(Info("Title"), QStringLiteral("Print Data for - Shift"));
@@ -510,6 +511,8 @@ TEST_F(PrintingTest, GraphPagePrintsTheGraphsTabsChartBelowTheHeader) {
   view->resize(900, 600);
 
   w.PrintBtn2Click();
+  EXPECT_FALSE(Print().Chart1->pixmap().isNull()) << "the window shows the chart it prints";
+  Print().grab().save(ArtefactFolder() + "/print_window_graph.png");
   PrintTo("graph");
   const QList<TWord> words = PressPrint();
   EXPECT_EQ(Info("Title"), QStringLiteral("Print Data for - Growth"));
