@@ -32,7 +32,6 @@ constexpr double kColumnGap = 0.08;      // inches kept free before the next col
 constexpr double kPageEdge = 0.05;       // inches kept free at the page's right edge
 constexpr double kSmallestNumber = 0.6;  // a number too wide shrinks this far before a cut
 constexpr int kLongestField = 38;        // characters of a field an equation line shows
-constexpr double kSmallestShrink = 0.6;  // a data table's font shrinks this far to fit columns
 
 // "###,###,###,###.####" in the user's locale: grouped, at most four decimals; but a zero
 // before the point is kept ("0", "0.5"), so that a zero is not read as a missing value.
