@@ -34,6 +34,7 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
+#include "app/print_window.h"
 #include "app/record_files.h"
 #include "app/record_layouts.h"
 #include "app/sort_window.h"
@@ -60,6 +61,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FTree = std::make_unique<TEquationTree>(*this);
   FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
   FSort = std::make_unique<TEquationSort>(*this);
+  PrntEqtn1 = new TPrntEqtn1(*this);
   SortSelct1 = new TSortSelct1(*this);
   FDataTables = std::make_unique<TDataTableFile>(*this);
   FSelection = std::make_unique<TEquationSelection>(*this);
@@ -117,6 +119,8 @@ void TQuillfer1::ConnectHandlers() {
   // -- options and help
   connect(OptnBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::OptnBtnClick));
   connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtnClick));
+  // -- printing
+  connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtnClick));
   Image1->installEventFilter(this);
   TreeView1->installEventFilter(this);
   Edit1->installEventFilter(this);

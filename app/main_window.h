@@ -49,6 +49,7 @@ class THelpWin1;
 class TQuikStart1;
 class TSetOptions1;
 class TOptionsFile;
+class TPrntEqtn1;
 class TRecordFiles;
 class TSortSelct1;
 class TTableStore;
@@ -213,6 +214,11 @@ class TQuillfer1 : public QMainWindow {
   TSetOptions1* SetOptions1 = nullptr;  // "Options for Quillfer", opened by OptnBtn
   THelpWin1* HelpWin1 = nullptr;        // "Help with Mirelle", opened by the Help buttons
   TQuikStart1* QuikStart1 = nullptr;    // "Getting Started", the start-up tips
+  // -- printing: the print window and the Print buttons that open it on their tab
+  TPrntEqtn1* PrntEqtn1 = nullptr;  // "Print Equations, Tables, and Graphs"
+  void PrintBtnClick();             // Equations tab: the equation list
+  void PrintBtn2Click();            // Graphs tab: the chart
+  void PrintBtn3Click();            // Data tab: the data table
 
   // -- methods other windows call
   void SetDefaultAppearance();  // font name, size and colour of the tree, memos and data grid

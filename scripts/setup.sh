@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev
   libminizip-dev zlib1g-dev
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
+  poppler-utils
 )
 
 missing=()

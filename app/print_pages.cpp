@@ -1,0 +1,386 @@
+// The print window's three jobs and their page layout. Positions are in inches on a page of
+// PageX by PageY inches, converted to the printer's dots with WkXRes and WkYRes, so a page
+// looks the same on any printer resolution. A font size of s prints s times the print factor
+// in units of 1/600 inch: the factor and the column and row steps were chosen together for
+// a 600-dots-per-inch page, and this keeps them together on every printer.
+#include <QChartView>
+#include <QComboBox>
+#include <QDate>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "app/main_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/print_range.h"
+#include "app/print_window.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+namespace {
+
+constexpr double kFontUnitsPerInch = 600;
+constexpr double kColumnGap = 0.08;      // inches kept free before the next column
+constexpr double kPageEdge = 0.05;       // inches kept free at the page's right edge
+constexpr double kSmallestNumber = 0.6;  // a number too wide shrinks this far before a cut
+constexpr int kLongestField = 38;        // characters of a field an equation line shows
+
+// "###,###,###,###.####" in the user's locale: grouped, at most four decimals; but a zero
+// before the point is kept ("0", "0.5"), so that a zero is not read as a missing value.
+QString PrintNumber(double value) {
+  if (!std::isfinite(value))
+    return std::isnan(value) ? QStringLiteral("NAN")
+                             : (value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
+  const QLocale locale;
+  QString fixed = QString::number(std::fabs(value), 'f', 4);
+  const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+  QString whole = fixed.left(point);
+  QString fraction = fixed.mid(point + 1);
+  while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+  QString grouped;
+  for (qsizetype i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += locale.groupSeparator();
+    grouped += whole[i];
+  }
+  QString result = grouped;
+  if (!fraction.isEmpty()) result += locale.decimalPoint() + fraction;
+  if (value < 0 && result != QLatin1String("0")) result.prepend(QLatin1Char('-'));
+  return result;
+}
+
+// The user's short date with the year written in full.
+QString PrintDate(const QDate& date) {
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), "yyyy");
+  return QLocale().toString(date, format);
+}
+
+// The user's long time without the time zone.
+QString PrintTime(const QTime& time) {
+  QString format = QLocale().timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return QLocale().toString(time, format.trimmed());
+}
+
+// Column and row steps of the equation list by print factor. A factor outside 2 to 6 takes
+// the steps of the nearest one: no step suits every factor, and a short step piles the
+// columns on one another.
+void EquationSteps(int factor, double& column, double& row) {
+  switch (std::clamp(factor, 2, 6)) {
+    case 2:
+      column = 1.9, row = 0.10;
+      break;
+    case 3:
+      column = 1.8, row = 0.15;
+      break;
+    case 4:
+      column = 1.5, row = 0.20;
+      break;
+    case 5:
+      column = 1.6, row = 0.25;
+      break;
+    default:
+      column = 1.4, row = 0.28;
+      break;
+  }
+}
+
+}  // namespace
+
+int TPrntEqtn1::Dots(double inches, bool across) const {
+  // Halves to even, as the printed positions are rounded.
+  return static_cast<int>(std::nearbyint(inches * (across ? WkXRes : WkYRes)));
+}
+
+void TPrntEqtn1::SetFontSize(double size) {
+  QFont font = FCanvas->font();
+  font.setPixelSize(
+      std::max(1, static_cast<int>(std::lround(size * MULTPLYFONT * WkYRes / kFontUnitsPerInch))));
+  FCanvas->setFont(font);
+  FCanvas->setPen(Qt::black);
+}
+
+void TPrntEqtn1::PrintTextAt(int x, int y, const QString& text) {
+  const QFontMetrics metrics = FCanvas->fontMetrics();
+  const QRect place(x, y, metrics.horizontalAdvance(text), metrics.height());
+  FCanvas->setOpacity(1);
+  FCanvas->drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void TPrntEqtn1::PrintFitted(double x, double y, double width, const QString& text, bool number) {
+  const int room = std::max(0, X(width));
+  const int needed = FCanvas->fontMetrics().horizontalAdvance(text);
+  if (!number || needed <= room) {
+    PrintTextAt(X(x), Y(y), FCanvas->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    return;
+  }
+  const QFont font = FCanvas->font();
+  QFont smaller = font;
+  smaller.setPixelSize(std::max(
+      1, static_cast<int>(font.pixelSize() * std::max(kSmallestNumber, 1.0 * room / needed))));
+  FCanvas->setFont(smaller);
+  PrintTextAt(X(x), Y(y), FCanvas->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  FCanvas->setFont(font);
+}
+
+void TPrntEqtn1::PrintRule(double x, double y, int count) {
+  // The rule ends at the page's right edge whatever the font size.
+  const int dash = std::max(1, FCanvas->fontMetrics().horizontalAdvance(QLatin1Char('-')));
+  const int room = X(PageX) - X(x);
+  PrintTextAt(X(x), Y(y), QString(std::clamp(room / dash, 0, count), QLatin1Char('-')));
+}
+
+void TPrntEqtn1::StartPage() {
+  if (PAGENO > 1) FPrinter->newPage();
+  PrintPageHeader();
+}
+
+void TPrntEqtn1::PrintPageHeader() {
+  SetFontSize(10);
+  PrintTextAt(X(0.3), Y(0.2), QStringLiteral("Date"));
+  PrintTextAt(X(0.9), Y(0.2), PrintDate(QDate::currentDate()));
+  PrintTextAt(X(0.3), Y(0.35), QStringLiteral("Time"));
+  PrintTextAt(X(0.9), Y(0.35), PrintTime(QTime::currentTime()));
+  PrintTextAt(X(7.01), Y(0.2), QStringLiteral("Page No"));
+  PrintTextAt(X(7.8), Y(0.2), QString::number(PAGENO));
+  ++PAGENO;
+
+  SetFontSize(13);
+  const QString title = FPrinter->docName();
+  WkTxtWidth = FCanvas->fontMetrics().horizontalAdvance(title);
+  WkTxtHeight = FCanvas->fontMetrics().height();
+  PrintTextAt(static_cast<int>(std::nearbyint((PageX * WkXRes - WkTxtWidth) / 2)), Y(0.5), title);
+
+  double y = 0.84;
+  if (FJob == TJob::Data) {
+    PRINT_Y = 0.62;
+    PrintTableHeader();
+    y = PRINT_Y;
+  }
+  if (FJob == TJob::Equations) {
+    // Each heading stands over its column, whatever steps the print factor gives them.
+    const QStringList headings = {"Equation Name", "Description", "Equation", "Result",
+                                  "Date Created"};
+    for (int i = 0; i < headings.size(); ++i)
+      PrintTextAt(X(FEquationColumns[i] - 0.12), Y(y), headings[i]);
+  }
+  if (FJob != TJob::Graph) PrintRule(0.091, y + 0.16, 174);
+  PRINT_Y = y + 0.16;
+  SetFontSize(15);
+}
+
+void TPrntEqtn1::PrintTableHeader() {
+  SetFontSize(12);
+  const QString formula = Label3->text();
+  const int width = FCanvas->fontMetrics().horizontalAdvance(formula);
+  double y = PRINT_Y + 0.16;
+  PrintTextAt(static_cast<int>(std::nearbyint((PageX * WkXRes - width) / 2)), Y(y), formula);
+
+  // The names of the columns, on as many lines as the values take.
+  y += 0.25;
+  double x = 0.34;
+  double lastY = y;
+  const double lineStep = std::max(0.1, LineHeight());
+  const int columns = static_cast<int>(FTable.Fields.size());
+  for (int c = 1; c < columns; ++c) {
+    PrintFitted(x, y, std::min(FColumnStep - kColumnGap, PageX - kPageEdge - x),
+                FTable.Fields[c].Name);
+    lastY = y;
+    x += FColumnStep;
+    if (c % FColumnsPerLine == 0 && c + 1 < columns) {
+      x = 0.34;
+      y += lineStep;
+    }
+  }
+  PRINT_Y = lastY;
+}
+
+double TPrntEqtn1::LineHeight() const { return FCanvas->fontMetrics().height() / WkYRes; }
+
+void TPrntEqtn1::PrintEquations() {
+  FJob = TJob::Equations;
+  const QString start = Edit1->text(), end = Edit2->text();
+  const QString title = QStringLiteral("Print Equations - ") + start + QStringLiteral(" - ") + end;
+  double column = 0, row = 0;
+  EquationSteps(static_cast<int>(std::lround(MULTPLYFONT)), column, row);
+
+  // The equations of the range; the second header view is left unfiltered and its cursor
+  // where it was.
+  using namespace records;
+  TTableStore& view = *W.ClientDataSet1b;
+  QList<QStringList> lines;
+  if (view.Active()) {
+    view.SetFiltered(false);
+    view.SetFilter(QString());
+    for (int recNo = 1; recNo <= view.RecordCount(); ++recNo) {
+      const QString name = view.StoredValue(recNo, Header::FileName).toString();
+      if (!EquationInPrintRange(name, start, end)) continue;
+      const QVariant total = view.StoredValue(recNo, Header::EqntTotl);
+      const QString created = view.StoredValue(recNo, Header::DateCreated).toString();
+      lines << QStringList{name, view.StoredValue(recNo, Header::FileDesc).toString(),
+                           view.StoredValue(recNo, Header::Equation).toString(),
+                           total.isNull() ? QString() : PrintNumber(total.toDouble()),
+                           created.isEmpty() ? QString() : W.SetupDate(created).left(10)};
+    }
+  }
+  // In name order, as the header table keeps its records.
+  std::stable_sort(lines.begin(), lines.end(), [](const QStringList& a, const QStringList& b) {
+    const int folded = QString::compare(a[0], b[0], Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(a[0], b[0]) < 0;
+  });
+  if (lines.isEmpty()) {
+    Dialogs().MessageDlg(QStringLiteral("No equation names lie in the range ") + start +
+                             QStringLiteral(" - ") + end + QStringLiteral("."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  if (!BeginJob(title)) return;
+  struct TEnd {
+    TPrntEqtn1* P;
+    ~TEnd() { P->EndJob(); }
+  } endJob{this};
+
+  // Every field keeps its column, so that a missing one leaves a gap instead of pulling the
+  // next under the wrong heading; the result sits a row step further right.
+  const double columnX[5] = {0.3, 0.3 + column, 0.3 + 2 * column, 0.3 + 3 * column + row,
+                             0.3 + 4 * column + row};
+  std::copy(columnX, columnX + 5, FEquationColumns);
+  double y = PageY;
+  for (const QStringList& line : lines) {
+    if (y > PageY - 0.6) {
+      StartPage();
+      SetFontSize(11);
+      y = PRINT_Y;
+    }
+    y += row;
+    for (int f = 0; f < 5; ++f) {
+      const double right = f < 4 ? columnX[f + 1] - kColumnGap : PageX - kPageEdge;
+      PrintFitted(columnX[f], y, right - columnX[f], line[f].left(kLongestField), f == 3);
+    }
+  }
+  PrintRule(0.2, y + 0.13, 176);
+}
+
+void TPrntEqtn1::PrintDataTable() {
+  FJob = TJob::Data;
+  const QString name = CMBFILE->currentText();
+  if (!FTable.Loaded) {
+    Dialogs().MessageDlg(QStringLiteral("There is no data table of ") + name +
+                             QStringLiteral(" to print: ") + FTable.Fault,
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  if (!BeginJob(QStringLiteral("Print Data for - ") + name)) return;
+  struct TEnd {
+    TPrntEqtn1* P;
+    ~TEnd() { P->EndJob(); }
+  } endJob{this};
+
+  LayOutDataColumns();
+  const int columns = static_cast<int>(FTable.Fields.size());
+  const int lines = (columns - 2) / FColumnsPerLine + 1;
+  double y = PageY;
+  for (const auto& values : FTable.Rows) {
+    SetFontSize(11);
+    // A row of several lines also needs room for them all.
+    if (y > PageY - 0.6 || y + 0.4 + (lines - 1) * std::max(0.1, LineHeight()) > PageY - 0.2) {
+      StartPage();
+      SetFontSize(11);
+      y = PRINT_Y;
+    }
+    y += 0.4;
+    double x = 0.28;
+    for (int c = 1; c < columns; ++c) {
+      PrintFitted(x, y, std::min(FColumnStep - kColumnGap, PageX - kPageEdge - x),
+                  DataCellText(values, c), c + 1 < columns);
+      x += FColumnStep;
+      // A row too wide for one line goes on below; the next row follows its last line.
+      if (c % FColumnsPerLine == 0 && c + 1 < columns) {
+        x = 0.28;
+        y += std::max(0.1, LineHeight());
+      }
+    }
+  }
+  if (FTable.Rows.isEmpty()) StartPage();
+}
+
+QString TPrntEqtn1::DataCellText(const QVector<QVariant>& values, int c) const {
+  const QVariant& v = values[c];
+  if (v.isNull()) return QString();
+  // Every column but the last (the date) is a number.
+  if (c == FTable.Fields.size() - 1)
+    return v.typeId() == QMetaType::QDateTime ? PrintDate(v.toDateTime().date())
+                                              : v.toString().left(10);
+  return PrintNumber(v.toDouble());
+}
+
+void TPrntEqtn1::LayOutDataColumns() {
+  const int columns = static_cast<int>(FTable.Fields.size());
+  FColumnsPerLine = std::max(1, columns - 1);
+  FColumnStep = 8.2 / FColumnsPerLine;
+  if (columns < 2) return;
+  SetFontSize(11);
+  int widest = 0;
+  for (const auto& values : FTable.Rows)
+    for (int c = 1; c < columns; ++c)
+      widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(DataCellText(values, c)));
+  SetFontSize(12);
+  for (int c = 1; c < columns; ++c)
+    widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(FTable.Fields[c].Name));
+  // Each column leaves a gap before the next; the last one of a line ends within the page
+  // (measured from the names' start, a little right of the values').
+  const double room = PageX - kPageEdge - 0.34;
+  const double text = widest / WkXRes;
+  const auto fits = [&](int perLine, double step) {
+    return step >= text + kColumnGap && (perLine - 1) * step + text <= room;
+  };
+  if (!fits(FColumnsPerLine, FColumnStep)) {
+    FColumnsPerLine =
+        std::clamp(static_cast<int>((room - text) / (text + kColumnGap)) + 1, 1, FColumnsPerLine);
+    FColumnStep = FColumnsPerLine > 1
+                      ? std::min(8.2 / FColumnsPerLine, (room - text) / (FColumnsPerLine - 1))
+                      : 8.2;
+  }
+}
+
+void TPrntEqtn1::PrintGraph() {
+  FJob = TJob::Graph;
+  auto* chart = W.TabItem3 ? W.TabItem3->findChild<QChartView*>() : nullptr;
+  if (!chart) {
+    Dialogs().MessageDlg(QStringLiteral("There is no chart on the Graphs tab to print."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  if (!BeginJob(QStringLiteral("Print Data for - ") + CMBFILE->currentText())) return;
+  struct TEnd {
+    TPrntEqtn1* P;
+    ~TEnd() { P->EndJob(); }
+  } endJob{this};
+  PrintPageHeader();
+
+  // The chart's place was set out in dots of a 300-dots-per-inch page; in inches it starts
+  // 1/6 inch from the left and 4/3 inches from the top and is 25/3 inches square, held within
+  // the page here. The chart keeps its proportions and is drawn as lines and text, sharp at
+  // any resolution.
+  const double left = 50.0 / 300, top = 400.0 / 300;
+  const double side = 2500.0 / 300;
+  const double width = std::min(side, PageX - 2 * left);
+  const double height = std::min(side, PageY - top - left);
+  const QRectF room(X(left), Y(top), X(width), Y(height));
+  const QSize source = chart->viewport()->size();
+  QSizeF fitted = QSizeF(source).scaled(room.size(), Qt::KeepAspectRatio);
+  const QRectF target(room.left() + (room.width() - fitted.width()) / 2, room.top(), fitted.width(),
+                      fitted.height());
+  FCanvas->setOpacity(1);
+  chart->render(FCanvas.get(), target, QRect(QPoint(0, 0), source), Qt::KeepAspectRatio);
+}
+
+}  // namespace quillfer

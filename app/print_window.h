@@ -1,0 +1,130 @@
+// The print window "Print Equations, Tables, and Graphs": its tabs choose what is printed (the
+// equations of a name range, the data table of one equation, or the chart of the main window's
+// Graphs tab), and Print sends it to a printer, or to a PDF file that the print dialog offers.
+// Pages are laid out in inches on a page of PageX by PageY inches and converted to the
+// printer's dots; font sizes follow the print factor of the options. The window is shown
+// modeless by the main window's Print buttons.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/print_table.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPrinter;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace quillfer {
+
+class TQuillfer1;
+
+class TPrntEqtn1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPrntEqtn1(TQuillfer1& window);
+  ~TPrntEqtn1() override;
+
+  // Makes the printer of one job; nullptr ends the job without printing (the user cancelled).
+  // The window sets the job title on the printer it gets. By default the print dialog asks
+  // for a printer or a PDF file; tests put in a PDF printer of their own.
+  std::function<std::unique_ptr<QPrinter>()> PrinterFactory;
+
+  // -- page layout of the job being printed
+  double PRINT_Y = 0;      // current vertical position, inches from the top of the page
+  double MULTPLYFONT = 5;  // print factor, the main window's when the window is shown
+  int PAGENO = 1;          // the number the next page header prints
+  double WkXRes = 0;       // printer dots per inch across: page width in dots / PageX
+  double WkYRes = 0;       // printer dots per inch down: page height in dots / PageY
+  double PageX = 8.3;      // page width in inches
+  double PageY = 10.8;     // page height in inches
+  double WkTxtHeight = 0;  // height of the page title, in dots
+  double WkTxtWidth = 0;   // width of the page title, in dots
+
+  // -- controls
+  QTabWidget* TabControl1 = nullptr;  // "Equations", "Data", "Graphs": what Print prints
+  QWidget* TabItem1 = nullptr;        // Equations
+  QWidget* TabItem2 = nullptr;        // Data
+  QWidget* TabItem3 = nullptr;        // Graphs
+  QLabel* Label1 = nullptr;           // caption of Edit1
+  QLineEdit* Edit1 = nullptr;         // start of the name range
+  QLabel* Label2 = nullptr;           // caption of Edit2
+  QLineEdit* Edit2 = nullptr;         // end of the name range
+  QComboBox* CMBFILE = nullptr;       // the equation whose data table is printed
+  QLabel* Label3 = nullptr;           // that equation's formula
+  QTableWidget* StrGrid1 = nullptr;   // the data table, read-only
+  QLabel* TableNote = nullptr;        // why no table is shown, in place of the grid
+  QLabel* Chart1 = nullptr;           // a picture of the Graphs tab's chart, or why there is none
+  QPushButton* PrintBtn = nullptr;    // "Print"
+  QPushButton* CancelBtn = nullptr;   // "Cancel": closes the window
+  QPushButton* HelpBtn = nullptr;     // "Help": no action
+
+  // The data table shown and printed on the Data tab.
+  const TPrintTable& PrintTable() const { return FTable; }
+
+  // -- routines
+  void OpenPrintTable(const QString& path);  // reads that table file into the grid
+  void DrawPrintChart();                     // shows the Graphs tab's chart on the Graphs tab
+  // Draws one line of text with its top left corner at (x, y) printer dots.
+  void PrintTextAt(int x, int y, const QString& text);
+  void PrintPageHeader();   // date, time, page number, title, headings and rule
+  void PrintTableHeader();  // the Data tab's formula and column names
+  void PrintEquations();
+  void PrintDataTable();
+  void PrintGraph();
+
+ public slots:
+  void FormShow();
+  void CMBFILEChange();
+  void PrintBtnClick();
+  void CancelBtnClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  enum class TJob { Equations, Data, Graph };
+
+  void CreateControls();
+  // Starts a document with the title on a printer from PrinterFactory; false when there is
+  // none or it cannot start (then the user was told).
+  bool BeginJob(const QString& title);
+  void EndJob();
+  // Font size in the units of the print factor's scale; the size is multiplied by the factor.
+  void SetFontSize(double size);
+  int Dots(double inchesX, bool across) const;
+  int X(double inches) const { return Dots(inches, true); }
+  int Y(double inches) const { return Dots(inches, false); }
+  // Hyphens from x to the page's right edge, at most count of them.
+  void PrintRule(double x, double y, int count);
+  // Prints text at (x, y) inches within width inches: a number is set smaller to fit before it
+  // would be cut; any text still too wide is cut with an ellipsis.
+  void PrintFitted(double x, double y, double width, const QString& text, bool number = false);
+  void StartPage();  // a new page unless it is the first, then the page header
+  // Spreads the data table's columns over the page width, putting as many on a line as have
+  // room for their widest text.
+  void LayOutDataColumns();
+  double LineHeight() const;  // inches of one line of text in the current font
+  // A data table value as printed: a number formatted, the last column (the date) as a date.
+  QString DataCellText(const QVector<QVariant>& values, int column) const;
+
+  TQuillfer1& W;
+  TPrintTable FTable;
+  TJob FJob = TJob::Equations;
+  // Equation list columns, inches from the left: name, description, formula, result, date.
+  double FEquationColumns[5] = {};
+  // Data table columns: the step between them in inches and how many share a line.
+  double FColumnStep = 0;
+  int FColumnsPerLine = 0;
+  std::unique_ptr<QPrinter> FPrinter;
+  std::unique_ptr<QPainter> FCanvas;
+  bool FFilling = false;  // CMBFILE is being filled: its change handler returns at once
+};
+
+}  // namespace quillfer
