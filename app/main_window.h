@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/tethering.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,6 +41,9 @@ class TEquationTree;
 class TEquationSave;
 class TEquationSelection;
 class TGroup1;
+class TLanReceiving;
+class TLanSending;
+class TShareTab;
 class TOptionsFile;
 class TRecordFiles;
 class TSortSelct1;
@@ -238,6 +243,37 @@ class TQuillfer1 : public QMainWindow {
   void DrawChart();                         // draws the chart of the Graphs tab
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
 
+  // -- LAN sharing: the network, its settings and the Share page
+  TTetheringManager* TethMangr1 = nullptr;               // finds and pairs with LAN peers
+  TTetheringAppProfile* TetheringAppProfile1 = nullptr;  // sends and receives transfers
+  // The Share page (LAN users, Connect, Send, share tree); the options window shows it, and
+  // link look-ups add to its tree while FRMOPTNS_FLG is set.
+  TShareTab* ShareTab1 = nullptr;
+  // The LAN settings are fields, not options-file fields, which would change that file's
+  // record layout: the pairing password peers must know, and the largest transfer taken.
+  QString LAN_PASSWORD = QStringLiteral("0864");
+  qint64 LAN_MAXBYTES = 256LL * 1024 * 1024;
+  // Where this peer listens and whom discovery asks: the loopback address with free ports and
+  // no one to ask, until the program's start-up names the network.
+  TLanEndpoint LAN_ENDPOINT;
+  void ListRemoteUsers();      // the users of the paired peers into the Share page's list
+  void SendTickedEquations();  // what Send does: ask, write the tables and archive, send
+  bool PrepareHdrFile();       // asks, then writes Transfer.cds; false on No
+  void PrepareDtlFile();       // writes Transfer2.cds
+  void PrepareMtchFile();      // writes Transfer3.cds
+  void CreateZipFile(const QString& WrkZipPath);
+  void SendZipFile(const QString& WrkZipFile);
+  void MergeReceivedHeaders();  // merges the transfer extracted last
+  void MergeReceivedVariables(const QString& oldName, const QString& newName, qint64 newID);
+  void MoveReceivedDataTable(const QString& source, const QString& destination);
+  void MergeReceivedLinks();
+  QString ReceivedFolder() const;  // where the last transfer was extracted
+  void TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
+  void TethMangr1EndProfilesDiscovery();
+  void TethMangr1RemoteManagerShutdown();
+  void TethMangr1RequestManagerPassword(QString& password);
+  void TetheringAppProfile1ResourceReceived(const TRemoteResource& resource);
+
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
 
@@ -291,6 +327,9 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TEquationSave> FSave;
   std::unique_ptr<TEquationDeletion> FDeletion;
   bool FShowHandlerRan = false;
+  std::unique_ptr<TLanSending> FLanSending;
+  std::unique_ptr<TLanReceiving> FLanReceiving;
+  void CreateSharing();
 };
 
 }  // namespace quillfer
