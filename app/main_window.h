@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -247,8 +248,9 @@ class TQuillfer1 : public QMainWindow {
   TTetheringManager* TethMangr1 = nullptr;               // finds and pairs with LAN peers
   TTetheringAppProfile* TetheringAppProfile1 = nullptr;  // sends and receives transfers
   // The Share page (LAN users, Connect, Send, share tree); the options window shows it, and
-  // link look-ups add to its tree while FRMOPTNS_FLG is set.
-  TShareTab* ShareTab1 = nullptr;
+  // link look-ups add to its tree while FRMOPTNS_FLG is set. Null once a window that took it
+  // as a child has deleted it.
+  QPointer<TShareTab> ShareTab1;
   // The LAN settings are fields, not options-file fields, which would change that file's
   // record layout: the pairing password peers must know, and the largest transfer taken.
   QString LAN_PASSWORD = QStringLiteral("0864");
