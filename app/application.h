@@ -1,6 +1,8 @@
 // Program start-up: starts the engine, creates the windows in their order, runs the event loop.
 #pragma once
 
+#include <QStringList>
+
 class QApplication;
 
 namespace quillfer {
@@ -9,6 +11,12 @@ namespace quillfer {
 // a set display name to every window title that does not end with it, which would repeat it
 // after "Quillfer - " and the equation's name.
 void NameApplication();
+
+// Where the program looks for LAN peers: every adapter and a broadcast on the program's port,
+// unless the command line names an address (--lan-address), a discovery port (--lan-port) and
+// the peers to ask (--lan-peer address:port, repeatable), as tests on one machine do.
+struct TLanEndpoint;
+TLanEndpoint LanEndpointFromArguments(const QStringList& arguments);
 
 int RunApplication(QApplication& app);
 

@@ -16,6 +16,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/share_tab.h"
 
 namespace quillfer {
 
@@ -103,14 +104,24 @@ bool TEquationLinks::GetMatchData() {
   OpenLinks();
   TTableStore& links = *W.ClientDataSet3;
   links.SetFilter(QString());
+  // The share tree's mode: the options window fills its own tree, the main tree stays.
+  const bool shareTree = W.FRMOPTNS_FLG && W.ShareTab1;
   // Every link is added anew, so that each shows once however often this runs.
-  FTree.RemoveLinkedItems();
+  if (!shareTree) FTree.RemoveLinkedItems();
   const int items = W.TreeView1->topLevelItemCount();
   for (links.First(); !links.Eof(); links.Next()) {
     if (!FindHeader(links.AsInteger(Links::PrimaryID))) continue;
     const int index = W.FindFileNameIndex(W.ClientDataSet1b->AsString(Header::FileName));
     if (index < 0 || index >= items) continue;  // not in the tree, e.g. outside the group shown
     if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+    if (shareTree) {
+      const TTableStore& secondary = *W.ClientDataSet1b;
+      W.ShareTab1->AddToTreeView(
+          secondary.AsString(Header::FileName), secondary.AsString(Header::FileDesc),
+          secondary.AsString(Header::Equation), secondary.AsInteger(Header::ID), index,
+          std::max(1, static_cast<int>(links.AsInteger(Links::TreeLevel))));
+      continue;
+    }
     TEquationItemData data = HeaderItemData(*W.ClientDataSet1b);
     data.LinkText = links.AsString(Links::ComFieldNam);
     // A link always hangs under its primary: as a top-level item (a stored level of 0) it

@@ -29,6 +29,8 @@
 #include "app/equation_tree.h"
 #include "app/groups_window.h"
 #include "app/help_window.h"
+#include "app/lan_receiving.h"
+#include "app/lan_sending.h"
 #include "app/options_file.h"
 #include "app/options_window.h"
 #include "app/platform/exception_display.h"
@@ -37,6 +39,7 @@
 #include "app/print_window.h"
 #include "app/record_files.h"
 #include "app/record_layouts.h"
+#include "app/share_tab.h"
 #include "app/sort_window.h"
 #include "app/tips_window.h"
 #include "app/window_life.h"
@@ -78,10 +81,17 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   // The companion windows follow the create handler; the groups window opens its file and
   // fills CMBGROUP.
   Group1 = new TGroup1(*this);
+  CreateSharing();
   Timer1->start();
 }
 
-TQuillfer1::~TQuillfer1() { CloseTables(); }
+TQuillfer1::~TQuillfer1() {
+  CloseTables();
+  // The Share page is the options window's child once that window shows it.
+  if (ShareTab1 && !ShareTab1->parent()) delete ShareTab1;
+  delete TetheringAppProfile1;
+  delete TethMangr1;  // tells the paired peers that this one goes away
+}
 
 void TQuillfer1::ConnectHandlers() {
   using namespace records;

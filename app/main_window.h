@@ -5,11 +5,14 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
+
+#include "app/platform/tethering.h"
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +51,9 @@ class TGroup1;
 class THelpWin1;
 class TQuikStart1;
 class TSetOptions1;
+class TLanReceiving;
+class TLanSending;
+class TShareTab;
 class TOptionsFile;
 class TPrntEqtn1;
 class TRecordFiles;
@@ -314,6 +320,37 @@ class TQuillfer1 : public QMainWindow {
   void ReadCsvFile(const QString& path);   // a new, current equation with its table from CSV
   // 1-based position of the last WrkChar in WrkString; -1 when there is none.
   static int InStrRev(const QString& WrkString, QChar WrkChar);
+  // -- LAN sharing: the network, its settings and the Share page
+  TTetheringManager* TethMangr1 = nullptr;               // finds and pairs with LAN peers
+  TTetheringAppProfile* TetheringAppProfile1 = nullptr;  // sends and receives transfers
+  // The Share page (LAN users, Connect, Send, share tree); the options window shows it, and
+  // link look-ups add to its tree while FRMOPTNS_FLG is set. Null once a window that took it
+  // as a child has deleted it.
+  QPointer<TShareTab> ShareTab1;
+  // The LAN settings are fields, not options-file fields, which would change that file's
+  // record layout: the pairing password peers must know, and the largest transfer taken.
+  QString LAN_PASSWORD = QStringLiteral("0864");
+  qint64 LAN_MAXBYTES = 256LL * 1024 * 1024;
+  // Where this peer listens and whom discovery asks: the loopback address with free ports and
+  // no one to ask, until the program's start-up names the network.
+  TLanEndpoint LAN_ENDPOINT;
+  void ListRemoteUsers();      // the users of the paired peers into the Share page's list
+  void SendTickedEquations();  // what Send does: ask, write the tables and archive, send
+  bool PrepareHdrFile();       // asks, then writes Transfer.cds; false on No
+  void PrepareDtlFile();       // writes Transfer2.cds
+  void PrepareMtchFile();      // writes Transfer3.cds
+  void CreateZipFile(const QString& WrkZipPath);
+  void SendZipFile(const QString& WrkZipFile);
+  void MergeReceivedHeaders();  // merges the transfer extracted last
+  void MergeReceivedVariables(const QString& oldName, const QString& newName, qint64 newID);
+  void MoveReceivedDataTable(const QString& source, const QString& destination);
+  void MergeReceivedLinks();
+  QString ReceivedFolder() const;  // where the last transfer was extracted
+  void TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
+  void TethMangr1EndProfilesDiscovery();
+  void TethMangr1RemoteManagerShutdown();
+  void TethMangr1RequestManagerPassword(QString& password);
+  void TetheringAppProfile1ResourceReceived(const TRemoteResource& resource);
 
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
@@ -386,6 +423,9 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TDataTab> FDataTab;
   std::unique_ptr<TCsvExchange> FCsvExchange;
   bool FShowHandlerRan = false;
+  std::unique_ptr<TLanSending> FLanSending;
+  std::unique_ptr<TLanReceiving> FLanReceiving;
+  void CreateSharing();
 };
 
 }  // namespace quillfer

@@ -7,7 +7,6 @@
 
 namespace quillfer {
 
-void TQuillfer1::FindList() {}
 void TQuillfer1::OpenGroupsFile() { Group1->OpenDataFile(); }
 void TQuillfer1::ShowStartupTips() {
   QuikStart1->show();

@@ -1,0 +1,336 @@
+#include "app/lan_receiving.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <vector>
+
+#include "app/date_texts.h"
+#include "app/equation_names.h"
+#include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/platform/tethering.h"
+#include "app/platform/zip_archive.h"
+#include "app/record_layouts.h"
+#include "app/transfer_tables.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+constexpr qint64 kCopyBufferSize = 1024 * 1024;
+
+bool IsTransferTable(const QString& name) {
+  return name == transfer::Headers || name == transfer::Variables || name == transfer::Links;
+}
+
+// A data table: its name is an equation's name with ".cds".
+bool IsDataTableName(const QString& name) {
+  if (!name.endsWith(DataTable::Extension)) return false;
+  return EquationNameFault(name.chopped(DataTable::Extension.size())).isEmpty();
+}
+
+// A data table's layout: ID, a float column per variable, Result and Date.
+bool IsDataTableLayout(const QVector<TFieldDef>& fields) {
+  if (fields.size() < 3 || fields.front().Name != DataTable::ID ||
+      fields.front().DataType != TFieldType::ftAutoInc)
+    return false;
+  const TFieldDef& result = fields[fields.size() - 2];
+  const TFieldDef& date = fields.back();
+  if (result.Name != DataTable::Result || result.DataType != TFieldType::ftFloat ||
+      date.Name != DataTable::Date || date.DataType != TFieldType::ftDateTime)
+    return false;
+  for (int i = 1; i < fields.size() - 2; ++i)
+    if (fields[i].DataType != TFieldType::ftFloat) return false;
+  return true;
+}
+
+// Closes a table without writing it back.
+void Discard(TTableStore& table) {
+  table.SetFileName(QString());
+  table.Close();
+}
+
+QStringList RecordFiles(const TQuillfer1& w) {
+  return {w.ROOTPATH + w.FILE_DELIM + Header::File, w.ROOTPATH + w.FILE_DELIM + Variables::File,
+          w.ROOTPATH + w.FILE_DELIM + Links::File};
+}
+
+}  // namespace
+
+TLanReceiving::TLanReceiving(TQuillfer1& window)
+    : W(window),
+      FTransfer(std::make_unique<TTableStore>()),
+      FTransferVariables(std::make_unique<TTableStore>()),
+      FSpare(std::make_unique<TTableStore>()) {}
+
+TLanReceiving::~TLanReceiving() = default;
+
+void TLanReceiving::StoreArchive(const TRemoteResource& resource, const QString& path) {
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EInOutError(QStringLiteral("\"%1\" cannot be created: %2").arg(path, out.errorString()));
+  std::vector<char> buffer(kCopyBufferSize);
+  qint64 total = 0;
+  bool ok = true;
+  for (;;) {
+    const qint64 n = resource.Stream->read(buffer.data(), kCopyBufferSize);
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    total += n;
+    if (total > W.LAN_MAXBYTES || out.write(buffer.data(), n) != n) {
+      ok = false;
+      break;
+    }
+  }
+  out.close();
+  if (!ok || total != resource.Size) {
+    QFile::remove(path);
+    throw EInOutError(QStringLiteral("The data sent by %1 could not be stored.")
+                          .arg(resource.SenderAddress.toString()));
+  }
+}
+
+QString TLanReceiving::FreshFolder() const {
+  const QString stem =
+      W.RVCD_FPATH + QStringLiteral("Received-") + FlopDate(QDateTime::currentDateTime());
+  QString folder = stem;
+  for (int k = 1; QFileInfo::exists(folder); ++k)
+    folder = stem + QLatin1Char('-') + QString::number(k);
+  return folder + QLatin1Char('/');
+}
+
+void TLanReceiving::ResourceReceived(const TRemoteResource& resource) {
+  const QString description = resource.Hint.mid(4);
+  const QString archive = W.RVCD_FPATH + transfer::Archive;
+  QFile::remove(archive);
+  Discard(*FTransfer);
+  Discard(*FTransferVariables);
+  for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
+    QFile::remove(W.RVCD_FPATH + name);
+  StoreArchive(resource, archive);
+  const QString sender = resource.SenderProfileText.isEmpty() ? resource.SenderManagerText
+                                                              : resource.SenderProfileText;
+  if (Dialogs().MessageDlg(QStringLiteral("Do You want to Add this Data ") + description +
+                               QStringLiteral(" just Sent ?") + QStringLiteral("\n\nSent by ") +
+                               sender + QStringLiteral(" from ") +
+                               resource.SenderAddress.toString(),
+                           TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+    return;
+  FFolder = FreshFolder();
+  TZipLimits limits;
+  limits.MaxEntries = kMaxArchiveEntries;
+  limits.MaxBytes = kMaxExtractedBytes;
+  limits.NameExpected = [](const QString& name) {
+    return IsTransferTable(name) || IsDataTableName(name);
+  };
+  ExtractZip(archive, FFolder, limits);
+  try {
+    if (QFile::exists(FFolder + transfer::Headers)) W.MergeReceivedHeaders();
+  } catch (...) {
+    Discard(*FTransfer);
+    Discard(*FTransferVariables);
+    QDir(FFolder).removeRecursively();
+    throw;
+  }
+  // What was not moved (a data table whose name is taken here) stays in the folder.
+  for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
+    QFile::remove(FFolder + name);
+  QDir().rmdir(FFolder);
+}
+
+void TLanReceiving::CheckTransfer() {
+  transfer::OpenTransferHeaders(*FTransfer, FFolder + transfer::Headers);
+  for (FTransfer->First(); !FTransfer->Eof(); FTransfer->Next())
+    RequireEquationName(FTransfer->AsString(Header::FileName));
+  FTransfer->Close();
+  for (const auto& [name, open] : {std::pair{transfer::Variables, &transfer::OpenTransferVariables},
+                                   std::pair{transfer::Links, &transfer::OpenTransferLinks}}) {
+    if (!QFile::exists(FFolder + name)) continue;
+    open(*FTransfer, FFolder + name);
+    FTransfer->Close();
+  }
+}
+
+void TLanReceiving::MergeReceivedHeaders() {
+  CheckTransfer();
+  FNewNames.clear();
+  FMovedTables.clear();
+  FSnapshot.clear();
+  for (const QString& path : RecordFiles(W)) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) FSnapshot.insert(path, file.readAll());
+  }
+  try {
+    Merge();
+  } catch (...) {
+    RollBack();
+    throw;
+  }
+}
+
+void TLanReceiving::Merge() {
+  for (QString& slot : W.WKOLD_ARR) slot.clear();
+  for (QString& slot : W.WKNEW_ARR) slot.clear();
+  std::size_t usedSlots = 0;
+  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& view = *W.ClientDataSet1b;
+  if (!view.Active()) view.Open();
+  // Every equation is visited, whatever group the equation lists show.
+  FGroupFilter = header.Filter();
+  header.SetFilter(QString());
+  transfer::OpenTransferHeaders(*FTransfer, FFolder + transfer::Headers);
+  FTransfer->SetFiltered(false);
+  for (FTransfer->First(); !FTransfer->Eof(); FTransfer->Next()) {
+    const QString name = FTransfer->AsString(Header::FileName);
+    const QString newName = W.UniqueEquationName(name);
+    RequireEquationName(newName);
+    if (!header.AnyRecordHolds(Header::FileName, newName)) {
+      header.Append();
+      header.SetValue(Header::FileName, newName);
+      if (usedSlots < 50) {
+        W.WKOLD_ARR[usedSlots] = name;
+        W.WKNEW_ARR[usedSlots] = newName;
+        ++usedSlots;
+      }
+      FNewNames.insert(name, newName);
+      for (int i = 2; i < FTransfer->FieldDefs().size(); ++i)
+        header.SetValue(i, FTransfer->Value(i));
+      header.Post();
+      // The second view learns the new name, so that the next one does not take it.
+      view.Close();
+      header.SaveToFile();
+      view.Open();
+    }
+    if (!view.Locate(Header::FileName, {newName})) continue;
+    const qint64 id = view.AsInteger(Header::ID);
+    W.MergeReceivedVariables(name, newName, id);
+    W.MoveReceivedDataTable(FFolder + name + DataTable::Extension,
+                            W.FILE_PATH + newName + DataTable::Extension);
+  }
+  FTransfer->Close();
+  header.SetFilter(FGroupFilter);
+  header.SaveToFile();
+  header.Close();
+  view.Close();
+  W.OpenHeaderFile();
+  W.MergeReceivedLinks();
+}
+
+void TLanReceiving::MergeReceivedVariables(const QString& oldName, const QString& newName,
+                                           qint64 newID) {
+  const QString path = FFolder + transfer::Variables;
+  if (!QFile::exists(path)) return;
+  TTableStore& received = *FTransferVariables;
+  transfer::OpenTransferVariables(received, path);
+  received.SetFilter(FieldEquals(Variables::FileName, oldName));
+  received.SetFiltered(true);
+  TTableStore& variables = *W.ClientDataSet2;
+  const QString filter = variables.Filter();
+  variables.SetFilter(QString());
+  for (received.First(); !received.Eof(); received.Next()) {
+    if (variables.Locate(Variables::FileName + QLatin1Char(';') + Variables::VarName,
+                         {newName, received.Value(Variables::VarName)}))
+      continue;
+    variables.Append();
+    variables.SetValue(Variables::FileName, newName);
+    for (int i = 2; i < received.FieldDefs().size(); ++i) variables.SetValue(i, received.Value(i));
+    variables.SetValue(Variables::LinkID, newID);
+    variables.Post();
+  }
+  received.Close();
+  variables.SetFilter(filter);
+  variables.SaveToFile();
+  W.ClientDataSet2b->Close();
+  W.ClientDataSet2b->Open();
+}
+
+void TLanReceiving::MoveReceivedDataTable(const QString& source, const QString& destination) {
+  if (!QFile::exists(source) || QFile::exists(destination)) return;
+  FSpare->Close();
+  FSpare->SetFileName(source);
+  FSpare->Open();
+  if (!IsDataTableLayout(FSpare->FieldDefs())) {
+    Discard(*FSpare);
+    throw EDatabaseError(QStringLiteral("\"%1\" is not a data table.").arg(source));
+  }
+  FSpare->SaveToFile(destination);
+  FMovedTables.append(destination);
+  // Closed without writing the received file back.
+  Discard(*FSpare);
+  if (QFile::exists(destination)) QFile::remove(source);
+}
+
+void TLanReceiving::MergeReceivedLinks() {
+  const QString path = FFolder + transfer::Links;
+  if (!QFile::exists(path)) return;
+  qint64 treeIndex = W.TreeView1->topLevelItemCount() - 1;
+  transfer::OpenTransferLinks(*FTransfer, path);
+  TTableStore& view = *W.ClientDataSet1b;
+  if (!view.Active()) view.Open();
+  view.SetIndexFieldNames(Header::FileName);
+  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  TTableStore& links = *W.ClientDataSet3;
+  links.SetFilter(QString());
+  // The ID of the stored equation a received name stands for; 0 when there is none.
+  const auto idOf = [&](const QString& received) -> qint64 {
+    const QString name = FNewNames.value(received, received);
+    return view.Locate(Header::FileName, {name}) ? view.AsInteger(Header::ID) : 0;
+  };
+  for (FTransfer->First(); !FTransfer->Eof(); FTransfer->Next()) {
+    const qint64 primary = idOf(FTransfer->AsString(transfer::PrimaryName));
+    const qint64 secondary = idOf(FTransfer->AsString(transfer::SecondaryName));
+    if (primary == 0 || secondary == 0 || primary == secondary) continue;
+    const QVariant field = FTransfer->Value(Links::ComFieldNam);
+    if (links.Locate(QStringLiteral("PrimaryID;SecondaryID;ComFieldNam"),
+                     {primary, secondary, field}))
+      continue;
+    links.Append();
+    links.SetValue(Links::PrimaryID, primary);
+    links.SetValue(Links::SecondaryID, secondary);
+    links.SetValue(Links::ComFieldNam, field);
+    links.SetValue(Links::TreeLevel, FTransfer->Value(Links::TreeLevel));
+    links.SetValue(Links::TreeIndex, treeIndex++);
+    links.Post();
+  }
+  links.SaveToFile();
+  links.Close();
+  FTransfer->Close();
+  W.TreeView1->clearSelection();
+  view.SetIndexFieldNames(Header::ID);
+  W.FRMOPTNS_FLG = false;
+  W.GetMatchData(2);
+}
+
+void TLanReceiving::RollBack() {
+  Discard(*FTransfer);
+  Discard(*FTransferVariables);
+  Discard(*FSpare);
+  // Closing writes what the merge changed; the bytes from before it go back over that.
+  for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2, W.ClientDataSet2b,
+                         W.ClientDataSet3}) {
+    try {
+      t->Close();
+    } catch (...) {
+    }
+  }
+  for (const QString& path : RecordFiles(W)) {
+    QFile::remove(path);
+    if (!FSnapshot.contains(path)) continue;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(FSnapshot.value(path));
+  }
+  for (const QString& table : FMovedTables) QFile::remove(table);
+  W.ClientDataSet1->SetFilter(FGroupFilter);
+  W.OpenHeaderFile();
+  W.OpenVariableFile();
+  W.OpenMatchFile();
+}
+
+}  // namespace quillfer

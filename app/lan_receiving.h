@@ -1,0 +1,59 @@
+// LAN sharing, the receiving side: a transfer that arrives is stored, the user is asked, the
+// archive is checked and extracted into a folder of its own, the received tables are checked,
+// and the equations, variables, data tables and links are merged under names that do not clash
+// with this peer's equations. The merge is all or nothing: when a step fails, the record files
+// are put back as they were and the data tables it moved in are taken out again.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace quillfer {
+
+class TQuillfer1;
+class TTableStore;
+struct TRemoteResource;
+
+class TLanReceiving {
+ public:
+  explicit TLanReceiving(TQuillfer1& window);
+  ~TLanReceiving();
+
+  // Caps on what one archive may unpack into.
+  static constexpr int kMaxArchiveEntries = 3 + 10000;
+  static constexpr qint64 kMaxExtractedBytes = 1024LL * 1024 * 1024;
+
+  void ResourceReceived(const TRemoteResource& resource);
+  // Merges the transfer extracted into ReceivedFolder().
+  void MergeReceivedHeaders();
+  void MergeReceivedVariables(const QString& oldName, const QString& newName, qint64 newID);
+  void MoveReceivedDataTable(const QString& source, const QString& destination);
+  void MergeReceivedLinks();
+
+  // The folder of the latest extracted transfer, ending with "/"; empty before the first.
+  QString ReceivedFolder() const { return FFolder; }
+
+ private:
+  void StoreArchive(const TRemoteResource& resource, const QString& path);
+  QString FreshFolder() const;
+  // Checks everything that can be checked before anything is written: the transfer tables'
+  // layouts and the received names.
+  void CheckTransfer();
+  void Merge();
+  void RollBack();
+
+  TQuillfer1& W;
+  QString FFolder;
+  std::unique_ptr<TTableStore> FTransfer;           // the transfer table being read
+  std::unique_ptr<TTableStore> FTransferVariables;  // Transfer2.cds, read per equation
+  QString FGroupFilter;                             // the header table's filter before the merge
+  std::unique_ptr<TTableStore> FSpare;              // carries a received data table to its place
+  QHash<QString, QString> FNewNames;                // received name -> stored name, this merge
+  QStringList FMovedTables;              // data tables put into the data folder, this merge
+  QHash<QString, QByteArray> FSnapshot;  // record file -> its bytes before the merge
+};
+
+}  // namespace quillfer

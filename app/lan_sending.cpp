@@ -1,0 +1,228 @@
+#include "app/lan_sending.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTreeWidget>
+
+#include "app/equation_names.h"
+#include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/platform/zip_archive.h"
+#include "app/record_layouts.h"
+#include "app/share_tab.h"
+#include "app/transfer_tables.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// Copies every field but the first (the ID) of the current record of `from` by position.
+void CopyAfterID(const TTableStore& from, TTableStore& to) {
+  for (int i = 1; i < from.FieldDefs().size(); ++i) to.SetValue(i, from.Value(i));
+}
+
+}  // namespace
+
+TLanSending::TLanSending(TQuillfer1& window) : W(window), FTransfer(new TTableStore) {}
+
+TLanSending::~TLanSending() { delete FTransfer; }
+
+void TLanSending::FindList() {
+  W.ShareTab1->CMBUSERS->clear();
+  W.ShareTab1->SendBtn->setEnabled(false);
+  TTetheringManager& manager = *W.TethMangr1;
+  if (!manager.Enabled()) {
+    manager.Text = kManagerText;
+    manager.Password = W.LAN_PASSWORD;
+    manager.MaxStreamBytes = W.LAN_MAXBYTES;
+    manager.IncomingFolder = W.RVCD_FPATH;
+    W.TetheringAppProfile1->Text = W.ProfileText;
+    manager.Enable(W.LAN_ENDPOINT);
+  }
+  const QList<TTetheringManagerInfo> paired = manager.PairedManagers();
+  for (auto it = paired.crbegin(); it != paired.crend(); ++it) manager.UnPairManager(*it);
+  manager.DiscoverManagers();
+}
+
+void TLanSending::EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
+  for (const TTetheringManagerInfo& m : managers)
+    if (m.ManagerText == kManagerText) W.TethMangr1->PairManager(m);
+  if (!managers.isEmpty()) W.ShareTab1->SendBtn->setEnabled(true);
+}
+
+void TLanSending::ListRemoteUsers() {
+  QComboBox& users = *W.ShareTab1->CMBUSERS;
+  users.clear();
+  W.ShareTab1->SendBtn->setEnabled(false);
+  QList<TTetheringProfileInfo> listed;
+  for (const TTetheringProfileInfo& p : W.TethMangr1->RemoteProfiles()) {
+    if (p.ProfileText.left(12) != kProfileMark) continue;
+    users.addItem(p.ProfileText, QStringList{p.ProfileIdentifier, p.ManagerIdentifier});
+    listed.append(p);
+  }
+  if (listed.isEmpty()) return;
+  users.setCurrentIndex(0);
+  for (const TTetheringProfileInfo& p : listed)
+    W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(p);
+  W.ShareTab1->SendBtn->setEnabled(true);
+}
+
+TTetheringProfileInfo TLanSending::ChosenProfile() const {
+  const QComboBox& users = *W.ShareTab1->CMBUSERS;
+  TTetheringProfileInfo profile;
+  if (users.currentIndex() < 0) return profile;
+  const QStringList ids = users.currentData().toStringList();
+  if (ids.size() != 2) return profile;
+  profile.ProfileIdentifier = ids[0];
+  profile.ManagerIdentifier = ids[1];
+  profile.ProfileText = users.currentText();
+  return profile;
+}
+
+void TLanSending::SendTickedEquations() {
+  // Nobody to send to: say so before anything is written.
+  if (ChosenProfile().ProfileIdentifier.isEmpty()) {
+    Dialogs().MessageDlg(QStringLiteral("Please select a LAN User to send to."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  FTicked = W.ShareTab1->TickedEquations();
+  if (!PrepareHdrFile()) return;
+  PrepareDtlFile();
+  PrepareMtchFile();
+  CreateZipFile(W.SEND_FPATH + transfer::Archive);
+  SendZipFile(W.SEND_FPATH + transfer::Archive);
+}
+
+bool TLanSending::PrepareHdrFile() {
+  if (Dialogs().MessageDlg(
+          QStringLiteral("Do you want to Send this Selected Equations to selected PC or Device ?"),
+          TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+    return false;
+  const QString path = W.SEND_FPATH + transfer::Headers;
+  FTransfer->Close();
+  QFile::remove(path);
+  transfer::OpenTransferHeaders(*FTransfer, path);
+  FTransfer->OnNewRecord = [this](TTableStore& t) { W.ClientDataSet1NewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { W.ClientDataSet1BeforePost(t); };
+  TTableStore& view = *W.ClientDataSet1b;
+  view.Close();
+  view.SetFilter(QString());
+  view.Open();
+  QSet<qint64> written;
+  for (const auto& [id, name] : FTicked) {
+    if (written.contains(id) || !view.Locate(Header::ID, {id})) continue;
+    written.insert(id);
+    FTransfer->Append();
+    CopyAfterID(view, *FTransfer);
+    FTransfer->Post();
+  }
+  FTransfer->Close();
+  FTransfer->OnNewRecord = nullptr;
+  FTransfer->BeforePost = nullptr;
+  return true;
+}
+
+void TLanSending::PrepareDtlFile() {
+  const QString path = W.SEND_FPATH + transfer::Variables;
+  FTransfer->Close();
+  QFile::remove(path);
+  transfer::OpenTransferVariables(*FTransfer, path);
+  FTransfer->OnNewRecord = [this](TTableStore& t) { W.ClientDataSet2NewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { W.ClientDataSet2BeforePost(t); };
+  TTableStore& view = *W.ClientDataSet2b;
+  view.Close();
+  view.Open();
+  FTransfer->SetIndexFieldNames(Variables::Index);
+  view.SetFiltered(true);
+  for (const auto& [id, name] : FTicked) {
+    view.SetFilter(QStringLiteral("[LinkID] = ") + QuotedFilterValue(QString::number(id)));
+    for (view.First(); !view.Eof(); view.Next()) {
+      if (FTransfer->Locate(Variables::Index,
+                            {view.Value(Variables::FileName), view.Value(Variables::LinkID),
+                             view.Value(Variables::VarName)}))
+        continue;
+      FTransfer->Append();
+      CopyAfterID(view, *FTransfer);
+      FTransfer->Post();
+    }
+  }
+  view.SetFilter(QString());
+  view.SetFiltered(false);
+  FTransfer->Close();
+  FTransfer->OnNewRecord = nullptr;
+  FTransfer->BeforePost = nullptr;
+}
+
+void TLanSending::PrepareMtchFile() {
+  const QString path = W.SEND_FPATH + transfer::Links;
+  FTransfer->Close();
+  QFile::remove(path);
+  transfer::OpenTransferLinks(*FTransfer, path);
+  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& view = *W.ClientDataSet1b;
+  for (const auto& [id, name] : FTicked) {
+    links.SetFilter(QStringLiteral("[PrimaryID] = ") + QuotedFilterValue(QString::number(id)));
+    for (links.First(); !links.Eof(); links.Next()) {
+      const QString primary = StoredEquationName(view, links.AsInteger(Links::PrimaryID));
+      const QString secondary = StoredEquationName(view, links.AsInteger(Links::SecondaryID));
+      // A link to an equation that is gone has no name to travel under.
+      if (primary.isNull() || secondary.isNull()) continue;
+      if (FTransfer->Locate(transfer::PrimaryName + QLatin1Char(';') + transfer::SecondaryName,
+                            {primary, secondary}))
+        continue;
+      FTransfer->Append();
+      FTransfer->SetValue(transfer::PrimaryName, primary);
+      FTransfer->SetValue(transfer::SecondaryName, secondary);
+      FTransfer->SetValue(Links::ComFieldNam, links.Value(Links::ComFieldNam));
+      FTransfer->SetValue(Links::TreeLevel, links.Value(Links::TreeLevel));
+      FTransfer->SetValue(Links::DateCreated, links.Value(Links::DateCreated));
+      FTransfer->SetValue(Links::LastUpDated, links.Value(Links::LastUpDated));
+      FTransfer->Post();
+    }
+  }
+  FTransfer->SaveToFile();
+  FTransfer->Close();
+}
+
+void TLanSending::CreateZipFile(const QString& WrkZipPath) {
+  TZipWriter zip(WrkZipPath);
+  for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
+    zip.Add(W.SEND_FPATH + name, name);
+  for (const auto& [id, name] : FTicked) {
+    const QString table = W.FILE_PATH + name + DataTable::Extension;
+    if (QFile::exists(table)) zip.Add(table, name + DataTable::Extension);
+  }
+  zip.Close();
+}
+
+void TLanSending::SendZipFile(const QString& WrkZipFile) {
+  W.setCursor(Qt::WaitCursor);
+  W.ShareTab1->SendBtn->setCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([this] {
+    W.unsetCursor();
+    W.ShareTab1->SendBtn->unsetCursor();
+  });
+  const TTetheringProfileInfo profile = ChosenProfile();
+  const QString tail = kManagerText + QStringLiteral("^|^") + profile.ProfileText;
+  if (!W.CONNECTED_FLG) W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(profile);
+  QFile archive(WrkZipFile);
+  if (!archive.open(QIODevice::ReadOnly))
+    throw EInOutError(
+        QStringLiteral("\"%1\" cannot be read: %2").arg(WrkZipFile, archive.errorString()));
+  if (!W.TetheringAppProfile1->SendStream(profile, QStringLiteral("File") + tail, archive))
+    throw EInOutError(QStringLiteral("The LAN User \"%1\" cannot be reached. Press Connect and "
+                                     "send again.")
+                          .arg(profile.ProfileText));
+}
+
+}  // namespace quillfer

@@ -1,0 +1,50 @@
+// LAN sharing, the sending side: finding peers and pairing with those of this program, listing
+// their users, and sending the ticked equations with their variables, links and data tables as
+// one zip archive.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "app/platform/tethering.h"
+
+namespace quillfer {
+
+class TQuillfer1;
+class TTableStore;
+
+// The manager text of this program and the mark of its profile texts.
+inline constexpr QLatin1String kManagerText{"Quillfer"};
+inline constexpr QLatin1String kProfileMark{"QuillferApp1"};
+
+class TLanSending {
+ public:
+  explicit TLanSending(TQuillfer1& window);
+  ~TLanSending();
+
+  // Starts the network on first use, then unpairs everyone and looks for peers anew.
+  void FindList();
+  // Pairs with every manager of this program that answered.
+  void EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
+  // Lists the users of the paired peers and connects to them.
+  void ListRemoteUsers();
+
+  // The Send button: the question, the three tables, the archive and the sending.
+  void SendTickedEquations();
+  bool PrepareHdrFile();
+  void PrepareDtlFile();
+  void PrepareMtchFile();
+  void CreateZipFile(const QString& WrkZipPath);
+  void SendZipFile(const QString& WrkZipFile);
+
+ private:
+  // The remote profile of the chosen LAN user; empty when none is chosen.
+  TTetheringProfileInfo ChosenProfile() const;
+
+  TQuillfer1& W;
+  TTableStore* FTransfer;  // the transfer table being written
+  QList<QPair<qint64, QString>> FTicked;
+};
+
+}  // namespace quillfer

@@ -1,0 +1,214 @@
+#include "app/platform/zip_archive.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <vector>
+
+namespace quillfer {
+
+namespace {
+
+constexpr int kBufferSize = 64 * 1024;
+// The system that wrote an entry, from the high byte of "version made by": Unix keeps its file
+// mode in the high half of the external attributes.
+constexpr unsigned kMadeByUnix = 3;
+constexpr unsigned long kModeTypeMask = 0170000;
+constexpr unsigned long kModeLink = 0120000;
+constexpr unsigned long kModeFolder = 0040000;
+constexpr unsigned long kDosFolder = 0x10;
+
+QByteArray NativePath(const QString& path) {
+  return QFile::encodeName(QDir::toNativeSeparators(path));
+}
+
+TZipEntry EntryOf(const unz_file_info64& info, const QByteArray& rawName) {
+  TZipEntry entry;
+  // Bit 11 of the flags marks UTF-8 names; others are taken as Latin-1.
+  entry.Name = (info.flag & (1u << 11)) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
+  entry.Size = static_cast<qint64>(info.uncompressed_size);
+  entry.IsEncrypted = (info.flag & 1u) != 0;
+  const unsigned long mode = (info.external_fa >> 16) & 0xFFFFu;
+  if ((info.version >> 8) == kMadeByUnix) {
+    entry.IsLink = (mode & kModeTypeMask) == kModeLink;
+    entry.IsFolder = (mode & kModeTypeMask) == kModeFolder;
+  }
+  entry.IsFolder =
+      entry.IsFolder || (info.external_fa & kDosFolder) != 0 || entry.Name.endsWith('/');
+  return entry;
+}
+
+class TUnzip {
+ public:
+  explicit TUnzip(const QString& path) : FZip(unzOpen64(NativePath(path).constData())) {
+    if (!FZip) throw EZipError(QStringLiteral("\"%1\" is not a readable zip archive.").arg(path));
+  }
+  ~TUnzip() { unzClose(FZip); }
+  TUnzip(const TUnzip&) = delete;
+  TUnzip& operator=(const TUnzip&) = delete;
+
+  // Visits every entry in archive order with the archive positioned on it.
+  void ForEach(const std::function<void(const TZipEntry&)>& visit) {
+    for (int rc = unzGoToFirstFile(FZip); rc == UNZ_OK; rc = unzGoToNextFile(FZip)) {
+      unz_file_info64 info{};
+      char name[1024];
+      if (unzGetCurrentFileInfo64(FZip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+        throw EZipError(QStringLiteral("An entry of the archive cannot be read."));
+      const QByteArray rawName(
+          name, static_cast<qsizetype>(qMin<uLong>(info.size_filename, sizeof name - 1)));
+      if (info.size_filename >= sizeof name)
+        throw EZipError(QStringLiteral("An entry of the archive has too long a name."));
+      visit(EntryOf(info, rawName));
+    }
+  }
+
+  unzFile Handle() const { return FZip; }
+
+ private:
+  unzFile FZip;
+};
+
+QString NameFault(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("an empty name");
+  if (name.contains('/') || name.contains('\\')) return QStringLiteral("a path");
+  if (name.contains(QStringLiteral(".."))) return QStringLiteral("\"..\"");
+  if (name.contains(':')) return QStringLiteral("a drive or stream name");
+  for (const QChar c : name)
+    if (c.category() == QChar::Other_Control) return QStringLiteral("a control character");
+  return QString();
+}
+
+void CheckEntries(TUnzip& zip, const TZipLimits& limits) {
+  int count = 0;
+  qint64 bytes = 0;
+  QSet<QString> seen;
+  zip.ForEach([&](const TZipEntry& e) {
+    const auto refuse = [&](const QString& why) {
+      throw EZipError(QStringLiteral("The archive entry \"%1\" is refused: %2.").arg(e.Name, why));
+    };
+    if (++count > limits.MaxEntries)
+      throw EZipError(
+          QStringLiteral("The archive holds more than %1 entries.").arg(limits.MaxEntries));
+    const QString fault = NameFault(e.Name);
+    if (!fault.isEmpty()) refuse(fault);
+    if (e.IsLink) refuse(QStringLiteral("it is a link"));
+    if (e.IsFolder) refuse(QStringLiteral("it is a folder"));
+    if (e.IsEncrypted) refuse(QStringLiteral("it is encrypted"));
+    if (limits.NameExpected && !limits.NameExpected(e.Name)) refuse(QStringLiteral("not expected"));
+    if (seen.contains(e.Name.toLower())) refuse(QStringLiteral("it occurs twice"));
+    seen.insert(e.Name.toLower());
+    bytes += e.Size;
+    if (e.Size < 0 || bytes > limits.MaxBytes)
+      throw EZipError(QStringLiteral("The archive holds more than %1 bytes.").arg(limits.MaxBytes));
+  });
+}
+
+void ExtractEntries(TUnzip& zip, const QString& folder) {
+  std::vector<char> buffer(kBufferSize);
+  zip.ForEach([&](const TZipEntry& e) {
+    const auto fail = [&](const QString& why) {
+      throw EZipError(
+          QStringLiteral("The archive entry \"%1\" cannot be extracted: %2.").arg(e.Name, why));
+    };
+    if (unzOpenCurrentFile(zip.Handle()) != UNZ_OK) fail(QStringLiteral("it cannot be opened"));
+    QFile out(folder + QLatin1Char('/') + e.Name);
+    // NewOnly: never onto a file that is there already, whatever put it there.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      unzCloseCurrentFile(zip.Handle());
+      fail(out.errorString());
+    }
+    qint64 written = 0;
+    for (;;) {
+      const int n = unzReadCurrentFile(zip.Handle(), buffer.data(), kBufferSize);
+      if (n < 0) {
+        unzCloseCurrentFile(zip.Handle());
+        fail(QStringLiteral("its data are damaged"));
+      }
+      if (n == 0) break;
+      written += n;
+      if (written > e.Size) {
+        unzCloseCurrentFile(zip.Handle());
+        fail(QStringLiteral("it holds more bytes than announced"));
+      }
+      if (out.write(buffer.data(), n) != n) {
+        unzCloseCurrentFile(zip.Handle());
+        fail(out.errorString());
+      }
+    }
+    // The checksum test runs here, once all announced bytes were read.
+    if (unzCloseCurrentFile(zip.Handle()) != UNZ_OK) fail(QStringLiteral("its checksum is wrong"));
+    if (written != e.Size) fail(QStringLiteral("it holds other bytes than announced"));
+    out.close();
+  });
+}
+
+}  // namespace
+
+TZipWriter::TZipWriter(const QString& path) : FPath(path) {
+  QFile::remove(path);
+  FZip = zipOpen64(NativePath(path).constData(), APPEND_STATUS_CREATE);
+  if (!FZip) throw EZipError(QStringLiteral("The archive \"%1\" cannot be created.").arg(path));
+}
+
+TZipWriter::~TZipWriter() {
+  if (FZip) zipClose(static_cast<zipFile>(FZip), nullptr);
+}
+
+void TZipWriter::Add(const QString& filePath, const QString& entryName) {
+  QFile in(filePath);
+  if (!in.open(QIODevice::ReadOnly))
+    throw EZipError(QStringLiteral("\"%1\" cannot be read: %2").arg(filePath, in.errorString()));
+  zip_fileinfo info{};
+  const QByteArray name = entryName.toUtf8();
+  const uLong utf8Flag = 1u << 11;
+  if (zipOpenNewFileInZip4_64(static_cast<zipFile>(FZip), name.constData(), &info, nullptr, 0,
+                              nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                              DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, utf8Flag,
+                              in.size() >= 0xFFFFFFFFLL) != ZIP_OK)
+    throw EZipError(QStringLiteral("\"%1\" cannot be added to \"%2\".").arg(entryName, FPath));
+  std::vector<char> buffer(kBufferSize);
+  for (;;) {
+    const qint64 n = in.read(buffer.data(), kBufferSize);
+    if (n < 0) throw EZipError(QStringLiteral("\"%1\" cannot be read.").arg(filePath));
+    if (n == 0) break;
+    if (zipWriteInFileInZip(static_cast<zipFile>(FZip), buffer.data(), static_cast<unsigned>(n)) !=
+        ZIP_OK)
+      throw EZipError(QStringLiteral("\"%1\" cannot be written.").arg(FPath));
+  }
+  if (zipCloseFileInZip(static_cast<zipFile>(FZip)) != ZIP_OK)
+    throw EZipError(QStringLiteral("\"%1\" cannot be written.").arg(FPath));
+}
+
+void TZipWriter::Close() {
+  if (!FZip) return;
+  const int rc = zipClose(static_cast<zipFile>(FZip), nullptr);
+  FZip = nullptr;
+  if (rc != ZIP_OK) throw EZipError(QStringLiteral("\"%1\" cannot be written.").arg(FPath));
+}
+
+QList<TZipEntry> ZipEntries(const QString& path) {
+  TUnzip zip(path);
+  QList<TZipEntry> entries;
+  zip.ForEach([&](const TZipEntry& e) { entries.append(e); });
+  return entries;
+}
+
+void ExtractZip(const QString& path, const QString& folder, const TZipLimits& limits) {
+  TUnzip zip(path);
+  CheckEntries(zip, limits);
+  if (QFileInfo::exists(folder))
+    throw EZipError(QStringLiteral("The folder \"%1\" exists already.").arg(folder));
+  if (!QDir().mkpath(folder))
+    throw EZipError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
+  try {
+    ExtractEntries(zip, folder);
+  } catch (...) {
+    QDir(folder).removeRecursively();
+    throw;
+  }
+}
+
+}  // namespace quillfer

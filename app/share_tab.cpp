@@ -1,0 +1,156 @@
+#include "app/share_tab.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/main_window.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+namespace {
+
+constexpr int kItemHeight = 40;
+
+// The three labels of a share item: name, description and formula side by side.
+QWidget* ItemLabels(const TQuillfer1& w, const QString& name, const QString& description,
+                    const QString& formula) {
+  auto* box = new QWidget;
+  // Clicks go through to the item, so that its check box can be ticked.
+  box->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QFont font(w.FONT_NAME);
+  font.setPixelSize(std::max(1, w.FONT_SIZE));
+  const struct {
+    int X, Width;
+    const QString& Text;
+  } parts[] = {{50, 70, name}, {140, 200, description}, {340, 200, formula}};
+  for (const auto& part : parts) {
+    auto* label = new QLabel(part.Text, box);
+    label->setGeometry(part.X, 8, part.Width, kItemHeight);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setStyleSheet(
+        QStringLiteral("color: #%1;").arg(w.FONT_COLOR & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
+  }
+  box->setMinimumHeight(kItemHeight + 8);
+  return box;
+}
+
+}  // namespace
+
+TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(window) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Local Area Network Services"), this));
+  layout->addWidget(new QLabel(QStringLiteral("Select App LAN User"), this));
+  CMBUSERS = new QComboBox(this);
+  CMBUSERS->setToolTip(QStringLiteral("Select Local User to Connect"));
+  layout->addWidget(CMBUSERS);
+  auto* buttons = new QHBoxLayout;
+  ConnectBtn = new QPushButton(QStringLiteral("Connect"), this);
+  ConnectBtn->setToolTip(QStringLiteral(
+      "Find any computer or device on LAN running Tarnwick or Velderon to share data"));
+  SendBtn = new QPushButton(QStringLiteral("Send"), this);
+  SendBtn->setToolTip(QStringLiteral("Send Data to Selected User"));
+  SendBtn->setEnabled(false);
+  buttons->addWidget(ConnectBtn);
+  buttons->addWidget(SendBtn);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  layout->addWidget(new QLabel(QStringLiteral("LAN User Name Display:"), this));
+  Edit34 = new QLineEdit(this);
+  Edit34->setToolTip(QStringLiteral("Enter Name you want to Display to other Users on LAN"));
+  layout->addWidget(Edit34);
+  TreeView1 = new QTreeWidget(this);
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setToolTip(QStringLiteral("Select Equations to Send over the Local Area Network"));
+  layout->addWidget(TreeView1, 1);
+
+  connect(ConnectBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::ConnectBtnClick));
+  connect(SendBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::SendBtnClick));
+  connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    RunHandler([this, item] { TreeView1ChangeCheck(item); });
+  });
+}
+
+void TShareTab::FillShareTree() {
+  SKIP_FLG = true;
+  TreeView1->setUpdatesEnabled(false);
+  TreeView1->clear();
+  TTableStore& view = *W.ClientDataSet1b;
+  if (!view.Active() && !view.FileName().isEmpty()) view.Open();
+  for (int i = 0; i < W.CMBFILE->count(); ++i) {
+    const QString name = W.CMBFILE->itemText(i);
+    if (!view.Active() || !view.Locate(records::Header::FileName, {name})) continue;
+    AddToTreeView(name, view.AsString(records::Header::FileDesc),
+                  view.AsString(records::Header::Equation), view.AsInteger(records::Header::ID), 0,
+                  0);
+  }
+  W.FRMOPTNS_FLG = true;
+  W.TreeView1->clearSelection();
+  W.GetMatchData(3);
+  W.FRMOPTNS_FLG = false;
+  TreeView1->clearSelection();
+  TreeView1->setUpdatesEnabled(true);
+  SKIP_FLG = false;
+}
+
+void TShareTab::AddToTreeView(const QString& WrkName, const QString& WrkDescrptn,
+                              const QString& WrkEqtn, qint64 WrkRecNo, int WrkIndex, int WrkLevel) {
+  const bool skip = SKIP_FLG;
+  SKIP_FLG = true;
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, TagRole, WrkRecNo);
+  item->setData(0, TagStringRole, WrkName);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(0, Qt::Unchecked);
+  item->setSizeHint(0, QSize(560, kItemHeight + 8));
+  if (WrkLevel == 0) {
+    TreeView1->addTopLevelItem(item);
+  } else if (QTreeWidgetItem* parent = TreeView1->topLevelItem(WrkIndex)) {
+    TreeView1->setCurrentItem(parent);
+    parent->addChild(item);
+  } else {
+    delete item;
+    SKIP_FLG = skip;
+    return;
+  }
+  TreeView1->setItemWidget(item, 0, ItemLabels(W, WrkName, WrkDescrptn, WrkEqtn));
+  SKIP_FLG = skip;
+}
+
+void TShareTab::TreeView1ChangeCheck(QTreeWidgetItem* item) {
+  if (SKIP_FLG || TreeView1->topLevelItemCount() == 0 || !item || !item->parent()) return;
+  SKIP_FLG = true;
+  const QString name = item->data(0, TagStringRole).toString();
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = TreeView1->topLevelItem(i);
+    if (top->data(0, TagStringRole).toString() == name) {
+      top->setCheckState(0, item->checkState(0));
+      break;
+    }
+  }
+  SKIP_FLG = false;
+}
+
+QList<QPair<qint64, QString>> TShareTab::TickedEquations() const {
+  QList<QPair<qint64, QString>> ticked;
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* top = TreeView1->topLevelItem(i);
+    if (top->checkState(0) == Qt::Checked)
+      ticked.append({top->data(0, TagRole).toLongLong(), top->data(0, TagStringRole).toString()});
+  }
+  return ticked;
+}
+
+void TShareTab::ConnectBtnClick() { W.FindList(); }
+
+void TShareTab::SendBtnClick() { W.SendTickedEquations(); }
+
+}  // namespace quillfer

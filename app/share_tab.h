@@ -1,0 +1,59 @@
+// The Share page: the LAN users found, Connect and Send, the name shown to other users, and
+// the share tree in which equations are ticked for sending (an equation's top-level item, with
+// the equations that supply it a result below it). The options window shows this page on its
+// "Share" tab; the main window reaches it through its ShareTab1 member.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quillfer {
+
+class TQuillfer1;
+
+class TShareTab : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TShareTab(TQuillfer1& window, QWidget* parent = nullptr);
+
+  bool SKIP_FLG = false;  // the tree is being filled: TreeView1ChangeCheck returns at once
+
+  QComboBox* CMBUSERS = nullptr;  // the LAN users: one remote profile text per entry
+  QPushButton* ConnectBtn = nullptr;
+  QPushButton* SendBtn = nullptr;
+  QLineEdit* Edit34 = nullptr;       // the LAN user name shown to others (LOCAL_USER)
+  QTreeWidget* TreeView1 = nullptr;  // the share tree, with check boxes
+
+  // Item roles: the equation's header ID (Tag) and its name (TagString).
+  static constexpr int TagRole = Qt::UserRole;
+  static constexpr int TagStringRole = Qt::UserRole + 1;
+
+  // Clears the tree and adds a top-level item per equation of the main window's equation
+  // list, then, through the link lister, an item per link under its receiving equation.
+  void FillShareTree();
+  // Level 0 adds a top-level item; any other level adds an item under the top-level item at
+  // WrkIndex (when the tree has items).
+  void AddToTreeView(const QString& WrkName, const QString& WrkDescrptn, const QString& WrkEqtn,
+                     qint64 WrkRecNo, int WrkIndex, int WrkLevel);
+  // A child's tick goes to the top-level item of the equation it names.
+  void TreeView1ChangeCheck(QTreeWidgetItem* item);
+  // The ticked top-level items in tree order: header ID and equation name.
+  QList<QPair<qint64, QString>> TickedEquations() const;
+
+ public slots:
+  void ConnectBtnClick();  // looks for LAN peers anew
+  void SendBtnClick();     // sends the ticked equations to the chosen LAN user
+
+ private:
+  TQuillfer1& W;
+};
+
+}  // namespace quillfer

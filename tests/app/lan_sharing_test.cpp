@@ -1,0 +1,469 @@
+// Two copies of the program in one process, each in its own working folder, sharing over the
+// loopback address: they find and list each other, and equations ticked on one arrive on the
+// other with their variables, links and data tables after the question, under names that do
+// not clash. A transfer that is not what the receiver expects changes nothing.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/equation_names.h"
+#include "app/main_window.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/tethering.h"
+#include "app/platform/zip_archive.h"
+#include "app/record_layouts.h"
+#include "app/share_tab.h"
+#include "app/transfer_tables.h"
+#include "app_fixture.h"
+#include "lan_test_support.h"
+#include "record_builders.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Names(const QList<QVariantMap>& headers) {
+  QStringList names;
+  for (const QVariantMap& h : headers) names << h.value(Header::FileName).toString();
+  return names;
+}
+
+QVariantMap Find(const QList<QVariantMap>& rows, const QString& field, const QVariant& value) {
+  for (const QVariantMap& r : rows)
+    if (r.value(field) == value) return r;
+  return {};
+}
+
+// What one folder holds before its program starts.
+struct TSeed {
+  QString User;
+  QList<QVariantMap> Headers, Variables, Links;
+  QStringList Tables;  // equations that have a data table (columns x, y)
+};
+
+void WriteSeed(const QDir& dir, const TSeed& seed) {
+  QDir().mkpath(dir.filePath("Files"));
+  WriteTable(dir.filePath(Header::File), Header::Fields(), seed.Headers);
+  WriteTable(dir.filePath(Variables::File), Variables::Fields(), seed.Variables);
+  WriteTable(dir.filePath(Links::File), Links::Fields(), seed.Links);
+  WriteTable(dir.filePath(Options::File), Options::Fields(), {{{Options::LocalUser, seed.User}}});
+  for (const QString& name : seed.Tables)
+    WriteTable(dir.filePath("Files/" + name + ".cds"), DataTable::Fields({"x", "y"}),
+               {{{"x", 1.5}, {"y", 2.5}, {DataTable::Result, 4.0}}});
+}
+
+class LanSharingTest : public AppTest {
+ protected:
+  void TearDown() override {
+    WindowB.reset();
+    AppTest::TearDown();
+  }
+
+  QString PathB(const QString& name) const { return FFolderB.filePath(name); }
+
+  static void Configure(TQuillfer1& w, quint16 own, quint16 other) {
+    w.LAN_ENDPOINT.DiscoveryPort = own;
+    w.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), other}};
+    w.LAN_ENDPOINT.DiscoveryTimeoutMs = 200;
+  }
+
+  // Writes both folders, starts A in the test's folder and B in its own, and waits until each
+  // lists the other.
+  void StartPeers(const TSeed& a, const TSeed& b,
+                  const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
+    ASSERT_TRUE(FFolderB.isValid());
+    WriteSeed(QDir(Path(".")), a);
+    WriteSeed(QDir(FFolderB.path()), b);
+    const quint16 pa = FreeLoopbackPort(), pb = FreeLoopbackPort();
+    Window = std::make_unique<TQuillfer1>();
+    Configure(*Window, pa, pb);
+    const QString folderA = QDir::currentPath();
+    QDir::setCurrent(FFolderB.path());
+    WindowB = std::make_unique<TQuillfer1>();
+    QDir::setCurrent(folderA);
+    Configure(*WindowB, pb, pa);
+    if (beforeShowB) beforeShowB(*WindowB);
+    Window->show();
+    WindowB->show();
+    ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return WindowB->ShareTab1->CMBUSERS->count() == 1; }));
+  }
+
+  // Ticks the named equations in A's share tree.
+  void Tick(const QStringList& names) {
+    TShareTab& tab = *Window->ShareTab1;
+    tab.FillShareTree();
+    for (int i = 0; i < tab.TreeView1->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = tab.TreeView1->topLevelItem(i);
+      if (names.contains(item->data(0, TShareTab::TagStringRole).toString()))
+        item->setCheckState(0, Qt::Checked);
+    }
+  }
+
+  // Presses Send on A; the answers go to A's question and then to B's.
+  void Send(TModalResult receiverAnswer) {
+    Dialogs.Answers = {TModalResult::mrYes, receiverAnswer};
+    Window->ShareTab1->SendBtnClick();
+    ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+    // The merge runs inside the receiving event; one more turn of the loop ends it.
+    QTest::qWait(50);
+  }
+
+  std::unique_ptr<TQuillfer1> WindowB;
+
+ private:
+  QTemporaryDir FFolderB;
+};
+
+TSeed SenderSeed() {
+  TSeed s;
+  s.User = "Ann";
+  s.Headers = {EquationRecord(1, "Area", "x*y", 3.75, {{Header::FileDesc, "rectangle"}}),
+               EquationRecord(2, "Volume", "A*h", 7.5)};
+  s.Variables = {VariableRecord(1, "Area", "x", 1.5), VariableRecord(1, "Area", "y", 2.5),
+                 VariableRecord(2, "Volume", "A", 3.75), VariableRecord(2, "Volume", "h", 2)};
+  s.Links = {LinkRecord(2, 1, "A")};  // Area's result feeds Volume's A
+  s.Tables = {"Area", "Volume"};
+  return s;
+}
+
+TSeed ReceiverSeed() {
+  TSeed s;
+  s.User = "Bob";
+  s.Headers = {EquationRecord(1, "Area", "a*b"), EquationRecord(2, "AreaLAN1", "c*d"),
+               EquationRecord(3, "Zeta", "z")};
+  s.Variables = {VariableRecord(1, "Area", "a", 1)};
+  return s;
+}
+
+TEST_F(LanSharingTest, PeersListEachOtherByProfileText) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  EXPECT_TRUE(Window->ShareTab1->CMBUSERS->itemText(0).startsWith("QuillferApp1:Bob "));
+  EXPECT_EQ(Window->ShareTab1->CMBUSERS->itemText(0), WindowB->ProfileText);
+  EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->itemText(0), Window->ProfileText);
+  const QString number = Window->ProfileText.section(' ', 1);
+  EXPECT_TRUE(Window->ProfileText.startsWith("QuillferApp1:Ann "));
+  EXPECT_GE(number.toInt(), 0);
+  EXPECT_LT(number.toInt(), 150);
+  EXPECT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
+  EXPECT_TRUE(Window->CONNECTED_FLG);
+}
+
+TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  // Two more peers on the loopback: one whose manager is not this program's, one of this
+  // program's manager whose profile is not this program's.
+  const auto stranger = [](const QString& managerText, const QString& profileText) {
+    auto m = std::make_unique<TTetheringManager>();
+    m->Text = managerText;
+    m->Password = "0864";
+    m->OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) { p = "0864"; };
+    TLanEndpoint e;
+    e.DiscoveryPort = FreeLoopbackPort();
+    m->Enable(e);
+    auto* profile = new TTetheringAppProfile(*m, m.get());
+    profile->Text = profileText;
+    return m;
+  };
+  auto other = stranger("Tarnwick", "QuillferApp1:Mallory 1");
+  auto foreign = stranger("Quillfer", "TarnwickApp1:Eve 2");
+  Window->LAN_ENDPOINT.DiscoveryTargets.append(
+      {QHostAddress(QHostAddress::LocalHost), other->DiscoveryPort()});
+  Window->LAN_ENDPOINT.DiscoveryTargets.append(
+      {QHostAddress(QHostAddress::LocalHost), foreign->DiscoveryPort()});
+  // The endpoint is read when the network starts; restart it with the longer target list.
+  Window->TethMangr1->Disable();
+  bool listed = false;
+  QObject::connect(Window->TethMangr1, &TTetheringManager::EndProfilesDiscovery,
+                   [&] { listed = true; });
+  Window->ShareTab1->ConnectBtnClick();
+  ASSERT_TRUE(WaitFor([&] { return listed && Window->TethMangr1->PairedManagers().size() == 2; }));
+  QTest::qWait(100);
+  QStringList paired;
+  for (const auto& m : Window->TethMangr1->PairedManagers()) paired << m.ManagerText;
+  EXPECT_EQ(paired, QStringList({"Quillfer", "Quillfer"}));
+  EXPECT_FALSE(Window->TethMangr1->IsPaired(other->Identifier()));
+  EXPECT_TRUE(Window->TethMangr1->IsPaired(foreign->Identifier()));
+  ASSERT_EQ(Window->ShareTab1->CMBUSERS->count(), 1);
+  EXPECT_EQ(Window->ShareTab1->CMBUSERS->itemText(0), WindowB->ProfileText);
+
+  WindowB.reset();
+  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 0; }));
+  EXPECT_FALSE(Window->ShareTab1->SendBtn->isEnabled());
+}
+
+TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLinks) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  const QByteArray senderHeaders = Bytes(Path(Header::File));
+  Tick({"Area", "Volume"});
+  Send(TModalResult::mrYes);
+
+  // The question names the receiver's own profile, as peers of this program word it, and who
+  // sent it.
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Text,
+            "Do you want to Send this Selected Equations to selected PC or Device ?");
+  const QString question =
+      "Do You want to Add this Data Quillfer^|^" + WindowB->ProfileText + " just Sent ?";
+  EXPECT_TRUE(shown[1].Text.startsWith(question)) << shown[1].Text.toStdString();
+  EXPECT_TRUE(shown[1].Text.contains(Window->ProfileText));
+  EXPECT_TRUE(shown[1].Text.contains("127.0.0.1"));
+  EXPECT_EQ(shown[1].Buttons, mbYes | mbNo);
+
+  // The archive: the three tables first, then the data tables in share-tree order.
+  QStringList entries;
+  for (const TZipEntry& e : ZipEntries(Path("SendFiles/Transfer.Zip"))) entries << e.Name;
+  EXPECT_EQ(entries, QStringList({"Transfer.cds", "Transfer2.cds", "Transfer3.cds", "Area.cds",
+                                  "Volume.cds"}));
+  EXPECT_EQ(Bytes(Path(Header::File)), senderHeaders);  // sending changes nothing here
+
+  const QList<QVariantMap> headers = ReadTable(PathB(Header::File));
+  EXPECT_EQ(Names(headers), QStringList({"Area", "AreaLAN1", "Zeta", "AreaLAN2", "Volume"}));
+  const QVariantMap area = Find(headers, Header::FileName, "AreaLAN2");
+  EXPECT_EQ(area.value(Header::Equation), "x*y");
+  EXPECT_EQ(area.value(Header::FileDesc), "rectangle");
+  EXPECT_DOUBLE_EQ(area.value(Header::EqntTotl).toDouble(), 3.75);
+  const qint64 areaID = area.value(Header::ID).toLongLong();
+  const qint64 volumeID = Find(headers, Header::FileName, "Volume").value(Header::ID).toLongLong();
+
+  QStringList variables;
+  for (const QVariantMap& v : ReadTable(PathB(Variables::File)))
+    variables << QStringLiteral("%1 %2 %3 %4")
+                     .arg(v.value(Variables::FileName).toString(),
+                          v.value(Variables::LinkID).toString(),
+                          v.value(Variables::VarName).toString(),
+                          v.value(Variables::VarValue).toString());
+  const QString a = QString::number(areaID), vo = QString::number(volumeID);
+  EXPECT_EQ(variables,
+            QStringList({"Area 1 a 1", "AreaLAN2 " + a + " x 1.5", "AreaLAN2 " + a + " y 2.5",
+                         "Volume " + vo + " A 3.75", "Volume " + vo + " h 2"}));
+
+  EXPECT_TRUE(QFile::exists(PathB("Files/AreaLAN2.cds")));
+  EXPECT_TRUE(QFile::exists(PathB("Files/Volume.cds")));
+  EXPECT_FALSE(QFile::exists(PathB("Files/Area.cds")));
+  EXPECT_EQ(ReadTable(PathB("Files/AreaLAN2.cds")).value(0).value("y").toDouble(), 2.5);
+  // Moved tables leave no copy behind; the received folder holds the archive only.
+  EXPECT_EQ(QDir(PathB("RecdFiles")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList({"Transfer.Zip"}));
+
+  const QList<QVariantMap> links = ReadTable(PathB(Links::File));
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0].value(Links::PrimaryID).toLongLong(), volumeID);
+  EXPECT_EQ(links[0].value(Links::SecondaryID).toLongLong(), areaID);
+  EXPECT_EQ(links[0].value(Links::ComFieldNam), "A");
+  EXPECT_EQ(links[0].value(Links::TreeIndex).toLongLong(), 5 - 1);
+  // The receiver's tree shows the new equations and the link under Volume.
+  EXPECT_EQ(WindowB->TreeView1->topLevelItemCount(), 5);
+}
+
+TEST_F(LanSharingTest, NoToTheQuestionChangesNothing) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  const QStringList files{Header::File, Variables::File, Links::File};
+  QList<QByteArray> before;
+  for (const QString& f : files) before << Bytes(PathB(f));
+  Tick({"Area"});
+  Send(TModalResult::mrNo);
+  TakeDialogs();
+  for (int i = 0; i < files.size(); ++i)
+    EXPECT_EQ(Bytes(PathB(files[i])), before[i]) << files[i].toStdString();
+  EXPECT_FALSE(QFile::exists(PathB("Files/AreaLAN2.cds")));
+  EXPECT_TRUE(QFile::exists(PathB("RecdFiles/Transfer.Zip")));
+}
+
+TEST_F(LanSharingTest, SendingWithNothingTickedMergesNothing) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  const QList<QVariantMap> headers = ReadTable(PathB(Header::File));
+  Tick({});
+  Send(TModalResult::mrYes);
+  TakeDialogs();
+  QStringList entries;
+  for (const TZipEntry& e : ZipEntries(Path("SendFiles/Transfer.Zip"))) entries << e.Name;
+  EXPECT_EQ(entries, QStringList({"Transfer.cds", "Transfer2.cds", "Transfer3.cds"}));
+  EXPECT_EQ(Names(ReadTable(PathB(Header::File))), Names(headers));
+  EXPECT_TRUE(ReadTable(PathB(Links::File)).isEmpty());
+}
+
+TEST_F(LanSharingTest, MoreThanFiftyEquationsArriveWithTheirLinks) {
+  TSeed a;
+  a.User = "Ann";
+  for (int i = 1; i <= 60; ++i) {
+    const QString name = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+    a.Headers << EquationRecord(i, name, "v");
+    a.Variables << VariableRecord(i, name, "v", i);
+  }
+  a.Links = {LinkRecord(60, 55, "v"), LinkRecord(2, 1, "v")};
+  TSeed b;
+  b.User = "Bob";
+  b.Headers = {EquationRecord(1, "E55", "w")};
+  StartPeers(a, b);
+  QStringList all;
+  for (const QVariantMap& h : a.Headers) all << h.value(Header::FileName).toString();
+  Tick(all);
+  Send(TModalResult::mrYes);
+  TakeDialogs();
+  const QList<QVariantMap> headers = ReadTable(PathB(Header::File));
+  EXPECT_EQ(headers.size(), 61);
+  const qint64 e55 = Find(headers, Header::FileName, "E55LAN1").value(Header::ID).toLongLong();
+  const qint64 e60 = Find(headers, Header::FileName, "E60").value(Header::ID).toLongLong();
+  ASSERT_GT(e55, 0);
+  EXPECT_EQ(Find(ReadTable(PathB(Variables::File)), Variables::LinkID, e60)
+                .value(Variables::VarValue)
+                .toDouble(),
+            60);
+  const QList<QVariantMap> links = ReadTable(PathB(Links::File));
+  ASSERT_EQ(links.size(), 2);
+  const QVariantMap late = Find(links, Links::PrimaryID, e60);
+  EXPECT_EQ(late.value(Links::SecondaryID).toLongLong(), e55);
+}
+
+TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
+  StartPeers(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LAN_MAXBYTES = 100; });
+  Tick({"Area"});
+  Dialogs.Answers = {TModalResult::mrYes};
+  Window->ShareTab1->SendBtnClick();
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Shown.size() == 2; }));
+  const auto shown = TakeDialogs();
+  EXPECT_TRUE(shown[1].IsException);
+  EXPECT_TRUE(shown[1].Text.contains("larger than 100 bytes")) << shown[1].Text.toStdString();
+  EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
+}
+
+// Receiving without the network: a forged transfer handed to B's receiving event.
+class LanReceivingTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    TSeed seed = ReceiverSeed();
+    WriteSeed(QDir(Path(".")), seed);
+    StartWindow();
+    for (const QString& f : {QString(Header::File), QString(Variables::File), QString(Links::File)})
+      Before[f] = Bytes(Path(f));
+    QDir().mkpath(Path("forge"));
+  }
+
+  // Zips the forged folder's files in the given order and hands the archive to the window.
+  void Receive(const QStringList& files) {
+    {
+      TZipWriter zip(Path("forge.zip"));
+      for (const QString& f : files) zip.Add(Path("forge/" + f), f);
+      zip.Close();
+    }
+    QFile archive(Path("forge.zip"));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    TRemoteResource r;
+    r.Hint = "FileQuillfer^|^QuillferApp1:Bob 1";
+    r.Stream = &archive;
+    r.Size = archive.size();
+    r.SenderAddress = QHostAddress(QHostAddress::LocalHost);
+    r.SenderProfileText = "QuillferApp1:Ann 2";
+    Dialogs.Answers = {TModalResult::mrYes};
+    RunHandler([&] { Window->TetheringAppProfile1ResourceReceived(r); });
+  }
+
+  void ExpectUnchanged() {
+    for (auto it = Before.begin(); it != Before.end(); ++it)
+      EXPECT_EQ(Bytes(Path(it.key())), it.value()) << it.key().toStdString();
+    EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(Path("RecdFiles")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"Transfer.Zip"}));
+  }
+
+  void WriteHeaders(const QList<QVariantMap>& rows) {
+    WriteTable(Path("forge/Transfer.cds"), Header::Fields(), rows);
+  }
+
+  QMap<QString, QByteArray> Before;
+};
+
+TEST_F(LanReceivingTest, AReceivedNameThatFailsTheNameCheckMergesNothing) {
+  for (const QString bad : {"../Evil", "a/b", " Lead", "EqtnHdr"}) {
+    SCOPED_TRACE(bad.toStdString());
+    WriteHeaders({EquationRecord(1, "Good", "x"), EquationRecord(2, bad, "x")});
+    Receive({"Transfer.cds"});
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 2u) << shown[0].Text.toStdString();
+    EXPECT_TRUE(shown[1].IsException);
+    ExpectUnchanged();
+  }
+}
+
+TEST_F(LanReceivingTest, ATransferTableOfAnotherLayoutMergesNothing) {
+  WriteHeaders({EquationRecord(1, "Good", "x")});
+  QVector<TFieldDef> swapped = Variables::Fields();
+  std::swap(swapped[3], swapped[4]);  // VarDesc before VarName: copying by position would mix them
+  WriteTable(Path("forge/Transfer2.cds"), swapped, {});
+  Receive({"Transfer.cds", "Transfer2.cds"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].Text.contains("layout")) << shown[1].Text.toStdString();
+  ExpectUnchanged();
+}
+
+TEST_F(LanReceivingTest, AFailureHalfwayPutsTheRecordFilesBack) {
+  WriteHeaders({EquationRecord(1, "First", "x"), EquationRecord(2, "Second", "x")});
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {VariableRecord(1, "First", "x", 1), VariableRecord(2, "Second", "x", 2)});
+  WriteTable(Path("forge/First.cds"), DataTable::Fields({"x"}), {{{"x", 1.0}}});
+  QFile junk(Path("forge/Second.cds"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("this is no table");
+  junk.close();
+  Receive({"Transfer.cds", "Transfer2.cds", "First.cds", "Second.cds"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].IsException);
+  ExpectUnchanged();
+  // The window goes on with the equations it had.
+  EXPECT_EQ(Window->TreeView1->topLevelItemCount(), 3);
+}
+
+TEST_F(LanReceivingTest, ALinkToAnEquationThatNeitherArrivedNorExistsIsSkipped) {
+  WriteHeaders({EquationRecord(1, "Good", "x")});
+  WriteTable(Path("forge/Transfer3.cds"), transfer::LinkFields(),
+             {{{transfer::PrimaryName, "Good"},
+               {transfer::SecondaryName, "Missing"},
+               {Links::ComFieldNam, "x"}},
+              {{transfer::PrimaryName, "Good"},
+               {transfer::SecondaryName, "Zeta"},
+               {Links::ComFieldNam, "x"}},
+              {{transfer::PrimaryName, "Good"},
+               {transfer::SecondaryName, "Good"},
+               {Links::ComFieldNam, "x"}}});
+  Receive({"Transfer.cds", "Transfer3.cds"});
+  TakeDialogs();
+  const QList<QVariantMap> headers = ReadTable(Path(Header::File));
+  const qint64 good = Find(headers, Header::FileName, "Good").value(Header::ID).toLongLong();
+  const qint64 zeta = Find(headers, Header::FileName, "Zeta").value(Header::ID).toLongLong();
+  const QList<QVariantMap> links = ReadTable(Path(Links::File));
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0].value(Links::PrimaryID).toLongLong(), good);
+  EXPECT_EQ(links[0].value(Links::SecondaryID).toLongLong(), zeta);
+}
+
+TEST_F(LanReceivingTest, AnArchiveWithAnUnexpectedEntryIsRefusedWhole) {
+  WriteHeaders({EquationRecord(1, "Good", "x")});
+  QFile extra(Path("forge/run.sh"));
+  ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
+  extra.write("echo");
+  extra.close();
+  Receive({"Transfer.cds", "run.sh"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].Text.contains("run.sh"));
+  ExpectUnchanged();
+}
+
+}  // namespace
+}  // namespace quillfer

@@ -1,0 +1,93 @@
+// Two running copies of the program, each in its own working folder, on the loopback address:
+// a third peer (this test) finds both, pairs with both with the default password and sees their
+// users' profile texts.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/platform/tethering.h"
+#include "app/record_layouts.h"
+#include "app_fixture.h"
+#include "lan_test_support.h"
+#include "record_builders.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// Starts the program in `folder` with its record files present (so that it is not a first run
+// and looks for peers at start-up).
+std::unique_ptr<QProcess> StartProgram(const QString& folder, const QString& user, quint16 port,
+                                       const QList<quint16>& peers) {
+  WriteTable(folder + "/" + Header::File, Header::Fields(), {EquationRecord(1, "Area", "x*y")});
+  WriteTable(folder + "/" + Variables::File, Variables::Fields(), {});
+  WriteTable(folder + "/" + Options::File, Options::Fields(),
+             {{{Options::LocalUser, user}, {Options::QuikStrt, false}}});
+  auto process = std::make_unique<QProcess>();
+  process->setWorkingDirectory(folder);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  process->setProcessEnvironment(env);
+  QStringList arguments{"--lan-address", "127.0.0.1", "--lan-port", QString::number(port)};
+  for (quint16 p : peers) arguments << "--lan-peer" << QStringLiteral("127.0.0.1:%1").arg(p);
+  process->start(QStringLiteral(QF_QUILLFER_EXE), arguments);
+  return process;
+}
+
+TEST(LanSmoke, TwoRunningProgramsFindAndPairWithEachOtherOnLoopback) {
+  QTemporaryDir folderA, folderB;
+  ASSERT_TRUE(folderA.isValid() && folderB.isValid());
+  const quint16 pa = FreeLoopbackPort(), pb = FreeLoopbackPort(), pt = FreeLoopbackPort();
+
+  TTetheringManager tester;
+  tester.Text = "Quillfer";
+  tester.Password = "0864";
+  tester.OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) { p = "0864"; };
+  TTetheringAppProfile profile(tester);
+  profile.Text = "QuillferApp1:Tester 1";
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryPort = pt;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), pa},
+                               {QHostAddress(QHostAddress::LocalHost), pb}};
+  endpoint.DiscoveryTimeoutMs = 500;
+  tester.Enable(endpoint);
+
+  auto a = StartProgram(folderA.path(), "Ann", pa, {pb, pt});
+  auto b = StartProgram(folderB.path(), "Bob", pb, {pa, pt});
+  ASSERT_TRUE(a->waitForStarted(10000));
+  ASSERT_TRUE(b->waitForStarted(10000));
+
+  // Each program announces itself to the tester when its own discovery pairs with it; the
+  // tester asks too, until both are paired.
+  QList<TTetheringManagerInfo> found;
+  QObject::connect(&tester, &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& m) {
+                     for (const auto& info : m)
+                       if (!tester.IsPaired(info.ManagerIdentifier)) tester.PairManager(info);
+                     tester.DiscoverManagers();
+                   });
+  tester.DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return tester.RemoteProfiles().size() == 2; }, 30000))
+      << a->readAllStandardError().toStdString() << b->readAllStandardError().toStdString();
+  QStringList users;
+  for (const TTetheringProfileInfo& p : tester.RemoteProfiles())
+    users << p.ProfileText.section(' ', 0, 0);
+  users.sort();
+  EXPECT_EQ(users, QStringList({"QuillferApp1:Ann", "QuillferApp1:Bob"}));
+  for (const TTetheringManagerInfo& m : tester.PairedManagers()) {
+    EXPECT_EQ(m.ManagerText, "Quillfer");
+    EXPECT_EQ(m.Address, QHostAddress(QHostAddress::LocalHost));
+  }
+  EXPECT_EQ(a->state(), QProcess::Running);
+  EXPECT_EQ(b->state(), QProcess::Running);
+  for (QProcess* p : {a.get(), b.get()}) {
+    p->kill();
+    p->waitForFinished(5000);
+  }
+}
+
+}  // namespace
+}  // namespace quillfer

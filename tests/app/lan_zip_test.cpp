@@ -1,0 +1,139 @@
+// Archives taken from LAN peers: what is written can be read back in order, and an archive
+// whose entries are not what the receiver expects is refused before anything is left behind.
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/platform/zip_archive.h"
+
+namespace quillfer {
+namespace {
+
+class ZipTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  QString Path(const QString& name) const { return FDir.filePath(name); }
+  void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  QTemporaryDir FDir;
+};
+
+// One entry of a forged archive: its name, its bytes, the Unix file mode it claims (0 for
+// none) and the uncompressed size it announces (-1 for the true one).
+struct TForged {
+  QByteArray Name;
+  QByteArray Data;
+  unsigned Mode = 0;
+  qint64 AnnouncedSize = -1;
+};
+
+// Writes entries as stored data, so that an entry can announce another size than it has.
+void Forge(const QString& path, const std::vector<TForged>& entries) {
+  zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  for (const TForged& e : entries) {
+    zip_fileinfo info{};
+    if (e.Mode) info.external_fa = static_cast<uLong>(e.Mode) << 16;
+    // versionMadeBy 3 << 8: a Unix archiver, whose file modes are read.
+    ASSERT_EQ(zipOpenNewFileInZip4_64(zip, e.Name.constData(), &info, nullptr, 0, nullptr, 0,
+                                      nullptr, 0, 0, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                      Z_DEFAULT_STRATEGY, nullptr, 0, 3 << 8, 0, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, e.Data.constData(), static_cast<unsigned>(e.Data.size())),
+              ZIP_OK);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(e.Data.constData()),
+                            static_cast<uInt>(e.Data.size()));
+    const qint64 size = e.AnnouncedSize >= 0 ? e.AnnouncedSize : e.Data.size();
+    ASSERT_EQ(zipCloseFileInZipRaw64(zip, static_cast<ZPOS64_T>(size), crc), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+TZipLimits Limits() {
+  TZipLimits limits;
+  limits.MaxEntries = 4;
+  limits.MaxBytes = 1000;
+  limits.NameExpected = [](const QString& name) { return name.endsWith(QStringLiteral(".cds")); };
+  return limits;
+}
+
+TEST_F(ZipTest, WrittenEntriesReadBackInOrderWithTheirBytes) {
+  WriteFile("b.bin", QByteArray(5000, 'b'));
+  WriteFile("a.bin", "alpha");
+  {
+    TZipWriter zip(Path("out.zip"));
+    zip.Add(Path("b.bin"), "Second.cds");
+    zip.Add(Path("a.bin"), "First.cds");
+    zip.Close();
+  }
+  const QList<TZipEntry> entries = ZipEntries(Path("out.zip"));
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0].Name, "Second.cds");
+  EXPECT_EQ(entries[1].Name, "First.cds");
+  TZipLimits limits = Limits();
+  limits.MaxBytes = 6000;
+  ExtractZip(Path("out.zip"), Path("x"), limits);
+  QFile second(Path("x/Second.cds"));
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll(), QByteArray(5000, 'b'));
+  QFile first(Path("x/First.cds"));
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  EXPECT_EQ(first.readAll(), "alpha");
+}
+
+TEST_F(ZipTest, ArchivesWithUnexpectedEntriesAreRefusedAndLeaveNoFolder) {
+  const struct {
+    const char* Why;
+    std::vector<TForged> Entries;
+  } cases[] = {
+      {"path separator", {{"sub/A.cds", "x"}}},
+      {"backslash", {{"sub\\A.cds", "x"}}},
+      {"parent folder", {{"..A.cds", "x"}}},
+      {"absolute", {{"/tmp/A.cds", "x"}}},
+      {"drive", {{"C:A.cds", "x"}}},
+      {"not expected", {{"A.exe", "x"}}},
+      {"link", {{"A.cds", "/etc/passwd", 0120777}}},
+      {"folder", {{"A.cds/", "", 0040755}}},
+      {"duplicate", {{"A.cds", "x"}, {"a.cds", "y"}}},
+      {"too many entries",
+       {{"A.cds", "x"}, {"B.cds", "x"}, {"C.cds", "x"}, {"D.cds", "x"}, {"E.cds", "x"}}},
+      {"too many bytes", {{"A.cds", QByteArray(600, 'a')}, {"B.cds", QByteArray(600, 'b')}}},
+      {"more bytes than announced", {{"A.cds", QByteArray(200, 'a'), 0, 100}}},
+      {"fewer bytes than announced", {{"A.cds", QByteArray(100, 'a'), 0, 200}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    const QString zip = Path(QStringLiteral("forged.zip"));
+    QFile::remove(zip);
+    Forge(zip, c.Entries);
+    EXPECT_THROW(ExtractZip(zip, Path("out"), Limits()), EZipError);
+    EXPECT_FALSE(QFileInfo::exists(Path("out")));
+  }
+}
+
+TEST_F(ZipTest, ExtractionNeverGoesIntoAFolderThatExists) {
+  Forge(Path("good.zip"), {{"A.cds", "fresh"}});
+  ASSERT_TRUE(QDir().mkpath(Path("out")));
+  WriteFile("out/A.cds", "earlier");
+  EXPECT_THROW(ExtractZip(Path("good.zip"), Path("out"), Limits()), EZipError);
+  QFile earlier(Path("out/A.cds"));
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), "earlier");
+}
+
+TEST_F(ZipTest, AFileThatIsNoArchiveIsRefused) {
+  WriteFile("junk.zip", "not a zip at all");
+  EXPECT_THROW(ExtractZip(Path("junk.zip"), Path("out"), Limits()), EZipError);
+  EXPECT_FALSE(QFileInfo::exists(Path("out")));
+}
+
+}  // namespace
+}  // namespace quillfer
