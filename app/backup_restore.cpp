@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
 #include <system_error>
 
+#include "app/data_table_file.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -113,7 +115,12 @@ void TBackupRestore::BackupDataTables(const QString& folder) {
   const QDir target(folder);
   for (const QString& name : DataTableNames(W.FILE_PATH, false)) {
     // Read first: a table of any layout is copied as it is.
-    const TTableFileContent content = ReadTableFile(W.FILE_PATH + name);
+    // The Data tab's open table gives what is posted in it; any other table its file.
+    const QString source = W.FILE_PATH + name;
+    const TTableStore& open = *W.ClientDataSet5;
+    const TTableFileContent content =
+        open.Active() && QFileInfo(open.FileName()) == QFileInfo(source) ? open.PostedContent()
+                                                                         : ReadTableFile(source);
     const QString copy = target.filePath(name);
     if (QFile::exists(copy) && !AskReplace(copy)) continue;
     WriteTableFile(copy, content);
@@ -195,7 +202,9 @@ void TBackupRestore::PutInPlace(std::vector<TRestoreItem>& items) {
     dropWritten();
     throw;
   }
-  // The open data table of the Data tab is to be closed here before its file is replaced.
+  // The Data tab's open table is closed first: closing writes its pending edits, which must not
+  // land on the restored file afterwards. It is opened again below.
+  PostAndClose(*W.ClientDataSet5);
   QStringList failed;
   for (const TRestoreItem& item : items) {
     std::error_code error;

@@ -66,6 +66,13 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
              .arg(name));
     return;
   }
+  // The rows shown on the Data tab are what is exported: its open table is saved first.
+  TTableStore& open = *W.ClientDataSet5;
+  if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(tablePath)) {
+    open.CheckBrowseMode();
+    open.SaveToFile();
+    W.NEEDSAVEDTL_FLG = false;
+  }
 
   // The header fields from FileName to EqtnComt; in the comment's place goes the formula that
   // heads the Data tab's memo (the comment itself is not exported), when there is a comment.

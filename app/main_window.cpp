@@ -74,6 +74,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FCsvExchange = std::make_unique<TCsvExchange>(*this);
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
+  // The LAN components and the Share page, which the options window shows on its Share tab.
+  CreateSharing();
   // -- options, help and start-up tips windows
   SetOptions1 = new TSetOptions1(*this);
   HelpWin1 = new THelpWin1(*this);
@@ -81,7 +83,6 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   // The companion windows follow the create handler; the groups window opens its file and
   // fills CMBGROUP.
   Group1 = new TGroup1(*this);
-  CreateSharing();
   Timer1->start();
 }
 
@@ -131,6 +132,14 @@ void TQuillfer1::ConnectHandlers() {
   connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtnClick));
   // -- printing
   connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtnClick));
+  connect(PrintBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtn2Click));
+  connect(PrintBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtn3Click));
+  // -- the Data and Graphs tabs' buttons that open other windows or exchange CSV text
+  connect(ImportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ImportBtnClick));
+  connect(ExportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ExportBtnClick));
+  connect(HelpBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtn2Click));
+  connect(HelpBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtn3Click));
+  connect(CornerButton4, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::OptnBtnClick));
   Image1->installEventFilter(this);
   TreeView1->installEventFilter(this);
   Edit1->installEventFilter(this);

@@ -204,10 +204,10 @@ class TQuillfer1 : public QMainWindow {
   QToolBar* ToolBar3 = nullptr;          // the Graphs tab's tool bar
   QPushButton* GoBtn3 = nullptr;         // "Go": draws the chart
   QPushButton* TClearBtn = nullptr;      // "Clear": empties the chart
-  QPushButton* PrintBtn2 = nullptr;      // "Print": prints the chart (connected by printing)
+  QPushButton* PrintBtn2 = nullptr;      // "Print": the print window on its chart page
   QPushButton* SaveBtn2 = nullptr;       // "Save": the chart as a picture file
-  QPushButton* CornerButton4 = nullptr;  // "Options": the options window (connected there)
-  QPushButton* HelpBtn3 = nullptr;       // "Help": the help window (connected there)
+  QPushButton* CornerButton4 = nullptr;  // "Options": the options window
+  QPushButton* HelpBtn3 = nullptr;       // "Help": the help window at the Graphs page
   QSplitter* Splitter2 = nullptr;        // between the chart's choices and the chart
   QWidget* Panel2 = nullptr;             // the chart's choices: kind, equations, variables
   QComboBox* CMBGRPHTYP = nullptr;       // chart kind: "Line Graph", "Bar Chart", "Pie Chart"

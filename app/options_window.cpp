@@ -33,6 +33,7 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/share_tab.h"
 
 namespace quillfer {
 
@@ -144,12 +145,12 @@ void TSetOptions1::CreateControls() {
 
   CreateGeneralTab();
 
-  // -- Share: the LAN share page goes in here.
+  // -- Share: the main window's LAN share page below the heading, taking the rest of the tab.
   auto* share = new QVBoxLayout(TabItemShare);
-  // The share page goes below the heading and takes the rest of the tab.
   share->addWidget(
       Sized(new QLabel(QStringLiteral("Local Area Network Services"), TabItemShare), 16), 0,
       Qt::AlignTop);
+  if (W.ShareTab1) share->addWidget(W.ShareTab1, 1);
 
   CreateBackupTab();
 
@@ -318,10 +319,10 @@ void TSetOptions1::FormShow() {
   FIRST_TIME_FLG = true;
   Edit1->setText(W.ICON_PATH);
   Edit2->setText(W.FILE_PATH);
-  // The share page shows LOCAL_USER in its user name box here.
+  if (W.ShareTab1) W.ShareTab1->Edit34->setText(W.LOCAL_USER);
   HLDFOLDER = W.ROOTPATH + W.FILE_DELIM + QStringLiteral("Bmps");
   CMBFILE2->clear();
-  // The share page fills its share tree here (FillShareTree), in the order of the equation list.
+  if (W.ShareTab1) W.ShareTab1->FillShareTree();
   int startUp = -1;
   for (int i = 0; i < W.CMBFILE->count(); ++i) {
     CMBFILE2->addItem(W.CMBFILE->itemText(i));
@@ -339,7 +340,7 @@ void TSetOptions1::FormShow() {
     TMSFMXFontNamePicker1->setEditText(W.FONT_NAME);
   CHKQKSTRT->setChecked(W.RUNQKSTRT_FLG);
   TabControl1->setCurrentIndex(kGeneral);
-  // The share page's Send button is enabled here.
+  if (W.ShareTab1) W.ShareTab1->SendBtn->setEnabled(true);
   SKIP_FLG = false;
   RFRSHTREE_FLG = false;
   W.FRMOPTIONS_FLG = true;
@@ -424,7 +425,8 @@ void TSetOptions1::SaveBtnClick() {
     W.ICON_PATH = Edit1->text();
     W.FILE_PATH = WithTrailingDelimiter(QDir::cleanPath(QDir(W.ROOTPATH).absoluteFilePath(folder)));
   }
-  // On the Share tab, LOCAL_USER takes the share page's user name here.
+  if (TabControl1->currentWidget() == TabItemShare && W.ShareTab1)
+    W.LOCAL_USER = W.ShareTab1->Edit34->text();
   W.UpDateOptionsFile();
   if (RFRSHTREE_FLG) {
     W.LoadCMBFILE();

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/platform/exception_display.h"
 
@@ -101,6 +102,7 @@ void TSortSelct1::CancelBtnClick() {
 void TSortSelct1::HelpBtnClick() {
   // Tells the help window, which reads it, that it was opened from here.
   Main.FRMSORT_FLG = true;
+  if (Main.HelpWin1) Main.HelpWin1->OpenAt(THelpContext::Sort);
 }
 
 }  // namespace quillfer

@@ -314,7 +314,7 @@ TEST_F(ChartTest, AxisEquationsOfferTheirVariables) {
   EXPECT_EQ(w.ListBox2->currentRow(), 1);
   EXPECT_TRUE(w.ListBox2->currentItem()->isSelected());
   Draw(TChartKind::Line);
-  EXPECT_TRUE(Shown().empty()) << "Volume has no data table yet";
+  EXPECT_EQ(Shown().size(), 1u) << "opening Volume made its table with the mirror row";
   EXPECT_EQ(Chart().title(), "Volume : p*q*r");
 }
 

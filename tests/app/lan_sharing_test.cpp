@@ -252,7 +252,8 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
 
   EXPECT_TRUE(QFile::exists(PathB("Files/AreaLAN2.cds")));
   EXPECT_TRUE(QFile::exists(PathB("Files/Volume.cds")));
-  EXPECT_FALSE(QFile::exists(PathB("Files/Area.cds")));
+  // B's own Area keeps its own table.
+  EXPECT_EQ(ReadTable(PathB("Files/Area.cds")).value(0).value("a").toDouble(), 1);
   EXPECT_EQ(ReadTable(PathB("Files/AreaLAN2.cds")).value(0).value("y").toDouble(), 2.5);
   // Moved tables leave no copy behind; the received folder holds the archive only.
   EXPECT_EQ(QDir(PathB("RecdFiles")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),

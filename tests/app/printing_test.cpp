@@ -539,7 +539,14 @@ TEST_F(PrintingTest, GraphPagePrintsTheGraphsTabsChartBelowTheHeader) {
 }
 
 TEST_F(PrintingTest, GraphWithoutAChartIsReported) {
-  Start({{"Growth", "", "a*t", ""}}).PrintBtn2Click();
+  TQuillfer1& w = Start({{"Growth", "", "a*t", ""}});
+  // A Graphs tab whose chart view is not among its children; it is put back at the end.
+  w.Chart1->setParent(nullptr);
+  struct TChartBack {
+    TQuillfer1& W;
+    ~TChartBack() { W.Chart1->setParent(W.TabItem3); }
+  } chartBack{w};
+  w.PrintBtn2Click();
   PrintTo("graph_none");
   EXPECT_EQ(Print().Chart1->text(),
             QStringLiteral("There is no chart on the Graphs tab to print."));
