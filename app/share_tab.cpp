@@ -46,8 +46,9 @@ QWidget* ItemLabels(const TQuillfer1& w, const QString& name, const QString& des
 }  // namespace
 
 TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(window) {
+  // The options window's Share tab puts its heading above this page.
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Local Area Network Services"), this));
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new QLabel(QStringLiteral("Select App LAN User"), this));
   CMBUSERS = new QComboBox(this);
   CMBUSERS->setToolTip(QStringLiteral("Select Local User to Connect"));
