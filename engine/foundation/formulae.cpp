@@ -135,8 +135,9 @@ TLiteralFormula::TLiteralFormula(PTypeInfo t, const TValue& value) : FLiteral(va
 TVariableFormula::TVariableFormula(TVariable* v) : FVariable(v) {
   if (!v) throw ENULLArgument(u"Variable Formula", u"Variable");
   FResultType = v->ValueType();
-  if (auto* real = dynamic_cast<TRealVariable*>(v)) {
-    FSlot = &real->StoredValue();
+  // (the kind is final: its class reference names it exactly)
+  if (v->ClassType() == TRealVariable::StaticClass()) {
+    FSlot = &static_cast<TRealVariable*>(v)->StoredValue();
     FRealPath = true;
   }
 }

@@ -202,6 +202,18 @@ std::optional<TStringArray> SplitGeneral(const UString& value, const TCharList& 
   std::vector<int> manyBars(ssep.size() > 4 ? ssep.size() : 0, 0);
   int* bars = ssep.size() > 4 ? manyBars.data() : fewBars;
   int barsOpen = 0;
+  // The ASCII characters that are a bar, a separator or a bracket; every other ASCII character
+  // (letters, digits) changes nothing and is passed at once.
+  std::uint64_t marked[2] = {0, 0};
+  const auto mark = [&marked](char16_t c) {
+    if (c < 128) marked[c >> 6] |= std::uint64_t(1) << (c & 63);
+  };
+  for (char16_t c : ssep) mark(c);
+  for (char16_t c : separators) mark(c);
+  for (TSymbolPair pair : levels) {
+    mark(pair.FOpening);
+    mark(pair.FClosing);
+  }
   int previous = 0;
   bool pending = false;
   char16_t pendingSign = 0;
@@ -210,6 +222,7 @@ std::optional<TStringArray> SplitGeneral(const UString& value, const TCharList& 
   for (int p = 1; p <= n + 1; ++p) {
     const bool end = p == n + 1;
     const char16_t c = end ? char16_t(0) : value[p - 1];
+    if (!end && c < 128 && (marked[c >> 6] & (std::uint64_t(1) << (c & 63))) == 0) continue;
     if (!end) {
       const auto bar = std::find(ssep.begin(), ssep.end(), c);
       if (bar != ssep.end()) {
