@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them. Extra arguments go to Google Benchmark,
-# e.g. scripts/bench.sh --benchmark_filter=Translator
+# e.g. scripts/bench.sh --benchmark_filter=Translator, or steadier ratios on a busy machine with
+# scripts/bench.sh --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 # After the run it prints the ratio of each engine benchmark to its muparser twin (engine time
 # divided by muparser time: below 1 the engine is the faster) and the data-table rows per second.
 set -euo pipefail
@@ -17,10 +18,13 @@ RESULTS="$BUILD/bench_results.csv"
 awk -F, '
   function unquote(s) { gsub(/"/, "", s); return s }
   function ns(t, unit) { return unit == "us" ? t * 1e3 : unit == "ms" ? t * 1e6 : unit == "s" ? t * 1e9 : t }
-  /^name,/ { for (i = 1; i <= NF; ++i) column[$i] = i; next }
+  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
   !("name" in column) { next }
   {
     name = unquote($column["name"])
+    # with repetitions only the medians count
+    if (name ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", name)
     t = ns($column["cpu_time"], unquote($column["time_unit"]))
     if (match(name, /^BM_(GoRoad|Compiled)_(Engine|Muparser)\/[0-9]+$/)) {
       split(name, part, "[_/]")
@@ -44,5 +48,7 @@ awk -F, '
       printf "%-55s %9s %9s\n", label[k], (go && gm) ? sprintf("%.2fx", go / gm) : "-",
              (ce && cm) ? sprintf("%.2fx", ce / cm) : "-"
     }
-    if (rows != "") printf "\nData table: %.0f rows per second (100,000 rows in %.2f s)\n", rows, 100000 / rows
+    if (rows != "")
+      printf "\nData table: %.0f rows per second of CPU time (100,000 rows in %.2f s)\n", rows,
+             100000 / rows
   }' "$RESULTS"
