@@ -32,20 +32,9 @@ namespace {
 PTypeInfo RealHandle() { return TypeInfoOf<TFloat>(); }
 
 // Raised on the real path when a real variable holds no real: the outermost formula on the
-// path then calculates through the dynamic value type, where the value is read (and refused)
-// exactly where it always was.
+// path (the one whose Calculate wraps the plain real) then calculates through the dynamic value
+// type, where the value is read (and refused) exactly where it always was.
 struct TRealPathMiss {};
-
-// The outermost formula on the real path: its plain real, wrapped once; false on a miss (the
-// caller then takes the road of the dynamic value type).
-bool TryRealPath(TFormula& f, TValue& result) {
-  try {
-    result = TValue::From<TFloat>(f.CalculateFloat());
-    return true;
-  } catch (const TRealPathMiss&) {
-    return false;
-  }
-}
 
 bool AllOnRealPath(const TFormulaList& list) {
   for (const auto& f : list)
@@ -216,8 +205,13 @@ TFunctionFormula::TFunctionFormula(TFunction* f, TFormulaList&& prms, TFormulaLi
 }
 
 TValue TFunctionFormula::Calculate() {
-  TValue r;
-  if (FRealPath && TryRealPath(*this, r)) return r;
+  if (FRealPath) {
+    try {
+      return TValue::From<TFloat>(CalculateFloat());
+    } catch (const TRealPathMiss&) {
+      // a real variable holds no real: the road of the dynamic value type reads it
+    }
+  }
   return CalculateValues();
 }
 
@@ -251,8 +245,13 @@ TUnaryOperationFormula::TUnaryOperationFormula(TUnaryOperator* op, std::unique_p
 }
 
 TValue TUnaryOperationFormula::Calculate() {
-  TValue r;
-  if (FRealPath && TryRealPath(*this, r)) return r;
+  if (FRealPath) {
+    try {
+      return TValue::From<TFloat>(CalculateFloat());
+    } catch (const TRealPathMiss&) {
+      // a real variable holds no real: the road of the dynamic value type reads it
+    }
+  }
   return CalculateValues();
 }
 
@@ -291,8 +290,13 @@ TBinaryOperationsFormula::TBinaryOperationsFormula(const std::vector<TBinaryOper
 }
 
 TValue TBinaryOperationsFormula::Calculate() {
-  TValue r;
-  if (FRealPath && TryRealPath(*this, r)) return r;
+  if (FRealPath) {
+    try {
+      return TValue::From<TFloat>(CalculateFloat());
+    } catch (const TRealPathMiss&) {
+      // a real variable holds no real: the road of the dynamic value type reads it
+    }
+  }
   return CalculateValues();
 }
 
