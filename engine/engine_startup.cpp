@@ -26,6 +26,7 @@
 #include "engine/foundation/functions.h"
 #include "engine/foundation/literals.h"
 #include "engine/foundation/numeric.h"
+#include "engine/foundation/operation_registries.h"
 #include "engine/foundation/operators.h"
 #include "engine/foundation/real_functions.h"
 #include "engine/foundation/real_operators.h"
@@ -34,6 +35,7 @@
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/value_converters.h"
 #include "engine/foundation/value_model.h"
+#include "engine/foundation/variable_set.h"
 #include "engine/foundation/variables.h"
 #include "engine/runtime/class_list.h"
 #include "engine/runtime/format_settings.h"
@@ -98,6 +100,11 @@ void EngineStartup() {
   // -- last in discovery order: the engine's own real and logical operators and real functions
   RegisterRealOperators();
   RegisterRealFunctions();
+  // -- every class is registered: what discovery finds is built once and shared
+  OperationRegistriesStartup();  // operators and functions
+  DerivativeRegistryStartup();   // derivative rules
+  IntegralRegistryStartup();     // primitives and integrators
+  VariableCreatorsStartup();     // variable creators
 
   gStarted = true;
 }
@@ -105,6 +112,10 @@ void EngineStartup() {
 void EngineShutdown() {
   if (!gStarted) return;
   // Reverse order of start-up.
+  VariableCreatorsShutdown();
+  IntegralRegistryShutdown();
+  DerivativeRegistryShutdown();
+  OperationRegistriesShutdown();
   SpecialLiteralsShutdown();
   TranslatorShutdown();
   SyntaxCheckShutdown();

@@ -82,6 +82,10 @@ PExpression TBinaryFunctionalDerivative::OuterDerivative2(const TFunctionExpress
 
 TDerivativeList& TDerivativeContext::FunctionDerivatives() { return FFunctions.Items(); }
 
+const TDerivativeList& TDerivativeContext::FunctionDerivatives() const {
+  return FFunctions.ReadItems();
+}
+
 int TDerivativeContext::IndexOf(const UString& func, int pcount, int acount) const {
   return FFunctions.IndexOf({func, pcount, acount});
 }
@@ -108,11 +112,29 @@ bool TDerivativeContext::Remove(int index) { return FFunctions.RemoveAt(index); 
 
 void TDerivativeContext::Clear() { FFunctions.Clear(); }
 
+namespace {
+
+TDerivativeList DiscoverDerivatives() {
+  return TRuleRegistry<TFunctionalDerivative, TFunctionRuleKeying>::DiscoverList(
+      TFunctionalDerivative::StaticClass());
+}
+
+TDiscoveryCache<TDerivativeList>& SharedDerivatives() {
+  static TDiscoveryCache<TDerivativeList> cache(&DiscoverDerivatives);
+  return cache;
+}
+
+}  // namespace
+
 TAutoDerivativeContext::TAutoDerivativeContext() { UpdateDefault(); }
 
 void TAutoDerivativeContext::FindDerivatives() {
-  FFunctions.Discover(TFunctionalDerivative::StaticClass());
+  FFunctions.Share(SharedDerivatives().Get(), &DiscoverDerivatives);
 }
+
+void DerivativeRegistryStartup() { SharedDerivatives().Get(); }
+
+void DerivativeRegistryShutdown() { SharedDerivatives().Reset(); }
 
 void RegisterDerivativeRuleClasses() {
   for (TClass c :

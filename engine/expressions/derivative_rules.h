@@ -116,8 +116,9 @@ class TDerivativeContext : public TObject {
   TDerivativeContext(const TDerivativeContext&) = delete;
   TDerivativeContext& operator=(const TDerivativeContext&) = delete;
 
-  // The list, created empty when there is none.
+  // The list to change, created empty when there is none; the list to read (empty when none).
   TDerivativeList& FunctionDerivatives();
+  const TDerivativeList& FunctionDerivatives() const;
   int FunctionCount() const { return FFunctions.Count(); }
   bool HasList() const { return FFunctions.HasList(); }
 
@@ -140,7 +141,8 @@ class TDerivativeContext : public TObject {
   TRuleRegistry<TFunctionalDerivative, TFunctionRuleKeying> FFunctions;
 };
 
-// The registry of a translator: filled with every realized rule class of the program.
+// The registry of a translator: filled with every realized rule class of the program (the list
+// discovery built once, shared until the registry changes).
 class TAutoDerivativeContext : public TDerivativeContext {
   ZV_CLASS_DECL(TAutoDerivativeContext)
  public:
@@ -151,6 +153,10 @@ class TAutoDerivativeContext : public TDerivativeContext {
 
 // Registers the rule bases and the registries in the program's class list.
 void RegisterDerivativeRuleClasses();
+// Builds the shared list of discovered rules (start-up, after every rule class is registered)
+// and drops it (shut-down).
+void DerivativeRegistryStartup();
+void DerivativeRegistryShutdown();
 
 }  // namespace engine
 

@@ -70,6 +70,8 @@ void CheckEntries(const TExpressionList& l, const char16_t* method, const char16
 // vector: "[" item { " " item } "]"; matrix: "[" vector { " " vector } "]";
 // block: "[" matrix { " " matrix } "]"
 PExpression BuildArrayLiteral(TExpressionContext* context, const UString& value, const UString& s) {
+  // Every array literal opens with the array bracket: other texts need no recogniser.
+  if (s.empty() || s.front() != ArrayPair.FOpening) return nullptr;
   std::vector<std::vector<TStringArray>> block;
   std::vector<TStringArray> matrix;
   TStringArray vector;

@@ -10,7 +10,10 @@
 #include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/indexing_expression.h"
 #include "engine/expressions/literal_expression.h"
+#include "engine/expressions/power_expression.h"
+#include "engine/expressions/product_expression.h"
 #include "engine/expressions/sequence_expression.h"
+#include "engine/expressions/sum_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
@@ -74,6 +77,16 @@ std::unique_ptr<TFormula> BuildSequenceFormula(TTranslator& translator,
 std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpression* exp) {
   TRequestScope request;
   if (exp == nullptr) return nullptr;
+  // The common node kinds by their exact class first (a chain of failed casts cost more than
+  // compiling such a node); none of them descends from a kind tested before it below.
+  const TClass c = exp->ClassType();
+  if (c == TLiteralExpression::StaticClass()) return BuildLiteral(*exp);
+  if (c == TVariableExpression::StaticClass()) return BuildVariable(*exp);
+  if (c == TSumExpression::StaticClass() || c == TProductExpression::StaticClass() ||
+      c == TPowerExpression::StaticClass())
+    return BuildChain(*exp);
+  if (c == TFunctionExpression::StaticClass()) return BuildFunctionCall(*exp);
+  if (c == TUnaryOperatorExpression::StaticClass()) return BuildUnary(*exp);
   if (dynamic_cast<const TLiteralExpression*>(exp)) return BuildLiteral(*exp);
   if (dynamic_cast<const TVariableExpression*>(exp)) return BuildVariable(*exp);
   if (dynamic_cast<const TIndexingExpression*>(exp)) return BuildIndexing(*exp);

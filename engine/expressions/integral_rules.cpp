@@ -51,6 +51,14 @@ TFunctionIntegralList& TIntegralContext::FunctionIntegrals() { return FFunctions
 
 TIntegratorList& TIntegralContext::ExpressionIntegrators() { return FIntegrators.Items(); }
 
+const TFunctionIntegralList& TIntegralContext::FunctionIntegrals() const {
+  return FFunctions.ReadItems();
+}
+
+const TIntegratorList& TIntegralContext::ExpressionIntegrators() const {
+  return FIntegrators.ReadItems();
+}
+
 int TIntegralContext::IndexOf(const UString& func, int pcount, int acount) const {
   return FFunctions.IndexOf({func, pcount, acount});
 }
@@ -91,13 +99,48 @@ void TIntegralContext::Clear() {
   FIntegrators.Clear();
 }
 
+namespace {
+
+TFunctionIntegralList DiscoverPrimitives() {
+  return TRuleRegistry<TFunctionalIntegral, TFunctionRuleKeying>::DiscoverList(
+      TFunctionalIntegral::StaticClass());
+}
+
+TIntegratorList DiscoverIntegrators() {
+  return TRuleRegistry<TIntegrator, TClassKeying>::DiscoverList(TIntegrator::StaticClass());
+}
+
+TDiscoveryCache<TFunctionIntegralList>& SharedPrimitives() {
+  static TDiscoveryCache<TFunctionIntegralList> cache(&DiscoverPrimitives);
+  return cache;
+}
+
+TDiscoveryCache<TIntegratorList>& SharedIntegrators() {
+  static TDiscoveryCache<TIntegratorList> cache(&DiscoverIntegrators);
+  return cache;
+}
+
+}  // namespace
+
 TAutoIntegralContext::TAutoIntegralContext() { UpdateDefault(); }
 
 void TAutoIntegralContext::FindFunctionIntegrals() {
-  FFunctions.Discover(TFunctionalIntegral::StaticClass());
+  FFunctions.Share(SharedPrimitives().Get(), &DiscoverPrimitives);
 }
 
-void TAutoIntegralContext::FindIntegrators() { FIntegrators.Discover(TIntegrator::StaticClass()); }
+void TAutoIntegralContext::FindIntegrators() {
+  FIntegrators.Share(SharedIntegrators().Get(), &DiscoverIntegrators);
+}
+
+void IntegralRegistryStartup() {
+  SharedPrimitives().Get();
+  SharedIntegrators().Get();
+}
+
+void IntegralRegistryShutdown() {
+  SharedPrimitives().Reset();
+  SharedIntegrators().Reset();
+}
 
 void RegisterIntegralRuleClasses() {
   for (TClass c : {TFunctionalIntegral::StaticClass(), TSimpleFunctionalIntegral::StaticClass(),

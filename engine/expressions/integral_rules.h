@@ -78,9 +78,12 @@ class TIntegralContext : public TObject {
   TIntegralContext(const TIntegralContext&) = delete;
   TIntegralContext& operator=(const TIntegralContext&) = delete;
 
-  // The lists, each created empty when there is none.
+  // The lists to change, each created empty when there is none; the lists to read (empty when
+  // none).
   TFunctionIntegralList& FunctionIntegrals();
   TIntegratorList& ExpressionIntegrators();
+  const TFunctionIntegralList& FunctionIntegrals() const;
+  const TIntegratorList& ExpressionIntegrators() const;
   int FunctionCount() const { return FFunctions.Count(); }
   int IntegratorCount() const { return FIntegrators.Count(); }
   bool HasFunctionList() const { return FFunctions.HasList(); }
@@ -113,7 +116,8 @@ class TIntegralContext : public TObject {
   TRuleRegistry<TIntegrator, TClassKeying> FIntegrators;
 };
 
-// The registry of a translator: every realized primitive and integrator class of the program.
+// The registry of a translator: every realized primitive and integrator class of the program
+// (the lists discovery built once, shared until the registry changes).
 class TAutoIntegralContext : public TIntegralContext {
   ZV_CLASS_DECL(TAutoIntegralContext)
  public:
@@ -128,6 +132,10 @@ class TAutoIntegralContext : public TIntegralContext {
 
 // Registers the rule bases and the registries in the program's class list.
 void RegisterIntegralRuleClasses();
+// Builds the shared lists of discovered primitives and integrators (start-up, after every such
+// class is registered) and drops them (shut-down).
+void IntegralRegistryStartup();
+void IntegralRegistryShutdown();
 
 }  // namespace engine
 

@@ -1,12 +1,13 @@
 // The plumbing the calculus registries share: an owned list of rules that exists only once it
 // is asked for or filled, found by key in insertion order, filled from the program's class list.
+// A list filled by discovery is shared by every registry until one of them changes its list.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "engine/foundation/shared_registry.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/ustring.h"
 
@@ -51,7 +52,8 @@ struct TClassKeying {
 
 // Owns the rules; TKeying says which key a rule has and whether it matches one. Look-ups skip
 // null entries and answer the first rule of a key. The registries call Clear when they go, so
-// that the rules are freed from the last to the first.
+// that the rules are freed from the last to the first. A shared list (Share) is read in place
+// and copied, by the discovery that made it, before the first change.
 template <class TRule, class TKeying>
 class TRuleRegistry {
  public:
@@ -63,23 +65,26 @@ class TRuleRegistry {
   TRuleRegistry(const TRuleRegistry&) = delete;
   TRuleRegistry& operator=(const TRuleRegistry&) = delete;
 
-  // The list, created empty when there is none.
-  TList& Items() {
-    if (!FItems) FItems.emplace();
-    return *FItems;
+  // The list to change, created empty when there is none.
+  TList& Items() { return FItems.Write(); }
+  // The list to read (an empty one when there is none).
+  const TList& ReadItems() const {
+    static const TList kNone;
+    return FItems.Get() ? *FItems.Get() : kNone;
   }
-  bool HasList() const { return FItems.has_value(); }
-  int Count() const { return FItems ? static_cast<int>(FItems->size()) : 0; }
+  bool HasList() const { return FItems.Get() != nullptr; }
+  int Count() const { return FItems.Get() ? static_cast<int>(FItems.Get()->size()) : 0; }
   // Null for an index out of range.
   TRule* At(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return (*FItems)[static_cast<std::size_t>(index)].get();
+    return (*FItems.Get())[static_cast<std::size_t>(index)].get();
   }
 
   int IndexOf(const TKey& key) const {
-    if (!FItems) return -1;
-    for (std::size_t i = 0; i < FItems->size(); ++i) {
-      const TRule* r = (*FItems)[i].get();
+    const TList* items = FItems.Get();
+    if (!items) return -1;
+    for (std::size_t i = 0; i < items->size(); ++i) {
+      const TRule* r = (*items)[i].get();
       if (r != nullptr && TKeying::Matches(*r, key)) return static_cast<int>(i);
     }
     return -1;
@@ -87,7 +92,7 @@ class TRuleRegistry {
   // The first rule of the key, or null.
   TRule* Find(const TKey& key) const {
     const int i = IndexOf(key);
-    return i < 0 ? nullptr : (*FItems)[static_cast<std::size_t>(i)].get();
+    return i < 0 ? nullptr : (*FItems.Get())[static_cast<std::size_t>(i)].get();
   }
 
   // Appends r and takes it (r becomes null); false, r left with the caller, when r is null or
@@ -103,13 +108,14 @@ class TRuleRegistry {
     if (!r) return;
     const int i = IndexOf(TKeying::KeyOf(*r));
     if (i >= 0)
-      (*FItems)[static_cast<std::size_t>(i)] = std::move(r);
+      Items()[static_cast<std::size_t>(i)] = std::move(r);
     else
       Items().push_back(std::move(r));
   }
   bool RemoveAt(int index) {
     if (index < 0 || index >= Count()) return false;
-    FItems->erase(FItems->begin() + index);
+    TList& items = Items();
+    items.erase(items.begin() + index);
     return true;
   }
   bool Remove(const TKey& key) {
@@ -118,25 +124,38 @@ class TRuleRegistry {
   }
   // Frees the rules from the last to the first and drops the list.
   void Clear() {
-    if (!FItems) return;
-    while (!FItems->empty()) FItems->pop_back();
-    FItems.reset();
+    if (FItems.Get() && !FItems.Shared()) {
+      TList& items = FItems.Write();
+      while (!items.empty()) items.pop_back();
+    }
+    FItems.Reset();
   }
 
   // A new list of one instance of every realized descendant of root that is a TRule, in the
   // program's class order (DiscoverRealizedInstances).
   void Discover(TClass root) {
-    FItems.emplace();
-    DiscoverRealizedInstances(root, [this](std::unique_ptr<TObject> o) {
+    Clear();
+    FItems.Own(DiscoverList(root));
+  }
+  static TList DiscoverList(TClass root) {
+    TList items;
+    DiscoverRealizedInstances(root, [&items](std::unique_ptr<TObject> o) {
       auto* r = dynamic_cast<TRule*>(o.get());
       if (r == nullptr) return;
       o.release();
-      FItems->emplace_back(r);
+      items.emplace_back(r);
     });
+    return items;
+  }
+  // The shared list of a discovery (the old list is freed); maker makes an equal list of its
+  // own on the first change.
+  void Share(std::shared_ptr<TList> items, TList (*maker)()) {
+    Clear();
+    FItems.Share(std::move(items), maker);
   }
 
  private:
-  std::optional<TList> FItems;
+  TSharedData<TList> FItems;
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@ namespace {
 struct TSyntaxTables {
   std::vector<TSyntaxRule> Rules;
   TSymbolPairList Forbidden;
+  // The forbidden pairs as sorted keys: the list pairs every closing symbol with every letter,
+  // too long to be searched once per character of a formula.
+  std::vector<std::uint32_t> ForbiddenKeys;
   TCharList InvalidBegin;
   TCharList InvalidEnd;
 };
@@ -30,7 +33,15 @@ void RemovePair(TSymbolPairList& list, TSymbolPair p) {
   list.erase(std::remove(list.begin(), list.end(), p), list.end());
 }
 
+std::uint32_t KeyOf(TSymbolPair p) {
+  return (std::uint32_t(p.FOpening) << 16) | std::uint32_t(p.FClosing);
+}
+
 bool Contains(const TSymbolPairList& list, TSymbolPair p) {
+  if (&list == &Tables().Forbidden) {
+    const auto& keys = Tables().ForbiddenKeys;
+    return std::binary_search(keys.begin(), keys.end(), KeyOf(p));
+  }
   return std::find(list.begin(), list.end(), p) != list.end();
 }
 
@@ -79,6 +90,9 @@ void SyntaxCheckStartup() {
     for (char16_t b : Letters) AddOnce(f, {a, b});
     for (char16_t b : Digits) AddOnce(f, {a, b});
   }
+
+  for (TSymbolPair p : f) t.ForbiddenKeys.push_back(KeyOf(p));
+  std::sort(t.ForbiddenKeys.begin(), t.ForbiddenKeys.end());
 
   for (char16_t c : BinarySigns)
     if (c != u'-') t.InvalidBegin.push_back(c);

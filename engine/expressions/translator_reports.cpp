@@ -1,6 +1,7 @@
 // The translator's plain-text reports: its sets, user functions, derivative rules and the
 // catalogue of operator kinds.
 #include <algorithm>
+#include <utility>
 
 #include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/functional_context.h"
@@ -77,7 +78,7 @@ UString TTranslator::PrintDerivatives() {
       int Parameters = 0, Arguments = 0;
     };
     std::vector<TKey> keys;
-    for (const auto& rule : FDerivatives->FunctionDerivatives()) {
+    for (const auto& rule : std::as_const(*FDerivatives).FunctionDerivatives()) {
       if (rule)
         keys.push_back({true, rule->FunctionName(), rule->ParameterCount(), rule->ArgumentCount()});
       else

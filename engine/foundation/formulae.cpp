@@ -3,6 +3,7 @@
 #include "engine/foundation/complex.h"
 #include "engine/foundation/functions.h"
 #include "engine/foundation/operators.h"
+#include "engine/foundation/standard_variables.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/value_reading.h"
 #include "engine/foundation/variables.h"
@@ -29,6 +30,17 @@ ZV_CLASS_DEF(TSequenceFormula, TStructuredFormula)
 
 namespace {
 PTypeInfo RealHandle() { return TypeInfoOf<TFloat>(); }
+
+// Raised on the real path when a real variable holds no real: the outermost formula on the
+// path (the one whose Calculate wraps the plain real) then calculates through the dynamic value
+// type, where the value is read (and refused) exactly where it always was.
+struct TRealPathMiss {};
+
+bool AllOnRealPath(const TFormulaList& list) {
+  for (const auto& f : list)
+    if (!f || !f->IsRealPath()) return false;
+  return true;
+}
 
 std::int32_t CountOf(const TFormulaList& list) { return static_cast<std::int32_t>(list.size()); }
 
@@ -97,18 +109,38 @@ void TFormula::CalculateArray(int count, const TFormulaList& a, TValueArray& val
   for (int i = 0; i < count; ++i) values[i] = a[i] ? a[i]->Calculate() : TValue();
 }
 
+TFloat TFormula::CalculateFloat() { return ReadFloat(Calculate()); }
+
 // -- leaves
 
 TLiteralFormula::TLiteralFormula(PTypeInfo t, const TValue& value) : FLiteral(value) {
   FResultType = t;
+  if (const TFloat* x = FLiteral.FloatPointer(); x && t == RealHandle()) {
+    FReal = *x;
+    FRealPath = true;
+  }
 }
 
 TVariableFormula::TVariableFormula(TVariable* v) : FVariable(v) {
   if (!v) throw ENULLArgument(u"Variable Formula", u"Variable");
   FResultType = v->ValueType();
+  // (the kind is final: its class reference names it exactly)
+  if (v->ClassType() == TRealVariable::StaticClass()) {
+    FSlot = &static_cast<TRealVariable*>(v)->StoredValue();
+    FRealPath = true;
+  }
 }
 
 TValue TVariableFormula::Calculate() { return FVariable->Value(); }
+
+// A real variable's value read in place. An empty value and integers read as the real
+// operators would read them; anything else leaves the real path.
+TFloat TVariableFormula::CalculateFloat() {
+  if (const TFloat* x = FSlot->FloatPointer()) return *x;
+  if (FSlot->IsEmpty() || FSlot->IsType<std::int32_t>() || FSlot->IsType<std::int64_t>())
+    return ReadFloat(*FSlot);
+  throw TRealPathMiss();
+}
 
 // -- indexing
 
@@ -165,12 +197,36 @@ TFunctionFormula::TFunctionFormula(TFunction* f, TFormulaList&& prms, TFormulaLi
   FArguments = std::move(args);
   FParameterValues.resize(FParameters.size());
   FArgumentValues.resize(FArguments.size());
+  if (f->HasRealKernel() && AllOnRealPath(FParameters) && AllOnRealPath(FArguments)) {
+    FRealParameters.resize(FParameters.size());
+    FRealArguments.resize(FArguments.size());
+    FRealPath = true;
+  }
 }
 
 TValue TFunctionFormula::Calculate() {
+  if (FRealPath) {
+    try {
+      return TValue::From<TFloat>(CalculateFloat());
+    } catch (const TRealPathMiss&) {
+      // a real variable holds no real: the road of the dynamic value type reads it
+    }
+  }
+  return CalculateValues();
+}
+
+TValue TFunctionFormula::CalculateValues() {
   CalculateArray(CountOf(FParameters), FParameters, FParameterValues);
   CalculateArray(CountOf(FArguments), FArguments, FArgumentValues);
   return FFunction->Calculate(FParameterValues, FArgumentValues);
+}
+
+TFloat TFunctionFormula::CalculateFloat() {
+  for (std::size_t i = 0; i < FParameters.size(); ++i)
+    FRealParameters[i] = FParameters[i]->CalculateFloat();
+  for (std::size_t i = 0; i < FArguments.size(); ++i)
+    FRealArguments[i] = FArguments[i]->CalculateFloat();
+  return FFunction->CalculateReals(FRealParameters.data(), FRealArguments.data());
 }
 
 // -- operations
@@ -184,9 +240,22 @@ TUnaryOperationFormula::TUnaryOperationFormula(TUnaryOperator* op, std::unique_p
   FResultType = op->ReturnType();
   FOperand = std::move(opnd);
   FOperandValue.resize(1);
+  FKernel = op->RealKernel();
+  FRealPath = FKernel != nullptr && FOperand->IsRealPath();
 }
 
 TValue TUnaryOperationFormula::Calculate() {
+  if (FRealPath) {
+    try {
+      return TValue::From<TFloat>(CalculateFloat());
+    } catch (const TRealPathMiss&) {
+      // a real variable holds no real: the road of the dynamic value type reads it
+    }
+  }
+  return CalculateValues();
+}
+
+TValue TUnaryOperationFormula::CalculateValues() {
   FOperandValue[0] = FOperand->Calculate();
   return FOperation->Calculate(FOperandValue);
 }
@@ -212,9 +281,35 @@ TBinaryOperationsFormula::TBinaryOperationsFormula(const std::vector<TBinaryOper
   if (count > 0) FOperatorOperands.resize(2);
   FOperands = std::move(opnds);
   FOperandValues.resize(FOperands.size());
+  FRealPath = AllOnRealPath(FOperands);
+  for (const TBinaryOperator* op : FOperations) {
+    FKernels.push_back(op->RealKernel());
+    if (!FKernels.back()) FRealPath = false;
+  }
+  if (FRealPath) FRealValues.resize(FOperands.size());
 }
 
 TValue TBinaryOperationsFormula::Calculate() {
+  if (FRealPath) {
+    try {
+      return TValue::From<TFloat>(CalculateFloat());
+    } catch (const TRealPathMiss&) {
+      // a real variable holds no real: the road of the dynamic value type reads it
+    }
+  }
+  return CalculateValues();
+}
+
+// As CalculateValues: every operand first, then the operators from the left.
+TFloat TBinaryOperationsFormula::CalculateFloat() {
+  const std::size_t n = FOperands.size();
+  for (std::size_t i = 0; i < n; ++i) FRealValues[i] = FOperands[i]->CalculateFloat();
+  TFloat r = FRealValues[0];
+  for (std::size_t i = 0; i + 1 < n; ++i) r = FKernels[i](r, FRealValues[i + 1]);
+  return r;
+}
+
+TValue TBinaryOperationsFormula::CalculateValues() {
   CalculateArray(CountOf(FOperands), FOperands, FOperandValues);
   TValue r = FOperandValues[0];
   for (std::size_t i = 0; i < FOperations.size(); ++i) {
@@ -306,6 +401,7 @@ TImplicitOperatorFormula::TImplicitOperatorFormula(std::unique_ptr<TFormula>&& e
   if (!explt) throw ENULLArgument(u"Implicit Operator Formula", u"Explicit");
   FResultType = explt->ResultType();
   FExplicit = std::move(explt);
+  FRealPath = FExplicit->IsRealPath();
 }
 
 TSequenceFormula::TSequenceFormula(std::unique_ptr<TFormula>&& operand, TVariable* v,

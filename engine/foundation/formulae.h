@@ -3,11 +3,16 @@
 // and a constructor that raises takes nothing (child formulas passed as rvalue references stay
 // with the caller). Calculation is depth-first, left to right, without short-circuit. A formula
 // owns its child formulas and refers to variables, operators and functions without owning them.
+// A formula whose operands are all reals (real literals, real variables, real operators and
+// functions over them) also calculates on plain reals: its nodes pass doubles to each other
+// and only the outermost wraps the result in a TValue; any other formula takes the road of
+// the dynamic value type.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "engine/foundation/operators.h"
 #include "engine/runtime/base_types.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/value.h"
@@ -29,6 +34,12 @@ class TFormula : public TObject {
   virtual TValue Calculate() = 0;
 
   PTypeInfo ResultType() const { return FResultType; }
+  // True when CalculateFloat gives this formula's value as a plain real.
+  bool IsRealPath() const { return FRealPath; }
+  // The value as a plain real, for the formulas that read it on the real path: only asked of
+  // a formula whose IsRealPath answers true. A real variable that holds no real at the time
+  // makes the outermost formula on the path calculate again through Calculate's own road.
+  virtual TFloat CalculateFloat();
   // <class name> (Result Type = <type name>)
   UString ToString() const;
 
@@ -40,6 +51,7 @@ class TFormula : public TObject {
  protected:
   TFormula() = default;
   PTypeInfo FResultType = nullptr;
+  bool FRealPath = false;
 };
 
 class TSimpleFormula : public TFormula {
@@ -56,9 +68,11 @@ class TLiteralFormula : public TSimpleFormula {
  public:
   TLiteralFormula(PTypeInfo t, const TValue& value);
   TValue Calculate() override { return FLiteral; }
+  TFloat CalculateFloat() override { return FReal; }
 
  private:
   TValue FLiteral;
+  TFloat FReal = 0;
 };
 
 // The variable's value at the time of calculation.
@@ -67,9 +81,12 @@ class TVariableFormula : public TSimpleFormula {
  public:
   explicit TVariableFormula(TVariable* v);
   TValue Calculate() override;
+  TFloat CalculateFloat() override;
 
  private:
   TVariable* FVariable;
+  // The stored value of a real variable, read in place; nullptr for other kinds.
+  const TValue* FSlot = nullptr;
 };
 
 // An element or slice of an indexed variable; a nullptr index formula leaves its axis open.
@@ -93,13 +110,18 @@ class TFunctionFormula : public TStructuredFormula {
   TFunctionFormula(TFunction* f, TFormulaList&& prms, TFormulaList&& args);
   // All parameters, then all arguments, then the function.
   TValue Calculate() override;
+  TFloat CalculateFloat() override;
 
  private:
+  TValue CalculateValues();
+
   const TFunction* FFunction;
   TFormulaList FParameters;
   TFormulaList FArguments;
   TValueArray FParameterValues;
   TValueArray FArgumentValues;
+  std::vector<TFloat> FRealParameters;
+  std::vector<TFloat> FRealArguments;
 };
 
 class TUnaryOperationFormula : public TStructuredFormula {
@@ -107,11 +129,15 @@ class TUnaryOperationFormula : public TStructuredFormula {
  public:
   TUnaryOperationFormula(TUnaryOperator* op, std::unique_ptr<TFormula>&& opnd);
   TValue Calculate() override;
+  TFloat CalculateFloat() override { return FKernel(FOperand->CalculateFloat()); }
 
  private:
+  TValue CalculateValues();
+
   const TUnaryOperator* FOperation;
   std::unique_ptr<TFormula> FOperand;
   TValueArray FOperandValue;
+  TUnaryOperator::TRealKernel FKernel = nullptr;
 };
 
 // A chain of n operators over n + 1 operands, folded strictly from the left:
@@ -122,13 +148,18 @@ class TBinaryOperationsFormula : public TStructuredFormula {
   TBinaryOperationsFormula(const std::vector<TBinaryOperator*>& ops, TFormulaList&& opnds);
   // Every operand first, then the operators from the left.
   TValue Calculate() override;
+  TFloat CalculateFloat() override;
   int OperationCount() const { return static_cast<int>(FOperations.size()); }
 
  private:
+  TValue CalculateValues();
+
   std::vector<const TBinaryOperator*> FOperations;
   TFormulaList FOperands;
   TValueArray FOperandValues;
   TValueArray FOperatorOperands;
+  std::vector<TBinaryOperator::TRealKernel> FKernels;
+  std::vector<TFloat> FRealValues;
 };
 
 // An array value of the type aType assembled from item formulas in row order.
@@ -177,6 +208,7 @@ class TImplicitOperatorFormula : public TStructuredFormula {
  public:
   explicit TImplicitOperatorFormula(std::unique_ptr<TFormula>&& explt);
   TValue Calculate() override { return FExplicit->Calculate(); }
+  TFloat CalculateFloat() override { return FExplicit->CalculateFloat(); }
 
  private:
   std::unique_ptr<TFormula> FExplicit;

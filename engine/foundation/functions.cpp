@@ -1,6 +1,7 @@
 #include "engine/foundation/functions.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/foundation/builder.h"
 #include "engine/foundation/complex.h"
@@ -38,6 +39,11 @@ std::unique_ptr<TFunction> TFunction::CreateFunction(TClass functionClass) {
   std::unique_ptr<TFunction> f(static_cast<TFunction*>(obj.release()));
   f->Initialize();
   return f;
+}
+
+// Never reached: a formula asks only overloads whose HasRealKernel answers true.
+TFloat TFunction::CalculateReals(const TFloat*, const TFloat*) const {
+  return std::numeric_limits<TFloat>::quiet_NaN();
 }
 
 UString TFunction::ToTemplate(const UString& replacer) const {

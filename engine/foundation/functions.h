@@ -63,6 +63,12 @@ class TFunction : public TObject {
   TValue Calculate(const TValueArray& parameters, const TValueArray& arguments) const {
     return DoCalculate(parameters, arguments);
   }
+  // True for an overload whose parameters, arguments and result are all reals and that
+  // calculates them as plain reals with CalculateReals (the value Calculate would wrap), so
+  // that formulas of reals need not go through the dynamic value type.
+  virtual bool HasRealKernel() const { return false; }
+  // Only called when HasRealKernel answers true.
+  virtual TFloat CalculateReals(const TFloat* parameters, const TFloat* arguments) const;
   // The signature: sin(TFloat)->(TFloat), root{TFloat}(TFloat)->(TFloat).
   UString ToString() const;
 
@@ -107,6 +113,10 @@ class TRealElementaryFunction : public TBaseRealElementaryFunction {
   int GetArgumentCount() const override { return 1; }
   TValue DoCalculate(const TValueArray& parameters, const TValueArray& arguments) const override;
   virtual TFloat Evaluate(TFloat x) const = 0;
+  bool HasRealKernel() const override { return true; }
+  TFloat CalculateReals(const TFloat*, const TFloat* arguments) const override {
+    return Evaluate(arguments[0]);
+  }
 };
 
 // f{p}(x) of reals, the parameter first.
@@ -117,6 +127,10 @@ class TRealParametricElementaryFunction : public TBaseRealElementaryFunction {
   int GetArgumentCount() const override { return 1; }
   TValue DoCalculate(const TValueArray& parameters, const TValueArray& arguments) const override;
   virtual TFloat Evaluate(TFloat p, TFloat x) const = 0;
+  bool HasRealKernel() const override { return true; }
+  TFloat CalculateReals(const TFloat* parameters, const TFloat* arguments) const override {
+    return Evaluate(parameters[0], arguments[0]);
+  }
 };
 
 class TComplexElementaryFunction : public TBaseComplexElementaryFunction {
@@ -154,6 +168,10 @@ class TRealSpecialFunction : public TBaseRealSpecialFunction {
   int GetArgumentCount() const override { return 1; }
   TValue DoCalculate(const TValueArray& parameters, const TValueArray& arguments) const override;
   virtual TFloat Evaluate(TFloat x) const = 0;
+  bool HasRealKernel() const override { return true; }
+  TFloat CalculateReals(const TFloat*, const TFloat* arguments) const override {
+    return Evaluate(arguments[0]);
+  }
 };
 
 // Generic bases: parameters and arguments are unwrapped as their declared types (checked

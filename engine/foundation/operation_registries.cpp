@@ -56,36 +56,51 @@ UString TypeDisplayName(PTypeInfo t) {
 
 TOperatorSet::TOperatorSet() { InitializeData(); }
 
-// Frees the operators kind by kind from the last, each list from its last entry.
-TOperatorSet::~TOperatorSet() {
-  for (auto kind = FData.rbegin(); kind != FData.rend(); ++kind)
+TOperatorSet::~TOperatorSet() { FreeOwn(); }
+
+// Frees its own operators kind by kind from the last, each list from its last entry.
+void TOperatorSet::FreeOwn() {
+  if (!FData.Get() || FData.Shared()) return;
+  TOperatorTable& table = FData.Write();
+  for (auto kind = table.rbegin(); kind != table.rend(); ++kind)
     while (!kind->empty()) kind->pop_back();
 }
 
 void TOperatorSet::InitializeData() {
-  if (FData.empty()) FData.resize(TUtilities::OperatorCount() + 1);
+  if (!FData.Get() || FData.Get()->empty()) FData.Write().resize(TUtilities::OperatorCount() + 1);
 }
 
-TOperatorSet::TOperatorList* TOperatorSet::List(TOperatorType atype) {
+void TOperatorSet::Share(std::shared_ptr<TOperatorTable> table, TOperatorTable (*maker)()) {
+  FreeOwn();
+  FData.Share(std::move(table), maker);
+}
+
+const TOperatorSet::TOperatorList* TOperatorSet::List(TOperatorType atype) const {
   const int k = static_cast<int>(atype);
-  if (k < 1 || k > TUtilities::OperatorCount() || FData.empty()) return nullptr;
-  return &FData[k];
+  const TOperatorTable* table = FData.Get();
+  if (k < 1 || k > TUtilities::OperatorCount() || !table || table->empty()) return nullptr;
+  return &(*table)[k];
+}
+
+TOperatorSet::TOperatorList* TOperatorSet::MutableList(TOperatorType atype) {
+  if (!List(atype)) return nullptr;
+  return &FData.Write()[static_cast<std::size_t>(atype)];
 }
 
 const TOperatorSet::TOperatorList* TOperatorSet::Operators(TOperatorType atype) const {
-  return const_cast<TOperatorSet*>(this)->List(atype);
+  return List(atype);
 }
 
 bool TOperatorSet::Add(std::unique_ptr<TOperator>&& op) {
   if (!op) return false;
-  TOperatorList* list = List(op->AType());
+  TOperatorList* list = MutableList(op->AType());
   if (!list) return false;
   list->push_back(std::move(op));
   return true;
 }
 
 TUnaryOperator* TOperatorSet::FindUnary(TOperatorType atype, PTypeInfo operand) {
-  TOperatorList* list = List(atype);
+  const TOperatorList* list = List(atype);
   if (!list) return nullptr;
   for (auto& op : *list)
     if (auto* u = dynamic_cast<TUnaryOperator*>(op.get()); u && u->OperandType() == operand)
@@ -99,13 +114,13 @@ TUnaryOperator* TOperatorSet::FindUnary(TOperatorType atype, PTypeInfo operand) 
   if (name.empty()) return nullptr;
   auto made = std::make_unique<TRuntimeUnaryOperator>(atype, operand, name);
   TUnaryOperator* result = made.get();
-  list->push_back(std::move(made));
+  MutableList(atype)->push_back(std::move(made));
   return result;
 }
 
 TBinaryOperator* TOperatorSet::FindBinary(TOperatorType atype, PTypeInfo operand1,
                                           PTypeInfo operand2) {
-  TOperatorList* list = List(atype);
+  const TOperatorList* list = List(atype);
   if (!list) return nullptr;
   for (auto& op : *list)
     if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
@@ -123,20 +138,20 @@ TBinaryOperator* TOperatorSet::FindBinary(TOperatorType atype, PTypeInfo operand
   if (name.empty()) return nullptr;
   auto made = std::make_unique<TRuntimeBinaryOperator>(atype, operand1, operand2, overloader, name);
   TBinaryOperator* result = made.get();
-  list->push_back(std::move(made));
+  MutableList(atype)->push_back(std::move(made));
   return result;
 }
 
 void TOperatorSet::Clear() {
-  for (auto kind = FData.rbegin(); kind != FData.rend(); ++kind)
-    while (!kind->empty()) kind->pop_back();
-  FData.clear();
+  FreeOwn();
+  FData.Reset();
   InitializeData();
 }
 
 int TOperatorSet::Count() const {
   int n = 0;
-  for (const auto& list : FData) n += static_cast<int>(list.size());
+  if (const TOperatorTable* table = FData.Get())
+    for (const auto& list : *table) n += static_cast<int>(list.size());
   return n;
 }
 
@@ -177,15 +192,20 @@ bool TFunctionSet::Add(std::unique_ptr<TFunction>&& x) {
   if (!x) return false;
   InitializeData();
   const UString name = x->Name();
-  FData[name].push_back(std::move(x));
+  FData.Write()[name].push_back(std::move(x));
   return true;
+}
+
+void TFunctionSet::Share(std::shared_ptr<TFunctionTable> table, TFunctionTable (*maker)()) {
+  FData.Share(std::move(table), maker);
 }
 
 TFunction* TFunctionSet::FindFunction(const UString& name, const TTypeArray& parameters,
                                       const TTypeArray& arguments) const {
-  if (name.empty()) return nullptr;
-  auto entry = FData.find(name);
-  if (entry == FData.end()) return nullptr;
+  const TFunctionTable* table = FData.Get();
+  if (name.empty() || !table) return nullptr;
+  auto entry = table->find(name);
+  if (entry == table->end()) return nullptr;
   for (const auto& f : entry->second)
     if (TUtilities::TypesEqual(f->ParameterTypes(), parameters) &&
         TUtilities::TypesEqual(f->ArgumentTypes(), arguments))
@@ -198,27 +218,30 @@ TFunction* TFunctionSet::FindFunction(const UString& name, const TTypeArray& par
 }
 
 void TFunctionSet::Clear() {
-  FData.clear();
+  FData.Reset();
   InitializeData();
 }
 
 int TFunctionSet::Count() const {
   int n = 0;
-  for (const auto& [name, list] : FData) n += static_cast<int>(list.size());
+  if (const TFunctionTable* table = FData.Get())
+    for (const auto& [name, list] : *table) n += static_cast<int>(list.size());
   return n;
 }
 
 std::vector<TFunction*> TFunctionSet::GetAll() const {
   std::vector<TFunction*> all;
-  for (const auto& [name, list] : FData)
-    for (const auto& f : list) all.push_back(f.get());
+  if (const TFunctionTable* table = FData.Get())
+    for (const auto& [name, list] : *table)
+      for (const auto& f : list) all.push_back(f.get());
   return all;
 }
 
 UString TFunctionSet::Print() const {
   // The map keeps its names in code-unit order ("H" before "abs").
   std::vector<TStringArray> columns(4);
-  for (const auto& [name, list] : FData) {
+  static const TFunctionTable kNone;
+  for (const auto& [name, list] : FData.Get() ? *FData.Get() : kNone) {
     bool first = true;
     for (const auto& f : list) {
       columns[0].push_back(first ? name : UString());
@@ -279,10 +302,11 @@ UString TOperationSet::PrintFunctions() const {
 
 // -- TAutoOperations
 
-TAutoOperations::TAutoOperations() { TAutoOperations::UpdateDefault(); }
+namespace {
 
-void TAutoOperations::UpdateDefault() {
-  InitializeOperators();
+// One instance of every realized, non-generic operator class, in class order.
+TOperatorSet::TOperatorTable DiscoverOperators() {
+  TOperatorSet::TOperatorTable table(static_cast<std::size_t>(TUtilities::OperatorCount()) + 1);
   TClassArray classes;
   TClassFinder::FindAllDescendants(TOperator::StaticClass(), classes);
   for (TClass c : classes) {
@@ -293,19 +317,73 @@ void TAutoOperations::UpdateDefault() {
       if (auto* op = dynamic_cast<TOperator*>(obj.get())) {
         std::unique_ptr<TOperator> owned(op);
         obj.release();
-        Operators()->Add(std::move(owned));
+        const int k = static_cast<int>(owned->AType());
+        if (k >= 1 && k <= TUtilities::OperatorCount())
+          table[static_cast<std::size_t>(k)].push_back(std::move(owned));
       }
     });
   }
+  return table;
+}
 
-  InitializeFunctions();
+// One instance of every realized, non-generic function class, in class order.
+TFunctionSet::TFunctionTable DiscoverFunctions() {
+  TFunctionSet::TFunctionTable table;
+  TClassArray classes;
   TClassFinder::FindAllDescendants(TFunction::StaticClass(), classes);
   for (TClass c : classes) {
     if (!OverridesIsRealized(c) || TClassFinder::IsClassGeneric(c)) continue;
     Guarded([&] {
       if (!AnswersRealized(c)) return;
-      Functions()->Add(TFunction::CreateFunction(c));
+      std::unique_ptr<TFunction> f = TFunction::CreateFunction(c);
+      if (!f) return;
+      const UString name = f->Name();
+      table[name].push_back(std::move(f));
     });
+  }
+  return table;
+}
+
+TDiscoveryCache<TOperatorSet::TOperatorTable>& SharedOperators() {
+  static TDiscoveryCache<TOperatorSet::TOperatorTable> cache(&DiscoverOperators);
+  return cache;
+}
+
+TDiscoveryCache<TFunctionSet::TFunctionTable>& SharedFunctions() {
+  static TDiscoveryCache<TFunctionSet::TFunctionTable> cache(&DiscoverFunctions);
+  return cache;
+}
+
+}  // namespace
+
+void OperationRegistriesStartup() {
+  SharedOperators().Get();
+  SharedFunctions().Get();
+}
+
+void OperationRegistriesShutdown() {
+  SharedOperators().Reset();
+  SharedFunctions().Reset();
+}
+
+TAutoOperations::TAutoOperations() { TAutoOperations::UpdateDefault(); }
+
+// An empty set takes the shared table; a set that holds operators or functions already gets
+// the discovered ones appended.
+void TAutoOperations::UpdateDefault() {
+  InitializeOperators();
+  if (Operators()->Count() == 0) {
+    Operators()->Share(SharedOperators().Get(), SharedOperators().Maker());
+  } else {
+    for (auto& list : DiscoverOperators())
+      for (auto& op : list) Operators()->Add(std::move(op));
+  }
+  InitializeFunctions();
+  if (Functions()->Count() == 0) {
+    Functions()->Share(SharedFunctions().Get(), SharedFunctions().Maker());
+  } else {
+    for (auto& [name, list] : DiscoverFunctions())
+      for (auto& f : list) Functions()->Add(std::move(f));
   }
 }
 

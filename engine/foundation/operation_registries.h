@@ -2,7 +2,9 @@
 // one list per kind, functions in one list per name. TAutoOperations fills both by class
 // discovery. Look-ups seek an exact type match first, then the first compatible one; an
 // operator look-up that finds neither may append a run-time operator of the operand's record
-// type. The sets own what they hold; formulas built from them must not outlive them.
+// type. The sets own what they hold; formulas built from them must not outlive them. What
+// discovery finds is built once per process and shared by every TAutoOperations until one of
+// them changes its set, which then first takes a copy of its own.
 #pragma once
 
 #include <map>
@@ -11,6 +13,7 @@
 
 #include "engine/foundation/functions.h"
 #include "engine/foundation/operators.h"
+#include "engine/foundation/shared_registry.h"
 
 namespace engine {
 
@@ -18,6 +21,8 @@ class TOperatorSet : public TObject {
   ZV_CLASS_DECL(TOperatorSet)
  public:
   using TOperatorList = std::vector<std::unique_ptr<TOperator>>;
+  // Indexed by the kind's ordinal; entry 0 (otUnknown) is never used.
+  using TOperatorTable = std::vector<TOperatorList>;
 
   TOperatorSet();
   ~TOperatorSet() override;
@@ -43,16 +48,22 @@ class TOperatorSet : public TObject {
   // Columns "Operator", "Operand 1", "Operand 2", "Result"; kinds in catalogue order.
   UString Print() const;
 
+  // Holds the shared table until the set changes; maker makes an equal table of its own then.
+  void Share(std::shared_ptr<TOperatorTable> table, TOperatorTable (*maker)());
+
  private:
-  TOperatorList* List(TOperatorType atype);
-  // Indexed by the kind's ordinal; entry 0 (otUnknown) is never used.
-  std::vector<TOperatorList> FData;
+  // The kind's list to read, or to change (the set's own).
+  const TOperatorList* List(TOperatorType atype) const;
+  TOperatorList* MutableList(TOperatorType atype);
+  void FreeOwn();
+  TSharedData<TOperatorTable> FData;
 };
 
 class TFunctionSet : public TObject {
   ZV_CLASS_DECL(TFunctionSet)
  public:
   using TFunctionList = std::vector<std::unique_ptr<TFunction>>;
+  using TFunctionTable = std::map<UString, TFunctionList>;
 
   TFunctionSet();
   ~TFunctionSet() override;
@@ -75,8 +86,11 @@ class TFunctionSet : public TObject {
   // Columns "Function", "Parameters", "Arguments", "Returns"; names in code-unit order.
   UString Print() const;
 
+  // Holds the shared table until the set changes; maker makes an equal table of its own then.
+  void Share(std::shared_ptr<TFunctionTable> table, TFunctionTable (*maker)());
+
  private:
-  std::map<UString, TFunctionList> FData;
+  TSharedData<TFunctionTable> FData;
 };
 
 class TOperationSet : public TObject {
@@ -107,7 +121,7 @@ class TOperationSet : public TObject {
 
 // A complete registry: one instance of every realized, non-generic operator class, then of
 // every such function class, in the program's class order. A class whose IsRealized, creation
-// or registration raises is left out.
+// or registration raises is left out. Empty sets take the process-wide shared tables.
 class TAutoOperations : public TOperationSet {
   ZV_CLASS_DECL(TAutoOperations)
  public:
@@ -117,5 +131,10 @@ class TAutoOperations : public TOperationSet {
 
 // The display form of a type in the print tables: TFloat -> Float, TArray<TFloat> -> Array<Float>.
 UString TypeDisplayName(PTypeInfo t);
+
+// Builds the shared operator and function tables from the class list (start-up) and drops
+// them (shut-down); a TAutoOperations made outside builds them when it needs them.
+void OperationRegistriesStartup();
+void OperationRegistriesShutdown();
 
 }  // namespace engine

@@ -40,6 +40,11 @@ class TUnaryOperator : public TOperator {
   virtual PTypeInfo GetOperandType() const;
   virtual PTypeInfo DefineOperandType() const = 0;
   virtual TValue EvaluateValue(const TValue& operand) const = 0;
+  // For an operator of a real operand and a real result: the same calculation on a plain
+  // real, so that formulas of reals need not go through the dynamic value type. nullptr for
+  // any other operator.
+  using TRealKernel = TFloat (*)(TFloat);
+  virtual TRealKernel RealKernel() const { return nullptr; }
   // EvaluateValue(operands[0]).
   TValue DoCalculate(const TValueArray& operands) const override;
 
@@ -59,6 +64,10 @@ class TBinaryOperator : public TOperator {
   virtual PTypeInfo DefineOperand1Type() const = 0;
   virtual PTypeInfo DefineOperand2Type() const = 0;
   virtual TValue EvaluateValues(const TValue& operand1, const TValue& operand2) const = 0;
+  // For an operator of real operands and a real result: the same calculation on plain reals.
+  // nullptr for any other operator.
+  using TRealKernel = TFloat (*)(TFloat, TFloat);
+  virtual TRealKernel RealKernel() const { return nullptr; }
   // EvaluateValues(operands[0], operands[1]); further values are never read.
   TValue DoCalculate(const TValueArray& operands) const override;
 

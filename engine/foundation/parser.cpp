@@ -168,18 +168,52 @@ UString TParser::RemoveSurrounders(UString value, TSymbolPair pair, const TSymbo
 
 namespace {
 
-// The general split over a list of bar characters (empty for none).
+// UpdateLevel over an array of counters, one per pair.
+void UpdateLevelIn(char16_t c, const TSymbolPairList& pairs, int* levels, int& total) {
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const int d = pairs[i].Counter(c);
+    if (d == 0) continue;
+    levels[i] += d;
+    if (levels[i] < 0)
+      total = levels[i];
+    else
+      total += d;
+    return;
+  }
+}
+
+// The general split over a list of bar characters (empty for none). With severalOnly, a text
+// that is one piece gives nullopt instead of a copy of itself.
 std::optional<TStringArray> SplitGeneral(const UString& value, const TCharList& separators,
                                          const TSymbolPairList& levels, const TCharList& ssep,
                                          bool checkpairs, const TCharacterRuleSet* rules,
-                                         TCharList& splitters) {
+                                         TCharList& splitters, bool severalOnly = false) {
   splitters.clear();
   if (value.empty()) return std::nullopt;
   const int n = Len(value);
-  std::vector<int> counters(levels.size(), 0);
+  // The recognisers run several splits over every part of a formula and most find no
+  // separator: the level and bar counters (a few pairs, one bar) stay off the heap when they
+  // fit.
+  int fewCounters[8] = {};
+  std::vector<int> manyCounters(levels.size() > 8 ? levels.size() : 0, 0);
+  int* counters = levels.size() > 8 ? manyCounters.data() : fewCounters;
   int total = 0;
-  std::vector<int> bars(ssep.size(), 0);
+  int fewBars[4] = {};
+  std::vector<int> manyBars(ssep.size() > 4 ? ssep.size() : 0, 0);
+  int* bars = ssep.size() > 4 ? manyBars.data() : fewBars;
   int barsOpen = 0;
+  // The ASCII characters that are a bar, a separator or a bracket; every other ASCII character
+  // (letters, digits) changes nothing and is passed at once.
+  std::uint64_t marked[2] = {0, 0};
+  const auto mark = [&marked](char16_t c) {
+    if (c < 128) marked[c >> 6] |= std::uint64_t(1) << (c & 63);
+  };
+  for (char16_t c : ssep) mark(c);
+  for (char16_t c : separators) mark(c);
+  for (TSymbolPair pair : levels) {
+    mark(pair.FOpening);
+    mark(pair.FClosing);
+  }
   int previous = 0;
   bool pending = false;
   char16_t pendingSign = 0;
@@ -188,6 +222,7 @@ std::optional<TStringArray> SplitGeneral(const UString& value, const TCharList& 
   for (int p = 1; p <= n + 1; ++p) {
     const bool end = p == n + 1;
     const char16_t c = end ? char16_t(0) : value[p - 1];
+    if (!end && c < 128 && (marked[c >> 6] & (std::uint64_t(1) << (c & 63))) == 0) continue;
     if (!end) {
       const auto bar = std::find(ssep.begin(), ssep.end(), c);
       if (bar != ssep.end()) {
@@ -198,7 +233,7 @@ std::optional<TStringArray> SplitGeneral(const UString& value, const TCharList& 
       }
     }
     if (!end && !ContainsChar(separators, c)) {
-      TParser::UpdateLevel(c, levels, counters, total);
+      UpdateLevelIn(c, levels, counters, total);
       if (checkpairs && total < 0) return std::nullopt;
       continue;
     }
@@ -210,6 +245,7 @@ std::optional<TStringArray> SplitGeneral(const UString& value, const TCharList& 
     }
     if (taken && !end && p != n && rules && !rules->CheckRules(c, value, p)) taken = false;
     if (!taken) continue;
+    if (end && previous == 0 && severalOnly) return std::nullopt;
     UString piece = value.substr(previous, p - 1 - previous);
     if (piece.empty()) return std::nullopt;
     if (pending) signs.push_back(pendingSign);
@@ -292,7 +328,7 @@ bool TParser::IsBinaryExpression(const UString& value, const TCharList& signs,
   operators.clear();
   TCharList splitters;
   auto pieces =
-      SplitMultilevel(value, signs, LevelPairs, OutfixSigns, true, &CharacterRules, splitters);
+      SplitGeneral(value, signs, LevelPairs, OutfixSigns, true, &CharacterRules, splitters, true);
   if (!pieces || pieces->size() < 2) return false;
   operands = std::move(*pieces);
   for (char16_t s : splitters) operators.push_back(UString(1, s));

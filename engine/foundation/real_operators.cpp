@@ -57,39 +57,63 @@ ZV_REAL_UNARY_TYPES(TRealAbsolute)
 #undef ZV_REAL_BINARY_TYPES
 #undef ZV_REAL_UNARY_TYPES
 
-TValue TRealAdd::EvaluateValues(const TValue& a, const TValue& b) const {
-  return Wrap(ReadFloat(a) + ReadFloat(b));
-}
-TValue TRealSubtract::EvaluateValues(const TValue& a, const TValue& b) const {
-  return Wrap(ReadFloat(a) - ReadFloat(b));
-}
-TValue TRealMultiply::EvaluateValues(const TValue& a, const TValue& b) const {
-  return Wrap(ReadFloat(a) * ReadFloat(b));
-}
-TValue TRealDivide::EvaluateValues(const TValue& a, const TValue& b) const {
-  return Wrap(ReadFloat(a) / ReadFloat(b));
-}
-TValue TRealPower::EvaluateValues(const TValue& a, const TValue& b) const {
-  return Wrap(SafePower(ReadFloat(a), ReadFloat(b)));
-}
-
-TValue TRealMinus::EvaluateValue(const TValue& x) const { return Wrap(-ReadFloat(x)); }
+// The calculations on plain reals; the operators wrap them for the dynamic value type and hand
+// them to formulas of reals as their kernels.
+namespace {
+TFloat AddReals(TFloat a, TFloat b) { return a + b; }
+TFloat SubtractReals(TFloat a, TFloat b) { return a - b; }
+TFloat MultiplyReals(TFloat a, TFloat b) { return a * b; }
+TFloat DivideReals(TFloat a, TFloat b) { return a / b; }
+TFloat PowerReals(TFloat a, TFloat b) { return SafePower(a, b); }
+TFloat NegateReal(TFloat x) { return -x; }
+TFloat AbsoluteReal(TFloat x) { return std::fabs(x); }
+TFloat SquareRootReal(TFloat x) { return std::sqrt(x); }
 
 // x! for a nonnegative integral x (within the integer tolerance).
-TValue TRealFactorial::EvaluateValue(const TValue& operand) const {
-  const TFloat x = ReadFloat(operand);
+TFloat FactorialReal(TFloat x) {
   TUtilities::CheckNonnegativeArgument(x, u"!");
   TUtilities::CheckIntegerArgument(x, u"!");
   std::int64_t n = 0;
   TUtilities::IsInteger(x, n);
   // 171! and beyond overflow the double range; the count never reaches 32 bits.
-  if (n > 170) return Wrap(HUGE_VAL);
-  return Wrap(Factorial(static_cast<std::int32_t>(n)));
+  if (n > 170) return HUGE_VAL;
+  return Factorial(static_cast<std::int32_t>(n));
 }
+}  // namespace
 
-TFloat TRealSquareRoot::Evaluate(const TFloat& x) const { return std::sqrt(x); }
+TValue TRealAdd::EvaluateValues(const TValue& a, const TValue& b) const {
+  return Wrap(AddReals(ReadFloat(a), ReadFloat(b)));
+}
+TValue TRealSubtract::EvaluateValues(const TValue& a, const TValue& b) const {
+  return Wrap(SubtractReals(ReadFloat(a), ReadFloat(b)));
+}
+TValue TRealMultiply::EvaluateValues(const TValue& a, const TValue& b) const {
+  return Wrap(MultiplyReals(ReadFloat(a), ReadFloat(b)));
+}
+TValue TRealDivide::EvaluateValues(const TValue& a, const TValue& b) const {
+  return Wrap(DivideReals(ReadFloat(a), ReadFloat(b)));
+}
+TValue TRealPower::EvaluateValues(const TValue& a, const TValue& b) const {
+  return Wrap(PowerReals(ReadFloat(a), ReadFloat(b)));
+}
+TBinaryOperator::TRealKernel TRealAdd::RealKernel() const { return &AddReals; }
+TBinaryOperator::TRealKernel TRealSubtract::RealKernel() const { return &SubtractReals; }
+TBinaryOperator::TRealKernel TRealMultiply::RealKernel() const { return &MultiplyReals; }
+TBinaryOperator::TRealKernel TRealDivide::RealKernel() const { return &DivideReals; }
+TBinaryOperator::TRealKernel TRealPower::RealKernel() const { return &PowerReals; }
 
-TValue TRealAbsolute::EvaluateValue(const TValue& x) const { return Wrap(std::fabs(ReadFloat(x))); }
+TValue TRealMinus::EvaluateValue(const TValue& x) const { return Wrap(NegateReal(ReadFloat(x))); }
+TValue TRealFactorial::EvaluateValue(const TValue& operand) const {
+  return Wrap(FactorialReal(ReadFloat(operand)));
+}
+TValue TRealAbsolute::EvaluateValue(const TValue& x) const {
+  return Wrap(AbsoluteReal(ReadFloat(x)));
+}
+TFloat TRealSquareRoot::Evaluate(const TFloat& x) const { return SquareRootReal(x); }
+TUnaryOperator::TRealKernel TRealMinus::RealKernel() const { return &NegateReal; }
+TUnaryOperator::TRealKernel TRealFactorial::RealKernel() const { return &FactorialReal; }
+TUnaryOperator::TRealKernel TRealAbsolute::RealKernel() const { return &AbsoluteReal; }
+TUnaryOperator::TRealKernel TRealSquareRoot::RealKernel() const { return &SquareRootReal; }
 
 bool TRealIdentically::Evaluate(const TFloat& a, const TFloat& b) const {
   return CompareValues(a, b) == 0;

@@ -15,6 +15,7 @@ namespace engine {
     PTypeInfo DefineOperand2Type() const override;                                        \
     PTypeInfo DefineReturnType() const override;                                          \
     TValue EvaluateValues(const TValue& operand1, const TValue& operand2) const override; \
+    TRealKernel RealKernel() const override;                                              \
     static bool IsRealized() { return true; }                                             \
   };
 #define ZV_REAL_UNARY_OPERATOR(Name, Parent)                    \
@@ -24,6 +25,7 @@ namespace engine {
     PTypeInfo DefineOperandType() const override;               \
     PTypeInfo DefineReturnType() const override;                \
     TValue EvaluateValue(const TValue& operand) const override; \
+    TRealKernel RealKernel() const override;                    \
     static bool IsRealized() { return true; }                   \
   };
 // Classes on a generic kind base: only Evaluate.
@@ -44,7 +46,13 @@ ZV_REAL_UNARY_OPERATOR(TRealMinus, TMinusOperator)
 ZV_REAL_UNARY_OPERATOR(TRealFactorial, TFactorialOperator)
 
 using TRealSquareRootBase = TGenericSquareRootOperator<TFloat, TFloat>;
-ZV_TYPED_OPERATOR(TRealSquareRoot, TRealSquareRootBase, TFloat, const TFloat& x)
+class TRealSquareRoot : public TRealSquareRootBase {
+  ZV_CLASS_DECL(TRealSquareRoot)
+ public:
+  TFloat Evaluate(const TFloat& x) const override;
+  TRealKernel RealKernel() const override;
+  static bool IsRealized() { return true; }
+};
 
 ZV_REAL_UNARY_OPERATOR(TRealAbsolute, TAbsoluteOperator)
 

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/base_utilities.h"
 #include "engine/foundation/class_finder.h"
+#include "engine/foundation/shared_registry.h"
 #include "engine/foundation/utilities.h"
 
 namespace engine {
@@ -84,20 +85,40 @@ UString TVariableSet::Print() const {
   return JoinLines(headerLine, lines);
 }
 
-TAutoVariableSet::TAutoVariableSet() { TAutoVariableSet::UpdateDefault(); }
+namespace {
 
 // Every descendant of TVariableCreator whose class-level IsRealized answers true; the generic
 // bases inherit TVariableCreator's false.
-void TAutoVariableSet::UpdateDefault() {
-  InitializeCreators();
+std::vector<TVariableCreatorClass> DiscoverCreators() {
+  std::vector<TVariableCreatorClass> creators;
   TClassArray classes;
   TClassFinder::FindAllDescendants(TVariableCreator::StaticClass(), classes);
   for (TClass c : classes) {
     const TClassOperation* realized = c->FindOperation(u"IsRealized");
     if (!realized || !realized->Call()) continue;
     if (TVariableCreatorClass reference = TVariableCreator::ClassReference(c))
-      FCreators.push_back(reference);
+      creators.push_back(reference);
   }
+  return creators;
+}
+
+TDiscoveryCache<std::vector<TVariableCreatorClass>>& SharedCreators() {
+  static TDiscoveryCache<std::vector<TVariableCreatorClass>> cache(&DiscoverCreators);
+  return cache;
+}
+
+}  // namespace
+
+void VariableCreatorsStartup() { SharedCreators().Get(); }
+
+void VariableCreatorsShutdown() { SharedCreators().Reset(); }
+
+TAutoVariableSet::TAutoVariableSet() { TAutoVariableSet::UpdateDefault(); }
+
+void TAutoVariableSet::UpdateDefault() {
+  InitializeCreators();
+  const std::shared_ptr<std::vector<TVariableCreatorClass>> creators = SharedCreators().Get();
+  FCreators.insert(FCreators.end(), creators->begin(), creators->end());
 }
 
 }  // namespace engine

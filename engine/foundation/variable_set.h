@@ -51,12 +51,18 @@ class TVariableSet : public TObject {
   std::vector<TVariableCreatorClass> FCreators;
 };
 
-// A set whose creators are every realized variable creator of the program, in class order.
+// A set whose creators are every realized variable creator of the program, in class order
+// (found once and copied).
 class TAutoVariableSet : public TVariableSet {
   ZV_CLASS_DECL(TAutoVariableSet)
  public:
   TAutoVariableSet();
   virtual void UpdateDefault();
 };
+
+// Finds the realized variable creators once (start-up, after every creator is registered) and
+// forgets them (shut-down).
+void VariableCreatorsStartup();
+void VariableCreatorsShutdown();
 
 }  // namespace engine

@@ -64,6 +64,8 @@ class TScalarVariable : public TVariable {
 
   TValue GetValue() const override { return FData; }
   void SetValue(const TValue& value) override { FData = value; }
+  // The stored value in place: it stays at this address while the variable lives.
+  const TValue& StoredValue() const { return FData; }
   // SafeToString of the stored value: "NULL" when empty.
   UString ValueToString() const override;
 

@@ -11,5 +11,8 @@ namespace engine {
 void RegisterProgramClass(TClass c);
 const TClassArray& ProgramClasses();
 void ClearProgramClasses();
+// Changes whenever a class is added or the list is cleared: what was discovered from the list
+// at one version is what discovery would find again at the same version.
+unsigned ProgramClassesVersion();
 
 }  // namespace engine

@@ -69,6 +69,9 @@ class TValue {
     Check(TypeOf<std::vector<T>>::Get());
     return std::any_cast<const std::shared_ptr<std::vector<T>>&>(FData);
   }
+  // The real payload in place, or nullptr when the value holds no TFloat: a read that copies
+  // nothing, for calculations on reals.
+  const TFloat* FloatPointer() const { return std::any_cast<TFloat>(&FData); }
   bool AsBoolean() const { return AsType<bool>(); }
   TFloat AsFloat() const { return AsType<TFloat>(); }
   std::int32_t AsInteger() const { return AsType<std::int32_t>(); }
