@@ -31,6 +31,11 @@ class TFailingDialogs : public TDialogService {
   void ShowException(const QString& message) override { Failure = message; }
   void ShowModal(QDialog&) override { Failure = QStringLiteral("modal window"); }
   QString GetOpenFileName(const QString&) override { return QString(); }
+  QString GetExistingDirectory(const QString&) override { return QString(); }
+  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return QString(); }
+  QString GetSaveFileName(const QString&, const QString&, const QString&) override {
+    return QString();
+  }
   QString Failure;
 };
 
