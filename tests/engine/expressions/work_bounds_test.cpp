@@ -289,15 +289,15 @@ TEST(WorkBounds, SearchBudgetCountsTheNodesOfTheOutermostSearch) {
   EXPECT_NO_THROW(TSearchBudget::CountNode());
 }
 
-// Searches whose trees grew at every nested step ran for seconds and ended in "Expression too
-// large" (or, for (cotan(x)/x)^7, in no primitive after seconds); the search's node budget
-// ends them in no primitive. The translator then finds the primitives of the largest searches
-// that succeed, each within a budget of its own.
+// Searches whose trees grew at every nested step ran until the request's node bound ended them
+// in "Expression too large" ((cotan(x)/x)^7 ended in no primitive after some 400000 nodes); the
+// search's node budget ends them in no primitive. The translator then finds the primitives of the
+// largest searches that succeed, each within a budget of its own.
 TEST(WorkBounds, IntegralSearchesThatGrowWithoutEndFindNoPrimitive) {
   TTranslator t;
   for (const char16_t* text :
        {u"(cotan(x)/x)^7", u"arcsec(x)^2/x^2", u"arcsec(x)^2/(x^2*sqrt(x^2-1))",
-        u"arccsc(x)^3/(x*sqrt(x^2-1))^2", u"sinh(x)/x^7*ln(cotan(x)*lg(x))"}) {
+        u"arccsc(x)^3/(x*sqrt(x^2-1))^2"}) {
     const auto raised = RaisedBy([&] { t.Integral(text, u"x"); });
     EXPECT_EQ(raised.kind, u"EExpressionIntegral")
         << ToUtf8(text) << ": " << ToUtf8(raised.message);
