@@ -6,9 +6,13 @@
 // powers refused before anything is built, and nested rewrites near the depth limit.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <string>
+
 #include "engine/engine_startup.h"
 #include "engine/expressions/translator.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/exceptions.h"
 
 namespace {
 
@@ -74,10 +78,44 @@ void BM_NestedRewrites(benchmark::State& state) {
 BENCHMARK(BM_NestedRewrites);
 
 // The longest searches known that end in no primitive: every pass and nested by-parts
-// steps over the reduction of cotan(x)^7 (a few seconds).
+// steps over the reduction of cotan(x)^7 (a few seconds before the search had a node budget).
 void BM_LongSearchWithoutPrimitive(benchmark::State& state) {
   IntegrateText(state, u"(cotan(x)/x)^7");
 }
 BENCHMARK(BM_LongSearchWithoutPrimitive)->Unit(benchmark::kMillisecond);
+
+// Searches that once ran for seconds: by-parts chains whose ∫v du doubles in size at every
+// step (powers of the inverse secant and cosecant over powers of x and √(x²−1)), and the
+// slowest integrands of the integrator's fuzz sets. Each ends at the search's node budget or
+// before it; the label names the integrand.
+const char16_t* const SlowSearches[] = {
+    u"arcsec(x)^2/(x^2*sqrt(x^2-1))",
+    u"arcsec(x)^3/(x^3*sqrt(x^2-1))",
+    u"arccsc(x)^2/(x^2*sqrt(x^2-1))",
+    u"arccsc(x)^3/(x*sqrt(x^2-1))^2",
+    u"arcsec(x)^2/x^2",
+    u"(((x)*(x))*(a-arctan(x)))*(x)",
+    u"3*((tan(x)+x)^7)",
+    u"((2*(e))/(x-e))/((3*(exp(x)))*((x)^7))+sinh((x)^0.5)+((a)*(2))/(2*(x))",
+    u"((sinh(x))/(((x)^7)*(a)))*(ln(((cotan(x))*(lg(x)))*(abs(a))))",
+    u"2*((((x)/(3))*((-1)*(x)))*(x-(arctan(x))/(a)))",
+    u"(lg(x))*(((1/3)*(cos(x)+x))^7)",
+};
+
+void BM_SlowSearch(benchmark::State& state) {
+  const UString text = SlowSearches[state.range(0)];
+  state.SetLabel(std::string(text.begin(), text.end()));
+  engine::EngineStartup();
+  TTranslator t;
+  t.Add(u"a", 1.3);
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(t.Integral(text, u"x"));
+    } catch (const engine::Exception&) {
+      // no primitive, or a bound of the engine, is an answer too
+    }
+  }
+}
+BENCHMARK(BM_SlowSearch)->DenseRange(0, std::size(SlowSearches) - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

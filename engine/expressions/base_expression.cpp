@@ -72,6 +72,17 @@ PExpression TBaseExpression::Derivative(const UString&) const {
 PExpression TBaseExpression::DirectIntegral(const UString&) const { return nullptr; }
 
 PExpression TBaseExpression::Integrate(const UString& vName) const {
+  TSearchBudget budget(MaxIntegralSearchNodes);
+  if (!budget.Outermost()) return SearchIntegral(vName);
+  // The outermost call of a search: one that reaches the budget has no result.
+  try {
+    return SearchIntegral(vName);
+  } catch (const TSearchBudget::Exhausted&) {
+    return nullptr;
+  }
+}
+
+PExpression TBaseExpression::SearchIntegral(const UString& vName) const {
   const TBaseExpression* t = This();
   if (t == nullptr) t = this;
   if (!t->DependsOn(vName)) {

@@ -85,10 +85,18 @@ class TBaseExpression : public TObject {
   virtual PExpression Derivative(const UString& vName) const;
   // Antiderivative by the node kind's own rule, or null.
   virtual PExpression DirectIntegral(const UString& vName) const;
-  // New tree of an antiderivative, or null when none is found.
+  // New tree of an antiderivative, or null when none is found. The outermost call starts a
+  // search with a budget of MaxIntegralSearchNodes nodes, which every nested call shares: a
+  // search that reaches it answers null (a bound of work, never of time, so that the answer
+  // does not depend on the machine).
   virtual PExpression Integrate(const UString& vName) const;
   // As Integrate, but raises EExpressionIntegral instead of answering null.
   virtual PExpression Integral(const UString& vName) const;
+  // The nodes one integral search may make. The largest primitives found (expansions of a
+  // thousand products, chains of twenty by-parts steps) take some 25000; searches that never
+  // end in a primitive, such as by-parts chains whose ∫v du doubles at every step, reach it
+  // in a fraction of a second.
+  static constexpr std::int64_t MaxIntegralSearchNodes = 150000;
 
   // --- simplification and copies ---
   // Simplifies the subtree in place; never replaces this node.
@@ -153,6 +161,9 @@ class TBaseExpression : public TObject {
   mutable UString FValue;
 
  private:
+  // Integrate within the search under way: the node's own rule, then the integrators.
+  PExpression SearchIntegral(const UString& vName) const;
+
   // A copy's text, not yet written into FValue.
   mutable bool FTextPending = false;
 

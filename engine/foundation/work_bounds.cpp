@@ -50,7 +50,35 @@ TRequestScope::~TRequestScope() {
   }
 }
 
+namespace {
+
+thread_local bool SearchActive = false;
+thread_local std::int64_t SearchNodes = 0;
+thread_local std::int64_t SearchLimit = 0;
+
+}  // namespace
+
+TSearchBudget::TSearchBudget(std::int64_t limit) : FOutermost(!SearchActive) {
+  if (!FOutermost) return;
+  SearchActive = true;
+  SearchNodes = 0;
+  SearchLimit = limit;
+}
+
+TSearchBudget::~TSearchBudget() {
+  if (!FOutermost) return;
+  SearchActive = false;
+  SearchNodes = 0;
+}
+
+std::int64_t TSearchBudget::Used() { return SearchActive ? SearchNodes : 0; }
+
+void TSearchBudget::CountNode() {
+  if (SearchActive && ++SearchNodes > SearchLimit) throw Exhausted{};
+}
+
 void TRequestScope::CountNode() {
+  TSearchBudget::CountNode();
   if (!RequestActive) return;
   if (++RequestNodes > MaxRequestNodes) {
     throw EZovezudi(FormatMsg(MsgTooManyNodes, {IntToStr(MaxRequestNodes)}));

@@ -66,4 +66,33 @@ class TRequestScope {
   std::int64_t FOuter;
 };
 
+// The nodes one search may make, copies and intermediate trees included: the integrator's
+// search tries rule after rule, and each may differentiate, expand or rewrite trees that grow
+// with every nested step. A search with a budget that reaches its end stops at once, wherever
+// it is, and answers "no result": the node beyond the budget raises TSearchBudget::Exhausted,
+// which is no engine exception (no rule that turns an engine error into "no result" and tries
+// something else can catch it), and only the scope that set the budget catches it.
+class TSearchBudget {
+ public:
+  // Raised by the node beyond the budget of the search under way.
+  struct Exhausted {};
+  // Starts a budget of `limit` nodes unless a search is already under way on this thread; an
+  // inner scope joins the outer search and its budget.
+  explicit TSearchBudget(std::int64_t limit);
+  ~TSearchBudget();
+  TSearchBudget(const TSearchBudget&) = delete;
+  TSearchBudget& operator=(const TSearchBudget&) = delete;
+
+  // True for the scope that started the search (the one that must catch Exhausted).
+  bool Outermost() const { return FOutermost; }
+  // Nodes made so far by the search under way on this thread (0 when there is none).
+  static std::int64_t Used();
+  // Counts one node made; raises Exhausted beyond the budget. Nodes made outside every search
+  // are not counted.
+  static void CountNode();
+
+ private:
+  bool FOutermost;
+};
+
 }  // namespace engine

@@ -267,5 +267,49 @@ TEST(WorkBounds, HugeOrdersEndAtZeroOrGoRoundTheirCycle) {
   }
 }
 
+// A search's budget: the node beyond it raises, a nested scope joins the outer search, and
+// nodes made outside every search are not counted.
+TEST(WorkBounds, SearchBudgetCountsTheNodesOfTheOutermostSearch) {
+  {
+    TSearchBudget outer(3);
+    EXPECT_TRUE(outer.Outermost());
+    TSearchBudget::CountNode();
+    {
+      TSearchBudget inner(1000);
+      EXPECT_FALSE(inner.Outermost());
+      TSearchBudget::CountNode();
+      TSearchBudget::CountNode();
+    }
+    EXPECT_EQ(TSearchBudget::Used(), 3);
+    EXPECT_THROW(TSearchBudget::CountNode(), TSearchBudget::Exhausted);
+  }
+  EXPECT_EQ(TSearchBudget::Used(), 0);
+  EXPECT_NO_THROW(TSearchBudget::CountNode());
+  TSearchBudget next(1);
+  EXPECT_NO_THROW(TSearchBudget::CountNode());
+}
+
+// Searches whose trees grew at every nested step ran until the request's node bound ended them
+// in "Expression too large" ((cotan(x)/x)^7 ended in no primitive after some 400000 nodes); the
+// search's node budget ends them in no primitive. The translator then finds the primitives of the
+// largest searches that succeed, each within a budget of its own.
+TEST(WorkBounds, IntegralSearchesThatGrowWithoutEndFindNoPrimitive) {
+  TTranslator t;
+  for (const char16_t* text :
+       {u"(cotan(x)/x)^7", u"arcsec(x)^2/x^2", u"arcsec(x)^2/(x^2*sqrt(x^2-1))",
+        u"arccsc(x)^3/(x*sqrt(x^2-1))^2"}) {
+    const auto raised = RaisedBy([&] { t.Integral(text, u"x"); });
+    EXPECT_EQ(raised.kind, u"EExpressionIntegral")
+        << ToUtf8(text) << ": " << ToUtf8(raised.message);
+  }
+  TPrimitiveCheck check(t);
+  for (const char16_t* text : {u"(x+1)^10*e^x", u"(x^2+1)^10", u"(x^3+2*x+1)^5*cos(x)"}) {
+    SCOPED_TRACE(ToUtf8(text));
+    UString primitive;
+    ASSERT_NO_THROW(primitive = t.Integral(text, u"x"));
+    check.ExpectAgrees(*check.Tree(text), *check.Tree(primitive), 0.7);
+  }
+}
+
 }  // namespace
 }  // namespace engine
