@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/control_sizing.h"
 #include "app/data_tab.h"
 #include "app/data_table_model.h"
 #include "app/main_window.h"
@@ -26,16 +27,6 @@
 namespace quillfer {
 
 namespace {
-
-// A tool button as wide as its design width when there is room, never narrower than its text.
-QPushButton* Button(QWidget* parent, const QString& text, const QString& hint, int width) {
-  auto* b = new QPushButton(text, parent);
-  b->setToolTip(hint);
-  b->setMaximumWidth(width);
-  b->setMinimumWidth(std::min(width, b->fontMetrics().horizontalAdvance(text) + 16));
-  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  return b;
-}
 
 // A tool bar 40 high holding one row of controls that never moves into an overflow menu; the
 // controls go into `strip`.

@@ -327,8 +327,9 @@ class TQuillfer1 : public QMainWindow {
   // link look-ups add to its tree while FRMOPTNS_FLG is set. Null once a window that took it
   // as a child has deleted it.
   QPointer<TShareTab> ShareTab1;
-  // The LAN settings are fields, not options-file fields, which would change that file's
-  // record layout: the pairing password peers must know, and the largest transfer taken.
+  // The LAN settings, read from the user's settings at creation (not the options file, whose
+  // record layout peers and backups rely on): the pairing password peers must know, and the
+  // largest transfer taken.
   QString LAN_PASSWORD = QStringLiteral("0864");
   qint64 LAN_MAXBYTES = 256LL * 1024 * 1024;
   // Where this peer listens and whom discovery asks: the loopback address with free ports and

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/control_sizing.h"
 #include "app/data_tab.h"
 #include "app/equation_names.h"
 #include "app/equation_text.h"
@@ -29,16 +30,6 @@
 namespace quillfer {
 
 namespace {
-
-// A tool-bar button as wide as its design width when there is room, never narrower than its text.
-QPushButton* Button(QWidget* parent, const QString& text, const QString& hint, int width) {
-  auto* b = new QPushButton(text, parent);
-  b->setToolTip(hint);
-  b->setMaximumWidth(width);
-  b->setMinimumWidth(std::min(width, b->fontMetrics().horizontalAdvance(text) + 12));
-  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  return b;
-}
 
 template <typename T>
 T* Place(T* control, int x, int y, int w, int h, const QString& hint = QString()) {

@@ -2,6 +2,7 @@
 // steps of sending and receiving, which the sending and receiving classes do.
 #include <QComboBox>
 #include <QPushButton>
+#include <QSettings>
 
 #include "app/lan_receiving.h"
 #include "app/lan_sending.h"
@@ -13,6 +14,11 @@
 namespace quillfer {
 
 void TQuillfer1::CreateSharing() {
+  // The pairing password and the transfer cap are settings of this user ("LAN/Password",
+  // "LAN/MaxBytes"); without them the defaults of the fields hold.
+  const QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  LAN_PASSWORD = settings.value(QStringLiteral("LAN/Password"), LAN_PASSWORD).toString();
+  LAN_MAXBYTES = settings.value(QStringLiteral("LAN/MaxBytes"), LAN_MAXBYTES).toLongLong();
   TethMangr1 = new TTetheringManager;
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
   ShareTab1 = new TShareTab(*this);

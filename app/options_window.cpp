@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "app/backup_restore.h"
+#include "app/control_sizing.h"
 #include "app/data_folder.h"
 #include "app/equation_tree_item.h"
 #include "app/help_window.h"
@@ -40,15 +41,6 @@ namespace quillfer {
 namespace {
 
 enum TTab { kStyles = 0, kGeneral = 1, kShare = 2, kBackup = 3 };
-
-template <typename T>
-T* Sized(T* control, int pixelSize, const QString& hint = QString()) {
-  QFont font = control->font();
-  font.setPixelSize(pixelSize);
-  control->setFont(font);
-  if (!hint.isEmpty()) control->setToolTip(hint);
-  return control;
-}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/data_cell_text.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -32,29 +33,6 @@ constexpr double kColumnGap = 0.08;      // inches kept free before the next col
 constexpr double kPageEdge = 0.05;       // inches kept free at the page's right edge
 constexpr double kSmallestNumber = 0.6;  // a number too wide shrinks this far before a cut
 constexpr int kLongestField = 38;        // characters of a field an equation line shows
-
-// "###,###,###,###.####" in the user's locale: grouped, at most four decimals; but a zero
-// before the point is kept ("0", "0.5"), so that a zero is not read as a missing value.
-QString PrintNumber(double value) {
-  if (!std::isfinite(value))
-    return std::isnan(value) ? QStringLiteral("NAN")
-                             : (value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
-  const QLocale locale;
-  QString fixed = QString::number(std::fabs(value), 'f', 4);
-  const qsizetype point = fixed.indexOf(QLatin1Char('.'));
-  QString whole = fixed.left(point);
-  QString fraction = fixed.mid(point + 1);
-  while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-  QString grouped;
-  for (qsizetype i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += locale.groupSeparator();
-    grouped += whole[i];
-  }
-  QString result = grouped;
-  if (!fraction.isEmpty()) result += locale.decimalPoint() + fraction;
-  if (value < 0 && result != QLatin1String("0")) result.prepend(QLatin1Char('-'));
-  return result;
-}
 
 // The user's short date with the year written in full.
 QString PrintDate(const QDate& date) {
@@ -227,7 +205,7 @@ void TPrntEqtn1::PrintEquations() {
       const QString created = view.StoredValue(recNo, Header::DateCreated).toString();
       lines << QStringList{name, view.StoredValue(recNo, Header::FileDesc).toString(),
                            view.StoredValue(recNo, Header::Equation).toString(),
-                           total.isNull() ? QString() : PrintNumber(total.toDouble()),
+                           total.isNull() ? QString() : ColumnSumText(total.toDouble()),
                            created.isEmpty() ? QString() : W.SetupDate(created).left(10)};
     }
   }
@@ -319,7 +297,7 @@ QString TPrntEqtn1::DataCellText(const QVector<QVariant>& values, int c) const {
   if (c == FTable.Fields.size() - 1)
     return v.typeId() == QMetaType::QDateTime ? PrintDate(v.toDateTime().date())
                                               : v.toString().left(10);
-  return PrintNumber(v.toDouble());
+  return ColumnSumText(v.toDouble());
 }
 
 void TPrntEqtn1::LayOutDataColumns() {

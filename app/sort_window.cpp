@@ -10,22 +10,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/control_sizing.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
-
-namespace {
-template <typename T>
-T* Sized(T* control, int pixelSize, const QString& hint = QString()) {
-  QFont font = control->font();
-  font.setPixelSize(pixelSize);
-  control->setFont(font);
-  if (!hint.isEmpty()) control->setToolTip(hint);
-  return control;
-}
-}  // namespace
 
 TSortSelct1::TSortSelct1(TQuillfer1& main) : QDialog(&main), Main(main) {
   setWindowTitle(QStringLiteral("Sort"));

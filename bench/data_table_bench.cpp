@@ -3,6 +3,8 @@
 // per second.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "engine/engine_startup.h"
 #include "engine/expressions/translator.h"
 
@@ -26,8 +28,9 @@ void BM_DataTableRows(benchmark::State& state) {
       benchmark::DoNotOptimize(t.Calculate(formula));
     }
   }
-  state.counters["rows/s"] =
-      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+  // Rows per second as the items processed: a column every benchmark reports, so that one run
+  // of them all writes a consistent table.
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kRows);
 }
 BENCHMARK(BM_DataTableRows)->Unit(benchmark::kMillisecond);
 

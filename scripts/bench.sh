@@ -33,7 +33,7 @@ awk -F, '
       if (part[3] == "Engine") label[part[4]] = unquote($column["label"])
       formulas[part[4]] = 1
     }
-    if (name ~ /^BM_DataTableRows/ && ("rows/s" in column)) rows = $column["rows/s"]
+    if (name ~ /^BM_DataTableRows/) rows = $column["items_per_second"]
   }
   END {
     printed = 0

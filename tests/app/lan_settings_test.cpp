@@ -1,0 +1,50 @@
+// The LAN pairing password and the transfer cap are the user's settings; without them the
+// built-in defaults hold.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/main_window.h"
+#include "app_fixture.h"
+
+namespace quillfer {
+namespace {
+
+class LanSettingsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    FDefaultPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FConfig.path());
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDefaultPath);
+  }
+
+ private:
+  QTemporaryDir FConfig;
+  QString FDefaultPath;
+};
+
+TEST_F(LanSettingsTest, WithoutSettingsTheDefaultsHold) {
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(w.LAN_PASSWORD, QStringLiteral("0864"));
+  EXPECT_EQ(w.LAN_MAXBYTES, 256LL * 1024 * 1024);
+}
+
+TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
+  {
+    QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+    settings.setValue(QStringLiteral("LAN/Password"), QStringLiteral("s3cret"));
+    settings.setValue(QStringLiteral("LAN/MaxBytes"), 1024);
+  }
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(w.LAN_PASSWORD, QStringLiteral("s3cret"));
+  EXPECT_EQ(w.LAN_MAXBYTES, 1024);
+}
+
+}  // namespace
+}  // namespace quillfer
