@@ -87,9 +87,11 @@ int TParser::IsClosing(char16_t c, const TSymbolPairList& pairs) {
   return -1;
 }
 
-void TParser::UpdateLevel(char16_t c, const TSymbolPairList& pairs, std::vector<int>& levels,
-                          int& total) {
-  if (levels.size() < pairs.size()) levels.resize(pairs.size(), 0);
+namespace {
+
+// The level of the pair that `c` opens or closes moves by one; `total` follows it, or takes
+// a level that went below zero. Over an array of counters, one per pair.
+void UpdateLevelIn(char16_t c, const TSymbolPairList& pairs, int* levels, int& total) {
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const int d = pairs[i].Counter(c);
     if (d == 0) continue;
@@ -100,6 +102,14 @@ void TParser::UpdateLevel(char16_t c, const TSymbolPairList& pairs, std::vector<
       total += d;
     return;
   }
+}
+
+}  // namespace
+
+void TParser::UpdateLevel(char16_t c, const TSymbolPairList& pairs, std::vector<int>& levels,
+                          int& total) {
+  if (levels.size() < pairs.size()) levels.resize(pairs.size(), 0);
+  UpdateLevelIn(c, pairs, levels.data(), total);
 }
 
 UString TParser::GetSubstring(const UString& value, TPairIndexes indexes) {
@@ -167,20 +177,6 @@ UString TParser::RemoveSurrounders(UString value, TSymbolPair pair, const TSymbo
 // splitting
 
 namespace {
-
-// UpdateLevel over an array of counters, one per pair.
-void UpdateLevelIn(char16_t c, const TSymbolPairList& pairs, int* levels, int& total) {
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const int d = pairs[i].Counter(c);
-    if (d == 0) continue;
-    levels[i] += d;
-    if (levels[i] < 0)
-      total = levels[i];
-    else
-      total += d;
-    return;
-  }
-}
 
 // The general split over a list of bar characters (empty for none). With severalOnly, a text
 // that is one piece gives nullopt instead of a copy of itself.

@@ -12,6 +12,7 @@
 #include "engine/expressions/translator.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "support/primitive_check.h"
+#include "support/random_formula.h"
 
 namespace engine {
 namespace {
@@ -20,9 +21,9 @@ using namespace test_kit;
 
 // Integrand text over functions, sums, products, powers, quotients and constants, nested at
 // most `depth` levels; seeded, so every run meets the same integrands.
-class TIntegrandGenerator {
+class TIntegrandGenerator : TRandomFormulaBase {
  public:
-  explicit TIntegrandGenerator(unsigned seed) : FRandom(seed) {}
+  explicit TIntegrandGenerator(unsigned seed) : TRandomFormulaBase(seed) {}
 
   UString Next(int depth) {
     if (depth <= 0) return Leaf();
@@ -39,24 +40,11 @@ class TIntegrandGenerator {
       return c + u"*" + Bracket(Next(depth - 1));
     }
     const UString left = Next(depth - 1);
-    switch (pick) {
-      case 1:
-        return left + u"+" + Next(depth - 1);
-      case 2:
-        return left + u"-" + Next(depth - 1);
-      case 3:
-      case 4:
-        return Bracket(left) + u"*" + Bracket(Next(depth - 1));
-      case 5:
-        return Bracket(left) + u"/" + Bracket(Next(depth - 1));
-      default:
-        return Bracket(left) + u"^" + Exponent();
-    }
+    return Binary(
+        pick - 1, left, [&] { return Next(depth - 1); }, [&] { return Exponent(); });
   }
 
  private:
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom); }
-  static UString Bracket(const UString& s) { return u"(" + s + u")"; }
   UString Leaf() {
     switch (Pick(6)) {
       case 0:
@@ -86,7 +74,6 @@ class TIntegrandGenerator {
                                       u"abs",  u"sec",  u"cotan", u"lg"};
     return names[Pick(14)];
   }
-  std::mt19937 FRandom;
 };
 
 // Points tried in turn for the numeric check; the first where the check is defined decides.
@@ -198,9 +185,9 @@ TEST(IntegratorFuzz, DivisionByALiteralZeroIsSeen) {
 
 // Sums, products, quotients and powers of exponentials a^(p*x) and e^(p*x), with exponents
 // written so that their coefficients may cancel (p*x+q*x with q = -p).
-class TExponentialGenerator {
+class TExponentialGenerator : TRandomFormulaBase {
  public:
-  explicit TExponentialGenerator(unsigned seed) : FRandom(seed) {}
+  explicit TExponentialGenerator(unsigned seed) : TRandomFormulaBase(seed) {}
 
   UString Next() {
     const UString t1 = Term();
@@ -224,7 +211,6 @@ class TExponentialGenerator {
   }
 
  private:
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom); }
   // -4 to 4; a negative one bracketed, as it follows an operator
   static UString Written(int c) { return c < 0 ? u"(" + IntToStr(c) + u")" : IntToStr(c); }
   UString Exponent() {
@@ -249,7 +235,6 @@ class TExponentialGenerator {
     const UString base = Pick(3) == 0 ? u"e" : Pick(2) == 0 ? u"a" : u"2";
     return base + u"^(" + Exponent() + u")";
   }
-  std::mt19937 FRandom;
 };
 
 // No primitive divides by a literal zero, and every primitive found differentiates back to its

@@ -13,6 +13,7 @@
 #include "engine/foundation/variables.h"
 #include "engine/runtime/exceptions.h"
 #include "support/primitive_check.h"
+#include "support/random_formula.h"
 
 namespace engine {
 namespace {
@@ -22,9 +23,9 @@ using namespace test_kit;
 // Formula text in x and y over sums, products, quotients, powers with number and variable
 // exponents, negations, absolute values, roots and functions, with negative numbers among the
 // leaves; seeded, so every run meets the same formulas.
-class TFormulaGenerator {
+class TFormulaGenerator : TRandomFormulaBase {
  public:
-  explicit TFormulaGenerator(unsigned seed) : FRandom(seed) {}
+  explicit TFormulaGenerator(unsigned seed) : TRandomFormulaBase(seed) {}
 
   UString Next(int depth) {
     if (depth <= 0) return Leaf();
@@ -41,24 +42,11 @@ class TFormulaGenerator {
       return bars ? u"|(" + inner + u")|" : u"(-(" + inner + u"))";
     }
     const UString left = Next(depth - 1);
-    switch (pick) {
-      case 4:
-        return left + u"+" + Next(depth - 1);
-      case 5:
-        return left + u"-" + Next(depth - 1);
-      case 6:
-      case 7:
-        return Bracket(left) + u"*" + Bracket(Next(depth - 1));
-      case 8:
-        return Bracket(left) + u"/" + Bracket(Next(depth - 1));
-      default:
-        return Bracket(left) + u"^" + Exponent();
-    }
+    return Binary(
+        pick - 4, left, [&] { return Next(depth - 1); }, [&] { return Exponent(); });
   }
 
  private:
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom); }
-  static UString Bracket(const UString& s) { return u"(" + s + u")"; }
   UString Leaf() {
     // no literal 0: a symbolic zero factor gives 0 as x/x gives 1, and 0*tanh(x) then loses the
     // sign of a zero the formula divides by
@@ -77,7 +65,6 @@ class TFormulaGenerator {
                                       u"arsinh", u"tanh", u"sqrt", u"abs", u"root{3}"};
     return names[Pick(11)];
   }
-  std::mt19937 FRandom;
 };
 
 // Points of the check: x varies, y stays at a value of its own (negative, so that powers of a
