@@ -217,7 +217,13 @@ ZV_SIMPLE_DERIVATIVE_DEF(TSquareRootDerivative, u"sqrt") {
 ZV_PARAMETRIC_DERIVATIVE_DEF(TNthRootDerivative, u"root") {
   PExpression n = CallOperand(afunction.Parameters(), 0).Copy(true);
   PExpression u = CallOperand(afunction.Arguments(), 0).Copy(true);
-  return DerivativeOfPower(std::move(u), Div(Int(1), std::move(n)), vName);
+  if (n->DependsOn(vName)) return DerivativeOfPower(std::move(u), Div(Int(1), std::move(n)), vName);
+  // d root{n}(u) = u' / (n root{n}(u)^(n - 1)): an odd root of a negative u is real, while the
+  // power u^(1/n - 1) of the power rule is not.
+  PExpression du = u->Derivative(vName);
+  PExpression root = Call(u"root", Cp(n), std::move(u));
+  PExpression exponent = MinusOne(Cp(n));
+  return Div(std::move(du), Prod(std::move(n), Pow(std::move(root), std::move(exponent))));
 }
 
 // d pow{p}(u) = d u^p; the exponent may depend on the variable
