@@ -101,15 +101,21 @@ bool HasConstantExpression(const std::vector<const TBaseExpression*>& factors) {
   return false;
 }
 
-// A product with a number 0 among its factors.
+// A product with a number 0 among its factors and something else than numbers (numbers alone
+// are folded with the sign of their zero).
 bool HasZeroFactor(const TBaseExpression* e) {
   const auto* chain = dynamic_cast<const TProductExpression*>(e);
   if (chain == nullptr) return false;
+  bool zero = false, other = false;
   for (const auto& f : chain->Operands()) {
     TFloat v = 0;
-    if (f && TLiteralExpression::GetRealValue(f.get(), v) && v == 0) return true;
+    if (f && TLiteralExpression::GetRealValue(f.get(), v)) {
+      zero = zero || v == 0;
+    } else {
+      other = true;
+    }
   }
-  return false;
+  return zero && other;
 }
 
 }  // namespace
