@@ -21,7 +21,8 @@ UString RealToText(TFloat x, char16_t decimalSeparator) {
   // Just below the largest real the 15 digits round up beyond it, and the text would no longer
   // read as a number: there the shortest digits that read back to the same real are written.
   TFloat back = 0;
-  if (std::from_chars(buf, res.ptr, back).ec == std::errc::result_out_of_range && std::fabs(x) > 1)
+  if (std::fabs(x) > 1e308 &&
+      std::from_chars(buf, res.ptr, back).ec == std::errc::result_out_of_range)
     res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
   std::string text(buf, res.ptr);
   std::size_t ePos = text.find('e');

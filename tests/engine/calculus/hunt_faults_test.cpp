@@ -148,29 +148,25 @@ struct TLine {
   const char16_t* Message;  // a part of the message
 };
 
-// All loops of one line share one budget of passes: a long loop inside a long loop is refused
-// before the inner one runs.
+// All loops of one line share one budget of passes: each loop books its range when it starts,
+// so a long loop inside a loop is refused before the inner one runs (these lines would
+// otherwise take from seconds to hours).
 TEST(LoopBudget, NestedLoopsShareOneBudget) {
   const UString refused = u"Too many loop passes: more than 1000000 for one command line.";
   const TLine cases[] = {
       {u"FOR{i=1:1000000}(FOR{j=1:1000000}(j))", false, refused.c_str()},
-      {u"FOR{i=1:2}(FOR{j=1:1000000}(j))", false, refused.c_str()},
-      {u"FOR{i=1:1000}(FOR{j=1:999}(j))", true, u"j=999: j=999"},
-      {u"FOR{i=1:1000}(FOR{j=1:1000}(j))", false, refused.c_str()},
-      {u"FOR{i=1:3}(FOR{j=1:2}(j))", true, u"j=2: j=2"},
+      {u"FOR{i=1:2}(FOR{j=1:999999}(j))", false, refused.c_str()},
+      {u"FOR{i=1:500001}(FOR{j=1:500000}(j))", false, refused.c_str()},
+      {u"FOR{i=1:3}(IF{i>1}(FOR{j=1:999998}(j) 0))", false, refused.c_str()},
+      {u"FOR{i=1:3}(FOR{j=1:2}(j))", true, u"i=3: j=1: j=1\rj=2: j=2"},
   };
+  TTranslator t;
   for (const TLine& c : cases) {
     SCOPED_TRACE(Utf8(c.Command));
-    TTranslator t;
     UString msg;
     EXPECT_EQ(t.Run(c.Command, msg), c.Succeeds);
     EXPECT_NE(Utf8(msg).find(Utf8(c.Message)), std::string::npos) << Utf8(msg);
   }
-  // each line has a budget of its own
-  TTranslator t;
-  UString msg;
-  EXPECT_TRUE(t.Run(u"FOR{i=1:600000}(i)", msg));
-  EXPECT_TRUE(t.Run(u"FOR{i=1:600000}(i)", msg));
 }
 
 // Simplified texts calculate to what the given text calculates to.
