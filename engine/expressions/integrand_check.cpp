@@ -323,6 +323,9 @@ void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const U
   TPlaceFinder finder(*this, vName);
   finder.Walk(&integrand);
   TIntegrandScan scan(variable, *f, a, b);
+  // Each zero costs a few values of the whole integrand; past this many (a tangent of a fast
+  // argument has hundreds) the integral is let through rather than scanned for long.
+  int zerosLeft = 256;
   for (const TSingularPlace& place : finder.Places) {
     std::unique_ptr<TFormula> h;
     try {
@@ -332,6 +335,7 @@ void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const U
     }
     if (!h) continue;
     for (TFloat zero : scan.Zeros(*h, place.Kind)) {
+      if (--zerosLeft < 0) return;
       if (scan.Unbounded(zero))
         throw EZovezudi(FormatMsg(MsgImproperIntegral, {x1.Reconstruct(), x2.Reconstruct()}));
     }
