@@ -188,7 +188,7 @@ BENCHMARK(BM_BoundsPrefixSigns)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)
 // A definite integral with its integrand scanned for poles on the interval: one that is
 // refused, one that is answered.
 void BM_BoundsDefiniteIntegralScan(benchmark::State& state) {
-  const UString text = state.range(0) == 0 ? UString(u"1/cos(x)^2") : UString(u"x*sin(x)/(x^2+4)");
+  const UString text = state.range(0) == 0 ? UString(u"1/cos(x)^2") : UString(u"x*sin(x)+1/(x+3)");
   Measure(state,
           [&](TTranslator& t) { benchmark::DoNotOptimize(t.Integral(text, u"x", u"1", u"2")); });
 }
