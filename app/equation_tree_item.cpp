@@ -39,7 +39,10 @@ QFont ItemFont(const TItemAppearance& look) {
 }
 
 QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new QLabel(parent);
+  // Names and texts may have come from another peer: never read as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
   label->setFont(ItemFont(look));
   QPalette palette = label->palette();
   // Inside the tree a label draws with the Text role of the tree's base, elsewhere WindowText.
@@ -49,7 +52,7 @@ QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* par
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   label->setWordWrap(true);
   // A text longer than its part is cut at the item's edge; the whole of it shows on hover.
-  label->setToolTip(text);
+  label->setToolTip(QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
   return label;
 }
 
