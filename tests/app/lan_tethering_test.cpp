@@ -79,6 +79,11 @@ class TetheringTest : public ::testing::Test {
     const int events = a.ProfileEvents;
     a.Manager->PairManager(found[0]);
     ASSERT_TRUE(WaitFor([&] { return a.ProfileEvents > events; }));
+    // The asker holds the pairing once it accepted the other's answer; the other holds it once
+    // it heard so. Tests go on when both do.
+    if (a.Manager->IsPaired(b.Manager->Identifier())) {
+      ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired(a.Manager->Identifier()); }));
+    }
   }
 
   bool Send(TPeer& from, TPeer& to, const QByteArray& bytes, bool* ok = nullptr,
