@@ -1,6 +1,7 @@
 #include "app/equation_names.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
@@ -115,7 +116,13 @@ QString UniqueEquationName(TTableStore& headers, const QString& name) {
   };
   if (!taken(name)) return name;
   for (int k = 1;; ++k) {
-    const QString candidate = name + QStringLiteral("LAN") + QString::number(k);
+    const QString suffix = QStringLiteral("LAN") + QString::number(k);
+    // A long name gives up the end of its base, so that the suffix still fits; a base cut to
+    // end in blanks would end the name in them, so they go too.
+    QString base = name.left(std::max(1, EquationNameLength() - static_cast<int>(suffix.size())));
+    if (base.size() < name.size())
+      while (base.size() > 1 && base.back().isSpace()) base.chop(1);
+    const QString candidate = base + suffix;
     if (!taken(candidate)) return candidate;
   }
 }

@@ -49,7 +49,8 @@ void RequireEquationName(const QString& name);
 // view's cursor.
 
 // `name` when no header of the view bears it, otherwise name + "LAN" + k for the smallest free
-// k = 1, 2, ...
+// k = 1, 2, ...; where that would be longer than an equation name may be, the name is cut at
+// its end to make room for the suffix.
 QString UniqueEquationName(TTableStore& headers, const QString& name);
 
 // Whether a header other than the one whose ID is `id` bears `name`; a null `id` (a record not

@@ -51,7 +51,10 @@ QString ItemStyleSheet(const char* selector, const TItemAppearance& look, bool b
 
 QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* parent,
                   bool bold = false) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new QLabel(parent);
+  // Names and texts may have come from another peer: never read as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
   QFont font = ItemFont(look);
   font.setBold(bold);
   label->setFont(font);
@@ -64,7 +67,7 @@ QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* par
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   label->setWordWrap(true);
   // A text longer than its part is cut at the item's edge; the whole of it shows on hover.
-  label->setToolTip(text);
+  label->setToolTip(QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
   return label;
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTreeWidget>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
@@ -67,8 +69,7 @@ QStringList RecordFiles(const TQuillfer1& w) {
 TLanReceiving::TLanReceiving(TQuillfer1& window)
     : W(window),
       FTransfer(std::make_unique<TTableStore>()),
-      FTransferVariables(std::make_unique<TTableStore>()),
-      FSpare(std::make_unique<TTableStore>()) {}
+      FTransferVariables(std::make_unique<TTableStore>()) {}
 
 TLanReceiving::~TLanReceiving() = default;
 
@@ -106,43 +107,110 @@ QString TLanReceiving::FreshFolder() const {
   return folder + QLatin1Char('/');
 }
 
+QString TLanReceiving::RefusalOfStream(const QString& managerIdentifier, qint64 size) const {
+  for (const TArrival& a : FArrivals)
+    if (a.ManagerIdentifier == managerIdentifier)
+      return QStringLiteral("a transfer from you still waits for an answer");
+  if (HeldBytes() + W.TethMangr1->BytesInFlight() + size > W.LAN_HELDBYTES)
+    return QStringLiteral("the receiver holds too many waiting transfers");
+  return QString();
+}
+
+qint64 TLanReceiving::HeldBytes() const {
+  qint64 held = 0;
+  for (const TArrival& a : FArrivals) held += a.Size;
+  return held;
+}
+
 void TLanReceiving::ResourceReceived(const TRemoteResource& resource) {
-  const QString description = resource.Hint.mid(4);
-  const QString archive = W.RVCD_FPATH + transfer::Archive;
-  QFile::remove(archive);
+  TArrival arrival;
+  arrival.Folder = FreshFolder();
+  arrival.Description = PrintableText(resource.Hint.mid(4));
+  arrival.Sender = PrintableText(resource.SenderProfileText.isEmpty() ? resource.SenderManagerText
+                                                                      : resource.SenderProfileText);
+  arrival.Address = resource.SenderAddress;
+  arrival.ManagerIdentifier = resource.SenderManagerIdentifier;
+  arrival.Size = resource.Size;
+  if (!QDir().mkpath(arrival.Folder))
+    throw EInOutError(QStringLiteral("\"%1\" cannot be created.").arg(arrival.Folder));
+  try {
+    StoreArchive(resource, arrival.Folder + transfer::Archive);
+  } catch (...) {
+    QDir(arrival.Folder).removeRecursively();
+    throw;
+  }
+  FArrivals.push_back(arrival);
+  // The question is asked once the network has let go of the stream; while another question
+  // is open, this arrival waits its turn behind it.
+  if (FArrivals.size() == 1)
+    QTimer::singleShot(0, &W, [this] {
+      if (!FAsking) RunHandler([this] { AnswerArrivals(); });
+    });
+}
+
+void TLanReceiving::AnswerArrivals() {
+  FAsking = true;
+  while (!FArrivals.empty()) {
+    const TArrival arrival = FArrivals.front();
+    const auto done = [&] {
+      QDir(arrival.Folder).removeRecursively();
+      FArrivals.pop_front();
+    };
+    try {
+      Answer(arrival);
+    } catch (...) {
+      done();
+      FAsking = false;
+      // The next in line is asked about once this failure has been shown.
+      if (!FArrivals.empty())
+        QTimer::singleShot(0, &W, [this] {
+          if (!FAsking) RunHandler([this] { AnswerArrivals(); });
+        });
+      throw;
+    }
+    done();
+  }
+  FAsking = false;
+}
+
+void TLanReceiving::Answer(const TArrival& arrival) {
+  // The tables of an earlier transfer are not read again.
   Discard(*FTransfer);
   Discard(*FTransferVariables);
-  for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
-    QFile::remove(W.RVCD_FPATH + name);
-  StoreArchive(resource, archive);
-  const QString sender = resource.SenderProfileText.isEmpty() ? resource.SenderManagerText
-                                                              : resource.SenderProfileText;
-  if (Dialogs().MessageDlg(QStringLiteral("Do You want to Add this Data ") + description +
+  if (Dialogs().MessageDlg(QStringLiteral("Do You want to Add this Data ") + arrival.Description +
                                QStringLiteral(" just Sent ?") + QStringLiteral("\n\nSent by ") +
-                               sender + QStringLiteral(" from ") +
-                               resource.SenderAddress.toString(),
+                               arrival.Sender + QStringLiteral(" from ") +
+                               arrival.Address.toString(),
                            TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
     return;
-  FFolder = FreshFolder();
+  FFolder = arrival.Folder + QStringLiteral("Extracted/");
   TZipLimits limits;
   limits.MaxEntries = kMaxArchiveEntries;
   limits.MaxBytes = kMaxExtractedBytes;
   limits.NameExpected = [](const QString& name) {
     return IsTransferTable(name) || IsDataTableName(name);
   };
-  ExtractZip(archive, FFolder, limits);
+  ExtractZip(arrival.Folder + transfer::Archive, FFolder, limits);
+  if (!QFile::exists(FFolder + transfer::Headers)) {
+    Dialogs().MessageDlg(QStringLiteral("The data sent by ") + arrival.Sender +
+                             QStringLiteral(" holds no equations (it has no ") + transfer::Headers +
+                             QStringLiteral("); nothing was added."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
   try {
-    if (QFile::exists(FFolder + transfer::Headers)) W.MergeReceivedHeaders();
+    W.MergeReceivedHeaders();
   } catch (...) {
     Discard(*FTransfer);
     Discard(*FTransferVariables);
-    QDir(FFolder).removeRecursively();
     throw;
   }
-  // What was not moved (a data table whose name is taken here) stays in the folder.
-  for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
-    QFile::remove(FFolder + name);
-  QDir().rmdir(FFolder);
+  if (FDroppedLinks > 0)
+    Dialogs().MessageDlg(
+        QStringLiteral("%1 received link(s) were not added: each joins an equation that was not "
+                       "sent with the others, or an equation to itself.")
+            .arg(FDroppedLinks),
+        TMsgDlgType::mtInformation, mbOK);
 }
 
 void TLanReceiving::CheckTransfer() {
@@ -159,6 +227,7 @@ void TLanReceiving::CheckTransfer() {
 }
 
 void TLanReceiving::MergeReceivedHeaders() {
+  FDroppedLinks = 0;
   CheckTransfer();
   FNewNames.clear();
   FMovedTables.clear();
@@ -253,18 +322,16 @@ void TLanReceiving::MergeReceivedVariables(const QString& oldName, const QString
 
 void TLanReceiving::MoveReceivedDataTable(const QString& source, const QString& destination) {
   if (!QFile::exists(source) || QFile::exists(destination)) return;
-  FSpare->Close();
-  FSpare->SetFileName(source);
-  FSpare->Open();
-  if (!IsDataTableLayout(FSpare->FieldDefs())) {
-    Discard(*FSpare);
-    throw EDatabaseError(QStringLiteral("\"%1\" is not a data table.").arg(source));
-  }
-  FSpare->SaveToFile(destination);
+  // The received file is read through once, holding one record at a time, and then copied as
+  // it is: a table from someone else is never held in memory whole.
+  CheckTableFile(source, [&](const QVector<TFieldDef>& fields) {
+    if (!IsDataTableLayout(fields))
+      throw EDatabaseError(QStringLiteral("\"%1\" is not a data table.").arg(source));
+  });
+  if (!QFile::copy(source, destination))
+    throw EInOutError(QStringLiteral("\"%1\" cannot be written.").arg(destination));
   FMovedTables.append(destination);
-  // Closed without writing the received file back.
-  Discard(*FSpare);
-  if (QFile::exists(destination)) QFile::remove(source);
+  QFile::remove(source);
 }
 
 void TLanReceiving::MergeReceivedLinks() {
@@ -278,15 +345,21 @@ void TLanReceiving::MergeReceivedLinks() {
   if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
   TTableStore& links = *W.ClientDataSet3;
   links.SetFilter(QString());
-  // The ID of the stored equation a received name stands for; 0 when there is none.
+  // The ID under which an equation of this transfer was stored; 0 for any other name, so that
+  // a received link never joins equations of this peer's own.
   const auto idOf = [&](const QString& received) -> qint64 {
-    const QString name = FNewNames.value(received, received);
-    return view.Locate(Header::FileName, {name}) ? view.AsInteger(Header::ID) : 0;
+    const auto stored = FNewNames.constFind(received);
+    if (stored == FNewNames.constEnd()) return 0;
+    return view.Locate(Header::FileName, {*stored}) ? view.AsInteger(Header::ID) : 0;
   };
+  FDroppedLinks = 0;
   for (FTransfer->First(); !FTransfer->Eof(); FTransfer->Next()) {
     const qint64 primary = idOf(FTransfer->AsString(transfer::PrimaryName));
     const qint64 secondary = idOf(FTransfer->AsString(transfer::SecondaryName));
-    if (primary == 0 || secondary == 0 || primary == secondary) continue;
+    if (primary == 0 || secondary == 0 || primary == secondary) {
+      ++FDroppedLinks;
+      continue;
+    }
     const QVariant field = FTransfer->Value(Links::ComFieldNam);
     if (links.Locate(QStringLiteral("PrimaryID;SecondaryID;ComFieldNam"),
                      {primary, secondary, field}))
@@ -311,7 +384,6 @@ void TLanReceiving::MergeReceivedLinks() {
 void TLanReceiving::RollBack() {
   Discard(*FTransfer);
   Discard(*FTransferVariables);
-  Discard(*FSpare);
   // Closing writes what the merge changed; the bytes from before it go back over that.
   for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2, W.ClientDataSet2b,
                          W.ClientDataSet3}) {

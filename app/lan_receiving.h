@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <memory>
 
 namespace quillfer {
@@ -26,7 +28,14 @@ class TLanReceiving {
   static constexpr int kMaxArchiveEntries = 3 + 10000;
   static constexpr qint64 kMaxExtractedBytes = 1024LL * 1024 * 1024;
 
+  // Stores the arrival and asks about it once no other question is open; arrivals wait their
+  // turn in the order they came.
   void ResourceReceived(const TRemoteResource& resource);
+  // Why a stream of `size` bytes from that manager is not taken now; empty when it is: one
+  // transfer per peer waits at a time, and all that wait together stay within LAN_HELDBYTES.
+  QString RefusalOfStream(const QString& managerIdentifier, qint64 size) const;
+  // The bytes of the transfers that wait for an answer or are being merged.
+  qint64 HeldBytes() const;
   // Merges the transfer extracted into ReceivedFolder().
   void MergeReceivedHeaders();
   void MergeReceivedVariables(const QString& oldName, const QString& newName, qint64 newID);
@@ -37,8 +46,22 @@ class TLanReceiving {
   QString ReceivedFolder() const { return FFolder; }
 
  private:
+  // One transfer that arrived: its own folder, holding the archive and, once the user said Yes,
+  // the extracted files; the folder goes when the transfer is merged, refused or fails.
+  struct TArrival {
+    QString Folder;
+    QString Description;  // the stream description from its fifth character, made printable
+    QString Sender;       // the sender's profile text, made printable
+    QHostAddress Address;
+    QString ManagerIdentifier;
+    qint64 Size = 0;
+  };
+
   void StoreArchive(const TRemoteResource& resource, const QString& path);
   QString FreshFolder() const;
+  // Asks about the waiting arrivals in turn until none is left.
+  void AnswerArrivals();
+  void Answer(const TArrival& arrival);
   // Checks everything that can be checked before anything is written: the transfer tables'
   // layouts and the received names.
   void CheckTransfer();
@@ -47,10 +70,12 @@ class TLanReceiving {
 
   TQuillfer1& W;
   QString FFolder;
+  std::deque<TArrival> FArrivals;  // the first is being asked about while FAsking
+  bool FAsking = false;
+  int FDroppedLinks = 0;  // received links of the last merge that joined no two of its equations
   std::unique_ptr<TTableStore> FTransfer;           // the transfer table being read
   std::unique_ptr<TTableStore> FTransferVariables;  // Transfer2.cds, read per equation
   QString FGroupFilter;                             // the header table's filter before the merge
-  std::unique_ptr<TTableStore> FSpare;              // carries a received data table to its place
   QHash<QString, QString> FNewNames;                // received name -> stored name, this merge
   QStringList FMovedTables;              // data tables put into the data folder, this merge
   QHash<QString, QByteArray> FSnapshot;  // record file -> its bytes before the merge

@@ -329,9 +329,10 @@ class TQuillfer1 : public QMainWindow {
   QPointer<TShareTab> ShareTab1;
   // The LAN settings, read from the user's settings at creation (not the options file, whose
   // record layout peers and backups rely on): the pairing password peers must know, and the
-  // largest transfer taken.
+  // largest transfer taken, and the most that the transfers waiting for an answer together hold.
   QString LAN_PASSWORD = QStringLiteral("0864");
   qint64 LAN_MAXBYTES = 256LL * 1024 * 1024;
+  qint64 LAN_HELDBYTES = 1024LL * 1024 * 1024;
   // Where this peer listens and whom discovery asks: the loopback address with free ports and
   // no one to ask, until the program's start-up names the network.
   TLanEndpoint LAN_ENDPOINT;

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
+#include <memory>
 
 #include "app/lan_receiving.h"
 #include "app/lan_sending.h"
@@ -39,6 +41,37 @@ void TQuillfer1::CreateSharing() {
     if (!ok)
       Dialogs().ShowException(QStringLiteral("The Equations could not be sent: ") + reason + '.');
   });
+  TethMangr1->OnStreamAnnounced = [this](const QString& managerIdentifier, qint64 size) {
+    return FLanReceiving->RefusalOfStream(managerIdentifier, size);
+  };
+  // Wrong passwords are told on both sides; the messages wait for the network's handler to
+  // end, and one stays open at a time, so that a peer that keeps guessing cannot pile them up.
+  const auto warning = std::make_shared<bool>(false);
+  const auto warn = [this, warning](const QString& text) {
+    if (*warning) return;
+    *warning = true;
+    QTimer::singleShot(0, this, [text, warning] {
+      Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+      *warning = false;
+    });
+  };
+  connect(TethMangr1, &TTetheringManager::PairingRefused, this,
+          [warn](const TTetheringManagerInfo& manager, const QString& reason) {
+            warn(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
+                     .arg(manager.Address.toString(), reason));
+          });
+  connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
+          [warn](const QHostAddress& address, int failures, qint64 pauseMs) {
+            QString text = QStringLiteral(
+                               "A LAN User at %1 gave a wrong password when pairing "
+                               "(%2 in a row).")
+                               .arg(address.toString())
+                               .arg(failures);
+            if (pauseMs > 0)
+              text += QStringLiteral(" Pairing from there is refused for %1 seconds.")
+                          .arg((pauseMs + 999) / 1000);
+            warn(text);
+          });
   connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
           [this](const TRemoteResource& resource) {
             RunHandler([&] { TetheringAppProfile1ResourceReceived(resource); });

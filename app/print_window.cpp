@@ -102,6 +102,7 @@ void TPrntEqtn1::CreateControls() {
   CMBFILE = new QComboBox(toolBar);
   CMBFILE->setGeometry(21, 8, 178, 22);
   Label3 = new QLabel(toolBar);
+  Label3->setTextFormat(Qt::PlainText);  // an equation's text, perhaps from another peer
   Label3->setGeometry(207, 8, 226, 24);
   SetPixelFont(Label3, 14);
   StrGrid1 = new QTableWidget(TabItem2);

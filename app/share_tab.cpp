@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,31 +19,38 @@ namespace quillfer {
 namespace {
 
 constexpr int kItemHeight = 40;
+constexpr int DescriptionRole = TShareTab::TagStringRole + 1;
+constexpr int EquationRole = TShareTab::TagStringRole + 2;
 
-// The three labels of a share item: name, description and formula side by side.
-QWidget* ItemLabels(const TQuillfer1& w, const QString& name, const QString& description,
-                    const QString& formula) {
-  auto* box = new QWidget;
-  // Clicks go through to the item, so that its check box can be ticked.
-  box->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QFont font(w.FONT_NAME);
-  font.setPixelSize(std::max(1, w.FONT_SIZE));
-  const struct {
-    int X, Width;
-    const QString& Text;
-  } parts[] = {{50, 70, name}, {140, 200, description}, {340, 200, formula}};
-  for (const auto& part : parts) {
-    auto* label = new QLabel(part.Text, box);
-    label->setGeometry(part.X, 8, part.Width, kItemHeight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setFont(font);
-    label->setStyleSheet(
-        QStringLiteral("color: #%1;").arg(w.FONT_COLOR & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
+// Paints a share item: the item's own check box, then its name, description and formula side
+// by side as plain text. Painted rather than laid over the row as widgets: a widget over the
+// row would take the clicks and key presses that tick the box.
+class TShareItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const struct {
+      int X, Width, Role;
+    } parts[] = {
+        {50, 70, TShareTab::TagStringRole}, {140, 200, DescriptionRole}, {340, 200, EquationRole}};
+    painter->save();
+    painter->setFont(index.data(Qt::FontRole).value<QFont>());
+    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    for (const auto& part : parts) {
+      const QRect box(option.rect.left() + part.X, option.rect.top() + 8, part.Width, kItemHeight);
+      painter->drawText(box, Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap,
+                        index.data(part.Role).toString());
+    }
+    painter->restore();
   }
-  box->setMinimumHeight(kItemHeight + 8);
-  return box;
-}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(560, kItemHeight + 8);
+  }
+};
 
 }  // namespace
 
@@ -71,6 +80,7 @@ TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(w
   TreeView1 = new QTreeWidget(this);
   TreeView1->setHeaderHidden(true);
   TreeView1->setToolTip(QStringLiteral("Select Equations to Send over the Local Area Network"));
+  TreeView1->setItemDelegate(new TShareItemDelegate(TreeView1));
   layout->addWidget(TreeView1, 1);
 
   connect(ConnectBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::ConnectBtnClick));
@@ -111,7 +121,12 @@ void TShareTab::AddToTreeView(const QString& WrkName, const QString& WrkDescrptn
   item->setData(0, TagStringRole, WrkName);
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
   item->setCheckState(0, Qt::Unchecked);
-  item->setSizeHint(0, QSize(560, kItemHeight + 8));
+  item->setData(0, DescriptionRole, WrkDescrptn);
+  item->setData(0, EquationRole, WrkEqtn);
+  QFont font(W.FONT_NAME);
+  font.setPixelSize(std::max(1, W.FONT_SIZE));
+  item->setData(0, Qt::FontRole, font);
+  item->setData(0, Qt::ForegroundRole, QColor::fromRgb(W.FONT_COLOR & 0xFFFFFFu));
   if (WrkLevel == 0) {
     TreeView1->addTopLevelItem(item);
   } else if (QTreeWidgetItem* parent = TreeView1->topLevelItem(WrkIndex)) {
@@ -122,7 +137,6 @@ void TShareTab::AddToTreeView(const QString& WrkName, const QString& WrkDescrptn
     SKIP_FLG = skip;
     return;
   }
-  TreeView1->setItemWidget(item, 0, ItemLabels(W, WrkName, WrkDescrptn, WrkEqtn));
   SKIP_FLG = skip;
 }
 

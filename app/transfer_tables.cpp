@@ -21,13 +21,12 @@ void OpenTransfer(TTableStore& table, const QString& path, const QVector<TFieldD
   if (!QFile::exists(path)) {
     table.CreateDataSet();
   } else {
-    table.Open();
-    if (!SameLayout(table.FieldDefs(), layout)) {
-      // Nothing was changed, so closing writes nothing.
-      table.Close();
-      throw EDatabaseError(
-          QStringLiteral("\"%1\" does not have the layout of a transfer table.").arg(path));
-    }
+    // A file of another layout is refused before any of its records is read.
+    table.Open([&](const QVector<TFieldDef>& fields) {
+      if (!SameLayout(fields, layout))
+        throw EDatabaseError(
+            QStringLiteral("\"%1\" does not have the layout of a transfer table.").arg(path));
+    });
   }
   table.SetIndexFieldNames(index);
 }

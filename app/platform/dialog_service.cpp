@@ -14,6 +14,8 @@ class TWidgetDialogService final : public TDialogService {
   TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
+    // Messages quote names and texts from files and from other peers: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (type) {
       case TMsgDlgType::mtWarning:
@@ -53,6 +55,7 @@ class TWidgetDialogService final : public TDialogService {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setIcon(QMessageBox::Critical);
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.exec();
   }

@@ -62,7 +62,10 @@ void WriteValue(QDataStream& out, TFieldType t, const QVariant& v) {
 
 }  // namespace
 
-TTableFileContent ReadTableFile(const QString& fileName) {
+namespace {
+
+// Reads the file; each record goes to `keep` as it is read, or nowhere when `keep` is empty.
+TTableFileContent ReadRecords(const QString& fileName, const TLayoutCheck& checkLayout, bool keep) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EDatabaseError(
@@ -101,6 +104,10 @@ TTableFileContent ReadTableFile(const QString& fileName) {
   in >> content.NextAutoInc >> rowCount;
   if (in.status() != QDataStream::Ok || content.NextAutoInc < 1 || rowCount < 0)
     throw bad(QStringLiteral("bad header"));
+  if (checkLayout) checkLayout(content.FieldDefs);
+  // Every field of a record takes at least its presence byte.
+  if (static_cast<qint64>(rowCount) * fieldCount > file.size() - file.pos())
+    throw bad(QStringLiteral("it declares more records than it holds"));
 
   for (qint32 r = 0; r < rowCount; ++r) {
     QVector<QVariant> values(fieldCount);
@@ -112,9 +119,20 @@ TTableFileContent ReadTableFile(const QString& fileName) {
       values[f] = ReadValue(in, content.FieldDefs[f].DataType);
       if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
     }
-    content.Rows.push_back(std::move(values));
+    if (keep) content.Rows.push_back(std::move(values));
   }
+  if (!in.atEnd()) throw bad(QStringLiteral("it holds more than its records"));
   return content;
+}
+
+}  // namespace
+
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
+  return ReadRecords(fileName, checkLayout, true);
+}
+
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
+  return ReadRecords(fileName, checkLayout, false).FieldDefs;
 }
 
 void WriteTableFile(const QString& fileName, const TTableFileContent& content) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 #include "app/platform/table_fields.h"
@@ -24,9 +25,19 @@ struct TTableFileContent {
   std::vector<QVector<QVariant>> Rows;
 };
 
+// Raises when a table's field definitions are not the ones its reader expects.
+using TLayoutCheck = std::function<void(const QVector<TFieldDef>&)>;
+
 // Reads a whole table file; raises EDatabaseError naming the file when it cannot be opened or
-// is not a table file of this version.
-TTableFileContent ReadTableFile(const QString& fileName);
+// is not a table file of this version. A file that comes from someone else is read no further
+// than its bytes allow: the layout is checked (when a check is given) and the declared record
+// count is checked against the bytes left before any record is read, and the records are kept
+// as they are read, never reserved ahead.
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
+
+// Reads the file as ReadTableFile does, keeping none of its records: whether a file from
+// someone else is a whole table file, in the memory of one record. Gives its field definitions.
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
 
 // Writes the table to a temporary file that replaces fileName only when complete; raises
 // EInOutError when the file cannot be created or written.

@@ -91,11 +91,11 @@ void TTableStore::StartBrowsing() {
   emit RecordChanged();
 }
 
-void TTableStore::Open() {
+void TTableStore::Open(const TLayoutCheck& checkLayout) {
   if (Active()) return;
   if (FFileName.isEmpty())
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
-  TTableFileContent content = ReadTableFile(FFileName);
+  TTableFileContent content = ReadTableFile(FFileName, checkLayout);
   std::vector<TRow> rows;
   quint64 key = 1;
   for (QVector<QVariant>& values : content.Rows) rows.push_back(TRow{key++, std::move(values)});

@@ -37,8 +37,9 @@ class TTableStore : public QObject {
   void SetFileName(const QString& fileName) { FFileName = fileName; }
   // An empty open table made from the field definitions; it writes its file when closed.
   void CreateDataSet();
-  // Loads the file named by FileName; nothing happens when the table is already open.
-  void Open();
+  // Loads the file named by FileName; nothing happens when the table is already open. A check
+  // of the layout runs before any record is read; what it raises leaves the table closed.
+  void Open(const TLayoutCheck& checkLayout = {});
   // Drops an unposted record; writes the file when the table has changes or its file is missing.
   void Close();
   bool Active() const { return FState != TDataSetState::dsInactive; }

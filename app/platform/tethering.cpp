@@ -1,6 +1,7 @@
 #include "app/platform/tethering.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,17 +68,17 @@ TTetheringManagerInfo ManagerOf(const QJsonObject& message, const QHostAddress& 
   TTetheringManagerInfo info;
   info.ManagerIdentifier = m.value("id").toString();
   info.ManagerText = m.value("text").toString();
-  info.DiscoveryPort = static_cast<quint16>(m.value("discoveryPort").toInt());
+  info.NoticePort = static_cast<quint16>(m.value("noticePort").toInt());
   info.StreamPort = static_cast<quint16>(m.value("streamPort").toInt());
   info.Address = Normal(address);
   return info;
 }
 
-QJsonObject ManagerMessage(const QString& id, const QString& text, quint16 discoveryPort,
+QJsonObject ManagerMessage(const QString& id, const QString& text, quint16 noticePort,
                            quint16 streamPort) {
   return QJsonObject{{"id", id},
                      {"text", text},
-                     {"discoveryPort", static_cast<int>(discoveryPort)},
+                     {"noticePort", static_cast<int>(noticePort)},
                      {"streamPort", static_cast<int>(streamPort)}};
 }
 
@@ -91,13 +92,26 @@ QByteArray Datagram(const QJsonObject& message) {
   return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
+constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
+
 }  // namespace
+
+QString PrintableText(const QString& text, int maxLength) {
+  QString shown = text.left(maxLength);
+  for (QChar& c : shown)
+    if (!c.isPrint() || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      c = QLatin1Char(' ');
+  return shown;
+}
 
 struct TTetheringManager::TPaired {
   TTetheringManagerInfo Info;
   QList<TTetheringProfileInfo> Profiles;
-  QByteArray SendToken;    // shown when this manager sends to the paired one
-  QByteArray AcceptToken;  // what the paired one shows when it sends here
+  QByteArray SendToken;  // shown when this manager sends to the paired one
+  // What the paired one may show when it sends here: the tokens of its latest pairings, since
+  // two copies that find each other at once pair twice, each side keeping the pairing that
+  // ended last for it.
+  QList<QByteArray> AcceptTokens;
 };
 
 // One TCP conversation: length-framed JSON messages, and raw bytes where a stream follows.
@@ -245,12 +259,20 @@ void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
                         .arg(endpoint.DiscoveryPort)
                         .arg(error));
   }
+  // The discovery port may be shared by several copies on one machine, and a datagram sent to
+  // a shared port reaches only one of them: answers and notices go to a port of this copy's
+  // own instead.
+  FNotices = new QUdpSocket(this);
+  FNotices->setProxy(QNetworkProxy::NoProxy);
   FServer = new QTcpServer(this);
   FServer->setProxy(QNetworkProxy::NoProxy);
-  if (!FServer->listen(endpoint.Address, endpoint.StreamPort)) {
-    const QString error = FServer->errorString();
+  const bool noticesBound = FNotices->bind(endpoint.Address, 0);
+  if (!noticesBound || !FServer->listen(endpoint.Address, endpoint.StreamPort)) {
+    const QString error = noticesBound ? FServer->errorString() : FNotices->errorString();
     delete FServer;
     FServer = nullptr;
+    delete FNotices;
+    FNotices = nullptr;
     delete FUdp;
     FUdp = nullptr;
     throw ELanError(QStringLiteral("Cannot accept LAN peers on %1 port %2: %3")
@@ -258,7 +280,8 @@ void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
                         .arg(endpoint.StreamPort)
                         .arg(error));
   }
-  connect(FUdp, &QUdpSocket::readyRead, this, &TTetheringManager::ReadDatagrams);
+  connect(FUdp, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FUdp); });
+  connect(FNotices, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FNotices); });
   connect(FServer, &QTcpServer::newConnection, this, &TTetheringManager::AcceptConnection);
   FEnabled = true;
 }
@@ -268,20 +291,24 @@ void TTetheringManager::Disable() {
   for (const auto& paired : FPaired) {
     const QJsonObject notice{
         {"type", "shutdown"}, {"id", FIdentifier}, {"token", Hex(paired->SendToken)}};
-    FUdp->writeDatagram(Datagram(notice), paired->Info.Address, paired->Info.DiscoveryPort);
+    FNotices->writeDatagram(Datagram(notice), paired->Info.Address, paired->Info.NoticePort);
   }
-  FUdp->flush();
+  FNotices->flush();
   FPaired.clear();
   FRemoteManagers.clear();
   FDiscoveryTimer->stop();
+  FDiscovering = false;
   delete FUdp;
   FUdp = nullptr;
+  delete FNotices;
+  FNotices = nullptr;
   delete FServer;
   FServer = nullptr;
   FEnabled = false;
 }
 
 quint16 TTetheringManager::DiscoveryPort() const { return FUdp ? FUdp->localPort() : 0; }
+quint16 TTetheringManager::NoticePort() const { return FNotices ? FNotices->localPort() : 0; }
 quint16 TTetheringManager::StreamPort() const { return FServer ? FServer->serverPort() : 0; }
 
 QByteArray TTetheringManager::ProofOf(const QByteArray& nonce, const QString& password) const {
@@ -299,30 +326,38 @@ void TTetheringManager::DiscoverManagers() {
   FRemoteManagers.clear();
   const QJsonObject request{
       {"type", "discover"},
-      {"manager", ManagerMessage(FIdentifier, Text, DiscoveryPort(), StreamPort())}};
+      {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())}};
   for (const auto& [address, port] : FEndpoint.DiscoveryTargets)
-    FUdp->writeDatagram(Datagram(request), address, port);
+    FNotices->writeDatagram(Datagram(request), address, port);
+  FDiscovering = true;
   FDiscoveryTimer->start(FEndpoint.DiscoveryTimeoutMs);
 }
 
-void TTetheringManager::EndDiscovery() { emit EndManagersDiscovery(FRemoteManagers); }
+void TTetheringManager::EndDiscovery() {
+  // Answers that came in time but wait unread count too.
+  ReadDatagrams(FNotices);
+  FDiscovering = false;
+  emit EndManagersDiscovery(FRemoteManagers);
+}
 
-void TTetheringManager::ReadDatagrams() {
-  while (FUdp && FUdp->hasPendingDatagrams()) {
-    const QNetworkDatagram datagram = FUdp->receiveDatagram(kMaxMessageBytes);
+void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
+  // Requests come to the discovery port; answers and notices to this manager's own port.
+  const bool own = socket == FNotices;
+  while (socket && socket->hasPendingDatagrams()) {
+    const QNetworkDatagram datagram = socket->receiveDatagram(kMaxMessageBytes);
     const QJsonDocument doc = QJsonDocument::fromJson(datagram.data());
     if (!doc.isObject()) continue;
     const QJsonObject message = doc.object();
     const QString type = message.value("type").toString();
     const QHostAddress sender = Normal(datagram.senderAddress());
-    if (type == "discover") {
+    if (type == "discover" && !own) {
       if (message.value("manager").toObject().value("id").toString() == FIdentifier) continue;
       const QJsonObject answer{
           {"type", "manager"},
-          {"manager", ManagerMessage(FIdentifier, Text, DiscoveryPort(), StreamPort())}};
+          {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())}};
       FUdp->writeDatagram(Datagram(answer), datagram.senderAddress(),
                           static_cast<quint16>(datagram.senderPort()));
-    } else if (type == "manager" && FDiscoveryTimer->isActive()) {
+    } else if (type == "manager" && own && FDiscovering) {
       const TTetheringManagerInfo info = ManagerOf(message, sender);
       if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FIdentifier) continue;
       bool known = false;
@@ -332,12 +367,12 @@ void TTetheringManager::ReadDatagrams() {
           known = true;
         }
       if (!known) FRemoteManagers.append(info);
-    } else if (type == "shutdown") {
+    } else if (type == "shutdown" && own) {
       // Only a paired manager, from its own address and with its token, takes itself away.
       const QString id = message.value("id").toString();
       TPaired* paired = FindPaired(id);
       if (!paired || paired->Info.Address != sender ||
-          FromHex(message.value("token")) != paired->AcceptToken)
+          !paired->AcceptTokens.contains(FromHex(message.value("token"))))
         continue;
       FPaired.removeIf([&](const auto& p) { return p.get() == paired; });
       FRemoteManagers.removeIf(
@@ -372,13 +407,16 @@ QList<TTetheringProfileInfo> TTetheringManager::RemoteProfiles() const {
 void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
                                   const QList<TTetheringProfileInfo>& profiles,
                                   const QByteArray& sendToken, const QByteArray& acceptToken) {
+  auto paired = std::make_shared<TPaired>();
+  if (const TPaired* before = FindPaired(info.ManagerIdentifier))
+    paired->AcceptTokens =
+        before->AcceptTokens.mid(std::max<qsizetype>(0, before->AcceptTokens.size() - 3));
   FPaired.removeIf(
       [&](const auto& p) { return p->Info.ManagerIdentifier == info.ManagerIdentifier; });
-  auto paired = std::make_shared<TPaired>();
   paired->Info = info;
   paired->Profiles = profiles;
   paired->SendToken = sendToken;
-  paired->AcceptToken = acceptToken;
+  paired->AcceptTokens.append(acceptToken);
   FPaired.append(paired);
   bool known = false;
   for (const TTetheringManagerInfo& m : FRemoteManagers)
@@ -412,7 +450,7 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
   connect(session->Socket, &QTcpSocket::connected, session, [=, this] {
     QJsonObject hello = OwnProfilesMessage(FProfiles);
     hello.insert("type", "pair");
-    hello.insert("manager", ManagerMessage(FIdentifier, Text, DiscoveryPort(), StreamPort()));
+    hello.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
     hello.insert("nonce", Hex(nonce));
     session->Send(hello);
   });
@@ -431,7 +469,8 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
       TTetheringManagerInfo info = ManagerOf(message, session->Socket->peerAddress());
       if (info.ManagerIdentifier != manager.ManagerIdentifier ||
           FromHex(message.value("proof")) != ProofOf(nonce, Password)) {
-        session->Send({{"type", "refused"}});
+        session->Send({{"type", "refused"}, {"reason", "wrong password"}});
+        emit PairingRefused(manager, QStringLiteral("it gave a wrong password"));
       } else {
         AddPaired(info, ProfilesOf(message, info.ManagerIdentifier),
                   FromHex(message.value("token")), acceptToken);
@@ -439,6 +478,8 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
       }
       end();
     } else {
+      if (type == "refused")
+        emit PairingRefused(manager, PrintableText(message.value("reason").toString()));
       end();
     }
   };
@@ -462,6 +503,13 @@ void TTetheringManager::AcceptConnection() {
       // Pairing, answering side: challenge, check the answer, answer the asker's nonce, and
       // keep the pairing once the asker accepted our answer.
       const TTetheringManagerInfo remote = ManagerOf(message, session->Socket->peerAddress());
+      if (const qint64 pause = PairingPauseLeftMs(remote.Address); pause > 0) {
+        session->Send({{"type", "refused"},
+                       {"reason", QStringLiteral("too many wrong passwords; try again in %1 s")
+                                      .arg((pause + 999) / 1000)}});
+        session->Finish();
+        return;
+      }
       const QList<TTetheringProfileInfo> profiles = ProfilesOf(message, remote.ManagerIdentifier);
       const QByteArray theirNonce = FromHex(message.value("nonce"));
       const QByteArray ourNonce = RandomBytes();
@@ -469,18 +517,25 @@ void TTetheringManager::AcceptConnection() {
       session->OnMessage = [=, this](const QJsonObject& reply) {
         const QString step = reply.value("type").toString();
         if (step == "answer") {
-          if (FromHex(reply.value("proof")) != ProofOf(ourNonce, Password) ||
-              remote.ManagerIdentifier.isEmpty() || remote.ManagerIdentifier == FIdentifier) {
+          if (FromHex(reply.value("proof")) != ProofOf(ourNonce, Password)) {
+            session->Send({{"type", "refused"}, {"reason", "wrong password"}});
+            session->Finish();
+            const int failures = FFailures.value(Normal(remote.Address).toString()).Count + 1;
+            const qint64 pause = CountWrongPassword(remote.Address);
+            emit WrongPasswordGiven(remote.Address, failures, pause);
+            return;
+          }
+          if (remote.ManagerIdentifier.isEmpty() || remote.ManagerIdentifier == FIdentifier) {
             session->Send({{"type", "refused"}});
             session->Finish();
             return;
           }
+          FFailures.remove(Normal(remote.Address).toString());
           const QByteArray sendToken = FromHex(reply.value("token"));
           const QByteArray acceptToken = RandomBytes();
           QJsonObject paired = OwnProfilesMessage(FProfiles);
           paired.insert("type", "paired");
-          paired.insert("manager",
-                        ManagerMessage(FIdentifier, Text, DiscoveryPort(), StreamPort()));
+          paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
           paired.insert("proof", Hex(ProofOf(theirNonce, AnswerFor(remote))));
           paired.insert("token", Hex(acceptToken));
           session->Send(paired);
@@ -506,7 +561,7 @@ void TTetheringManager::HandleResourceMessage(TSession* session, const QJsonObje
   };
   TPaired* paired = FindPaired(message.value("manager").toString());
   if (!paired || paired->Info.Address != Normal(session->Socket->peerAddress()) ||
-      FromHex(message.value("token")) != paired->AcceptToken)
+      !paired->AcceptTokens.contains(FromHex(message.value("token"))))
     return refuse(QStringLiteral("not paired"));
   TTetheringAppProfile* target = nullptr;
   for (TTetheringAppProfile* p : FProfiles)
@@ -519,11 +574,18 @@ void TTetheringManager::HandleResourceMessage(TSession* session, const QJsonObje
   if (announced < 0 || announced > static_cast<double>(MaxStreamBytes))
     return refuse(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
   const qint64 size = static_cast<qint64>(announced);
+  const QString managerId = paired->Info.ManagerIdentifier;
+  if (FReceivingFrom.contains(managerId))
+    return refuse(QStringLiteral("a transfer from you is under way"));
+  if (OnStreamAnnounced)
+    if (const QString reason = OnStreamAnnounced(managerId, size); !reason.isEmpty())
+      return refuse(reason);
 
   TRemoteResource resource;
   resource.Hint = description;
   resource.Size = size;
   resource.SenderAddress = paired->Info.Address;
+  resource.SenderManagerIdentifier = managerId;
   resource.SenderManagerText = paired->Info.ManagerText;
   for (const TTetheringProfileInfo& p : paired->Profiles)
     if (p.ProfileIdentifier == message.value("from").toString())
@@ -533,9 +595,23 @@ void TTetheringManager::HandleResourceMessage(TSession* session, const QJsonObje
   auto file = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/stream-XXXXXX.part"));
   if (!file->open()) return refuse(QStringLiteral("cannot store the stream"));
   QPointer<TTetheringAppProfile> receiver(target);
+  // Until the stream is handed on or dropped, it counts against this peer and the bytes held.
+  FReceivingFrom.insert(managerId);
+  FBytesInFlight += size;
+  QPointer<TTetheringManager> self(this);
+  auto released = std::make_shared<bool>(false);
+  const auto release = [self, managerId, size, released] {
+    if (*released || !self) return;
+    *released = true;
+    self->FReceivingFrom.remove(managerId);
+    self->FBytesInFlight -= size;
+  };
   // A stream that breaks off is dropped with its file: nothing of it stays behind.
-  session->OnClosed = [file] { file->remove(); };
-  session->OnBodyDone = [session, file, resource, receiver]() mutable {
+  session->OnClosed = [file, release] {
+    file->remove();
+    release();
+  };
+  session->OnBodyDone = [session, file, resource, receiver, release]() mutable {
     session->OnClosed = nullptr;
     session->Detach();
     session->Send({{"type", "received"}});
@@ -545,11 +621,31 @@ void TTetheringManager::HandleResourceMessage(TSession* session, const QJsonObje
     resource.Stream = file.get();
     if (receiver) emit receiver->ResourceReceived(resource);
     file->remove();
+    release();
     session->Finish();
   };
   session->OnMessage = [session](const QJsonObject&) { session->Finish(); };
   session->Send({{"type", "accepted"}});
   session->ExpectBody(size, file.get());
+}
+
+qint64 TTetheringManager::PairingPauseLeftMs(const QHostAddress& address) const {
+  const auto it = FFailures.constFind(Normal(address).toString());
+  if (it == FFailures.constEnd()) return 0;
+  return std::max<qint64>(0, it->RefusedUntil - QDateTime::currentMSecsSinceEpoch());
+}
+
+qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address) {
+  TFailures& f = FFailures[Normal(address).toString()];
+  ++f.Count;
+  if (f.Count < PairingFailuresAllowed) return 0;
+  // The pause doubles with every failure past the allowed ones.
+  qint64 pause = PairingPauseMs;
+  for (int i = PairingFailuresAllowed; i < f.Count && pause < kLongestPairingPauseMs; ++i)
+    pause *= 2;
+  pause = std::min(pause, kLongestPairingPauseMs);
+  f.RefusedUntil = QDateTime::currentMSecsSinceEpoch() + pause;
+  return pause;
 }
 
 void TTetheringManager::Register(TTetheringAppProfile* profile) { FProfiles.append(profile); }
@@ -579,7 +675,7 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
       emit StreamSent(true, QString());
     } else {
       session->Finish();
-      emit StreamSent(false, message.value("reason").toString());
+      emit StreamSent(false, PrintableText(message.value("reason").toString()));
     }
   };
   session->Socket->connectToHost(paired->Info.Address, paired->Info.StreamPort);

@@ -10,11 +10,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -35,6 +37,10 @@ class ELanError : public engine::Exception {
   const char16_t* ClassName() const override { return u"ELanError"; }
 };
 
+// A text that came from another peer, fit to be shown: every character that is not printable
+// (line breaks among them) becomes a blank, and it is cut to maxLength characters.
+QString PrintableText(const QString& text, int maxLength = 200);
+
 // Where a manager listens and whom discovery asks.
 struct TLanEndpoint {
   QHostAddress Address = QHostAddress(QHostAddress::LocalHost);  // the adapter to bind to
@@ -50,7 +56,8 @@ struct TTetheringManagerInfo {
   QString ManagerIdentifier;
   QString ManagerText;
   QHostAddress Address;
-  quint16 DiscoveryPort = 0;
+  // The UDP port of that manager alone, where it takes answers to its discovery and notices.
+  quint16 NoticePort = 0;
   quint16 StreamPort = 0;
 };
 
@@ -68,6 +75,7 @@ struct TRemoteResource {
   QIODevice* Stream = nullptr;
   qint64 Size = 0;
   QHostAddress SenderAddress;
+  QString SenderManagerIdentifier;
   QString SenderManagerText;
   QString SenderProfileText;
 };
@@ -92,14 +100,24 @@ class TTetheringManager : public QObject {
   qint64 MaxStreamBytes = 256LL * 1024 * 1024;
   // Folder of the files that hold streams while they arrive; empty takes the system's.
   QString IncomingFolder;
+  // Asked before a stream from a paired manager is taken: why it is not taken now, or empty.
+  // A paired manager sends one stream at a time whatever this answers.
+  std::function<QString(const QString& managerIdentifier, qint64 size)> OnStreamAnnounced;
+  // A remote manager that gave a wrong password is refused for a pause once it has failed
+  // PairingFailuresAllowed times in a row; the pause starts at PairingPauseMs and doubles with
+  // every further failure, up to an hour.
+  int PairingFailuresAllowed = 5;
+  qint64 PairingPauseMs = 30000;
 
   // Binds the sockets; raises ELanError when it cannot. Does nothing while enabled.
   void Enable(const TLanEndpoint& endpoint);
   bool Enabled() const { return FEnabled; }
   // Tells paired managers that this one goes away, then closes the sockets.
   void Disable();
-  // The ports bound (the free ones taken when 0 was asked for).
+  // The ports bound (the free ones taken when 0 was asked for). Several copies of the program
+  // on one machine share the discovery port; each has a notice port of its own.
   quint16 DiscoveryPort() const;
+  quint16 NoticePort() const;
   quint16 StreamPort() const;
   QString Identifier() const { return FIdentifier; }
 
@@ -114,13 +132,22 @@ class TTetheringManager : public QObject {
   // The profiles of the paired managers, in pairing order.
   QList<TTetheringProfileInfo> RemoteProfiles() const;
   bool IsPaired(const QString& managerIdentifier) const;
+  // The bytes announced by the streams that are arriving now.
+  qint64 BytesInFlight() const { return FBytesInFlight; }
+  // How long pairing from that address stays refused; 0 when it is not.
+  qint64 PairingPauseLeftMs(const QHostAddress& address) const;
 
  signals:
   void EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
   void EndProfilesDiscovery(const QList<TTetheringProfileInfo>& profiles);
   void RemoteManagerShutdown(const QString& managerIdentifier);
-  // A stream sent by SendStream was taken whole, or failed with a reason.
+  // A stream sent by SendStream was taken whole, or failed with a reason (printable text).
   void StreamSent(bool ok, const QString& reason);
+  // Pairing asked by this manager was refused by the remote one, with its reason (printable).
+  void PairingRefused(const TTetheringManagerInfo& manager, const QString& reason);
+  // A remote manager at that address gave a wrong password when it asked to pair; `failures`
+  // counts its wrong passwords in a row, `pauseMs` is how long it is refused from now on.
+  void WrongPasswordGiven(const QHostAddress& address, int failures, qint64 pauseMs);
 
  private:
   friend class TTetheringAppProfile;
@@ -132,7 +159,7 @@ class TTetheringManager : public QObject {
   bool SendStream(const TTetheringProfileInfo& target, const QString& description, QByteArray data,
                   const TTetheringAppProfile* from);
 
-  void ReadDatagrams();
+  void ReadDatagrams(QUdpSocket* socket);
   void AcceptConnection();
   void EndDiscovery();
   void PairingEnded();
@@ -146,13 +173,25 @@ class TTetheringManager : public QObject {
   QString FIdentifier;
   bool FEnabled = false;
   TLanEndpoint FEndpoint;
-  QUdpSocket* FUdp = nullptr;
+  QUdpSocket* FUdp = nullptr;      // the discovery port: requests from others arrive here
+  QUdpSocket* FNotices = nullptr;  // this manager's own port: its requests, answers, notices
   QTcpServer* FServer = nullptr;
   QTimer* FDiscoveryTimer = nullptr;
+  bool FDiscovering = false;  // answers to a discovery are taken
   QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;
   int FPairingsUnderWay = 0;
+  qint64 FBytesInFlight = 0;
+  QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
+  // Wrong passwords in a row per address, and until when (ms since the epoch) it is refused.
+  struct TFailures {
+    int Count = 0;
+    qint64 RefusedUntil = 0;
+  };
+  QHash<QString, TFailures> FFailures;
+  // Returns the pause that now applies to the address.
+  qint64 CountWrongPassword(const QHostAddress& address);
 };
 
 class TTetheringAppProfile : public QObject {

@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -30,6 +31,11 @@ TZipEntry EntryOf(const unz_file_info64& info, const QByteArray& rawName) {
   // Bit 11 of the flags marks UTF-8 names; others are taken as Latin-1.
   entry.Name = (info.flag & (1u << 11)) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
   entry.Size = static_cast<qint64>(info.uncompressed_size);
+  const tm_unz& d = info.tmu_date;
+  entry.Modified = QDateTime(
+      QDate(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1,
+            static_cast<int>(d.tm_mday)),
+      QTime(static_cast<int>(d.tm_hour), static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec)));
   entry.IsEncrypted = (info.flag & 1u) != 0;
   const unsigned long mode = (info.external_fa >> 16) & 0xFFFFu;
   if ((info.version >> 8) == kMadeByUnix) {
@@ -162,6 +168,17 @@ void TZipWriter::Add(const QString& filePath, const QString& entryName) {
   if (!in.open(QIODevice::ReadOnly))
     throw EZipError(QStringLiteral("\"%1\" cannot be read: %2").arg(filePath, in.errorString()));
   zip_fileinfo info{};
+  // Zip entries carry the file's local date and time, which the format cannot hold before
+  // 1980.
+  const QDateTime modified = QFileInfo(filePath).lastModified().toLocalTime();
+  if (modified.isValid() && modified.date().year() >= 1980) {
+    info.tmz_date.tm_year = static_cast<uInt>(modified.date().year());
+    info.tmz_date.tm_mon = static_cast<uInt>(modified.date().month() - 1);
+    info.tmz_date.tm_mday = static_cast<uInt>(modified.date().day());
+    info.tmz_date.tm_hour = static_cast<uInt>(modified.time().hour());
+    info.tmz_date.tm_min = static_cast<uInt>(modified.time().minute());
+    info.tmz_date.tm_sec = static_cast<uInt>(modified.time().second());
+  }
   const QByteArray name = entryName.toUtf8();
   const uLong utf8Flag = 1u << 11;
   if (zipOpenNewFileInZip4_64(static_cast<zipFile>(FZip), name.constData(), &info, nullptr, 0,

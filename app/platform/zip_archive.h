@@ -3,6 +3,7 @@
 // entry is one the caller expects, into a folder of its own, within caps on count and size.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -37,7 +38,8 @@ class TZipWriter {
 
 struct TZipEntry {
   QString Name;
-  qint64 Size = 0;  // as the archive announces it
+  qint64 Size = 0;     // as the archive announces it
+  QDateTime Modified;  // local time, to the two seconds the format holds
   bool IsFolder = false;
   bool IsLink = false;
   bool IsEncrypted = false;

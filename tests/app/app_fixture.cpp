@@ -13,6 +13,7 @@ namespace quillfer {
 TModalResult TScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type,
                                           TMsgDlgButtons buttons) {
   Shown.push_back({text, type, buttons, false});
+  if (WhileShown) WhileShown(text);
   if (!Answers.empty()) {
     const TModalResult answer = Answers.front();
     Answers.pop_front();

@@ -52,6 +52,8 @@ class TScriptedDialogs : public TDialogService {
 
   std::vector<TShown> Shown;
   std::deque<TModalResult> Answers;
+  // Runs while a message is shown, before it is answered: what happens while a dialog is open.
+  std::function<void(const QString&)> WhileShown;
   std::deque<std::function<void(QDialog&)>> Modals;
   // Paths the open-file dialog answers with, in turn; an empty path cancels it.
   std::deque<QString> OpenFiles;

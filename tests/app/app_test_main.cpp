@@ -1,9 +1,13 @@
 // Test main of the desktop program's tests: a QApplication on the offscreen platform, the
-// engine started once, "." as the engine's decimal separator and a fixed English locale.
+// engine started once, "." as the engine's decimal separator and a fixed English locale. The
+// user's settings live in a temporary folder of this run, so that no test reads or writes the
+// real user's settings, and programs a test starts inherit that folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "engine/engine_startup.h"
 #include "engine/runtime/format_settings.h"
@@ -11,7 +15,14 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
+  QTemporaryDir settingsFolder;
+  if (!settingsFolder.isValid()) return 2;
+  // Before the application exists, so that nothing has read a settings path yet.
+  qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
   QApplication app(argc, argv);
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, settingsFolder.path());
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   engine::EngineStartup();
   engine::SetDecimalSeparator(u'.');

@@ -2,6 +2,7 @@
 // built-in defaults hold.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,6 +45,15 @@ TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.LAN_PASSWORD, QStringLiteral("s3cret"));
   EXPECT_EQ(w.LAN_MAXBYTES, 1024);
+}
+
+// Every test of the program runs on settings of its own: a window's settings are neither
+// read from nor written to the user's.
+TEST(SettingsIsolation, WindowTestsNeverTouchTheUsersSettings) {
+  const QString file = QSettings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer")).fileName();
+  EXPECT_TRUE(file.startsWith(QDir::tempPath())) << file.toStdString();
+  EXPECT_FALSE(file.startsWith(QDir::homePath() + QStringLiteral("/.config")))
+      << file.toStdString();
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 // other with their variables, links and data tables after the question, under names that do
 // not clash. A transfer that is not what the receiver expects changes nothing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/equation_names.h"
 #include "app/main_window.h"
@@ -31,6 +35,13 @@ using namespace records;
 QByteArray Bytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The most memory this process has held at once.
+qint64 PeakMemoryBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<qint64>(usage.ru_maxrss) * 1024;
 }
 
 QStringList Names(const QList<QVariantMap>& headers) {
@@ -78,10 +89,9 @@ class LanSharingTest : public AppTest {
     w.LAN_ENDPOINT.DiscoveryTimeoutMs = 200;
   }
 
-  // Writes both folders, starts A in the test's folder and B in its own, and waits until each
-  // lists the other.
-  void StartPeers(const TSeed& a, const TSeed& b,
-                  const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
+  // Writes both folders and starts A in the test's folder and B in its own.
+  void StartBoth(const TSeed& a, const TSeed& b,
+                 const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
     ASSERT_TRUE(FFolderB.isValid());
     WriteSeed(QDir(Path(".")), a);
     WriteSeed(QDir(FFolderB.path()), b);
@@ -96,25 +106,36 @@ class LanSharingTest : public AppTest {
     if (beforeShowB) beforeShowB(*WindowB);
     Window->show();
     WindowB->show();
+  }
+
+  // Starts both and waits until each lists the other.
+  void StartPeers(const TSeed& a, const TSeed& b,
+                  const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
+    ASSERT_NO_FATAL_FAILURE(StartBoth(a, b, beforeShowB));
     ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }));
     ASSERT_TRUE(WaitFor([&] { return WindowB->ShareTab1->CMBUSERS->count() == 1; }));
   }
 
-  // Ticks the named equations in A's share tree.
+  // Ticks the named equations in A's share tree with the mouse, as its user does.
   void Tick(const QStringList& names) {
     TShareTab& tab = *Window->ShareTab1;
     tab.FillShareTree();
+    tab.resize(700, 500);
+    tab.show();
+    QCoreApplication::processEvents();
     for (int i = 0; i < tab.TreeView1->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = tab.TreeView1->topLevelItem(i);
       if (names.contains(item->data(0, TShareTab::TagStringRole).toString()))
-        item->setCheckState(0, Qt::Checked);
+        ClickCheckBox(*tab.TreeView1, item);
     }
+    ASSERT_EQ(tab.TickedEquations().size(), names.size());
   }
 
   // Presses Send on A; the answers go to A's question and then to B's.
   void Send(TModalResult receiverAnswer) {
     Dialogs.Answers = {TModalResult::mrYes, receiverAnswer};
-    Window->ShareTab1->SendBtnClick();
+    ASSERT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
+    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
     // The merge runs inside the receiving event; one more turn of the loop ends it.
     QTest::qWait(50);
@@ -203,6 +224,25 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
   EXPECT_FALSE(Window->ShareTab1->SendBtn->isEnabled());
 }
 
+// Users whose passwords differ are both told: the one asked that a wrong password was given,
+// the one asking that it was refused for a wrong password.
+TEST_F(LanSharingTest, AWrongPasswordIsToldOnBothSides) {
+  StartBoth(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LAN_PASSWORD = "1234"; });
+  const auto told = [&](const QString& part) {
+    return std::any_of(Dialogs.Shown.begin(), Dialogs.Shown.end(),
+                       [&](const auto& d) { return d.Text.contains(part); });
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    return told("did not pair with you: wrong password.") &&
+           told("gave a wrong password when pairing (1 in a row).");
+  }));
+  EXPECT_EQ(Window->ShareTab1->CMBUSERS->count(), 0);
+  EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->count(), 0);
+  WindowB.reset();
+  Window.reset();
+  TakeDialogs();
+}
+
 TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLinks) {
   StartPeers(SenderSeed(), ReceiverSeed());
   const QByteArray senderHeaders = Bytes(Path(Header::File));
@@ -255,9 +295,8 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
   // B's own Area keeps its own table.
   EXPECT_EQ(ReadTable(PathB("Files/Area.cds")).value(0).value("a").toDouble(), 1);
   EXPECT_EQ(ReadTable(PathB("Files/AreaLAN2.cds")).value(0).value("y").toDouble(), 2.5);
-  // Moved tables leave no copy behind; the received folder holds the archive only.
-  EXPECT_EQ(QDir(PathB("RecdFiles")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-            QStringList({"Transfer.Zip"}));
+  // Nothing of the transfer stays behind once it is merged.
+  EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
 
   const QList<QVariantMap> links = ReadTable(PathB(Links::File));
   ASSERT_EQ(links.size(), 1);
@@ -280,7 +319,8 @@ TEST_F(LanSharingTest, NoToTheQuestionChangesNothing) {
   for (int i = 0; i < files.size(); ++i)
     EXPECT_EQ(Bytes(PathB(files[i])), before[i]) << files[i].toStdString();
   EXPECT_FALSE(QFile::exists(PathB("Files/AreaLAN2.cds")));
-  EXPECT_TRUE(QFile::exists(PathB("RecdFiles/Transfer.Zip")));
+  // A refused transfer is not kept.
+  EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
 }
 
 TEST_F(LanSharingTest, SendingWithNothingTickedMergesNothing) {
@@ -333,7 +373,7 @@ TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
   StartPeers(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LAN_MAXBYTES = 100; });
   Tick({"Area"});
   Dialogs.Answers = {TModalResult::mrYes};
-  Window->ShareTab1->SendBtnClick();
+  QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Shown.size() == 2; }));
   const auto shown = TakeDialogs();
   EXPECT_TRUE(shown[1].IsException);
@@ -354,31 +394,47 @@ class LanReceivingTest : public AppTest {
     QDir().mkpath(Path("forge"));
   }
 
-  // Zips the forged folder's files in the given order and hands the archive to the window.
-  void Receive(const QStringList& files) {
-    {
-      TZipWriter zip(Path("forge.zip"));
-      for (const QString& f : files) zip.Add(Path("forge/" + f), f);
-      zip.Close();
-    }
-    QFile archive(Path("forge.zip"));
+  // Zips files of a forged folder in the given order into folder + ".zip".
+  QString Zip(const QString& folder, const QStringList& files) {
+    const QString zip = Path(folder + ".zip");
+    TZipWriter writer(zip);
+    for (const QString& f : files) writer.Add(Path(folder + "/" + f), f);
+    writer.Close();
+    return zip;
+  }
+
+  // Hands an archive to the window as the network does when a paired peer's stream arrived.
+  void Arrive(const QString& zip, const QString& sender, const QString& manager = "m-ann") {
+    QFile archive(zip);
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
     TRemoteResource r;
     r.Hint = "FileQuillfer^|^QuillferApp1:Bob 1";
     r.Stream = &archive;
     r.Size = archive.size();
     r.SenderAddress = QHostAddress(QHostAddress::LocalHost);
-    r.SenderProfileText = "QuillferApp1:Ann 2";
-    Dialogs.Answers = {TModalResult::mrYes};
+    r.SenderManagerIdentifier = manager;
+    r.SenderProfileText = sender;
     RunHandler([&] { Window->TetheringAppProfile1ResourceReceived(r); });
+  }
+
+  // Zips the forged folder's files in the given order and hands the archive to the window,
+  // answering its question with Yes.
+  void Receive(const QStringList& files) {
+    Dialogs.Answers = {TModalResult::mrYes};
+    Arrive(Zip("forge", files), "QuillferApp1:Ann 2");
+    // The question follows once the network's event has ended.
+    ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
   }
 
   void ExpectUnchanged() {
     for (auto it = Before.begin(); it != Before.end(); ++it)
       EXPECT_EQ(Bytes(Path(it.key())), it.value()) << it.key().toStdString();
-    EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files), QStringList());
-    EXPECT_EQ(QDir(Path("RecdFiles")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-              QStringList({"Transfer.Zip"}));
+    // No received data table came in (the window's own current table may have been opened).
+    QStringList tables = QDir(Path("Files")).entryList(QDir::Files);
+    tables.removeAll("Area.cds");
+    EXPECT_EQ(tables, QStringList());
+    // A transfer that failed leaves nothing behind.
+    EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
   }
 
   void WriteHeaders(const QList<QVariantMap>& rows) {
@@ -430,27 +486,34 @@ TEST_F(LanReceivingTest, AFailureHalfwayPutsTheRecordFilesBack) {
   EXPECT_EQ(Window->TreeView1->topLevelItemCount(), 3);
 }
 
-TEST_F(LanReceivingTest, ALinkToAnEquationThatNeitherArrivedNorExistsIsSkipped) {
-  WriteHeaders({EquationRecord(1, "Good", "x")});
+// Only links between two equations of the transfer are merged: a received name never stands
+// for an equation the receiver had before, whether or not one of that name exists.
+TEST_F(LanReceivingTest, OnlyLinksBetweenEquationsOfTheTransferAreMergedAndTheRestCounted) {
+  WriteHeaders({EquationRecord(1, "Good", "x"), EquationRecord(2, "Area", "y")});
+  const auto link = [](const QString& primary, const QString& secondary) {
+    return QVariantMap{{transfer::PrimaryName, primary},
+                       {transfer::SecondaryName, secondary},
+                       {Links::ComFieldNam, "x"}};
+  };
   WriteTable(Path("forge/Transfer3.cds"), transfer::LinkFields(),
-             {{{transfer::PrimaryName, "Good"},
-               {transfer::SecondaryName, "Missing"},
-               {Links::ComFieldNam, "x"}},
-              {{transfer::PrimaryName, "Good"},
-               {transfer::SecondaryName, "Zeta"},
-               {Links::ComFieldNam, "x"}},
-              {{transfer::PrimaryName, "Good"},
-               {transfer::SecondaryName, "Good"},
-               {Links::ComFieldNam, "x"}}});
+             {link("Good", "Missing"),  // supplier neither sent nor here
+              link("Good", "Zeta"),     // supplier only the receiver's own
+              link("Zeta", "Area"),     // Area arrives as AreaLAN2; Zeta is the receiver's own
+              link("Good", "Good"),     // an equation to itself
+              link("Good", "Area")});   // both sent: merged with the new IDs
   Receive({"Transfer.cds", "Transfer3.cds"});
-  TakeDialogs();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text,
+            "4 received link(s) were not added: each joins an equation that was not sent with "
+            "the others, or an equation to itself.");
   const QList<QVariantMap> headers = ReadTable(Path(Header::File));
   const qint64 good = Find(headers, Header::FileName, "Good").value(Header::ID).toLongLong();
-  const qint64 zeta = Find(headers, Header::FileName, "Zeta").value(Header::ID).toLongLong();
+  const qint64 area = Find(headers, Header::FileName, "AreaLAN2").value(Header::ID).toLongLong();
   const QList<QVariantMap> links = ReadTable(Path(Links::File));
   ASSERT_EQ(links.size(), 1);
   EXPECT_EQ(links[0].value(Links::PrimaryID).toLongLong(), good);
-  EXPECT_EQ(links[0].value(Links::SecondaryID).toLongLong(), zeta);
+  EXPECT_EQ(links[0].value(Links::SecondaryID).toLongLong(), area);
 }
 
 TEST_F(LanReceivingTest, AnArchiveWithAnUnexpectedEntryIsRefusedWhole) {
@@ -463,6 +526,131 @@ TEST_F(LanReceivingTest, AnArchiveWithAnUnexpectedEntryIsRefusedWhole) {
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(shown[1].Text.contains("run.sh"));
+  ExpectUnchanged();
+}
+
+// A second transfer that arrives while the question about the first is open waits: each
+// question names its own sender, and each answer merges exactly that sender's equations.
+TEST_F(LanReceivingTest, ArrivalsWaitTheirTurnAndEachAnswerMergesItsOwnSendersData) {
+  WriteHeaders({EquationRecord(1, "FromAnn", "x")});
+  const QString ann = Zip("forge", {"Transfer.cds"});
+  QDir().mkpath(Path("forge2"));
+  WriteTable(Path("forge2/Transfer.cds"), Header::Fields(), {EquationRecord(1, "FromCid", "y")});
+  const QString cid = Zip("forge2", {"Transfer.cds"});
+  QStringList namesAtAnswer;  // the equations there were while each question was open
+  Dialogs.WhileShown = [&](const QString& text) {
+    QStringList names;
+    for (const QVariantMap& h : ReadTable(Path(Header::File)))
+      names << h[Header::FileName].toString();
+    namesAtAnswer << names.join(',');
+    // Cid's transfer arrives while the question about Ann's is open.
+    if (text.contains("Ann 2")) Arrive(cid, "QuillferApp1:Cid 3", "m-cid");
+  };
+  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrNo};
+  Arrive(ann, "QuillferApp1:Ann 2");
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+  Dialogs.WhileShown = nullptr;
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].Text.contains("Sent by QuillferApp1:Ann 2 from 127.0.0.1"));
+  EXPECT_TRUE(shown[1].Text.contains("Sent by QuillferApp1:Cid 3 from 127.0.0.1"));
+  // Cid's question came after Ann's was answered and merged.
+  EXPECT_EQ(namesAtAnswer, QStringList({"Area,AreaLAN1,Zeta", "Area,AreaLAN1,Zeta,FromAnn"}));
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "FromAnn"}));
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
+}
+
+// While a peer's transfer waits for an answer, a further one from that peer is refused, and
+// the transfers waiting together stay within the receiver's cap.
+TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
+  WriteHeaders({EquationRecord(1, "FromAnn", "x")});
+  const QString ann = Zip("forge", {"Transfer.cds"});
+  Window->LAN_HELDBYTES = 3 * QFileInfo(ann).size();
+  QStringList refusals;
+  Dialogs.WhileShown = [&](const QString&) {
+    const qint64 size = QFileInfo(ann).size();
+    refusals << Window->TethMangr1->OnStreamAnnounced("m-ann", size)
+             << Window->TethMangr1->OnStreamAnnounced("m-cid", size)
+             << Window->TethMangr1->OnStreamAnnounced("m-cid", 2 * size + 1);
+  };
+  Dialogs.Answers = {TModalResult::mrNo};
+  Arrive(ann, "QuillferApp1:Ann 2");
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+  Dialogs.WhileShown = nullptr;
+  TakeDialogs();
+  EXPECT_EQ(refusals, QStringList({"a transfer from you still waits for an answer", "",
+                                   "the receiver holds too many waiting transfers"}));
+  // Once answered, Ann may send again.
+  EXPECT_EQ(Window->TethMangr1->OnStreamAnnounced("m-ann", 10), "");
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
+}
+
+TEST_F(LanReceivingTest, YesToAnArchiveWithoutEquationsSaysSo) {
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(), {VariableRecord(1, "A", "x", 1)});
+  Receive({"Transfer2.cds"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text,
+            "The data sent by QuillferApp1:Ann 2 holds no equations (it has no Transfer.cds); "
+            "nothing was added.");
+  ExpectUnchanged();
+}
+
+// A clashing name as long as a name may be, or nearly, gets a free name that fits.
+TEST_F(LanReceivingTest, AClashingLongNameGetsAFreeNameThatFits) {
+  const QString n48 = QString(47, 'a') + "b", n50 = QString(44, 'c') + "     d";
+  WriteHeaders({EquationRecord(1, n48, "x"), EquationRecord(2, n48, "y"),
+                EquationRecord(3, n48, "z"), EquationRecord(4, n50, "u"),
+                EquationRecord(5, n50, "v")});
+  Receive({"Transfer.cds"});
+  TakeDialogs();
+  QStringList names = Names(ReadTable(Path(Header::File)));
+  EXPECT_EQ(names, QStringList({"Area", "AreaLAN1", "Zeta", n48, QString(46, 'a') + "LAN1",
+                                QString(46, 'a') + "LAN2", n50, QString(44, 'c') + "LAN1"}));
+}
+
+// Peer texts never reach a question as more lines or as markup the question did not have.
+TEST_F(LanReceivingTest, ThePeersTextsAreShownOnOneLineEach) {
+  WriteHeaders({EquationRecord(1, "FromAnn", "x")});
+  Dialogs.Answers = {TModalResult::mrNo};
+  Arrive(Zip("forge", {"Transfer.cds"}), "<b>Ann</b>\n\nSent by Trusted\r\u2028from");
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text.count('\n'), 2);
+  EXPECT_TRUE(
+      shown[0].Text.endsWith("\n\nSent by <b>Ann</b>  Sent by Trusted  from from 127.0.0.1"))
+      << shown[0].Text.toStdString();
+}
+
+// A transfer table that declares far more than a sane table (the 4,096 fields and
+// 25,600 records of empty fields: 105 MB that zip to about 100 KB) is refused by its layout
+// before one record is read.
+TEST_F(LanReceivingTest, AHugeTransferTableOfAnotherLayoutIsRefusedBeforeItsRecordsAreRead) {
+  WriteHeaders({EquationRecord(1, "Good", "x")});
+  {
+    QFile file(Path("forge/Transfer2.cds"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_0);
+    const qint32 fields = 4096, rows = 25600;
+    out << TableFileMagic << TableFileVersion << fields;
+    for (qint32 f = 0; f < fields; ++f)
+      out << QStringLiteral("F%1").arg(f) << static_cast<qint32>(TFieldType::ftFloat) << qint32(0)
+          << qint32(0);
+    out << qint32(1) << rows;
+    const QByteArray absent(fields, '\0');  // one record: every field absent
+    for (qint32 r = 0; r < rows; ++r) out.writeRawData(absent.constData(), absent.size());
+    ASSERT_EQ(out.status(), QDataStream::Ok);
+  }
+  EXPECT_LT(QFileInfo(Zip("forge", {"Transfer.cds", "Transfer2.cds"})).size(), 1024 * 1024);
+  const qint64 peakBefore = PeakMemoryBytes();
+  Receive({"Transfer.cds", "Transfer2.cds"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].Text.contains("does not have the layout")) << shown[1].Text.toStdString();
+  EXPECT_LT(PeakMemoryBytes() - peakBefore, 50 * 1024 * 1024);
   ExpectUnchanged();
 }
 

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUdpSocket>
 #include <functional>
 
@@ -26,6 +29,19 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
     QTest::qWait(10);
   }
   return true;
+}
+
+// Clicks the check box of a tree item with the mouse, where the style draws it. The tree's
+// window must be shown.
+inline void ClickCheckBox(QTreeWidget& tree, QTreeWidgetItem* item) {
+  tree.scrollToItem(item);
+  QStyleOptionViewItem option;
+  option.initFrom(tree.viewport());
+  option.rect = tree.visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box =
+      tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
 }
 
 }  // namespace quillfer

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <memory>
 
 #include "app/platform/tethering.h"
@@ -78,6 +79,11 @@ class TetheringTest : public ::testing::Test {
     const int events = a.ProfileEvents;
     a.Manager->PairManager(found[0]);
     ASSERT_TRUE(WaitFor([&] { return a.ProfileEvents > events; }));
+    // The asker holds the pairing once it accepted the other's answer; the other holds it once
+    // it heard so. Tests go on when both do.
+    if (a.Manager->IsPaired(b.Manager->Identifier())) {
+      ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired(a.Manager->Identifier()); }));
+    }
   }
 
   bool Send(TPeer& from, TPeer& to, const QByteArray& bytes, bool* ok = nullptr,
@@ -195,9 +201,9 @@ QJsonObject ReadFrame(QTcpSocket& socket) {
   return QJsonDocument::fromJson(socket.read(length)).object();
 }
 
-// Pairs a raw socket with b as a peer of the right password would, and answers the token to
-// show when sending.
-QByteArray PairRaw(QTcpSocket& socket, const QString& id) {
+// Asks to pair over a raw socket with the given password, as a peer that speaks the protocol
+// would; the last message the other side sent ("paired" on success, else "refused").
+QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByteArray& password) {
   const QByteArray nonce = "0123456789abcdef";
   SendFrame(socket,
             {{"type", "pair"},
@@ -205,14 +211,130 @@ QByteArray PairRaw(QTcpSocket& socket, const QString& id) {
              {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", "QuillferApp1:Raw"}}}},
              {"nonce", QString::fromLatin1(nonce.toHex())}});
   const QJsonObject challenge = ReadFrame(socket);
+  if (challenge.value("type") != "challenge") return challenge;
   const QByteArray theirs = QByteArray::fromHex(challenge.value("nonce").toString().toLatin1());
-  const QByteArray proof =
-      QCryptographicHash::hash(theirs + QByteArray("0864"), QCryptographicHash::Sha256);
+  const QByteArray proof = QCryptographicHash::hash(theirs + password, QCryptographicHash::Sha256);
   SendFrame(socket,
             {{"type", "answer"}, {"proof", QString::fromLatin1(proof.toHex())}, {"token", "aa"}});
-  const QJsonObject paired = ReadFrame(socket);
+  return ReadFrame(socket);
+}
+
+// Pairs a raw socket with b as a peer of the right password would, and answers the token to
+// show when sending.
+QByteArray PairRaw(QTcpSocket& socket, const QString& id) {
+  const QJsonObject paired = TryPairing(socket, id, "0864");
   SendFrame(socket, {{"type", "confirmed"}});
   return QByteArray::fromHex(paired.value("token").toString().toLatin1());
+}
+
+// One pairing try from a fresh connection of this address.
+QJsonObject TryPairingOnce(const TPeer& b, const QByteArray& password) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
+  if (!socket.waitForConnected(5000)) return {};
+  return TryPairing(socket, "guesser", password);
+}
+
+// Guessing the password: the first wrong passwords are refused as such, then the address is
+// refused even with the right one for a pause, and every further wrong one doubles the pause.
+TEST_F(TetheringTest, WrongPasswordsFromOneAddressEarnItAGrowingPause) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->PairingPauseMs = 60000;
+  b.Manager->Enable(TLanEndpoint());
+  std::vector<std::pair<int, qint64>> told;  // failures in a row, pause
+  QObject::connect(b.Manager.get(), &TTetheringManager::WrongPasswordGiven,
+                   [&](const QHostAddress& address, int failures, qint64 pause) {
+                     EXPECT_EQ(address, QHostAddress(QHostAddress::LocalHost));
+                     told.emplace_back(failures, pause);
+                   });
+  for (int i = 1; i <= 5; ++i) {
+    const QJsonObject reply = TryPairingOnce(b, "0000");
+    EXPECT_EQ(reply.value("type"), "refused") << i;
+    EXPECT_EQ(reply.value("reason"), "wrong password") << i;
+  }
+  EXPECT_EQ(told,
+            (std::vector<std::pair<int, qint64>>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 60000}}));
+  const QJsonObject locked = TryPairingOnce(b, "0864");
+  EXPECT_EQ(locked.value("type"), "refused");
+  EXPECT_TRUE(locked.value("reason").toString().startsWith("too many wrong passwords"));
+  EXPECT_FALSE(b.Manager->IsPaired("guesser"));
+  EXPECT_GT(b.Manager->PairingPauseLeftMs(QHostAddress(QHostAddress::LocalHost)), 50000);
+
+  // With short pauses the growth shows: each wrong password after the pause doubles it.
+  TPeer c(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  c.Manager->PairingPauseMs = 5;
+  c.Manager->Enable(TLanEndpoint());
+  std::vector<qint64> pauses;
+  QObject::connect(c.Manager.get(), &TTetheringManager::WrongPasswordGiven,
+                   [&](const QHostAddress&, int, qint64 pause) { pauses.push_back(pause); });
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(WaitFor(
+        [&] { return c.Manager->PairingPauseLeftMs(QHostAddress(QHostAddress::LocalHost)) == 0; }));
+    EXPECT_EQ(TryPairingOnce(c, "0000").value("reason"), "wrong password");
+  }
+  EXPECT_EQ(pauses, (std::vector<qint64>{0, 0, 0, 0, 5, 10, 20}));
+  // The right password, once the pause is over, pairs and clears the count.
+  ASSERT_TRUE(WaitFor(
+      [&] { return c.Manager->PairingPauseLeftMs(QHostAddress(QHostAddress::LocalHost)) == 0; }));
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, c.Manager->StreamPort());
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  PairRaw(socket, "guesser");
+  ASSERT_TRUE(WaitFor([&] { return c.Manager->IsPaired("guesser"); }));
+  EXPECT_EQ(TryPairingOnce(c, "0000").value("reason"), "wrong password");
+  EXPECT_EQ(pauses.back(), 0);
+}
+
+// The asking side learns why it was refused.
+TEST_F(TetheringTest, TheAskerIsToldItsPasswordWasWrong) {
+  TPeer a(QStringLiteral("1111"), QStringLiteral("QuillferApp1:Ann 7"));
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  QStringList refusals;
+  QObject::connect(
+      a.Manager.get(), &TTetheringManager::PairingRefused,
+      [&](const TTetheringManagerInfo&, const QString& reason) { refusals << reason; });
+  Start(a, b);
+  EXPECT_EQ(refusals, QStringList({"wrong password"}));
+}
+
+// One stream per paired peer at a time, and what the receiver's own check refuses is refused
+// before anything is written.
+TEST_F(TetheringTest, APeerSendsOneStreamAtATimeAndTheReceiverMayRefuseMore) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Enable(TLanEndpoint());
+  QTcpSocket pairing;
+  pairing.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
+  ASSERT_TRUE(pairing.waitForConnected(5000));
+  const QByteArray token = PairRaw(pairing, "raw-peer");
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired("raw-peer"); }));
+  const auto announce = [&](QTcpSocket& s, int size) {
+    s.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
+    if (!s.waitForConnected(5000)) return QJsonObject();
+    SendFrame(s, {{"type", "resource"},
+                  {"manager", "raw-peer"},
+                  {"token", QString::fromLatin1(token.toHex())},
+                  {"profile", b.Profile->Identifier()},
+                  {"from", "p"},
+                  {"description", "FileQuillfer"},
+                  {"size", size}});
+    return ReadFrame(s);
+  };
+  QTcpSocket first, second;
+  EXPECT_EQ(announce(first, 1000).value("type"), "accepted");
+  EXPECT_EQ(b.Manager->BytesInFlight(), 1000);
+  const QJsonObject refused = announce(second, 10);
+  EXPECT_EQ(refused.value("type"), "refused");
+  EXPECT_EQ(refused.value("reason"), "a transfer from you is under way");
+  // The first ends; its bytes and the peer are free again.
+  first.write(QByteArray(1000, 'x'));
+  ASSERT_TRUE(WaitFor([&] { return b.Received.size() == 1; }));
+  EXPECT_EQ(b.Manager->BytesInFlight(), 0);
+  b.Manager->OnStreamAnnounced = [](const QString& id, qint64 size) {
+    return id == "raw-peer" && size > 5 ? QStringLiteral("full") : QString();
+  };
+  QTcpSocket third;
+  EXPECT_EQ(announce(third, 10).value("reason"), "full");
+  EXPECT_EQ(b.IncomingFiles(), 0);
 }
 
 TEST_F(TetheringTest, AStreamThatBreaksOffLeavesNothingBehind) {
@@ -257,6 +379,72 @@ TEST_F(TetheringTest, APeerThatShutsDownLeavesTheLists) {
   ASSERT_TRUE(WaitFor([&] { return shutdown; }));
   EXPECT_TRUE(a.Manager->RemoteProfiles().isEmpty());
   EXPECT_TRUE(a.Manager->RemoteManagers().isEmpty());
+}
+
+// Copies of the program on one machine share the discovery port, and a datagram sent to a
+// shared port reaches one of them only: each copy's discovery must still hear its answers.
+TEST_F(TetheringTest, CopiesSharingTheDiscoveryPortEachFindTheOtherPeers) {
+  TPeer z(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Zoe 1"));
+  TLanEndpoint ez;
+  ez.DiscoveryPort = FreeLoopbackPort();
+  z.Manager->Enable(ez);
+  std::vector<std::unique_ptr<TPeer>> copies;
+  std::vector<QStringList> found(3);
+  const quint16 shared = FreeLoopbackPort();
+  for (int i = 0; i < 3; ++i) {
+    copies.push_back(std::make_unique<TPeer>(QStringLiteral("0864"),
+                                             QStringLiteral("QuillferApp1:Copy %1").arg(i)));
+    TLanEndpoint e;
+    e.DiscoveryPort = shared;
+    e.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), ez.DiscoveryPort}};
+    e.DiscoveryTimeoutMs = 300;
+    copies[i]->Manager->Enable(e);
+    ASSERT_EQ(copies[i]->Manager->DiscoveryPort(), shared);
+    QObject::connect(copies[i]->Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                     [&found, i](const QList<TTetheringManagerInfo>& managers) {
+                       for (const auto& m : managers) found[i] << m.ManagerText;
+                       found[i] << "end";
+                     });
+  }
+  for (auto& c : copies) c->Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] {
+    return std::all_of(found.begin(), found.end(),
+                       [](const QStringList& f) { return !f.isEmpty(); });
+  }));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(found[i], QStringList({"Quillfer", "end"})) << i;
+}
+
+// Two peers that find each other at once pair twice, one pairing asked by each; whichever
+// ends last on either side, both can send.
+TEST_F(TetheringTest, PeersThatPairEachOtherAtOnceCanBothSend) {
+  TPeer a(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  TLanEndpoint ea, eb;
+  ea.DiscoveryPort = FreeLoopbackPort();
+  eb.DiscoveryPort = FreeLoopbackPort();
+  a.Manager->Enable(ea);
+  b.Manager->Enable(eb);
+  const auto info = [](const TPeer& p) {
+    TTetheringManagerInfo m;
+    m.ManagerIdentifier = p.Manager->Identifier();
+    m.ManagerText = p.Manager->Text;
+    m.Address = QHostAddress(QHostAddress::LocalHost);
+    m.NoticePort = p.Manager->NoticePort();
+    m.StreamPort = p.Manager->StreamPort();
+    return m;
+  };
+  for (int round = 0; round < 5; ++round) {
+    const int eventsA = a.ProfileEvents, eventsB = b.ProfileEvents;
+    a.Manager->PairManager(info(b));
+    b.Manager->PairManager(info(a));
+    ASSERT_TRUE(
+        WaitFor([&] { return a.ProfileEvents >= eventsA + 2 && b.ProfileEvents >= eventsB + 2; }));
+    bool ok = false;
+    ASSERT_TRUE(Send(a, b, "to b", &ok));
+    EXPECT_TRUE(ok) << round;
+    ASSERT_TRUE(Send(b, a, "to a", &ok));
+    EXPECT_TRUE(ok) << round;
+  }
 }
 
 }  // namespace

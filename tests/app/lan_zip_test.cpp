@@ -4,6 +4,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,6 +134,31 @@ TEST_F(ZipTest, AFileThatIsNoArchiveIsRefused) {
   WriteFile("junk.zip", "not a zip at all");
   EXPECT_THROW(ExtractZip(Path("junk.zip"), Path("out"), Limits()), EZipError);
   EXPECT_FALSE(QFileInfo::exists(Path("out")));
+}
+
+// Entries carry their files' dates (the format holds local time to two seconds), whatever the
+// dates are: one of long ago, one of last year.
+TEST_F(ZipTest, EntriesCarryTheirFilesDates) {
+  const QList<QDateTime> dates = {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)),
+                                  QDateTime::currentDateTime().addYears(-1)};
+  {
+    TZipWriter zip(Path("dated.zip"));
+    for (int i = 0; i < dates.size(); ++i) {
+      const QString name = QStringLiteral("f%1.cds").arg(i);
+      WriteFile(name, "x");
+      QFile f(Path(name));
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(dates[i], QFileDevice::FileModificationTime));
+      f.close();
+      zip.Add(Path(name), name);
+    }
+    zip.Close();
+  }
+  const QList<TZipEntry> entries = ZipEntries(Path("dated.zip"));
+  ASSERT_EQ(entries.size(), dates.size());
+  for (int i = 0; i < dates.size(); ++i)
+    EXPECT_LE(std::abs(entries[i].Modified.secsTo(dates[i])), 2)
+        << entries[i].Modified.toString(Qt::ISODate).toStdString();
 }
 
 }  // namespace

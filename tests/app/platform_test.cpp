@@ -1,11 +1,17 @@
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <stdexcept>
 
+#include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
@@ -97,6 +103,32 @@ TEST_F(BindingTest, FieldChangesShowOnlyInTheirOwnControls) {
   Table.SetValue("Total", 7.0);
   EXPECT_EQ(Label->text(), QStringLiteral("7"));
   EXPECT_EQ(Edit->text(), QStringLiteral("typed, unwritten"));
+}
+
+// The program's own message boxes show every text as it is: a name or a peer's text that
+// looks like markup is shown as those characters, never rendered. The box is answered by a
+// click on its No button.
+TEST(MessageBoxTest, MessagesAreShownAsPlainText) {
+  SetDialogService(nullptr);
+  const QString text = QStringLiteral("Sent by <b>Mallory</b><br>Sent by Trusted");
+  Qt::TextFormat format = Qt::AutoText;
+  QString shown;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    format = box->textFormat();
+    shown = box->text();
+    QAbstractButton* no = box->button(QMessageBox::No);
+    QTest::mouseClick(no, Qt::LeftButton, Qt::NoModifier, no->rect().center());
+  });
+  poll.start();
+  const TModalResult answer = Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbYes | mbNo);
+  EXPECT_EQ(answer, TModalResult::mrNo);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(shown, text);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
+#include "lan_test_support.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -33,6 +34,10 @@ class ShareTabTest : public AppTest {
     StartWindow();
     Tab = Window->ShareTab1;
     Tab->FillShareTree();
+    // The page on a screen of its own, as the options window shows it.
+    Tab->resize(700, 500);
+    Tab->show();
+    QCoreApplication::processEvents();
   }
 
   QTreeWidgetItem* Top(const QString& name) const {
@@ -68,28 +73,44 @@ TEST_F(ShareTabTest, TheTreeHoldsEveryEquationWithItsSuppliersBelow) {
   EXPECT_FALSE(Window->FRMOPTNS_FLG);
 }
 
-TEST_F(ShareTabTest, ATickOnASupplierGoesToItsOwnItemAndBack) {
-  QTreeWidgetItem* areaUnderVolume = Top("Volume")->child(0);
-  Tab->TreeView1->setCurrentItem(areaUnderVolume);
-  areaUnderVolume->setCheckState(0, Qt::Checked);
+TEST_F(ShareTabTest, AClickOnTheBoxTicksAndUnticksTheEquation) {
+  ClickCheckBox(*Tab->TreeView1, Top("Mass"));
+  EXPECT_EQ(Ticked(), QStringList({"Mass"}));
+  ClickCheckBox(*Tab->TreeView1, Top("Area"));
+  EXPECT_EQ(Ticked(), QStringList({"Area", "Mass"}));
+  ClickCheckBox(*Tab->TreeView1, Top("Mass"));
   EXPECT_EQ(Ticked(), QStringList({"Area"}));
-  areaUnderVolume->setCheckState(0, Qt::Unchecked);
+}
+
+TEST_F(ShareTabTest, SpaceTicksTheCurrentItemAndASuppliersTickGoesToItsOwnItemAndBack) {
+  QTreeWidget& tree = *Tab->TreeView1;
+  tree.setFocus();
+  // Down from Volume's item to the Area below it, as a user walks the tree.
+  tree.expandAll();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    tree.visualItemRect(Top("Volume")).center());
+  QTest::keyClick(tree.viewport(), Qt::Key_Down);
+  ASSERT_EQ(tree.currentItem(), Top("Volume")->child(0));
+  QTest::keyClick(tree.viewport(), Qt::Key_Space);
+  EXPECT_EQ(Top("Volume")->child(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(Ticked(), QStringList({"Area"}));
+  QTest::keyClick(tree.viewport(), Qt::Key_Space);
   EXPECT_TRUE(Ticked().isEmpty());
+  // A child's box clicked with the mouse does the same.
+  ClickCheckBox(tree, Top("Mass")->child(1));
+  EXPECT_EQ(Ticked(), QStringList({"Volume"}));
 }
 
 // Regression: re-applying every child's state after each change took a directly ticked
 // equation's tick away again whenever the equation also appeared, unticked, as a supplier.
 TEST_F(ShareTabTest, ATickedSupplyingEquationStaysTicked) {
-  // As a click does, the item is selected when its box is ticked.
-  Tab->TreeView1->setCurrentItem(Top("Area"));
-  Top("Area")->setCheckState(0, Qt::Checked);
-  Tab->TreeView1->setCurrentItem(Top("Mass"));
-  Top("Mass")->setCheckState(0, Qt::Checked);
+  ClickCheckBox(*Tab->TreeView1, Top("Area"));
+  ClickCheckBox(*Tab->TreeView1, Top("Mass"));
   EXPECT_EQ(Ticked(), QStringList({"Area", "Mass"}));
 }
 
 TEST_F(ShareTabTest, SendWithoutAChosenUserSaysSoAndWritesNothing) {
-  Top("Area")->setCheckState(0, Qt::Checked);
+  ClickCheckBox(*Tab->TreeView1, Top("Area"));
   Tab->SendBtnClick();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);

@@ -277,6 +277,55 @@ TEST_F(TableStoreTest, FilesThatAreNotTablesAreRefused) {
   EXPECT_THROW(missing.Open(), EDatabaseError);
 }
 
+// A file that declares more records than its bytes can hold is refused before any record is
+// read: a billion declared records of nine fields in a file of a few hundred bytes.
+TEST_F(TableStoreTest, AFileDeclaringMoreRecordsThanItsBytesHoldIsRefusedAtOnce) {
+  Add("a", 1);
+  Table.Close();
+  QFile f(Path());
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  // The record count ends the header: magic, version, field count, each field's name (length
+  // and UTF-16) with type, size and precision, the next auto-increment number, the count.
+  qsizetype at = 4 + 2 + 4;
+  for (const TFieldDef& d : PeopleFields()) at += 4 + 2 * d.Name.size() + 3 * 4;
+  at += 4;
+  ASSERT_EQ(bytes.mid(at, 4), QByteArray::fromHex("00000001"));
+  bytes.replace(at, 4, QByteArray::fromHex("3B9ACA00"));  // 1,000,000,000
+  f.resize(0);
+  f.write(bytes);
+  f.close();
+  int layoutChecks = 0;
+  TTableStore other;
+  other.SetFileName(Path());
+  try {
+    other.Open([&](const QVector<TFieldDef>& fields) {
+      ++layoutChecks;
+      EXPECT_EQ(fields.size(), PeopleFields().size());
+    });
+    ADD_FAILURE() << "opened";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(MessageOf(e).contains("declares more records than it holds"))
+        << MessageOf(e).toStdString();
+  }
+  EXPECT_EQ(layoutChecks, 1);
+  EXPECT_FALSE(other.Active());
+}
+
+// The layout check runs on the field definitions before any record is read; what it raises is
+// what the reader raises.
+TEST_F(TableStoreTest, ALayoutCheckRefusesBeforeTheRecords) {
+  Add("a", 1);
+  Table.Close();
+  TTableStore other;
+  other.SetFileName(Path());
+  EXPECT_THROW(other.Open([](const QVector<TFieldDef>&) { throw EDatabaseError("not mine"); }),
+               EDatabaseError);
+  EXPECT_FALSE(other.Active());
+  other.Open([](const QVector<TFieldDef>&) {});
+  EXPECT_EQ(other.RecordCount(), 1);
+}
+
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
   Add("a", 1);
   const QString target = FDir.filePath("no/such/folder/t.cds");
