@@ -406,8 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
         // c takes the place of a, whose name lives on in the next row: nothing was renamed.
         TRestructureCase{"NewNameBeforeAKeptOne", {{0, "c"}, {1, "a"}}, {"c", "a"}, {"", "a"}},
         TRestructureCase{"Appended", {{2, "d"}}, {"a", "b", "d"}, {"a", "b", ""}},
-        // A name given to the other column's place is that column's own: values go by name.
-        TRestructureCase{"Swapped", {{0, "b"}, {1, "a"}}, {"b", "a"}, {"b", "a"}}),
+        // b moves to a's place: it keeps its values by its name, and c in b's old place takes
+        // nothing, since b's name lives on.
+        TRestructureCase{"NameMoved", {{0, "b"}, {1, "c"}}, {"b", "c"}, {"b", ""}}),
     [](const ::testing::TestParamInfo<TRestructureCase>& info) { return info.param.What; });
 
 TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThenEveryRow) {
