@@ -163,7 +163,9 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
   if (!ReadCsvHead(reader, import, fault)) return Refuse(path, fault);
   TTableFileWriter table(W.FILE_PATH + name + DataTable::Extension, import.Fields);
   const qsizetype date = import.Fields.size() - 1;
-  const QDateTime made = QDateTime::currentDateTime();
+  // The same moment as the file stores it; kept in UTC, so that writing it into every row does
+  // not look up the local time zone every time.
+  const QDateTime made = QDateTime::currentDateTimeUtc();
   qint32 id = 1;
   const auto take = [&](QVector<QVariant>& row) {
     // Numbered from 1 in the file's order, all made now.

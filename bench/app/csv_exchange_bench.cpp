@@ -73,7 +73,7 @@ void BM_CsvImport(benchmark::State& state) {
     if (!reader.ReadLine(marker) || !ReadCsvHead(reader, import, fault))
       state.SkipWithError("faulty CSV file");
     TTableFileWriter table(importPath, import.Fields);
-    const QDateTime made = QDateTime::currentDateTime();
+    const QDateTime made = QDateTime::currentDateTimeUtc();
     qint32 id = 1;
     const auto take = [&](QVector<QVariant>& row) {
       row[0] = static_cast<qint64>(id++);
