@@ -15,6 +15,7 @@
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 #include "app/text_search.h"
@@ -89,12 +90,19 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
     values.Values << value;
   }
 
-  TTableStore table;
-  table.SetFileName(tablePath);
-  table.Open();
-  table.SetIndexFieldNames(DataTable::Index);
-  const QByteArray text = CsvFileText(values, table);
-  table.Close();
+  // The open table gives its rows in the order the grid shows them; another is read in the
+  // order of its rows' numbers.
+  QByteArray text;
+  if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(tablePath)) {
+    text = CsvFileText(values, open);
+  } else {
+    TTableStore table;
+    table.SetFileName(tablePath);
+    table.Open();
+    table.SetIndexFieldNames(DataTable::Index);
+    text = CsvFileText(values, table);
+    table.Close();
+  }
 
   SaveCsvFile(path, text);
 }
@@ -139,35 +147,48 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-  const QByteArray bytes = file.readAll();
-  file.close();
-
-  TCsvFault fault;
-  QString text;
-  if (!DecodeCsvBytes(bytes, text, fault)) return Refuse(path, fault);
+  // The file is read and checked a line at a time; only its rows' values are kept, in the new
+  // table's file, which takes its place only once every line has been read.
+  TCsvReader reader(file);
+  QString marker;
+  if (!reader.ReadLine(marker) && reader.Failed()) return Refuse(path, reader.Fault());
   const QString name = ImportName(path);
   if (const QString nameFault = EquationNameFault(name); !nameFault.isEmpty())
     return Warn(RefusedEquationNameMessage(name, nameFault));
-
-  QString marker, rest;
-  SplitFirstLine(text, marker, rest);
   if (marker != CsvMarker &&
       !Ask(QStringLiteral("This File was not Created by Quillfer. Do you want to continue ?")))
     return;
+  TCsvFault fault;
   TCsvImport import;
-  if (!ReadCsvImport(rest, 2, import, fault)) return Refuse(path, fault);
-  StoreImport(name, import);
+  if (!ReadCsvHead(reader, import, fault)) return Refuse(path, fault);
+  TTableFileWriter table(W.FILE_PATH + name + DataTable::Extension, import.Fields);
+  const qsizetype date = import.Fields.size() - 1;
+  // The same moment as the file stores it; kept in UTC, so that writing it into every row does
+  // not look up the local time zone every time.
+  const QDateTime made = QDateTime::currentDateTimeUtc();
+  qint32 id = 1;
+  const auto take = [&](QVector<QVariant>& row) {
+    // Numbered from 1 in the file's order, all made now.
+    row[0] = static_cast<qint64>(id++);
+    row[date] = made;
+    table.Append(row);
+  };
+  if (!ReadCsvRows(reader, import, take, fault)) return Refuse(path, fault);
+  file.close();
+  StoreImport(name, import, table, id);
   MakeCurrent(name);
 }
 
-void TCsvExchange::StoreImport(const QString& name, TCsvImport& import) {
+void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
+                               TTableFileWriter& table, qint32 nextID) {
   TTableStore& header = *W.ClientDataSet1;
   W.DropUnsavedNewEquation();
   header.Append();
   header.SetValue(Header::FileName, name);
   header.SetValue(Header::FileDesc, import.FileDesc);
   header.SetValue(Header::Equation, import.Equation);
-  header.SetValue(Header::EqntTotl, 0.0);
+  // The equation holds what its table's first row mirrors, so that saving it changes no row.
+  header.SetValue(Header::EqntTotl, import.Total);
   header.SetValue(Header::EqtnComt, import.Equation);
   const QByteArray picture = PictureBytes(W.Image1);
   header.SetValue(Header::EqtnIcon, picture.isEmpty() ? QVariant() : QVariant(picture));
@@ -179,21 +200,23 @@ void TCsvExchange::StoreImport(const QString& name, TCsvImport& import) {
   }
   const qint64 id = header.AsInteger(Header::ID);
 
-  WriteImportedTable(W.FILE_PATH + name + DataTable::Extension, import,
-                     QDateTime::currentDateTime());
+  table.Commit(nextID);
   header.SaveToFile();
   Reopen(*W.ClientDataSet1b);
 
   TTableStore& variables = *W.ClientDataSet2;
   // A record left open by loading holds nothing of the import.
   variables.Cancel();
-  for (const QString& variable : import.Variables) {
+  for (qsizetype v = 0; v < import.Variables.size(); ++v) {
+    const QString& variable = import.Variables[v];
+    // Variable v stands in column v + 1 of the first row; an empty cell counts as 0.
+    const double value = v + 1 < import.FirstRow.size() ? import.FirstRow[v + 1].toDouble() : 0.0;
     variables.Append();
     variables.SetValue(Variables::FileName, name);
     variables.SetValue(Variables::LinkID, id);
     variables.SetValue(Variables::VarName, variable);
     variables.SetValue(Variables::VarDesc, variable + QStringLiteral(" Description"));
-    variables.SetValue(Variables::VarValue, 0.0);
+    variables.SetValue(Variables::VarValue, value);
     variables.Post();
   }
   variables.SaveToFile();
@@ -208,7 +231,9 @@ void TCsvExchange::MakeCurrent(const QString& name) {
     W.TreeView1->setCurrentItem(W.TreeView1->topLevelItem(position));
     W.TreeView1Click();
   }
-  W.OpenDataTable(name);
+  // Opening the equation has shown its table unless it could not be found in the tree.
+  const QString path = W.FILE_PATH + name + DataTable::Extension;
+  if (!W.ClientDataSet5->Active() || W.ClientDataSet5->FileName() != path) W.OpenDataTable(name);
 }
 
 }  // namespace quillfer

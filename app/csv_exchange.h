@@ -1,16 +1,18 @@
 // Export and import of the current equation with its data table as comma-separated text (the
-// Data tab's Export and Import buttons). Import reads and checks the whole file before it
-// writes anything: a file that cannot be read whole changes nothing and is refused with the
-// line at fault.
+// Data tab's Export and Import buttons). Export writes the rows in the order the Data tab shows
+// them. Import checks the file line by line as it reads it, and changes nothing until the
+// last line has passed: a faulty file is refused with the line at fault.
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace quillfer {
 
 class TQuillfer1;
 struct TCsvImport;
 struct TCsvFault;
+class TTableFileWriter;
 
 class TCsvExchange {
  public:
@@ -36,7 +38,10 @@ class TCsvExchange {
   QString ImportName(const QString& path) const;
   bool NameTaken(const QString& name) const;
   void Refuse(const QString& path, const TCsvFault& fault) const;
-  void StoreImport(const QString& name, TCsvImport& import);
+  // Stores the equation and its variables, valued as the table's first row, and puts the
+  // table's file in place.
+  void StoreImport(const QString& name, const TCsvImport& import, TTableFileWriter& table,
+                   qint32 nextID);
   void MakeCurrent(const QString& name);
 
   TQuillfer1& W;

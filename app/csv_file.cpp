@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cmath>
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
@@ -49,11 +50,6 @@ QString ValueText(const QVariant& value) {
   }
 }
 
-// Where a value that was expected is missing: the line after the last record read.
-int LineAfter(const std::vector<TCsvRecord>& records, size_t count, int firstLine) {
-  return count == 0 ? firstLine : records[count - 1].Line + 1;
-}
-
 bool Fail(TCsvFault& fault, int line, const QString& reason) {
   fault = {line, reason};
   return false;
@@ -88,8 +84,11 @@ QString ExchangeNumber(double value) {
 bool ReadExchangeNumber(const QString& text, double& value) {
   bool ok = false;
   const double read = text.toDouble(&ok);
-  if (ok) value = read;
-  return ok;
+  // The number reader takes "nan", "inf" and their kin, and gives an infinity for a number too
+  // large for a double: none of them is a value a row can be calculated with.
+  if (!ok || !std::isfinite(read)) return false;
+  value = read;
+  return true;
 }
 
 // -- writing
@@ -119,16 +118,17 @@ QByteArray CsvFileText(const TCsvHeader& header, TTableStore& table) {
   }
   text += kLineEnd;
 
+  // The records are read where they stand, so that the cursor, and a grid that follows it, stay
+  // as they are.
   table.CheckBrowseMode();
-  const int recNo = table.RecNo();
-  for (table.First(); !table.Eof(); table.Next()) {
+  const int records = table.RecordCount();
+  for (int recNo = 1; recNo <= records; ++recNo) {
     for (int c = firstColumn; c <= lastColumn; ++c) {
       if (c > firstColumn) text += QLatin1Char(',');
-      AppendQuoted(text, ValueText(table.Value(c)));
+      AppendQuoted(text, ValueText(table.StoredValue(recNo, c)));
     }
     text += kLineEnd;
   }
-  if (recNo > 0) table.MoveTo(recNo);
   return text.toUtf8();
 }
 
@@ -140,89 +140,115 @@ void SaveCsvFile(const QString& path, const QByteArray& bytes) {
 
 // -- reading
 
-bool DecodeCsvBytes(const QByteArray& bytes, QString& text, TCsvFault& fault) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  text = decoder.decode(bytes);
-  if (!decoder.hasError()) return true;
-  int line = 1;
-  for (qsizetype start = 0;; ++line) {
-    const qsizetype end = bytes.indexOf('\n', start);
-    QStringDecoder lineDecoder(QStringDecoder::Utf8);
-    const QString ignored = lineDecoder.decode(bytes.mid(start, end < 0 ? -1 : end - start));
-    if (lineDecoder.hasError() || end < 0) break;
-    start = end + 1;
+TCsvReader::TCsvReader(QIODevice& device, int firstLine)
+    : FDevice(device), FDecoder(QStringDecoder::Utf8), FLine(firstLine) {}
+
+bool TCsvReader::Fail(int line, const QString& reason) {
+  FFault = {line, reason};
+  FText.clear();
+  FAt = 0;
+  return false;
+}
+
+bool TCsvReader::FetchLine(int recordLine) {
+  FText.clear();
+  FAt = 0;
+  if (FEnd || Failed()) return false;
+  // One byte more than a record may hold, and one for the terminating zero readLine writes.
+  if (FBytes.size() != MaxRecordBytes + 2) FBytes.resize(MaxRecordBytes + 2);
+  const qint64 read = FDevice.readLine(FBytes.data(), FBytes.size());
+  if (read <= 0) {
+    FEnd = true;
+    FBytes = QByteArray();  // the buffer is freed with the end of the reading
+    return false;
   }
-  text.clear();
-  return Fail(fault, line, QStringLiteral("the text is not UTF-8"));
+  FRecordBytes += read;
+  if (read > MaxRecordBytes || FRecordBytes > MaxRecordBytes)
+    return Fail(recordLine, QStringLiteral("a line is longer than %1 bytes").arg(MaxRecordBytes));
+  FText = FDecoder.decode(QByteArrayView(FBytes.constData(), read));
+  if (FDecoder.hasError()) return Fail(FLine, QStringLiteral("the text is not UTF-8"));
+  return true;
 }
 
-void SplitFirstLine(const QString& text, QString& first, QString& rest) {
-  qsizetype end = 0;
-  while (end < text.size() && !IsLineBreak(text[end])) ++end;
-  first = text.left(end);
-  if (end < text.size() && text[end] == QLatin1Char('\r')) ++end;
-  if (end < text.size() && text[end] == QLatin1Char('\n')) ++end;
-  rest = text.mid(end);
+void TCsvReader::SkipLineEnd() {
+  if (FAt >= FText.size() || !IsLineBreak(FText[FAt])) return;
+  if (FText[FAt] == QLatin1Char('\r')) ++FAt;
+  if (FAt < FText.size() && FText[FAt] == QLatin1Char('\n')) ++FAt;
+  ++FLine;
 }
 
-bool SplitCsvRecords(const QString& text, int firstLine, std::vector<TCsvRecord>& records,
-                     TCsvFault& fault) {
-  records.clear();
-  const qsizetype n = text.size();
+bool TCsvReader::ReadLine(QString& line) {
+  line.clear();
+  FRecordBytes = 0;
+  if (FAt >= FText.size() && !FetchLine(FLine)) return false;
+  qsizetype end = FAt;
+  while (end < FText.size() && !IsLineBreak(FText[end])) ++end;
+  line = FText.mid(FAt, end - FAt);
+  FAt = end;
+  SkipLineEnd();
+  return true;
+}
+
+bool TCsvReader::ReadRecord(TCsvRecord& record) {
   const QChar quote = QLatin1Char('"'), comma = QLatin1Char(',');
-  int line = firstLine;
-  qsizetype i = 0;
-  while (i < n) {
-    TCsvRecord record;
-    record.Line = line;
+  // A line break inside quotes belongs to the value; a CR LF counts as one line.
+  const auto lineBreaks = [](QStringView part) {
+    return static_cast<int>(part.count(QLatin1Char('\n')) + part.count(QLatin1Char('\r')) -
+                            part.count(QStringView(u"\r\n")));
+  };
+  for (;;) {
+    FRecordBytes = 0;
+    if (FAt >= FText.size() && !FetchLine(FLine)) return false;
+    record.Line = FLine;
+    record.Values.clear();
     bool lastQuoted = false, sawComma = false;
     for (;;) {
       QString value;
-      const bool quoted = text[i] == quote;
+      const bool quoted = FAt < FText.size() && FText[FAt] == quote;
       if (quoted) {
-        const int opened = line;
-        ++i;
+        const int opened = FLine;
+        ++FAt;
         for (;;) {
-          const qsizetype close = text.indexOf(quote, i);
-          if (close < 0)
-            return Fail(fault, opened, QStringLiteral("a quoted value is never closed"));
-          const QStringView part = QStringView(text).mid(i, close - i);
-          // A line break inside the quotes belongs to the value; a CR LF counts as one line.
-          line += static_cast<int>(part.count(QLatin1Char('\n')) + part.count(QLatin1Char('\r')) -
-                                   part.count(QStringView(u"\r\n")));
+          const qsizetype close = FText.indexOf(quote, FAt);
+          const QStringView part =
+              QStringView(FText).mid(FAt, close < 0 ? FText.size() - FAt : close - FAt);
+          FLine += lineBreaks(part);
           value += part;
-          i = close + 1;
-          if (i < n && text[i] == quote) {
+          if (close < 0) {
+            // The value goes on in the next line of the file.
+            if (FetchLine(opened)) continue;
+            if (!Failed()) Fail(opened, QStringLiteral("a quoted value is never closed"));
+            return false;
+          }
+          FAt = close + 1;
+          if (FAt < FText.size() && FText[FAt] == quote) {
             value += quote;
-            ++i;
+            ++FAt;
             continue;
           }
           break;
         }
-        if (i < n && text[i] != comma && !IsLineBreak(text[i]))
-          return Fail(fault, opened,
+        if (FAt < FText.size() && FText[FAt] != comma && !IsLineBreak(FText[FAt]))
+          return Fail(opened,
                       QStringLiteral("a quote inside a value is not doubled, or a value goes on "
                                      "after its closing quote"));
       } else {
-        const qsizetype start = i;
-        while (i < n && text[i] != comma && !IsLineBreak(text[i])) ++i;
-        value = text.mid(start, i - start);
+        const qsizetype start = FAt;
+        while (FAt < FText.size() && FText[FAt] != comma && !IsLineBreak(FText[FAt])) ++FAt;
+        value = FText.mid(start, FAt - start);
       }
       record.Values << value;
       lastQuoted = quoted;
-      if (i < n && text[i] == comma) {
-        ++i;
+      if (FAt < FText.size() && FText[FAt] == comma) {
+        ++FAt;
         sawComma = true;
-        if (i < n) continue;
-        record.Values << QString();  // a comma at the very end of the text
+        if (FAt < FText.size()) continue;
+        // Only the file's last line can end without a line end: a comma at the very end.
+        record.Values << QString();
         lastQuoted = false;
         break;
       }
-      if (i < n) {
-        if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
-        ++i;
-        ++line;
-      }
+      SkipLineEnd();
       break;
     }
     const bool blank =
@@ -230,22 +256,32 @@ bool SplitCsvRecords(const QString& text, int firstLine, std::vector<TCsvRecord>
     if (blank) continue;
     // The comma that ends a line of names is no value of its own.
     if (sawComma && !lastQuoted && record.Values.last().isEmpty()) record.Values.removeLast();
-    records.push_back(std::move(record));
+    return true;
   }
-  return true;
 }
 
-bool ReadCsvImport(const QString& text, int firstLine, TCsvImport& import, TCsvFault& fault) {
+namespace {
+
+// The next record, or the fault that stopped the reading, or, at the end of the file, a fault
+// saying what is missing at the line after the last record read.
+bool NextRecord(TCsvReader& reader, TCsvRecord& record, int lineAfter, const QString& missing,
+                TCsvFault& fault) {
+  if (reader.ReadRecord(record)) return true;
+  return Fail(fault, reader.Failed() ? reader.Fault().Line : lineAfter,
+              reader.Failed() ? reader.Fault().Reason : missing);
+}
+
+}  // namespace
+
+bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault) {
   using namespace records;
   import = TCsvImport();
-  std::vector<TCsvRecord> records;
-  if (!SplitCsvRecords(text, firstLine, records, fault)) return false;
 
   // The equation's field names and values.
-  if (records.empty())
-    return Fail(fault, firstLine,
-                QStringLiteral("the file ends before the names of the equation's fields"));
-  const TCsvRecord& names = records[0];
+  TCsvRecord names;
+  if (!NextRecord(reader, names, reader.Line(),
+                  QStringLiteral("the file ends before the names of the equation's fields"), fault))
+    return false;
   if (names.Values.isEmpty() || names.Values[0] != Header::FileName)
     return Fail(fault, names.Line,
                 QStringLiteral("the names of the equation's fields must begin with \"%1\"")
@@ -265,10 +301,10 @@ bool ReadCsvImport(const QString& text, int firstLine, TCsvImport& import, TCsvF
     if (t.At < 0)
       return Fail(fault, names.Line,
                   QStringLiteral("the names of the equation's fields lack \"%1\"").arg(t.Field));
-  if (records.size() < 2)
-    return Fail(fault, LineAfter(records, 1, firstLine),
-                QStringLiteral("the file ends before the equation's values"));
-  const TCsvRecord& values = records[1];
+  TCsvRecord values;
+  if (!NextRecord(reader, values, names.Line + 1,
+                  QStringLiteral("the file ends before the equation's values"), fault))
+    return false;
   if (values.Values.size() != names.Values.size())
     return Fail(fault, values.Line,
                 QStringLiteral("the equation has %1 values where line %2 names %3 fields")
@@ -284,19 +320,19 @@ bool ReadCsvImport(const QString& text, int firstLine, TCsvImport& import, TCsvF
                       .arg(QLatin1String(t.What))
                       .arg(size));
   }
-  double number = 0;
   if (totalAt >= 0 && !values.Values[totalAt].trimmed().isEmpty() &&
-      !ReadExchangeNumber(values.Values[totalAt], number))
+      !ReadExchangeNumber(values.Values[totalAt], import.Total))
     return Fail(fault, values.Line,
                 QStringLiteral("the result \"%1\" is not a number").arg(values.Values[totalAt]));
   import.FileDesc = values.Values[descAt];
   import.Equation = values.Values[formulaAt];
 
   // The data table's column names: the variables, then Result.
-  if (records.size() < 3)
-    return Fail(fault, LineAfter(records, 2, firstLine),
-                QStringLiteral("the file ends before the names of the data table's columns"));
-  const TCsvRecord& columns = records[2];
+  TCsvRecord columns;
+  if (!NextRecord(reader, columns, values.Line + 1,
+                  QStringLiteral("the file ends before the names of the data table's columns"),
+                  fault))
+    return false;
   const QStringList& columnNames = columns.Values;
   for (qsizetype c = 0; c < columnNames.size(); ++c) {
     const QString reason = ColumnNameFault(columnNames[c], c == columnNames.size() - 1);
@@ -311,44 +347,40 @@ bool ReadCsvImport(const QString& text, int firstLine, TCsvImport& import, TCsvF
   import.Fields = DataTable::Fields(import.Variables);
   for (TFieldDef& field : import.Fields)
     if (field.DataType == TFieldType::ftFloat) field.Precision = kImportPrecision;
+  import.Columns = columnNames;
+  import.ColumnsLine = columns.Line;
+  return true;
+}
 
-  // The rows: one value per column, each empty or a number.
-  const qsizetype width = columnNames.size();
+bool ReadCsvRows(TCsvReader& reader, TCsvImport& import,
+                 const std::function<void(QVector<QVariant>&)>& take, TCsvFault& fault) {
+  const qsizetype width = import.Columns.size();
   const qsizetype variables = import.Variables.size();
-  import.Rows.reserve(records.size() - 3);
-  for (size_t r = 3; r < records.size(); ++r) {
-    const TCsvRecord& row = records[r];
+  TCsvRecord row;
+  while (reader.ReadRecord(row)) {
     if (row.Values.size() != width)
       return Fail(fault, row.Line,
                   QStringLiteral("the row has %1 values where line %2 names %3 columns")
                       .arg(row.Values.size())
-                      .arg(columns.Line)
+                      .arg(import.ColumnsLine)
                       .arg(width));
     QVector<QVariant> stored(import.Fields.size());
     for (qsizetype c = 0; c < width; ++c) {
       const QString& cell = row.Values[c];
       if (cell.trimmed().isEmpty()) continue;
+      double number = 0;
       if (!ReadExchangeNumber(cell, number))
-        return Fail(
-            fault, row.Line,
-            QStringLiteral("the value \"%1\" of \"%2\" is not a number").arg(cell, columnNames[c]));
+        return Fail(fault, row.Line,
+                    QStringLiteral("the value \"%1\" of \"%2\" is not a number")
+                        .arg(cell, import.Columns[c]));
       // Variable c goes into column c + 1; Result follows the variables.
       stored[c < variables ? c + 1 : variables + 1] = number;
     }
-    import.Rows.push_back(std::move(stored));
+    if (import.FirstRow.isEmpty()) import.FirstRow = stored;
+    take(stored);
   }
+  if (reader.Failed()) return Fail(fault, reader.Fault().Line, reader.Fault().Reason);
   return true;
-}
-
-void WriteImportedTable(const QString& path, TCsvImport& import, const QDateTime& made) {
-  TTableFileContent table{import.Fields, 1, std::move(import.Rows)};
-  import.Rows.clear();
-  const qsizetype date = table.FieldDefs.size() - 1;
-  for (QVector<QVariant>& row : table.Rows) {
-    row[0] = static_cast<qint64>(table.NextAutoInc++);
-    row[date] = made;
-  }
-  WriteTableFile(path, table);
 }
 
 }  // namespace quillfer

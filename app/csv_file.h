@@ -11,12 +11,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QLatin1String>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <vector>
+#include <functional>
 
 #include "app/platform/table_fields.h"
 
@@ -31,8 +33,9 @@ inline constexpr QLatin1String CsvMarker{"QUILLFER1"};
 
 // The exchange form of a number.
 QString ExchangeNumber(double value);
-// Reads the exchange form (blanks around it allowed, "inf" and "nan" too); false for any other
-// text, including one written with a decimal comma or a thousands separator.
+// Reads the exchange form of a finite number (blanks around it allowed); false for any other
+// text, including one written with a decimal comma or a thousands separator, and for "nan",
+// "inf" and every other spelling of a value that is no finite number.
 bool ReadExchangeNumber(const QString& text, double& value);
 
 // -- writing
@@ -45,9 +48,8 @@ struct TCsvHeader {
 };
 
 // The whole file: the marker, the header's names and values, the names of the table's columns
-// from its second to its second-to-last, then those columns of every record, walked from the
-// first in the table's current order. A record being edited is posted first, as moving would
-// post it; the cursor returns to the record it was on.
+// from its second to its second-to-last, then those columns of every record in the table's
+// current order. A record being edited is posted first; the cursor does not move.
 QByteArray CsvFileText(const TCsvHeader& header, TTableStore& table);
 
 // Writes the file's bytes to `path`; the file is replaced only once it has been written whole.
@@ -62,46 +64,80 @@ struct TCsvFault {
   QString Reason;
 };
 
-// The text of the file's bytes: UTF-8, with or without a byte order mark. False, naming the
-// first line that is not UTF-8, for any other bytes.
-bool DecodeCsvBytes(const QByteArray& bytes, QString& text, TCsvFault& fault);
-
-// The file's first line, without its line end, and the text after it.
-void SplitFirstLine(const QString& text, QString& first, QString& rest);
-
 // One line of values; a quoted value may span several lines of the file.
 struct TCsvRecord {
   int Line = 0;  // the line of the file the record starts on
   QStringList Values;
 };
 
-// Splits text into records; `firstLine` is the file line the text starts on. Lines that are
-// blank are skipped; the comma that ends a line of names is not a value. False for a quoted
-// value that is never closed or that is followed by anything but a comma or a line end.
-bool SplitCsvRecords(const QString& text, int firstLine, std::vector<TCsvRecord>& records,
-                     TCsvFault& fault);
+// Reads a file a line at a time, so that a file of any size takes only the memory of its
+// longest record. Lines end with CR LF, LF or CR. The text is UTF-8, with or without a byte
+// order mark; a line that is not, or a record longer than MaxRecordBytes, stops the reading
+// with a fault naming its line.
+class TCsvReader {
+ public:
+  static constexpr qsizetype MaxRecordBytes = 1 << 20;
 
-// An equation read and checked whole from a file's text after its marker line.
+  // Reads `device` from where it stands; `firstLine` is the number of its first line.
+  explicit TCsvReader(QIODevice& device, int firstLine = 1);
+
+  // The next line whole, without its line end. False at the end of the file or at a fault.
+  bool ReadLine(QString& line);
+  // The next record. Blank lines are skipped; the comma that ends a line of names is no value.
+  // False at the end of the file or at a fault: a quoted value that is never closed or that is
+  // followed by anything but a comma or a line end.
+  bool ReadRecord(TCsvRecord& record);
+
+  bool Failed() const { return FFault.Line > 0; }
+  // The line of the file that the next record or line starts on.
+  int Line() const { return FLine; }
+  const TCsvFault& Fault() const { return FFault; }
+
+ private:
+  // Makes the next line of the file the text to read; false at the end or at a fault.
+  bool FetchLine(int recordLine);
+  bool Fail(int line, const QString& reason);
+  // Steps over the line end at the read position and counts the line.
+  void SkipLineEnd();
+
+  QIODevice& FDevice;
+  QStringDecoder FDecoder;
+  QByteArray FBytes;
+  QString FText;               // the text of the current line of the file, its line end included
+  qsizetype FAt = 0;           // the read position in FText
+  int FLine;                   // the file line of the read position
+  qsizetype FRecordBytes = 0;  // bytes of the lines fetched for the record being read
+  bool FEnd = false;
+  TCsvFault FFault;
+};
+
+// An equation read and checked from a file after its marker line.
 struct TCsvImport {
   QString FileDesc;
   QString Equation;
+  double Total = 0.0;     // the file's EqntTotl; 0 when it has none
+  QStringList Columns;    // the column names as the file gives them
   QStringList Variables;  // the names before the result column
   // The data table: ID, one float column per variable, Result, Date.
   QVector<TFieldDef> Fields;
-  // One entry per field; ID and Date are left null for the table to fill.
-  std::vector<QVector<QVariant>> Rows;
+  int ColumnsLine = 0;  // the line of the column names
+  // The values of the first data row, one entry per field; empty when the file has no row.
+  QVector<QVariant> FirstRow;
 };
 
-// Reads the equation's names and values, the column names and every row, checking as it goes:
-// the equation's field names begin with "FileName" and include "FileDesc" and "Equation"; the
-// values match the names in number and fit their fields; the column names are unique names of
-// variables that a data table can hold, with "Result" only last; every row has one value per
-// column, each empty or a number. A names line whose last name is not "Result" names variables
-// only, and the table still gets its Result column. False with the first fault found.
-bool ReadCsvImport(const QString& text, int firstLine, TCsvImport& import, TCsvFault& fault);
+// Reads the equation's field names and values and the column names, checking them: the field
+// names begin with "FileName" and include "FileDesc" and "Equation"; the values match the names
+// in number and fit their fields, and EqntTotl is a finite number or empty; the column names
+// are unique names of variables that a data table can hold, with "Result" only last. A names
+// line whose last name is not "Result" names variables only, and the table still gets its
+// Result column. False with the first fault found.
+bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault);
 
-// Writes the import's data table to `path` at once: its rows numbered from 1 in file order and
-// dated `made`. The rows are moved out of the import.
-void WriteImportedTable(const QString& path, TCsvImport& import, const QDateTime& made);
+// Reads the data rows after the head, checking each as it is read: one value per column, each
+// empty or a finite number. Each row, one entry per field with ID and Date null, goes to `take`
+// as soon as it is checked; the first one is kept in import.FirstRow too. False at the first
+// faulty row.
+bool ReadCsvRows(TCsvReader& reader, TCsvImport& import,
+                 const std::function<void(QVector<QVariant>&)>& take, TCsvFault& fault);
 
 }  // namespace quillfer

@@ -6,21 +6,35 @@
 
 namespace quillfer {
 
+namespace {
+
+QString LocaleNumber(double value, int digits) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', digits);
+}
+
+}  // namespace
+
 QString DataCellText(const QVariant& value, const TFieldDef& field) {
   if (value.isNull()) return QString();
   switch (field.DataType) {
-    case TFieldType::ftFloat: {
-      QLocale locale;
-      locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    case TFieldType::ftFloat:
       // Fifteen significant digits, as many as a double holds for sure: 0.1 + 0.05 shows
-      // 0.15, not the 0.15000000000000002 of its last bit.
-      return locale.toString(value.toDouble(), 'g', field.Precision > 0 ? field.Precision : 15);
-    }
+      // 0.15, not the 0.15000000000000002 of its last bit. A column's Precision is what its
+      // file keeps, never a reason to hide digits of a stored value.
+      return LocaleNumber(value.toDouble(), 15);
     case TFieldType::ftDateTime:
       return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
     default:
       return value.toString();
   }
+}
+
+QString DataCellFullText(const QVariant& value, const TFieldDef& field) {
+  if (!value.isNull() && field.DataType == TFieldType::ftFloat)
+    return LocaleNumber(value.toDouble(), QLocale::FloatingPointShortest);
+  return DataCellText(value, field);
 }
 
 QString ColumnSumText(double value) {

@@ -9,10 +9,15 @@
 
 namespace quillfer {
 
-// A stored value as its cell shows it: a float in the user's locale without grouping, to the
-// field's Precision in significant digits when it has one, else to 15; a date and time in the
-// locale's short form; null as an empty cell.
+// A stored value as its cell shows it: a float in the user's locale without grouping, to 15
+// significant digits whatever the column's Precision; a date and time in the locale's short
+// form; null as an empty cell.
 QString DataCellText(const QVariant& value, const TFieldDef& field);
+
+// A stored value in full, as the cell is edited and its tooltip shows it: a float as the
+// shortest text in the user's locale that reads back to the same double; any other value as
+// DataCellText.
+QString DataCellFullText(const QVariant& value, const TFieldDef& field);
 
 // The column totals and means in the user's locale: grouped thousands and at most four
 // decimals ("###,###,###,###.####"), with the digit before the point kept, so that a mean of

@@ -22,10 +22,12 @@
 #include "app/data_table_model.h"
 #include "app/equation_engine.h"
 #include "app/equation_text.h"
+#include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 #include "app/record_navigator.h"
@@ -74,6 +76,33 @@ bool OrderUses(const TTableStore& table, int column) {
 }
 
 }  // namespace
+
+std::vector<int> CarriedColumns(const QVector<TFieldDef>& from, const QVector<TFieldDef>& to) {
+  const auto named = [](const QVector<TFieldDef>& defs, const QString& name) {
+    for (int c = 0; c < defs.size(); ++c)
+      if (defs[c].Name == name) return c;
+    return -1;
+  };
+  // The variables of a layout: its columns but ID, Result and Date, in order.
+  const auto variables = [](const QVector<TFieldDef>& defs) {
+    std::vector<int> found;
+    for (int c = 0; c < defs.size(); ++c)
+      if (defs[c].DataType == TFieldType::ftFloat && defs[c].Name != DataTable::Result)
+        found.push_back(c);
+    return found;
+  };
+  std::vector<int> carried(static_cast<size_t>(to.size()), -1);
+  for (int c = 0; c < to.size(); ++c) {
+    const int old = named(from, to[c].Name);
+    if (old >= 0 && from[old].DataType == to[c].DataType) carried[c] = old;
+  }
+  const std::vector<int> oldVariables = variables(from), newVariables = variables(to);
+  for (size_t k = 0; k < std::min(oldVariables.size(), newVariables.size()); ++k) {
+    const int was = oldVariables[k], is = newVariables[k];
+    if (named(from, to[is].Name) < 0 && named(to, from[was].Name) < 0) carried[is] = was;
+  }
+  return carried;
+}
 
 TDataTab::TDataTab(TQuillfer1& window, TDataTableFile& files) : W(window), FFiles(files) {}
 
@@ -179,48 +208,36 @@ bool TDataTab::RestructureDataTable() {
   const QString name = W.CMBFILE->currentText();
   // The new table must be makeable before the old one is moved aside.
   FFiles.CheckCreate(name);
-  TTableStore& previous = *W.ClientDataSet6;
   TTableStore& table = *W.ClientDataSet5;
   const QString path = table.FileName();
-  previous.Close();
+  W.ClientDataSet6->Close();
   PostAndClose(table);
   const QString aside = W.FILE_PATH + QStringLiteral("A") + DataTable::Extension;
   if (QFile::exists(aside) && !QFile::remove(aside))
     throw EInOutError(QStringLiteral("Cannot delete file \"%1\".").arg(aside));
   if (!QFile::rename(path, aside))
     throw EInOutError(QStringLiteral("Cannot rename file \"%1\".").arg(path));
-  W.CreateDataTable(name);
 
-  previous.SetFileName(aside);
-  previous.SetIndexFieldNames(QString());
-  previous.Open();
-  // Every column of the new table takes the old column of its name; the new table numbers the
-  // copied rows itself after its own first row.
-  std::vector<std::pair<int, int>> copied;  // new column, old column
-  const auto& defs = table.FieldDefs();
-  for (int c = 0; c < defs.size(); ++c) {
-    if (defs[c].DataType == TFieldType::ftAutoInc) continue;
-    const int old = DataColumnOf(previous, defs[c].Name);
-    if (old >= 0 && previous.FieldDefs()[old].DataType == defs[c].DataType)
-      copied.emplace_back(c, old);
+  // Every old row becomes a row of the new table, with its number and date; its first row then
+  // mirrors the equation as always.
+  TTableFileContent old = ReadTableFile(aside);
+  QStringList variables;
+  for (const TGridVariable& v : ReadGridVariables(W.StrGrid1).Rows) variables << v.Name;
+  TTableFileContent made{DataTable::Fields(variables), old.NextAutoInc, {}};
+  const std::vector<int> from = CarriedColumns(old.FieldDefs, made.FieldDefs);
+  for (qsizetype c = 0; c < made.FieldDefs.size(); ++c)
+    if (from[c] >= 0) made.FieldDefs[c].Precision = old.FieldDefs[from[c]].Precision;
+  made.Rows.reserve(old.Rows.size());
+  for (QVector<QVariant>& row : old.Rows) {
+    QVector<QVariant> values(made.FieldDefs.size());
+    for (qsizetype c = 0; c < values.size(); ++c)
+      if (from[c] >= 0) values[c] = std::move(row[from[c]]);
+    made.Rows.push_back(std::move(values));
   }
-  FModel->Suspend();
-  {
-    const TAtExit resumed([this] {
-      FModel->Resume();
-      ShowCurrentRecord();
-    });
-    for (previous.First(); !previous.Eof(); previous.Next()) {
-      table.Append();
-      for (const auto& [to, from] : copied) {
-        const QVariant v = previous.Value(from);
-        if (!v.isNull()) table.SetValue(to, v);
-      }
-      table.Post();
-    }
-    table.SaveToFile();
-  }
-  previous.Close();
+  old.Rows.clear();
+  WriteTableFile(FFiles.PathOf(name), made);
+  made.Rows.clear();
+  W.CreateDataTable(name);
   W.PRINT_FILE = table.FileName();
   RefillSortLists(W.PRINT_FILE);
   return true;

@@ -1,14 +1,17 @@
 // The Data tab: the current equation's data table shown in its grid, calculated row by row with
 // the equation, totalled, averaged, sorted, edited through the navigator and rebuilt when the
 // equation's variables change. Values travel between the variables and the table's columns by
-// the columns' names, never by their positions.
+// the columns' names; only a rebuild also carries a variable renamed in place.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "app/platform/table_fields.h"
 
 namespace quillfer {
 
@@ -17,6 +20,12 @@ class TDataTableModel;
 class TQuillfer1;
 class TTableStore;
 enum class TNavigateBtn;
+
+// For each column of the layout `to`, the column of the layout `from` whose values it takes;
+// -1 for none. A column takes the column of its own name and type. A variable renamed in place
+// takes the old values too: the k-th variable of `to`, whose name `from` lacks, takes the k-th
+// variable of `from` when `to` lacks that one's name.
+std::vector<int> CarriedColumns(const QVector<TFieldDef>& from, const QVector<TFieldDef>& to);
 
 class TDataTab : public QObject {
   Q_OBJECT

@@ -92,12 +92,17 @@ QVariant TDataTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::EditRole) {
     if (row >= FRecordRows) return CellText(row, column);
     const TFieldDef& field = FTable->FieldDefs()[column];
-    // A date is edited as a date; numbers as the text the cell shows.
+    // A date is edited as a date; numbers in full, every digit stored.
     if (field.DataType == TFieldType::ftDateTime) {
       const QVariant v = RecordValue(row, column);
       return v.isNull() ? QVariant(QDateTime::currentDateTime()) : v;
     }
-    return CellText(row, column);
+    return DataCellFullText(RecordValue(row, column), field);
+  }
+  if (role == Qt::ToolTipRole && row < FRecordRows) {
+    const QString full = DataCellFullText(RecordValue(row, column), FTable->FieldDefs()[column]);
+    if (!full.isEmpty()) return full;
+    return QVariant();
   }
   if (role == Qt::FontRole && row >= FRecordRows) {
     // Totals and Mean stand out from the records.
@@ -137,8 +142,8 @@ bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, i
   QVariant stored;
   if (field.DataType == TFieldType::ftFloat) {
     const QString text = value.toString().trimmed();
-    // A cell left as it was shown keeps its stored value, all of its digits.
-    if (text == CellText(row, column)) return true;
+    // A cell left as it was given to the editor keeps its stored value.
+    if (text == DataCellFullText(RecordValue(row, column), field)) return true;
     double number = 0.0;
     if (!text.isEmpty()) {
       if (!ReadValueText(text, number)) {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <limits>
 
 #include "app/platform/app_exceptions.h"
 
@@ -160,6 +161,44 @@ void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
   if (out.status() != QDataStream::Ok || !file.commit())
     throw EInOutError(
         QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs)
+    : FFileName(fileName), FDefs(defs), FFile(fileName) {
+  if (!FFile.open(QIODevice::WriteOnly))
+    throw EInOutError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
+  FOut.setDevice(&FFile);
+  FOut.setVersion(QDataStream::Qt_6_0);
+  FOut << TableFileMagic << TableFileVersion << static_cast<qint32>(FDefs.size());
+  for (const TFieldDef& d : FDefs)
+    FOut << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
+         << static_cast<qint32>(d.Precision);
+  // The counts are known only at the end; their place is kept and written by Commit.
+  FCountsAt = FFile.pos();
+  FOut << qint32(1) << qint32(0);
+}
+
+void TTableFileWriter::Append(const QVector<QVariant>& values) {
+  if (FRows == std::numeric_limits<qint32>::max())
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". Too many records.").arg(FFileName));
+  for (int f = 0; f < FDefs.size(); ++f) {
+    const QVariant& v = f < values.size() ? values[f] : QVariant();
+    FOut << static_cast<quint8>(v.isNull() ? 0 : 1);
+    if (!v.isNull()) WriteValue(FOut, FDefs[f].DataType, v);
+  }
+  ++FRows;
+}
+
+void TTableFileWriter::Commit(qint32 nextAutoInc) {
+  bool written = FOut.status() == QDataStream::Ok && FFile.seek(FCountsAt);
+  if (written) {
+    FOut << nextAutoInc << FRows;
+    written = FOut.status() == QDataStream::Ok;
+  }
+  if (!written || !FFile.commit())
+    throw EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FFile.errorString()));
 }
 
 }  // namespace quillfer

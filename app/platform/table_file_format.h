@@ -4,6 +4,8 @@
 // written whole.
 #pragma once
 
+#include <QDataStream>
+#include <QSaveFile>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -42,5 +44,30 @@ QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& c
 // Writes the table to a temporary file that replaces fileName only when complete; raises
 // EInOutError when the file cannot be created or written.
 void WriteTableFile(const QString& fileName, const TTableFileContent& content);
+
+// Writes a table file one record at a time, for a table read from elsewhere that need not be
+// held whole in memory. Nothing replaces fileName until Commit; a writer destroyed before it
+// leaves the previous file as it was and removes what it wrote.
+class TTableFileWriter {
+ public:
+  // Raises EInOutError when the file cannot be created.
+  TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs);
+  TTableFileWriter(const TTableFileWriter&) = delete;
+  TTableFileWriter& operator=(const TTableFileWriter&) = delete;
+
+  // One value per field definition; a null value is an empty field.
+  void Append(const QVector<QVariant>& values);
+  qint32 Rows() const { return FRows; }
+  // Completes the file and puts it in place of fileName; raises EInOutError when it cannot.
+  void Commit(qint32 nextAutoInc);
+
+ private:
+  QString FFileName;
+  QVector<TFieldDef> FDefs;
+  QSaveFile FFile;
+  QDataStream FOut;
+  qint64 FCountsAt = 0;  // where the next auto-increment number and the record count stand
+  qint32 FRows = 0;
+};
 
 }  // namespace quillfer

@@ -286,8 +286,9 @@ void TTableStore::Post() {
   // The edited record is the current one; its place in the view changes only when a field of
   // the order or of the filter changed.
   TRow* target = nullptr;
-  if (FCursor >= 0 && FCursor < static_cast<int>(FView.size()) && FRows[FView[FCursor]].Key == key)
-    target = &FRows[FView[FCursor]];
+  const bool atCursor =
+      FCursor >= 0 && FCursor < static_cast<int>(FView.size()) && FRows[FView[FCursor]].Key == key;
+  if (atCursor) target = &FRows[FView[FCursor]];
   for (auto it = FRows.begin(); !target && it != FRows.end(); ++it)
     if (it->Key == key) target = &*it;
   bool moves = target == nullptr;
@@ -301,10 +302,21 @@ void TTableStore::Post() {
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
   ++FChangeCount;
-  if (moves)
+  if (moves && atCursor && Passes(*target)) {
+    // Only the edited record changes its place: it leaves the view and joins it where it now
+    // belongs, without sorting the others again.
+    const int row = FView[FCursor];
+    FView.erase(FView.begin() + FCursor);
+    const auto at = std::upper_bound(FView.begin(), FView.end(), row, [this](int a, int b) {
+      return Compare(FRows[a], FRows[b]) < 0;
+    });
+    FCursor = static_cast<int>(FView.insert(at, row) - FView.begin());
+    FBof = FEof = false;
+  } else if (moves) {
     Rebuild(key);
-  else
+  } else {
     FBof = FEof = FView.empty();
+  }
   emit RecordChanged();
 }
 
@@ -327,13 +339,15 @@ void TTableStore::Delete() {
   const TRow* row = CurrentRow();
   if (!row)
     throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  // The others keep their order: the view loses the record's place, and the places after it in
+  // the rows move down by one.
   const int position = FCursor;
-  const quint64 key = row->Key;
-  FRows.erase(
-      std::remove_if(FRows.begin(), FRows.end(), [key](const TRow& r) { return r.Key == key; }),
-      FRows.end());
+  const int removed = FView[position];
+  FRows.erase(FRows.begin() + removed);
+  FView.erase(FView.begin() + position);
+  for (int& v : FView)
+    if (v > removed) --v;
   ++FChangeCount;
-  Rebuild(0);
   SetCursor(position);  // the record after the deleted one, or the new last one
   FBof = FEof = FView.empty();
   emit RecordChanged();
@@ -580,13 +594,51 @@ int TTableStore::Compare(const TRow& a, const TRow& b) const {
   return Cmp(a.Key, b.Key);
 }
 
+void TTableStore::SortView() {
+  // An order by one number field, as a data table is sorted by a column, compares numbers taken
+  // out of the records once, instead of converting two stored values at every comparison.
+  const auto sortBy = [this](auto keyOf) {
+    using TKey = decltype(keyOf(FRows.front().Values.front()));
+    struct TEntry {
+      bool Present;
+      TKey Value;
+      quint64 Key;
+      int Row;
+    };
+    const int field = FIndexFields.front();
+    std::vector<TEntry> entries;
+    entries.reserve(FView.size());
+    for (const int row : FView) {
+      const QVariant& v = FRows[row].Values[field];
+      entries.push_back({!v.isNull(), v.isNull() ? TKey() : keyOf(v), FRows[row].Key, row});
+    }
+    // The order of CompareValues then of the records' keys: null first.
+    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+      if (a.Present != b.Present) return !a.Present;
+      if (a.Value < b.Value) return true;
+      if (b.Value < a.Value) return false;
+      return a.Key < b.Key;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) FView[i] = entries[i].Row;
+  };
+  const TFieldType type =
+      FIndexFields.size() == 1 ? FFieldDefs[FIndexFields.front()].DataType : TFieldType::ftString;
+  if (FView.empty()) return;
+  if (type == TFieldType::ftFloat)
+    sortBy([](const QVariant& v) { return v.toDouble(); });
+  else if (IsIntegerType(type))
+    sortBy([](const QVariant& v) { return v.toLongLong(); });
+  else
+    std::sort(FView.begin(), FView.end(),
+              [this](int a, int b) { return Compare(FRows[a], FRows[b]) < 0; });
+}
+
 void TTableStore::Rebuild(quint64 followKey) {
   const int previous = FCursor;
   FView.clear();
   for (int i = 0; i < static_cast<int>(FRows.size()); ++i)
     if (Passes(FRows[i])) FView.push_back(i);
-  std::sort(FView.begin(), FView.end(),
-            [this](int a, int b) { return Compare(FRows[a], FRows[b]) < 0; });
+  SortView();
   int position = -1;
   for (int i = 0; followKey != 0 && i < static_cast<int>(FView.size()); ++i)
     if (FRows[FView[i]].Key == followKey) position = i;

@@ -128,6 +128,8 @@ class TTableStore : public QObject {
   bool Passes(const TRow& row) const;
   int Compare(const TRow& a, const TRow& b) const;
   void Rebuild(quint64 followKey);
+  // Puts the visible records in index order.
+  void SortView();
   void SetCursor(int position);
   std::vector<TFilterCondition> ParsedFilter(const QString& text) const;
   void ResolveIndex();

@@ -1,5 +1,5 @@
 // Export and import of an equation's data table as CSV text, from the table file to the text
-// file and back, as the Data tab's Export and Import buttons do it.
+// file and back, as the Data tab's Export and Import buttons do it, without the window.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -51,7 +51,7 @@ void BM_CsvExport(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvExport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Reads, decodes and checks the CSV file whole, then writes the imported data table.
+// Reads and checks the CSV file line by line, writing the imported data table as it goes.
 void BM_CsvImport(benchmark::State& state) {
   QTemporaryDir folder;
   const QString tablePath = folder.filePath("Volume.cds"), csvPath = folder.filePath("Volume.Txt");
@@ -66,13 +66,22 @@ void BM_CsvImport(benchmark::State& state) {
   for (auto _ : state) {
     QFile file(csvPath);
     if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read the CSV file");
-    QString text, marker, rest;
+    TCsvReader reader(file);
+    QString marker;
     TCsvFault fault;
     TCsvImport import;
-    if (!DecodeCsvBytes(file.readAll(), text, fault)) state.SkipWithError("not UTF-8");
-    SplitFirstLine(text, marker, rest);
-    if (!ReadCsvImport(rest, 2, import, fault)) state.SkipWithError("faulty CSV file");
-    WriteImportedTable(importPath, import, QDateTime::currentDateTime());
+    if (!reader.ReadLine(marker) || !ReadCsvHead(reader, import, fault))
+      state.SkipWithError("faulty CSV file");
+    TTableFileWriter table(importPath, import.Fields);
+    const QDateTime made = QDateTime::currentDateTimeUtc();
+    qint32 id = 1;
+    const auto take = [&](QVector<QVariant>& row) {
+      row[0] = static_cast<qint64>(id++);
+      row.last() = made;
+      table.Append(row);
+    };
+    if (!ReadCsvRows(reader, import, take, fault)) state.SkipWithError("faulty CSV file");
+    table.Commit(id);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

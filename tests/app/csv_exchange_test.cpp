@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
+#include "data_tab_support.h"
 #include "record_builders.h"
 #include "records_test_support.h"
 
@@ -31,7 +32,7 @@ const QByteArray kShiftFile =
     "\"2\",\"3.5\"\r\n"
     "\"1\",\"2.5\"\r\n";
 
-class CsvExchangeTest : public AppTest {
+class CsvExchangeTest : public DataTabFixture {
  protected:
   // Starts with the equation Shift (description `description`, formula r+1.5, result 3.5, a
   // comment, one variable r = 2) and its data table of two rows, r = 2 with Result 3.5 and
@@ -159,7 +160,7 @@ TEST_F(CsvExchangeTest, ImportOfTheExampleGivesItsEquationVariablesAndRowsAndMak
   ASSERT_FALSE(header.isEmpty());
   EXPECT_EQ(header[Header::FileDesc].toString(), QStringLiteral("Offset"));
   EXPECT_EQ(header[Header::Equation].toString(), QStringLiteral("r+1.5"));
-  EXPECT_EQ(header[Header::EqntTotl].toDouble(), 0.0);
+  EXPECT_EQ(header[Header::EqntTotl].toDouble(), 3.5) << "the file's result";
   EXPECT_EQ(header[Header::EqtnComt].toString(), QStringLiteral("r+1.5"));
   EXPECT_FALSE(header[Header::DateCreated].toString().isEmpty());
   EXPECT_FALSE(header[Header::EqtnIcon].toByteArray().isEmpty()) << "the picture shown";
@@ -169,7 +170,7 @@ TEST_F(CsvExchangeTest, ImportOfTheExampleGivesItsEquationVariablesAndRowsAndMak
   ASSERT_EQ(variables.size(), 1);
   EXPECT_EQ(variables[0][Variables::VarName].toString(), QStringLiteral("r"));
   EXPECT_EQ(variables[0][Variables::VarDesc].toString(), QStringLiteral("r Description"));
-  EXPECT_EQ(variables[0][Variables::VarValue].toDouble(), 0.0);
+  EXPECT_EQ(variables[0][Variables::VarValue].toDouble(), 2.0) << "the first row's value";
   EXPECT_EQ(variables[0][Variables::LinkID], header[Header::ID]);
 
   EXPECT_EQ(FieldNames(Path("Files/Shift.cds")), (QStringList{"ID", "r", "Result", "Date"}));
@@ -188,6 +189,46 @@ TEST_F(CsvExchangeTest, ImportOfTheExampleGivesItsEquationVariablesAndRowsAndMak
   ASSERT_EQ(w.StrGrid1->rowCount(), 1);
   EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("r"));
   EXPECT_TRUE(HeaderNamed("Other")[Header::FileDesc] == QStringLiteral("twice"));
+}
+
+// The equation made by an import holds what its table's first row mirrors, so that saving it
+// right away changes no row of the table.
+TEST_F(CsvExchangeTest, SavingAnImportedEquationChangesNoRowOfItsTable) {
+  TQuillfer1& w = StartWithOther();
+  WriteFile(Path("Shift.Txt"), kShiftFile);
+  ClickTab(1);
+  Dialogs.OpenFiles.push_back(Path("Shift.Txt"));
+  ClickButton(w.ImportBtn);
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Shift"));
+  const auto imported = ReadTable(Path("Files/Shift.cds"));
+  ASSERT_EQ(imported.size(), 2);
+  ClickTab(0);
+  ClickButton(w.SaveBtn);
+  TakeDialogs();
+  EXPECT_EQ(ReadTable(Path("Files/Shift.cds")), imported);
+  EXPECT_EQ(HeaderNamed("Shift")[Header::EqntTotl].toDouble(), 3.5);
+  ASSERT_EQ(VariablesOf("Shift").size(), 1);
+  EXPECT_EQ(VariablesOf("Shift")[0][Variables::VarValue].toDouble(), 2.0);
+}
+
+// Export writes the rows as the Data tab shows them, in the order the user chose there.
+TEST_F(CsvExchangeTest, ExportWritesTheRowsInTheOrderTheGridShows) {
+  TQuillfer1& w = StartWithShift();
+  ClickTab(1);
+  const auto exported = [&] {
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    Dialogs.SaveFiles.push_back(Path("Shift.Txt"));
+    ClickButton(w.ExportBtn);
+    TakeDialogs();
+    return FileBytes(Path("Shift.Txt"));
+  };
+  const QByteArray top = kShiftFile.left(kShiftFile.indexOf("\"2\",\"3.5\""));
+  ChooseSortColumn("r");
+  EXPECT_EQ(ColumnTexts("r"), (QStringList{"1", "2"}));
+  EXPECT_EQ(exported(), top + "\"1\",\"2.5\"\r\n\"2\",\"3.5\"\r\n");
+  EXPECT_EQ(ColumnTexts("r"), (QStringList{"1", "2"})) << "the grid stays as it was";
+  ChooseSortColumn("Date");
+  EXPECT_EQ(exported(), kShiftFile);
 }
 
 TEST_F(CsvExchangeTest, ImportUnderAnExistingNameIsRefusedAndTakesTheNextFreeImpName) {
@@ -241,6 +282,17 @@ TEST_F(CsvExchangeTest, FaultyFileIsRefusedNamingItsLineAndChangesNothing) {
       {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\r\n\"1\",\"2.5\"\r\n",
        "Cannot import \"Bad.Txt\", line 5: a quote inside a value is not doubled, or a value "
        "goes on after its closing quote. Nothing was changed."},
+      // Every line passed but the last: what was read so far is dropped.
+      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n\"1\",\"2.5\"\r\n\"inf\",\"1\"\r\n",
+       "Cannot import \"Bad.Txt\", line 7: the value \"inf\" of \"r\" is not a number. Nothing was "
+       "changed."},
+      {top + "\"r\",\"Result\",\r\n\"2\",\"NaN\"\r\n",
+       "Cannot import \"Bad.Txt\", line 5: the value \"NaN\" of \"Result\" is not a number. "
+       "Nothing was changed."},
+      {kShiftFile.left(kShiftFile.indexOf("\"Shift\",\"Offset\"")) +
+           "\"Shift\",\"Offset\",\"r+1.5\",\"-infinity\",\"r+1.5\"\r\n\"r\",\"Result\",\r\n",
+       "Cannot import \"Bad.Txt\", line 3: the result \"-infinity\" is not a number. Nothing was "
+       "changed."},
   };
   TQuillfer1& w = StartWithOther();
   const QList<QByteArray> before = Snapshot();

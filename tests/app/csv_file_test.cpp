@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QLocale>
-#include <QStringDecoder>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "app/platform/table_store.h"
@@ -53,29 +54,50 @@ TEST(InStrRevTest, GivesTheOneBasedPositionOfTheLastOccurrence) {
 
 TEST(ExchangeNumberTest, NumbersReadBackToTheSameValueWhateverTheUserLocale) {
   const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
-  const double inf = std::numeric_limits<double>::infinity();
-  for (const double value :
-       {2.0, 3.5, -0.25, 0.1 + 0.2, 1.0 / 3.0, 1e20, 123456789012345.0, -1.5e-300, inf, -inf}) {
+  for (const double value : {2.0, 3.5, -0.25, 0.1 + 0.2, 1.0 / 3.0, 1e20, 123456789012345.0,
+                             -1.5e-300, std::numeric_limits<double>::max()}) {
     const QString text = ExchangeNumber(value);
     EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
     double read = 0;
     ASSERT_TRUE(ReadExchangeNumber(text, read)) << text.toStdString();
     EXPECT_TRUE(SameBits(read, value)) << text.toStdString();
   }
-  double read = 0;
-  ASSERT_TRUE(ReadExchangeNumber(ExchangeNumber(std::nan("")), read));
-  EXPECT_TRUE(std::isnan(read));
 }
 
-TEST(ExchangeNumberTest, TextsInALocaleFormOrWithTrailingSignsAreNoNumbers) {
+TEST(ExchangeNumberTest, TextsInALocaleFormOrThatAreNoFiniteNumberAreRefused) {
   const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
-  for (const char* text : {"3,5", "1.000,5", "1,000", "2x", "abc", "", "1 000", "--1"}) {
-    double read = 0;
-    EXPECT_FALSE(ReadExchangeNumber(QString::fromUtf8(text), read)) << text;
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const QString& text :
+       {QStringLiteral("3,5"),   QStringLiteral("1.000,5"),   QStringLiteral("1,000"),
+        QStringLiteral("2x"),    QStringLiteral("abc"),       QString(),
+        QStringLiteral("1 000"), QStringLiteral("--1"),       QStringLiteral("nan"),
+        QStringLiteral("NaN"),   QStringLiteral(" NAN "),     QStringLiteral("-nan"),
+        QStringLiteral("inf"),   QStringLiteral("-inf"),      QStringLiteral("+inf"),
+        QStringLiteral("INF"),   QStringLiteral("infinity"),  QStringLiteral("-Infinity"),
+        QStringLiteral("1e999"), QStringLiteral("-1e400"),    ExchangeNumber(inf),
+        ExchangeNumber(-inf),    ExchangeNumber(std::nan(""))}) {
+    double read = 7;
+    EXPECT_FALSE(ReadExchangeNumber(text, read)) << text.toStdString();
+    EXPECT_EQ(read, 7) << "a refused text leaves the number as it was";
   }
 }
 
-TEST(SplitCsvRecordsTest, SplitsValuesAndLinesAsWritten) {
+// Reads text after a file's marker line (its first line is 2) with a reader.
+class TTextReader {
+ public:
+  explicit TTextReader(const QByteArray& bytes, int firstLine = 2)
+      : FBytes(bytes), FBuffer(&FBytes) {
+    FBuffer.open(QIODevice::ReadOnly);
+    Reader = std::make_unique<TCsvReader>(FBuffer, firstLine);
+  }
+  std::unique_ptr<TCsvReader> Reader;
+
+ private:
+  QByteArray FBytes;
+  QBuffer FBuffer;
+};
+
+TEST(CsvReaderTest, SplitsValuesAndLinesAsWritten) {
   struct TCase {
     QString Text;
     std::vector<QStringList> Values;
@@ -90,11 +112,17 @@ TEST(SplitCsvRecordsTest, SplitsValuesAndLinesAsWritten) {
       {"\"a\"\r\n\r\n  \r\n\"b\"\r\n", {{"a"}, {"b"}}, {2, 5}},
       {"\"\",\"\"\n1,2\n", {{"", ""}, {"1", "2"}}, {2, 3}},
       {"\"\"\r\n", {{""}}, {2}},
+      // Lines ended by CR alone, and a value spanning three lines.
+      {"\"a\"\r\"b\"\r", {{"a"}, {"b"}}, {2, 3}},
+      {"\"1\n2\n3\",x\n\"y\"", {{"1\n2\n3", "x"}, {"y"}}, {2, 5}},
+      {"a,\"b\",", {{"a", "b"}}, {2}},
   };
   for (const TCase& c : cases) {
+    TTextReader text(c.Text.toUtf8());
     std::vector<TCsvRecord> records;
-    TCsvFault fault;
-    ASSERT_TRUE(SplitCsvRecords(c.Text, 2, records, fault)) << fault.Reason.toStdString();
+    TCsvRecord record;
+    while (text.Reader->ReadRecord(record)) records.push_back(record);
+    ASSERT_FALSE(text.Reader->Failed()) << text.Reader->Fault().Reason.toStdString();
     ASSERT_EQ(records.size(), c.Values.size()) << c.Text.toStdString();
     for (size_t k = 0; k < records.size(); ++k) {
       EXPECT_EQ(records[k].Values, c.Values[k]) << c.Text.toStdString();
@@ -103,52 +131,83 @@ TEST(SplitCsvRecordsTest, SplitsValuesAndLinesAsWritten) {
   }
 }
 
-TEST(SplitCsvRecordsTest, BrokenQuotesAreFaultsOfTheirLine) {
+TEST(CsvReaderTest, BrokenQuotesForeignBytesAndOverlongLinesAreFaultsOfTheirLine) {
   struct TCase {
-    QString Text;
+    QByteArray Text;
     int Line;
     QString Reason;
   };
+  const QByteArray overlong(TCsvReader::MaxRecordBytes + 1, '7');
   const std::vector<TCase> cases{
       {"\"a\"\r\n\"never closed\r\n\"b", 3, "a quote inside a value is not doubled"},
       {"\"a\"\r\n\"b\",\"never closed", 3, "a quoted value is never closed"},
       {"\"a\"b\r\n", 2, "a quote inside a value is not doubled"},
+      {"\"a\"\r\n\"b\"\r\n\"caf\xE9\"\r\n", 4, "the text is not UTF-8"},
+      {"\"a\"\r\n\"open\r\n\xFF\"\r\n", 4, "the text is not UTF-8"},
+      {"\"a\"\r\n" + overlong + "\r\n\"b\"\r\n", 3, "a line is longer than 1048576 bytes"},
+      // A quoted value cannot gather more than a line may hold either.
+      {"\"a\"\r\n\"" + overlong.left(overlong.size() / 2) + "\n" +
+           overlong.left(overlong.size() / 2) + "\n\"\r\n",
+       3, "a line is longer than 1048576 bytes"},
   };
   for (const TCase& c : cases) {
-    std::vector<TCsvRecord> records;
-    TCsvFault fault;
-    ASSERT_FALSE(SplitCsvRecords(c.Text, 2, records, fault)) << c.Text.toStdString();
-    EXPECT_EQ(fault.Line, c.Line) << c.Text.toStdString();
-    EXPECT_TRUE(fault.Reason.startsWith(c.Reason)) << fault.Reason.toStdString();
+    TTextReader text(c.Text);
+    TCsvRecord record;
+    while (text.Reader->ReadRecord(record)) {
+    }
+    ASSERT_TRUE(text.Reader->Failed()) << c.Reason.toStdString();
+    EXPECT_EQ(text.Reader->Fault().Line, c.Line) << c.Reason.toStdString();
+    EXPECT_TRUE(text.Reader->Fault().Reason.startsWith(c.Reason))
+        << text.Reader->Fault().Reason.toStdString();
+    EXPECT_FALSE(text.Reader->ReadRecord(record)) << "a fault ends the reading";
   }
 }
 
-TEST(DecodeCsvBytesTest, TakesUtf8WithOrWithoutByteOrderMarkAndNamesTheFirstLineThatIsNot) {
-  QString text;
-  TCsvFault fault;
-  ASSERT_TRUE(DecodeCsvBytes("\xEF\xBB\xBFQUILLFER1\r\n\"\xC3\xA9t\xC3\xA9\"", text, fault));
-  EXPECT_EQ(text, QStringLiteral("QUILLFER1\r\n\"\u00e9t\u00e9\""));
-  ASSERT_FALSE(DecodeCsvBytes("QUILLFER1\r\n\"a\"\r\n\"caf\xE9\"\r\n", text, fault));
-  EXPECT_EQ(fault.Line, 3);
+TEST(CsvReaderTest, FirstLineIsReadWholeWithOrWithoutByteOrderMark) {
+  for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+    TTextReader text(bom + "QUILLFER1\r\n\"\xC3\xA9t\xC3\xA9\",\"b\"", 1);
+    QString line;
+    ASSERT_TRUE(text.Reader->ReadLine(line));
+    EXPECT_EQ(line, CsvMarker);
+    TCsvRecord record;
+    ASSERT_TRUE(text.Reader->ReadRecord(record));
+    EXPECT_EQ(record.Values, (QStringList{QStringLiteral("\u00e9t\u00e9"), "b"}));
+    EXPECT_EQ(record.Line, 2);
+  }
 }
 
 const QString kHeaderNames =
     QStringLiteral("\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n");
 
-// A file's text after its marker line, read back.
-TCsvImport Imported(const QString& text) {
-  TCsvImport import;
+// A file's text after its marker line, read back: the head, then every row.
+struct TImported {
+  TCsvImport Import;
+  std::vector<QVector<QVariant>> Rows;
+};
+
+bool ReadImport(const QString& text, TImported& read, TCsvFault& fault) {
+  TTextReader reader(text.toUtf8());
+  return ReadCsvHead(*reader.Reader, read.Import, fault) &&
+         ReadCsvRows(
+             *reader.Reader, read.Import,
+             [&read](QVector<QVariant>& row) { read.Rows.push_back(row); }, fault);
+}
+
+TImported Imported(const QString& text) {
+  TImported read;
   TCsvFault fault;
-  EXPECT_TRUE(ReadCsvImport(text, 2, import, fault))
+  EXPECT_TRUE(ReadImport(text, read, fault))
       << "line " << fault.Line << ": " << fault.Reason.toStdString();
-  return import;
+  return read;
 }
 
 TEST(ReadCsvImportTest, ExportedFileGivesItsEquationColumnsAndEveryValueOfEachRow) {
-  const TCsvImport import = Imported(
+  const TImported read = Imported(
       kHeaderNames +
       "\"Shift\",\"Offset\",\"r+1.5\",\"3.5\",\"r+1.5\"\r\n\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n"
       "\"1\",\"2.5\"\r\n");
+  const TCsvImport& import = read.Import;
+  EXPECT_EQ(import.Total, 3.5);
   EXPECT_EQ(import.FileDesc, QStringLiteral("Offset"));
   EXPECT_EQ(import.Equation, QStringLiteral("r+1.5"));
   EXPECT_EQ(import.Variables, QStringList{"r"});
@@ -160,27 +219,28 @@ TEST(ReadCsvImportTest, ExportedFileGivesItsEquationColumnsAndEveryValueOfEachRo
     }
   }
   EXPECT_EQ(names, (QStringList{"ID", "r", "Result", "Date"}));
-  ASSERT_EQ(import.Rows.size(), 2u);
+  ASSERT_EQ(read.Rows.size(), 2u);
   // The last value of each row, its Result, is imported too.
-  EXPECT_EQ(import.Rows[0], (QVector<QVariant>{QVariant(), 2.0, 3.5, QVariant()}));
-  EXPECT_EQ(import.Rows[1], (QVector<QVariant>{QVariant(), 1.0, 2.5, QVariant()}));
+  EXPECT_EQ(read.Rows[0], (QVector<QVariant>{QVariant(), 2.0, 3.5, QVariant()}));
+  EXPECT_EQ(read.Rows[1], (QVector<QVariant>{QVariant(), 1.0, 2.5, QVariant()}));
+  EXPECT_EQ(import.FirstRow, read.Rows[0]);
 }
 
 TEST(ReadCsvImportTest, NamesLineWithoutFinalCommaOrWithoutResultKeepsEveryName) {
   // A names line without its final comma keeps its last name.
-  TCsvImport import = Imported(kHeaderNames +
-                               "\"S\",\"\",\"a*b\",\"\",\"\"\r\n\"a\",\"b\",\"Result\"\r\n"
-                               "\"1\",\"\",\"7\"\r\n");
-  EXPECT_EQ(import.Variables, (QStringList{"a", "b"}));
-  ASSERT_EQ(import.Rows.size(), 1u);
-  EXPECT_EQ(import.Rows[0], (QVector<QVariant>{QVariant(), 1.0, QVariant(), 7.0, QVariant()}));
+  TImported read = Imported(kHeaderNames +
+                            "\"S\",\"\",\"a*b\",\"\",\"\"\r\n\"a\",\"b\",\"Result\"\r\n"
+                            "\"1\",\"\",\"7\"\r\n");
+  EXPECT_EQ(read.Import.Variables, (QStringList{"a", "b"}));
+  EXPECT_EQ(read.Import.Total, 0.0) << "no result given";
+  ASSERT_EQ(read.Rows.size(), 1u);
+  EXPECT_EQ(read.Rows[0], (QVector<QVariant>{QVariant(), 1.0, QVariant(), 7.0, QVariant()}));
 
   // Without "Result" every name is a variable, and the table still has its Result column.
-  import =
-      Imported(kHeaderNames + "\"S\",\"\",\"a*b\",\"\",\"\"\r\n\"a\",\"b\",\r\n\"1\",\"2\"\r\n");
-  EXPECT_EQ(import.Variables, (QStringList{"a", "b"}));
-  ASSERT_EQ(import.Rows.size(), 1u);
-  EXPECT_EQ(import.Rows[0], (QVector<QVariant>{QVariant(), 1.0, 2.0, QVariant(), QVariant()}));
+  read = Imported(kHeaderNames + "\"S\",\"\",\"a*b\",\"\",\"\"\r\n\"a\",\"b\",\r\n\"1\",\"2\"\r\n");
+  EXPECT_EQ(read.Import.Variables, (QStringList{"a", "b"}));
+  ASSERT_EQ(read.Rows.size(), 1u);
+  EXPECT_EQ(read.Rows[0], (QVector<QVariant>{QVariant(), 1.0, 2.0, QVariant(), QVariant()}));
 }
 
 TEST(ReadCsvImportTest, FaultyFilesAreRefusedAtTheirFirstFaultyLine) {
@@ -220,11 +280,22 @@ TEST(ReadCsvImportTest, FaultyFilesAreRefusedAtTheirFirstFaultyLine) {
        "the value \"3,5\" of \"Result\" is not a number"},
       {kHeaderNames + values + names + "\"1\",\"2\"\r\n\"2\",\"3\r\n", 6,
        "a quoted value is never closed"},
+      // No spelling of a value that is no finite number passes, in a row or as the result.
+      {kHeaderNames + values + names + "\"1\",\"2\"\r\n\"nan\",\"3\"\r\n", 6,
+       "the value \"nan\" of \"r\" is not a number"},
+      {kHeaderNames + values + names + "\"-INF\",\"3\"\r\n", 5,
+       "the value \"-INF\" of \"r\" is not a number"},
+      {kHeaderNames + values + names + "\"1\",\"Infinity\"\r\n", 5,
+       "the value \"Infinity\" of \"Result\" is not a number"},
+      {kHeaderNames + values + names + "\"1\",\"1e999\"\r\n", 5,
+       "the value \"1e999\" of \"Result\" is not a number"},
+      {kHeaderNames + "\"S\",\"D\",\"r+1\",\"NaN\",\"\"\r\n" + names, 3,
+       "the result \"NaN\" is not a number"},
   };
   for (const TCase& c : cases) {
-    TCsvImport import;
+    TImported read;
     TCsvFault fault;
-    ASSERT_FALSE(ReadCsvImport(c.Text, 2, import, fault)) << c.Reason.toStdString();
+    ASSERT_FALSE(ReadImport(c.Text, read, fault)) << c.Reason.toStdString();
     EXPECT_EQ(fault.Line, c.Line) << c.Reason.toStdString();
     EXPECT_EQ(fault.Reason, c.Reason);
   }
@@ -253,19 +324,17 @@ TEST(CsvFileTextTest, ValuesWithQuotesCommasAndLineBreaksReadBackWhole) {
   const QByteArray bytes = CsvFileText(header, table);
   EXPECT_EQ(table.RecNo(), 2);
 
-  QString text, marker, rest;
-  TCsvFault fault;
-  ASSERT_TRUE(DecodeCsvBytes(bytes, text, fault));
-  SplitFirstLine(text, marker, rest);
-  EXPECT_EQ(marker, CsvMarker);
-  const TCsvImport import = Imported(rest);
+  const qsizetype firstLineEnd = bytes.indexOf("\r\n");
+  EXPECT_EQ(bytes.left(firstLineEnd), QByteArray(CsvMarker.data()));
+  const TImported read = Imported(QString::fromUtf8(bytes.mid(firstLineEnd + 2)));
+  const TCsvImport& import = read.Import;
   EXPECT_EQ(import.FileDesc, header.Values[1].toString());
   EXPECT_EQ(import.Equation, QStringLiteral("max(a,b)"));
   EXPECT_EQ(import.Variables, (QStringList{"a", "b"}));
-  ASSERT_EQ(import.Rows.size(), 2u);
+  ASSERT_EQ(read.Rows.size(), 2u);
   // An empty cell keeps its place: the values after it stay in their columns.
-  EXPECT_EQ(import.Rows[0], (QVector<QVariant>{QVariant(), 0.1 + 0.2, QVariant(), -1e-300, {}}));
-  EXPECT_EQ(import.Rows[1], (QVector<QVariant>{QVariant(), QVariant(), 2.0, 5.0, QVariant()}));
+  EXPECT_EQ(read.Rows[0], (QVector<QVariant>{QVariant(), 0.1 + 0.2, QVariant(), -1e-300, {}}));
+  EXPECT_EQ(read.Rows[1], (QVector<QVariant>{QVariant(), QVariant(), 2.0, 5.0, QVariant()}));
 }
 
 TEST(CsvFileTextTest, FileIsWrittenAsUtf8) {

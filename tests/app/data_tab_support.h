@@ -2,10 +2,18 @@
 // calculates each row from the values it was given, and readers of what the data grid shows.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -80,6 +88,58 @@ class DataTabFixture : public TreeFixture {
     QList<QVariant> values;
     for (const QVariantMap& row : ReadTable(path)) values << row.value(column);
     return values;
+  }
+
+  // -- what a user does, by mouse and keys
+
+  // A click on the caption of the main window's tab.
+  void ClickTab(int index) {
+    QTabBar* bar = Window->TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QApplication::processEvents();
+  }
+  static void ClickButton(QAbstractButton* button) {
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  // A click on a cell of a grid.
+  static void ClickCell(QTableView* view, int row, int column) {
+    const QModelIndex cell = view->model()->index(row, column);
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+  }
+  // Opens the cell's editor as a user does, by a click on the cell and F2; null when none opens.
+  static QLineEdit* OpenEditor(QTableView* view, int row, int column) {
+    ClickCell(view, row, column);
+    QTest::keyClick(view, Qt::Key_F2);
+    // An editor closed before waits, hidden, for its deletion.
+    for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+      if (editor->isVisible()) return editor;
+    return nullptr;
+  }
+  // Replaces the text of a cell by typing: F2 on the cell, everything selected, the text, Enter.
+  static void TypeIntoCell(QTableView* view, int row, int column, const QString& text) {
+    QLineEdit* editor = OpenEditor(view, row, column);
+    ASSERT_NE(editor, nullptr) << "no editor at " << row << ", " << column;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+      QTest::keyClick(editor, Qt::Key_Delete);
+    else
+      QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  // Picks the sort column with the keyboard: Home, then Down until the column's name.
+  void ChooseSortColumn(const QString& name) {
+    QComboBox* list = Window->CMBSORT;
+    const int target = list->findText(name);
+    ASSERT_GE(target, 0) << name.toStdString();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(list->currentText(), name);
   }
 
   int TranslatorsMade = 0;

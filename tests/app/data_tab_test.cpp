@@ -182,9 +182,23 @@ TEST_F(DataTabTest, DeletingAGridOnlyRowRemovesEveryGridOnlyRowAndNoRecord) {
 TEST_F(DataTabTest, SortingByAColumnOrdersTheRowsAndDateGivesTheIDOrder) {
   WriteSum({Row({{"a", 3}}), Row({{"a", 1}}), Row({{"a", 2}})});
   TQuillfer1& w = OpenSum();
-  w.CMBSORT->setCurrentIndex(w.CMBSORT->findText("a"));
+  ChooseSortColumn("a");
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"1", "2", "3"}));
-  w.CMBSORT->setCurrentIndex(w.CMBSORT->findText("Date"));
+  // Go on the row shown first calculates that row, wherever its record is stored.
+  UseRowEngine(
+      [](const QMap<QString, double>& values) { return QString::number(values["a"] * 10); });
+  ClickCell(w.StrGrid2, 0, Column("b"));
+  ClickButton(w.GoBtn2);
+  EXPECT_EQ(ColumnTexts("Result"), (QStringList{"10", "", ""}));
+  ChooseSortColumn("Result");
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"3", "2", "1"})) << "empty results sort first";
+  // A result that moves its row in the order takes the selection along.
+  ClickCell(w.StrGrid2, 0, Column("b"));
+  ClickButton(w.GoBtn2);
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"2", "1", "3"}));
+  EXPECT_EQ(ColumnTexts("Result"), (QStringList{"", "10", "30"}));
+  EXPECT_EQ(SelectedRow(), 2);
+  ChooseSortColumn("Date");
   EXPECT_EQ(w.ClientDataSet5->IndexFieldNames(), QStringLiteral("ID"));
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"3", "1", "2"}));
 }
@@ -260,47 +274,142 @@ TEST_F(DataTabTest, NumbersAreStoredPlainAndShownAndTypedInTheUsersLocale) {
   EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), (QList<QVariant>{2.75, 0.5}));
 }
 
-// Renaming b to c and reordering the variables: the restructure asks first and keeps every
-// value in the column of its name.
-TEST_F(DataTabTest, RestructureAsksAndKeepsEveryValueInTheColumnOfItsName) {
+// Imported columns keep four significant digits in their file's layout; the grid still shows
+// every value so that it reads back, and gives it in full to the editor and the tooltip.
+TEST_F(DataTabTest, CellsShowValuesReadablyAndGiveThemInFullToTheEditorAndTheTooltip) {
+  Write({EquationRecord(1, "Sum", "a+b", 5)},
+        {VariableRecord(1, "Sum", "a", 2), VariableRecord(1, "Sum", "b", 3)});
+  QVector<TFieldDef> fields = DataTable::Fields({"a", "b"});
+  for (TFieldDef& f : fields)
+    if (f.DataType == TFieldType::ftFloat) f.Precision = 4;
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteTable(DataPath("Sum"), fields,
+             {Row({{"a", 1234.5678}, {"b", 0.1 + 0.2}}), Row({{"a", -2.5e-7}, {"b", 1e21}})});
+  TQuillfer1& w = Open();
+  ClickTab(1);
+  struct TCase {
+    int Row;
+    const char* Column;
+    QString Shown, Full;
+  };
+  const std::vector<TCase> cases{{0, "a", "1234.5678", "1234.5678"},
+                                 {0, "b", "0.3", "0.30000000000000004"},
+                                 {1, "a", "-2.5E-07", "-2.5E-07"},
+                                 {1, "b", "1E+21", "1E+21"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Column);
+    const QModelIndex cell = Grid()->index(c.Row, Column(c.Column));
+    EXPECT_EQ(cell.data().toString(), c.Shown);
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), c.Full);
+    QLineEdit* editor = OpenEditor(w.StrGrid2, c.Row, Column(c.Column));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), c.Full);
+    // Enter on the text as given changes nothing, not even the last bit.
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  TypeIntoCell(w.StrGrid2, 1, Column("a"), "9876.54321");
+  EXPECT_EQ(Cell(1, "a"), QStringLiteral("9876.54321"));
+  CloseWindow();  // closing writes the edits
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), (QList<QVariant>{0.1 + 0.2, 1e21}));
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), (QList<QVariant>{1234.5678, 9876.54321}));
+  TTableStore file;
+  file.SetFileName(DataPath("Sum"));
+  file.Open();
+  EXPECT_EQ(file.FieldDefs()[1].Precision, 4) << "the file keeps its layout";
+}
+
+// Variables changed in the variables grid, then the Data tab chosen and the rebuild accepted:
+// every row stays, and each column keeps the values of its name or of the variable it renamed
+// in place.
+struct TRestructureCase {
+  const char* What;
+  std::vector<std::pair<int, QString>> Typed;  // names typed into the variables grid's rows
+  QStringList Columns;                         // the table's variable columns afterwards
+  // For each of those columns, the old column whose values it holds; empty for none.
+  QStringList CarriedFrom;
+};
+
+// The columns of a data table of these variables.
+QStringList Layout(const QStringList& variables) {
+  return QStringList{"ID"} + variables + QStringList{"Result", "Date"};
+}
+
+class RestructureTest : public DataTabTest,
+                        public ::testing::WithParamInterface<TRestructureCase> {};
+
+TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsName) {
+  const TRestructureCase& c = GetParam();
   const QDateTime made(QDate(2024, 5, 6), QTime(7, 8, 9));
-  WriteSum({Row({{"a", 1}, {"b", 10}, {"Result", 11}, {"Date", made}}),
-            Row({{"a", 2}, {"b", 20}, {"Result", 22}, {"Date", made}})});
+  WriteSum({Row({{"ID", 4}, {"a", 1}, {"b", 10}, {"Result", 11}, {"Date", made}}),
+            Row({{"ID", 9}, {"a", 2}, {"b", 20}, {"Result", 22}, {"Date", made}}),
+            Row({{"ID", 12}, {"a", 3}, {"b", QVariant()}, {"Result", 33}, {"Date", made}})});
   TQuillfer1& w = Open();
   UseRowEngine();
   const auto before = ReadTable(DataPath("Sum"));
-  FillGrid(w, {{"c", "", "5"}, {"a", "", "4"}});
+  for (const auto& [row, name] : c.Typed) {
+    if (row >= w.StrGrid1->rowCount()) {
+      w.SpinBox1->setFocus();
+      QTest::keyClick(w.SpinBox1, Qt::Key_Up);
+    }
+    TypeIntoCell(w.StrGrid1, row, 0, name);
+  }
+  for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
+    if (!w.StrGrid1->item(r, 2) || w.StrGrid1->item(r, 2)->text().isEmpty())
+      TypeIntoCell(w.StrGrid1, r, 2, QString::number(r + 7));
 
   Dialogs.Answers = {TModalResult::mrNo};
-  w.TabControl1->setCurrentIndex(1);
+  ClickTab(1);
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, AdjustQuestion("Sum"));
   EXPECT_EQ(ReadTable(DataPath("Sum")), before) << "No keeps the table as it was";
-  EXPECT_EQ(Column("b"), 2);
 
-  w.TabControl1->setCurrentIndex(0);
+  ClickTab(0);
   Dialogs.Answers = {TModalResult::mrYes};
-  w.TabControl1->setCurrentIndex(1);
+  ClickTab(1);
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(FieldNames(DataPath("Sum")), (QStringList{"ID", "c", "a", "Result", "Date"}));
+  EXPECT_EQ(FieldNames(DataPath("Sum")), Layout(c.Columns));
   EXPECT_EQ(ReadTable(Path("Files/A.cds")), before) << "the old table stays beside it";
   const auto rows = ReadTable(DataPath("Sum"));
-  ASSERT_EQ(rows.size(), 3) << "the mirror row first, then every old row";
-  EXPECT_EQ(rows[0]["c"].toDouble(), 5.0);
-  EXPECT_EQ(rows[0]["a"].toDouble(), 4.0);
-  for (int r = 1; r < 3; ++r) {
+  ASSERT_EQ(rows.size(), before.size()) << "no row is added or lost";
+  for (int r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(rows[r]["a"], before[r - 1]["a"]);
-    EXPECT_TRUE(rows[r]["c"].isNull()) << "the renamed column starts empty";
-    EXPECT_EQ(rows[r]["Result"], before[r - 1]["Result"]);
+    EXPECT_EQ(rows[r]["ID"], before[r]["ID"]);
     EXPECT_EQ(rows[r]["Date"].toDateTime(), made);
-    EXPECT_GT(rows[r]["ID"].toLongLong(), rows[r - 1]["ID"].toLongLong());
+    for (int k = 0; k < c.Columns.size(); ++k) {
+      const QString& column = c.Columns[k];
+      SCOPED_TRACE(column.toStdString());
+      if (r == 0) {
+        // The first row mirrors the equation: the grid's values and its stored result.
+        EXPECT_EQ(rows[r][column], QVariant(w.StrGrid1->item(k, 2)->text().toDouble()));
+      } else if (c.CarriedFrom[k].isEmpty()) {
+        EXPECT_TRUE(rows[r][column].isNull());
+      } else {
+        EXPECT_EQ(rows[r][column], before[r][c.CarriedFrom[k]]);
+      }
+    }
+    EXPECT_EQ(rows[r]["Result"], r == 0 ? QVariant(5.0) : before[r]["Result"]);
   }
-  EXPECT_EQ(Entries(w.CMBSORT), (QStringList{"ID", "c", "a", "Result", "Date"}));
-  EXPECT_EQ(Grid()->rowCount(), 3);
+  EXPECT_EQ(Entries(w.CMBSORT), Layout(c.Columns));
+  EXPECT_EQ(Grid()->rowCount(), before.size());
+  EXPECT_EQ(Cell(1, c.Columns[0]), c.CarriedFrom[0].isEmpty()
+                                       ? QString()
+                                       : QString::number(before[1][c.CarriedFrom[0]].toDouble()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RenamedReorderedOrAppended, RestructureTest,
+    ::testing::Values(
+        TRestructureCase{"RenamedInPlace", {{1, "c"}}, {"a", "c"}, {"a", "b"}},
+        TRestructureCase{"BothRenamed", {{0, "x"}, {1, "y"}}, {"x", "y"}, {"a", "b"}},
+        // c takes the place of a, whose name lives on in the next row: nothing was renamed.
+        TRestructureCase{"NewNameBeforeAKeptOne", {{0, "c"}, {1, "a"}}, {"c", "a"}, {"", "a"}},
+        TRestructureCase{"Appended", {{2, "d"}}, {"a", "b", "d"}, {"a", "b", ""}},
+        // b moves to a's place: it keeps its values by its name, and c in b's old place takes
+        // nothing, since b's name lives on.
+        TRestructureCase{"NameMoved", {{0, "b"}, {1, "c"}}, {"b", "c"}, {"b", ""}}),
+    [](const ::testing::TestParamInfo<TRestructureCase>& info) { return info.param.What; });
 
 TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThenEveryRow) {
   Write({EquationRecord(1, "Total", "x+y", 0), EquationRecord(2, "Part", "p*2", 0)},
