@@ -42,6 +42,12 @@ bool AllOnRealPath(const TFormulaList& list) {
   return true;
 }
 
+bool AllConstant(const TFormulaList& list) {
+  for (const auto& f : list)
+    if (!f || !f->IsConstant()) return false;
+  return true;
+}
+
 std::int32_t CountOf(const TFormulaList& list) { return static_cast<std::int32_t>(list.size()); }
 
 bool HasNullEntry(const TFormulaList& list) {
@@ -118,6 +124,7 @@ TLiteralFormula::TLiteralFormula(PTypeInfo t, const TValue& value) : FLiteral(va
   if (const TFloat* x = FLiteral.FloatPointer(); x && t == RealHandle()) {
     FReal = *x;
     FRealPath = true;
+    FConstant = true;
   }
 }
 
@@ -201,6 +208,7 @@ TFunctionFormula::TFunctionFormula(TFunction* f, TFormulaList&& prms, TFormulaLi
     FRealParameters.resize(FParameters.size());
     FRealArguments.resize(FArguments.size());
     FRealPath = true;
+    FConstant = AllConstant(FParameters) && AllConstant(FArguments);
   }
 }
 
@@ -242,6 +250,7 @@ TUnaryOperationFormula::TUnaryOperationFormula(TUnaryOperator* op, std::unique_p
   FOperandValue.resize(1);
   FKernel = op->RealKernel();
   FRealPath = FKernel != nullptr && FOperand->IsRealPath();
+  FConstant = FRealPath && FOperand->IsConstant();
 }
 
 TValue TUnaryOperationFormula::Calculate() {
@@ -287,6 +296,7 @@ TBinaryOperationsFormula::TBinaryOperationsFormula(const std::vector<TBinaryOper
     if (!FKernels.back()) FRealPath = false;
   }
   if (FRealPath) FRealValues.resize(FOperands.size());
+  FConstant = FRealPath && AllConstant(FOperands);
 }
 
 TValue TBinaryOperationsFormula::Calculate() {
@@ -402,6 +412,7 @@ TImplicitOperatorFormula::TImplicitOperatorFormula(std::unique_ptr<TFormula>&& e
   FResultType = explt->ResultType();
   FExplicit = std::move(explt);
   FRealPath = FExplicit->IsRealPath();
+  FConstant = FExplicit->IsConstant();
 }
 
 TSequenceFormula::TSequenceFormula(std::unique_ptr<TFormula>&& operand, TVariable* v,

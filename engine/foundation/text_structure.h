@@ -1,0 +1,47 @@
+// The bracket and bar structure of one formula text, found in one pass, so that the recognisers
+// of the tree builder can answer for any part of the text without reading the part again
+// character by character: where each bracket group ends, whether a part is balanced, and which
+// outfix bars are open at a position.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/runtime/ustring.h"
+
+namespace engine {
+
+class TTextStructure {
+ public:
+  // Positions are 0-based. The brackets are those of LevelPairs, the bars those of OutfixSigns.
+  explicit TTextStructure(UStringView text);
+
+  // The position where the group opened at `open` closes: the first later position at which
+  // the brackets of every kind together come back to the depth before `open`, whatever the
+  // kind of the closing symbol; -1 when the text ends first (or `open` opens nothing).
+  int Match(int open) const { return FMatch[static_cast<std::size_t>(open)]; }
+  // The bars open before `position` (one bit per bar of OutfixSigns, set while it is open);
+  // `position` may be the length of the text.
+  std::uint32_t Bars(int position) const { return FBars[static_cast<std::size_t>(position)]; }
+  // Every kind of bracket in [first, last) closes no more often than it opened at any point,
+  // and each kind has closed as often as it opened at the end: the part is balanced kind by
+  // kind (though not necessarily nested properly).
+  bool IsBalanced(int first, int last) const;
+  // Every closing symbol closes the innermost open bracket, of its own kind, and none is open
+  // at the end.
+  bool IsNested() const { return FNested; }
+  // Some outfix bar occurs in the text.
+  bool HasBars() const { return FHasBars; }
+
+ private:
+  std::vector<int> FMatch;
+  std::vector<std::uint32_t> FBars;
+  // per pair of LevelPairs, openings minus closings before each position (0 to the length)
+  std::vector<std::vector<int>> FLevels;
+  // the first position after which some kind's level falls below its level at the index
+  std::vector<int> FDrop;
+  bool FNested = true;
+  bool FHasBars = false;
+};
+
+}  // namespace engine
