@@ -163,7 +163,6 @@ class TBinaryOperationsFormula : public TStructuredFormula {
   TValueArray FOperandValues;
   TValueArray FOperatorOperands;
   std::vector<TBinaryOperator::TRealKernel> FKernels;
-  std::vector<TFloat> FRealValues;
 };
 
 // An array value of the type aType assembled from item formulas in row order.

@@ -2,32 +2,35 @@
 
 #include <algorithm>
 
+#include "engine/foundation/parser.h"
 #include "engine/foundation/syntactic_elements.h"
 
 namespace engine {
 
-TTextStructure::TTextStructure(UStringView text) {
+namespace {
+// The open brackets while the text is read; kept between texts, so that reading one allocates
+// nothing but the structure itself.
+thread_local std::vector<int> OpenBrackets;
+}  // namespace
+
+TTextStructure::TTextStructure(UStringView text) : FText(text) {
   const std::size_t n = text.size();
-  const std::size_t kinds = LevelPairs.size();
   FMatch.assign(n, -1);
-  FBars.assign(n + 1, 0);
-  FLevels.assign(kinds, std::vector<int>(n + 1, 0));
-  std::vector<int> open;
-  std::vector<int> level(kinds, 0);
+  std::vector<int>& open = OpenBrackets;
+  open.clear();
   std::uint32_t bars = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t c = text[i];
-    FBars[i] = bars;
+    if (FHasBars) FBars[i] = bars;
     for (std::size_t b = 0; b < OutfixSigns.size() && b < 32; ++b) {
       if (OutfixSigns[b] != c) continue;
-      bars ^= std::uint32_t(1) << b;
+      if (!FHasBars) FBars.assign(n + 1, 0);
       FHasBars = true;
+      bars ^= std::uint32_t(1) << b;
     }
-    for (std::size_t k = 0; k < kinds; ++k) FLevels[k][i] = level[k];
-    for (std::size_t k = 0; k < kinds; ++k) {
+    for (std::size_t k = 0; k < LevelPairs.size(); ++k) {
       const int d = LevelPairs[k].Counter(c);
       if (d == 0) continue;
-      level[k] += d;
       if (d > 0) {
         open.push_back(static_cast<int>(i));
       } else if (!open.empty()) {
@@ -41,11 +44,26 @@ TTextStructure::TTextStructure(UStringView text) {
       break;
     }
   }
-  FBars[n] = bars;
+  if (FHasBars) FBars[n] = bars;
   if (!open.empty()) FNested = false;
-  for (std::size_t k = 0; k < kinds; ++k) FLevels[k][n] = level[k];
-  // The next smaller level after each position, per kind, with a stack of positions whose
-  // levels only grow from the bottom.
+  if (!FNested) FindDrops();
+}
+
+// Per kind, the levels before each position and the first position after which some kind's
+// level falls below its level at a position (the next smaller level, with a stack of positions
+// whose levels only grow from the bottom).
+void TTextStructure::FindDrops() {
+  const std::size_t n = FText.size();
+  const std::size_t kinds = LevelPairs.size();
+  FLevels.assign(kinds, std::vector<int>(n + 1, 0));
+  for (std::size_t k = 0; k < kinds; ++k) {
+    int level = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      FLevels[k][i] = level;
+      level += LevelPairs[k].Counter(FText[i]);
+    }
+    FLevels[k][n] = level;
+  }
   FDrop.assign(n + 1, static_cast<int>(n) + 1);
   std::vector<int> stack;
   for (std::size_t k = 0; k < kinds; ++k) {
@@ -63,6 +81,20 @@ TTextStructure::TTextStructure(UStringView text) {
 }
 
 bool TTextStructure::IsBalanced(int first, int last) const {
+  if (FNested) {
+    // Brackets nest properly: the part is balanced when no bracket closes at its top level and
+    // every group opened there closes within it.
+    for (int p = first; p < last; ++p) {
+      const char16_t c = FText[static_cast<std::size_t>(p)];
+      if (TParser::IsOpening(c, LevelPairs) >= 0) {
+        p = FMatch[static_cast<std::size_t>(p)];
+        if (p < 0 || p >= last) return false;
+      } else if (TParser::IsClosing(c, LevelPairs) >= 0) {
+        return false;
+      }
+    }
+    return true;
+  }
   if (FDrop[static_cast<std::size_t>(first)] <= last) return false;
   for (const std::vector<int>& l : FLevels)
     if (l[static_cast<std::size_t>(first)] != l[static_cast<std::size_t>(last)]) return false;

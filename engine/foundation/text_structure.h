@@ -14,6 +14,7 @@ namespace engine {
 class TTextStructure {
  public:
   // Positions are 0-based. The brackets are those of LevelPairs, the bars those of OutfixSigns.
+  // The text must outlive the structure.
   explicit TTextStructure(UStringView text);
 
   // The position where the group opened at `open` closes: the first later position at which
@@ -22,7 +23,9 @@ class TTextStructure {
   int Match(int open) const { return FMatch[static_cast<std::size_t>(open)]; }
   // The bars open before `position` (one bit per bar of OutfixSigns, set while it is open);
   // `position` may be the length of the text.
-  std::uint32_t Bars(int position) const { return FBars[static_cast<std::size_t>(position)]; }
+  std::uint32_t Bars(int position) const {
+    return FHasBars ? FBars[static_cast<std::size_t>(position)] : 0;
+  }
   // Every kind of bracket in [first, last) closes no more often than it opened at any point,
   // and each kind has closed as often as it opened at the end: the part is balanced kind by
   // kind (though not necessarily nested properly).
@@ -34,11 +37,15 @@ class TTextStructure {
   bool HasBars() const { return FHasBars; }
 
  private:
+  void FindDrops();
+
+  UStringView FText;
   std::vector<int> FMatch;
   std::vector<std::uint32_t> FBars;
-  // per pair of LevelPairs, openings minus closings before each position (0 to the length)
+  // Only for a text whose brackets do not nest properly: per pair of LevelPairs, openings minus
+  // closings before each position (0 to the length), and the first position after which some
+  // kind's level falls below its level at the index.
   std::vector<std::vector<int>> FLevels;
-  // the first position after which some kind's level falls below its level at the index
   std::vector<int> FDrop;
   bool FNested = true;
   bool FHasBars = false;
