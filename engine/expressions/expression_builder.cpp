@@ -2,6 +2,7 @@
 // in the order of the grammar's precedence, whether the whole text has a given shape; the first
 // shape that matches decides the node kind and its parts are built recursively.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -233,7 +234,18 @@ const TCharList& ChainSigns(int k) {
 
 // The chain class of a sign; -1 for any other character.
 int ChainClassOf(char16_t c) {
-  if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return -1;
+  // the sign sets are fixed at start-up: the ASCII answers are looked up once
+  static const auto ascii = [] {
+    std::array<signed char, 128> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      table[i] = -1;
+      for (int k = 0; k < ccCount && table[i] < 0; ++k)
+        if (ContainsChar(ChainSigns(k), static_cast<char16_t>(i)))
+          table[i] = static_cast<signed char>(k);
+    }
+    return table;
+  }();
+  if (c < 128) return ascii[c];
   for (int k = 0; k < ccCount; ++k)
     if (ContainsChar(ChainSigns(k), c)) return k;
   return -1;
@@ -297,11 +309,11 @@ bool TTreeReader::SplitChains(TSpan s, std::vector<int> (&signs)[ccCount]) const
   bool found = false;
   UString text;  // the part's text for the character rules, made when first needed
   for (int p = s.First; p < s.Last; ++p) {
-    const char16_t c = FText[p];
-    if (TParser::IsOpening(c, LevelPairs) >= 0) {
+    if (FStructure.Opens(p)) {
       p = FStructure.Match(p);
       continue;
     }
+    const char16_t c = FText[p];
     const int k = ChainClassOf(c);
     if (k < 0 || FStructure.Bars(p) != bars) continue;
     // the rules are asked of every sign but the last character
@@ -323,23 +335,22 @@ bool TTreeReader::FindPair(TSpan s, TSymbolPair pair, int& open, int& close) con
   if (s.Length() < 2) return false;
   for (int p = s.First; p < s.Last; ++p) {
     const char16_t c = FText[p];
-    const int m = TParser::IsOpening(c, LevelPairs) >= 0 ? FStructure.Match(p) : -1;
-    if (c == pair.FOpening) {
-      open = p;
-      if (m < 0 || m >= s.Last || FText[m] != pair.FClosing) return false;
-      close = m;
-      return true;
-    }
-    if (TParser::IsOpening(c, LevelPairs) >= 0) {
+    if (FStructure.Opens(p)) {
+      const int m = FStructure.Match(p);
+      if (c == pair.FOpening) {
+        open = p;
+        if (m < 0 || m >= s.Last || FText[m] != pair.FClosing) return false;
+        close = m;
+        return true;
+      }
       if (m < 0 || m >= s.Last) return false;
       p = m;
       continue;
     }
-    if (c == pair.FClosing) {
-      close = p;
+    if (FStructure.Closes(p)) {
+      if (c == pair.FClosing) close = p;
       return false;
     }
-    if (TParser::IsClosing(c, LevelPairs) >= 0) return false;
   }
   return false;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/foundation/parser.h"
 #include "engine/foundation/syntactic_elements.h"
 
 namespace engine {
@@ -15,7 +14,7 @@ thread_local std::vector<int> OpenBrackets;
 
 TTextStructure::TTextStructure(UStringView text) : FText(text) {
   const std::size_t n = text.size();
-  FMatch.assign(n, -1);
+  FMatch.assign(n, kPlain);
   std::vector<int>& open = OpenBrackets;
   open.clear();
   std::uint32_t bars = 0;
@@ -31,6 +30,7 @@ TTextStructure::TTextStructure(UStringView text) : FText(text) {
     for (std::size_t k = 0; k < LevelPairs.size(); ++k) {
       const int d = LevelPairs[k].Counter(c);
       if (d == 0) continue;
+      FMatch[i] = d > 0 ? kOpen : kClose;
       if (d > 0) {
         open.push_back(static_cast<int>(i));
       } else if (!open.empty()) {
@@ -85,11 +85,10 @@ bool TTextStructure::IsBalanced(int first, int last) const {
     // Brackets nest properly: the part is balanced when no bracket closes at its top level and
     // every group opened there closes within it.
     for (int p = first; p < last; ++p) {
-      const char16_t c = FText[static_cast<std::size_t>(p)];
-      if (TParser::IsOpening(c, LevelPairs) >= 0) {
+      if (Opens(p)) {
         p = FMatch[static_cast<std::size_t>(p)];
         if (p < 0 || p >= last) return false;
-      } else if (TParser::IsClosing(c, LevelPairs) >= 0) {
+      } else if (Closes(p)) {
         return false;
       }
     }

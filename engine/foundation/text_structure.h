@@ -21,6 +21,9 @@ class TTextStructure {
   // the brackets of every kind together come back to the depth before `open`, whatever the
   // kind of the closing symbol; -1 when the text ends first (or `open` opens nothing).
   int Match(int open) const { return FMatch[static_cast<std::size_t>(open)]; }
+  // The character at `position` opens / closes a bracket of LevelPairs.
+  bool Opens(int position) const { return FMatch[static_cast<std::size_t>(position)] >= kOpen; }
+  bool Closes(int position) const { return FMatch[static_cast<std::size_t>(position)] == kClose; }
   // The bars open before `position` (one bit per bar of OutfixSigns, set while it is open);
   // `position` may be the length of the text.
   std::uint32_t Bars(int position) const {
@@ -37,6 +40,12 @@ class TTextStructure {
   bool HasBars() const { return FHasBars; }
 
  private:
+  // FMatch of a character that is no bracket, and of a closing symbol; -1 (kOpen) is an
+  // opening that never closes.
+  static constexpr int kPlain = -3;
+  static constexpr int kClose = -2;
+  static constexpr int kOpen = -1;
+
   void FindDrops();
 
   UStringView FText;
