@@ -1,6 +1,8 @@
 // Building trees from formula text. Build does not tokenise: it asks the recognisers of TParser,
 // in the order of the grammar's precedence, whether the whole text has a given shape; the first
 // shape that matches decides the node kind and its parts are built recursively.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -19,10 +21,12 @@
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sequence_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/tree_reader.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/parser.h"
+#include "engine/foundation/text_structure.h"
 #include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
@@ -206,123 +210,353 @@ PExpression BuildSequenceNotation(TExpressionContext* context, const UString& va
                                                       std::move(l1), std::move(l2), svar);
 }
 
-// call: name ["{" parameters "}"] "(" [arguments] ")"
-PExpression BuildCall(TExpressionContext* context, const UString& value, const UString& name,
-                      const TStringArray& parameters, const TStringArray& arguments) {
-  if (!TParser::IsValidName(name)) throw EInvalidName(name);
-  if (context != nullptr && context->Functions() != nullptr && parameters.empty()) {
-    const TFunctionalData* data = context->Functions()->GetData(name);
-    if (data != nullptr && data->Variables().size() == arguments.size()) {
-      TExpressionList args = TBaseExpression::BuildList(context, arguments);
-      CheckEntries(args, u"Build function", u"Argument");
-      PExpression body;
-      if (auto built = BuiltBodies->find(data); built != BuiltBodies->end()) {
-        body = built->second->CopyWithin(context);
-      } else {
-        body = TBaseExpression::Build(context, data->Formula());
-        if (body) BuiltBodies->emplace(data, body.get());
-      }
-      return std::make_unique<TImplicitFunctionExpression>(context, value, name, data->Variables(),
-                                                           std::move(body), std::move(args));
-    }
-  }
-  TExpressionList p = TBaseExpression::BuildList(context, parameters);
-  TExpressionList a = TBaseExpression::BuildList(context, arguments);
-  return std::make_unique<TFunctionExpression>(value, name, std::move(p), std::move(a));
-}
-
 // The node's context, when neither set nor found among its children, is the one built with.
 PExpression WithContext(PExpression r, TExpressionContext* context) {
   if (r && r->GetContext() == nullptr) r->SetContext(context);
   return r;
 }
 
-}  // namespace
+// A part of the text being read: [First, Last), 0-based.
+struct TSpan {
+  int First = 0;
+  int Last = 0;
+  int Length() const { return Last - First; }
+};
 
-PExpression TBaseExpression::Build(TExpressionContext* context, const UString& value) {
-  if (value.empty()) return nullptr;
-  // The whole text is measured once, at the outer call: every recogniser below scans its own
-  // part again, so a text nested beyond the limit would otherwise cost a scan per level.
-  if (BuildDepth == 0) CheckBracketNesting(value);
-  TNestingLevel level(BuildDepth);
-  TBuiltBodies bodies;
-  const UString s = TParser::RemoveSurrounders(value, ParenthesisPair, LevelPairs);
+// The chain classes in the order they are tried.
+enum TChainClass { ccLogical, ccRelational, ccSum, ccProduct, ccPower, ccArrow, ccCount };
 
-  if (PExpression r = BuildArrayLiteral(context, value, s)) return r;
-  if (TParser::IsLiteral(s)) return WithContext(TLiteralExpression::Create(s), context);
-  if (TParser::IsValidName(s)) return WithContext(TVariableExpression::Create(s), context);
+const TCharList& ChainSigns(int k) {
+  static const TCharList* const lists[ccCount] = {&LogicalSigns, &RelationalSigns, &SumSigns,
+                                                  &ProductSigns, &PowerSigns,      &ArrowSigns};
+  return *lists[k];
+}
 
-  TStringArray operands, operators;
-  TBinaryOperationType kind = botUnknown;
-  if (TParser::IsLogicalExpression(s, operands, operators)) {
-    kind = botLogical;
-  } else if (TParser::IsRelationalExpression(s, operands, operators)) {
-    kind = botRelational;
-  } else if (TParser::IsSummExpression(s, operands, operators)) {
-    kind = botSum;
+// The chain class of a sign; -1 for any other character.
+int ChainClassOf(char16_t c) {
+  // the sign sets are fixed at start-up: the ASCII answers are looked up once
+  static const auto ascii = [] {
+    std::array<signed char, 128> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      table[i] = -1;
+      for (int k = 0; k < ccCount && table[i] < 0; ++k)
+        if (ContainsChar(ChainSigns(k), static_cast<char16_t>(i)))
+          table[i] = static_cast<signed char>(k);
+    }
+    return table;
+  }();
+  if (c < 128) return ascii[c];
+  for (int k = 0; k < ccCount; ++k)
+    if (ContainsChar(ChainSigns(k), c)) return k;
+  return -1;
+}
+
+// Reads one text into a tree. The text's bracket structure is found once; every part is then a
+// span of the text, and the shapes of a part are recognised from that structure: the signs of
+// all chain classes at its top level in one walk that passes over bracket groups, the
+// enclosing parentheses and call brackets from the group ends. The rare notations (array
+// literals, derivatives, integrals, sequences, array items) are handed to the recognisers of
+// TParser with the part's text. The shapes are tried in the grammar's order and give the same
+// nodes, texts and errors as those recognisers would for every text.
+class TTreeReader {
+ public:
+  TTreeReader(TExpressionContext* context, const UString& text, const TTextStructure& structure)
+      : FContext(context), FText(text), FStructure(structure) {}
+
+  PExpression Build(TSpan value);
+
+ private:
+  UString Text(TSpan s) const {
+    return FText.substr(static_cast<std::size_t>(s.First), static_cast<std::size_t>(s.Length()));
   }
+  UStringView View(TSpan s) const {
+    return UStringView(FText).substr(static_cast<std::size_t>(s.First),
+                                     static_cast<std::size_t>(s.Length()));
+  }
+  TSpan RemoveParentheses(TSpan s) const;
+  bool SplitChains(TSpan s, std::vector<int> (&signs)[ccCount]) const;
+  bool FindPair(TSpan s, TSymbolPair pair, int& open, int& close) const;
+  std::vector<TSpan> ListItems(TSpan inside) const;
+  bool IsFunction(TSpan s, TSpan& name, TSpan& parameters, TSpan& arguments) const;
+  TExpressionList BuildSpans(const std::vector<TSpan>& spans);
+  PExpression BuildChain(TSpan value, TSpan s, int kind, const std::vector<int>& signs);
+  PExpression BuildCall(TSpan value, TSpan nameSpan, TSpan parameters, TSpan arguments);
 
-  if (kind == botUnknown) {
+  TExpressionContext* FContext;
+  const UString& FText;
+  const TTextStructure& FStructure;
+};
+
+// Strips enclosing parentheses as long as one pair encloses the whole part: the group opened
+// first must close at the last character, with ")".
+TSpan TTreeReader::RemoveParentheses(TSpan s) const {
+  while (s.Length() >= 2 && FText[s.First] == ParenthesisPair.FOpening &&
+         FStructure.Match(s.First) == s.Last - 1 && FText[s.Last - 1] == ParenthesisPair.FClosing) {
+    ++s.First;
+    --s.Last;
+  }
+  return s;
+}
+
+// The signs of every chain class that may split the part: at its top level, outside bars, and
+// not refused by the character rules. A part whose brackets do not balance kind by kind splits
+// into no chain. False when no sign was found.
+bool TTreeReader::SplitChains(TSpan s, std::vector<int> (&signs)[ccCount]) const {
+  // An unbalanced part, or one that ends inside a bar, fails every split.
+  if (s.Length() == 0 || !FStructure.IsBalanced(s.First, s.Last)) return false;
+  const std::uint32_t bars = FStructure.Bars(s.First);
+  if (FStructure.Bars(s.Last) != bars) return false;
+  bool found = false;
+  UString text;  // the part's text for the character rules, made when first needed
+  for (int p = s.First; p < s.Last; ++p) {
+    if (FStructure.Opens(p)) {
+      p = FStructure.Match(p);
+      continue;
+    }
+    const char16_t c = FText[p];
+    const int k = ChainClassOf(c);
+    if (k < 0 || FStructure.Bars(p) != bars) continue;
+    // the rules are asked of every sign but the last character
+    if (p != s.Last - 1 && CharacterRules.GetRules(c) != nullptr) {
+      if (text.empty()) text = Text(s);
+      if (!CharacterRules.CheckRules(c, text, p - s.First + 1)) continue;
+    }
+    signs[k].push_back(p);
+    found = true;
+  }
+  return found;
+}
+
+// The first opening of `pair` at the top level of the part and its closing symbol, as
+// TParser::FindPairMultilevel finds them from the first position; the positions recorded
+// (or -1) are handed back also when the answer is false.
+bool TTreeReader::FindPair(TSpan s, TSymbolPair pair, int& open, int& close) const {
+  open = close = -1;
+  if (s.Length() < 2) return false;
+  for (int p = s.First; p < s.Last; ++p) {
+    const char16_t c = FText[p];
+    if (FStructure.Opens(p)) {
+      const int m = FStructure.Match(p);
+      if (c == pair.FOpening) {
+        open = p;
+        if (m < 0 || m >= s.Last || FText[m] != pair.FClosing) return false;
+        close = m;
+        return true;
+      }
+      if (m < 0 || m >= s.Last) return false;
+      p = m;
+      continue;
+    }
+    if (FStructure.Closes(p)) {
+      if (c == pair.FClosing) close = p;
+      return false;
+    }
+  }
+  return false;
+}
+
+// The items of a list, split at blanks outside brackets (runs of blanks act as one), exactly as
+// the single-separator split without pair checks.
+std::vector<TSpan> TTreeReader::ListItems(TSpan inside) const {
+  std::vector<TSpan> items;
+  std::vector<int> levels(LevelPairs.size(), 0);
+  int total = 0;
+  int previous = inside.First;
+  for (int p = inside.First; p <= inside.Last; ++p) {
+    const bool end = p == inside.Last;
+    if (!end && FText[p] != u' ') {
+      TParser::UpdateLevel(FText[p], LevelPairs, levels, total);
+      continue;
+    }
+    if (total != 0 && !end) continue;
+    if (p > previous) items.push_back({previous, p});
+    previous = p + 1;
+  }
+  return items;
+}
+
+// call: name ["{" parameters "}"] "(" [arguments] ")"; an empty list span for no list.
+bool TTreeReader::IsFunction(TSpan s, TSpan& name, TSpan& parameters, TSpan& arguments) const {
+  int a1, a2, p1, p2;
+  if (!FindPair(s, ParenthesisPair, a1, a2) || a2 != s.Last - 1) return false;
+  const bool hasParameters = FindPair(s, BracePair, p1, p2);
+  if (hasParameters) {
+    if (p2 + 1 != a1) return false;
+  } else if (p1 >= 0 || p2 >= 0) {
+    return false;  // a brace at top level that does not close
+  }
+  name = {s.First, hasParameters ? p1 : a1};
+  const UStringView head = View(name);
+  if (std::none_of(head.begin(), head.end(), [](char16_t c) { return c > u' '; })) return false;
+  arguments = {a1 + 1, a2};
+  parameters = hasParameters ? TSpan{p1 + 1, p2} : TSpan{};
+  return true;
+}
+
+TExpressionList TTreeReader::BuildSpans(const std::vector<TSpan>& spans) {
+  TExpressionList r;
+  r.reserve(spans.size());
+  for (TSpan s : spans) r.push_back(Build(s));
+  return r;
+}
+
+// operand { SIGN operand } with the signs found of the class; nullptr when they do not cut
+// the part into non-empty pieces.
+PExpression TTreeReader::BuildChain(TSpan value, TSpan s, int kind, const std::vector<int>& signs) {
+  std::vector<TSpan> pieces;
+  pieces.reserve(signs.size() + 1);
+  int previous = s.First;
+  for (int p : signs) {
+    if (p == previous) return nullptr;
+    pieces.push_back({previous, p});
+    previous = p + 1;
+  }
+  if (previous == s.Last) return nullptr;
+  pieces.push_back({previous, s.Last});
+  TStringList operators;
+  operators.reserve(signs.size());
+  for (int p : signs) operators.push_back(UString(1, FText[p]));
+  TExpressionList built = BuildSpans(pieces);
+  CheckEntries(built, u"Binary Expression", u"Operand");
+  static const TBinaryOperationType kinds[ccCount] = {botLogical, botRelational, botSum,
+                                                      botProduct, botPower,      botArrow};
+  return WithContext(TBaseExpression::CreateBinaryExpression(
+                         Text(value), kinds[kind], std::move(operators), std::move(built)),
+                     FContext);
+}
+
+// A call of a user function of the context (no parameters, as many arguments as it has
+// variables) reads as the function's formula; any other call is a function node.
+PExpression TTreeReader::BuildCall(TSpan value, TSpan nameSpan, TSpan parameters, TSpan arguments) {
+  const UString name = Text(nameSpan);
+  if (!TParser::IsValidName(name)) throw EInvalidName(name);
+  const std::vector<TSpan> argumentItems =
+      arguments.Length() > 0 ? ListItems(arguments) : std::vector<TSpan>();
+  const std::vector<TSpan> parameterItems =
+      parameters.Length() > 0 ? ListItems(parameters) : std::vector<TSpan>();
+  if (FContext != nullptr && FContext->Functions() != nullptr && parameterItems.empty()) {
+    const TFunctionalData* data = FContext->Functions()->GetData(name);
+    if (data != nullptr && data->Variables().size() == argumentItems.size()) {
+      TExpressionList args = BuildSpans(argumentItems);
+      CheckEntries(args, u"Build function", u"Argument");
+      PExpression body;
+      if (auto built = BuiltBodies->find(data); built != BuiltBodies->end()) {
+        body = built->second->CopyWithin(FContext);
+      } else {
+        body = TBaseExpression::Build(FContext, data->Formula());
+        if (body) BuiltBodies->emplace(data, body.get());
+      }
+      return std::make_unique<TImplicitFunctionExpression>(
+          FContext, Text(value), name, data->Variables(), std::move(body), std::move(args));
+    }
+  }
+  TExpressionList p = BuildSpans(parameterItems);
+  TExpressionList a = BuildSpans(argumentItems);
+  return std::make_unique<TFunctionExpression>(Text(value), name, std::move(p), std::move(a));
+}
+
+PExpression TTreeReader::Build(TSpan value) {
+  if (value.Length() == 0) return nullptr;
+  TNestingLevel level(BuildDepth);
+  const TSpan s = RemoveParentheses(value);
+  const UStringView sv = View(s);
+
+  if (!sv.empty() && sv.front() == ArrayPair.FOpening) {
+    if (PExpression r = BuildArrayLiteral(FContext, Text(value), Text(s))) return r;
+  }
+  if (TParser::MayBeLiteral(sv)) {
+    UString text = Text(s);
+    if (TParser::IsLiteral(text)) return WithContext(TLiteralExpression::Create(text), FContext);
+  }
+  if (TParser::IsValidName(sv)) return WithContext(TVariableExpression::Create(Text(s)), FContext);
+
+  std::vector<int> signs[ccCount];
+  const bool split = SplitChains(s, signs);
+  for (int k = ccLogical; split && k <= ccSum; ++k) {
+    if (signs[k].empty()) continue;
+    if (PExpression r = BuildChain(value, s, k, signs[k])) return r;
+  }
+  if (!sv.empty() && (sv.front() == u'\u2202' || sv.front() == u'\u222B')) {
+    const UString text = Text(s);
     UString operand, ivar, lim1, lim2;
     int order = 0;
     TStringArray vars;
     std::vector<int> orders;
-    if (TParser::IsDerivativeExpression(s, operand, order, vars, orders)) {
-      return BuildDerivativeNotation(context, value, operand, order, vars, orders);
+    if (TParser::IsDerivativeExpression(text, operand, order, vars, orders)) {
+      return BuildDerivativeNotation(FContext, Text(value), operand, order, vars, orders);
     }
-    if (TParser::IsIntegralExpression(s, operand, ivar, lim1, lim2)) {
-      return BuildIntegralNotation(context, value, operand, ivar, lim1, lim2);
+    if (TParser::IsIntegralExpression(text, operand, ivar, lim1, lim2)) {
+      return BuildIntegralNotation(FContext, Text(value), operand, ivar, lim1, lim2);
     }
-    if (TParser::IsProductExpression(s, operands, operators)) {
-      kind = botProduct;
-    } else if (TParser::IsPowerExpression(s, operands, operators)) {
-      kind = botPower;
-    } else if (TParser::IsArrowExpression(s, operands, operators)) {
-      kind = botArrow;
+  }
+  for (int k = ccProduct; split && k <= ccArrow; ++k) {
+    if (signs[k].empty()) continue;
+    if (PExpression r = BuildChain(value, s, k, signs[k])) return r;
+  }
+
+  if (s.Length() > 8 && sv.back() == BracePair.FClosing) {
+    const TStringArray sequenceSigns{u"\u2211", u"\u220F"};
+    UString sname, soperand, svar, smin, smax;
+    if (TParser::IsSequenceExpression(Text(s), sequenceSigns, sname, soperand, svar, smin, smax)) {
+      return BuildSequenceNotation(FContext, Text(value), sequenceSigns, sname, soperand, svar,
+                                   smin, smax);
     }
   }
 
-  if (kind != botUnknown) {
-    TExpressionList built = BuildList(context, operands);
-    CheckEntries(built, u"Binary Expression", u"Operand");
-    return WithContext(CreateBinaryExpression(value, kind, std::move(operators), std::move(built)),
-                       context);
-  }
-
-  const TStringArray sequenceSigns{u"\u2211", u"\u220F"};
-  UString sname, soperand, svar, smin, smax;
-  if (TParser::IsSequenceExpression(s, sequenceSigns, sname, soperand, svar, smin, smax)) {
-    return BuildSequenceNotation(context, value, sequenceSigns, sname, soperand, svar, smin, smax);
-  }
-
-  UString operand, sign;
   TOperatorPosition position = opUnknown;
-  if (TParser::IsPrefixExpression(s, operand, sign)) {
+  TSpan operand;
+  UString sign;
+  if (s.Length() > 1 && ContainsChar(PrefixSigns, sv.front())) {
     position = opPrefix;
-  } else if (TParser::IsPostfixExpression(s, operand, sign)) {
+    operand = {s.First + 1, s.Last};
+    sign = UString(1, sv.front());
+  } else if (s.Length() > 1 && ContainsChar(PostfixSigns, sv.back())) {
     position = opPostfix;
-  } else if (TParser::IsOutfixExpression(s, operand, sign)) {
+    operand = {s.First, s.Last - 1};
+    sign = UString(1, sv.back());
+  } else if (s.Length() > 2 && sv.front() == sv.back() && ContainsChar(OutfixSigns, sv.front())) {
     position = opOutfix;
+    operand = {s.First + 1, s.Last - 1};
+    sign = UString{sv.front(), sv.back()};
   }
   if (position != opUnknown) {
-    PExpression opnd = Build(context, operand);
+    PExpression opnd = Build(operand);
     if (!opnd) throw ENULLArgument(u"Unary Expression", u"Operand");
     return WithContext(
-        std::make_unique<TUnaryOperatorExpression>(value, sign, position, std::move(opnd)),
-        context);
+        std::make_unique<TUnaryOperatorExpression>(Text(value), sign, position, std::move(opnd)),
+        FContext);
   }
 
-  UString name;
-  TStringArray parameters, arguments;
-  if (TParser::IsFunction(s, name, parameters, arguments)) {
-    return WithContext(BuildCall(context, value, name, parameters, arguments), context);
+  TSpan name, parameters, arguments;
+  if (IsFunction(s, name, parameters, arguments)) {
+    return WithContext(BuildCall(value, name, parameters, arguments), FContext);
   }
 
+  const UString text = Text(s);
+  UString arrayName;
   TStringArray indexes;
-  if (!TParser::IsArrayItem(s, name, indexes)) throw EUnknownExpression(s);
-  if (!TParser::IsValidName(name)) throw EInvalidName(name);
-  TExpressionList built = BuildList(context, indexes);
-  return WithContext(std::make_unique<TIndexingExpression>(value, name, std::move(built)), context);
+  if (!TParser::IsArrayItem(text, arrayName, indexes)) throw EUnknownExpression(text);
+  if (!TParser::IsValidName(arrayName)) throw EInvalidName(arrayName);
+  TExpressionList built = TBaseExpression::BuildList(FContext, indexes);
+  return WithContext(
+      std::make_unique<TIndexingExpression>(Text(value), arrayName, std::move(built)), FContext);
+}
+
+}  // namespace
+
+PExpression BuildFromStructure(TExpressionContext* context, const UString& value,
+                               const TTextStructure& structure) {
+  if (value.empty()) return nullptr;
+  // The whole text is measured once, at the outer call, before any recursive work on it.
+  if (BuildDepth == 0) CheckBracketNesting(value);
+  TBuiltBodies bodies;
+  TTreeReader reader(context, value, structure);
+  return reader.Build({0, static_cast<int>(value.size())});
+}
+
+PExpression TBaseExpression::Build(TExpressionContext* context, const UString& value) {
+  if (value.empty()) return nullptr;
+  return BuildFromStructure(context, value, TTextStructure(value));
 }
 
 PExpression TBaseExpression::CreateBinaryExpression(const UString& x, TBinaryOperationType bt,

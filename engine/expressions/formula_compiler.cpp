@@ -27,6 +27,7 @@
 #include "engine/foundation/variable_set.h"
 #include "engine/foundation/work_bounds.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/exceptions.h"
 
 namespace engine {
 
@@ -68,6 +69,39 @@ std::unique_ptr<TFormula> BuildSequenceFormula(TTranslator& translator,
   if (!lim2) throw ENULLArgument(kMethod, u"Limit 2");
   return std::make_unique<TSequenceFormula>(std::move(operand), index, std::move(lim1),
                                             std::move(lim2), op);
+}
+
+// A constant formula below the root is calculated once, when it is built, and stands as its
+// value: the value it would give at every calculation. One that raises stays as it is and
+// raises when it is calculated, as it always did.
+void FoldConstant(std::unique_ptr<TFormula>& f) {
+  if (!f || !f->IsConstant() || f->ClassType() == TLiteralFormula::StaticClass()) return;
+  try {
+    const TFloat x = f->CalculateFloat();
+    f = std::make_unique<TLiteralFormula>(RealType, TValue::From<TFloat>(x));
+  } catch (const Exception&) {
+    // calculated (and raised) at each calculation instead
+  }
+}
+
+// The operands of a chain that begins with two or more real literals (constants folded before
+// it included): those folded from the left into one, as the chain would fold them at every
+// calculation. Nothing changes unless every operator of that part has a real kernel.
+void FoldConstantPrefix(TFormulaList& operands, std::vector<TBinaryOperator*>& ops) {
+  std::size_t k = 0;
+  while (k < operands.size() && operands[k]->ClassType() == TLiteralFormula::StaticClass() &&
+         operands[k]->IsConstant())
+    ++k;
+  if (k < 2 || k == operands.size()) return;
+  TFloat r = operands[0]->CalculateFloat();
+  for (std::size_t i = 0; i + 1 < k; ++i) {
+    const TBinaryOperator::TRealKernel kernel = ops[i]->RealKernel();
+    if (kernel == nullptr || ops[i]->ReturnType() != RealType) return;
+    r = kernel(r, operands[i + 1]->CalculateFloat());
+  }
+  operands.erase(operands.begin() + 1, operands.begin() + static_cast<std::ptrdiff_t>(k));
+  operands[0] = std::make_unique<TLiteralFormula>(RealType, TValue::From<TFloat>(r));
+  ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(k - 1));
 }
 
 }  // namespace
@@ -118,6 +152,12 @@ TFormulaList TTranslator::BuildExpressionList(const TExpressionList& list) {
   TFormulaList r;
   r.reserve(list.size());
   for (const auto& item : list) r.push_back(BuildExpressionFormula(item.get()));
+  return r;
+}
+
+TFormulaList TTranslator::BuildChildFormulas(const TExpressionList& list) {
+  TFormulaList r = BuildExpressionList(list);
+  for (auto& f : r) FoldConstant(f);
   return r;
 }
 
@@ -185,7 +225,7 @@ std::unique_ptr<TFormula> TTranslator::BuildIndexing(const TBaseExpression& exp)
     throw EArgumentType(TIndexedVariable::StaticClass()->Type, v->ClassType()->Type);
   const int count = indexed->IndexCount();
   if (count < node.IndexCount()) throw EIndexCount(count, node.IndexCount());
-  TFormulaList indexes = BuildExpressionList(node.Indexes());
+  TFormulaList indexes = BuildChildFormulas(node.Indexes());
   indexes.resize(static_cast<std::size_t>(count));
   return std::make_unique<TIndexingFormula>(indexed, std::move(indexes));
 }
@@ -193,8 +233,8 @@ std::unique_ptr<TFormula> TTranslator::BuildIndexing(const TBaseExpression& exp)
 // name{parameters}(arguments): the overload chosen by name and the formulas' result types
 std::unique_ptr<TFormula> TTranslator::BuildFunctionCall(const TBaseExpression& exp) {
   const auto& node = static_cast<const TFunctionExpression&>(exp);
-  TFormulaList parameters = BuildExpressionList(node.Parameters());
-  TFormulaList arguments = BuildExpressionList(node.Arguments());
+  TFormulaList parameters = BuildChildFormulas(node.Parameters());
+  TFormulaList arguments = BuildChildFormulas(node.Arguments());
   const TTypeArray ptypes = TFormula::GetResultTypes(parameters);
   const TTypeArray atypes = TFormula::GetResultTypes(arguments);
   TFunction* f =
@@ -214,6 +254,7 @@ std::unique_ptr<TFormula> TTranslator::BuildUnary(const TBaseExpression& exp) {
   const TOperatorType kind = TUtilities::GetOperatorType(node.Sign(), oaUnary);
   if (kind == otUnknown) throw EUnknownOperator(node.Sign());
   if (!operand) throw ENULLArgument(u"Build formula", u"Operand");
+  FoldConstant(operand);
   TUnaryOperator* op =
       FOperations ? FOperations->Operators()->FindUnary(kind, operand->ResultType()) : nullptr;
   if (op == nullptr) throw EUnaryOperatorNotFound(node.Sign(), operand->ResultType());
@@ -226,7 +267,7 @@ std::unique_ptr<TFormula> TTranslator::BuildChain(const TBaseExpression& exp) {
   const auto& node = static_cast<const TBinaryOperationsExpression&>(exp);
   if (node.Operands().empty()) throw ENULLArgument(u"Build formula", u"Operands");
   if (node.IsDegenerated()) return BuildExpressionFormula(node.Operands()[0].get());
-  TFormulaList operands = BuildExpressionList(node.Operands());
+  TFormulaList operands = BuildChildFormulas(node.Operands());
   for (const auto& f : operands) {
     if (!f) throw ENULLArgument(u"Build formula", u"Operand");
   }
@@ -244,6 +285,7 @@ std::unique_ptr<TFormula> TTranslator::BuildChain(const TBaseExpression& exp) {
     ops.push_back(op);
     running = op->ReturnType();
   }
+  FoldConstantPrefix(operands, ops);
   return std::make_unique<TBinaryOperationsFormula>(ops, std::move(operands));
 }
 
@@ -255,7 +297,7 @@ std::unique_ptr<TFormula> TTranslator::BuildArray(const TBaseExpression& exp) {
     throw EWrongArgument(u"Array expressions dimension", TValue::From<std::int32_t>(3),
                          TValue::From<std::int32_t>(dimension));
   }
-  TFormulaList items = BuildExpressionList(node.Data());
+  TFormulaList items = BuildChildFormulas(node.Data());
   if (items.empty()) throw ENULLArgument(u"Build formula", u"Array items");
   static constexpr UStringView kItemsMessage =
       u"Array expression supports only Boolean/Real/Complex items.";

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/parser.h"
 #include "engine/foundation/syntax_errors.h"
+#include "engine/foundation/text_structure.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
@@ -114,6 +115,16 @@ void SyntaxCheckShutdown() { Tables() = TSyntaxTables(); }
 
 bool TSyntax::Check(const UString& value) {
   for (const TSyntaxRule& rule : SyntaxRules()) {
+    std::unique_ptr<TSyntaxError> error;
+    if (!rule.FFunction(value, error)) throw ESyntax(std::move(error));
+  }
+  return true;
+}
+
+bool TSyntax::Check(const UString& value, const TTextStructure& structure) {
+  for (const TSyntaxRule& rule : SyntaxRules()) {
+    if (rule.FFunction == &TSyntax::ParitiesRule && !structure.HasBars()) continue;
+    if (rule.FFunction == &TSyntax::ParanthesesRule && structure.IsNested()) continue;
     std::unique_ptr<TSyntaxError> error;
     if (!rule.FFunction(value, error)) throw ESyntax(std::move(error));
   }

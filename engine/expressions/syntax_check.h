@@ -13,6 +13,7 @@
 namespace engine {
 
 class TSyntaxError;
+class TTextStructure;
 
 // A rule answers true when the text passes; otherwise it makes the error.
 using TSyntaxRuleFunction = bool (*)(const UString& value, std::unique_ptr<TSyntaxError>& error);
@@ -26,6 +27,9 @@ class TSyntax {
  public:
   // Runs the rules in order; the first failing one raises ESyntax. Never answers false.
   static bool Check(const UString& value);
+  // The same, with the bracket structure of the text found already: the bar and bracket rules
+  // are not run again where the structure shows that they pass.
+  static bool Check(const UString& value, const TTextStructure& structure);
 
   // The rules, in the order Check runs them.
   static bool ParitiesRule(const UString& value, std::unique_ptr<TSyntaxError>& error);

@@ -11,6 +11,7 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/syntax_check.h"
 #include "engine/expressions/term_collection.h"
+#include "engine/expressions/tree_reader.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/complex.h"
 #include "engine/foundation/formulae.h"
@@ -18,6 +19,7 @@
 #include "engine/foundation/operation_registries.h"
 #include "engine/foundation/parser.h"
 #include "engine/foundation/standard_variables.h"
+#include "engine/foundation/text_structure.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/value_model.h"
 #include "engine/foundation/variable_set.h"
@@ -27,6 +29,12 @@
 namespace engine {
 
 ZV_CLASS_DEF(TTranslator, TObject)
+
+struct TTranslator::TCheckedText {
+  explicit TCheckedText(const UString& text) : Text(text), Structure(Text) {}
+  UString Text;
+  TTextStructure Structure;
+};
 
 namespace {
 std::unique_ptr<TVariableSet> gSharedVariables;
@@ -160,6 +168,8 @@ void TTranslator::DeleteAll() {
 // calculation and syntax
 
 PExpression TTranslator::BuildTree(const UString& text) const {
+  if (FChecked && FChecked->Text == text)
+    return BuildFromStructure(FEContext.get(), text, FChecked->Structure);
   return TBaseExpression::Build(FEContext.get(), text);
 }
 
@@ -177,7 +187,12 @@ TValue TTranslator::Calculate(const TBaseExpression* expr) {
   return f->Calculate();
 }
 
-bool TTranslator::CheckSyntax(const UString& value) { return TSyntax::Check(value); }
+bool TTranslator::CheckSyntax(const UString& value) {
+  auto checked = std::make_unique<TCheckedText>(value);
+  TSyntax::Check(value, checked->Structure);
+  FChecked = std::move(checked);
+  return true;
+}
 
 int TTranslator::DestroyFormulaList(TFormulaList& fl) {
   int count = 0;

@@ -201,6 +201,11 @@ class TTranslator : public TObject {
   std::unique_ptr<TExpressionContext> FEContext;
 
  private:
+  // The text the syntax check passed last, with the bracket structure the check found: a tree
+  // of the same text is read from that structure instead of scanning the text again.
+  struct TCheckedText;
+  std::unique_ptr<TCheckedText> FChecked;
+
   bool AddVariable(std::unique_ptr<TVariable>&& v);
   // The tree of a text in this translator's context; nullptr for an empty text.
   PExpression BuildTree(const UString& text) const;
@@ -223,6 +228,8 @@ class TTranslator : public TObject {
   std::unique_ptr<TFormula> BuildUnary(const TBaseExpression& exp);
   std::unique_ptr<TFormula> BuildChain(const TBaseExpression& exp);
   std::unique_ptr<TFormula> BuildArray(const TBaseExpression& exp);
+  // The formulas of a node's children, each constant one calculated once and kept as its value.
+  TFormulaList BuildChildFormulas(const TExpressionList& list);
 };
 
 // The process-wide fallback for variable names a translator does not hold; made by

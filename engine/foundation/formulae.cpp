@@ -42,6 +42,12 @@ bool AllOnRealPath(const TFormulaList& list) {
   return true;
 }
 
+bool AllConstant(const TFormulaList& list) {
+  for (const auto& f : list)
+    if (!f || !f->IsConstant()) return false;
+  return true;
+}
+
 std::int32_t CountOf(const TFormulaList& list) { return static_cast<std::int32_t>(list.size()); }
 
 bool HasNullEntry(const TFormulaList& list) {
@@ -118,6 +124,7 @@ TLiteralFormula::TLiteralFormula(PTypeInfo t, const TValue& value) : FLiteral(va
   if (const TFloat* x = FLiteral.FloatPointer(); x && t == RealHandle()) {
     FReal = *x;
     FRealPath = true;
+    FConstant = true;
   }
 }
 
@@ -195,12 +202,11 @@ TFunctionFormula::TFunctionFormula(TFunction* f, TFormulaList&& prms, TFormulaLi
   FResultType = f->ResultType();
   FParameters = std::move(prms);
   FArguments = std::move(args);
-  FParameterValues.resize(FParameters.size());
-  FArgumentValues.resize(FArguments.size());
   if (f->HasRealKernel() && AllOnRealPath(FParameters) && AllOnRealPath(FArguments)) {
     FRealParameters.resize(FParameters.size());
     FRealArguments.resize(FArguments.size());
     FRealPath = true;
+    FConstant = AllConstant(FParameters) && AllConstant(FArguments);
   }
 }
 
@@ -216,6 +222,9 @@ TValue TFunctionFormula::Calculate() {
 }
 
 TValue TFunctionFormula::CalculateValues() {
+  // the work areas of the dynamic values, made when this road is first taken
+  FParameterValues.resize(FParameters.size());
+  FArgumentValues.resize(FArguments.size());
   CalculateArray(CountOf(FParameters), FParameters, FParameterValues);
   CalculateArray(CountOf(FArguments), FArguments, FArgumentValues);
   return FFunction->Calculate(FParameterValues, FArgumentValues);
@@ -239,9 +248,9 @@ TUnaryOperationFormula::TUnaryOperationFormula(TUnaryOperator* op, std::unique_p
     throw EArgumentType(op->OperandType(), opnd->ResultType());
   FResultType = op->ReturnType();
   FOperand = std::move(opnd);
-  FOperandValue.resize(1);
   FKernel = op->RealKernel();
   FRealPath = FKernel != nullptr && FOperand->IsRealPath();
+  FConstant = FRealPath && FOperand->IsConstant();
 }
 
 TValue TUnaryOperationFormula::Calculate() {
@@ -256,6 +265,7 @@ TValue TUnaryOperationFormula::Calculate() {
 }
 
 TValue TUnaryOperationFormula::CalculateValues() {
+  FOperandValue.resize(1);
   FOperandValue[0] = FOperand->Calculate();
   return FOperation->Calculate(FOperandValue);
 }
@@ -278,15 +288,14 @@ TBinaryOperationsFormula::TBinaryOperationsFormula(const std::vector<TBinaryOper
   }
   FResultType = t;
   FOperations.assign(ops.begin(), ops.end());
-  if (count > 0) FOperatorOperands.resize(2);
   FOperands = std::move(opnds);
-  FOperandValues.resize(FOperands.size());
   FRealPath = AllOnRealPath(FOperands);
+  FKernels.reserve(FOperations.size());
   for (const TBinaryOperator* op : FOperations) {
     FKernels.push_back(op->RealKernel());
     if (!FKernels.back()) FRealPath = false;
   }
-  if (FRealPath) FRealValues.resize(FOperands.size());
+  FConstant = FRealPath && AllConstant(FOperands);
 }
 
 TValue TBinaryOperationsFormula::Calculate() {
@@ -300,16 +309,21 @@ TValue TBinaryOperationsFormula::Calculate() {
   return CalculateValues();
 }
 
-// As CalculateValues: every operand first, then the operators from the left.
+// As CalculateValues, the operators from the left. The real kernels of operators neither raise
+// nor change anything, so each one may take its operand as soon as that is calculated: the
+// operands are still calculated in order, and an operand that raises still raises before any
+// later operand is calculated.
 TFloat TBinaryOperationsFormula::CalculateFloat() {
   const std::size_t n = FOperands.size();
-  for (std::size_t i = 0; i < n; ++i) FRealValues[i] = FOperands[i]->CalculateFloat();
-  TFloat r = FRealValues[0];
-  for (std::size_t i = 0; i + 1 < n; ++i) r = FKernels[i](r, FRealValues[i + 1]);
+  TFloat r = FOperands[0]->CalculateFloat();
+  for (std::size_t i = 1; i < n; ++i) r = FKernels[i - 1](r, FOperands[i]->CalculateFloat());
   return r;
 }
 
 TValue TBinaryOperationsFormula::CalculateValues() {
+  // the work areas of the dynamic values, made when this road is first taken
+  FOperandValues.resize(FOperands.size());
+  if (!FOperations.empty()) FOperatorOperands.resize(2);
   CalculateArray(CountOf(FOperands), FOperands, FOperandValues);
   TValue r = FOperandValues[0];
   for (std::size_t i = 0; i < FOperations.size(); ++i) {
@@ -402,6 +416,7 @@ TImplicitOperatorFormula::TImplicitOperatorFormula(std::unique_ptr<TFormula>&& e
   FResultType = explt->ResultType();
   FExplicit = std::move(explt);
   FRealPath = FExplicit->IsRealPath();
+  FConstant = FExplicit->IsConstant();
 }
 
 TSequenceFormula::TSequenceFormula(std::unique_ptr<TFormula>&& operand, TVariable* v,

@@ -36,6 +36,9 @@ class TFormula : public TObject {
   PTypeInfo ResultType() const { return FResultType; }
   // True when CalculateFloat gives this formula's value as a plain real.
   bool IsRealPath() const { return FRealPath; }
+  // A formula of reals over real literals only: its value never changes, so the compiler may
+  // calculate it once when it is built.
+  bool IsConstant() const { return FConstant; }
   // The value as a plain real, for the formulas that read it on the real path: only asked of
   // a formula whose IsRealPath answers true. A real variable that holds no real at the time
   // makes the outermost formula on the path calculate again through Calculate's own road.
@@ -52,6 +55,7 @@ class TFormula : public TObject {
   TFormula() = default;
   PTypeInfo FResultType = nullptr;
   bool FRealPath = false;
+  bool FConstant = false;
 };
 
 class TSimpleFormula : public TFormula {
@@ -159,7 +163,6 @@ class TBinaryOperationsFormula : public TStructuredFormula {
   TValueArray FOperandValues;
   TValueArray FOperatorOperands;
   std::vector<TBinaryOperator::TRealKernel> FKernels;
-  std::vector<TFloat> FRealValues;
 };
 
 // An array value of the type aType assembled from item formulas in row order.

@@ -22,6 +22,8 @@ constexpr TFloat kPi = 3.141592653589793;
 TCharList gScriptSymbols;
 TCharacterRuleSet gCharacterRules;
 std::vector<TLiteralEvaluator> gLiteralEvaluators;
+// Only the Boolean, real and complex recognisers of start-up are registered.
+bool gOwnEvaluatorsOnly = false;
 int gStartups = 0;
 
 TComplex MakeComplex(TFloat re, TFloat im) {
@@ -258,7 +260,25 @@ bool TParserLiterals::IsComplexConstant(const TComplex& z, UString& symbol) {
 // literal evaluators
 
 void TParserLiterals::RegisterLiteralEvaluator(TLiteralIs li, TLiteralEvaluate le) {
+  gOwnEvaluatorsOnly = false;
   gLiteralEvaluators.push_back(TLiteralEvaluator::Create(std::move(li), std::move(le)));
+}
+
+bool TParserLiterals::MayBeLiteral(UStringView text) {
+  if (!gOwnEvaluatorsOnly) return true;
+  const char16_t separator = ParserFormatSettings().DecimalSeparator;
+  for (char16_t c : text) {
+    if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+        c == separator)
+      continue;
+    if (c == u' ' || TParser::IsOpening(c, LevelPairs) >= 0 ||
+        TParser::IsClosing(c, LevelPairs) >= 0)
+      return false;
+    for (const TCharList* signs : {&OutfixSigns, &ProductSigns, &PowerSigns, &LogicalSigns,
+                                   &RelationalSigns, &ArrowSigns, &PostfixSigns})
+      if (ContainsChar(*signs, c)) return false;
+  }
+  return true;
 }
 
 bool TParserLiterals::IsLiteral(const UString& literal) {
@@ -297,10 +317,12 @@ void ParserStartup() {
                                     &TParser::EvaluateReal);
   TParser::RegisterLiteralEvaluator([](const UString& s) { return TParser::IsComplex(s); },
                                     &TParser::EvaluateComplex);
+  gOwnEvaluatorsOnly = true;
 }
 
 void ParserShutdown() {
   if (gStartups == 0 || --gStartups > 0) return;
+  gOwnEvaluatorsOnly = false;
   gLiteralEvaluators.clear();
   gCharacterRules.Clear();
   gScriptSymbols.clear();

@@ -92,6 +92,11 @@ class TParserLiterals {
   static void RegisterLiteralEvaluator(TLiteralIs li, TLiteralEvaluate le);
   // Some registered recogniser accepts the text.
   static bool IsLiteral(const UString& literal);
+  // False only when no registered recogniser can accept the text: while the recognisers are
+  // the engine's own, a text holding a bracket, a bar, a blank or a sign of products, powers,
+  // logic, relations, arrows or postfix operators (the decimal separator excepted) is none of
+  // their forms. A cheap test before IsLiteral for the parts of a formula.
+  static bool MayBeLiteral(UStringView text);
   // Evaluates with the first evaluator that accepts the text; false, empty value and null type
   // when none does.
   static bool EvaluateLiteral(const UString& literal, TValue& res, PTypeInfo& atype);

@@ -36,7 +36,7 @@ void Clear(UString& s) { s.clear(); }
 
 bool TParser::IsScriptSymbol(char16_t value) { return ContainsChar(ScriptSymbols, value); }
 
-bool TParser::IsValidName(const UString& value) {
+bool TParser::IsValidName(UStringView value) {
   if (value.empty() || !IsUnicodeLetter(value[0])) return false;
   for (std::size_t i = 1; i < value.size(); ++i) {
     const char16_t c = value[i];

@@ -23,7 +23,7 @@ class TParser : public TParserLiterals, public TParserStatements {
   // script symbol: one of the ten subscript or ten superscript digits
   static bool IsScriptSymbol(char16_t value);
   // name: letter { letter | decimal digit | "_" | script digit }
-  static bool IsValidName(const UString& value);
+  static bool IsValidName(UStringView value);
   // A valid name that does not read as a literal: e, π, Pi, I, True, False, Inf, NaN and the like
   // are read as their constants wherever they stand, so a variable or parameter of that name
   // could never be read.

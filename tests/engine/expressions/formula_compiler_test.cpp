@@ -2,6 +2,7 @@
 // overloads are chosen from the types of the child formulas, and every refusal with its message.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -90,6 +91,45 @@ TEST_F(Compiler, FormulasCalculateTheirValues) {
   EXPECT_DOUBLE_EQ(Compile(u"root{3}(8)")->Calculate().AsFloat(), 2);
   EXPECT_DOUBLE_EQ(Compile(u"m[1][2]+v[0]")->Calculate().AsFloat(), 13);
   EXPECT_EQ(Compile(u"-a")->Calculate().AsFloat(), -2);
+}
+
+// Constant parts are calculated once when the formula is built; what the formula gives must not
+// change by a bit, with the variables changed between calculations too.
+TEST_F(Compiler, ConstantPartsGiveTheValuesOfTheWrittenOrder) {
+  const TFloat pi = 3.14159265358979;
+  const struct {
+    const char16_t* text;
+    std::function<TFloat(TFloat, TFloat)> expected;
+  } cases[] = {
+      {u"sin(2*3.14159265358979/b)", [&](TFloat, TFloat b) { return std::sin(2 * pi / b); }},
+      {u"2*3.14159265358979*a-b", [&](TFloat a, TFloat b) { return 2 * pi * a - b; }},
+      {u"a*(2*3.14159265358979)", [&](TFloat a, TFloat) { return a * (2 * pi); }},
+      {u"a-sqrt(2)^3+ln(5)*b",
+       [](TFloat a, TFloat b) { return a - std::pow(std::sqrt(2.0), 3) + std::log(5.0) * b; }},
+      {u"-(1.5^2)*a", [](TFloat a, TFloat) { return -(1.5 * 1.5) * a; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    std::unique_ptr<TFormula> f = Compile(c.text);
+    for (TFloat a : {2.0, -0.7, 1e300}) {
+      t.Get(u"a")->SetValue(TValue::From(a));
+      EXPECT_EQ(f->Calculate().AsFloat(), c.expected(a, 3.0));
+    }
+  }
+}
+
+// A constant part that raises is not calculated ahead: the formula is built, and raises when
+// (and each time) it is calculated.
+TEST_F(Compiler, ConstantPartThatRaisesRaisesWhenCalculated) {
+  std::unique_ptr<TFormula> f;
+  ASSERT_NO_THROW(f = Compile(u"a+(-1)!*2"));
+  ASSERT_NE(f, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    const Raised r = RaisedBy([&] { f->Calculate(); });
+    EXPECT_EQ(r.kind, u"ENonnegativeValue");
+  }
+  ASSERT_NO_THROW(f = Compile(u"root{2.5}(4)+a"));
+  EXPECT_EQ(RaisedBy([&] { f->Calculate(); }).kind, u"EIntegerValue");
 }
 
 TEST_F(Compiler, EmptyTextGivesNoFormula) { EXPECT_EQ(Compile(u""), nullptr); }

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "engine/foundation/numeric.h"
 #include "engine/foundation/operation_registries.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
@@ -63,6 +68,47 @@ TEST_F(RealOperators, PowerIsExactInSignForNegativeBases) {
                         Case{-2, 0, 1}, Case{0, -2, kInf}, Case{2, 0.5, std::sqrt(2.0)}})
     EXPECT_EQ(Real2(otPower, c.a, c.b), c.expected) << c.a << "^" << c.b;
   EXPECT_TRUE(std::isnan(Real2(otPower, -8, 1.0 / 3)));
+}
+
+// Small integral exponents may be computed by multiplying, but never to another bit than the
+// power of the written rule: doubles of every kind (random bit patterns, short mantissas that
+// multiply exactly, integers, the edges) through the operator and through its real kernel.
+TEST_F(RealOperators, SmallIntegralPowersAreBitIdenticalToTheRealPower) {
+  TBinaryOperator* op = ops->Operators()->FindBinary(otPower, Real(), Real());
+  ASSERT_NE(op, nullptr);
+  ASSERT_NE(op->RealKernel(), nullptr);
+  const auto bits = [](TFloat x) {
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+  };
+  std::mt19937_64 rng(33);
+  std::vector<TFloat> bases{0.0,   -0.0,   1.0,  -1.0,       kInf,       -kInf,
+                            kNaN,  3.0,    -3.0, 0x1p-485,   0x1p-323,   0x1p-1074,
+                            1e154, -1e103, 0.1,  94906267.0, 94906297.0, 0x1.8p+511};
+  for (int i = 0; i < 30000; ++i) {
+    TFloat x = 0;
+    switch (i % 3) {
+      case 0: {
+        const std::uint64_t u = rng();
+        std::memcpy(&x, &u, sizeof x);
+        break;
+      }
+      case 1:  // at most 26 significant bits: squares are exact
+        x = std::ldexp(static_cast<TFloat>(rng() >> 38), static_cast<int>(rng() % 2000) - 1000);
+        break;
+      default:
+        x = static_cast<TFloat>(static_cast<std::int64_t>(rng() % 2000001) - 1000000);
+    }
+    bases.push_back(rng() % 2 ? -x : x);
+  }
+  for (TFloat n : {2.0, 3.0, 4.0}) {
+    for (TFloat x : bases) {
+      const TFloat expected = SafePower(x, n);
+      ASSERT_EQ(bits(Real2(otPower, x, n)), bits(expected)) << std::hexfloat << x << "^" << n;
+      ASSERT_EQ(bits(op->RealKernel()(x, n)), bits(expected)) << std::hexfloat << x << "^" << n;
+    }
+  }
 }
 
 TEST_F(RealOperators, UnaryMinusFlipsTheSignOfZeroToo) {
