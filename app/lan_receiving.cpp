@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "app/current_equation.h"
 #include "app/date_texts.h"
 #include "app/equation_names.h"
 #include "app/main_window.h"
@@ -182,6 +183,8 @@ void TLanReceiving::Merge() {
   TTableStore& header = *W.ClientDataSet1;
   TTableStore& view = *W.ClientDataSet1b;
   if (!view.Active()) view.Open();
+  // The receiver's current equation stays current once the files are opened again.
+  const qint64 kept = W.Current->ID();
   // Every equation is visited, whatever group the equation lists show.
   FGroupFilter = header.Filter();
   header.SetFilter(QString());
@@ -220,6 +223,7 @@ void TLanReceiving::Merge() {
   header.Close();
   view.Close();
   W.OpenHeaderFile();
+  if (kept != 0) W.ClientDataSet1->Locate(Header::ID, {kept});
   W.MergeReceivedLinks();
 }
 
@@ -306,6 +310,7 @@ void TLanReceiving::MergeReceivedLinks() {
   view.SetIndexFieldNames(Header::ID);
   W.FRMOPTNS_FLG = false;
   W.GetMatchData(2);
+  W.Current->Moved();
 }
 
 void TLanReceiving::RollBack() {
@@ -331,6 +336,7 @@ void TLanReceiving::RollBack() {
   W.OpenHeaderFile();
   W.OpenVariableFile();
   W.OpenMatchFile();
+  W.Current->Moved();
 }
 
 }  // namespace quillfer
