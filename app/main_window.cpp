@@ -115,6 +115,10 @@ void TQuillfer1::ConnectHandlers() {
   connect(StrGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
     RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
   });
+  // A click on the row that is already the current cell chooses it as well.
+  connect(StrGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
+  });
   connect(DeleteBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtnClick));
   connect(Edit3, &QLineEdit::textEdited, this, Guarded(this, &TQuillfer1::Edit3Typing));
   connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));

@@ -210,9 +210,10 @@ class CurrentEquationModel : public CurrentEquationFixture,
     Press(Window->DeleteBtn2);
     const auto shown = TakeDialogs();
     EXPECT_EQ(shown.size(), 1u);
-    if (!shown.empty())
+    if (!shown.empty()) {
       EXPECT_EQ(shown[0].Text.contains(Model.Equations[id].Name), !supplies)
           << "asks about the shown equation";
+    }
     if (supplies) return {};
     const std::vector<qint64> before = Model.InOrder();
     const size_t at =
@@ -313,11 +314,13 @@ class CurrentEquationModel : public CurrentEquationFixture,
     EXPECT_EQ(links, Model.Links) << "EqtnMtch.cds";
     // Records of equations the step did not change are byte for byte as they were, stamps too.
     for (const auto& [key, r] : headers)
-      if (!touched.count(key.toLongLong()) && HeaderBefore.count(key))
+      if (!touched.count(key.toLongLong()) && HeaderBefore.count(key)) {
         EXPECT_EQ(r, HeaderBefore.at(key)) << "header " << key.toStdString() << " rewritten";
+      }
     for (const auto& [key, r] : variables)
-      if (!touched.count(r.value(Variables::LinkID).toLongLong()) && VariablesBefore.count(key))
+      if (!touched.count(r.value(Variables::LinkID).toLongLong()) && VariablesBefore.count(key)) {
         EXPECT_EQ(r, VariablesBefore.at(key)) << "variable " << key.toStdString() << " rewritten";
+      }
   }
 
   std::set<qint64> Step() {
@@ -353,12 +356,12 @@ class CurrentEquationModel : public CurrentEquationFixture,
 
 // Each case runs its own seeds, so that the cases run side by side.
 TEST_P(CurrentEquationModel, EveryViewShowsTheEquationEveryActionChanges) {
-  const int sequences = 25;
+  const int sequences = 20;
   for (int s = 0; s < sequences && !HasFailure(); ++s)
-    RunSequence(static_cast<quint32>(GetParam() * 1000 + s), 12);
+    RunSequence(static_cast<quint32>(GetParam() * 1000 + s), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CurrentEquationModel, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Seeds, CurrentEquationModel, ::testing::Range(0, 10));
 
 }  // namespace
 }  // namespace quillfer

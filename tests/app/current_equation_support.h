@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -62,8 +64,10 @@ class CurrentEquationFixture : public TreeFixture {
   }
 
   // -- input as a user gives it
+  // Near the left edge, where a radio button's indicator takes clicks however wide it is.
   static void Press(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(std::min(8, button->width() / 2), button->height() / 2));
   }
   void ClickTab(int index) {
     QTabBar* bar = Window->TabControl1->tabBar();
@@ -97,14 +101,20 @@ class CurrentEquationFixture : public TreeFixture {
     QTableWidget* grid = Window->StrGrid1;
     if (!grid->item(row, column)) grid->setItem(row, column, new QTableWidgetItem);
     ClickCell(row, column);
+    // Editors closed before are deleted first, so that only the one F2 opens is found.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::keyClick(grid, Qt::Key_F2);
+    const QRect rect = grid->visualRect(grid->model()->index(row, column));
     QLineEdit* editor = nullptr;
     for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
-      if (e->isVisible()) editor = e;
+      if (e->isVisible() && e->geometry().intersects(rect)) editor = e;
     ASSERT_NE(editor, nullptr) << "no cell editor opened";
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits and closes itself from the event loop.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Cell(grid, row, column), text) << "the cell took the typed text";
   }
   static void TypeInto(QLineEdit* edit, const QString& text) {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

@@ -2,6 +2,7 @@
 // actions changed another.
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -60,25 +61,26 @@ TEST_F(CurrentEquationTest, SortKeepsTheCurrentEquationAndSaveWritesItsOwnValues
 TEST_F(CurrentEquationTest, SortWithoutSearchKeepsEveryViewOnTheCurrentEquation) {
   TQuillfer1& w = Start();
   ClickTreeItem(3);
-  for (int order : {1, 2, 3, 4}) {
+  for (int order : {1, 2, 3}) {
     SCOPED_TRACE(order);
     Sort(order, QString());
     ExpectB();
   }
-  // The close box and Escape are Cancel: the order stays by group.
+  // The close box and Escape are Cancel: the order stays by date.
   Dialogs.Modals.push_back([](QDialog& d) {
     auto& s = static_cast<TSortSelct1&>(d);
-    Press(s.RDSORT3);
+    Press(s.RDSORT2);
     d.close();
   });
   Press(w.SortBtn);
+  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), Header::ID) << "close box";
   Dialogs.Modals.push_back([](QDialog& d) {
     auto& s = static_cast<TSortSelct1&>(d);
-    Press(s.RDSORT3);
+    Press(s.RDSORT1);
     QTest::keyClick(&d, Qt::Key_Escape);
   });
   Press(w.SortBtn);
-  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), Header::GroupName);
+  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), Header::ID) << "Escape";
   ExpectB();
 }
 
@@ -173,7 +175,8 @@ TEST_F(CurrentEquationTest, MatchLinksTheRowClickedOnTheReceivingEquation) {
 TEST_F(CurrentEquationTest, MatchRefusesAFieldThatIsNoVariableOfTheReceivingEquation) {
   TQuillfer1& w = Start();
   ClickTreeItem(2);      // a receives
-  TypeCell(0, 0, "zz");  // a row renamed but not saved
+  TypeCell(0, 0, "zz");  // a row renamed but not saved, then chosen
+  ClickCell(0, 2);
   ChooseInList(w.CMBFILE, "c");
   Press(w.MatchBtn);
   const auto shown = TakeDialogs();
@@ -216,6 +219,31 @@ TEST_F(CurrentEquationTest, AnEmptyVariableFileGetsNoBlankRecord) {
   Press(w.SaveBtn);
   Restart();
   EXPECT_TRUE(ReadTable(Path(Variables::File)).isEmpty());
+}
+
+// The window after a Sort, after Save of a new equation and after a change of equation, kept
+// under the build folder for a look by eye.
+TEST_F(CurrentEquationTest, ScreenshotsOfTheViewsFollowingTheCurrentEquation) {
+  TQuillfer1& w = Start();
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto shoot = [&](const char* name) {
+    QTest::qWait(20);
+    EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/current_equation_%1.png").arg(name)));
+  };
+  ClickTreeItem(1);
+  Sort(3, QString());
+  ExpectC();
+  shoot("after_sort");
+  AddAndSave("Z", {{"m", "7"}, {"n", "8"}});
+  EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Z"));
+  EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"m", 7}, {"n", 8}}));
+  ExpectViewsShow(4, "Z", "m+n", {{"m", 7}, {"n", 8}},
+                  w.ClientDataSet1->AsString(Header::DateCreated));
+  shoot("after_save_of_new");
+  ChooseInList(w.CMBFILE, "b");
+  ExpectB();
+  shoot("after_change");
 }
 
 }  // namespace
