@@ -168,12 +168,16 @@ void TLanReceiving::MergeReceivedHeaders() {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) FSnapshot.insert(path, file.readAll());
   }
+  // The receiver's current equation stays current once the files are opened again.
+  FKept = W.Current->ID();
   try {
     Merge();
   } catch (...) {
     RollBack();
     throw;
   }
+  // Only a merge that went through shows the merged files (and opens the current data table).
+  W.Current->Moved();
 }
 
 void TLanReceiving::Merge() {
@@ -183,8 +187,6 @@ void TLanReceiving::Merge() {
   TTableStore& header = *W.ClientDataSet1;
   TTableStore& view = *W.ClientDataSet1b;
   if (!view.Active()) view.Open();
-  // The receiver's current equation stays current once the files are opened again.
-  const qint64 kept = W.Current->ID();
   // Every equation is visited, whatever group the equation lists show.
   FGroupFilter = header.Filter();
   header.SetFilter(QString());
@@ -223,7 +225,7 @@ void TLanReceiving::Merge() {
   header.Close();
   view.Close();
   W.OpenHeaderFile();
-  if (kept != 0) W.ClientDataSet1->Locate(Header::ID, {kept});
+  if (FKept != 0) W.ClientDataSet1->Locate(Header::ID, {FKept});
   W.MergeReceivedLinks();
 }
 
@@ -310,7 +312,6 @@ void TLanReceiving::MergeReceivedLinks() {
   view.SetIndexFieldNames(Header::ID);
   W.FRMOPTNS_FLG = false;
   W.GetMatchData(2);
-  W.Current->Moved();
 }
 
 void TLanReceiving::RollBack() {
@@ -336,7 +337,10 @@ void TLanReceiving::RollBack() {
   W.OpenHeaderFile();
   W.OpenVariableFile();
   W.OpenMatchFile();
-  W.Current->Moved();
+  // The files are as they were before the merge, and so is the current equation; only the
+  // rebuilt lists and tree need to select it again.
+  if (FKept != 0) W.ClientDataSet1->Locate(Header::ID, {FKept});
+  W.SelectCurrentEquation();
 }
 
 }  // namespace quillfer

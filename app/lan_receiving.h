@@ -53,6 +53,7 @@ class TLanReceiving {
   std::unique_ptr<TTableStore> FSpare;              // carries a received data table to its place
   QHash<QString, QString> FNewNames;                // received name -> stored name, this merge
   QStringList FMovedTables;              // data tables put into the data folder, this merge
+  qint64 FKept = 0;                      // ID of the current equation when the merge began
   QHash<QString, QByteArray> FSnapshot;  // record file -> its bytes before the merge
 };
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -188,10 +189,8 @@ TEST(PrintRange, NamesOfTheRangeIgnoreCaseAndBoundTheirBeginning) {
 
 TEST_F(PrintingTest, PrintButtonsOpenTheWindowOnTheirTab) {
   TQuillfer1& w = Start({{"Area", "circle", "pi*r^2", "3"}, {"Volume", "", "a*h", ""}});
-  w.SKIP_FLG = true;
-  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Volume"));
-  w.Edit1->setText("a*h");
-  w.SKIP_FLG = false;
+  ASSERT_EQ(w.CMBFILE->currentText(), QStringLiteral("Area"));
+  QTest::keyClick(w.CMBFILE, Qt::Key_Down);  // Volume becomes current
   struct TCase {
     std::function<void()> Press;
     QChar Selects;
