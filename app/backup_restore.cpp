@@ -9,6 +9,7 @@
 #include <functional>
 #include <system_error>
 
+#include "app/current_equation.h"
 #include "app/data_table_file.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
@@ -275,13 +276,9 @@ void TBackupRestore::PutInPlace(std::vector<TRestoreItem>& items) {
     W.OpenVariableFile();
     W.OpenMatchFile();
     W.NEEDSAVE_FLG = false;
-    if (QTreeWidgetItem* item = W.TreeView1->topLevelItem(W.TREE_INDEX)) {
-      W.TreeView1->setCurrentItem(item);
-      W.TreeView1Click();
-    }
   }
-  if (W.ClientDataSet1->Active() && !W.ClientDataSet1->IsEmpty())
-    W.OpenDataTable(W.ClientDataSet1->AsString(Header::FileName));
+  // The restored files' current equation is shown everywhere, its data table included.
+  W.Current->Moved();
   if (!failed.isEmpty()) {
     dropWritten();
     throw EInOutError(QStringLiteral("Cannot replace the file \"%1\".").arg(failed.join(", ")));

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "app/csv_file.h"
+#include "app/current_equation.h"
 #include "app/equation_names.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
@@ -226,14 +227,13 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
 
 void TCsvExchange::MakeCurrent(const QString& name) {
   W.LoadCMBFILE();
-  const int position = W.FindFileNameIndex(name);
-  if (position < W.TreeView1->topLevelItemCount()) {
-    W.TreeView1->setCurrentItem(W.TreeView1->topLevelItem(position));
-    W.TreeView1Click();
-  }
-  // Opening the equation has shown its table unless it could not be found in the tree.
-  const QString path = W.FILE_PATH + name + DataTable::Extension;
-  if (!W.ClientDataSet5->Active() || W.ClientDataSet5->FileName() != path) W.OpenDataTable(name);
+  W.FRMOPTNS_FLG = false;
+  W.GetMatchData(2);
+  // The imported equation is the header table's current record since it was stored.
+  if (W.Current->Name() != name)
+    W.Current->ChooseName(name);
+  else
+    W.Current->Moved();
 }
 
 }  // namespace quillfer

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include "app/current_equation.h"
 #include "app/data_cell_text.h"
 #include "app/data_table_file.h"
 #include "app/data_table_model.h"
@@ -205,7 +206,7 @@ bool TDataTab::VariablesChanged() const {
 }
 
 bool TDataTab::RestructureDataTable() {
-  const QString name = W.CMBFILE->currentText();
+  const QString name = W.Current->Name();
   // The new table must be makeable before the old one is moved aside.
   FFiles.CheckCreate(name);
   TTableStore& table = *W.ClientDataSet5;
@@ -247,11 +248,12 @@ bool TDataTab::RestructureDataTable() {
 
 void TDataTab::TabControl1Change() {
   const int tab = W.TabControl1->currentIndex();
-  if (W.SKIP_FLG || W.FIRSTDATA_FLG || W.CMBFILE->count() == 0) return;
+  // A new equation has no table until Save makes one.
+  if (W.SKIP_FLG || W.FIRSTDATA_FLG || W.Current->ID() == 0) return;
   if (tab != kDataTabIndex && tab != kGraphsTabIndex) return;
   TTableStore& table = *W.ClientDataSet5;
   if (table.FileName().isEmpty() || !QFile::exists(table.FileName())) return;
-  if (W.CMBFILE->currentIndex() >= 0) {
+  {
     if (VariablesChanged()) {
       if (Dialogs().MessageDlg(
               QStringLiteral("Do you want to Adjust Grid and Data Below to reflect Variable "

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <vector>
 
+#include "app/current_equation.h"
 #include "app/equation_engine.h"
 #include "app/equation_text.h"
 #include "app/main_window.h"
@@ -191,7 +192,13 @@ void TEquationCalculation::InsertOperator() {
 
 void TEquationCalculation::FollowSpinBox() { W.StrGrid1->setRowCount(SpinValue()); }
 
-void TEquationCalculation::SelectCell(int row) { W.CURFIELD = Cell(row, 0); }
+void TEquationCalculation::SelectCell(int row) {
+  // Only the user's choice of a row counts: filling the grid for another equation moves the
+  // current cell too, and Match must still link the row chosen in the receiving equation.
+  if (W.SKIP_FLG || row < 0) return;
+  W.CURFIELD = Cell(row, 0);
+  W.CURFIELD_ID = W.Current->ID();
+}
 
 void TEquationCalculation::DeleteRow() {
   const int current = W.StrGrid1->currentRow();

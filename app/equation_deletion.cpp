@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 #include <QTreeWidget>
-#include <algorithm>
 
+#include "app/current_equation.h"
 #include "app/data_table_file.h"
 #include "app/equation_names.h"
 #include "app/equation_selection.h"
@@ -73,7 +73,10 @@ void TEquationDeletion::DeleteSelected() {
   W.TreeView1->setUpdatesEnabled(true);
   W.ClientDataSet3->SetFilter(QString());
   W.NEEDSAVE_FLG = false;
-  if (!parent) AfterEquationDeleted(deleted);
+  if (!parent)
+    AfterEquationDeleted(deleted);
+  else
+    W.SelectCurrentEquation();
 }
 
 void TEquationDeletion::DeleteEquation(qint64 id) {
@@ -123,11 +126,7 @@ void TEquationDeletion::AfterEquationDeleted(const QString& name) {
   }
   // The grid must not keep the deleted equation's variables: a Save would give them to the
   // equation that is now current.
-  const QString current = header.AsString(Header::FileName);
-  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS})
-    list->setCurrentIndex(list->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive));
-  W.TREE_INDEX = std::max(0, W.CMBFILE->currentIndex());
-  FSelection.ShowCurrentEquation();
+  W.Current->Moved();
   W.SKIP_FLG = skip;
 }
 

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/current_equation.h"
 #include "app/equation_tree.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
@@ -60,20 +61,39 @@ void TEquationLinks::FilterByPrimary(qint64 ID) {
                               QuotedFilterValue(QString::number(ID)));
 }
 
+bool TEquationLinks::IsVariableOf(qint64 id, const QString& name) {
+  TTableStore& variables = *W.ClientDataSet2b;
+  if (!variables.Active()) {
+    if (variables.FileName().isEmpty() || !QFile::exists(variables.FileName())) return false;
+    variables.Open();
+  }
+  variables.SetFilter(QString());
+  return variables.Locate(QStringLiteral("LinkID;VarName"), {id, name});
+}
+
 void TEquationLinks::MatchBtnClick() {
-  QTreeWidgetItem* item = FTree.SelectedItem();
-  if (W.TreeView1->topLevelItemCount() == 0 || !item) return;
-  TTableStore& header = *W.ClientDataSet1;
-  const qint64 primary = tree_item::ID(item);
-  const QVariant current = header.Active() ? header.Value(Header::ID) : QVariant();
-  if (!current.isNull() && current.toLongLong() == primary) {
+  // The receiving equation is the one whose grid row the user chose last; the supplying one is
+  // the current equation.
+  const qint64 primary = W.CURFIELD_ID;
+  if (W.TreeView1->topLevelItemCount() == 0 || primary == 0) return;
+  const qint64 secondary = W.Current->ID();
+  if (secondary == primary) {
     Dialogs().MessageDlg(QStringLiteral("You cannot select the same equation for precalculation."),
                          TMsgDlgType::mtWarning, mbOK);
     return;
   }
   // An equation not saved yet has no ID that a link could keep.
-  if (current.isNull()) return;
-  const qint64 secondary = current.toLongLong();
+  if (secondary == 0) return;
+  if (!FindHeader(primary)) return;
+  const QString primaryName = W.ClientDataSet1b->AsString(Header::FileName);
+  if (!IsVariableOf(primary, W.CURFIELD)) {
+    Dialogs().MessageDlg(QStringLiteral("\"%1\" is not a Variable of %2. Select the row of the "
+                                        "Variable in the grid of the Equation that takes the "
+                                        "result, then choose the Equation that supplies it.")
+                             .arg(W.CURFIELD, primaryName),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
 
   OpenLinks();
   TTableStore& links = *W.ClientDataSet3;
@@ -87,10 +107,9 @@ void TEquationLinks::MatchBtnClick() {
   links.SetValue(Links::PrimaryID, primary);
   links.SetValue(Links::SecondaryID, secondary);
   links.SetValue(Links::ComFieldNam, W.CURFIELD);
-  links.SetValue(Links::TreeLevel, tree_item::Level(item));
-  QTreeWidgetItem* parent = item->parent();
-  links.SetValue(Links::TreeIndex,
-                 parent ? parent->indexOfChild(item) : W.TreeView1->indexOfTopLevelItem(item));
+  // The receiving equation's item is a top-level one.
+  links.SetValue(Links::TreeLevel, 1);
+  links.SetValue(Links::TreeIndex, W.FindFileNameIndex(primaryName));
   links.SetValue(Links::LastUpDated, QDateTime::currentDateTime());
   links.Post();
   links.SaveToFile();
@@ -98,6 +117,7 @@ void TEquationLinks::MatchBtnClick() {
   W.FRMOPTNS_FLG = false;
   W.TreeView1->clearSelection();
   W.GetMatchData(3);
+  W.SelectCurrentEquation();
 }
 
 bool TEquationLinks::GetMatchData() {
@@ -153,7 +173,7 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
 
 void TEquationLinks::CHKUSESUBEQTNChange() {
   if (W.CHKUSESUBEQTN->isChecked())
-    SubstituteLinkedResults(W.ClientDataSet1->AsInteger(Header::ID));
+    SubstituteLinkedResults(W.Current->ID());
   else
     W.LoadVariables();
   W.GoBtnClick();

@@ -17,6 +17,8 @@ class TEquationLinks {
 
   // Links the current equation's result to CURFIELD of the selected tree item's equation.
   void MatchBtnClick();
+  // Whether the saved variables of the equation with that ID include one of that name.
+  bool IsVariableOf(qint64 id, const QString& name);
   // Shows every link once, as an item under its primary's top-level item; true when the link
   // file holds any link.
   bool GetMatchData();

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "app/current_equation.h"
 #include "app/data_table_file.h"
 #include "app/equation_names.h"
 #include "app/grid_variables.h"
@@ -33,11 +34,6 @@ bool Editing(const TTableStore& t) {
 void Reopen(TTableStore& view) {
   view.Close();
   view.Open();
-}
-
-// Position of a tree item among its siblings.
-int SiblingPosition(const QTreeWidget* tree, QTreeWidgetItem* item) {
-  return item->parent() ? item->parent()->indexOfChild(item) : tree->indexOfTopLevelItem(item);
 }
 
 }  // namespace
@@ -93,9 +89,6 @@ void TEquationSave::Save() {
     return;
   }
 
-  int treePosition = -1;
-  if (QTreeWidgetItem* item = W.TreeView1->currentItem())
-    treePosition = SiblingPosition(W.TreeView1, item);
   W.SKIP_FLG = true;
   // Change handlers come back to life even when a write fails.
   struct TSkipCleared {
@@ -118,10 +111,10 @@ void TEquationSave::Save() {
     W.GetMatchData(2);
   }
   EnableAfterFirstSave();
-  W.setWindowTitle(WindowCaption(saved));
+  // The saved equation stays current: the rebuilt lists and tree select it, and the labels and
+  // the Data tab show what was stored.
+  W.Current->Moved();
   W.SKIP_FLG = false;
-  if (treePosition >= 0 && treePosition < W.TreeView1->topLevelItemCount())
-    W.TreeView1->setCurrentItem(W.TreeView1->topLevelItem(treePosition));
 }
 
 void TEquationSave::StoreHeader() {

@@ -1,15 +1,13 @@
 #include "app/equation_selection.h"
 
 #include <QComboBox>
-#include <QLabel>
 
-#include "app/date_texts.h"
+#include "app/current_equation.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
-#include "app/window_life.h"
 
 namespace quillfer {
 
@@ -24,29 +22,8 @@ void TEquationSelection::ChooseFromList() {
   if (W.SKIP_FLG || W.CMBFILE->count() == 0 || W.CMBFILE->currentIndex() < 0) return;
   TTableStore& header = *W.ClientDataSet1;
   if (!header.Active() || header.RecordCount() == 0) return;
-  DropUnsavedNewEquation();
-  if (header.Locate(Header::FileName, {W.CMBFILE->currentText().trimmed()})) {
-    ShowCurrentEquation();
-    const int position = W.CMBFILE->currentIndex();
-    for (QComboBox* axis : {W.CMBXAXIS, W.CMBYAXIS})
-      if (position < axis->count()) axis->setCurrentIndex(position);
-    W.DrawChart();
-  }
+  W.Current->ChooseName(W.CMBFILE->currentText().trimmed());
   W.NEEDSAVE_FLG = false;
-}
-
-void TEquationSelection::ShowCurrentEquation() {
-  TTableStore& header = *W.ClientDataSet1;
-  const QString name = header.AsString(Header::FileName);
-  W.setWindowTitle(WindowCaption(name));
-  // A stored picture that cannot be read leaves the picture empty.
-  ShowStoredPicture(W.Image1, header.Value(Header::EqtnIcon).toByteArray());
-  W.LoadVariables();
-  const QString created = header.AsString(Header::DateCreated);
-  W.Label6->setText(created.isEmpty() ? QStringLiteral(".") : SetupDate(created));
-  W.OpenDataTable(name);
-  const QString group = header.AsString(Header::GroupName);
-  if (!group.isEmpty()) SelectGroupItem(group);
 }
 
 void TEquationSelection::GroupChosen() {

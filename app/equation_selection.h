@@ -21,9 +21,6 @@ class TEquationSelection {
   // A picture file chosen for the current equation is stored by the next Save.
   void ChoosePicture();
 
-  // Shows the header table's current record as the current equation: caption, picture,
-  // variables, creation date, data table and group.
-  void ShowCurrentEquation();
   // A new equation that was never saved is dropped when another one is made current: storing it
   // would skip Save's checks.
   void DropUnsavedNewEquation();

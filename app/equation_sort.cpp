@@ -5,6 +5,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "app/current_equation.h"
+#include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -30,6 +32,8 @@ void TEquationSort::ApplyOrder() {
   TTableStore& header = *W.ClientDataSet1;
   // A new equation is kept only by Save: a new order would post it past Save's checks.
   W.DropUnsavedNewEquation();
+  // The current equation stays current in the new order, unless the order's group leaves it out.
+  const qint64 current = W.Current->ID();
   header.SetFilter(QString());
   if (sort.RDSORT2->isChecked()) {
     header.SetIndexFieldNames(Header::DateCreated);
@@ -44,19 +48,16 @@ void TEquationSort::ApplyOrder() {
   } else {
     header.SetIndexFieldNames(Header::FileName);
   }
+  if (current == 0 || !header.Locate(Header::ID, {current})) header.First();
 }
 
 void TEquationSort::Search() {
   const QString text = W.SortSelct1->Edit1->text().trimmed();
   if (text.isEmpty()) return;
-  // No name at or after the text: nothing is selected.
-  QTreeWidgetItem* found = W.TreeView1->topLevelItem(W.FindFileNameIndex2(text));
-  if (!found) {
-    W.TreeView1->clearSelection();
-    return;
-  }
-  W.TreeView1->setCurrentItem(found);
-  W.TreeView1->scrollToItem(found);
+  // The equation found becomes current; with no name at or after the text the current equation
+  // stays.
+  if (QTreeWidgetItem* found = W.TreeView1->topLevelItem(W.FindFileNameIndex2(text)))
+    W.Current->Choose(tree_item::ID(found));
 }
 
 void TEquationSort::SortBtnClick() {
@@ -70,6 +71,7 @@ void TEquationSort::SortBtnClick() {
   W.LoadCMBFILE();
   W.FRMOPTNS_FLG = false;
   W.GetMatchData(2);
+  W.Current->Moved();
   Search();
 }
 

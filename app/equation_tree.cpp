@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "app/date_texts.h"
+#include "app/current_equation.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
@@ -65,7 +65,6 @@ void TEquationTree::LoadCMBFILE() {
   W.SKIP_FLG = true;
   for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
   TTableStore& header = *W.ClientDataSet1;
-  int k = -1;
   {
     TUpdateBracket bracket(W.TreeView1);
     W.TreeView1->clear();
@@ -77,18 +76,15 @@ void TEquationTree::LoadCMBFILE() {
       for (header.First(); !header.Eof(); header.Next()) {
         const TEquationItemData data = HeaderItemData(header);
         for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->addItem(data.Name);
-        if (data.Name == W.START_EQUATN) k = W.CMBFILE->count() - 1;
         AddEquationItem(data, 0, 0);
       }
       if (current.isNull() || !header.Locate(Header::ID, {current})) header.First();
     }
   }
   if (W.FIRSTDATA_FLG) return;  // the first save clears SKIP_FLG itself
-  if (W.CMBFILE->count() > 0) {
-    const int selected = k >= 0 ? k : 0;
-    for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->setCurrentIndex(selected);
-    W.TREE_INDEX = selected;
-  }
+  // The lists keep showing the equation that the actions act on; start-up moves to the start-up
+  // equation before it fills them.
+  W.SelectCurrentEquation();
   W.SKIP_FLG = false;
 }
 
@@ -144,47 +140,20 @@ int TEquationTree::FindFileNameIndex(const QString& WrkFileName) const {
 int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
   const int count = W.TreeView1->topLevelItemCount();
   for (int i = 0; i < count; ++i)
-    if (tree_item::Name(W.TreeView1->topLevelItem(i)).trimmed().compare(WrkFileName) >= 0) return i;
+    if (tree_item::Name(W.TreeView1->topLevelItem(i))
+            .trimmed()
+            .compare(WrkFileName, Qt::CaseInsensitive) >= 0)
+      return i;
   return count;
-}
-
-void TEquationTree::ShowEquationPicture() {
-  W.Image1->clear();
-  const QByteArray icon = W.ClientDataSet1->Value(Header::EqtnIcon).toByteArray();
-  QPixmap picture;
-  // A picture that cannot be read is left out, as when the equation is chosen from the list.
-  if (!icon.isEmpty() && picture.loadFromData(icon)) W.Image1->setPixmap(picture);
 }
 
 void TEquationTree::TreeView1Click() {
   QTreeWidgetItem* item = SelectedItem();
-  if (!item || W.TreeView1->topLevelItemCount() == 0) return;
-  TTableStore& header = *W.ClientDataSet1;
-  if (!header.Active()) return;
-  // A new equation is kept only by Save: moving on would post it past Save's checks.
-  W.DropUnsavedNewEquation();
-  if (!header.Locate(Header::ID, {tree_item::ID(item)})) return;
-  W.SKIP_FLG = true;
-  const QString group = header.AsString(Header::GroupName);
-  if (!group.isEmpty()) W.SelectGroupItem(group);
-  W.LoadVariables();
-  W.SKIP_FLG = true;  // filling the variables ends the fill it started
-  const QString name = tree_item::Name(item);
-  for (int i = 0; i < W.CMBFILE->count(); ++i) {
-    if (W.CMBFILE->itemText(i) != name) continue;
-    W.CMBFILE->setCurrentIndex(i);
-    W.TREE_INDEX = i;
-    W.NEEDSAVE_FLG = false;
-  }
-  W.setWindowTitle(WindowCaption(name));
-  ShowEquationPicture();
-  W.ListLinkedEquations(header.AsInteger(Header::ID));
-  // The equation's data table replaces the one open (saving its changes).
-  if (W.CMBFILE->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
-    W.OpenDataTable(name);
-  W.SKIP_FLG = false;
-  const QString created = header.AsString(Header::DateCreated);
-  if (!created.isEmpty()) W.Label6->setText(SetupDate(created));
+  if (!item || W.TreeView1->topLevelItemCount() == 0 || !W.ClientDataSet1->Active()) return;
+  // A tree item whose equation is gone does nothing.
+  if (!W.ClientDataSet1->AnyRecordHolds(Header::ID, tree_item::ID(item))) return;
+  W.NEEDSAVE_FLG = false;
+  W.Current->Choose(tree_item::ID(item));
 }
 
 }  // namespace quillfer

@@ -22,7 +22,7 @@ class TEquationTree {
   explicit TEquationTree(TQuillfer1& window);
 
   // Refills the equation lists and the tree from the header table in its order and filter, and
-  // selects the start-up equation (else the first) in the lists.
+  // selects the current equation in them.
   void LoadCMBFILE();
   // Adds an item: level 0 appends a top-level item; any other level hangs a linked item under
   // the top-level item at parentPosition (nothing is added when there is none).
@@ -32,17 +32,16 @@ class TEquationTree {
   // Position of the first top-level item of that equation name; -1 for an empty name, the
   // number of top-level items when none has it.
   int FindFileNameIndex(const QString& WrkFileName) const;
-  // Position of the first top-level item whose trimmed name is, in code-unit order, equal to or
-  // after WrkFileName; the number of top-level items when there is none.
+  // Position of the first top-level item whose trimmed name is equal to or after WrkFileName,
+  // letter case ignored as in the lists' name order; the number of top-level items when none is.
   int FindFileNameIndex2(const QString& WrkFileName) const;
-  // Makes the selected item's equation current: variables, list entry, caption, picture, links.
+  // Makes the selected item's equation current; the views follow it.
   void TreeView1Click();
   // The selected item, or nullptr.
   QTreeWidgetItem* SelectedItem() const;
 
  private:
   QPixmap ItemPicture(const TEquationItemData& data) const;
-  void ShowEquationPicture();
 
   TQuillfer1& W;
 };

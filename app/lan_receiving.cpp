@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "app/current_equation.h"
 #include "app/date_texts.h"
 #include "app/equation_names.h"
 #include "app/main_window.h"
@@ -236,12 +237,16 @@ void TLanReceiving::MergeReceivedHeaders() {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) FSnapshot.insert(path, file.readAll());
   }
+  // The receiver's current equation stays current once the files are opened again.
+  FKept = W.Current->ID();
   try {
     Merge();
   } catch (...) {
     RollBack();
     throw;
   }
+  // Only a merge that went through shows the merged files (and opens the current data table).
+  W.Current->Moved();
 }
 
 void TLanReceiving::Merge() {
@@ -289,6 +294,7 @@ void TLanReceiving::Merge() {
   header.Close();
   view.Close();
   W.OpenHeaderFile();
+  if (FKept != 0) W.ClientDataSet1->Locate(Header::ID, {FKept});
   W.MergeReceivedLinks();
 }
 
@@ -403,6 +409,10 @@ void TLanReceiving::RollBack() {
   W.OpenHeaderFile();
   W.OpenVariableFile();
   W.OpenMatchFile();
+  // The files are as they were before the merge, and so is the current equation; only the
+  // rebuilt lists and tree need to select it again.
+  if (FKept != 0) W.ClientDataSet1->Locate(Header::ID, {FKept});
+  W.SelectCurrentEquation();
 }
 
 }  // namespace quillfer

@@ -78,6 +78,7 @@ class TLanReceiving {
   QString FGroupFilter;                             // the header table's filter before the merge
   QHash<QString, QString> FNewNames;                // received name -> stored name, this merge
   QStringList FMovedTables;              // data tables put into the data folder, this merge
+  qint64 FKept = 0;                      // ID of the current equation when the merge began
   QHash<QString, QByteArray> FSnapshot;  // record file -> its bytes before the merge
 };
 

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "app/csv_exchange.h"
+#include "app/current_equation.h"
 #include "app/data_tab.h"
 #include "app/data_table_file.h"
 #include "app/date_texts.h"
@@ -27,6 +28,7 @@
 #include "app/equation_selection.h"
 #include "app/equation_sort.h"
 #include "app/equation_tree.h"
+#include "app/equation_views.h"
 #include "app/groups_window.h"
 #include "app/help_window.h"
 #include "app/lan_receiving.h"
@@ -48,6 +50,7 @@ namespace quillfer {
 
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   ClientDataSet1 = new TTableStore(this);
+  Current = new TCurrentEquation(*ClientDataSet1, this);
   ClientDataSet1b = new TTableStore(this);
   ClientDataSet2 = new TTableStore(this);
   ClientDataSet2b = new TTableStore(this);
@@ -68,6 +71,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   SortSelct1 = new TSortSelct1(*this);
   FDataTables = std::make_unique<TDataTableFile>(*this);
   FSelection = std::make_unique<TEquationSelection>(*this);
+  FViews = std::make_unique<TEquationViews>(*this);
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
   FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
@@ -111,6 +115,10 @@ void TQuillfer1::ConnectHandlers() {
   connect(StrGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
     RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
   });
+  // A click on the row that is already the current cell chooses it as well.
+  connect(StrGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
+  });
   connect(DeleteBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtnClick));
   connect(Edit3, &QLineEdit::textEdited, this, Guarded(this, &TQuillfer1::Edit3Typing));
   connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));
@@ -147,6 +155,8 @@ void TQuillfer1::ConnectHandlers() {
   TabControl1->installEventFilter(this);
   FDataTab->ConnectHandlers();
   ConnectGraphsTab();
+  connect(Current, &TCurrentEquation::Changed, this,
+          Guarded(this, &TQuillfer1::ShowCurrentEquation));
 }
 
 void TQuillfer1::CloseTables() {
@@ -278,6 +288,8 @@ void TQuillfer1::DropUnsavedNewEquation() { FSelection->DropUnsavedNewEquation()
 // -- equation tree, links, sort and search
 
 void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }
+void TQuillfer1::ShowCurrentEquation() { FViews->Follow(); }
+void TQuillfer1::SelectCurrentEquation() { FViews->SelectInLists(); }
 void TQuillfer1::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
   FTree->AddEquationItem(data, parentPosition, level);
 }

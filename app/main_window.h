@@ -1,6 +1,7 @@
-// The main window: its controls, the shared state that the other windows read and write
-// directly, and its handlers. The handlers keep their names; the work lives in the classes
-// they forward to (record files, options file, equation calculation, window life).
+// The main window: its controls, its shared state, the owner of the current equation (which
+// every view of an equation follows), and its handlers. The handlers keep their names; the work
+// lives in the classes they forward to (record files, options file, equation calculation,
+// window life).
 #pragma once
 
 #include <QDateTime>
@@ -36,6 +37,8 @@ class QChartView;
 namespace quillfer {
 
 class TBindNavigator;
+class TCurrentEquation;
+class TEquationViews;
 class TDataTab;
 class TCsvExchange;
 class TDataTableFile;
@@ -76,9 +79,10 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TEquationEngine> FTranslator;
   // Makes the translator of each press; the engine's own unless a test puts in another.
   std::function<std::unique_ptr<TEquationEngine>()> TranslatorFactory;
-  int NORGPARN = 0;  // ")" counted by the last parenthesis check
-  int NOLFPARN = 0;  // "(" counted by the last parenthesis check
-  QString CURFIELD;  // name cell of the variable grid's last selected row; Match links to it
+  int NORGPARN = 0;        // ")" counted by the last parenthesis check
+  int NOLFPARN = 0;        // "(" counted by the last parenthesis check
+  QString CURFIELD;        // name cell of the variable grid's last selected row; Match links to it
+  qint64 CURFIELD_ID = 0;  // the equation whose grid row CURFIELD is: Match's receiving one
 
   // -- unsaved work and start-up state
   bool NEEDSAVE_FLG = false;     // description typed in since the last save; blocks the close
@@ -135,7 +139,9 @@ class TQuillfer1 : public QMainWindow {
   QString ProfileText;
 
   // -- tables
-  TTableStore* ClientDataSet1 = nullptr;   // header table, EqtnHdr.cds: the current equation
+  TTableStore* ClientDataSet1 = nullptr;  // header table, EqtnHdr.cds: the current equation
+  // The current equation: the header table's cursor, which every view follows when it moves.
+  TCurrentEquation* Current = nullptr;
   TTableStore* ClientDataSet1b = nullptr;  // second header view, for look-ups by name and ID
   TTableStore* ClientDataSet2 = nullptr;   // variable table, EqtnDtl.cds
   TTableStore* ClientDataSet2b = nullptr;  // second variable view
@@ -257,6 +263,8 @@ class TQuillfer1 : public QMainWindow {
 
   // -- equation tree and links
   void LoadCMBFILE();  // refills the equation lists and the tree in the header table's order
+  void ShowCurrentEquation();    // every view shows the current equation (on Current's signal)
+  void SelectCurrentEquation();  // the lists and the tree select the current equation
   // Adds a tree item: level 0 a top-level one, else a linked one under the top-level item at
   // parentPosition.
   void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
@@ -270,7 +278,7 @@ class TQuillfer1 : public QMainWindow {
   void TreeView1Click();                    // makes the selected tree item's equation current
 
   // -- steps of data tables, charts, LAN sharing, groups and start-up tips, called where those
-  // parts act; the data-table ones live in main_window_data.cpp, the empty ones in
+  // parts act; the data-table ones live in main_window_data.cpp, the groups and tips ones in
   // main_window_hooks.cpp.
   void FindList();                          // starts looking for LAN peers
   void SetGridProperties();                 // applies the appearance to the data grid
@@ -301,25 +309,9 @@ class TQuillfer1 : public QMainWindow {
   QTableView* StrGrid2 = nullptr;            // the data grid over the open data table
   QProgressBar* CalcProgress = nullptr;      // rows done by a long Calculate (status bar)
   QPushButton* CalcCancelBtn = nullptr;      // stops a long Calculate after its current row
-  bool VariablesChanged();      // the variable grid has a name that is no column of the table
-  bool RestructureDataTable();  // rebuilds the open table for the current variables
-  void RefillSortLists(const QString& path);         // CMBSORT and the sort window's group list
-  void ClientDataSet5NewRecord(TTableStore& table);  // a new row's Date
-  void TabControl1Change();
-  void GoBtn2Click();
-  void CalcBtnClick();
-  void BindNavigator1Click(TNavigateBtn which);
-  void ColmnTotalBtnClick();
-  void ColmnMeanBtnClick();
-  void DeleteBtn3Click();
-  void CMBSORTChange();
-  void StrGrid2SelChanged();
+  // The Data tab's handlers live in TDataTab, which connects them itself.
+  void CalcBtnClick();  // Calculate: every row of the open table
   TDataTab& DataTab() { return *FDataTab; }
-  // -- CSV exchange of the current equation with its data table
-  void WriteCsvFile(const QString& path);  // the equation and its data table as CSV text
-  void ReadCsvFile(const QString& path);   // a new, current equation with its table from CSV
-  // 1-based position of the last WrkChar in WrkString; -1 when there is none.
-  static int InStrRev(const QString& WrkString, QChar WrkChar);
   // -- LAN sharing: the network, its settings and the Share page
   TTetheringManager* TethMangr1 = nullptr;               // finds and pairs with LAN peers
   TTetheringAppProfile* TetheringAppProfile1 = nullptr;  // sends and receives transfers
@@ -420,6 +412,7 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TEquationSort> FSort;
   std::unique_ptr<TDataTableFile> FDataTables;
   std::unique_ptr<TEquationSelection> FSelection;
+  std::unique_ptr<TEquationViews> FViews;
   std::unique_ptr<TEquationSave> FSave;
   std::unique_ptr<TEquationDeletion> FDeletion;
   std::unique_ptr<TDataTab> FDataTab;

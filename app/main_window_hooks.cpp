@@ -1,6 +1,4 @@
-// Steps of the main window where data tables, charts, LAN sharing and start-up tips act. The
-// empty ones do nothing yet: the start-up sequence, the record files and the calculation call
-// them at their place and run without them.
+// Steps of the main window where the groups window and the start-up tips act.
 #include "app/groups_window.h"
 #include "app/main_window.h"
 #include "app/tips_window.h"

@@ -439,18 +439,7 @@ void TSetOptions1::SaveBtnClick() {
     W.SetGridProperties();
     RFRSHTREE_FLG = false;
     // The rebuilt tree and the list show the current equation again.
-    const QString current = W.ClientDataSet1->Active() && !W.ClientDataSet1->IsEmpty()
-                                ? W.ClientDataSet1->AsString(records::Header::FileName)
-                                : QString();
-    const int position = W.FindFileNameIndex(current);
-    if (QTreeWidgetItem* item = position >= 0 ? W.TreeView1->topLevelItem(position) : nullptr) {
-      const bool skip = W.SKIP_FLG;
-      W.SKIP_FLG = true;
-      W.TreeView1->setCurrentItem(item);
-      W.CMBFILE->setCurrentIndex(position);
-      W.TREE_INDEX = position;
-      W.SKIP_FLG = skip;
-    }
+    W.SelectCurrentEquation();
   }
   close();
 }

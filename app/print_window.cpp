@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/current_equation.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -159,16 +160,24 @@ void TPrntEqtn1::FormShow() {
   for (int i = 0; i < W.CMBFILE->count(); ++i) CMBFILE->addItem(W.CMBFILE->itemText(i));
   CMBFILE->setCurrentIndex(-1);
   FFilling = false;
-  const int chosen = CMBFILE->findText(W.CMBFILE->currentText(), Qt::MatchExactly);
-  CMBFILE->setCurrentIndex(chosen);
-  if (chosen < 0) OpenPrintTable(W.PRINT_FILE);
-  DrawPrintChart();
+  FollowCurrentEquation();
 
   const QChar tab = W.PRINT_SELCT;
   TabControl1->setCurrentWidget(tab == QLatin1Char('D')   ? TabItem2
                                 : tab == QLatin1Char('G') ? TabItem3
                                                           : TabItem1);
-  Label3->setText(W.Edit1->text());
+}
+
+void TPrntEqtn1::FollowCurrentEquation() {
+  const QString name = W.Current->IsNew() ? QString() : W.Current->Name();
+  const int chosen = CMBFILE->findText(name, Qt::MatchExactly);
+  if (chosen >= 0 && chosen == CMBFILE->currentIndex())
+    CMBFILEChange();
+  else
+    CMBFILE->setCurrentIndex(chosen);
+  if (chosen < 0) OpenPrintTable(W.PRINT_FILE);
+  DrawPrintChart();
+  Label3->setText(W.Current->Formula());
 }
 
 void TPrntEqtn1::CMBFILEChange() {

@@ -71,6 +71,8 @@ class TPrntEqtn1 : public QWidget {
   // -- routines
   void OpenPrintTable(const QString& path);  // reads that table file into the grid
   void DrawPrintChart();                     // shows the Graphs tab's chart on the Graphs tab
+  // The preview shows the main window's current equation: list entry, table, chart, formula.
+  void FollowCurrentEquation();
   // Draws one line of text with its top left corner at (x, y) printer dots.
   void PrintTextAt(int x, int y, const QString& text);
   void PrintPageHeader();   // date, time, page number, title, headings and rule

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "app/current_equation.h"
 #include "app/date_texts.h"
 #include "app/equation_names.h"
 #include "app/main_window.h"
@@ -40,6 +41,21 @@ TRecordFiles::TRecordFiles(TQuillfer1& window) : W(window) {
   W.ClientDataSet3->SetFiltered(true);
 }
 
+namespace {
+
+// Whether the record about to be posted is new or holds a value other than the stored one, the
+// time stamp aside: a post that changes nothing (an edit left open and posted by a move) is no
+// update of the record.
+bool ValuesChanged(const TTableStore& table, const QString& stamp) {
+  if (table.State() == TDataSetState::dsInsert || table.RecNo() <= 0) return true;
+  const int skipped = table.FieldIndex(stamp);
+  for (int f = 0; f < table.FieldDefs().size(); ++f)
+    if (f != skipped && table.Value(f) != table.StoredValue(table.RecNo(), f)) return true;
+  return false;
+}
+
+}  // namespace
+
 QString TRecordFiles::PathOf(const QString& fileName) const {
   return W.ROOTPATH + W.FILE_DELIM + fileName;
 }
@@ -63,14 +79,16 @@ void TRecordFiles::OpenHeaderFile() {
     W.ClientDataSet1->Append();
     W.ClientDataSet1->SetValue(records::Header::FileName, QStringLiteral("First Equation"));
   } else {
+    // The start-up equation is current from the start, so that the lists select it and the
+    // first paint opens it; without one (or when it is gone) the first equation is.
+    if (W.START_EQUATN.isEmpty() ||
+        !W.ClientDataSet1->Locate(records::Header::FileName, {W.START_EQUATN}))
+      W.ClientDataSet1->First();
     W.LoadCMBFILE();
     W.FRMOPTNS_FLG = false;
     W.GetMatchData(2);
     W.ClientDataSet1->Edit();
-    // The equation list's selection, or the current record while the list is not filled.
-    W.setWindowTitle(WindowCaption(W.CMBFILE->currentIndex() >= 0
-                                       ? W.CMBFILE->currentText()
-                                       : W.ClientDataSet1->AsString(records::Header::FileName)));
+    W.setWindowTitle(WindowCaption(W.Current->Name()));
   }
   W.SKIP_FLG = false;
 }
@@ -87,9 +105,9 @@ void TRecordFiles::OpenVariableFile() {
   W.ClientDataSet2->Open();
   W.ClientDataSet2->SetIndexFieldNames(records::Variables::Index);
   if (W.ClientDataSet2b->Active()) W.ClientDataSet2b->SetIndexFieldNames(records::Variables::Index);
-  if (W.ClientDataSet2->IsEmpty()) {
-    W.ClientDataSet2->Append();
-  } else {
+  // An empty file receives no blank record: it would be stored by the next save of any
+  // equation's variables as a nameless variable of no equation.
+  if (!W.ClientDataSet2->IsEmpty()) {
     W.LoadVariables();
     W.ClientDataSet2->Edit();
   }
@@ -108,6 +126,7 @@ void TRecordFiles::OpenMatchFile() {
 }
 
 void TRecordFiles::LoadVariables() {
+  const bool skip = W.SKIP_FLG;
   TTableStore& variables = *W.ClientDataSet2;
   W.StrGrid1->setRowCount(1);
   W.ListBox1->clear();
@@ -139,7 +158,7 @@ void TRecordFiles::LoadVariables() {
   else if (W.ListBox2->count() == 1)
     W.ListBox2->setCurrentRow(0);
   W.DrawChart();
-  W.SKIP_FLG = false;
+  W.SKIP_FLG = skip;
 }
 
 void TRecordFiles::NewEquation() {
@@ -154,6 +173,7 @@ void TRecordFiles::NewEquation() {
   if (W.ClientDataSet1->State() == TDataSetState::dsInsert) W.ClientDataSet1->Cancel();
   W.ClientDataSet1->Append();
   LoadPicture(W.Image1, W.DFLTICON_PATH);
+  W.Current->Moved();
   W.Edit2->setFocus();
   W.SKIP_FLG = false;
 }
@@ -178,7 +198,8 @@ void TRecordFiles::HeaderBeforePost(TTableStore& table) {
   if (&table == W.ClientDataSet1 &&
       NameTakenByAnother(*W.ClientDataSet1b, name, table.Value(records::Header::ID)))
     throw EEquationName(NameOfAnotherEquationMessage(name));
-  table.SetValue(records::Header::LastUpDated, QDateTime::currentDateTime());
+  if (ValuesChanged(table, records::Header::LastUpDated))
+    table.SetValue(records::Header::LastUpDated, QDateTime::currentDateTime());
 }
 
 void TRecordFiles::VariableNewRecord(TTableStore& table) {
@@ -186,7 +207,8 @@ void TRecordFiles::VariableNewRecord(TTableStore& table) {
 }
 
 void TRecordFiles::VariableBeforePost(TTableStore& table) {
-  table.SetValue(records::Variables::LastUpDated, QDateTime::currentDateTime());
+  if (ValuesChanged(table, records::Variables::LastUpDated))
+    table.SetValue(records::Variables::LastUpDated, QDateTime::currentDateTime());
 }
 
 void TRecordFiles::LinkNewRecord(TTableStore& table) {

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,13 +69,10 @@ void TSortSelct1::hideEvent(QHideEvent* event) {
   Main.FRMSORT_FLG = false;
 }
 
-void TSortSelct1::keyPressEvent(QKeyEvent* event) {
-  // Escape is Cancel: closing by the window's close box applies the order, Escape must not.
-  if (event->key() == Qt::Key_Escape) {
-    CancelBtn->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+void TSortSelct1::reject() {
+  // The close box and Escape leave everything as it was, as Cancel does.
+  Main.CANCEL_FLG = true;
+  QDialog::reject();
 }
 
 void TSortSelct1::SortBtnClick() {
@@ -84,10 +80,7 @@ void TSortSelct1::SortBtnClick() {
   accept();
 }
 
-void TSortSelct1::CancelBtnClick() {
-  Main.CANCEL_FLG = true;
-  reject();
-}
+void TSortSelct1::CancelBtnClick() { reject(); }
 
 void TSortSelct1::HelpBtnClick() {
   // Tells the help window, which reads it, that it was opened from here.

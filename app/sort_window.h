@@ -39,7 +39,7 @@ class TSortSelct1 : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
   void hideEvent(QHideEvent* event) override;  // FormClose
-  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;                      // the close box, Escape and Cancel: nothing changes
 
  private:
   TQuillfer1& Main;

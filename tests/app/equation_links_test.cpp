@@ -6,7 +6,7 @@
 #include <QTableWidget>
 
 #include "app/platform/table_store.h"
-#include "tree_test_support.h"
+#include "current_equation_support.h"
 
 namespace quillfer {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using namespace records;
 
 // Area receives, in its variable r, the results of Circle (5678.5) or Square (98765.5).
-class EquationLinksTest : public TreeFixture {
+class EquationLinksTest : public CurrentEquationFixture {
  protected:
   void WriteEquations(const QList<QVariantMap>& links = {}) {
     Write({EquationRecord(1, "Area", "r*2", 2), EquationRecord(2, "Circle", "pi*d", 5678.5),
@@ -23,16 +23,16 @@ class EquationLinksTest : public TreeFixture {
            VariableRecord(2, "Circle", "d", 2)},
           links);
   }
-  // The user's way to a link: the receiving equation in the tree, its variable in the grid,
-  // then the supplying equation made current (as choosing it in the equation list does).
-  void PrepareMatch(int primaryItem, const QString& variable, qint64 secondaryID) {
+  // The user's way to a link: the receiving equation in the tree, the row of its variable in
+  // the grid, then the supplying equation chosen in the equation list.
+  void PrepareMatch(QTreeWidgetItem* primaryItem, const QString& variable,
+                    const QString& secondary) {
     TQuillfer1& w = *Window;
-    Click(Top(primaryItem));
+    Click(primaryItem);
     for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
-      if (w.StrGrid1->item(r, 0)->text() == variable) w.StrGrid1->setCurrentCell(r, 0);
+      if (w.StrGrid1->item(r, 0)->text() == variable) ClickCell(r, 0);
     ASSERT_EQ(w.CURFIELD, variable);
-    ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {secondaryID}));
-    w.TreeView1->setCurrentItem(Top(primaryItem));
+    ChooseInList(w.CMBFILE, secondary);
   }
   QList<QVariantMap> StoredLinks() const { return ReadTable(Path(Links::File)); }
   QString GridValue(const QString& variable) const {
@@ -46,8 +46,8 @@ class EquationLinksTest : public TreeFixture {
 TEST_F(EquationLinksTest, MatchStoresOneLinkAndShowsTheSuppliedResultUnderTheReceiver) {
   WriteEquations();
   TQuillfer1& w = Open();
-  PrepareMatch(0, "r", 2);
-  w.MatchBtn->click();
+  PrepareMatch(Top(0), "r", "Circle");
+  Press(w.MatchBtn);
 
   QList<QVariantMap> links = StoredLinks();
   ASSERT_EQ(links.size(), 1);
@@ -66,18 +66,18 @@ TEST_F(EquationLinksTest, MatchStoresOneLinkAndShowsTheSuppliedResultUnderTheRec
   EXPECT_EQ(tree_item::OwnerID(child), 1);
   EXPECT_EQ(tree_item::Value(child), 5678.5);
   EXPECT_EQ(tree_item::Level(child), 2);
-  EXPECT_TRUE(w.TreeView1->selectedItems().isEmpty()) << "Match clears the tree's selection";
+  ASSERT_NE(w.TreeView1->currentItem(), nullptr);
+  EXPECT_EQ(tree_item::ID(w.TreeView1->currentItem()), 2) << "the tree shows the current equation";
   EXPECT_EQ(TreeNames(), QStringList({"Area", "Circle", "Square"}));
 
   // The same link again: the record is updated, not repeated, and shown once.
-  w.TreeView1->setCurrentItem(Top(0));
-  w.MatchBtn->click();
+  Press(w.MatchBtn);
   EXPECT_EQ(StoredLinks().size(), 1);
   EXPECT_EQ(ChildNames(Top(0)), QStringList{"Circle"});
 
   // A second variable of the same pair is a link of its own.
-  PrepareMatch(0, "k", 2);
-  w.MatchBtn->click();
+  PrepareMatch(Top(0), "k", "Circle");
+  Press(w.MatchBtn);
   EXPECT_EQ(StoredLinks().size(), 2);
   EXPECT_EQ(ChildNames(Top(0)), QStringList({"Circle", "Circle"}));
 }
@@ -86,37 +86,38 @@ TEST_F(EquationLinksTest, MatchAfterOpeningAnotherEquationDoesNotRepeatTheLink) 
   WriteEquations({LinkRecord(1, 2, "r")});
   TQuillfer1& w = Open();
   Click(Top(2));  // lists Square's links: the link table now passes Square's only
-  w.TreeView1->setCurrentItem(Top(0));
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {2}));
-  w.CURFIELD = "r";
-  w.MatchBtn->click();
+  PrepareMatch(Top(0), "r", "Circle");
+  Press(w.MatchBtn);
   EXPECT_EQ(StoredLinks().size(), 1);
   EXPECT_EQ(ChildNames(Top(0)), QStringList{"Circle"});
 }
 
-TEST_F(EquationLinksTest, MatchUnderALinkedItemRecordsItsDepth) {
+TEST_F(EquationLinksTest, MatchFromALinkedItemLinksTheEquationItShows) {
   WriteEquations({LinkRecord(1, 2, "r")});
   TQuillfer1& w = Open();
   // Circle, shown under Area, receives Square's result in d.
-  Click(Top(1));
-  w.StrGrid1->setCurrentCell(0, 0);
-  ASSERT_EQ(w.CURFIELD, QStringLiteral("d"));
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {3}));
-  w.TreeView1->setCurrentItem(Top(0)->child(0));
-  w.MatchBtn->click();
+  PrepareMatch(Top(0)->child(0), "d", "Square");
+  Press(w.MatchBtn);
   const QList<QVariantMap> links = StoredLinks();
   ASSERT_EQ(links.size(), 2);
   EXPECT_EQ(links[1][Links::PrimaryID].toLongLong(), 2);
   EXPECT_EQ(links[1][Links::SecondaryID].toLongLong(), 3);
-  EXPECT_EQ(links[1][Links::TreeLevel].toInt(), 2);
+  EXPECT_EQ(links[1][Links::ComFieldNam].toString(), QStringLiteral("d"));
   EXPECT_EQ(ChildNames(Top(1)), QStringList{"Square"}) << "shown under Circle's own item";
 }
 
 TEST_F(EquationLinksTest, LinkingAnEquationToItselfIsRefused) {
   WriteEquations();
   TQuillfer1& w = Open();
+  // Before any row of a receiving equation was chosen, Match does nothing at all.
+  Click(Top(1));
+  Press(w.MatchBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_FALSE(QFile::exists(Path(Links::File)));
+
   Click(Top(0));
-  w.MatchBtn->click();
+  ClickCell(0, 0);
+  Press(w.MatchBtn);
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text,
@@ -124,12 +125,6 @@ TEST_F(EquationLinksTest, LinkingAnEquationToItselfIsRefused) {
   EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
   EXPECT_FALSE(QFile::exists(Path(Links::File)));
   EXPECT_EQ(Top(0)->childCount(), 0);
-
-  // Without a selected item Match does nothing at all.
-  w.TreeView1->clearSelection();
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {2}));
-  w.MatchBtn->click();
-  EXPECT_FALSE(QFile::exists(Path(Links::File)));
 }
 
 TEST_F(EquationLinksTest, StoredLinksAreShownUnderTheirReceiversAndListedOnTheDataTab) {

@@ -147,7 +147,7 @@ TEST_F(EquationTreeTest, FindFileNameIndexLooksUpNamesAmongTopLevelItems) {
     int AtOrAfter;  // FindFileNameIndex2
   };
   for (const TCase& c : {TCase{"", -1, 0}, TCase{"a", 0, 0}, TCase{"b", 1, 1}, TCase{"bb", 3, 2},
-                         TCase{"d", 3, 3}, TCase{"B", 3, 0}}) {
+                         TCase{"d", 3, 3}, TCase{"B", 3, 1}}) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(w.FindFileNameIndex(c.Name), c.Exact);
     EXPECT_EQ(w.FindFileNameIndex2(c.Name), c.AtOrAfter);

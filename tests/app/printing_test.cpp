@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
@@ -188,10 +189,8 @@ TEST(PrintRange, NamesOfTheRangeIgnoreCaseAndBoundTheirBeginning) {
 
 TEST_F(PrintingTest, PrintButtonsOpenTheWindowOnTheirTab) {
   TQuillfer1& w = Start({{"Area", "circle", "pi*r^2", "3"}, {"Volume", "", "a*h", ""}});
-  w.SKIP_FLG = true;
-  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Volume"));
-  w.Edit1->setText("a*h");
-  w.SKIP_FLG = false;
+  ASSERT_EQ(w.CMBFILE->currentText(), QStringLiteral("Area"));
+  QTest::keyClick(w.CMBFILE, Qt::Key_Down);  // Volume becomes current
   struct TCase {
     std::function<void()> Press;
     QChar Selects;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/current_equation.h"
 #include "app/platform/table_store.h"
 #include "tree_test_support.h"
 
@@ -76,8 +77,11 @@ TEST_F(SortWindowTest, EachOrderRebuildsTheListsAndTheTree) {
     EXPECT_EQ(TreeNames(), c.Order);
     EXPECT_EQ(Entries(w.CMBFILE), c.Order);
     EXPECT_EQ(Entries(w.CMBXAXIS), c.Order);
-    EXPECT_EQ(w.CMBFILE->currentIndex(), 0);
-    EXPECT_EQ(Selected(), QStringLiteral("<none>")) << "no search text, nothing selected";
+    // The current equation stays current and selected, unless the group leaves it out.
+    const QString current = w.Current->Name();
+    EXPECT_TRUE(c.Order.contains(current));
+    EXPECT_EQ(w.CMBFILE->currentText(), current);
+    EXPECT_EQ(Selected(), current);
     const int area = static_cast<int>(c.Order.indexOf("Area"));
     if (area >= 0) {
       EXPECT_EQ(ChildNames(Top(area)), QStringList{"Base"}) << "links shown again";
@@ -94,7 +98,7 @@ TEST_F(SortWindowTest, SearchSelectsTheFirstNameNotBeforeTheText) {
   };
   for (const TCase& c :
        {TCase{&TSortSelct1::RDSORT1, "Ar", "Arc"}, TCase{&TSortSelct1::RDSORT1, "  Are ", "Area"},
-        TCase{&TSortSelct1::RDSORT1, "Zed", "<none>"}, TCase{&TSortSelct1::RDSORT2, "B", "Cone"},
+        TCase{&TSortSelct1::RDSORT1, "Zed", "Area"}, TCase{&TSortSelct1::RDSORT2, "B", "Cone"},
         TCase{&TSortSelct1::RDSORT3, "Arc", "Base"}}) {
     SCOPED_TRACE(c.Text);
     Sort([&](TSortSelct1& s) {
@@ -107,7 +111,7 @@ TEST_F(SortWindowTest, SearchSelectsTheFirstNameNotBeforeTheText) {
   EXPECT_EQ(w.SortSelct1->Edit1->text(), QStringLiteral("Arc")) << "the search text stays";
 }
 
-TEST_F(SortWindowTest, CancelAndEscapeChangeNothingWhileTheCloseBoxSorts) {
+TEST_F(SortWindowTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   TQuillfer1& w = OpenSorted();
   w.TreeView1->setCurrentItem(Top(2));
   const QStringList byName{"Arc", "Area", "Base", "Cone"};
@@ -128,8 +132,9 @@ TEST_F(SortWindowTest, CancelAndEscapeChangeNothingWhileTheCloseBoxSorts) {
     EXPECT_TRUE(s.RDSORT2->isChecked()) << "the choices stay as the user left them";
     s.close();
   });
-  EXPECT_EQ(TreeNames(), QStringList({"Cone", "Area", "Base", "Arc"}));
-  EXPECT_EQ(Selected(), QStringLiteral("Cone"));
+  EXPECT_EQ(TreeNames(), byName);
+  EXPECT_EQ(Selected(), QStringLiteral("Base"));
+  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), QStringLiteral("FileName"));
 }
 
 }  // namespace

@@ -77,9 +77,10 @@ TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {
 
 TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrder) {
   WriteTable(Path(Header::File), Header::Fields(),
-             {HeaderRecord("Volume", "l*w*h"), HeaderRecord("Area", "l*w")});
+             {HeaderRecord("Volume", "l*w*h"), HeaderRecord("Wall", "l*w")});
+  // Volume comes first in name order, so it is the equation the window opens.
   WriteTable(Path(Variables::File), Variables::Fields(),
-             {VariableRecord("Volume", "w", 2.5), VariableRecord("Area", "a", 1),
+             {VariableRecord("Volume", "w", 2.5), VariableRecord("Wall", "a", 1),
               VariableRecord("Volume", "h", 3)});
   TQuillfer1& w = StartWindow();
   EXPECT_FALSE(w.FIRSTDATA_FLG);

@@ -1,0 +1,105 @@
+#include "app/equation_views.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "app/current_equation.h"
+#include "app/date_texts.h"
+#include "app/equation_tree_item.h"
+#include "app/main_window.h"
+#include "app/picture_loading.h"
+#include "app/platform/table_store.h"
+#include "app/print_window.h"
+#include "app/record_layouts.h"
+#include "app/window_life.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// Keeps SKIP_FLG set while views are filled, however often the steps inside clear it, and
+// gives it back as it was.
+class TQuietFill {
+ public:
+  explicit TQuietFill(TQuillfer1& w) : W(w), FWas(w.SKIP_FLG) { W.SKIP_FLG = true; }
+  ~TQuietFill() { W.SKIP_FLG = FWas; }
+  TQuietFill(const TQuietFill&) = delete;
+  TQuietFill& operator=(const TQuietFill&) = delete;
+  void Again() { W.SKIP_FLG = true; }
+
+ private:
+  TQuillfer1& W;
+  bool FWas;
+};
+
+}  // namespace
+
+void TEquationViews::SelectInLists() {
+  TQuietFill quiet(W);
+  const TCurrentEquation& current = *W.Current;
+  const bool saved = current.Exists() && !current.IsNew();
+  const QString name = saved ? current.Name() : QString();
+  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS})
+    list->setCurrentIndex(saved ? list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive)
+                                : -1);
+  // A linked item the user clicked shows the current equation as well and stays selected.
+  QTreeWidgetItem* found = W.TreeView1->currentItem();
+  if (found && (!saved || tree_item::ID(found) != current.ID())) found = nullptr;
+  for (int i = 0; saved && !found && i < W.TreeView1->topLevelItemCount(); ++i)
+    if (tree_item::ID(W.TreeView1->topLevelItem(i)) == current.ID())
+      found = W.TreeView1->topLevelItem(i);
+  if (found) {
+    W.TreeView1->setCurrentItem(found);
+    W.TreeView1->scrollToItem(found);
+    QTreeWidgetItem* top = found;
+    while (top->parent()) top = top->parent();
+    W.TREE_INDEX = W.TreeView1->indexOfTopLevelItem(top);
+  } else {
+    W.TreeView1->setCurrentItem(nullptr);
+    W.TreeView1->clearSelection();
+    W.TREE_INDEX = std::max(0, W.CMBFILE->currentIndex());
+  }
+}
+
+void TEquationViews::Follow() {
+  TQuietFill quiet(W);
+  const TCurrentEquation& current = *W.Current;
+  const TTableStore& header = current.Header();
+  const bool saved = current.Exists() && !current.IsNew();
+  W.setWindowTitle(WindowCaption(current.Name()));
+  SelectInLists();
+  quiet.Again();
+  if (saved) {
+    ShowStoredPicture(W.Image1, header.Value(Header::EqtnIcon).toByteArray());
+    W.LoadVariables();
+    quiet.Again();
+  } else {
+    // A new equation starts from the grid that Add left; the chart offers its result only.
+    for (QListWidget* list : {W.ListBox1, W.ListBox2}) {
+      list->clear();
+      list->addItem(QStringLiteral("Result"));
+      list->setCurrentRow(0);
+    }
+  }
+  const QString created = current.Exists() ? header.AsString(Header::DateCreated) : QString();
+  W.Label6->setText(created.isEmpty() ? QStringLiteral(".") : SetupDate(created));
+  W.Label10->clear();
+  if (saved) {
+    W.ListLinkedEquations(current.ID());
+    W.OpenDataTable(current.Name());
+    quiet.Again();
+    const QString group = header.AsString(Header::GroupName);
+    if (!group.isEmpty()) W.SelectGroupItem(group);
+  } else {
+    W.Memo2->clear();
+  }
+  if (W.PrntEqtn1 && W.PrntEqtn1->isVisible()) W.PrntEqtn1->FollowCurrentEquation();
+}
+
+}  // namespace quillfer

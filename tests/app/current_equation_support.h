@@ -1,0 +1,206 @@
+// A started main window driven as a user drives it (clicks on items, cells, buttons and tabs,
+// keys in edits and lists), and checks that every view shows the header table's current
+// equation. Shared by the model-based test and the fixed sequences beside it.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "app/current_equation.h"
+#include "app/date_texts.h"
+#include "app/equation_engine.h"
+#include "app/sort_window.h"
+#include "tree_test_support.h"
+
+namespace quillfer {
+
+// A translator whose result is the sum of the values it was given, so that every result tells
+// which values it was calculated from.
+class TSumEngine : public TEquationEngine {
+ public:
+  bool Add(const QString& name, double value) override {
+    if (FValues.count(name)) return false;
+    FValues[name] = value;
+    return true;
+  }
+  void CheckSyntax(const QString&) override {}
+  QString Calculate(const QString&) override {
+    double sum = 0;
+    for (const auto& [name, value] : FValues) sum += value;
+    return QString::number(sum);
+  }
+  QString Derivative(const QString&, const QString&) override { return QString(); }
+  QString Integral(const QString&, const QString&) override { return QString(); }
+
+ private:
+  std::map<QString, double> FValues;
+};
+
+class CurrentEquationFixture : public TreeFixture {
+ protected:
+  // Starts the window over the files in the folder, with the summing translator.
+  TQuillfer1& Restart() {
+    if (Window) CloseWindow();
+    TQuillfer1& w = Open();
+    w.TranslatorFactory = [] { return std::make_unique<TSumEngine>(); };
+    return w;
+  }
+
+  // -- input as a user gives it
+  // Near the left edge, where a radio button's indicator takes clicks however wide it is.
+  static void Press(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(std::min(8, button->width() / 2), button->height() / 2));
+  }
+  void ClickTab(int index) {
+    QTabBar* bar = Window->TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+  // Moves the list's selection to the entry with the arrow keys, as a user does.
+  static void ChooseInList(QComboBox* list, const QString& name) {
+    const int target = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(target, 0) << name.toStdString() << " is not in the list";
+    for (int guard = 0; list->currentIndex() != target && guard < 100; ++guard)
+      QTest::keyClick(list, list->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex(), target);
+  }
+  void ClickTreeItem(qint64 id) {
+    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+      if (tree_item::ID(Top(i)) == id) {
+        Window->TreeView1->scrollToItem(Top(i));
+        Click(Top(i));
+        return;
+      }
+    ADD_FAILURE() << "no tree item for ID " << id;
+  }
+  void ClickCell(int row, int column) {
+    QTableWidget* grid = Window->StrGrid1;
+    grid->scrollTo(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
+  }
+  // Clicks the cell, opens its editor with F2, replaces its text and commits it with Enter.
+  void TypeCell(int row, int column, const QString& text) {
+    QTableWidget* grid = Window->StrGrid1;
+    if (!grid->item(row, column)) grid->setItem(row, column, new QTableWidgetItem);
+    ClickCell(row, column);
+    // Editors closed before are deleted first, so that only the one F2 opens is found.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::keyClick(grid, Qt::Key_F2);
+    const QRect rect = grid->visualRect(grid->model()->index(row, column));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible() && e->geometry().intersects(rect)) editor = e;
+    ASSERT_NE(editor, nullptr) << "no cell editor opened";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits and closes itself from the event loop.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Cell(grid, row, column), text) << "the cell took the typed text";
+  }
+  static void TypeInto(QLineEdit* edit, const QString& text) {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+      QTest::keyClick(edit, Qt::Key_Delete);
+    else
+      QTest::keyClicks(edit, text);
+  }
+  void TypeRowCount(int n) {
+    QSpinBox* spin = Window->SpinBox1;
+    // The grid follows the spin box only when its value changes.
+    if (spin->value() == n)
+      TypeInto(spin->findChild<QLineEdit*>(), QString::number(n == 1 ? 2 : 1));
+    TypeInto(spin->findChild<QLineEdit*>(), QString::number(n));
+  }
+
+  // Add, the name, the formula, the variables' names and values typed in, then Save.
+  void AddAndSave(const QString& name, const std::vector<std::pair<QString, QString>>& variables) {
+    TQuillfer1& w = *Window;
+    Press(w.ClearBtn);
+    TypeInto(w.Edit2, name);
+    QStringList names;
+    for (const auto& v : variables) names << v.first;
+    TypeInto(w.Edit1, names.join(QLatin1Char('+')));
+    TypeRowCount(static_cast<int>(variables.size()));
+    for (int r = 0; r < static_cast<int>(variables.size()); ++r) {
+      TypeCell(r, 0, variables[static_cast<size_t>(r)].first);
+      TypeCell(r, 2, variables[static_cast<size_t>(r)].second);
+    }
+    Press(w.SaveBtn);
+  }
+
+  // Sort with the order's radio button (1 to 4) and a search text, through the sort window.
+  void Sort(int order, const QString& search) {
+    TQuillfer1& w = *Window;
+    Dialogs.Modals.push_back([order, search](QDialog& d) {
+      auto& s = static_cast<TSortSelct1&>(d);
+      QRadioButton* radio[] = {s.RDSORT1, s.RDSORT2, s.RDSORT3, s.RDSORT4};
+      Press(radio[order - 1]);
+      TypeInto(s.Edit1, search);
+      Press(s.SortBtn);
+    });
+    Press(w.SortBtn);
+  }
+
+  // -- what the views show
+  static QString Cell(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+  }
+  static QStringList ListTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  }
+
+  // Every view shows the header table's current record, the saved equation `id`, with these
+  // variables (name and value as typed).
+  void ExpectViewsShow(qint64 id, const QString& name, const QString& formula,
+                       const std::vector<std::pair<QString, double>>& variables,
+                       const QString& created) {
+    TQuillfer1& w = *Window;
+    SCOPED_TRACE("views of " + name.toStdString());
+    EXPECT_EQ(w.Current->ID(), id);
+    EXPECT_EQ(w.ClientDataSet1->AsInteger(records::Header::ID), id) << "header cursor";
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + name);
+    for (QComboBox* list : {w.CMBFILE, w.CMBXAXIS, w.CMBYAXIS})
+      EXPECT_EQ(list->currentText(), name) << list->objectName().toStdString();
+    QTreeWidgetItem* item = w.TreeView1->currentItem();
+    EXPECT_TRUE(item && tree_item::ID(item) == id && item->isSelected()) << "tree selection";
+    EXPECT_EQ(w.Edit2->text(), name);
+    EXPECT_EQ(w.Edit1->text(), formula);
+    EXPECT_EQ(w.Memo2->toPlainText().section(QLatin1Char('\n'), 0, 0), formula) << "Data memo";
+    QStringList gridNames, chartNames;
+    ASSERT_EQ(w.StrGrid1->rowCount(), static_cast<int>(variables.size())) << "grid rows";
+    for (int r = 0; r < w.StrGrid1->rowCount(); ++r) {
+      const auto& [varName, value] = variables[static_cast<size_t>(r)];
+      EXPECT_EQ(Cell(w.StrGrid1, r, 0), varName) << "grid row " << r;
+      EXPECT_EQ(Cell(w.StrGrid1, r, 2).toDouble(), value) << "grid row " << r;
+      chartNames << varName;
+    }
+    chartNames << QStringLiteral("Result");
+    EXPECT_EQ(ListTexts(w.ListBox1), chartNames);
+    EXPECT_EQ(ListTexts(w.ListBox2), chartNames);
+    EXPECT_EQ(w.Label6->text(), SetupDate(created));
+  }
+};
+
+}  // namespace quillfer

@@ -1,0 +1,250 @@
+// Short fixed sequences, each a way in which the views once showed one equation while the
+// actions changed another.
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "app/print_window.h"
+#include "current_equation_support.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// Three saved equations in name order a, b, c; entered in the order c, a, b.
+class CurrentEquationTest : public CurrentEquationFixture {
+ protected:
+  TQuillfer1& Start() {
+    Write({EquationRecord(1, "c", "x+y", 0, {{Header::DateCreated, "20240101000001"}}),
+           EquationRecord(2, "a", "r", 0, {{Header::DateCreated, "20240101000003"}}),
+           EquationRecord(3, "b", "p+q+s", 0, {{Header::DateCreated, "20240101000002"}})},
+          {VariableRecord(1, "c", "x", 1), VariableRecord(1, "c", "y", 2),
+           VariableRecord(2, "a", "r", 3), VariableRecord(3, "b", "p", 4),
+           VariableRecord(3, "b", "q", 5), VariableRecord(3, "b", "s", 6)});
+    return Restart();
+  }
+  void ExpectC() { ExpectViewsShow(1, "c", "x+y", {{"x", 1}, {"y", 2}}, "20240101000001"); }
+  void ExpectA() { ExpectViewsShow(2, "a", "r", {{"r", 3}}, "20240101000003"); }
+  void ExpectB() {
+    ExpectViewsShow(3, "b", "p+q+s", {{"p", 4}, {"q", 5}, {"s", 6}}, "20240101000002");
+  }
+  std::map<QString, double> StoredValues(qint64 id) const {
+    std::map<QString, double> values;
+    for (const QVariantMap& r : ReadTable(Path(Variables::File)))
+      if (r.value(Variables::LinkID).toLongLong() == id)
+        values[r.value(Variables::VarName).toString()] = r.value(Variables::VarValue).toDouble();
+    return values;
+  }
+  QList<QVariantMap> Headers() const { return ReadTable(Path(Header::File)); }
+};
+
+TEST_F(CurrentEquationTest, SortKeepsTheCurrentEquationAndSaveWritesItsOwnValues) {
+  TQuillfer1& w = Start();
+  ExpectA();
+  ClickTreeItem(1);
+  ExpectC();
+  Sort(3, QString());
+  ExpectC();
+  EXPECT_EQ(TreeNames(), QStringList({"c", "a", "b"}));
+  Sort(2, QString());
+  ExpectC();
+  EXPECT_EQ(TreeNames(), QStringList({"c", "b", "a"}));
+  Press(w.SaveBtn);
+  EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"r", 3}}));
+  EXPECT_EQ(StoredValues(1), (std::map<QString, double>{{"x", 1}, {"y", 2}}));
+}
+
+TEST_F(CurrentEquationTest, SortWithoutSearchKeepsEveryViewOnTheCurrentEquation) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(3);
+  for (int order : {1, 2, 3}) {
+    SCOPED_TRACE(order);
+    Sort(order, QString());
+    ExpectB();
+  }
+  // The close box and Escape are Cancel: the order stays by date.
+  Dialogs.Modals.push_back([](QDialog& d) {
+    auto& s = static_cast<TSortSelct1&>(d);
+    Press(s.RDSORT2);
+    d.close();
+  });
+  Press(w.SortBtn);
+  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), Header::ID) << "close box";
+  Dialogs.Modals.push_back([](QDialog& d) {
+    auto& s = static_cast<TSortSelct1&>(d);
+    Press(s.RDSORT1);
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  Press(w.SortBtn);
+  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), Header::ID) << "Escape";
+  ExpectB();
+}
+
+TEST_F(CurrentEquationTest, SearchIgnoresLetterCaseAsTheListsDo) {
+  Write({EquationRecord(1, "a01", "x"), EquationRecord(2, "B02", "x"),
+         EquationRecord(3, "E05", "x"), EquationRecord(4, "f06", "x")});
+  TQuillfer1& w = Restart();
+  EXPECT_EQ(TreeNames(), QStringList({"a01", "B02", "E05", "f06"}));
+  const struct {
+    const char* Search;
+    const char* Found;
+  } cases[] = {{"E05", "E05"}, {"e05", "E05"}, {"b", "B02"}, {"C", "E05"}, {"zz", "E05"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Search);
+    Sort(1, c.Search);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + c.Found);
+    EXPECT_EQ(w.CMBFILE->currentText(), c.Found);
+    EXPECT_EQ(tree_item::Name(w.TreeView1->currentItem()), c.Found);
+  }
+}
+
+TEST_F(CurrentEquationTest, SavedNewEquationStaysCurrentAndTheDataTabShowsIt) {
+  TQuillfer1& w = Start();
+  AddAndSave("Z", {{"m", "7"}, {"n", "8"}});
+  const QList<QVariantMap> headers = Headers();
+  QString created;
+  for (const QVariantMap& r : headers)
+    if (r.value(Header::FileName) == "Z") created = r.value(Header::DateCreated).toString();
+  ExpectViewsShow(4, "Z", "m+n", {{"m", 7}, {"n", 8}}, created);
+
+  ClickTab(1);
+  EXPECT_TRUE(TakeDialogs().empty()) << "no question about restructuring Z";
+  EXPECT_TRUE(QFile::exists(Path("Files/Z.cds")));
+  EXPECT_EQ(ReadTable(Path("Files/a.cds")).size(), 1) << "a's table gained no row";
+  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("m+n"));
+  ClickTab(0);
+
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  Press(w.DeleteBtn2);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.endsWith(QStringLiteral("- Z ?"))) << shown[0].Text.toStdString();
+}
+
+TEST_F(CurrentEquationTest, AddShowsTheNewRecordsLabelsAndNoneOfThePreviousEquation) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(3);
+  ClickTab(1);
+  Press(w.CalcBtn);
+  ASSERT_FALSE(w.Label10->text().isEmpty());
+  ClickTab(0);
+  Press(w.ClearBtn);
+  EXPECT_TRUE(w.Current->IsNew());
+  EXPECT_NE(w.Label6->text(), SetupDate("20240101000002"));
+  EXPECT_TRUE(w.Label10->text().isEmpty());
+  EXPECT_TRUE(w.Memo2->toPlainText().isEmpty());
+  EXPECT_EQ(w.CMBFILE->currentIndex(), -1);
+  EXPECT_EQ(w.TreeView1->currentItem(), nullptr);
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer"));
+  ClickTreeItem(2);
+  ExpectA();
+}
+
+TEST_F(CurrentEquationTest, ChoosingAnotherEquationMovesTheDataMemoThatCalculateUses) {
+  TQuillfer1& w = Start();
+  ClickTab(1);
+  ClickTab(0);
+  ChooseInList(w.CMBFILE, "b");
+  ExpectB();
+  ClickTab(1);
+  Press(w.CalcBtn);
+  EXPECT_EQ(w.Label10->text().toDouble(), 15) << "b's values, with b's formula";
+  ClickTab(0);
+}
+
+TEST_F(CurrentEquationTest, MatchLinksTheRowClickedOnTheReceivingEquation) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(3);  // b receives
+  ClickCell(1, 0);   // in q
+  ChooseInList(w.CMBFILE, "a");
+  ExpectA();
+  Press(w.MatchBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  const QList<QVariantMap> links = ReadTable(Path(Links::File));
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0].value(Links::PrimaryID).toLongLong(), 3);
+  EXPECT_EQ(links[0].value(Links::SecondaryID).toLongLong(), 2);
+  EXPECT_EQ(links[0].value(Links::ComFieldNam).toString(), QStringLiteral("q"));
+  ExpectA();
+}
+
+TEST_F(CurrentEquationTest, MatchRefusesAFieldThatIsNoVariableOfTheReceivingEquation) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(2);      // a receives
+  TypeCell(0, 0, "zz");  // a row renamed but not saved, then chosen
+  ClickCell(0, 2);
+  ChooseInList(w.CMBFILE, "c");
+  Press(w.MatchBtn);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("\"zz\" is not a Variable of a")))
+      << shown[0].Text.toStdString();
+  EXPECT_FALSE(QFile::exists(Path(Links::File)));
+}
+
+TEST_F(CurrentEquationTest, GraphsAndPrintPreviewFollowTheCurrentEquation) {
+  TQuillfer1& w = Start();
+  Press(w.PrintBtn);
+  ASSERT_TRUE(w.PrntEqtn1->isVisible());
+  ClickTreeItem(3);
+  EXPECT_EQ(w.PrntEqtn1->CMBFILE->currentText(), QStringLiteral("b"));
+  EXPECT_EQ(w.PrntEqtn1->Label3->text(), QStringLiteral("p+q+s"));
+  ClickTab(2);
+  EXPECT_TRUE(w.Chart1->chart()->title().startsWith(QStringLiteral("b : p+q+s")));
+  EXPECT_EQ(w.CMBXAXIS->currentText(), QStringLiteral("b"));
+  EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"p", "q", "s", "Result"}));
+  ClickTab(0);
+  w.PrntEqtn1->close();
+}
+
+TEST_F(CurrentEquationTest, OpeningAndRestartingWriteNoRecordNoOneChanged) {
+  Start();
+  const QList<QVariantMap> headers = Headers();
+  const QList<QVariantMap> variables = ReadTable(Path(Variables::File));
+  ClickTreeItem(1);
+  ClickTreeItem(3);
+  Restart();
+  Restart();
+  EXPECT_EQ(Headers(), headers);
+  EXPECT_EQ(ReadTable(Path(Variables::File)), variables);
+}
+
+TEST_F(CurrentEquationTest, AnEmptyVariableFileGetsNoBlankRecord) {
+  Write({EquationRecord(1, "c", "1")});
+  TQuillfer1& w = Restart();
+  Press(w.SaveBtn);
+  Restart();
+  EXPECT_TRUE(ReadTable(Path(Variables::File)).isEmpty());
+}
+
+// The window after a Sort, after Save of a new equation and after a change of equation, kept
+// under the build folder for a look by eye.
+TEST_F(CurrentEquationTest, ScreenshotsOfTheViewsFollowingTheCurrentEquation) {
+  TQuillfer1& w = Start();
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto shoot = [&](const char* name) {
+    QTest::qWait(20);
+    EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/current_equation_%1.png").arg(name)));
+  };
+  ClickTreeItem(1);
+  Sort(3, QString());
+  ExpectC();
+  shoot("after_sort");
+  AddAndSave("Z", {{"m", "7"}, {"n", "8"}});
+  EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Z"));
+  EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"m", 7}, {"n", 8}}));
+  ExpectViewsShow(4, "Z", "m+n", {{"m", 7}, {"n", 8}},
+                  w.ClientDataSet1->AsString(Header::DateCreated));
+  shoot("after_save_of_new");
+  ChooseInList(w.CMBFILE, "b");
+  ExpectB();
+  shoot("after_change");
+}
+
+}  // namespace
+}  // namespace quillfer
