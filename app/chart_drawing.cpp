@@ -95,7 +95,8 @@ void TChartDrawing::Draw() {
       const int row = SelectedRow(list);
       return ChartColumn(table, row < 0 ? QString() : list.item(row)->text(), row);
     };
-    points = ChartPoints(ChartRows(table, column(*W.ListBox1), column(*W.ListBox2)), kind);
+    points = ChartPoints(
+        ChartRows(table, column(*W.ListBox1), column(*W.ListBox2), kind != TChartKind::Line), kind);
   }
   AddSeries(chart, kind, points, {xName + QStringLiteral(" x ") + yName, xName, yName});
 }

@@ -127,7 +127,8 @@ class TBenchWindow {
 };
 
 void Finish(benchmark::State& state, TBenchWindow& bench, double peak) {
-  if (!bench.Dialogs.Failure.isEmpty()) state.SkipWithError(bench.Dialogs.Failure.toStdString());
+  if (!bench.Dialogs.Failure.isEmpty())
+    state.SkipWithError(bench.Dialogs.Failure.toStdString().c_str());
   state.counters["peak_MB"] = peak;
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));

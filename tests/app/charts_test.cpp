@@ -329,7 +329,13 @@ TEST_F(ChartTest, NumbersAreReadLocaleFreeAndLabelledInTheUsersLocale) {
   table.SetFileName(Path("half.cds"));
   table.Open();
   const std::vector<TChartPoint> points = ChartPoints(ChartRows(table, 1, 2), TChartKind::Pie);
+  // A line shows no labels: its numbers are read without their texts and still give the point.
+  const std::vector<TChartPoint> line =
+      ChartPoints(ChartRows(table, 1, 2, false), TChartKind::Line);
   QLocale::setDefault(before);
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_EQ(line[0].X, 1.5);
+  EXPECT_EQ(line[0].Value, 1234.25);
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].X, 1.5);
   EXPECT_EQ(points[0].Value, 1234.25);
