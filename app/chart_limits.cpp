@@ -32,8 +32,10 @@ int MostReadableBars(QSizeF chart, const QFont& labelFont) {
 
 int MostReadableSlices(QSizeF chart, const QFont& legendFont) {
   const QFontMetricsF metrics(legendFont);
-  // An entry is a line of text beside its marker, with a little space to the next.
-  return Fitting(chart.height() - 2 * kMargin - kTitleBand, metrics.height() + 6);
+  // An entry is a line of text beside its marker, with space to the next; the legend keeps a
+  // band of its own clear at its top and bottom.
+  return Fitting(chart.height() - 2 * kMargin - kTitleBand - metrics.height(),
+                 metrics.height() * 1.5);
 }
 
 QString TooManyBarsNote(int count, int most) {

@@ -499,9 +499,15 @@ TEST_F(ChartTest, BarsAndSlicesTooManyToReadAreNotedOnTheChart) {
           << "the labels written across the bars do not overlap";
     } else {
       EXPECT_TRUE(Chart().legend()->isVisible());
-      EXPECT_GE(Chart().legend()->geometry().height(),
-                most * QFontMetricsF(Chart().legend()->font()).height())
-          << "the legend has room for every entry";
+      // The last entry lies within the legend, not cut off below it.
+      const QRectF legend = Chart().legend()->mapRectToScene(Chart().legend()->rect());
+      QList<QRectF> last;
+      for (QGraphicsItem* item : Window->Chart1->scene()->items())
+        if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+            t && t->toPlainText().startsWith(QString::number(most) + " "))
+          last << t->sceneBoundingRect();
+      ASSERT_EQ(last.size(), 1);
+      EXPECT_LE(last[0].bottom(), legend.bottom() + 1) << "the legend has room for every entry";
     }
   }
 }
@@ -701,22 +707,27 @@ TEST_F(ChartTest, ScreenshotsOfEachChartKind) {
   struct TCase {
     TChartKind Kind;
     int Rows;
-  } cases[] = {{TChartKind::Line, 25},  {TChartKind::Line, 100000}, {TChartKind::Bar, 25},
-               {TChartKind::Bar, 2000}, {TChartKind::Pie, 12},      {TChartKind::Pie, 2000}};
+  } cases[] = {{TChartKind::Line, 25},  {TChartKind::Line, 100000},
+               {TChartKind::Bar, 25},   {TChartKind::Bar, -1},  // the most bars drawn
+               {TChartKind::Bar, 2000}, {TChartKind::Pie, 12},
+               {TChartKind::Pie, -1},  // the most slices drawn
+               {TChartKind::Pie, 2000}};
   TQuillfer1& w = Start(1);
   ClickTab(w.TabItem3);
   Choose("x", "Result");
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << KindName(c.Kind).toStdString() << " of " << c.Rows);
-    WriteCurve(c.Rows, [](int i) { return i * std::sqrt(i) + 40 * std::sin(i * 0.05); });
+    const int rows = c.Rows > 0 ? c.Rows : MostDrawn(c.Kind);
+    SCOPED_TRACE(testing::Message() << KindName(c.Kind).toStdString() << " of " << rows);
+    WriteCurve(rows, [](int i) { return i * std::sqrt(i) + 40 * std::sin(i * 0.05); });
     DrawByHand(c.Kind);
     EXPECT_GT(Chart().plotArea().width(), 400);
     EXPECT_GT(Chart().plotArea().height(), 300);
     const QPixmap shot = w.grab();
-    EXPECT_TRUE(
-        shot.save(QStringLiteral("%1/chart_%2_%3.png").arg(folder, KindName(c.Kind)).arg(c.Rows)));
+    EXPECT_TRUE(shot.save(QStringLiteral("%1/chart_%2_%3.png")
+                              .arg(folder, KindName(c.Kind))
+                              .arg(c.Rows > 0 ? QString::number(rows) : QStringLiteral("most"))));
   }
 }
 
