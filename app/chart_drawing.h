@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/chart_points.h"
+#include "app/chart_series.h"
 
 class QChart;
 class QComboBox;
@@ -33,9 +34,10 @@ class TChartDrawing {
  private:
   // The selected position of a variable list, -1 without a selection.
   static int SelectedRow(const QListWidget& list);
-  // Adds the series of that kind with its points and titles to the chart.
-  static void AddSeries(QChart& chart, TChartKind kind, const std::vector<TChartPoint>& points,
-                        const QString& seriesTitle, const QString& xTitle, const QString& yTitle);
+  // Adds the series of that kind with its points and titles to the chart, drawn as the chart
+  // view's size lets them be read.
+  void AddSeries(QChart& chart, TChartKind kind, const std::vector<TChartPoint>& points,
+                 const TChartTitles& titles);
 
   TQuillfer1& W;
 };

@@ -20,7 +20,7 @@ const std::array<QColor, 21>& ChartPalette() {
   return palette;
 }
 
-TChartCell TChartCell::Of(const QVariant& value) {
+TChartCell TChartCell::Of(const QVariant& value, bool withText) {
   TChartCell cell;
   if (value.isNull()) return cell;
   switch (value.typeId()) {
@@ -31,10 +31,11 @@ TChartCell TChartCell::Of(const QVariant& value) {
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
       const double number = value.toDouble();
+      cell.Number = number;
+      if (!withText) return cell;
       QLocale shown;  // the user's locale, as the grid shows numbers
       shown.setNumberOptions(QLocale::OmitGroupSeparator);
       cell.Text = shown.toString(number, 'g', QLocale::FloatingPointShortest);
-      cell.Number = number;
       return cell;
     }
     case QMetaType::QDateTime:
@@ -56,7 +57,7 @@ std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TCh
   std::vector<TChartPoint> points;
   size_t colour = 0;
   for (const auto& [x, y] : rows) {
-    if (x.Text.isEmpty() || y.Text.isEmpty()) continue;
+    if (!x.Filled() || !y.Filled()) continue;
     TChartPoint point;
     point.Label = kind == TChartKind::Pie ? x.Text + QStringLiteral("  ") + y.Text : x.Text;
     point.ColourIndex = static_cast<int>(colour);
@@ -88,13 +89,13 @@ int ChartColumn(const TTableStore& table, const QString& name, int position) {
 }
 
 std::vector<std::pair<TChartCell, TChartCell>> ChartRows(const TTableStore& table, int xColumn,
-                                                         int yColumn) {
+                                                         int yColumn, bool withTexts) {
   std::vector<std::pair<TChartCell, TChartCell>> rows;
   const auto& defs = table.FieldDefs();
   const auto cell = [&](int recNo, int column) {
     return column < 0 || column >= defs.size()
                ? TChartCell()
-               : TChartCell::Of(table.StoredValue(recNo, defs[column].Name));
+               : TChartCell::Of(table.StoredValue(recNo, column), withTexts);
   };
   const int count = table.RecordCount();
   rows.reserve(static_cast<size_t>(count));

@@ -20,10 +20,13 @@ const std::array<QColor, 21>& ChartPalette();
 // Stored floats are taken as they are (never re-read from a localized text); a text cell is a
 // number only when it reads whole as one in the locale-free form ("1.5", "-2e3").
 struct TChartCell {
-  QString Text;                  // empty: the cell is empty
+  QString Text;                  // empty: the cell is empty, or a number read without its text
   std::optional<double> Number;  // the cell's value when it is a number
 
-  static TChartCell Of(const QVariant& value);
+  bool Filled() const { return Number.has_value() || !Text.isEmpty(); }
+  // withText false leaves a number's text unwritten: a line chart shows no labels, and writing
+  // the texts of many thousand rows takes a good part of drawing it.
+  static TChartCell Of(const QVariant& value, bool withText = true);
 };
 
 // A point added to the series. With both values it is an (X, Y) point; with one it is a point of
@@ -50,8 +53,9 @@ std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TCh
 // choice (position < 0) gives the ID column. -1 when the position lies beyond the columns.
 int ChartColumn(const TTableStore& table, const QString& name, int position);
 
-// The (X cell, Y cell) pairs of every visible record of an open table, in its current order.
+// The (X cell, Y cell) pairs of every visible record of an open table, in its current order;
+// withTexts as for TChartCell::Of.
 std::vector<std::pair<TChartCell, TChartCell>> ChartRows(const TTableStore& table, int xColumn,
-                                                         int yColumn);
+                                                         int yColumn, bool withTexts = true);
 
 }  // namespace quillfer

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -112,10 +113,29 @@ void TQuillfer1::ConnectGraphsTab() {
   // had just selected for the chart.
   connect(CMBXAXIS, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBXAXISChange));
   connect(CMBYAXIS, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBYAXISChange));
+  // Connected after the Data tab's tab-change handler, which draws the chart itself on the Graphs
+  // tab once a pending restructure is done; this one draws a chart it left waiting.
+  connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
+    if (TabControl1->currentWidget() == TabItem3) RunHandler([this] { DrawPendingChart(); });
+  });
 }
 
-void TQuillfer1::GoBtn3Click() { TChartDrawing(*this).Draw(); }
-void TQuillfer1::DrawChart() { GoBtn3Click(); }
+void TQuillfer1::GoBtn3Click() {
+  ChartPending = false;
+  TChartDrawing(*this).Draw();
+}
+// Drawing a large table takes time that opening, importing or calculating on another tab should
+// not wait for: the chart is drawn when it can be seen.
+void TQuillfer1::DrawChart() {
+  ChartPending = TabControl1->currentWidget() != TabItem3;
+  if (!ChartPending) GoBtn3Click();
+}
+
+void TQuillfer1::DrawPendingChart() {
+  if (!ChartPending) return;
+  ChartPending = false;
+  GoBtn3Click();
+}
 void TQuillfer1::TClearBtnClick() { TChartDrawing(*this).Clear(); }
 void TQuillfer1::CMBXAXISChange() { TChartDrawing(*this).FillVariables(*CMBXAXIS, *ListBox1); }
 void TQuillfer1::CMBYAXISChange() { TChartDrawing(*this).FillVariables(*CMBYAXIS, *ListBox2); }

@@ -218,6 +218,7 @@ class TQuillfer1 : public QMainWindow {
   QWidget* Panel2 = nullptr;             // the chart's choices: kind, equations, variables
   QComboBox* CMBGRPHTYP = nullptr;       // chart kind: "Line Graph", "Bar Chart", "Pie Chart"
   QChartView* Chart1 = nullptr;          // the chart; its view is the only one on the Graphs tab
+  bool ChartPending = false;             // a draw waits for the Graphs tab to be shown
 
   // -- windows the main window opens
   TSortSelct1* SortSelct1 = nullptr;  // sort order, group and search of the equation lists
@@ -280,11 +281,12 @@ class TQuillfer1 : public QMainWindow {
   // -- steps of data tables, charts, LAN sharing, groups and start-up tips, called where those
   // parts act; the data-table ones live in main_window_data.cpp, the groups and tips ones in
   // main_window_hooks.cpp.
-  void FindList();                          // starts looking for LAN peers
-  void SetGridProperties();                 // applies the appearance to the data grid
-  void OpenGroupsFile();                    // opens the groups file and fills CMBGROUP
-  void ShowStartupTips();                   // shows the start-up tips window
-  void DrawChart();                         // draws the chart of the Graphs tab
+  void FindList();           // starts looking for LAN peers
+  void SetGridProperties();  // applies the appearance to the data grid
+  void OpenGroupsFile();     // opens the groups file and fills CMBGROUP
+  void ShowStartupTips();    // shows the start-up tips window
+  void DrawChart();          // draws the chart now when the Graphs tab shows, else once it does
+  void DrawPendingChart();   // draws a chart still waiting for the Graphs tab (print needs it)
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
 
   // -- data tables: the Data tab's datasets, controls, steps and handlers

@@ -331,6 +331,7 @@ void TPrntEqtn1::LayOutDataColumns() {
 
 void TPrntEqtn1::PrintGraph() {
   FJob = TJob::Graph;
+  W.DrawPendingChart();
   auto* chart = W.TabItem3 ? W.TabItem3->findChild<QChartView*>() : nullptr;
   if (!chart) {
     Dialogs().MessageDlg(QStringLiteral("There is no chart on the Graphs tab to print."),

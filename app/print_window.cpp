@@ -210,6 +210,7 @@ void TPrntEqtn1::OpenPrintTable(const QString& path) {
 }
 
 void TPrntEqtn1::DrawPrintChart() {
+  W.DrawPendingChart();  // a chart left waiting for the Graphs tab is drawn for the print
   auto* view = W.TabItem3 ? W.TabItem3->findChild<QChartView*>() : nullptr;
   if (!view) {
     Chart1->setPixmap(QPixmap());

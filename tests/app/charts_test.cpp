@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHash>
 #include <QImageReader>
+#include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
 #include <QListWidget>
@@ -15,16 +18,23 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSet>
 #include <QStackedBarSeries>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
+#include <functional>
+#include <map>
+#include <random>
 
 #include "app/chart_picture.h"
 #include "app/chart_points.h"
+#include "app/chart_series.h"
+#include "app/chart_thinning.h"
 #include "app/main_window.h"
+#include "app/platform/table_file_format.h"
+#include "app/print_window.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "record_builders.h"
@@ -92,27 +102,20 @@ class ChartTest : public AppTest {
       ADD_FAILURE() << "no series";
       return shown;
     }
+    EXPECT_EQ(all.size(), 1) << "one series draws the chart";
     if (auto* line = qobject_cast<QLineSeries*>(all[0])) {
-      // The line's points are drawn again as markers over it, a marker series per colour.
-      QHash<QString, QColor> colours;
-      const auto key = [](QPointF p) { return QStringLiteral("%1 %2").arg(p.x()).arg(p.y()); };
-      for (QAbstractSeries* more : all.mid(1)) {
-        auto* markers = qobject_cast<QScatterSeries*>(more);
-        if (!markers) {
-          ADD_FAILURE() << "a series over the line that is no marker series";
-          continue;
-        }
-        for (QPointF p : markers->points()) {
-          EXPECT_FALSE(colours.contains(key(p))) << "two markers on one point";
-          colours[key(p)] = markers->color();
-        }
-      }
+      // The line's points carry their colours on markers that the line series draws itself.
+      EXPECT_TRUE(line->pointsVisible());
+      const auto colours = line->pointsConfiguration();
       const QList<QPointF> points = line->points();
       EXPECT_EQ(colours.size(), points.size()) << "a marker on each point";
-      for (QPointF p : points) shown.push_back({p.x(), p.y(), colours.value(key(p)), QString()});
+      for (int i = 0; i < points.size(); ++i)
+        shown.push_back(
+            {points[i].x(), points[i].y(),
+             colours.value(i).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+             QString()});
       return shown;
     }
-    EXPECT_EQ(all.size(), 1);
     if (auto* bars = qobject_cast<QStackedBarSeries*>(all[0])) {
       const auto* axis = qobject_cast<QBarCategoryAxis*>(Chart().axes(Qt::Horizontal).value(0));
       EXPECT_NE(axis, nullptr);
@@ -140,6 +143,51 @@ class ChartTest : public AppTest {
   QString AxisTitle(Qt::Orientation orientation) const {
     const QList<QAbstractAxis*> axes = Chart().axes(orientation);
     return axes.isEmpty() ? QString() : axes[0]->titleText();
+  }
+
+  // Curve's table replaced by `rows` rows of x = row and the Result `y(row)`; written as a file
+  // at once, which is much quicker than posting row by row.
+  void WriteCurve(int rows, const std::function<double(int)>& y) {
+    TTableFileContent table{DataTable::Fields({"k", "x"}), rows + 1, {}};
+    table.Rows.reserve(size_t(rows));
+    for (int i = 1; i <= rows; ++i)
+      table.Rows.push_back({i, QVariant(), double(i), y(i), QVariant()});
+    WriteTableFile(Path("Files/Curve.cds"), table);
+  }
+
+  // Clicks the tab of that page on the main window's tab bar.
+  void ClickTab(QWidget* page) {
+    QTabBar* bar = Window->TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(Window->TabControl1->indexOf(page)).center());
+  }
+
+  // Chooses the chart kind from the keyboard and presses Go with the mouse, as a user would.
+  void DrawByHand(TChartKind kind) {
+    QComboBox* kinds = Window->CMBGRPHTYP;
+    QTest::keyClick(kinds, Qt::Key_Home);
+    for (int i = 0; i < static_cast<int>(kind); ++i) QTest::keyClick(kinds, Qt::Key_Down);
+    EXPECT_EQ(kinds->currentIndex(), static_cast<int>(kind));
+    QTest::mouseClick(Window->GoBtn3, Qt::LeftButton, {}, Window->GoBtn3->rect().center());
+    QCoreApplication::processEvents();
+  }
+
+  // The most points of that kind the chart draws at its size: the count its note names when
+  // there are too many.
+  int MostDrawn(TChartKind kind) {
+    WriteCurve(2000, [](int i) { return i; });
+    DrawByHand(kind);
+    return ChartNote(Chart()).section(" at most ", 1).section(' ', 0, 0).toInt();
+  }
+
+  // The text items of the chart's scene that read exactly `text`.
+  QList<QGraphicsTextItem*> TextItems(const QString& text) const {
+    QList<QGraphicsTextItem*> found;
+    for (QGraphicsItem* item : Window->Chart1->scene()->items())
+      if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+          t && t->isVisible() && t->toPlainText() == text)
+        found << t;
+    return found;
   }
 };
 
@@ -281,7 +329,13 @@ TEST_F(ChartTest, NumbersAreReadLocaleFreeAndLabelledInTheUsersLocale) {
   table.SetFileName(Path("half.cds"));
   table.Open();
   const std::vector<TChartPoint> points = ChartPoints(ChartRows(table, 1, 2), TChartKind::Pie);
+  // A line shows no labels: its numbers are read without their texts and still give the point.
+  const std::vector<TChartPoint> line =
+      ChartPoints(ChartRows(table, 1, 2, false), TChartKind::Line);
   QLocale::setDefault(before);
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_EQ(line[0].X, 1.5);
+  EXPECT_EQ(line[0].Value, 1234.25);
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].X, 1.5);
   EXPECT_EQ(points[0].Value, 1234.25);
@@ -390,30 +444,71 @@ TEST_F(ChartTest, RepeatedXTextsKeepABarEach) {
   EXPECT_EQ(places.size(), 4);
 }
 
-// A pie's legend and the bars' labels are shown while they can be read, and left out where
-// there are too many of them to read.
-TEST_F(ChartTest, LegendAndBarLabelsAreShownWhileReadable) {
+// Bars and slices are drawn while each can be read: the bars' labels side by side along the
+// axis, the slices' legend entries beside the pie. Beyond that the chart says so and draws no
+// band or disc; the most it names is drawn, and one more is not.
+TEST_F(ChartTest, BarsAndSlicesTooManyToReadAreNotedOnTheChart) {
   struct TCase {
     TChartKind Kind;
-    int Rows;
-    bool Shown;
-  } cases[] = {{TChartKind::Pie, 40, true},
-               {TChartKind::Pie, 41, false},
-               {TChartKind::Bar, 150, true},
-               {TChartKind::Bar, 151, false}};
+    QString Noun;  // what the note counts
+  } cases[] = {{TChartKind::Bar, "bars"}, {TChartKind::Pie, "slices"}};
   Start(1);
+  ClickTab(Window->TabItem3);
   Choose("x", "Result");
+  const auto drawn = [this](TChartKind kind) -> int {
+    const QList<QAbstractSeries*> all = Chart().series();
+    if (all.size() != 1) return -1;
+    if (kind == TChartKind::Pie) return int(qobject_cast<QPieSeries*>(all[0])->count());
+    const auto* axis = qobject_cast<QBarCategoryAxis*>(Chart().axes(Qt::Horizontal).value(0));
+    return axis ? int(axis->count()) : 0;
+  };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << KindName(c.Kind).toStdString() << " of " << c.Rows);
-    QList<QVariantMap> rows;
-    for (int i = 1; i <= c.Rows; ++i) rows << QVariantMap{{"x", i}, {DataTable::Result, i}};
-    WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}), rows);
-    Draw(c.Kind);
-    ASSERT_EQ(Shown().size(), size_t(c.Rows));
-    if (c.Kind == TChartKind::Pie)
-      EXPECT_EQ(Chart().legend()->isVisible(), c.Shown);
-    else
-      EXPECT_EQ(Chart().axes(Qt::Horizontal).value(0)->labelsVisible(), c.Shown);
+    SCOPED_TRACE(KindName(c.Kind).toStdString());
+    WriteCurve(2000, [](int i) { return i; });
+    DrawByHand(c.Kind);
+    const QString note = ChartNote(Chart());
+    EXPECT_TRUE(note.startsWith("2,000 " + c.Noun + " are too many to read")) << note.toStdString();
+    EXPECT_EQ(drawn(c.Kind), 0) << "nothing is drawn that cannot be read";
+    EXPECT_EQ(Chart().series().value(0)->name(), "Curve x Curve");
+    EXPECT_EQ(Chart().title(), "Curve : x*x");
+    const QImage picture = Window->Chart1->grab().toImage();
+    const QRect middle(picture.width() / 4, picture.height() / 3, picture.width() / 2,
+                       picture.height() / 3);
+    int dark = 0;
+    for (int y = middle.top(); y < middle.bottom(); ++y)
+      for (int x = middle.left(); x < middle.right(); ++x) dark += qGray(picture.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100) << "the note is shown";
+    EXPECT_LT(dark, middle.width() * middle.height() / 10) << "no band or disc";
+
+    const int most = note.section(" at most ", 1).section(' ', 0, 0).toInt();
+    ASSERT_GT(most, 10);
+    for (int rows : {most, most + 1}) {
+      SCOPED_TRACE(rows);
+      WriteCurve(rows, [](int i) { return i; });
+      DrawByHand(c.Kind);
+      EXPECT_EQ(ChartNote(Chart()).isEmpty(), rows == most);
+      EXPECT_EQ(drawn(c.Kind), rows == most ? rows : 0);
+    }
+    // The most drawn can be read on the chart as laid out.
+    WriteCurve(most, [](int i) { return i; });
+    DrawByHand(c.Kind);
+    if (c.Kind == TChartKind::Bar) {
+      const QAbstractAxis* axis = Chart().axes(Qt::Horizontal).value(0);
+      EXPECT_TRUE(axis->labelsVisible());
+      EXPECT_GE(Chart().plotArea().width() / most, QFontMetricsF(axis->labelsFont()).height())
+          << "the labels written across the bars do not overlap";
+    } else {
+      EXPECT_TRUE(Chart().legend()->isVisible());
+      // The last entry lies within the legend, not cut off below it.
+      const QRectF legend = Chart().legend()->mapRectToScene(Chart().legend()->rect());
+      QList<QRectF> last;
+      for (QGraphicsItem* item : Window->Chart1->scene()->items())
+        if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+            t && t->toPlainText().startsWith(QString::number(most) + " "))
+          last << t->sceneBoundingRect();
+      ASSERT_EQ(last.size(), 1);
+      EXPECT_LE(last[0].bottom(), legend.bottom() + 1) << "the legend has room for every entry";
+    }
   }
 }
 
@@ -452,22 +547,187 @@ TEST_F(ChartTest, GifIsNeverWrittenInAnotherFormat) {
   }
 }
 
-// Each kind of chart over 25 rows as the user sees it on the Graphs tab; the pictures are kept
-// under the build folder for a look by eye.
-TEST_F(ChartTest, ScreenshotsOfEachChartKind) {
+// Thinning keeps, in every pixel column, the first and last point and the lowest and highest,
+// so the drawn line reaches every value the whole line reaches in that column.
+TEST(ChartThinningTest, EachColumnKeepsItsEndsAndExtremes) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0, 1);
+  struct TCase {
+    const char* Name;
+    int Count, Columns;
+    std::function<QPointF(int)> Point;
+  } cases[] = {
+      {"short line kept whole", 40, 10, [](int i) { return QPointF(i, i % 3); }},
+      {"noise with spikes", 50000, 300,
+       [&](int i) {
+         return QPointF(i * 0.1, i == 31337 ? 1e9 : i == 4242 ? -1e9 : noise(random));
+       }},
+      {"uneven X", 20000, 97, [&](int i) { return QPointF(std::pow(i, 1.7), noise(random)); }},
+      {"one X", 1000, 50, [&](int) { return QPointF(3, noise(random)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<QPointF> line;
+    for (int i = 0; i < c.Count; ++i) line.push_back(c.Point(i));
+    const std::vector<QPointF> thin = ThinnedLine(line, c.Columns);
+    if (line.size() <= 4 * size_t(c.Columns)) {
+      EXPECT_EQ(thin, line);
+      continue;
+    }
+    EXPECT_LE(thin.size(), 4 * size_t(c.Columns));
+    EXPECT_EQ(thin.front(), line.front());
+    EXPECT_EQ(thin.back(), line.back());
+    // Every point kept is a point of the line, in the line's order.
+    size_t at = 0;
+    for (const QPointF& p : thin) {
+      while (at < line.size() && line[at] != p) ++at;
+      ASSERT_LT(at, line.size()) << "a point not on the line, or out of order";
+    }
+    // Per column: the lowest and highest Y of the line and of what was kept agree.
+    const double low = line.front().x(), span = line.back().x() - low;
+    const auto column = [&](QPointF p) {
+      return span > 0 ? std::min(int((p.x() - low) / span * c.Columns), c.Columns - 1) : 0;
+    };
+    std::map<int, std::pair<double, double>> whole, kept;
+    for (auto [points, extremes] :
+         {std::pair<const std::vector<QPointF>*, decltype(&whole)>{&line, &whole}, {&thin, &kept}})
+      for (const QPointF& p : *points) {
+        auto [it, fresh] = extremes->try_emplace(column(p), p.y(), p.y());
+        it->second = {std::min(it->second.first, p.y()), std::max(it->second.second, p.y())};
+      }
+    EXPECT_EQ(kept, whole);
+  }
+}
+
+// A line of many rows is drawn from what the plot's pixels can show, spikes included, over
+// axes that reach the true lowest and highest values; a wider plot gets a finer line.
+TEST_F(ChartTest, ALargeLineIsThinnedToThePlotKeepingItsSpikesAndRange) {
+  const int rows = 20000;
+  Start(1);
+  Window->resize(1100, 800);
+  ClickTab(Window->TabItem3);
+  WriteCurve(rows, [](int i) { return i == 12345 ? 1e6 : i == 777 ? -5e5 : std::sin(i * 0.01); });
+  Choose("x", "Result");
+  DrawByHand(TChartKind::Line);
+  const auto* line = qobject_cast<QLineSeries*>(Chart().series().value(0));
+  ASSERT_NE(line, nullptr);
+  const QList<QPointF> points = line->points();
+  const double columns = Window->Chart1->width() * Window->Chart1->devicePixelRatioF();
+  EXPECT_LE(points.size(), 4 * columns);
+  EXPECT_FALSE(line->pointsVisible()) << "no markers on points too close to tell apart";
+  ASSERT_FALSE(points.isEmpty());
+  EXPECT_EQ(points.front(), QPointF(1, std::sin(0.01)));
+  EXPECT_EQ(points.back().x(), rows);
+  const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                               [](QPointF a, QPointF b) { return a.y() < b.y(); });
+  EXPECT_EQ(low->y(), -5e5);
+  EXPECT_EQ(high->y(), 1e6);
+  const auto* x = qobject_cast<QValueAxis*>(Chart().axes(Qt::Horizontal).value(0));
+  const auto* y = qobject_cast<QValueAxis*>(Chart().axes(Qt::Vertical).value(0));
+  ASSERT_TRUE(x && y);
+  EXPECT_LE(x->min(), 1);
+  EXPECT_GE(x->max(), rows);
+  EXPECT_LE(y->min(), -5e5);
+  EXPECT_GE(y->max(), 1e6);
+
+  Window->resize(1900, 800);
+  QCoreApplication::processEvents();
+  EXPECT_GT(line->points().size(), points.size()) << "the wider plot shows more of the line";
+  EXPECT_LE(line->points().size(),
+            4 * Chart().plotArea().width() * Window->Chart1->devicePixelRatioF() + 4);
+}
+
+// Opening an equation or changing its table on another tab leaves the chart alone until the
+// Graphs tab is shown (or a print needs it), so large tables do not hold those steps up.
+TEST_F(ChartTest, TheChartIsDrawnWhenTheGraphsTabIsShown) {
   TQuillfer1& w = Start(25);
-  w.TabControl1->setCurrentWidget(w.TabItem3);
+  EXPECT_TRUE(Chart().series().isEmpty()) << "opening the equation on the Equations tab";
+  ClickTab(w.TabItem3);
+  EXPECT_EQ(Chart().title(), "Curve : x*x");
+  EXPECT_EQ(Shown().size(), 25u);
+
+  ClickTab(w.TabItem1);
+  QTest::keyClick(w.CMBFILE, Qt::Key_Down);  // open Volume
+  ASSERT_EQ(w.CMBFILE->currentText(), "Volume");
+  EXPECT_EQ(Chart().title(), "Curve : x*x") << "the chart waits";
+  ClickTab(w.TabItem2);
+  EXPECT_EQ(Chart().title(), "Curve : x*x") << "the Data tab does not draw it either";
+  ClickTab(w.TabItem3);
+  EXPECT_EQ(Chart().title(), "Volume : p*q*r");
+
+  ClickTab(w.TabItem1);
+  QTest::keyClick(w.CMBFILE, Qt::Key_Up);  // back to Curve
+  QTest::mouseClick(w.PrintBtn, Qt::LeftButton, {}, w.PrintBtn->rect().center());
+  EXPECT_EQ(Chart().title(), "Curve : x*x") << "the print window shows the current chart";
+  EXPECT_FALSE(w.PrntEqtn1->Chart1->pixmap().isNull());
+  w.PrntEqtn1->close();
+}
+
+// The X axis's title stands under the plot and the Y axis's beside it, each centred on its
+// axis, whatever the chart kind and however its labels are written. (Bars too many for their
+// labels once had the labels hidden, and the X title then stood in the top-left corner.)
+TEST_F(ChartTest, AxisTitlesSitUnderAndBesideTheirAxes) {
+  struct TCase {
+    TChartKind Kind;
+    int Rows;
+  } cases[] = {{TChartKind::Line, 25},
+               {TChartKind::Bar, 8},
+               {TChartKind::Bar, 40},
+               {TChartKind::Bar, -1}};  // the most bars drawn
+  TQuillfer1& w = Start(1);
+  ClickTab(w.TabItem3);
+  Choose("x", "Result");
+  const int most = MostDrawn(TChartKind::Bar);
+  ASSERT_GT(most, 40);
+  EXPECT_TRUE(Chart().axes().isEmpty()) << "no axis or title stands beside a note";
+  for (const TCase& c : cases) {
+    const int rows = c.Rows > 0 ? c.Rows : most;
+    SCOPED_TRACE(testing::Message() << KindName(c.Kind).toStdString() << " of " << rows);
+    WriteCurve(rows, [](int i) { return i * i; });
+    DrawByHand(c.Kind);
+    const QList<QGraphicsTextItem*> titles = TextItems("Curve");
+    ASSERT_EQ(titles.size(), 2) << "one title on each axis";
+    const QRectF plot = Chart().mapRectToScene(Chart().plotArea());
+    for (QGraphicsTextItem* title : titles) {
+      const QRectF at = title->sceneBoundingRect();
+      if (title->rotation() == 0) {  // the X axis's
+        EXPECT_GE(at.top(), plot.bottom());
+        EXPECT_NEAR(at.center().x(), plot.center().x(), plot.width() / 6);
+      } else {
+        EXPECT_LE(at.right(), plot.left());
+        EXPECT_NEAR(at.center().y(), plot.center().y(), plot.height() / 6);
+      }
+    }
+  }
+}
+
+// Each kind of chart as the user sees it on the Graphs tab, of a readable count and of too
+// many; the pictures are kept under the build folder for a look by eye.
+TEST_F(ChartTest, ScreenshotsOfEachChartKind) {
+  struct TCase {
+    TChartKind Kind;
+    int Rows;
+  } cases[] = {{TChartKind::Line, 25},  {TChartKind::Line, 100000},
+               {TChartKind::Bar, 25},   {TChartKind::Bar, -1},  // the most bars drawn
+               {TChartKind::Bar, 2000}, {TChartKind::Pie, 12},
+               {TChartKind::Pie, -1},  // the most slices drawn
+               {TChartKind::Pie, 2000}};
+  TQuillfer1& w = Start(1);
+  ClickTab(w.TabItem3);
   Choose("x", "Result");
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
-  for (TChartKind kind : {TChartKind::Line, TChartKind::Bar, TChartKind::Pie}) {
-    SCOPED_TRACE(KindName(kind).toStdString());
-    Draw(kind);
-    QCoreApplication::processEvents();
+  for (const TCase& c : cases) {
+    const int rows = c.Rows > 0 ? c.Rows : MostDrawn(c.Kind);
+    SCOPED_TRACE(testing::Message() << KindName(c.Kind).toStdString() << " of " << rows);
+    WriteCurve(rows, [](int i) { return i * std::sqrt(i) + 40 * std::sin(i * 0.05); });
+    DrawByHand(c.Kind);
     EXPECT_GT(Chart().plotArea().width(), 400);
     EXPECT_GT(Chart().plotArea().height(), 300);
     const QPixmap shot = w.grab();
-    EXPECT_TRUE(shot.save(folder + "/chart_" + KindName(kind) + ".png"));
+    EXPECT_TRUE(shot.save(QStringLiteral("%1/chart_%2_%3.png")
+                              .arg(folder, KindName(c.Kind))
+                              .arg(c.Rows > 0 ? QString::number(rows) : QStringLiteral("most"))));
   }
 }
 

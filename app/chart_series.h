@@ -1,0 +1,41 @@
+// The series the Graphs tab draws, each with its axes: a line thinned to the plot's pixel
+// columns, bars and a pie while their points can be read, and a note on the chart in place of
+// bars or slices too many to read.
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+#include "app/chart_points.h"
+
+class QChart;
+
+namespace quillfer {
+
+struct TChartTitles {
+  QString Series, X, Y;
+};
+
+// A line through the points from the lowest X to the highest, drawn from no more points than
+// the plot's pixel columns can show, over axes that reach the lowest and highest values. The
+// points are marked in their colours while they stand far enough apart to be told apart.
+// `columns` is the plot's width in device pixels, as far as it is known before the chart is laid
+// out, and `pixelRatio` the device pixels to a logical one.
+void AddLineSeries(QChart& chart, const std::vector<TChartPoint>& points,
+                   const TChartTitles& titles, int columns, qreal pixelRatio);
+
+// A bar for each point in its colour, labelled with its X text; a note instead of the bars when
+// there are more than fit readably.
+void AddBarSeries(QChart& chart, const std::vector<TChartPoint>& points, const TChartTitles& titles,
+                  QSizeF size);
+
+// A slice for each point in its colour with a legend entry; a note instead of the slices when
+// the legend of them would not fit.
+void AddPieSeries(QChart& chart, const std::vector<TChartPoint>& points, const TChartTitles& titles,
+                  QSizeF size);
+
+// The note shown on the chart in place of its points; empty when there is none.
+QString ChartNote(const QChart& chart);
+
+}  // namespace quillfer

@@ -1,0 +1,195 @@
+// The Graphs tab over data tables of 1,000, 10,000 and 100,000 rows, in a shown main window on
+// the offscreen platform: switching to the tab (which draws the chart) and drawing each kind of
+// chart with Go, each time painted as the screen would show it. Reports rows per second and the
+// process's peak memory during the benchmark.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+#include "app/screen_area.h"
+
+namespace {
+
+using namespace quillfer;
+using namespace quillfer::records;
+
+// Any message during the run is a failure of the benchmark, not a dialog waiting for a user.
+class TFailingDialogs : public TDialogService {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons) override {
+    Failure = text;
+    return TModalResult::mrNo;
+  }
+  void ShowException(const QString& message) override { Failure = message; }
+  void ShowModal(QDialog&) override { Failure = QStringLiteral("modal window"); }
+  QString GetOpenFileName(const QString&) override { return QString(); }
+  QString GetExistingDirectory(const QString&) override { return QString(); }
+  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return QString(); }
+  QString GetSaveFileName(const QString&, const QString&, const QString&) override {
+    return QString();
+  }
+  QString Failure;
+};
+
+void WriteRecords(const QString& path, const QVector<TFieldDef>& fields,
+                  const QList<QVariantMap>& records) {
+  TTableStore table;
+  table.SetFieldDefs(fields);
+  table.SetFileName(path);
+  table.CreateDataSet();
+  for (const QVariantMap& record : records) {
+    table.Append();
+    for (auto it = record.begin(); it != record.end(); ++it) table.SetValue(it.key(), it.value());
+    table.Post();
+  }
+  table.Close();
+}
+
+// The equation "Bench" over a and b with a data table of `rows` rows, its results calculated.
+void WriteEquation(int rows) {
+  WriteRecords(Header::File, Header::Fields(),
+               {{{Header::ID, 1}, {Header::FileName, "Bench"}, {Header::Equation, "2*a+sin(b)"}}});
+  WriteRecords(
+      Variables::File, Variables::Fields(),
+      {{{Variables::FileName, "Bench"}, {Variables::LinkID, 1}, {Variables::VarName, "a"}},
+       {{Variables::FileName, "Bench"}, {Variables::LinkID, 1}, {Variables::VarName, "b"}}});
+  QDir().mkpath(QStringLiteral("Files"));
+  TTableStore table;
+  table.SetFieldDefs(DataTable::Fields({QStringLiteral("a"), QStringLiteral("b")}));
+  table.SetFileName(QStringLiteral("Files/Bench.cds"));
+  table.CreateDataSet();
+  for (int r = 0; r < rows; ++r) {
+    const double a = r * 0.5, b = r % 360;
+    table.Append();
+    table.SetValue(QStringLiteral("a"), a);
+    table.SetValue(QStringLiteral("b"), b);
+    table.SetValue(DataTable::Result, 2 * a + std::sin(b));
+    table.Post();
+  }
+  table.Close();
+}
+
+// Linux keeps the peak of the resident memory; writing 5 to clear_refs starts it again.
+void ResetPeakMemory() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+double PeakMemoryMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// A shown main window in a working folder of its own, the equation opened on its first paint.
+class TBenchWindow {
+ public:
+  explicit TBenchWindow(int rows) : FPrevious(QDir::currentPath()) {
+    QDir::setCurrent(FFolder.path());
+    SetDialogService(&Dialogs);
+    SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
+    WriteEquation(rows);
+    Window = std::make_unique<TQuillfer1>();
+    Window->show();
+    for (int i = 0; i < 300 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+  }
+  ~TBenchWindow() {
+    Window.reset();
+    SetScreenArea({});
+    SetDialogService(nullptr);
+    QDir::setCurrent(FPrevious);
+  }
+  // The chart painted as the screen would show it.
+  void Paint() { benchmark::DoNotOptimize(Window->Chart1->grab()); }
+
+  TFailingDialogs Dialogs;
+  std::unique_ptr<TQuillfer1> Window;
+
+ private:
+  QTemporaryDir FFolder;
+  QString FPrevious;
+};
+
+void Finish(benchmark::State& state, TBenchWindow& bench, double peak) {
+  if (!bench.Dialogs.Failure.isEmpty())
+    state.SkipWithError(bench.Dialogs.Failure.toStdString().c_str());
+  state.counters["peak_MB"] = peak;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
+// From the Equations tab to the Graphs tab, which draws the line chart of the opened table.
+void BM_GraphsTabShow(benchmark::State& state) {
+  ResetPeakMemory();
+  TBenchWindow bench(static_cast<int>(state.range(0)));
+  TQuillfer1& w = *bench.Window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.TabControl1->setCurrentIndex(0);
+    state.ResumeTiming();
+    w.TabControl1->setCurrentWidget(w.TabItem3);
+    bench.Paint();
+  }
+  if (w.Chart1->chart()->series().isEmpty()) state.SkipWithError("no chart was drawn");
+  Finish(state, bench, PeakMemoryMB());
+}
+BENCHMARK(BM_GraphsTabShow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Go on the Graphs tab with the chart kind of that index: line, bar or pie.
+void RunChartDraw(benchmark::State& state, int kind) {
+  ResetPeakMemory();
+  TBenchWindow bench(static_cast<int>(state.range(0)));
+  TQuillfer1& w = *bench.Window;
+  w.TabControl1->setCurrentWidget(w.TabItem3);
+  w.CMBGRPHTYP->setCurrentIndex(kind);
+  for (auto _ : state) {
+    w.GoBtn3Click();
+    bench.Paint();
+  }
+  Finish(state, bench, PeakMemoryMB());
+}
+
+void BM_ChartDrawLine(benchmark::State& state) { RunChartDraw(state, 0); }
+void BM_ChartDrawBar(benchmark::State& state) { RunChartDraw(state, 1); }
+void BM_ChartDrawPie(benchmark::State& state) { RunChartDraw(state, 2); }
+BENCHMARK(BM_ChartDrawLine)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ChartDrawBar)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ChartDrawPie)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
