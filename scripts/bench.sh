@@ -69,6 +69,7 @@ awk -F, '
     name = unquote($column["name"])
     if (name ~ /_(mean|stddev|cv)$/) next
     sub(/_median$/, "", name)
+    sub(/\/min_time:[0-9.]+$/, "", name)
     if (!match(name, /^BM_Derivative_(Engine|Ginac)\/[0-9]+$/)) next
     split(name, part, "[_/]")
     time[part[3] "," part[4]] = ns($column["cpu_time"], unquote($column["time_unit"]))
