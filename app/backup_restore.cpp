@@ -26,6 +26,8 @@ namespace {
 const QString kOptionsBackupName = QStringLiteral("Options.CDS");
 // Suffix of a replacement written beside its target until the whole set is written.
 const QString kPendingSuffix = QStringLiteral(".restoring");
+// The most file names a line of the closing message lists.
+constexpr qsizetype kNamesListed = 12;
 
 bool SameLayout(const QVector<TFieldDef>& a, const QVector<TFieldDef>& b) {
   if (a.size() != b.size()) return false;
@@ -56,6 +58,12 @@ QString NotRestored(const QString& reason) {
   return reason + QStringLiteral(" No file was restored.");
 }
 
+QString NameList(const QStringList& names) {
+  if (names.size() <= kNamesListed) return names.join(QStringLiteral(", "));
+  return names.first(kNamesListed).join(QStringLiteral(", ")) +
+         QStringLiteral(" and %1 more").arg(names.size() - kNamesListed);
+}
+
 }  // namespace
 
 QString ReplaceQuestion(const QString& path) {
@@ -63,8 +71,13 @@ QString ReplaceQuestion(const QString& path) {
          QStringLiteral(" AlreadyExists. Do you want to Replace the File ?");
 }
 
+QString BackupTablesFolder() { return QStringLiteral("Tables"); }
+
 QString FindFileAnyCase(const QString& folder, const QString& name) {
   const QDir dir(folder);
+  // The exact spelling first: where the file system keeps case, a file of another spelling may
+  // be something else (an equation's table in an old backup).
+  if (QFileInfo(dir.filePath(name)).isFile()) return dir.filePath(name);
   for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
     if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
   return dir.filePath(name);
@@ -77,19 +90,10 @@ std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
           {Options::File, kOptionsBackupName, W.ClientDataSet4}};
 }
 
-QStringList TBackupRestore::DataTableNames(const QString& folder, bool leaveOutRecords) const {
-  const QDir dir(folder);
-  QStringList left;
-  if (leaveOutRecords) {
-    for (const TRecordFile& f : RecordFiles()) left << f.WorkingName << f.BackupName;
-    left << Groups::File;
-  }
+QStringList TBackupRestore::DataTableNames(const QString& folder) {
   QStringList names;
-  for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-    if (!name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) continue;
-    if (left.contains(name, Qt::CaseInsensitive)) continue;
-    names << name;
-  }
+  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+    if (name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) names << name;
   return names;
 }
 
@@ -112,8 +116,11 @@ void TBackupRestore::BackupFiles(const QString& folder) {
 }
 
 void TBackupRestore::BackupDataTables(const QString& folder) {
-  const QDir target(folder);
-  for (const QString& name : DataTableNames(W.FILE_PATH, false)) {
+  const QDir target(QDir(folder).filePath(BackupTablesFolder()));
+  const QStringList names = DataTableNames(W.FILE_PATH);
+  if (!names.isEmpty() && !QDir().mkpath(target.path()))
+    throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(target.path()));
+  for (const QString& name : names) {
     // Read first: a table of any layout is copied as it is.
     // The Data tab's open table gives what is posted in it; any other table its file.
     const QString source = W.FILE_PATH + name;
@@ -127,8 +134,8 @@ void TBackupRestore::BackupDataTables(const QString& folder) {
   }
 }
 
-QString TBackupRestore::CollectRestoreSet(const QString& folder,
-                                          std::vector<TRestoreItem>& items) const {
+QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& set) const {
+  std::vector<TRestoreItem>& items = set.Items;
   const auto read = [&items](const QString& source, const QString& target, bool record,
                              const std::function<bool(const QVector<TFieldDef>&)>& layoutFits) {
     TRestoreItem item{source, target, {}, record};
@@ -146,9 +153,14 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder,
   const std::vector<TRecordFile> records = RecordFiles();
   const std::vector<QVector<TFieldDef>> layouts = {Header::Fields(), Variables::Fields(),
                                                    Links::Fields(), Options::Fields()};
+  QStringList recordSources;
   for (size_t i = 0; i < records.size(); ++i) {
     const QString source = FindFileAnyCase(folder, records[i].BackupName);
-    if (!QFile::exists(source)) continue;  // a file missing from the backup is not restored
+    if (!QFile::exists(source)) {
+      set.Missing << records[i].BackupName;  // a file missing from the backup is not restored
+      continue;
+    }
+    recordSources << QFileInfo(source).fileName();
     const QString target = FindFileAnyCase(W.ROOTPATH, records[i].WorkingName);
     // The options are restored only over an options file of this folder.
     if (records[i].Live == W.ClientDataSet4 && !QFile::exists(target)) continue;
@@ -158,8 +170,37 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder,
              [&layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); });
     if (!fault.isEmpty()) return fault;
   }
+  if (recordSources.isEmpty()) {
+    QStringList names;
+    for (const TRecordFile& f : records) names << f.BackupName;
+    return QStringLiteral("The folder \"%1\" holds no backup: none of %2 is there.")
+        .arg(folder, names.join(QStringLiteral(", ")));
+  }
+
+  const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
+  if (tables.exists()) {
+    for (const QString& name : DataTableNames(tables.path())) {
+      const QString fault = read(tables.filePath(name), W.FILE_PATH + name, false, DataTableLayout);
+      if (!fault.isEmpty()) return fault;
+    }
+    return QString();
+  }
+  // A backup of everything side by side. Its data tables are the files that are not the record
+  // files taken above; one named like a record or groups file in another letter case is an
+  // equation's table when it has a table's layout, and otherwise left where it is.
+  QStringList ownNames;
+  for (const TRecordFile& f : records) ownNames << f.WorkingName << f.BackupName;
+  ownNames << Groups::File;
   const QDir dir(folder);
-  for (const QString& name : DataTableNames(folder, true)) {
+  for (const QString& name : DataTableNames(folder)) {
+    if (recordSources.contains(name)) continue;
+    if (ownNames.contains(name, Qt::CaseInsensitive)) {
+      try {
+        if (!DataTableLayout(ReadTableFile(dir.filePath(name)).FieldDefs)) continue;
+      } catch (const EDatabaseError&) {
+        continue;
+      }
+    }
     const QString fault = read(dir.filePath(name), W.FILE_PATH + name, false, DataTableLayout);
     if (!fault.isEmpty()) return fault;
   }
@@ -167,17 +208,31 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder,
 }
 
 void TBackupRestore::RestoreFiles(const QString& folder) {
-  std::vector<TRestoreItem> items;
-  const QString fault = CollectRestoreSet(folder, items);
+  TRestoreSet set;
+  const QString fault = CollectRestoreSet(folder, set);
   if (!fault.isEmpty()) {
     Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
     return;
   }
   std::vector<TRestoreItem> chosen;
-  for (TRestoreItem& item : items)
-    if (!QFile::exists(item.Target) || AskReplace(item.Target)) chosen.push_back(std::move(item));
-  if (chosen.empty()) return;
-  PutInPlace(chosen);
+  QStringList kept;
+  for (TRestoreItem& item : set.Items) {
+    if (!QFile::exists(item.Target) || AskReplace(item.Target))
+      chosen.push_back(std::move(item));
+    else
+      kept << QFileInfo(item.Target).fileName();
+  }
+  QStringList restored;
+  for (const TRestoreItem& item : chosen) restored << QFileInfo(item.Source).fileName();
+  if (!chosen.empty()) PutInPlace(chosen);
+  QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
+  report += restored.isEmpty() ? QStringLiteral("no file was restored.")
+                               : QStringLiteral("restored %1.").arg(NameList(restored));
+  if (!set.Missing.isEmpty())
+    report +=
+        QStringLiteral("\nNot in the backup, left as they were: %1.").arg(NameList(set.Missing));
+  if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
+  Dialogs().MessageDlg(report, TMsgDlgType::mtInformation, mbOK);
 }
 
 void TBackupRestore::PutInPlace(std::vector<TRestoreItem>& items) {

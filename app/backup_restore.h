@@ -1,6 +1,9 @@
 // Backup and restore of the record files and the data tables: copied table by table into a
 // folder the user chooses and back. Each file is read and written as a table, never copied byte
-// by byte. The groups file is not part of the set.
+// by byte. The groups file is not part of the set. The record files lie in the chosen folder,
+// the data tables in its subfolder "Tables", so that no equation's table can take the place of a
+// record file there, whatever letter case the file system keeps; backups made before the
+// subfolder, with everything side by side, are still restored.
 #pragma once
 
 #include <QString>
@@ -17,9 +20,13 @@ class TTableStore;
 // The text of the question asked before a file is replaced.
 QString ReplaceQuestion(const QString& path);
 
-// Path of the file in folder whose name equals name in any letter case; folder/name when there
-// is none. The record files are spelt in more than one way ("Options.cds", "Options.CDS").
+// Path of the file in folder named exactly name, else of one whose name equals it in another
+// letter case; folder/name when there is none. The record files are spelt in more than one way
+// ("Options.cds", "Options.CDS").
 QString FindFileAnyCase(const QString& folder, const QString& name);
+
+// The subfolder of a backup that holds the data tables.
+QString BackupTablesFolder();
 
 class TBackupRestore {
  public:
@@ -28,14 +35,17 @@ class TBackupRestore {
   // The four record files into folder, then every data table (BackupDataTables). An existing
   // copy is replaced only when the user answers Yes.
   void BackupFiles(const QString& folder);
-  // Every file of the data folder whose name ends in "cds", in any layout.
+  // Every file of the data folder whose name ends in "cds", in any layout, into the subfolder
+  // of folder that holds the data tables.
   void BackupDataTables(const QString& folder);
 
-  // The record files and data tables of folder back into place. Every file of the set is read
-  // and checked as a table of its layout first; one that fails stops the restore with a message
-  // before anything is replaced. Existing files are replaced only when the user answers Yes;
-  // the replacements are written beside their targets and moved into place together. The lists
-  // and the tree are refreshed from the restored files.
+  // The record files and data tables of folder back into place. A folder without any record
+  // file is refused with a message. Every file of the set is read and checked as a table of its
+  // layout first; one that fails stops the restore with a message before anything is replaced.
+  // Existing files are replaced only when the user answers Yes; the replacements are written
+  // beside their targets and moved into place together. The lists and the tree are refreshed
+  // from the restored files, and a closing message names what was restored, what the backup
+  // did not hold and what was kept at the user's answer.
   void RestoreFiles(const QString& folder);
 
  private:
@@ -49,13 +59,16 @@ class TBackupRestore {
     TTableFileContent Content;
     bool RecordFile = false;
   };
+  struct TRestoreSet {
+    std::vector<TRestoreItem> Items;
+    QStringList Missing;  // record files the backup does not hold
+  };
 
   std::vector<TRecordFile> RecordFiles() const;
-  // The data tables of folder: names ending in "cds", in name order, however long their paths;
-  // record files and the groups file left out when `leaveOutRecords`.
-  QStringList DataTableNames(const QString& folder, bool leaveOutRecords) const;
+  // The data tables of folder: names ending in "cds", in name order, however long their paths.
+  static QStringList DataTableNames(const QString& folder);
   // Reads and checks every file of the set; empty text when all are sound, else the message.
-  QString CollectRestoreSet(const QString& folder, std::vector<TRestoreItem>& items) const;
+  QString CollectRestoreSet(const QString& folder, TRestoreSet& set) const;
   // Closes the main window's record tables, moves the replacements into place and reopens them,
   // refilling the lists and the tree.
   void PutInPlace(std::vector<TRestoreItem>& items);

@@ -46,7 +46,7 @@ bool OpenCurrentTable(TQuillfer1& w, TTableStore& table) {
   if (!header.Active() || (header.IsEmpty() && header.State() != TDataSetState::dsInsert))
     return false;
   const QString name = header.AsString(records::Header::FileName);
-  if (!EquationNameFault(name).isEmpty()) return false;
+  if (!EquationFileNameFault(name).isEmpty()) return false;
   const QString path = TDataTableFile(w).PathOf(name);
   if (!QFile::exists(path)) return false;
   table.SetFileName(path);

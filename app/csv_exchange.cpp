@@ -61,7 +61,7 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
   const QString name = header.AsString(Header::FileName);
   const QString tablePath = W.FILE_PATH + name + DataTable::Extension;
   // An equation that was never saved has no table yet; a faulty name could point elsewhere.
-  if (!EquationNameFault(name).isEmpty() || !QFile::exists(tablePath)) {
+  if (!EquationFileNameFault(name).isEmpty() || !QFile::exists(tablePath)) {
     Warn(QStringLiteral("There is no Data Table for - %1 to export. Save the Equation first.")
              .arg(name));
     return;

@@ -31,7 +31,9 @@ void PostAndClose(TTableStore& table) {
 QString TDataTableFile::PathOf(const QString& name) const { return W.FILE_PATH + name + Extension; }
 
 void TDataTableFile::CheckCreate(const QString& name) const {
-  RequireEquationName(name);
+  // The equation is stored already (Save checked its name); only its table's file is at stake.
+  if (const QString fault = EquationFileNameFault(name); !fault.isEmpty())
+    throw EEquationName(RefusedEquationNameMessage(name, fault));
   const TGridVariables grid = ReadGridVariables(W.StrGrid1);
   if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
 }
@@ -79,7 +81,7 @@ void TDataTableFile::CreateDataTable(const QString& name) {
 }
 
 void TDataTableFile::Rename(const QString& from, const QString& to) {
-  if (!EquationNameFault(from).isEmpty() || !EquationNameFault(to).isEmpty()) return;
+  if (!EquationFileNameFault(from).isEmpty() || !EquationFileNameFault(to).isEmpty()) return;
   const QString source = PathOf(from), target = PathOf(to);
   if (QFile::exists(source) && !QFile::exists(target)) {
     Release(source);
@@ -88,13 +90,18 @@ void TDataTableFile::Rename(const QString& from, const QString& to) {
 }
 
 void TDataTableFile::SetAside(const QString& name) {
-  if (!EquationNameFault(name).isEmpty()) return;
+  if (!EquationFileNameFault(name).isEmpty()) return;
   const QString source = PathOf(name);
   Release(source);
   if (!QFile::exists(source)) return;
-  const QString target = W.FILE_PATH + name + QStringLiteral("@1") + Extension;
-  if (QFile::exists(target)) QFile::remove(target);
-  QFile::rename(source, target);
+  // An earlier equation of the same name may have left its table aside already: each keeps its
+  // own copy, name@1, name@2, ...
+  for (int k = 1;; ++k) {
+    const QString target = W.FILE_PATH + name + QLatin1Char('@') + QString::number(k) + Extension;
+    if (QFile::exists(target)) continue;
+    QFile::rename(source, target);
+    return;
+  }
 }
 
 }  // namespace quillfer

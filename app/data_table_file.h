@@ -41,8 +41,9 @@ class TDataTableFile {
   // Nothing happens for names that fail the name check.
   void Rename(const QString& from, const QString& to);
 
-  // The table of a deleted equation becomes <name>@1.cds, replacing an older one of that
-  // name, so that no later equation of the same name inherits its rows. Nothing happens for a
+  // The table of a deleted equation becomes <name>@1.cds, or @2, @3, ... when earlier deleted
+  // equations of that name left theirs, so that no later equation of the same name inherits its
+  // rows and no older copy is lost. Nothing happens for a
   // name that fails the name check, or when the table cannot be moved.
   void SetAside(const QString& name);
 

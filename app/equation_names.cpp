@@ -9,26 +9,36 @@ namespace quillfer {
 
 namespace {
 
-// File names of the program's own: the record files, the groups file, the transfer tables of
-// LAN sharing and the file that holds a data table while it is restructured.
-QStringList OwnFileNames() {
-  return {records::Header::File,
-          records::Variables::File,
-          records::Links::File,
-          records::Options::File,
-          QStringLiteral("Groups.cds"),
-          QStringLiteral("Transfer.cds"),
-          QStringLiteral("Transfer2.cds"),
-          QStringLiteral("Transfer3.cds"),
-          QStringLiteral("A.cds")};
+// Names of the program's own files and folders, without their extension: the record files, the
+// groups file, the transfer tables of LAN sharing, the file that holds a data table while it is
+// restructured, and the folders of the working folder. They are compared ignoring letter case:
+// a backup folder, a copy on another system or a file system that ignores case would otherwise
+// put an equation's table beside (or over) one of them under the same name.
+QStringList OwnNames() {
+  QStringList names;
+  for (const QString& file : {QString(records::Header::File), QString(records::Variables::File),
+                              QString(records::Links::File), QString(records::Options::File),
+                              QString(records::Groups::File)})
+    names << file.chopped(4);  // ".cds"
+  names << QStringLiteral("Transfer") << QStringLiteral("Transfer2") << QStringLiteral("Transfer3")
+        << QStringLiteral("A");
+  names << QStringLiteral("Styles") << QStringLiteral("Bmps") << QStringLiteral("Files")
+        << QStringLiteral("RecdFiles") << QStringLiteral("SendFiles");
+  return names;
 }
 
 // Characters that separate paths or that file names cannot hold on one of the systems the
 // program runs on.
 const QString kFileNameSigns = QStringLiteral("/\\:*?\"<>|");
 
-// The mark of a deleted equation's data table.
-const QString kDeletedMark = QStringLiteral("@1");
+// The mark of a deleted equation's data table: "@" and a number.
+bool EndsWithDeletedMark(const QString& name) {
+  const qsizetype at = name.lastIndexOf(QLatin1Char('@'));
+  if (at < 0 || at + 1 == name.size()) return false;
+  for (qsizetype i = at + 1; i < name.size(); ++i)
+    if (!name.at(i).isDigit()) return false;
+  return true;
+}
 
 bool SameName(const QString& a, const QString& b) {
   return QString::compare(a, b, FileNameCase()) == 0;
@@ -50,7 +60,7 @@ Qt::CaseSensitivity FileNameCase() {
 #endif
 }
 
-QString EquationNameFault(const QString& name) {
+QString EquationFileNameFault(const QString& name) {
   if (name.trimmed().isEmpty()) return QStringLiteral("it is empty");
   // A longer name would be cut on storing and no longer name its own data table.
   if (name.size() > EquationNameLength())
@@ -64,12 +74,20 @@ QString EquationNameFault(const QString& name) {
       return QStringLiteral("it contains \"%1\", which a file name cannot hold").arg(c);
   }
   if (name.contains(QStringLiteral(".."))) return QStringLiteral("it contains \"..\"");
-  if (name.endsWith(kDeletedMark))
-    return QStringLiteral("it ends with \"%1\", the mark of a deleted equation's data")
-        .arg(kDeletedMark);
-  for (const QString& file : OwnFileNames())
-    if (SameName(name + QStringLiteral(".cds"), file))
-      return QStringLiteral("it names one of the program's own files");
+  if (name.endsWith(QStringLiteral("@1")))
+    return QStringLiteral("it ends with \"@1\", the mark of a deleted equation's data");
+  for (const QString& own : OwnNames())
+    if (SameName(name, own)) return QStringLiteral("it names one of the program's own files");
+  return QString();
+}
+
+QString EquationNameFault(const QString& name) {
+  if (const QString fault = EquationFileNameFault(name); !fault.isEmpty()) return fault;
+  if (EndsWithDeletedMark(name))
+    return QStringLiteral("it ends with \"@\" and a number, the mark of a deleted equation's data");
+  for (const QString& own : OwnNames())
+    if (QString::compare(name, own, Qt::CaseInsensitive) == 0)
+      return QStringLiteral("it names one of the program's own files or folders");
   return QString();
 }
 

@@ -19,8 +19,15 @@ Qt::CaseSensitivity FileNameCase();
 // The most characters an equation name may have: what the header's name field keeps.
 int EquationNameLength();
 
-// Why `name` cannot name an equation; empty when it can.
+// Why `name` cannot name a new equation (or an equation renamed); empty when it can. Besides
+// what a file name cannot hold, it refuses the names of the program's own files and folders in
+// any letter case and the marks of deleted equations' tables.
 QString EquationNameFault(const QString& name);
+
+// Why a stored equation's name cannot name its data-table file here; empty when it can. Less
+// strict than EquationNameFault: equations stored before that check refused a name keep their
+// tables where this file system tells them apart from the program's own files.
+QString EquationFileNameFault(const QString& name);
 
 // The warning for a name that cannot be used, with the reason from EquationNameFault.
 QString RefusedEquationNameMessage(const QString& name, const QString& fault);

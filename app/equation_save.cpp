@@ -50,11 +50,17 @@ void TEquationSave::WriteBackTypedText() {
 bool TEquationSave::NameMayBeStored(const QString& name, QString& renamedFrom) {
   TTableStore& header = *W.ClientDataSet1;
   TTableStore& others = *W.ClientDataSet1b;
-  if (const QString fault = EquationNameFault(name); !fault.isEmpty()) {
+  const bool inserting = header.State() == TDataSetState::dsInsert;
+  // A name stored before (when the check was less strict) stays its equation's name; only a new
+  // or changed name is checked.
+  const QVariant savedId = header.Value(Header::ID);
+  const bool unchanged =
+      !inserting && !savedId.isNull() && StoredEquationName(others, savedId.toLongLong()) == name;
+  if (const QString fault = EquationNameFault(name); !fault.isEmpty() && !unchanged) {
     Warn(RefusedEquationNameMessage(name, fault));
     return false;
   }
-  if (header.State() == TDataSetState::dsInsert) {
+  if (inserting) {
     if (!W.FIRSTDATA_FLG && UniqueEquationName(others, name) != name) {
       Warn(QStringLiteral(
           "Equation Name already Exists. Please enter new name or attach number to Name."));

@@ -38,14 +38,29 @@ QFont ItemFont(const TItemAppearance& look) {
   return font;
 }
 
-QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* parent) {
+// The item's colour and font as a widget's own style sheet: a style chosen in the options is an
+// application style sheet, which would otherwise override the palette and the font set here.
+QString ItemStyleSheet(const char* selector, const TItemAppearance& look, bool bold = false) {
+  QString family = look.Family;
+  family.remove(QLatin1Char('"'));
+  return QStringLiteral("%1 { color: %2; font-family: \"%3\"; font-size: %4px; font-weight: %5; }")
+      .arg(QLatin1String(selector), look.Color.name(QColor::HexRgb), family)
+      .arg(look.PixelSize)
+      .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal"));
+}
+
+QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* parent,
+                  bool bold = false) {
   auto* label = new QLabel(text, parent);
-  label->setFont(ItemFont(look));
+  QFont font = ItemFont(look);
+  font.setBold(bold);
+  label->setFont(font);
   QPalette palette = label->palette();
   // Inside the tree a label draws with the Text role of the tree's base, elsewhere WindowText.
   palette.setColor(QPalette::WindowText, look.Color);
   palette.setColor(QPalette::Text, look.Color);
   label->setPalette(palette);
+  label->setStyleSheet(ItemStyleSheet("QLabel", look, bold));
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   label->setWordWrap(true);
   // A text longer than its part is cut at the item's edge; the whole of it shows on hover.
@@ -114,10 +129,7 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
   auto* column = new QVBoxLayout(texts);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  NameLabel = TextLabel(data.Name, look, texts);
-  QFont bold = NameLabel->font();
-  bold.setBold(true);
-  NameLabel->setFont(bold);
+  NameLabel = TextLabel(data.Name, look, texts, true);
   NameLabel->setWordWrap(false);
   DescriptionLabel = TextLabel(data.Description, look, texts);
   EquationLabel = TextLabel(data.Formula, look, texts);
@@ -142,6 +154,7 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
     QPalette palette = CommentMemo->palette();
     palette.setColor(QPalette::Text, look.Color);
     CommentMemo->setPalette(palette);
+    CommentMemo->setStyleSheet(ItemStyleSheet("QPlainTextEdit", look));
     SetMemoText(CommentMemo, data.Comment);
     CommentMemo->setFixedHeight(height - 15);
     CommentMemo->setMinimumWidth(kCommentMinimum);

@@ -162,9 +162,41 @@ void TGroup1::Edit3DblClick() {
   Edit3->setText(picked);
 }
 
+QString TGroup1::NameFault() const {
+  const TTableStore& t = *ClientDataSet1;
+  const QString name = t.AsString(Groups::Name).trimmed();
+  if (name.isEmpty()) return QStringLiteral("Please enter a Name for the Group.");
+  const bool editing = t.State() == TDataSetState::dsEdit;
+  // Equations hold a group by its name: two groups of one name could not be told apart.
+  for (int r = 1; r <= t.RecordCount(); ++r) {
+    if (editing && r == t.RecNo()) continue;
+    if (QString::compare(t.StoredValue(r, Groups::Name).toString().trimmed(), name,
+                         Qt::CaseInsensitive) == 0)
+      return QStringLiteral("A Group named \"%1\" already exists. Please enter another Name.")
+          .arg(name);
+  }
+  // A renamed group would leave the equations that use it in a group that no longer exists.
+  if (editing) {
+    const QString stored = t.StoredValue(t.RecNo(), Groups::Name).toString();
+    if (stored != t.AsString(Groups::Name) && FFile->InUse(stored))
+      return QStringLiteral(
+          "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
+          "another Group first.");
+  }
+  return QString();
+}
+
 void TGroup1::SavBtnClick() {
   // The edits' texts reach the record when it is posted.
   for (TFieldLink* link : FEditLinks) link->WriteBack();
+  if (ClientDataSet1->State() == TDataSetState::dsInsert ||
+      ClientDataSet1->State() == TDataSetState::dsEdit) {
+    // The record stays as typed, to be corrected or cancelled.
+    if (const QString fault = NameFault(); !fault.isEmpty()) {
+      Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+  }
   ClientDataSet1->Post();
   const QVariant saved = ClientDataSet1->Value(Groups::ID);
   ClientDataSet1->Close();

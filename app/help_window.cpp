@@ -1,5 +1,6 @@
 #include "app/help_window.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QListWidget>
@@ -119,7 +120,20 @@ void THelpWin1::FormShow() {
   ShowContextHelp();
 }
 
+void THelpWin1::FollowModalWindow() {
+  // A modal window (the Sort window) blocks input to every other window while it is open. Help
+  // asked for then is shown modal over it, so that it takes input and the modal window is
+  // back once help is closed; at any other time help is modeless.
+  QWidget* modal = QApplication::activeModalWidget();
+  const Qt::WindowModality wanted = modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+  if (windowModality() == wanted) return;
+  // The modality of a window on the screen changes only when it is shown again.
+  if (isVisible()) hide();
+  setWindowModality(wanted);
+}
+
 void THelpWin1::Open() {
+  FollowModalWindow();
   show();
   raise();
   activateWindow();

@@ -1,6 +1,7 @@
 // The help window "Help with Mirelle": one page of the help text at a time, chosen by what the
 // user is doing when the window opens, a contents list that opens any page, and zoom steps.
-// Shown modeless; it keeps its zoom, size and contents list between showings.
+// Shown modeless, or modal over a modal window it was asked for from; it keeps its zoom, size and
+// contents list between showings.
 #pragma once
 
 #include <QWidget>
@@ -68,6 +69,9 @@ class THelpWin1 : public QWidget {
 
  private:
   void Zoom(int step);
+  // Modal over the active modal window when there is one, so that help takes input; modeless
+  // otherwise.
+  void FollowModalWindow();
 
   TQuillfer1& W;
   int FPage = 0;

@@ -132,7 +132,7 @@ void TSetOptions1::CreateControls() {
   // -- Styles
   auto* styles = new QVBoxLayout(TabItemStyles);
   ListBox1 = new QListWidget(TabItemStyles);
-  ListBox1->addItems(StyleFileNames());
+  FillStyleList();
   styles->addWidget(ListBox1);
 
   CreateGeneralTab();
@@ -306,9 +306,21 @@ bool TSetOptions1::eventFilter(QObject* watched, QEvent* event) {
 
 void TSetOptions1::FormCreate() { HLDFILTER_INDEX = 5; }
 
+void TSetOptions1::FillStyleList() {
+  // Only styles whose files are there: choosing one that is not would change nothing.
+  const QString last = ListBox1->currentItem() ? ListBox1->currentItem()->text() : QString();
+  ListBox1->clear();
+  for (const QString& name : StyleFileNames()) {
+    if (!QFile::exists(W.STYLE_PATH + name)) continue;
+    ListBox1->addItem(name);
+    if (name == last) ListBox1->setCurrentRow(ListBox1->count() - 1);
+  }
+}
+
 void TSetOptions1::FormShow() {
   SKIP_FLG = true;
   FIRST_TIME_FLG = true;
+  FillStyleList();
   Edit1->setText(W.ICON_PATH);
   Edit2->setText(W.FILE_PATH);
   if (W.ShareTab1) W.ShareTab1->Edit34->setText(W.LOCAL_USER);
@@ -407,18 +419,18 @@ void TSetOptions1::TMSFMXFontNamePicker1FontNameSelected() {
 void TSetOptions1::CHKQKSTRTChange() { W.RUNQKSTRT_FLG = CHKQKSTRT->isChecked(); }
 
 void TSetOptions1::SaveBtnClick() {
-  if (TabControl1->currentIndex() == kGeneral) {
-    // A data folder that is missing here or cannot be written to is refused, and nothing saved.
-    const QString folder = Edit2->text().trimmed();
-    if (!DataFolderUsable(folder)) {
-      Dialogs().MessageDlg(DataFolderRefusal(folder), TMsgDlgType::mtWarning, mbOK);
-      return;
-    }
-    W.ICON_PATH = Edit1->text();
-    W.FILE_PATH = WithTrailingDelimiter(QDir::cleanPath(QDir(W.ROOTPATH).absoluteFilePath(folder)));
+  // What was typed on every tab is taken, whichever tab is showing: a user name typed on the
+  // Share tab is not lost because the General tab was looked at last.
+  // A data folder that is missing here or cannot be written to is refused, and nothing saved.
+  const QString folder = Edit2->text().trimmed();
+  if (!DataFolderUsable(folder)) {
+    TabControl1->setCurrentWidget(TabItemGeneral);
+    Dialogs().MessageDlg(DataFolderRefusal(folder), TMsgDlgType::mtWarning, mbOK);
+    return;
   }
-  if (TabControl1->currentWidget() == TabItemShare && W.ShareTab1)
-    W.LOCAL_USER = W.ShareTab1->Edit34->text();
+  W.ICON_PATH = Edit1->text();
+  W.FILE_PATH = WithTrailingDelimiter(QDir::cleanPath(QDir(W.ROOTPATH).absoluteFilePath(folder)));
+  if (W.ShareTab1) W.LOCAL_USER = W.ShareTab1->Edit34->text();
   W.UpDateOptionsFile();
   if (RFRSHTREE_FLG) {
     W.LoadCMBFILE();

@@ -28,7 +28,8 @@ namespace quillfer {
 class TBackupRestore;
 class TQuillfer1;
 
-// The 36 style files the Styles tab lists, by file name in the styles folder.
+// The 36 style files the Styles tab can list, by file name in the styles folder; it lists those
+// that are there.
 const QStringList& StyleFileNames();
 
 // The picture dialog's filter as the options hold it in WKFILTER ("Bitmap | *.bmp;|Icon | ...").
@@ -119,6 +120,9 @@ class TSetOptions1 : public QWidget {
   void CreateGeneralTab();
   void CreateBackupTab();
   void ConnectHandlers();
+  // The styles of the list whose files are in the styles folder; the last one clicked stays
+  // selected.
+  void FillStyleList();
   // Shows "Copying Files" while the work runs.
   void Copying(const std::function<void()>& work);
 

@@ -146,7 +146,12 @@ void TRecordFiles::NewEquation() {
   W.SKIP_FLG = true;
   W.StrGrid1->setRowCount(0);
   W.SpinBox1->setValue(1);
+  // One empty row to type into, also when the spin box showed 1 already and did not change.
+  W.StrGrid1->setRowCount(1);
   W.Memo2->clear();
+  // A new equation not saved yet (the first run's "First Equation" among them) is dropped rather
+  // than stored by the append: only Save stores an equation, after its checks.
+  if (W.ClientDataSet1->State() == TDataSetState::dsInsert) W.ClientDataSet1->Cancel();
   W.ClientDataSet1->Append();
   LoadPicture(W.Image1, W.DFLTICON_PATH);
   W.Edit2->setFocus();
@@ -164,7 +169,12 @@ void TRecordFiles::HeaderBeforePost(TTableStore& table) {
   // received. Save checks first and explains; this keeps any other way from storing a name that
   // could widen a filter or reach another file, or the name of another equation.
   const QString name = table.AsString(records::Header::FileName);
-  RequireEquationName(name);
+  // A name stored before (when the check was less strict) stays its equation's name; only a new
+  // or changed name is checked.
+  const bool unchanged =
+      table.State() == TDataSetState::dsEdit &&
+      table.StoredValue(table.RecNo(), records::Header::FileName).toString() == name;
+  if (!unchanged) RequireEquationName(name);
   if (&table == W.ClientDataSet1 &&
       NameTakenByAnother(*W.ClientDataSet1b, name, table.Value(records::Header::ID)))
     throw EEquationName(NameOfAnotherEquationMessage(name));

@@ -32,6 +32,15 @@ namespace {
 const QSize kMinimumSize(800, 800);
 // The picture shipped with the program, installed into Bmps when missing.
 const QString kShippedPicture = QStringLiteral(":/quillfer/quillferIC.Ico");
+// The style sheets shipped with the program, installed into Styles when missing.
+const QString kShippedStyles = QStringLiteral(":/quillfer/styles");
+
+// A copy from the resources is read-only; the user may change or replace the file later.
+void CopyWritable(const QString& from, const QString& to) {
+  if (QFile::copy(from, to))
+    QFile::setPermissions(
+        to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
 }  // namespace
 
 QString WindowCaption(const QString& equationName) {
@@ -71,14 +80,18 @@ void TWindowLife::FormCreate() {
       throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(path));
   }
   InstallDefaultPicture();
+  InstallStyles();
 }
 
 void TWindowLife::InstallDefaultPicture() {
-  if (QFile::exists(W.DFLTICON_PATH)) return;
-  // A copy from the resources is read-only; the user may replace the picture later.
-  if (QFile::copy(kShippedPicture, W.DFLTICON_PATH))
-    QFile::setPermissions(W.DFLTICON_PATH, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                               QFile::ReadOther);
+  if (!QFile::exists(W.DFLTICON_PATH)) CopyWritable(kShippedPicture, W.DFLTICON_PATH);
+}
+
+void TWindowLife::InstallStyles() {
+  // A style file already there may have been changed by the user and is kept.
+  for (const QString& name : QDir(kShippedStyles).entryList(QDir::Files))
+    if (!QFile::exists(W.STYLE_PATH + name))
+      CopyWritable(kShippedStyles + QLatin1Char('/') + name, W.STYLE_PATH + name);
 }
 
 void TWindowLife::NameLanPeer() {

@@ -25,6 +25,8 @@ class TWindowLife {
 
  private:
   void InstallDefaultPicture();
+  // The style sheets shipped with the program, into the styles folder where they are missing.
+  void InstallStyles();
   void NameLanPeer();
   void RestoreBounds();
 

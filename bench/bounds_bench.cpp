@@ -208,4 +208,43 @@ BENCHMARK(BM_BoundsLongChain)
     ->ArgsProduct({{0, 1, 2, 3}, {lrSimplify, lrDerivative, lrIntegral}})
     ->Unit(benchmark::kMillisecond);
 
+// A loop inside a loop of a million passes each: refused by the passes booked for the line
+// before the inner loop starts.
+void BM_BoundsNestedLongLoops(benchmark::State& state) {
+  Measure(state, [&](TTranslator& t) {
+    UString msg;
+    benchmark::DoNotOptimize(t.Run(u"FOR{i=1:1000000}(FOR{j=1:1000000}(j))", msg));
+  });
+}
+BENCHMARK(BM_BoundsNestedLongLoops)->Unit(benchmark::kMillisecond);
+
+// The longest loop allowed.
+void BM_BoundsLongLoop(benchmark::State& state) {
+  Measure(state, [&](TTranslator& t) {
+    UString msg;
+    benchmark::DoNotOptimize(t.Run(u"FOR{i=1:1000000}(i)", msg));
+  });
+}
+BENCHMARK(BM_BoundsLongLoop)->Unit(benchmark::kMillisecond);
+
+// 100,000 prefix signs or absolute-value bars, refused for their nesting.
+void BM_BoundsPrefixSigns(benchmark::State& state) {
+  const UString text = state.range(0) == 0
+                           ? Joined({UString(100000, u'-'), u"x"})
+                           : Joined({UString(50000, u'|'), u"x", UString(50000, u'|')});
+  Measure(
+      state, [&](TTranslator& t) { benchmark::DoNotOptimize(t.Calculate(text)); },
+      state.range(0) == 0 ? "signs" : "bars");
+}
+BENCHMARK(BM_BoundsPrefixSigns)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// A definite integral with its integrand scanned for poles on the interval: one that is
+// refused, one that is answered.
+void BM_BoundsDefiniteIntegralScan(benchmark::State& state) {
+  const UString text = state.range(0) == 0 ? UString(u"1/cos(x)^2") : UString(u"x*sin(x)+1/(x+3)");
+  Measure(state,
+          [&](TTranslator& t) { benchmark::DoNotOptimize(t.Integral(text, u"x", u"1", u"2")); });
+}
+BENCHMARK(BM_BoundsDefiniteIntegralScan)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/calculus/elementary_derivatives.h"
 
+#include <cmath>
+
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
@@ -217,7 +219,18 @@ ZV_SIMPLE_DERIVATIVE_DEF(TSquareRootDerivative, u"sqrt") {
 ZV_PARAMETRIC_DERIVATIVE_DEF(TNthRootDerivative, u"root") {
   PExpression n = CallOperand(afunction.Parameters(), 0).Copy(true);
   PExpression u = CallOperand(afunction.Arguments(), 0).Copy(true);
-  return DerivativeOfPower(std::move(u), Div(Int(1), std::move(n)), vName);
+  // d root{n}(u) = u' / (n root{n}(u)^(n - 1)) for an odd n: an odd root of a negative u is
+  // real, while the power u^(1/n - 1) of the power rule is not.
+  const auto* literal = dynamic_cast<const TLiteralExpression*>(n.get());
+  TFloat index = 0;
+  const bool odd = literal != nullptr && TLiteralExpression::GetRealValue(literal, index) &&
+                   std::fabs(index) >= 3 && std::fabs(index) < 1e15 &&
+                   std::fmod(std::fabs(index), 2) == 1;
+  if (!odd) return DerivativeOfPower(std::move(u), Div(Int(1), std::move(n)), vName);
+  PExpression du = u->Derivative(vName);
+  PExpression root = Call(u"root", Cp(n), std::move(u));
+  PExpression exponent = MinusOne(Cp(n));
+  return Div(std::move(du), Prod(std::move(n), Pow(std::move(root), std::move(exponent))));
 }
 
 // d pow{p}(u) = d u^p; the exponent may depend on the variable

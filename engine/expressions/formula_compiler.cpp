@@ -9,6 +9,7 @@
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/indexing_expression.h"
+#include "engine/expressions/integral_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
@@ -101,6 +102,11 @@ std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpress
   }
   // derivative, integral and user-function notations: the formula of the explicit tree
   if (auto implicit = NodeAs<TImplicitOperatorExpression>(exp)) {
+    if (auto integral = NodeAs<TIntegralExpression>(exp);
+        integral && !integral->IsDegenerated() && integral->HasLimits() && integral->Operand()) {
+      CheckIntegrandFinite(*integral->Operand(), integral->Variable(), *integral->Limit1(),
+                           *integral->Limit2());
+    }
     std::unique_ptr<TFormula> e = BuildExpressionFormula(implicit->Explicit());
     if (!e) throw ENULLArgument(u"Build implicit operation formula", u"Explict formula");
     return std::make_unique<TImplicitOperatorFormula>(std::move(e));

@@ -51,6 +51,8 @@ PExpression TPowerExpression::PowerDerivative(PExpression f, PExpression g, cons
   if (constBase) {
     // (c^g)' = ln(c)*c^g*g'; (e^g)' = e^g*g'
     if (TLiteralExpression::IsUnit(f.get())) return TLiteralExpression::MakeZero();
+    // 0^g is 0 wherever it is differentiable (g > 0); ln(0)*0^g would be NaN there.
+    if (TLiteralExpression::IsZero(f.get())) return TLiteralExpression::MakeZero();
     PExpression dg = g->Derivative(vName);
     PExpression p = MakePower(f->Copy(false), g->Copy(false));
     if (TLiteralExpression::IsEuler(f.get())) {

@@ -41,6 +41,9 @@ class TProductExpression : public TBinaryOperationsExpression {
   // joins equal bases into powers (x*y*x = y*x^2) and turns x^-1 into a division; repeated
   // until nothing changes.
   void MergeOperands() override;
+  // A divisor that would fold to 0 keeps its form: the sign of the zero it stands for decides
+  // the sign of the infinity.
+  void SimplifyOperands() override;
   // Drops unit factors, answers 0 for a zero multiplier, cancels equal multipliers and
   // divisors (x*y/(x*z) = y/z).
   void ReduceOperands() override;

@@ -89,6 +89,33 @@ bool HasNonFiniteNumber(const std::vector<const TBaseExpression*>& factors) {
   return false;
 }
 
+// Constant factors that are no number, such as ln(-1) or tan(π/2): their value may be NaN or
+// infinite, and a zero times it is then no 0.
+bool HasConstantExpression(const std::vector<const TBaseExpression*>& factors) {
+  for (const TBaseExpression* f : factors) {
+    TFloat v = 0;
+    if (f != nullptr && f->IsConstant() && !TLiteralExpression::GetRealValue(f, v)) return true;
+  }
+  return false;
+}
+
+// A product with a number 0 among its factors and something else than numbers (numbers alone
+// are folded with the sign of their zero).
+bool HasZeroFactor(const TBaseExpression* e) {
+  const auto* chain = NodeAs<TProductExpression>(e);
+  if (chain == nullptr) return false;
+  bool zero = false, other = false;
+  for (const auto& f : chain->Operands()) {
+    TFloat v = 0;
+    if (f && TLiteralExpression::GetRealValue(f.get(), v)) {
+      zero = zero || v == 0;
+    } else {
+      other = true;
+    }
+  }
+  return zero && other;
+}
+
 }  // namespace
 
 // Every operand a number and every sign "*" or "/".
@@ -102,6 +129,22 @@ bool TProductExpression::NumbersOnly() const {
     }
   }
   return !FOperands.empty();
+}
+
+// y*0 folds to 0, but as a divisor its zero carries the sign of y: 1/(y*0) is -INF for a
+// negative y, 1/0 is INF. Such a divisor is put back as it was written.
+void TProductExpression::SimplifyOperands() {
+  std::vector<std::pair<std::size_t, PExpression>> kept;
+  for (std::size_t i = 1; i < FOperands.size() && i - 1 < FOperators.size(); ++i) {
+    if (FOperators[i - 1] == u"/" && HasZeroFactor(FOperands[i].get()))
+      kept.emplace_back(i, FOperands[i]->Copy(false));
+  }
+  TBinaryOperationsExpression::SimplifyOperands();
+  for (auto& [i, original] : kept) {
+    TFloat v = 0;
+    if (i < FOperands.size() && TLiteralExpression::GetRealValue(FOperands[i].get(), v) && v == 0)
+      FOperands[i] = std::move(original);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -376,7 +419,9 @@ void TProductExpression::ReduceOperands() {
     // chains of numbers only, are left to FoldConstants, whose IEEE arithmetic neither turns
     // 0*Inf into 0 nor 0/0 into 1. A zero among the multipliers of anything else gives 0.
     const bool undefined = NumbersOnly() || CountZeros(divisors) > 0 ||
-                           HasNonFiniteNumber(multipliers) || HasNonFiniteNumber(divisors);
+                           HasNonFiniteNumber(multipliers) || HasNonFiniteNumber(divisors) ||
+                           (CountZeros(multipliers) > 0 && (HasConstantExpression(multipliers) ||
+                                                            HasConstantExpression(divisors)));
     if (!undefined && CountZeros(multipliers) > 0) {
       ClearLists();
       FOperands.push_back(TLiteralExpression::MakeZero());

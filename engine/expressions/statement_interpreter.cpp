@@ -32,11 +32,18 @@ constexpr UStringView MsgEmptyCommand = u"Empty command line.";
 constexpr std::int64_t MaxForIterations = 1000000;
 constexpr UStringView MsgRangeTooLarge =
     u"Range %s:%s has too many values; at most %s are allowed.";
+// The passes of all FOR loops of one command line together, nested loops included: each loop
+// books its whole range when it starts, so that a loop inside a loop is refused before it runs
+// rather than after hours.
+constexpr UStringView MsgTooManyIterations =
+    u"Too many loop passes: more than %s for one command line.";
 // The loop variable was removed by the loop's own statement.
 constexpr UStringView MsgLoopVariableRemoved = u"Loop variable removed: %s.";
 
 // The levels of IF and FOR statements running inside one another on this thread.
 thread_local int StatementDepth = 0;
+// The loop passes booked so far by the command line running on this thread.
+thread_local std::int64_t LinePasses = 0;
 
 UString Joined(UStringView message, const UString& item) { return UString(message) + u" " + item; }
 
@@ -121,9 +128,10 @@ class TInterpreter {
     return false;
   }
 
-  // A name a variable can have: valid and not read as a constant.
+  // A name a variable can have: valid, not read as a constant and not the word that removes
+  // a variable.
   static bool CheckVariableName(const UString& name, UString& msg) {
-    if (TParser::IsVariableName(name)) return true;
+    if (TParser::IsVariableName(name) && name != NullCommand) return true;
     msg = FormatMsg(MsgInvalidName, {name});
     return false;
   }
@@ -190,6 +198,11 @@ class TInterpreter {
       msg = FormatMsg(MsgRangeTooLarge, {IntToStr(lo), IntToStr(hi), IntToStr(MaxForIterations)});
       return false;
     }
+    if (LinePasses + count > MaxForIterations) {
+      msg = FormatMsg(MsgTooManyIterations, {IntToStr(MaxForIterations)});
+      return false;
+    }
+    LinePasses += count;
     if (!T.VariableExists(name)) T.Add(name, static_cast<TFloat>(lo));
     msg.clear();
     bool result = true;
@@ -385,7 +398,10 @@ bool TTranslator::Run(const UString& command, UString& msg) {
     // A statement nests one bracket level per IF or FOR inside it, so the whole line is
     // measured once, before any level runs: a refusal is one plain message, not one line per
     // level.
-    if (StatementDepth == 0) CheckBracketNesting(command);
+    if (StatementDepth == 0) {
+      CheckBracketNesting(command);
+      LinePasses = 0;
+    }
     return TInterpreter(*this).Line(command, msg);
   } catch (const Exception& e) {
     msg = e.Message();

@@ -14,6 +14,7 @@
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/complex.h"
 #include "engine/foundation/formulae.h"
+#include "engine/foundation/functions.h"
 #include "engine/foundation/operation_registries.h"
 #include "engine/foundation/parser.h"
 #include "engine/foundation/standard_variables.h"
@@ -228,6 +229,7 @@ PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBa
   if (x1 == nullptr) throw ENULLArgument(u"Integral", u"x1");
   if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
   CheckVariableName(u"Integral", vName);
+  CheckIntegrandFinite(*expr, vName, *x1, *x2);
   PExpression f = expr->Integral(vName);
   f->Simplify();
   PExpression g = f->Copy(false);
@@ -261,6 +263,20 @@ UString TTranslator::Simplify(const UString& value) {
   PExpression tree = BuildTree(value);
   if (!tree) return value;
   tree->Simplify();
+  // The rules do not know the types of the variables: c*c becomes c^2, which has no operator
+  // for a complex c (nor I^2 for I*I). Where the simplified text no longer calculates but the
+  // given one does, the given one is the answer.
+  try {
+    BuildExpressionFormula(tree.get());
+  } catch (const EBinaryOperatorNotFound&) {
+    PExpression original = BuildTree(value);
+    try {
+      BuildExpressionFormula(original.get());
+      return original->Reconstruct();
+    } catch (const Exception&) {
+    }
+  } catch (const Exception&) {
+  }
   return tree->Reconstruct();
 }
 
@@ -451,8 +467,24 @@ TStringArray TTranslator::VariableNames(TExpressionContext* context, const UStri
 // ---------------------------------------------------------------------------------------------
 // user functions
 
+namespace {
+
+// A user function may not take a name that reads as a constant (e(2) would be Euler's number
+// times 2), the interpreter's word NULL, or the name of a built-in function, whose calls it
+// would silently take over.
+bool IsReservedFunctionName(const TOperationSet* operations, const UString& name) {
+  if (!TParser::IsVariableName(name) || name == u"NULL") return true;
+  if (operations == nullptr) return false;
+  for (const TFunction* f : operations->GetAllFunctions()) {
+    if (f->Name() == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TTranslator::AddFunction(const UString& aName, const UString& f, const TStringArray& vars) {
-  if (!TParser::IsValidName(aName)) throw EInvalidName(aName);
+  if (IsReservedFunctionName(FOperations.get(), aName)) throw EInvalidName(aName);
   for (std::size_t i = 0; i < vars.size(); ++i) {
     // f(e) = e+1 would ignore its parameter: e reads as Euler's number
     if (!TParser::IsVariableName(vars[i])) throw EInvalidName(vars[i]);

@@ -206,6 +206,11 @@ class TTranslator : public TObject {
   PExpression BuildTree(const UString& text) const;
   PExpression DefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
                                const TBaseExpression* x2, const UString& vName);
+  // Raises EZovezudi when the integrand is not finite somewhere on the closed interval between
+  // the limits, where F(x2) - F(x1) is no integral; limits or an integrand without a real value
+  // here are let through.
+  void CheckIntegrandFinite(const TBaseExpression& integrand, const UString& vName,
+                            const TBaseExpression& x1, const TBaseExpression& x2);
 
   // --- compiler steps, one per node kind ---
   // The value of a literal text: "NULL" is the empty value with no type.

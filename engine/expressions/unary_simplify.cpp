@@ -118,6 +118,11 @@ void TUnaryOperatorExpression::SimplifyByKind() {
         FOperand = static_cast<TUnaryOperatorExpression*>(operand)->TakeOperand();
         break;
       }
+      if (IsUnary(operand, otAbsolute)) {
+        // ||u|| = |u|; written out, the nested bars would read |(|u|)|, which no check accepts
+        FOperand = static_cast<TUnaryOperatorExpression*>(operand)->TakeOperand();
+        break;
+      }
       TFloat r = 0;
       if (TLiteralExpression::IsRealValue(operand, r)) {
         FOperand = TLiteralExpression::Make(std::fabs(r));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "engine/runtime/format_settings.h"
 
@@ -17,6 +18,12 @@ UString RealToText(TFloat x, char16_t decimalSeparator) {
   // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]xx
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+  // Just below the largest real the 15 digits round up beyond it, and the text would no longer
+  // read as a number: there the shortest digits that read back to the same real are written.
+  TFloat back = 0;
+  if (std::fabs(x) > 1e308 &&
+      std::from_chars(buf, res.ptr, back).ec == std::errc::result_out_of_range)
+    res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
   std::string text(buf, res.ptr);
   std::size_t ePos = text.find('e');
   std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);

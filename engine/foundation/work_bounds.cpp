@@ -24,8 +24,34 @@ int BracketNesting(const UString& text) {
   return deepest;
 }
 
+namespace {
+
+// Signs that nest one level each when they follow one another: -(-(-x)) may be written ---x,
+// and bars nest one level per pair, as in ||x||.
+bool IsPrefixSignChar(char16_t c) {
+  return c == u'-' || c == u'¬' || c == u'√' || c == u'~' || c == u'?' || c == u'#' || c == u'∆' ||
+         c == u'∑' || c == u'∏';
+}
+bool IsBarChar(char16_t c) { return c == u'|' || c == u'‖'; }
+
+// The longest run of prefix signs, and of bars counted as pairs.
+int SignNesting(const UString& text) {
+  int signs = 0, bars = 0, deepest = 0;
+  for (char16_t c : text) {
+    signs = IsPrefixSignChar(c) ? signs + 1 : 0;
+    bars = IsBarChar(c) ? bars + 1 : 0;
+    deepest = std::max({deepest, signs, bars / 2});
+  }
+  return deepest;
+}
+
+}  // namespace
+
 void CheckBracketNesting(const UString& text) {
-  if (BracketNesting(text) > MaxNestingDepth) RaiseNestingTooDeep();
+  // A long run of signs nests as deep as the brackets would, and every level of the builder
+  // scans the whole rest of the text again: refused here in one pass.
+  if (BracketNesting(text) > MaxNestingDepth || SignNesting(text) > MaxNestingDepth)
+    RaiseNestingTooDeep();
 }
 
 namespace {

@@ -119,7 +119,8 @@ void AppTest::SetUp() {
   qApp->setStyleSheet(QString());
   // A real modal window would block the test: close it and fail.
   FModalGuard.setInterval(50);
-  QObject::connect(&FModalGuard, &QTimer::timeout, [] {
+  QObject::connect(&FModalGuard, &QTimer::timeout, [this] {
+    if (ModalWindowsExpected) return;
     if (QWidget* modal = QApplication::activeModalWidget()) {
       ADD_FAILURE() << "Unexpected modal window: " << modal->windowTitle().toStdString();
       modal->close();

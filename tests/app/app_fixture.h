@@ -124,6 +124,9 @@ class AppTest : public ::testing::Test {
   std::vector<TScriptedDialogs::TShown> TakeDialogs();
 
   TScriptedDialogs Dialogs;
+  // Set by a test that shows a modal window without blocking, to see how the others behave;
+  // the test closes it itself.
+  bool ModalWindowsExpected = false;
   std::shared_ptr<TFakeEngine::TLog> EngineLog = std::make_shared<TFakeEngine::TLog>();
   std::unique_ptr<TQuillfer1> Window;
 

@@ -71,6 +71,17 @@ class BackupRestoreTest : public TreeFixture {
     for (QVariantMap& r : records) r.remove(Header::LastUpDated);
     return records;
   }
+  // The closing message of a restore, taken from the end of the dialogs shown.
+  static QString TakeReport(std::vector<TScriptedDialogs::TShown>& shown) {
+    if (shown.empty() || shown.back().Type != TMsgDlgType::mtInformation) {
+      ADD_FAILURE() << "a restore ends with a message that says what it did";
+      return QString();
+    }
+    EXPECT_EQ(shown.back().Buttons, mbOK);
+    const QString text = shown.back().Text;
+    shown.pop_back();
+    return text;
+  }
   static QStringList Questions(const std::vector<TScriptedDialogs::TShown>& shown) {
     QStringList texts;
     for (const auto& s : shown) {
@@ -82,19 +93,21 @@ class BackupRestoreTest : public TreeFixture {
   }
 };
 
-const QStringList kBackupFiles = {"Area.cds",     "EqtnDtl.cds", "EqtnHdr.cds",
-                                  "EqtnMtch.cds", "Options.CDS", "Volume.cds"};
+// The record files in the backup folder, the data tables in its subfolder.
+const QStringList kBackupFiles = {"EqtnDtl.cds", "EqtnHdr.cds",     "EqtnMtch.cds",
+                                  "Options.CDS", "Tables/Area.cds", "Tables/Volume.cds"};
 
 TEST_F(BackupRestoreTest, BackupIntoAnEmptyFolderWritesTheRecordFilesAndEveryDataTableUnasked) {
   StartOnTwoEquations();
   Press(true);
-  EXPECT_EQ(Files(Backup()), kBackupFiles) << "the groups file is not backed up";
+  EXPECT_EQ(Files(Backup()), kBackupFiles.first(4)) << "the groups file is not backed up";
+  EXPECT_EQ(Files(Backup("Tables")), QStringList({"Area.cds", "Volume.cds"}));
   // The backup holds what the tables hold; posts since the start only stamped their time.
   for (const QString name : {Header::File, Variables::File, Links::File})
     EXPECT_EQ(Unstamped(Backup(name)), Unstamped(Path(name))) << name.toStdString();
   EXPECT_EQ(ReadTable(Backup("Options.CDS")), ReadTable(Path(Options::File)));
-  EXPECT_EQ(ReadTable(Backup("Area.cds")), ReadTable(Path("Files/Area.cds")));
-  EXPECT_EQ(FieldNames(Backup("Volume.cds")), FieldNames(Path("Files/Volume.cds")));
+  EXPECT_EQ(ReadTable(Backup("Tables/Area.cds")), ReadTable(Path("Files/Area.cds")));
+  EXPECT_EQ(FieldNames(Backup("Tables/Volume.cds")), FieldNames(Path("Files/Volume.cds")));
 }
 
 TEST_F(BackupRestoreTest, SecondBackupAsksOncePerFileAndOnlyYesReplaces) {
@@ -109,8 +122,8 @@ TEST_F(BackupRestoreTest, SecondBackupAsksOncePerFileAndOnlyYesReplaces) {
   Dialogs.Answers.assign(answers.begin(), answers.end());
   Press(true);
   // Record files first, in their order, then the data tables.
-  const QStringList order = {"EqtnHdr.cds", "EqtnDtl.cds", "EqtnMtch.cds",
-                             "Options.CDS", "Area.cds",    "Volume.cds"};
+  const QStringList order = {"EqtnHdr.cds", "EqtnDtl.cds",     "EqtnMtch.cds",
+                             "Options.CDS", "Tables/Area.cds", "Tables/Volume.cds"};
   QStringList expected;
   for (const QString& name : order) expected << ReplaceQuestion(Backup(name));
   EXPECT_EQ(Questions(TakeDialogs()), expected);
@@ -147,8 +160,12 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   // The four record files exist here; the data table does not and is copied unasked.
   Dialogs.Answers.assign(4, TModalResult::mrYes);
   Press(false);
+  auto shown = TakeDialogs();
+  EXPECT_EQ(TakeReport(shown),
+            "Restore from \"" + Backup() +
+                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds.");
   EXPECT_EQ(
-      Questions(TakeDialogs()),
+      Questions(shown),
       QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Variables::File)),
                    ReplaceQuestion(Path(Links::File)), ReplaceQuestion(Path(Options::File))}));
 
@@ -224,17 +241,107 @@ TEST_F(BackupRestoreTest, TablesAfterALongPathAreBackedUpAndRestoredToo) {
   WriteTable(Path("Files/" + longName), DataTable::Fields({"x"}), {});
   WriteTable(Path("Files/Zeta.cds"), DataTable::Fields({"z"}), {});
   Press(true);
-  EXPECT_TRUE(Files(Backup()).contains(longName));
-  EXPECT_TRUE(Files(Backup()).contains("Zeta.cds"));
+  EXPECT_TRUE(Files(Backup("Tables")).contains(longName));
+  EXPECT_TRUE(Files(Backup("Tables")).contains("Zeta.cds"));
 
   QFile::remove(Path("Files/" + longName));
   QFile::remove(Path("Files/Zeta.cds"));
   // Every file but the two tables is there to be replaced; No keeps each of them.
   Dialogs.Answers.assign(6, TModalResult::mrNo);
   Press(false);
-  EXPECT_EQ(TakeDialogs().size(), 6u);
+  auto shown = TakeDialogs();
+  EXPECT_TRUE(TakeReport(shown).endsWith(
+      "\nKept, not replaced: EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds, Area.cds, "
+      "Volume.cds."));
+  EXPECT_EQ(shown.size(), 6u);
   EXPECT_TRUE(QFile::exists(Path("Files/" + longName)));
   EXPECT_TRUE(QFile::exists(Path("Files/Zeta.cds")));
+}
+
+// Equations named like the program's own files, kept from before names were checked in any
+// letter case: their tables landed beside the record copies of a backup, "options.cds" was then
+// refused as a table of the wrong layout and "groups.cds" silently left out.
+TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups) {
+  struct TCase {
+    const char* Name;
+    bool OldFlatBackup;
+  };
+  StartOnTwoEquations();
+  const QList<QVariantMap> rows = {{{"x", 7.0}, {"Result", 7.0}}};
+  for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds"})
+    WriteTable(Path(QStringLiteral("Files/") + table), DataTable::Fields({"x"}), rows);
+  QMap<QString, QList<QVariantMap>> tables;
+  for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds", "Area.cds"})
+    tables[table] = ReadTable(Path(QStringLiteral("Files/") + table));
+  Press(true);
+  EXPECT_EQ(Files(Backup()), kBackupFiles.first(4));
+  for (const TCase& c : {TCase{"backup with a subfolder for tables", false},
+                         TCase{"old backup with every file side by side", true}}) {
+    SCOPED_TRACE(c.Name);
+    if (c.OldFlatBackup) {
+      for (const QString& name : Files(Backup("Tables")))
+        ASSERT_TRUE(QFile::rename(Backup("Tables/" + name), Backup(name)));
+      ASSERT_TRUE(QDir(Backup("Tables")).removeRecursively());
+    }
+    for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds", "Area.cds"})
+      QFile::remove(Path(QStringLiteral("Files/") + table));
+    const QList<QVariantMap> options = ReadTable(Path(Options::File));
+    Dialogs.Answers.assign(5, TModalResult::mrYes);  // the four record files and Volume.cds
+    Press(false);
+    auto shown = TakeDialogs();
+    const QString report = TakeReport(shown);
+    for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds", "Area.cds"}) {
+      EXPECT_EQ(ReadTable(Path(QStringLiteral("Files/") + table)), tables[table]) << table;
+      EXPECT_TRUE(report.contains(table)) << report.toStdString();
+    }
+    EXPECT_EQ(shown.size(), 5u);
+    EXPECT_EQ(ReadTable(Path(Options::File)), options) << "the options are the options copy";
+    EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+  }
+}
+
+TEST_F(BackupRestoreTest, RestoreSaysWhatItRestoredWhatWasMissingAndWhatWasKept) {
+  StartOnTwoEquations();
+  WriteTable(Backup(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a")});
+  WriteTable(Backup(Links::File), Links::Fields(), {});
+  ASSERT_TRUE(QDir().mkpath(Backup("Tables")));
+  WriteTable(Backup("Tables/Alpha.cds"), DataTable::Fields({"a"}), {});
+  const QByteArray links = FileBytes(Path(Links::File));
+  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrNo};
+  Press(false);
+  auto shown = TakeDialogs();
+  EXPECT_EQ(TakeReport(shown),
+            "Restore from \"" + Backup() +
+                "\": restored EqtnHdr.cds, Alpha.cds.\n"
+                "Not in the backup, left as they were: EqtnDtl.cds, Options.CDS.\n"
+                "Kept, not replaced: EqtnMtch.cds.");
+  EXPECT_EQ(Questions(shown),
+            QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Links::File))}));
+  EXPECT_EQ(TreeNames(), QStringList({"Alpha"}));
+  EXPECT_EQ(FileBytes(Path(Links::File)), links);
+  EXPECT_TRUE(QFile::exists(Path("Files/Alpha.cds")));
+}
+
+TEST_F(BackupRestoreTest, AFolderWithoutRecordFilesIsRefusedAndNothingChanges) {
+  StartOnTwoEquations();
+  for (const bool withTables : {false, true}) {
+    SCOPED_TRACE(withTables ? "data tables only" : "empty folder");
+    if (withTables) {
+      WriteTable(Backup("Alpha.cds"), DataTable::Fields({"a"}), {});
+      ASSERT_TRUE(QDir().mkpath(Backup("Tables")));
+      WriteTable(Backup("Tables/Beta.cds"), DataTable::Fields({"b"}), {});
+    }
+    const QMap<QString, QByteArray> before = Snapshot();
+    Press(false);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(shown[0].Text, "The folder \"" + Backup() +
+                                 "\" holds no backup: none of EqtnHdr.cds, EqtnDtl.cds, "
+                                 "EqtnMtch.cds, Options.CDS is there. No file was restored.");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+  }
 }
 
 TEST_F(BackupRestoreTest, TheButtonActsOnlyOnItsTabAndACancelledChoiceCopiesNothing) {

@@ -114,7 +114,9 @@ TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   EXPECT_EQ(Stored(Variables::File, Variables::VarName), (QStringList{"r", "w"}));
   EXPECT_TRUE(ReadTable(Path(Links::File)).isEmpty());
   EXPECT_FALSE(QFile::exists(Path("Files/Volume.cds")));
-  EXPECT_EQ(FileBytes(Path("Files/Volume@1.cds")), table);
+  // The table of the Volume deleted before keeps its copy; this one takes the next number.
+  EXPECT_EQ(FileBytes(Path("Files/Volume@1.cds")), QByteArray("an equation deleted before"));
+  EXPECT_EQ(FileBytes(Path("Files/Volume@2.cds")), table);
   ASSERT_EQ(w.TreeView1->topLevelItemCount(), 2);
   EXPECT_EQ(Item("Volume"), nullptr);
   EXPECT_EQ(w.CMBFILE->findText("Volume"), -1);

@@ -9,10 +9,49 @@ namespace {
 
 TEST(EquationNamesTest, NamesThatCouldReachAnotherFileOrWidenAFilterAreRefused) {
   const char* refused[] = {
-      "",         "   ",  " Area",     "Area ",   "Area\t",       "a/b",     "a\\b",
-      "..",       "x..y", "a:b",       "a*b",     "a?b",          "a\"b",    "a<b",
-      "a>b",      "a|b",  "EqtnHdr",   "EqtnDtl", "EqtnMtch",     "Options", "Groups",
-      "Transfer", "A",    "Transfer3", "Area@1",  "Bob's Area@1",
+      "",
+      "   ",
+      " Area",
+      "Area ",
+      "Area\t",
+      "a/b",
+      "a\\b",
+      "..",
+      "x..y",
+      "a:b",
+      "a*b",
+      "a?b",
+      "a\"b",
+      "a<b",
+      "a>b",
+      "a|b",
+      "EqtnHdr",
+      "EqtnDtl",
+      "EqtnMtch",
+      "Options",
+      "Groups",
+      "Transfer",
+      "A",
+      "Transfer3",
+      "Area@1",
+      "Bob's Area@1",
+      "Area@2",
+      "Area@17",
+      // The program's own files and folders in any letter case: a backup folder or a file
+      // system that ignores case would hold the equation's table beside or over them.
+      "options",
+      "OPTIONS",
+      "groups",
+      "eqtnhdr",
+      "EQTNDTL",
+      "eqtnmtch",
+      "a",
+      "transfer2",
+      "Styles",
+      "bmps",
+      "FILES",
+      "recdfiles",
+      "SendFiles",
   };
   for (const char* name : refused)
     EXPECT_FALSE(EquationNameFault(QString::fromUtf8(name)).isEmpty()) << '"' << name << '"';
@@ -22,8 +61,8 @@ TEST(EquationNamesTest, NamesThatCouldReachAnotherFileOrWidenAFilterAreRefused) 
 }
 
 TEST(EquationNamesTest, OrdinaryNamesPass) {
-  for (const char* name : {"Area", "Circle area", "a", "x.y", "Bob's Area", "Area@2", "AreaLAN1",
-                           "\xc3\x81rea", "Options2"})
+  for (const char* name : {"Area", "Circle area", "b", "x.y", "Bob's Area", "Area@", "Area@2x",
+                           "AreaLAN1", "\xc3\x81rea", "Options2", "My Files", "Stylesheet"})
     EXPECT_EQ(EquationNameFault(QString::fromUtf8(name)), QString()) << name;
   EXPECT_EQ(EquationNameFault(QString(50, QLatin1Char('n'))), QString());
 }

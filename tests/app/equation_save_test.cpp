@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +36,76 @@ class SaveTest : public AppTest {
     FillGrid(*Window, rows);
   }
   QString AreaTable() const { return Path("Files/Area.cds"); }
+  // Types into a cell of the variable grid as the user does: a click makes it current, F2 opens
+  // its editor, Return closes it.
+  static void TypeCell(TQuillfer1& w, int row, int column, const QString& text) {
+    QTableWidget* grid = w.StrGrid1;
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->currentRow(), row);
+    ASSERT_EQ(grid->currentColumn(), column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, column)));
+    ASSERT_NE(editor, nullptr) << "no editor opened at row " << row << ", column " << column;
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes the text and closes the editor on its next turn of the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(grid->item(row, column), nullptr);
+    ASSERT_EQ(grid->item(row, column)->text(), text);
+  }
 };
+
+// Add after an equation with one variable left a grid of no rows while the spin box showed 1
+// (the spin box did not change, so the grid did not follow) and what was typed next was lost;
+// Add on the first run stored the unsaved "First Equation" record.
+TEST_F(SaveTest, AddLeavesOneEmptyRowToTypeIntoAndStoresNothingUnsaved) {
+  for (const int stored : {0, 1, 2}) {
+    SCOPED_TRACE(QStringLiteral("variables of the equation before: %1").arg(stored).toStdString());
+    for (const QString& name : QDir(Path("")).entryList({"*.cds"}, QDir::Files))
+      ASSERT_TRUE(QFile::remove(Path(name)));
+    QDir(Path("Files")).removeRecursively();
+    QStringList before;
+    if (stored > 0) {  // otherwise the first run
+      WriteTable(Path(Header::File), Header::Fields(),
+                 {{{Header::ID, 1}, {Header::FileName, "Box"}}});
+      QList<QVariantMap> variables;
+      for (int i = 0; i < stored; ++i)
+        variables << QVariantMap{{Variables::FileName, "Box"},
+                                 {Variables::LinkID, 1},
+                                 {Variables::VarName, QStringLiteral("v%1").arg(i)},
+                                 {Variables::VarValue, 1}};
+      WriteTable(Path(Variables::File), Variables::Fields(), variables);
+      before << "Box";
+    }
+    TQuillfer1& w = Start();
+    // The first paint opens the first equation; Add comes after it, as a user's would.
+    for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+    ASSERT_FALSE(w.FIRST_TIME_FLG);
+    QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
+    EXPECT_EQ(w.SpinBox1->value(), 1);
+    ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+    for (int column = 0; column < 3; ++column) {
+      const QTableWidgetItem* cell = w.StrGrid1->item(0, column);
+      EXPECT_TRUE(!cell || cell->text().isEmpty()) << "column " << column;
+    }
+    QTest::keyClicks(w.Edit2, "Area");
+    TypeCell(w, 0, 0, "r");
+    TypeCell(w, 0, 2, "3");
+    QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+    QStringList names;
+    for (const QVariantMap& r : ReadTable(Path(Header::File)))
+      names << r[Header::FileName].toString();
+    EXPECT_EQ(names, before + QStringList{"Area"});
+    QStringList areaVariables;
+    for (const QVariantMap& r : ReadTable(Path(Variables::File)))
+      if (r[Variables::FileName] == "Area")
+        areaVariables << r[Variables::VarName].toString() + "=" + r[Variables::VarValue].toString();
+    EXPECT_EQ(areaVariables, QStringList{"r=3"});
+    CloseWindow();
+  }
+}
 
 TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemWhenSavedAgain) {
   TQuillfer1& w = Start();
@@ -101,6 +173,34 @@ TEST_F(SaveTest, TypingInTheDescriptionNoLongerTrapsTheUserOnceSaved) {
             QStringLiteral("more"));
   w.QuitBtn->click();
   EXPECT_FALSE(w.isVisible());
+}
+
+// The program's own file names are refused in any letter case now; an equation stored earlier
+// under such a name (here "a", beside the restructuring file "A.cds") still opens and saves.
+TEST_F(SaveTest, AnEquationStoredUnderANameNowRefusedStillSavesWhileNewOnesAreRefused) {
+  WriteTable(Path(Header::File), Header::Fields(), {{{Header::ID, 1}, {Header::FileName, "a"}}});
+  WriteTable(Path(Variables::File), Variables::Fields(),
+             {{{Variables::FileName, "a"},
+               {Variables::LinkID, 1},
+               {Variables::VarName, "x"},
+               {Variables::VarValue, 1}}});
+  TQuillfer1& w = Start();
+  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);  // the first paint
+  ASSERT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("a"));
+  QTest::keyClicks(w.Edit3, "kept");
+  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  EXPECT_EQ(ReadTable(Path(Header::File)).value(0)[Header::FileDesc].toString(),
+            QStringLiteral("kept"));
+
+  QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
+  QTest::keyClicks(w.Edit2, "options");
+  TypeCell(w, 0, 0, "y");
+  TypeCell(w, 0, 2, "2");
+  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, RefusedEquationNameMessage("options", EquationNameFault("options")));
+  EXPECT_EQ(ReadTable(Path(Header::File)).size(), 1);
 }
 
 TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {

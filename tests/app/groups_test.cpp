@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
+#include "records_test_support.h"
 
 namespace quillfer {
 namespace {
@@ -238,6 +239,68 @@ TEST_F(GroupsTest, DeleteNamesTheStoredGroupNotTheTypedName) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text,
             QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."));
+}
+
+// Equations hold their group by name: a group without a name, or a second one of the same name
+// in any letter case, was stored without a word, and renaming a group left the equations that
+// use it in a group that no longer exists.
+TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
+  Equations({{"Orbit", "Physics"}});
+  StartWindow();
+  const QByteArray before = FileBytes(Path(records::Groups::File));
+  const QString inUse = QStringLiteral(
+      "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
+      "another Group first.");
+  struct TCase {
+    const char* Name;
+    const char* Group;  // the group edited; none: a new group is added
+    QString Typed;
+    QString Message;
+  };
+  const std::vector<TCase> cases = {
+      {"empty new group", nullptr, "", "Please enter a Name for the Group."},
+      {"blank new group", nullptr, "   ", "Please enter a Name for the Group."},
+      {"a second Physics", nullptr, "physics",
+       "A Group named \"physics\" already exists. Please enter another Name."},
+      {"Math renamed to another group's name", "Math", "ALGEBRA",
+       "A Group named \"ALGEBRA\" already exists. Please enter another Name."},
+      {"Math emptied", "Math", "", "Please enter a Name for the Group."},
+      {"a group in use renamed", "Physics", "Astrophysics", inUse},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Group) {
+      ChooseGroup(c.Group);
+      QTest::mouseClick(Groups().EdtBtn, Qt::LeftButton);
+    } else {
+      Window->GrpBtn->click();
+      QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
+    }
+    Groups().Edit1->selectAll();
+    QTest::keyClick(Groups().Edit1, Qt::Key_Delete);
+    QTest::keyClicks(Groups().Edit1, c.Typed);
+    QTest::mouseClick(Groups().SavBtn, Qt::LeftButton);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, c.Message);
+    EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
+    EXPECT_NE(Groups().ClientDataSet1->State(), TDataSetState::dsBrowse)
+        << "the record stays as typed, to be corrected";
+    Groups().ClientDataSet1->Cancel();
+    EXPECT_EQ(FileBytes(Path(records::Groups::File)), before);
+    EXPECT_EQ(GroupList(), kDefaultsByName);
+  }
+  EXPECT_EQ(ReadTable(Path(Header::File)).value(0)[Header::GroupName].toString(),
+            QStringLiteral("Physics"));
+
+  // A group nobody uses takes a new name, also one that differs only in letter case.
+  ChooseGroup("Work");
+  QTest::mouseClick(Groups().EdtBtn, Qt::LeftButton);
+  Groups().Edit1->selectAll();
+  QTest::keyClicks(Groups().Edit1, "WORK");
+  QTest::mouseClick(Groups().SavBtn, Qt::LeftButton);
+  EXPECT_TRUE(StoredNames().contains("WORK"));
+  EXPECT_FALSE(StoredNames().contains("Work"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/help_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
@@ -7,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 #include "app/help_texts.h"
 #include "app/options_window.h"
@@ -101,6 +103,45 @@ TEST_F(HelpTest, AShowingWindowKeepsItsPageUnlessOpenedAtAContext) {
   Help().close();
   w.HelpBtn->click();
   EXPECT_EQ(Help().Page(), 5) << "shown anew from the Data tab";
+}
+
+// The Sort window is modal: help opened from it took no input until Sort was closed.
+TEST_F(HelpTest, HelpOpenedFromTheModalSortWindowTakesInput) {
+  StartOnAnEquation();
+  TSortSelct1& sort = *Window->SortSelct1;
+  ModalWindowsExpected = true;
+  sort.setWindowModality(Qt::ApplicationModal);  // as the Sort button shows it
+  sort.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &sort);
+  QTest::mouseClick(sort.HelpBtn, Qt::LeftButton);
+  THelpWin1& help = Help();
+  ASSERT_TRUE(help.isVisible());
+  EXPECT_EQ(help.Page(), 4);
+  // Through the window system, which drops input to a window that a modal window blocks.
+  QWindow* window = help.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const auto at = [&help](QWidget* control, const QPoint& point) {
+    return control->mapTo(&help, point);
+  };
+  QTest::mouseClick(window, Qt::LeftButton, {}, at(help.ContBtn, help.ContBtn->rect().center()));
+  ASSERT_TRUE(help.ListBox1->isVisible()) << "Contents took the click";
+  QWidget* list = help.ListBox1->viewport();
+  QTest::mouseClick(window, Qt::LeftButton, {},
+                    at(list, help.ListBox1->visualItemRect(help.ListBox1->item(2)).center()));
+  EXPECT_EQ(help.Page(), 3);
+  EXPECT_EQ(help.Memo1->toPlainText(), HelpPage(3));
+
+  // Closed, help gives the input back to Sort; opened from the main window it is modeless.
+  help.close();
+  EXPECT_EQ(QApplication::activeModalWidget(), &sort);
+  sort.close();
+  sort.setWindowModality(Qt::NonModal);
+  ModalWindowsExpected = false;
+  Window->HelpBtn->click();
+  EXPECT_EQ(help.windowModality(), Qt::NonModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  QTest::mouseClick(window, Qt::LeftButton, {}, at(help.ContBtn, help.ContBtn->rect().center()));
+  EXPECT_FALSE(help.ListBox1->isVisible());
 }
 
 TEST_F(HelpTest, ContentsListOpensEachPageAndItsButtonShowsAndHidesIt) {

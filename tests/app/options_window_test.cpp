@@ -6,15 +6,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "app/data_folder.h"
+#include "app/equation_tree_item.h"
+#include "app/share_tab.h"
 #include "records_test_support.h"
 #include "tree_test_support.h"
 
@@ -22,6 +27,8 @@ namespace quillfer {
 namespace {
 
 using namespace records;
+
+const QStringList kShippedStyles = {"Dark.style", "BlackLarge.style", "Light.Style"};
 
 class OptionsWindowTest : public TreeFixture {
  protected:
@@ -38,6 +45,38 @@ class OptionsWindowTest : public TreeFixture {
     Window->OptnBtn->click();
     EXPECT_TRUE(Options().isVisible());
     return Options();
+  }
+  // A mouse click on the tab that shows page.
+  static void ClickTab(TSetOptions1& o, QWidget* page) {
+    auto* bar = o.TabControl1->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(o.TabControl1->indexOf(page)).center());
+    ASSERT_EQ(o.TabControl1->currentWidget(), page);
+  }
+  static void ClickStyle(TSetOptions1& o, const QString& name) {
+    QListWidgetItem* item = o.ListBox1->findItems(name, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    QTest::mouseClick(o.ListBox1->viewport(), Qt::LeftButton, {},
+                      o.ListBox1->visualItemRect(item).center());
+  }
+  // Replaces an edit's text by typing.
+  static void Retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+  // Pixels within a small distance of colour: the glyphs' cores.
+  static int PixelsNear(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                std::abs(c.blue() - colour.blue()) <
+            40)
+          ++count;
+      }
+    return count;
   }
   QVariantMap StoredOptions() {
     const auto stored = ReadTable(Path(Options::File));
@@ -101,7 +140,7 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
   const QString fontName = o.TMSFMXFontNamePicker1->itemText(font);
   o.SpinBox3->setValue(3);
   o.CHKQKSTRT->setChecked(true);
-  w.LOCAL_USER = "Ann";  // the share page's user name
+  w.ShareTab1->Edit34->setText("Ann");  // the share page's user name, whichever tab shows
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
   o.SaveBtn->click();
   EXPECT_FALSE(o.isVisible()) << "Save closes the window";
@@ -210,30 +249,88 @@ TEST_F(OptionsWindowTest, StartUpEquationFollowsTheListAndClearEmptiesIt) {
   EXPECT_EQ(o.CMBFILE2->currentText(), QStringLiteral("Volume")) << "opening shows the field";
 }
 
-TEST_F(OptionsWindowTest, StylesAreStyleSheetsOfTheStylesFolderAppliedByName) {
+TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) {
   TQuillfer1& w = StartOnTwoEquations();
-  TSetOptions1& o = OpenOptions();
-  ASSERT_EQ(o.ListBox1->count(), 36);
-  EXPECT_EQ(o.ListBox1->item(0)->text(), QStringLiteral("Air.Style"));
-  EXPECT_EQ(o.ListBox1->item(2)->text(), QStringLiteral("AquaGraphite.style"));
-  EXPECT_EQ(o.ListBox1->item(35)->text(), QStringLiteral("WedgewoodLight.Style"));
+  for (const QString& name : kShippedStyles)
+    EXPECT_TRUE(QFile::exists(Path("Styles/" + name))) << "installed at start-up";
   const QByteArray sheet = "QWidget { color: rgb(1, 2, 3); }";
-  QFile file(Path("Styles/Dark.style"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(sheet);
-  file.close();
-  const auto click = [&o](const QString& name) {
-    QListWidgetItem* item = o.ListBox1->findItems(name, Qt::MatchExactly).value(0);
-    ASSERT_NE(item, nullptr);
-    o.ListBox1->setCurrentItem(item);
-    emit o.ListBox1->itemClicked(item);
-  };
-  click("Dark.style");
-  EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
-  EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Dark.style"));
-  click("Jet.Style");  // no such file: the look stays, the name is taken
+  for (const char* name : {"Jet.Style", "NotListed.Style"}) {
+    QFile file(Path(QStringLiteral("Styles/") + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sheet);
+  }
+  TSetOptions1& o = OpenOptions();
+  QStringList listed;
+  for (int i = 0; i < o.ListBox1->count(); ++i) listed << o.ListBox1->item(i)->text();
+  EXPECT_EQ(listed, QStringList({"Dark.style", "BlackLarge.style", "Light.Style", "Jet.Style"}))
+      << "the styles whose files are there, in the list's order";
+  ClickTab(o, o.TabItemStyles);
+  ClickStyle(o, "Jet.Style");
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
   EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Jet.Style"));
+  ClickStyle(o, "Dark.style");
+  EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(FileBytes(Path("Styles/Dark.style"))));
+  ASSERT_TRUE(QFile::remove(Path("Styles/Jet.Style")));
+  ClickStyle(o, "Jet.Style");  // its file went since the opening: the look stays, the name is taken
+  EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(FileBytes(Path("Styles/Dark.style"))));
+  EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Jet.Style"));
+
+  // A style file the user changed is kept at the next start.
+  o.close();
+  {
+    QFile own(Path("Styles/Dark.style"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(sheet);
+  }
+  CloseWindow();
+  Open();
+  EXPECT_EQ(FileBytes(Path("Styles/Dark.style")), sheet);
+  qApp->setStyleSheet(QString());
+}
+
+// With a style, the tree showed its items in the style's text colour, not in the one chosen.
+TEST_F(OptionsWindowTest, EveryShippedStyleShowsTheTreeItemsInTheChosenColour) {
+  const QColor chosen(0, 160, 0);
+  TQuillfer1& w = StartOnTwoEquations({{Options::FontColor, qint64(chosen.rgba())}});
+  TSetOptions1& o = OpenOptions();
+  ClickTab(o, o.TabItemStyles);
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+  QDir().mkpath(folder);
+  for (const QString& name : kShippedStyles) {
+    SCOPED_TRACE(name.toStdString());
+    ClickStyle(o, name);
+    QCoreApplication::processEvents();
+    EXPECT_GT(PixelsNear(Parts(Top(0))->NameLabel->grab().toImage(), chosen), 10);
+    EXPECT_GT(PixelsNear(Parts(Top(0))->EquationLabel->grab().toImage(), chosen), 10);
+    const QString shot = QStringLiteral("style_") + QFileInfo(name).baseName().toLower();
+    EXPECT_TRUE(w.grab().save(folder + shot + QStringLiteral("_main.png")));
+    EXPECT_TRUE(o.grab().save(folder + shot + QStringLiteral("_options.png")));
+  }
+  qApp->setStyleSheet(QString());
+}
+
+// Typed text was taken only from the tab showing when Save was pressed: a user name typed on
+// the Share tab was lost when the General tab was looked at last, and an icon path the other way
+// round.
+TEST_F(OptionsWindowTest, SaveTakesWhatWasTypedOnEveryTabWhicheverTabShows) {
+  StartOnTwoEquations();
+  for (const int last : {0, 1, 2, 3}) {
+    SCOPED_TRACE(last);
+    TSetOptions1& o = OpenOptions();
+    const QString icon = Path(QStringLiteral("Bmps/icon%1.png").arg(last));
+    const QString user = QStringLiteral("Ann%1").arg(last);
+    ClickTab(o, o.TabItemGeneral);
+    Retype(o.Edit1, icon);
+    ClickTab(o, o.TabItemShare);
+    Retype(Window->ShareTab1->Edit34, user);
+    ClickTab(o, o.TabControl1->widget(last));
+    QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
+    EXPECT_FALSE(o.isVisible());
+    const QVariantMap stored = StoredOptions();
+    EXPECT_EQ(stored[Options::IconPath].toString(), icon);
+    EXPECT_EQ(stored[Options::LocalUser].toString(), user);
+    EXPECT_EQ(Window->LOCAL_USER, user);
+  }
 }
 
 TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsSaved) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/calculus/special/real_power.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
 
@@ -12,8 +11,6 @@ namespace engine {
 ZV_CLASS_DEF(TLegendrePolynomial, TObject)
 ZV_CLASS_DEF(TLegendrePolynomialI, TLegendrePolynomial)
 ZV_CLASS_DEF(TLegendrePolynomialISimple, TLegendrePolynomialI)
-
-using special::RealPower;
 
 namespace {
 
@@ -45,12 +42,6 @@ void Lengthen(std::vector<TFloat>& values, int32_t n) {
 }
 
 }  // namespace
-
-void TLegendrePolynomialI::FillPowers(TFloat x, int32_t count, std::vector<TFloat>& powers) {
-  Lengthen(powers, count);
-  powers[0] = 1;
-  for (int32_t i = 1; i <= count; ++i) powers[i] = powers[i - 1] * x;
-}
 
 std::unique_ptr<TLegendrePolynomialISimple> TLegendrePolynomialISimple::Create() {
   auto result = std::make_unique<TLegendrePolynomialISimple>();
@@ -133,87 +124,76 @@ TFloat TLegendrePolynomialISimple::d2Pn(int32_t n, TFloat x) {
   return fd2nValues[n];
 }
 
-// (2n)! / n! / ((n - m)! 2^n), the products formed in increasing order
-TFloat TLegendrePolynomialISimple::PnmFactor(int32_t n, int32_t m) {
-  TFloat a = 1;
-  for (int32_t i = n + 1; i <= 2 * n && !std::isinf(a); ++i) a = a * i;
-  TFloat c = 1;
-  for (int32_t i = 2; i <= n - m; ++i) c = c * i;
-  return a / (c * RealPower(2, n));
-}
+namespace {
 
-// x^k + sum of d_i x^(k - 2i), d_i = -d_(i-1) (j + 2)(j + 1) / (c b), k = n - m
-TFloat TLegendrePolynomialISimple::PnmPolynomial(int32_t n, int32_t m, TFloat x) {
-  const int32_t k = n - m;
-  if (k < 0) return 0;
-  FillPowers(x, k, fnmPowers);
-  const TFloat* power = fnmPowers.data();
-  TFloat s = power[k];
-  TFloat d = 1;
-  int64_t b = 2 * static_cast<int64_t>(n) - 1;
-  int64_t c = 2;
-  int32_t j = k;
-  for (int32_t step = 0; step < k / 2; ++step) {
-    j = j - 2;
-    d = ((-d) * (j + 2) * (j + 1)) / static_cast<TFloat>(c * b);
-    s = s + d * power[j];
-    c = c + 2;
-    b = b - 2;
+// The start of the recurrence in n at n = m: (2m - 1)!! root^count. The odd factors and the
+// roots are taken in turns, so that the value stays representable wherever the result is.
+TFloat AssociatedSeed(int32_t m, TFloat root, int32_t count) {
+  const int32_t roots = count < 0 ? -count : count;
+  const int32_t steps = m > roots ? m : roots;
+  TFloat r = 1;
+  for (int32_t i = 1; i <= steps; ++i) {
+    if (i <= m) r *= 2 * static_cast<TFloat>(i) - 1;
+    if (i <= roots) r = count < 0 ? r / root : r * root;
   }
-  return s;
+  return r;
 }
 
-TFloat TLegendrePolynomialISimple::PnmPolynomialDerivative(int32_t n, int32_t m, TFloat x) {
-  const int32_t k = n - m;
-  if (k <= 0) return 0;
-  FillPowers(x, k - 1, fdnmPowers);
-  const TFloat* power = fdnmPowers.data();
-  TFloat s = k * power[k - 1];
-  TFloat d = 1;
-  int64_t b = 2 * static_cast<int64_t>(n) - 1;
-  int64_t c = 2;
-  int32_t j = k;
-  // The constant term of an even k has no derivative, so its step is left out.
-  const int32_t steps = k % 2 == 0 ? k / 2 - 1 : k / 2;
-  for (int32_t step = 0; step < steps; ++step) {
-    j = j - 2;
-    d = ((-d) * (j + 2) * (j + 1)) / static_cast<TFloat>(c * b);
-    s = s + (d * j) * power[j - 1];
-    c = c + 2;
-    b = b - 2;
+// d^m P_n/dx^m times the factor whose value at n = m is `seed`, by the stable recurrence
+// (k - m) R_k = (2k - 1) x R_(k-1) - (k + m - 1) R_(k-2), started from R_(m+1) = (2m + 1) x R_m.
+// The explicit polynomial of these functions cancels away all its digits from n of about 35.
+TFloat AssociatedRecurrence(int32_t n, int32_t m, TFloat x, TFloat seed) {
+  if (m > n) return 0;
+  if (n == m) return seed;
+  TFloat previous = seed;
+  TFloat current = x * (2 * static_cast<TFloat>(m) + 1) * seed;
+  for (int64_t k = static_cast<int64_t>(m) + 2; k <= n; ++k) {
+    const TFloat next = ((2 * static_cast<TFloat>(k) - 1) * x * current -
+                         static_cast<TFloat>(k + m - 1) * previous) /
+                        static_cast<TFloat>(k - m);
+    previous = current;
+    current = next;
   }
-  return s;
+  return current;
 }
 
-// P_n^m = F (1 - x^2)^(m/2) Q
+// d^m P_n/dx^m times (1 - x^2)^(count/2). Beyond |x| = 1 an odd count has no real power (NaN)
+// and an even one takes the sign of (1 - x^2)^(count/2).
+TFloat ScaledAssociated(int32_t n, int32_t m, TFloat x, int32_t count) {
+  const TFloat w = (1 - x) * (1 + x);
+  if (w >= 0) return AssociatedRecurrence(n, m, x, AssociatedSeed(m, std::sqrt(w), count));
+  if (count % 2 != 0) return std::numeric_limits<TFloat>::quiet_NaN();
+  const TFloat sign = (count / 2) % 2 == 0 ? 1 : -1;
+  return sign * AssociatedRecurrence(n, m, x, AssociatedSeed(m, std::sqrt(-w), count));
+}
+
+}  // namespace
+
 TFloat TLegendrePolynomialISimple::Pnm(int32_t n, int32_t m, TFloat x) {
   CheckDegreeOrder(n, m);
   if (m > n) return 0;
-  return (PnmFactor(n, m) * RealPower(1 - x * x, m * 0.5)) * PnmPolynomial(n, m, x);
+  return ScaledAssociated(n, m, x, m);
 }
 
-// d/dx P_n^m = F ((1 - x^2)^(m/2) Q' - m x (1 - x^2)^(m/2 - 1) Q)
+// d/dx P_n^m = (1 - x^2)^(m/2) d^(m+1)P_n - m x (1 - x^2)^(m/2 - 1) d^m P_n
 TFloat TLegendrePolynomialISimple::dPnm(int32_t n, int32_t m, TFloat x) {
   CheckDegreeOrder(n, m);
   if (m > n) return 0;
-  const TFloat f = PnmFactor(n, m);
-  if (m == 0) return f * PnmPolynomialDerivative(n, m, x);
+  const TFloat first = m + 1 > n ? 0 : ScaledAssociated(n, m + 1, x, m);
+  if (m == 0) return first;
   if (m == 1 && std::fabs(x) == 1) {
     if (n % 2 == 0) return -kInfinity;
     return x > 0 ? -kInfinity : kInfinity;
   }
-  const TFloat w = 1 - x * x;
-  const TFloat dq = PnmPolynomialDerivative(n, m, x);
-  const TFloat q = PnmPolynomial(n, m, x);
-  return f * (RealPower(w, m * 0.5) * dq - ((x * m) * RealPower(w, m * 0.5 - 1)) * q);
+  return first - (x * m) * ScaledAssociated(n, m, x, m - 2);
 }
 
-// P_n^m / sqrt(1 - x^2) = F (1 - x^2)^((m - 1)/2) Q
+// P_n^m / sqrt(1 - x^2)
 TFloat TLegendrePolynomialISimple::PnmDSqrtX(int32_t n, int32_t m, TFloat x) {
   CheckDegreeOrder(n, m);
   if (m > n) return 0;
   if (m == 0 && std::fabs(x) == 1) return InfinityByParity(n, x);
-  return (PnmFactor(n, m) * RealPower(1 - x * x, (m - 1) * 0.5)) * PnmPolynomial(n, m, x);
+  return ScaledAssociated(n, m, x, m - 1);
 }
 
 void TLegendrePolynomialISimple::PnmDSqrtX1(int32_t n, int32_t m, TFloat x, TFloat sqrtx,
@@ -229,7 +209,7 @@ void TLegendrePolynomialISimple::PnmDSqrtX1(int32_t n, int32_t m, TFloat x, TFlo
     lpnm = Pnm(n, m, x);
     return;
   }
-  lpnmdsqrt = (PnmFactor(n, m) * RealPower(sqrtx, m - 1)) * PnmPolynomial(n, m, x);
+  lpnmdsqrt = AssociatedRecurrence(n, m, x, AssociatedSeed(m, sqrtx, m - 1));
   lpnm = lpnmdsqrt * sqrtx;
 }
 
@@ -247,7 +227,7 @@ void TLegendrePolynomialISimple::PnmDSqrtX2(int32_t n, int32_t m, TFloat x, TFlo
     PnmDSqrtX1(n, m, x, sqrtx, lpnm, lpnmdsqrt);
     return;
   }
-  lpnmdsqrt2 = (PnmFactor(n, m) * RealPower(sqrtx, m - 2)) * PnmPolynomial(n, m, x);
+  lpnmdsqrt2 = AssociatedRecurrence(n, m, x, AssociatedSeed(m, sqrtx, m - 2));
   lpnmdsqrt = lpnmdsqrt2 * sqrtx;
   lpnm = lpnmdsqrt * sqrtx;
 }

@@ -39,8 +39,6 @@ class TLegendrePolynomial : public TObject {
   std::vector<TFloat> fnValues;    // P_i(x)
   std::vector<TFloat> fdnValues;   // P_i'(x)
   std::vector<TFloat> fd2nValues;  // P_i''(x)
-  std::vector<TFloat> fnmPowers;   // x^j for PnmPolynomial
-  std::vector<TFloat> fdnmPowers;  // x^j for PnmPolynomialDerivative
 };
 
 class TLegendrePolynomialI : public TLegendrePolynomial {
@@ -67,10 +65,6 @@ class TLegendrePolynomialI : public TLegendrePolynomial {
   // As PnmDSqrtX1, and lpnmdsqrt2 = lpnm / sqrtx^2.
   virtual void PnmDSqrtX2(int32_t n, int32_t m, TFloat x, TFloat sqrtx, TFloat& lpnm,
                           TFloat& lpnmdsqrt, TFloat& lpnmdsqrt2) = 0;
-
- protected:
-  // powers[i] = x^i for i = 0..count, lengthening the array when it is shorter.
-  static void FillPowers(TFloat x, int32_t count, std::vector<TFloat>& powers);
 };
 
 class TLegendrePolynomialISimple : public TLegendrePolynomialI {
@@ -97,16 +91,6 @@ class TLegendrePolynomialISimple : public TLegendrePolynomialI {
   void FillPn(int32_t n, TFloat x) override;
   void FillDPn(int32_t n, TFloat x) override;
   void FillD2Pn(int32_t n, TFloat x) override;
-
-  // -- polynomial parts, replaceable by a subclass
-  // d^m P_n/dx^m divided by its leading coefficient
-  virtual TFloat PnmPolynomial(int32_t n, int32_t m, TFloat x);
-  // the derivative of PnmPolynomial
-  virtual TFloat PnmPolynomialDerivative(int32_t n, int32_t m, TFloat x);
-
- private:
-  // The leading coefficient of d^m P_n/dx^m: (2n)! / (n! (n - m)! 2^n).
-  static TFloat PnmFactor(int32_t n, int32_t m);
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/calculus/special/special_derivatives.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/calculus/special/special_literals.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
@@ -8,6 +11,7 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
+#include "engine/foundation/parser.h"
 #include "engine/runtime/class_list.h"
 
 namespace engine {
@@ -80,6 +84,29 @@ PExpression LegendreDerivative(const UString& f, PExpression n, PExpression u) {
   PExpression same = Call(f, std::move(n), std::move(u));
   return Prod(std::move(coefficient),
               Diff(std::move(next), Prod(std::move(uCopy), std::move(same))));
+}
+
+// Degrees up to this one have their derivative written as a sum of lower polynomials.
+constexpr std::int64_t MaxLegendreSumDegree = 100;
+
+// P_n'(u) = sum of (2k + 1) P_k(u) over k = n - 1, n - 3, ... down to 0 or 1, for a literal
+// degree n; nullptr for any other degree.
+PExpression LegendreDerivativeSum(const UString& f, const TBaseExpression& n,
+                                  const PExpression& u) {
+  const auto* literal = dynamic_cast<const TLiteralExpression*>(&n);
+  TFloat degree = 0;
+  if (literal == nullptr || !TParser::IsReal(literal->Value(), degree)) return nullptr;
+  if (!(degree >= 0 && degree <= MaxLegendreSumDegree) || degree != std::floor(degree))
+    return nullptr;
+  const auto top = static_cast<std::int64_t>(degree);
+  if (top == 0) return TLiteralExpression::MakeZero();
+  TExpressionList terms;
+  for (std::int64_t k = top - 1; k >= 0; k -= 2) {
+    PExpression p = Call(f, Int(k), Cp(u));
+    terms.push_back(k == 0 ? std::move(p) : Prod(Int(2 * k + 1), std::move(p)));
+  }
+  if (terms.size() == 1) return std::move(terms.front());
+  return TBinaryOperationsExpression::MakeBinary(std::move(terms), u"+");
 }
 
 // (((n + 1) - m) F{(n+1) m}(u) - ((n + 1) u) F{n m}(u)) / (u² - 1)
@@ -276,6 +303,9 @@ PExpression TBesselYDerivative::MakeDerivative(PExpression n, PExpression u) con
 
 UString TLegendrePnDerivative::GetFunctionName() const { return LegendrePName; }
 PExpression TLegendrePnDerivative::MakeDerivative(PExpression n, PExpression u) const {
+  // The quotient by u^2 - 1 is 0/0 at u = ±1, where the polynomial is smooth; for a known
+  // degree the derivative is written as the finite sum of lower polynomials instead.
+  if (PExpression sum = LegendreDerivativeSum(GetFunctionName(), *n, u)) return sum;
   return LegendreDerivative(GetFunctionName(), std::move(n), std::move(u));
 }
 

@@ -28,8 +28,9 @@ TEST(NegativeLiteralTexts, AreBracketedAndReadBack) {
       {'E', u"x-(-0)*y", u"", u"x-(-0*y)"},
       {'E', u"x+(-0)^2*y", u"", u"x+(-0^2*y)"},
       {'E', u"x*(-0)", u"", u"x*(-0)"},
-      {'D', u"y+(-0)^x", u"x", u"ln(-0)*(-0^x)"},
-      {'D', u"y*(-0)^x", u"x", u"y*ln(-0)*(-0^x)"},
+      // a power of zero is 0 wherever it has a slope
+      {'D', u"y+(-0)^x", u"x", u"0"},
+      {'D', u"y*(-0)^x", u"x", u"0"},
       {'I', u"y+(-0)^x", u"y", u"1/2*y^2+(-0^x*y)"},
       // negative numbers below 0 were bracketed already
       {'S', u"y*(-2)^x", u"", u"y*(-2^x)"},

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/expressions/translator.h"
+#include "engine/foundation/utilities.h"
 #include "support/primitive_check.h"
 #include "support/raised.h"
 
@@ -46,6 +47,36 @@ TEST(WorkBounds, BracketNestingIsMeasuredInOnePass) {
   EXPECT_EQ(BracketNesting(u"f{p}(x[1]+(y))"), 2);
   EXPECT_EQ(BracketNesting(u"))(("), 2);  // a stray closing bracket does not go below 0
   EXPECT_EQ(BracketNesting(NestedBrackets(MaxNestingDepth)), MaxNestingDepth);
+}
+
+// Runs of prefix signs and of bars nest a level per sign (per pair of bars): a run longer than
+// the bound is refused at once, before the builder scans the text once per level; shorter runs
+// still calculate.
+TEST(WorkBounds, LongRunsOfSignsAndBarsAreRefusedBeforeBuilding) {
+  struct TRun {
+    UString Text;
+    const char16_t* Value;  // nullptr: refused
+  };
+  const TRun runs[] = {
+      {UString(100000, u'-') + u"1", nullptr},
+      {UString(MaxNestingDepth + 1, u'-') + u"1", nullptr},
+      {UString(100000, u'√') + u"1", nullptr},
+      {UString(50000, u'|') + u"1" + UString(50000, u'|'), nullptr},
+      {UString(50000, u'‖') + u"1" + UString(50000, u'‖'), nullptr},
+      {UString(MaxNestingDepth + 1, u'√') + u"1", nullptr},
+      {u"√√16", u"2"},
+      {u"|-3|+|2|", u"5"},
+      {u"2-(-(-1))", u"1"},
+  };
+  for (const TRun& r : runs) {
+    SCOPED_TRACE(ToUtf8(r.Text.substr(0, 20)));
+    TTranslator t;
+    if (r.Value == nullptr) {
+      EXPECT_EQ(RaisedBy([&] { t.Calculate(r.Text); }).message, TooDeep);
+    } else {
+      EXPECT_EQ(TUtilities::SafeToString(t.Calculate(r.Text)), r.Value);
+    }
+  }
 }
 
 // Statements nest as deep as formulas do; a line nested beyond that is refused before any

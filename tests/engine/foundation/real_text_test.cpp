@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/foundation/utilities.h"
 #include "engine/runtime/format_settings.h"
 
 namespace engine {
@@ -34,7 +35,10 @@ TEST(RealText, KnownValuesWithPoint) {
       {-0.0, u"0"},
       {1, u"1"},
       {-1e-300, u"-1E-300"},
-      {1.7976931348623157e308, u"1.79769313486232E308"},
+      // 15 digits would round beyond the largest real; these are the shortest that read back
+      {1.7976931348623157e308, u"1.7976931348623157E308"},
+      {-1.7976931348623155e308, u"-1.7976931348623155E308"},
+      {1.797693134862315e308, u"1.79769313486231E308"},  // 15 digits read back here
       {4.9406564584124654e-324, u"4.94065645841247E-324"},
       {123456789012345678.0, u"1.23456789012346E17"},
       {1234567890123456.0, u"1.23456789012346E15"},
@@ -48,6 +52,18 @@ TEST(RealText, KnownValuesWithPoint) {
       {-inf, u"-INF"},
   };
   for (const auto& c : cases) EXPECT_EQ(RealToText(c.value, u'.'), c.text) << c.value;
+}
+
+// Every text of a finite real reads back as a number, also the largest ones.
+TEST(RealText, LargestRealsReadBack) {
+  TFormatSettings point = FormatSettings();
+  point.DecimalSeparator = u'.';
+  TFloat x = std::numeric_limits<TFloat>::max();
+  for (int i = 0; i < 2000; ++i, x = std::nextafter(x, 0.0)) {
+    TFloat back = 0;
+    ASSERT_TRUE(TUtilities::TryStrToFloatX(RealToText(x, u'.'), back, point)) << x;
+    EXPECT_TRUE(std::isfinite(back)) << x;
+  }
 }
 
 TEST(RealText, UsesTheGivenDecimalSeparator) {

@@ -179,6 +179,57 @@ TEST_F(LegendreTest, OrderAboveDegreeIsZero) {
   EXPECT_EQ(c, 0);
 }
 
+struct AssociatedCase {
+  int32_t n, m;
+  TFloat x;
+  TFloat expected;
+};
+
+// High degrees, where an explicit polynomial cancels away every digit. The values were computed
+// independently with 80-digit arithmetic (the associated functions there carry the
+// Condon-Shortley phase, taken off here).
+TEST_F(LegendreTest, HighDegreesAgreeWithHighPrecisionValues) {
+  const AssociatedCase values[] = {
+      {50, 0, 1.0, 1.0},
+      {50, 0, 0.9, -0.17003765994383679},
+      {100, 0, 1.0, 1.0},
+      {35, 0, 0.5, 0.036959117978326592},
+      {60, 3, 0.3, -9867.4639931222797},
+      {80, 10, -0.45, -9.5374159625491409e+17},
+      {120, 40, 0.7, 2.043490216474745e+81},
+      {150, 0, -0.99, -0.015581991372809276},
+      {200, 0, 0.25, 0.052809686144924842},
+      {200, 5, 0.6, 3460152364.1991438},
+      {200, 60, -0.2, 2.1742558655941166e+136},
+      {200, 100, 0.1, 1.3055264433393097e+226},
+      {45, 45, 0.8, 3.6692760930511219e+58},
+      {90, 2, -0.999, 2884.2926538985953},
+      {200, 1, 0.999999, 28.140976801982543},
+  };
+  for (const AssociatedCase& c : values) {
+    EXPECT_NEAR(p->Pnm(c.n, c.m, c.x) / c.expected, 1, 1e-12) << c.n << " " << c.m << " " << c.x;
+  }
+  const AssociatedCase derivatives[] = {
+      {50, 0, 0.9, -0.30797112202711264},
+      {60, 3, 0.3, 1331439.7132515057},
+      {100, 2, -0.45, -21435.778934424384},
+      {120, 40, 0.7, 1.0673241561727196e+84},
+  };
+  for (const AssociatedCase& c : derivatives) {
+    EXPECT_NEAR(p->dPnm(c.n, c.m, c.x) / c.expected, 1, 1e-12) << c.n << " " << c.m << " " << c.x;
+  }
+  const AssociatedCase quotients[] = {
+      {60, 3, 0.3, -10343.912880889597},
+      {100, 2, -0.45, 928.88462409646689},
+  };
+  for (const AssociatedCase& c : quotients) {
+    EXPECT_NEAR(p->PnmDSqrtX(c.n, c.m, c.x) / c.expected, 1, 1e-12) << c.n << " " << c.m;
+    TFloat a = 0, b = 0, q = 0;
+    p->PnmDSqrtX2(c.n, c.m, c.x, std::sqrt(1 - c.x * c.x), a, b, q);
+    EXPECT_NEAR(b / c.expected, 1, 1e-12) << c.n << " " << c.m;
+  }
+}
+
 TEST_F(LegendreTest, OutsideTheUnitIntervalOddOrdersAreNaN) {
   EXPECT_TRUE(std::isnan(p->Pnm(3, 1, 1.5)));
   EXPECT_NEAR(p->Pnm(3, 2, 1.5), 15 * 1.5 * (1 - 2.25), 1e-13);
