@@ -71,7 +71,10 @@ TEST(NodeKind, ClassReferencesAnswerAsTheTypeTest) {
   TExpressionContext ctx(nullptr, nullptr, &functions);
   const char16_t* const texts[] = {
       u"2.5+\u03C0*True-(2-3I)/e",
-      u"a&b+c\u2265d\u2192-x^2",
+      u"a&b+c",
+      u"a+b\u2265c",
+      u"a\u2192b\u2190c",
+      u"-x^2",
       u"sin(x)*m[1][2]+|x|-\u221Ax",
       u"[[1 2] [3 4]]+[1 2]+[[[1] [2]] [[3] [4]]]",
       u"\u2202\u00B2g/\u2202x\u2202y+\u222Bx*y\u2202x+\u222Bx\u2202x{0 1}",
