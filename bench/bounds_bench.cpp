@@ -155,6 +155,59 @@ void BM_BoundsDoublingUserFunctions(benchmark::State& state) {
 }
 BENCHMARK(BM_BoundsDoublingUserFunctions)->Unit(benchmark::kMillisecond);
 
+// Long sums and products, which once grew with the square of their terms: each request on
+// each input, answered or refused by the node budget.
+UString NumberedTerms(int n, const UString& before, const UString& after, const UString& sign) {
+  UString r;
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) r += sign;
+    r += Joined({before, engine::IntToStr(k), after});
+  }
+  return r;
+}
+
+enum TLongRequest { lrSimplify, lrDerivative, lrIntegral };
+
+void BM_BoundsLongChain(benchmark::State& state) {
+  static const std::vector<std::pair<const char*, UString>> inputs = {
+      {"v0+...+v99999", NumberedTerms(100000, u"v", u"", u"+")},
+      {"sin(0*x)+...+sin(49999*x)", NumberedTerms(50000, u"sin(", u"*x)", u"+")},
+      {"0*x^0+...+49999*x^49999",
+       [] {
+         UString r;
+         for (int k = 0; k < 50000; ++k) {
+           if (k > 0) r += u"+";
+           const UString n = engine::IntToStr(k);
+           r += Joined({n, u"*x^", n});
+         }
+         return r;
+       }()},
+      {"(x+0)*...*(x+299)", NumberedTerms(300, u"(x+", u")", u"*")},
+  };
+  static const char* const requests[] = {"Simplify", "Derivative", "Integral"};
+  const auto& [name, text] = inputs[static_cast<std::size_t>(state.range(0))];
+  const auto request = static_cast<TLongRequest>(state.range(1));
+  Measure(
+      state,
+      [&](TTranslator& t) {
+        switch (request) {
+          case lrSimplify:
+            benchmark::DoNotOptimize(t.Simplify(text));
+            break;
+          case lrDerivative:
+            benchmark::DoNotOptimize(t.Derivative(text, u"x"));
+            break;
+          case lrIntegral:
+            benchmark::DoNotOptimize(t.Integral(text, u"x"));
+            break;
+        }
+      },
+      std::string(requests[request]) + " " + name);
+}
+BENCHMARK(BM_BoundsLongChain)
+    ->ArgsProduct({{0, 1, 2, 3}, {lrSimplify, lrDerivative, lrIntegral}})
+    ->Unit(benchmark::kMillisecond);
+
 // A loop inside a loop of a million passes each: refused by the passes booked for the line
 // before the inner loop starts.
 void BM_BoundsNestedLongLoops(benchmark::State& state) {

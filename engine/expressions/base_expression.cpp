@@ -139,7 +139,7 @@ PExpression TBaseExpression::Copy(bool simplified) const {
 PExpression TBaseExpression::CopyWithin(TExpressionContext* ctx) const {
   const TBaseExpression* t = this;
   // A wrapper's text is its inner node's text.
-  while (auto s = dynamic_cast<const TStructuredExpression*>(t)) {
+  while (auto s = NodeAs<TStructuredExpression>(t)) {
     if (!s->IsDegenerated() || s->Degenerated() == nullptr) break;
     t = s->Degenerated();
   }
@@ -151,7 +151,7 @@ PExpression TBaseExpression::CopyNode(TExpressionContext*) const { return nullpt
 
 PExpression TBaseExpression::ExplicitExpression(const TBaseExpression* expr, bool simplified) {
   if (expr == nullptr) return nullptr;
-  if (auto s = dynamic_cast<const TStructuredExpression*>(expr)) return s->CopyExplicit(simplified);
+  if (auto s = NodeAs<TStructuredExpression>(expr)) return s->CopyExplicit(simplified);
   return expr->Copy(simplified);
 }
 
@@ -355,7 +355,7 @@ TExpressionList TStructuredExpression::ReleaseList(TExpressionList& l) {
 }
 
 PExpression TStructuredExpression::TakeDegenerated(PExpression& wrapper) {
-  auto s = dynamic_cast<TStructuredExpression*>(wrapper.get());
+  auto s = NodeAs<TStructuredExpression>(wrapper.get());
   if (s == nullptr || !s->IsDegenerated()) return nullptr;
   TBaseExpression* inner = s->Degenerated();
   if (inner == nullptr) return nullptr;
@@ -392,8 +392,8 @@ int TStructuredExpression::ReplaceInList(TExpressionList& expressions, const USt
 int TStructuredExpression::ReplaceInTree(PExpression& tree, const UString& vName,
                                          const TBaseExpression& expr) {
   if (!tree) return 0;
-  if (auto s = dynamic_cast<TStructuredExpression*>(tree.get())) return s->Replace(vName, expr);
-  if (auto v = dynamic_cast<TVariableExpression*>(tree.get()); v && v->Name() == vName) {
+  if (auto s = NodeAs<TStructuredExpression>(tree.get())) return s->Replace(vName, expr);
+  if (auto v = NodeAs<TVariableExpression>(tree.get()); v && v->Name() == vName) {
     tree = expr.Copy(false);
     return 1;
   }

@@ -265,4 +265,19 @@ class TStructuredExpression : public TBaseExpression {
   static int ReplaceInTree(PExpression& tree, const UString& vName, const TBaseExpression& expr);
 };
 
+// The node as a T when it is one, else null: what dynamic_cast answers, read from the class
+// reference every node kind keeps, so that the kind tests of the simplification and calculus
+// passes (asked many times per node) cost a walk up a short chain of class references instead
+// of comparisons of type names. T must declare its own class reference (ZV_CLASS_DECL).
+template <class T>
+const T* NodeAs(const TBaseExpression* e) {
+  return e != nullptr && e->ClassType()->InheritsFrom(T::StaticClass()) ? static_cast<const T*>(e)
+                                                                        : nullptr;
+}
+template <class T>
+T* NodeAs(TBaseExpression* e) {
+  return e != nullptr && e->ClassType()->InheritsFrom(T::StaticClass()) ? static_cast<T*>(e)
+                                                                        : nullptr;
+}
+
 }  // namespace engine

@@ -191,9 +191,9 @@ void TBinaryOperationsExpression::SimplifyNegated() {
 }
 
 void TBinaryOperationsExpression::SimplifyNodeOver(TBaseExpression* e) {
-  if (auto u = dynamic_cast<TUnaryOperatorExpression*>(e)) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(e)) {
     u->SimplifyOver();
-  } else if (auto chain = dynamic_cast<TBinaryOperationsExpression*>(e)) {
+  } else if (auto chain = NodeAs<TBinaryOperationsExpression>(e)) {
     chain->SimplifyOver();
   } else if (e != nullptr) {
     e->Simplify();
@@ -209,7 +209,7 @@ void TBinaryOperationsExpression::MergeDegeneratedOperands() {
 bool TBinaryOperationsExpression::CanExpandOperands() const {
   for (const auto& e : FOperands) {
     if (!e) continue;
-    auto p = dynamic_cast<const TBinaryOperationsExpression*>(e->This());
+    auto p = NodeAs<TBinaryOperationsExpression>(e->This());
     if (p != nullptr && p->CanExpand()) return true;
   }
   return false;
@@ -226,7 +226,7 @@ void TBinaryOperationsExpression::RequireOperand(const PExpression& x, UStringVi
 
 PExpression TBinaryOperationsExpression::ExpandFurther(PExpression r) {
   if (!r) return r;
-  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(r->This());
+  auto chain = NodeAs<TBinaryOperationsExpression>(r->This());
   if (chain != nullptr && chain->CanExpand()) {
     if (PExpression e = chain->Expand()) return e;
   }
@@ -244,7 +244,7 @@ PExpression TBinaryOperationsExpression::ExpandOperands() const {
     }
     const TBaseExpression* p = e->This();
     PExpression x;
-    auto chain = dynamic_cast<const TBinaryOperationsExpression*>(p);
+    auto chain = NodeAs<TBinaryOperationsExpression>(p);
     if (chain != nullptr && chain->CanExpand()) x = chain->Expand();
     if (!x) x = p->Copy(false);
     operands.push_back(std::move(x));
@@ -262,27 +262,25 @@ bool TBinaryOperationsExpression::MustEnclose(int index, const TBaseExpression* 
   // 1. a missing operand
   if (opnd == nullptr) return true;
   // 2. nodes that are never split by a sign
-  if (dynamic_cast<const TVariableExpression*>(opnd) ||
-      dynamic_cast<const TIndexingExpression*>(opnd) ||
-      dynamic_cast<const TFunctionExpression*>(opnd) ||
-      dynamic_cast<const TArrayExpression*>(opnd)) {
+  if (NodeAs<TVariableExpression>(opnd) || NodeAs<TIndexingExpression>(opnd) ||
+      NodeAs<TFunctionExpression>(opnd) || NodeAs<TArrayExpression>(opnd)) {
     return false;
   }
   // 3. a degenerate wrapper is written as its inner node
-  auto structured = dynamic_cast<const TStructuredExpression*>(opnd);
+  auto structured = NodeAs<TStructuredExpression>(opnd);
   if (structured != nullptr && structured->IsDegenerated()) {
     return MustEnclose(index, structured->Degenerated());
   }
   // A negative operand is bracketed after every sign but "^": a*(-2), a-(-b), x^-2.
   const bool afterNonPower = index > 0 && SignType(index - 1) != otPower;
   // 4. unary operators: only a minus
-  if (auto u = dynamic_cast<const TUnaryOperatorExpression*>(opnd)) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(opnd)) {
     return u->OperatorType() == otMinus && afterNonPower;
   }
-  if (auto l = dynamic_cast<const TLiteralExpression*>(opnd)) {
+  if (auto l = NodeAs<TLiteralExpression>(opnd)) {
     const UString& text = l->Value();
     // 5. real numbers and named real constants
-    if (TParserLiterals::IsReal(text)) return afterNonPower && !text.empty() && text[0] == u'-';
+    if (TFloat v = 0; l->ReadReal(v)) return afterNonPower && !text.empty() && text[0] == u'-';
     // 6. complex numbers: a real part always needs brackets, a negative imaginary one after
     // the first position
     TComplex z;
@@ -294,7 +292,7 @@ bool TBinaryOperationsExpression::MustEnclose(int index, const TBaseExpression* 
     return true;
   }
   // 8. chains: by precedence, and a chain that starts negative after the first position
-  if (auto chain = dynamic_cast<const TBinaryOperationsExpression*>(opnd)) {
+  if (auto chain = NodeAs<TBinaryOperationsExpression>(opnd)) {
     if (chain->Precedence() <= Precedence()) return true;
     if (index > 0 && !chain->Operands().empty()) {
       // The operand that starts the chain's text, through nested chains: a-(-3)→y^2 must
@@ -303,7 +301,7 @@ bool TBinaryOperationsExpression::MustEnclose(int index, const TBaseExpression* 
       int parentPrecedence = chain->Precedence();
       while (first != nullptr) {
         first = first->This();
-        auto inner = dynamic_cast<const TBinaryOperationsExpression*>(first);
+        auto inner = NodeAs<TBinaryOperationsExpression>(first);
         // A nested chain written in its own brackets starts with "(".
         if (inner == nullptr || inner->Operands().empty() ||
             inner->Precedence() <= parentPrecedence) {
@@ -313,9 +311,9 @@ bool TBinaryOperationsExpression::MustEnclose(int index, const TBaseExpression* 
         first = inner->Operands()[0].get();
       }
       if (TUnaryOperatorExpression::IsUnary(first, otMinus)) return true;
-      if (auto fl = dynamic_cast<const TLiteralExpression*>(first)) {
+      if (auto fl = NodeAs<TLiteralExpression>(first)) {
         TFloat x = 0;
-        if (!TParserLiterals::IsReal(fl->Value(), x)) return true;
+        if (!fl->ReadReal(x)) return true;
         // by the written sign: -0 and -1e-400 are not below 0 but start with "-"
         const UString& text = fl->Value();
         if (std::signbit(x) || (!text.empty() && text[0] == u'-')) return true;
@@ -370,6 +368,21 @@ void TBinaryOperationsExpression::DeleteOperation(int index) {
   }
   FOperators.erase(FOperators.begin() + index);
   FOperands.erase(FOperands.begin() + index + 1);
+}
+
+void TBinaryOperationsExpression::DeleteOperations(const std::vector<bool>& drop) {
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < FOperands.size(); ++i) {
+    if (i < drop.size() && drop[i]) continue;
+    if (kept != i) {
+      FOperands[kept] = std::move(FOperands[i]);
+      FOperators[kept - 1] = std::move(FOperators[i - 1]);
+    }
+    ++kept;
+  }
+  if (FOperands.empty()) return;
+  FOperands.resize(kept);
+  FOperators.resize(kept - 1);
 }
 
 void TBinaryOperationsExpression::InsertOperand(int index, const UString& sign,

@@ -126,6 +126,9 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   void DeleteOperand(int index);
   // Removes sign `index` and the operand after it; frees the operand.
   void DeleteOperation(int index);
+  // Removes every operand i > 0 with drop[i] set and the sign before it, in one walk (erasing
+  // them one by one would move the tail of a long chain once per operand); frees them.
+  void DeleteOperations(const std::vector<bool>& drop);
   // The new operand comes before the old operand `index`, the new sign between them.
   void InsertOperand(int index, const UString& sign, PExpression operand);
   // The new operand follows the old operand `index`, after the new sign.

@@ -116,26 +116,25 @@ UString TDerivativeExpression::Print(int level) const {
 
 bool TDerivativeExpression::MustEnclose(const TBaseExpression* opnd, int precedence) {
   if (opnd == nullptr) return false;
-  auto structured = dynamic_cast<const TStructuredExpression*>(opnd);
+  auto structured = NodeAs<TStructuredExpression>(opnd);
   const bool degenerate = structured != nullptr && structured->IsDegenerated();
-  if (auto chain = dynamic_cast<const TBinaryOperationsExpression*>(opnd)) {
+  if (auto chain = NodeAs<TBinaryOperationsExpression>(opnd)) {
     if (degenerate) return MustEnclose(chain->Degenerated(), precedence);
     if (precedence >= chain->Precedence()) return true;
     // A chain that starts with a minus would be read as a difference.
     const UString text = chain->Reconstruct();
     return !text.empty() && text[0] == u'-';
   }
-  if (auto u = dynamic_cast<const TUnaryOperatorExpression*>(opnd)) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(opnd)) {
     if (degenerate) return MustEnclose(u->Degenerated(), precedence);
     return TUnaryOperatorExpression::IsUnary(u, otMinus);
   }
-  if (auto l = dynamic_cast<const TLiteralExpression*>(opnd)) {
+  if (auto l = NodeAs<TLiteralExpression>(opnd)) {
     TFloat x = 0;
-    if (TParserLiterals::IsReal(l->Value(), x)) return x < 0;
+    if (l->ReadReal(x)) return x < 0;
     return true;
   }
-  if (dynamic_cast<const TDerivativeExpression*>(opnd) ||
-      dynamic_cast<const TIntegralExpression*>(opnd)) {
+  if (NodeAs<TDerivativeExpression>(opnd) || NodeAs<TIntegralExpression>(opnd)) {
     if (degenerate) return MustEnclose(structured->Degenerated(), precedence);
     return true;
   }
@@ -159,7 +158,7 @@ int TDerivativeExpression::ReplaceInChildren(const UString& vName, const TBaseEx
   int n = 0;
   const int index = IndexOfVariable(vName);
   if (index >= 0) {
-    auto v = dynamic_cast<const TVariableExpression*>(&expr);
+    auto v = NodeAs<TVariableExpression>(&expr);
     if (v == nullptr) {
       throw EWrongArgument(u"Derivative Variable can be replaced by another variable only",
                            TValue::From<UString>(u"TVariableExpression"),
@@ -269,10 +268,10 @@ void TDerivativeExpression::Update() const {
 
 void TDerivativeExpression::AbsorbOperand() {
   if (IsDegenerated() || Operand() == nullptr) return;
-  if (auto s = dynamic_cast<const TStructuredExpression*>(Operand()); s && s->IsDegenerated()) {
+  if (auto s = NodeAs<TStructuredExpression>(Operand()); s && s->IsDegenerated()) {
     return;
   }
-  if (auto d = dynamic_cast<TDerivativeExpression*>(Operand())) {
+  if (auto d = NodeAs<TDerivativeExpression>(Operand())) {
     // ∂/∂x (∂f/∂y) = ∂²f/∂x∂y: one node, the outer variables first
     for (std::size_t i = 0; i < d->FVariables.size(); ++i) {
       const int order = i < d->FOrders.size() ? d->FOrders[i] : 0;
@@ -289,8 +288,7 @@ void TDerivativeExpression::AbsorbOperand() {
     SetOperand(std::move(inner));
     return;
   }
-  if (auto integral = dynamic_cast<TIntegralExpression*>(Operand());
-      integral && !integral->HasLimits()) {
+  if (auto integral = NodeAs<TIntegralExpression>(Operand()); integral && !integral->HasLimits()) {
     const int index = IndexOfVariable(integral->Variable());
     if (index < 0 || FOrders[index] <= 0) return;
     // ∂/∂x ∫f∂x = f

@@ -122,21 +122,21 @@ std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpress
     return BuildChain(*exp);
   if (c == TFunctionExpression::StaticClass()) return BuildFunctionCall(*exp);
   if (c == TUnaryOperatorExpression::StaticClass()) return BuildUnary(*exp);
-  if (dynamic_cast<const TLiteralExpression*>(exp)) return BuildLiteral(*exp);
-  if (dynamic_cast<const TVariableExpression*>(exp)) return BuildVariable(*exp);
-  if (dynamic_cast<const TIndexingExpression*>(exp)) return BuildIndexing(*exp);
-  if (dynamic_cast<const TFunctionExpression*>(exp)) return BuildFunctionCall(*exp);
-  if (dynamic_cast<const TUnaryOperatorExpression*>(exp)) return BuildUnary(*exp);
-  if (dynamic_cast<const TBinaryOperationsExpression*>(exp)) return BuildChain(*exp);
-  if (dynamic_cast<const TArrayExpression*>(exp)) return BuildArray(*exp);
+  if (NodeAs<TLiteralExpression>(exp)) return BuildLiteral(*exp);
+  if (NodeAs<TVariableExpression>(exp)) return BuildVariable(*exp);
+  if (NodeAs<TIndexingExpression>(exp)) return BuildIndexing(*exp);
+  if (NodeAs<TFunctionExpression>(exp)) return BuildFunctionCall(*exp);
+  if (NodeAs<TUnaryOperatorExpression>(exp)) return BuildUnary(*exp);
+  if (NodeAs<TBinaryOperationsExpression>(exp)) return BuildChain(*exp);
+  if (NodeAs<TArrayExpression>(exp)) return BuildArray(*exp);
   // sequences first: the other implicit operators compile their explicit tree
-  if (auto seq = dynamic_cast<const TImplicitSequenceExpression*>(exp)) {
+  if (auto seq = NodeAs<TImplicitSequenceExpression>(exp)) {
     return BuildSequenceFormula(*this, *seq,
                                 seq->IsDegenerated() ? nullptr : FindVariable(seq->Variable()));
   }
   // derivative, integral and user-function notations: the formula of the explicit tree
-  if (auto implicit = dynamic_cast<const TImplicitOperatorExpression*>(exp)) {
-    if (auto integral = dynamic_cast<const TIntegralExpression*>(exp);
+  if (auto implicit = NodeAs<TImplicitOperatorExpression>(exp)) {
+    if (auto integral = NodeAs<TIntegralExpression>(exp);
         integral && !integral->IsDegenerated() && integral->HasLimits() && integral->Operand()) {
       CheckIntegrandFinite(*integral->Operand(), integral->Variable(), *integral->Limit1(),
                            *integral->Limit2());

@@ -236,7 +236,7 @@ std::unique_ptr<TFunctionExpression> TFunctionExpression::CreateBinaryparametric
 bool TFunctionExpression::IsFunction(const TBaseExpression* expr, const UString& fName,
                                      const UString& vName, int pcount) {
   if (expr == nullptr) return false;
-  auto f = dynamic_cast<const TFunctionExpression*>(expr->This());
+  auto f = NodeAs<TFunctionExpression>(expr->This());
   if (f == nullptr) return false;
   if (!fName.empty() && f->Name() != fName) return false;
   if (f->ParameterCount() != pcount || f->ArgumentCount() != 1) return false;
@@ -246,7 +246,7 @@ bool TFunctionExpression::IsFunction(const TBaseExpression* expr, const UString&
 bool TFunctionExpression::IsFunction(const TBaseExpression* expr, const UString& fName,
                                      const UString& vName1, const UString& vName2, int pcount) {
   if (expr == nullptr) return false;
-  auto f = dynamic_cast<const TFunctionExpression*>(expr->This());
+  auto f = NodeAs<TFunctionExpression>(expr->This());
   if (f == nullptr) return false;
   if (!fName.empty() && f->Name() != fName) return false;
   if (f->ParameterCount() != pcount || f->ArgumentCount() != 2) return false;

@@ -179,7 +179,7 @@ TExpressionList TImplicitLimitExpression::Release() {
 int TImplicitLimitExpression::ReplaceInChildren(const UString& vName, const TBaseExpression& expr) {
   int n = 0;
   if (!FVariable.empty() && vName == FVariable) {
-    auto v = dynamic_cast<const TVariableExpression*>(&expr);
+    auto v = NodeAs<TVariableExpression>(&expr);
     if (v == nullptr) {
       throw EWrongArgument(u"Implicit Variable can be replaced by another variable only",
                            TValue::From<UString>(u"TVariableExpression"),

@@ -125,7 +125,7 @@ void TIntegralExpression::Update() const {
 
 void TIntegralExpression::AbsorbOperand() {
   if (IsDegenerated() || HasLimits()) return;
-  auto d = dynamic_cast<TDerivativeExpression*>(Operand());
+  auto d = NodeAs<TDerivativeExpression>(Operand());
   if (d == nullptr || d->IsDegenerated() || d->Variables().size() != 1 ||
       d->Variables()[0] != Variable() || d->Orders().empty() || d->Orders()[0] < 1) {
     return;

@@ -33,7 +33,7 @@ bool IsNaNCoefficient(const TBaseExpression* a) {
 // A coefficient whose terms cancel: a sum or product that simplifies to the literal 0 (the
 // literal itself is refused by Create).
 bool IsCancellingCoefficient(const TBaseExpression* a) {
-  if (a == nullptr || dynamic_cast<const TStructuredExpression*>(a) == nullptr) return false;
+  if (a == nullptr || NodeAs<TStructuredExpression>(a) == nullptr) return false;
   PExpression folded = Simplified(a->Copy(false));
   return TLiteralExpression::IsZero(folded.get());
 }
@@ -112,14 +112,14 @@ std::unique_ptr<TLinearExpression> TLinearExpression::Create(
 std::unique_ptr<TLinearExpression> TLinearExpression::Extract(const TBaseExpression* expr,
                                                               const UString& vName) {
   if (expr == nullptr) return nullptr;
-  if (auto s = dynamic_cast<const TStructuredExpression*>(expr);
+  if (auto s = NodeAs<TStructuredExpression>(expr);
       s != nullptr && s->IsDegenerated() && s->Degenerated() != nullptr) {
     expr = s->Degenerated();
   }
   if (!expr->DependsOn(vName)) return nullptr;
 
   // x = 1*x
-  if (auto v = dynamic_cast<const TVariableExpression*>(expr)) {
+  if (auto v = NodeAs<TVariableExpression>(expr)) {
     if (v->Name() != vName) return nullptr;
     return Create(vName, TVariableExpression::Create(vName), TLiteralExpression::MakeUnit(),
                   nullptr);
@@ -127,20 +127,20 @@ std::unique_ptr<TLinearExpression> TLinearExpression::Extract(const TBaseExpress
 
   PExpression a;
   PExpression b;
-  if (auto u = dynamic_cast<const TUnaryOperatorExpression*>(expr)) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(expr)) {
     // -(A*x+B) = (-A)*x+(-B)
     if (u->OperatorType() != otMinus) return nullptr;
     auto inner = Extract(u->Operand(), vName);
     if (!inner) return nullptr;
     a = TUnaryOperatorExpression::Negate(CopyOf(inner->A()));
     if (inner->B() != nullptr) b = TUnaryOperatorExpression::Negate(CopyOf(inner->B()));
-  } else if (auto p = dynamic_cast<const TPowerExpression*>(expr)) {
+  } else if (auto p = NodeAs<TPowerExpression>(expr)) {
     // (A*x+B)^1
     if (p->OperationCount() == 1 && TLiteralExpression::IsUnit(p->Operands()[1].get())) {
       return Extract(p->Operands()[0].get(), vName);
     }
     return nullptr;
-  } else if (auto q = dynamic_cast<const TProductExpression*>(expr)) {
+  } else if (auto q = NodeAs<TProductExpression>(expr)) {
     // C*(A*x+B) = (C*A)*x+C*B, with exactly one factor depending on x, multiplied
     const TExpressionList& factors = q->Operands();
     const TStringList& signs = q->Operators();
@@ -178,7 +178,7 @@ std::unique_ptr<TLinearExpression> TLinearExpression::Extract(const TBaseExpress
       b = TProductExpression::MakeProduct(constant->Copy(false), CopyOf(inner->B()));
     }
     a = TProductExpression::MakeProduct(std::move(constant), CopyOf(inner->A()));
-  } else if (auto s = dynamic_cast<const TSumExpression*>(expr)) {
+  } else if (auto s = NodeAs<TSumExpression>(expr)) {
     // Σ(Ai*x+Bi) + Σc = (ΣAi)*x + (ΣBi + Σc)
     TExpressionList aTerms;
     TExpressionList bTerms;

@@ -24,18 +24,29 @@ constexpr TFloat PiValue = 3.141592653589793;
 
 // The real a literal's text reads as; false for other texts and for non-literals.
 bool LiteralReal(const TBaseExpression* value, TFloat& x) {
-  auto l = dynamic_cast<const TLiteralExpression*>(value);
-  return l != nullptr && TParserLiterals::IsReal(l->Value(), x);
+  auto l = NodeAs<TLiteralExpression>(value);
+  return l != nullptr && l->ReadReal(x);
 }
 
 const TLiteralExpression* AsLiteral(const TBaseExpression* value) {
-  return dynamic_cast<const TLiteralExpression*>(value);
+  return NodeAs<TLiteralExpression>(value);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // node behaviour
+
+bool TLiteralExpression::ReadReal(TFloat& x) const {
+  const char16_t separator = ParserFormatSettings().DecimalSeparator;
+  if (FReadStamp != FStamp || FReadSeparator != separator) {
+    FReadIsReal = TParserLiterals::IsReal(FValue, FReadValue);
+    FReadStamp = FStamp;
+    FReadSeparator = separator;
+  }
+  x = FReadValue;
+  return FReadIsReal;
+}
 
 PExpression TLiteralExpression::CopyNode(TExpressionContext* ctx) const {
   if (!TParserLiterals::IsLiteral(FValue)) return nullptr;
@@ -57,7 +68,7 @@ PExpression TLiteralExpression::Derivative(const UString&) const { return MakeZe
 void TLiteralExpression::Simplify() {
   TFloat x;
   UString symbol;
-  if (TParserLiterals::IsReal(FValue, x)) {
+  if (ReadReal(x)) {
     if (TParserLiterals::IsRealConstant(x, symbol)) SetPrimaryValue(symbol);
     return;
   }
@@ -179,8 +190,8 @@ bool TLiteralExpression::IsTrue(const TBaseExpression* value) {
 bool TLiteralExpression::GetRealValue(const TBaseExpression* expr, TFloat& x) {
   x = std::numeric_limits<TFloat>::quiet_NaN();
   if (expr == nullptr) return false;
-  if (auto l = AsLiteral(expr)) return TParserLiterals::IsReal(l->Value(), x);
-  auto s = dynamic_cast<const TStructuredExpression*>(expr);
+  if (auto l = AsLiteral(expr)) return l->ReadReal(x);
+  auto s = NodeAs<TStructuredExpression>(expr);
   if (s == nullptr) return false;
   // A degenerate unary node, chain or implicit node stands for its inner node.
   if (s->IsDegenerated()) {
@@ -188,7 +199,7 @@ bool TLiteralExpression::GetRealValue(const TBaseExpression* expr, TFloat& x) {
     if (inner == nullptr) return false;
     return GetRealValue(inner, x);
   }
-  auto u = dynamic_cast<const TUnaryOperatorExpression*>(expr);
+  auto u = NodeAs<TUnaryOperatorExpression>(expr);
   if (u != nullptr && u->OperatorType() == otMinus && u->Operand() != nullptr) {
     if (!GetRealValue(u->Operand(), x)) return false;
     x = -x;

@@ -20,6 +20,9 @@ class TLiteralExpression : public TSimpleExpression {
   }
 
   const UString& Value() const { return FValue; }
+  // What TParserLiterals::IsReal answers for the text, read once per text and decimal
+  // separator: the passes ask for the values of the same literals again and again.
+  bool ReadReal(TFloat& x) const;
 
   int GetPrecedence() const override;
   PExpression DirectIntegral(const UString& vName) const override;
@@ -70,6 +73,13 @@ class TLiteralExpression : public TSimpleExpression {
   // As GetRealValue, but false for a value within tolerance of π or e.
   static bool IsRealValue(const TBaseExpression* expr, TFloat& x);
   static bool IsInteger(const TBaseExpression* expr, std::int64_t& x);
+
+ private:
+  // The last reading of the text: valid while the text stamp and the separator are these.
+  mutable std::uint64_t FReadStamp = 0;
+  mutable char16_t FReadSeparator = 0;
+  mutable bool FReadIsReal = false;
+  mutable TFloat FReadValue = 0;
 };
 
 }  // namespace engine

@@ -72,7 +72,7 @@ PExpression TPowerExpression::PowerDerivative(PExpression f, PExpression g, cons
   }
   // (f^c)' = c*f^(c-1)*f'
   PExpression e;
-  if (const auto* lit = dynamic_cast<const TLiteralExpression*>(g.get())) {
+  if (const auto* lit = NodeAs<TLiteralExpression>(g.get())) {
     if (TLiteralExpression::IsZero(lit)) return TLiteralExpression::MakeZero();
     if (TLiteralExpression::IsUnit(lit)) return f->Derivative(vName);
     TFloat v = 0;

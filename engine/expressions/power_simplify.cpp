@@ -23,13 +23,13 @@ namespace {
 
 // The product of the base when it is a product with at least one sign.
 const TProductExpression* ProductBase(const TBaseExpression* b) {
-  auto p = dynamic_cast<const TProductExpression*>(b);
+  auto p = NodeAs<TProductExpression>(b);
   return p != nullptr && p->OperationCount() >= 1 ? p : nullptr;
 }
 
 // The sum of the base when it is a sum with at least one sign.
 const TSumExpression* SumBase(const TBaseExpression* b) {
-  auto s = dynamic_cast<const TSumExpression*>(b);
+  auto s = NodeAs<TSumExpression>(b);
   return s != nullptr && s->OperationCount() >= 1 ? s : nullptr;
 }
 
@@ -83,7 +83,7 @@ void TPowerExpression::MergeOperands() {
     CheckPassRepeat(passes, u"power merge");
     if (IsDegenerated() || FOperands.empty()) return;
     TBaseExpression* base = FOperands[0].get();
-    if (auto inner = dynamic_cast<TPowerExpression*>(base); inner && !inner->IsDegenerated()) {
+    if (auto inner = NodeAs<TPowerExpression>(base); inner && !inner->IsDegenerated()) {
       // (a^b)^c = a^b^c
       TStringList signs = inner->FOperators;
       TExpressionList parts = inner->Release();

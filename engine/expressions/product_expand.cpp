@@ -29,7 +29,7 @@ UString ExpandSign(const TStringList& signs, std::size_t i) {
 
 // A sum with at least one sign.
 const TSumExpression* ProperSum(const TBaseExpression* e) {
-  auto s = dynamic_cast<const TSumExpression*>(e);
+  auto s = NodeAs<TSumExpression>(e);
   return s != nullptr && s->OperationCount() >= 1 ? s : nullptr;
 }
 

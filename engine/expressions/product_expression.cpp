@@ -149,7 +149,7 @@ PExpression TProductExpression::SimplifyProduct(TExpressionList multipliers) {
 bool TProductExpression::IsRational(const TBaseExpression* expr, TFraction& r) {
   r = TFraction::Unity();
   if (expr == nullptr) return false;
-  auto p = dynamic_cast<const TProductExpression*>(expr->This());
+  auto p = NodeAs<TProductExpression>(expr->This());
   if (p == nullptr) return false;
   std::int64_t numerator = 1;
   std::int64_t denominator = 1;

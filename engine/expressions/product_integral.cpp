@@ -54,7 +54,7 @@ void TProductExpression::SeparateConstant(const UString& vName, PExpression& con
     if (op == nullptr) continue;
     const UString* s = (i > 0 && i - 1 < Operators().size()) ? &Operators()[i - 1] : nullptr;
     if (op->DependsOn(vName)) {
-      auto minus = dynamic_cast<const TUnaryOperatorExpression*>(op->This());
+      auto minus = NodeAs<TUnaryOperatorExpression>(op->This());
       if (minus != nullptr && TUnaryOperatorExpression::IsUnary(minus, otMinus) &&
           minus->Operand() != nullptr) {
         ++negations;
@@ -118,7 +118,7 @@ PExpression TProductExpression::DirectIntegral(const UString& vName) const {
   PExpression r = v->Integrate(vName);
   if (!r) return nullptr;
   if (!c) return r;
-  auto chain = dynamic_cast<TStructuredExpression*>(c.get());
+  auto chain = NodeAs<TStructuredExpression>(c.get());
   if (chain != nullptr && chain->IsDegenerated()) {
     TExpressionList inner = chain->Release();
     if (!inner.empty() && inner.front()) c = std::move(inner.front());

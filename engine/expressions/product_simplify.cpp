@@ -32,16 +32,14 @@ namespace {
 
 // A power chain with exactly one sign: base ^ exponent.
 TPowerExpression* SimplePower(TBaseExpression* e) {
-  auto p = dynamic_cast<TPowerExpression*>(e);
+  auto p = NodeAs<TPowerExpression>(e);
   return p != nullptr && p->OperationCount() == 1 ? p : nullptr;
 }
 
 // The kinds a negation is absorbed into.
 bool IsAbsorbing(const TBaseExpression* e) {
-  return dynamic_cast<const TSumExpression*>(e) != nullptr ||
-         dynamic_cast<const TVariableExpression*>(e) != nullptr ||
-         dynamic_cast<const TIndexingExpression*>(e) != nullptr ||
-         dynamic_cast<const TFunctionExpression*>(e) != nullptr;
+  return NodeAs<TSumExpression>(e) != nullptr || NodeAs<TVariableExpression>(e) != nullptr ||
+         NodeAs<TIndexingExpression>(e) != nullptr || NodeAs<TFunctionExpression>(e) != nullptr;
 }
 
 // One factor of an equal-base group, read as (-)base^exponent.
@@ -104,7 +102,7 @@ bool HasConstantExpression(const std::vector<const TBaseExpression*>& factors) {
 // A product with a number 0 among its factors and something else than numbers (numbers alone
 // are folded with the sign of their zero).
 bool HasZeroFactor(const TBaseExpression* e) {
-  const auto* chain = dynamic_cast<const TProductExpression*>(e);
+  const auto* chain = NodeAs<TProductExpression>(e);
   if (chain == nullptr) return false;
   bool zero = false, other = false;
   for (const auto& f : chain->Operands()) {
@@ -183,7 +181,7 @@ TProductExpression::TMergeResult TProductExpression::MergePass(bool& negatedPowe
 bool TProductExpression::AbsorbNested() {
   bool changed = false;
   for (int i = static_cast<int>(FOperands.size()) - 1; i >= 0; --i) {
-    auto inner = dynamic_cast<TProductExpression*>(FOperands[static_cast<std::size_t>(i)].get());
+    auto inner = NodeAs<TProductExpression>(FOperands[static_cast<std::size_t>(i)].get());
     if (inner == nullptr || inner->IsDegenerated()) continue;
     bool invert = false;
     if (i > 0) {
@@ -478,7 +476,7 @@ bool TProductExpression::AbsorbNegation() {
   if (keep == 2) return false;
   TExpressionList parts = Release();
   PExpression other = std::move(parts[keep]);
-  if (auto sum = dynamic_cast<TSumExpression*>(other.get())) {
+  if (auto sum = NodeAs<TSumExpression>(other.get())) {
     sum->Negate();
   } else {
     other = TUnaryOperatorExpression::Negate(std::move(other));

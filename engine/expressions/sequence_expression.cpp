@@ -70,7 +70,7 @@ bool ReadsBack(const UString& text, const UString& name, const UString& operand,
 // for any other node, 0 for none.
 std::int64_t FactorCount(const TBaseExpression* e) {
   if (e == nullptr) return 0;
-  const auto* product = dynamic_cast<const TProductExpression*>(e->This());
+  const auto* product = NodeAs<TProductExpression>(e->This());
   if (product == nullptr) return 1;
   std::int64_t n = 0;
   for (const auto& f : product->Operands()) n += f ? FactorCount(f.get()) : 1;

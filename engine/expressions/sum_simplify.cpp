@@ -1,6 +1,8 @@
 // The three simplification passes of sums: flattening, like terms, numeric terms.
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/expressions/chain_limits.h"
 #include "engine/expressions/literal_expression.h"
@@ -26,13 +28,13 @@ bool IsMinusSign(const UString& sign) {
 // The simplified negation of a product led by a negative number or a negation (-4*x gives
 // 4*x); null for any other term.
 PExpression NegatedLeadingProduct(const TBaseExpression* e) {
-  auto product = dynamic_cast<const TProductExpression*>(e);
+  auto product = NodeAs<TProductExpression>(e);
   if (product == nullptr || product->IsDegenerated() || product->Operands().empty()) return nullptr;
   const TBaseExpression* first = product->Operands()[0].get();
   TFloat v = 0;
   if (!IsMinus(first) && !(TLiteralExpression::IsRealValue(first, v) && v < 0)) return nullptr;
   PExpression copy = product->Copy(false);
-  auto negated = dynamic_cast<TProductExpression*>(copy.get());
+  auto negated = NodeAs<TProductExpression>(copy.get());
   if (negated == nullptr) return nullptr;
   negated->Negate();
   return Simplified(std::move(copy));
@@ -71,8 +73,7 @@ bool TSumExpression::MergeWalk(std::vector<TProductExpression*>& negated) {
         slot = StripMinus(std::move(slot));
         InvertSign(FOperators[static_cast<std::size_t>(i - 1)]);
         changed = true;
-      } else if (dynamic_cast<TSumExpression*>(minus->Operand()) != nullptr ||
-                 IsMinus(minus->Operand())) {
+      } else if (NodeAs<TSumExpression>(minus->Operand()) != nullptr || IsMinus(minus->Operand())) {
         // -(u)+c = 0+c-(u): the next walk flattens u after the "-"
         PExpression u = StripMinus(std::move(slot));
         slot = TLiteralExpression::MakeZero();
@@ -81,8 +82,7 @@ bool TSumExpression::MergeWalk(std::vector<TProductExpression*>& negated) {
       }
       continue;
     }
-    if (auto inner = dynamic_cast<TSumExpression*>(e);
-        inner != nullptr && !inner->IsDegenerated()) {
+    if (auto inner = NodeAs<TSumExpression>(e); inner != nullptr && !inner->IsDegenerated()) {
       const bool negate = i > 0 && IsSubtraction(FOperators[static_cast<std::size_t>(i - 1)]);
       TStringList signs = inner->FOperators;
       if (negate) {
@@ -107,7 +107,7 @@ bool TSumExpression::MergeWalk(std::vector<TProductExpression*>& negated) {
       changed = true;
       continue;
     }
-    if (auto product = dynamic_cast<TProductExpression*>(e);
+    if (auto product = NodeAs<TProductExpression>(e);
         product != nullptr && i > 0 && !product->Operands().empty()) {
       // a+(-2)*x = a-2*x
       const TBaseExpression* first = product->Operands()[0].get();
@@ -132,11 +132,13 @@ void TSumExpression::ReduceOperands() {
   // nothing matches, so a sum whose terms cancel ends as 0 before anything reads it.
   for (int passes = 1; CollectLikeTerms(); ++passes) CheckPassRepeat(passes, u"sum like terms");
   // Zero terms after the first
-  for (int k = static_cast<int>(FOperators.size()) - 1; k >= 0; --k) {
-    if (TLiteralExpression::IsZero(FOperands[static_cast<std::size_t>(k) + 1].get())) {
-      DeleteOperation(k);
-    }
+  std::vector<bool> zero(FOperands.size(), false);
+  bool anyZero = false;
+  for (std::size_t k = 1; k < FOperands.size(); ++k) {
+    zero[k] = TLiteralExpression::IsZero(FOperands[k].get());
+    anyZero = anyZero || zero[k];
   }
+  if (anyZero) DeleteOperations(zero);
   // A leading zero: 0-x = -x
   if (OperationCount() > 0 && TLiteralExpression::IsZero(FOperands[0].get())) {
     const bool minus = IsMinusSign(FOperators[0]);
@@ -150,16 +152,26 @@ void TSumExpression::ReduceOperands() {
 
 bool TSumExpression::HasLaterProduct() const {
   for (std::size_t i = 1; i < FOperands.size(); ++i) {
-    if (dynamic_cast<const TProductExpression*>(FOperands[i].get()) != nullptr) return true;
+    if (NodeAs<TProductExpression>(FOperands[i].get()) != nullptr) return true;
   }
   return false;
 }
 
-// One round over the terms; whether any term was collected.
+// One round over the terms; whether any term was collected. Each term takes every later term
+// of the same text; the later terms of each text are found through one table of the texts, so
+// a round costs the length of the sum and not its square.
 bool TSumExpression::CollectLikeTerms() {
   bool collected = false;
   TStringList texts = GetReconstructed(FOperands);
-  for (std::size_t idx = 0; idx + 1 < FOperands.size(); ++idx) {
+  const std::size_t count = FOperands.size();
+  // The positions after the first of each text, in order.
+  std::unordered_map<UString, std::vector<std::size_t>> later;
+  for (std::size_t j = 1; j < count; ++j) later[texts[j]].push_back(j);
+  // The sign before each term as it stood: collected terms are only marked here and removed
+  // at the end, so positions do not move during the round.
+  std::vector<bool> dropped(count, false);
+  for (std::size_t idx = 0; idx + 1 < count; ++idx) {
+    if (dropped[idx]) continue;
     // Infinities and NaN are no like terms: Inf-Inf is left to FoldConstants, which makes it NaN.
     if (IsNonFiniteNumber(FOperands[idx].get())) continue;
     // Every sign but "-" counts as "+" here.
@@ -169,26 +181,24 @@ bool TSumExpression::CollectLikeTerms() {
     PExpression negatedProduct = idx == 0 && !leadingNegation && HasLaterProduct()
                                      ? NegatedLeadingProduct(FOperands[0].get())
                                      : nullptr;
+    UString text = std::move(texts[idx]);
     if (leadingNegation) {
       total = -1;
-      texts[0] =
-          static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
+      text = static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
     } else if (negatedProduct) {
       total = -1;
-      texts[0] = negatedProduct->Reconstruct();
+      text = negatedProduct->Reconstruct();
     }
     bool matched = false;
-    for (std::size_t j = FOperands.size() - 1; j > idx; --j) {
-      if (texts[j] != texts[idx]) continue;
-      total += IsMinusSign(FOperators[j - 1]) ? -1 : 1;
-      DeleteOperation(static_cast<int>(j) - 1);
-      texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(j));
-      matched = true;
+    if (auto group = later.find(text); group != later.end()) {
+      for (const std::size_t j : group->second) {
+        if (j <= idx || dropped[j]) continue;
+        total += IsMinusSign(FOperators[j - 1]) ? -1 : 1;
+        dropped[j] = true;
+        matched = true;
+      }
     }
-    if (!matched) {
-      if (idx == 0) texts[0] = FOperands[0]->Reconstruct();
-      continue;
-    }
+    if (!matched) continue;
     collected = true;
     PExpression base = std::move(FOperands[idx]);
     if (leadingNegation) base = StripMinus(std::move(base));
@@ -208,8 +218,8 @@ bool TSumExpression::CollectLikeTerms() {
       SimplifyNodeOver(p.get());
       FOperands[idx] = std::move(p);
     }
-    texts[idx] = FOperands[idx]->Reconstruct();
   }
+  if (collected) DeleteOperations(dropped);
   return collected;
 }
 
@@ -274,6 +284,7 @@ void TSumExpression::FoldConstants() {
     }
   };
   const bool firstIsNumber = real[0] || rational[0];
+  std::vector<bool> folded(FOperands.size(), false);
   for (std::size_t k = FOperands.size(); k-- > 0;) {
     if (!real[k] && !rational[k]) continue;
     if (k == 0) {
@@ -284,8 +295,9 @@ void TSumExpression::FoldConstants() {
     const TFloat s = IsSubtraction(FOperators[k - 1]) ? -1.0 : 1.0;
     total += s * values[k];
     addExact(k, s);
-    DeleteOperation(static_cast<int>(k) - 1);
+    folded[k] = true;
   }
+  DeleteOperations(folded);
   if (isExact) total = exact.ToFloat();
   if (total == 0) total = 0.0;  // no -0
 

@@ -144,19 +144,19 @@ TTerms TCollector::Terms(const TBaseExpression* e) {
   for (const TBaseExpression* t = e->This(); t != e; t = e->This()) e = t;
   TFloat v = 0;
   if (TLiteralExpression::IsRealValue(e, v) && std::isfinite(v)) return Constant(v);
-  if (auto u = dynamic_cast<const TUnaryOperatorExpression*>(e);
-      u != nullptr && !u->IsDegenerated() && u->Operand() != nullptr &&
-      u->OperatorType() == otMinus) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(e); u != nullptr && !u->IsDegenerated() &&
+                                                    u->Operand() != nullptr &&
+                                                    u->OperatorType() == otMinus) {
     TTerms r;
     Add(r, Terms(u->Operand()), -1);
     return r;
   }
-  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(e);
+  auto chain = NodeAs<TBinaryOperationsExpression>(e);
   if (chain != nullptr && !chain->IsDegenerated()) {
     const TExpressionList& ops = chain->Operands();
     bool known = true;
     for (std::size_t i = 0; i < ops.size(); ++i) known = known && ops[i] != nullptr;
-    if (known && dynamic_cast<const TSumExpression*>(e) != nullptr) {
+    if (known && NodeAs<TSumExpression>(e) != nullptr) {
       TTerms r;
       for (std::size_t i = 0; i < ops.size(); ++i) {
         const bool minus = i > 0 && TSumExpression::IsSubtraction(chain->Operators()[i - 1]);
@@ -164,7 +164,7 @@ TTerms TCollector::Terms(const TBaseExpression* e) {
       }
       return r;
     }
-    if (known && dynamic_cast<const TProductExpression*>(e) != nullptr) {
+    if (known && NodeAs<TProductExpression>(e) != nullptr) {
       bool plain = true;
       for (const UString& s : chain->Operators()) {
         const TOperatorType t = TUtilities::GetOperatorType(s, oaBinary);
@@ -181,7 +181,7 @@ TTerms TCollector::Terms(const TBaseExpression* e) {
         return r;
       }
     }
-    if (known && dynamic_cast<const TPowerExpression*>(e) != nullptr && ops.size() == 2) {
+    if (known && NodeAs<TPowerExpression>(e) != nullptr && ops.size() == 2) {
       TTerms exponent = Terms(ops[1].get());
       TFloat r = 0;
       if (ConstantOf(exponent, r)) return Power(Terms(ops[0].get()), r);

@@ -449,7 +449,7 @@ bool TTranslator::Evaluate(const std::vector<TVariable*>& values, TBaseExpressio
     }
     rows.push_back(row);
   }
-  auto* structured = dynamic_cast<TStructuredExpression*>(expr);
+  auto* structured = NodeAs<TStructuredExpression>(expr);
   int count = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     PExpression node = ValueNode(*values[i], *rows[i]);

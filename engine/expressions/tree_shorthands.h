@@ -79,8 +79,7 @@ inline bool IsMinus(const TBaseExpression* e) {
 }
 // A literal (the node itself) whose real value is below 0; v is that value.
 inline bool IsNegativeLiteral(const TBaseExpression* e, TFloat& v) {
-  return dynamic_cast<const TLiteralExpression*>(e) != nullptr &&
-         TLiteralExpression::IsRealValue(e, v) && v < 0;
+  return NodeAs<TLiteralExpression>(e) != nullptr && TLiteralExpression::IsRealValue(e, v) && v < 0;
 }
 // A number (as TLiteralExpression::GetRealValue reads it) that is an infinity or NaN.
 inline bool IsNonFiniteNumber(const TBaseExpression* e) {

@@ -148,7 +148,7 @@ PExpression TUnaryOperatorExpression::CreateExplicit(bool simplified) const {
 }
 
 PExpression TUnaryOperatorExpression::CopyNode(TExpressionContext* ctx) const {
-  if (!FOperand || dynamic_cast<const TLiteralExpression*>(FOperand->This()) != nullptr) {
+  if (!FOperand || NodeAs<TLiteralExpression>(FOperand->This()) != nullptr) {
     return nullptr;
   }
   return std::make_unique<TUnaryOperatorExpression>(UString(NotDefinedText), FSign, FPosition,
@@ -166,29 +166,27 @@ void TUnaryOperatorExpression::MergeDegeneratedOperand() {
 bool TUnaryOperatorExpression::MustEnclose(const TBaseExpression* opnd) const {
   if (FPosition == opOutfix) return false;
   if (opnd == nullptr) return false;
-  if (dynamic_cast<const TVariableExpression*>(opnd) ||
-      dynamic_cast<const TIndexingExpression*>(opnd) ||
-      dynamic_cast<const TFunctionExpression*>(opnd) ||
-      dynamic_cast<const TArrayExpression*>(opnd)) {
+  if (NodeAs<TVariableExpression>(opnd) || NodeAs<TIndexingExpression>(opnd) ||
+      NodeAs<TFunctionExpression>(opnd) || NodeAs<TArrayExpression>(opnd)) {
     return false;
   }
-  if (auto s = dynamic_cast<const TStructuredExpression*>(opnd); s && s->IsDegenerated()) {
+  if (auto s = NodeAs<TStructuredExpression>(opnd); s && s->IsDegenerated()) {
     if (TBaseExpression* inner = s->Degenerated()) return MustEnclose(inner);
   }
-  if (auto u = dynamic_cast<const TUnaryOperatorExpression*>(opnd)) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(opnd)) {
     // A minus right after a prefix sign would be read as the sign of a difference (√-x splits
     // at "-"), so it is bracketed after every prefix operator, not only after another minus.
     if (FPosition == opPrefix && u->OperatorType() == otMinus) return true;
     return u->Position() == opPrefix && FPosition == opPostfix;
   }
-  if (auto l = dynamic_cast<const TLiteralExpression*>(opnd)) {
-    if (TParserLiterals::IsReal(l->Value())) return !l->Value().empty() && l->Value()[0] == u'-';
+  if (auto l = NodeAs<TLiteralExpression>(opnd)) {
+    if (TFloat v = 0; l->ReadReal(v)) return !l->Value().empty() && l->Value()[0] == u'-';
     return true;
   }
-  if (dynamic_cast<const TBinaryOperationsExpression*>(opnd)) return true;
+  if (NodeAs<TBinaryOperationsExpression>(opnd)) return true;
   // Notation nodes: a user-function call reads like any call; a derivative, integral or
   // sequence would take the sign into its own operand without brackets.
-  if (dynamic_cast<const TImplicitOperatorExpression*>(opnd))
+  if (NodeAs<TImplicitOperatorExpression>(opnd))
     return opnd->Precedence() < TUtilities::GetFunctionPrecedence();
   throw EOperationNotApplicable(TValue::From<UString>(u"Unary Enclose"),
                                 TValue::From<UString>(opnd->PrimaryValue()));
@@ -199,7 +197,7 @@ bool TUnaryOperatorExpression::MustEnclose(const TBaseExpression* opnd) const {
 
 PExpression TUnaryOperatorExpression::Negate(PExpression expr) {
   if (TLiteralExpression::IsZero(expr.get())) return TLiteralExpression::MakeZero();
-  if (auto u = dynamic_cast<TUnaryOperatorExpression*>(expr.get());
+  if (auto u = NodeAs<TUnaryOperatorExpression>(expr.get());
       u && !u->IsDegenerated() && u->OperatorType() == otMinus && u->Operand()) {
     return u->TakeOperand();
   }
@@ -237,14 +235,14 @@ PExpression TUnaryOperatorExpression::Abs(PExpression expr) {
 // shape tests
 
 bool TUnaryOperatorExpression::IsNegation(const TBaseExpression* expr) {
-  auto u = dynamic_cast<const TUnaryOperatorExpression*>(expr);
+  auto u = NodeAs<TUnaryOperatorExpression>(expr);
   if (u == nullptr) return false;
   if (u->IsDegenerated()) return IsNegation(u->Operand());
   return u->OperatorType() == otMinus && TLiteralExpression::IsUnit(u->Operand());
 }
 
 bool TUnaryOperatorExpression::IsUnary(const TBaseExpression* expr, TOperatorType t) {
-  auto u = dynamic_cast<const TUnaryOperatorExpression*>(expr);
+  auto u = NodeAs<TUnaryOperatorExpression>(expr);
   return u != nullptr && !u->IsDegenerated() && u->OperatorType() == t;
 }
 

@@ -47,12 +47,12 @@ void TUnaryOperatorExpression::SimplifyByKind() {
         MakeDegenerated();  // -0 = 0
       } else if (IsUnary(operand, otMinus)) {
         cancelPair();
-      } else if (auto sum = dynamic_cast<TSumExpression*>(operand)) {
+      } else if (auto sum = NodeAs<TSumExpression>(operand)) {
         // -(a-b) = -a+b
         sum->Negate();
         sum->SimplifyNegated();
         MakeDegenerated();
-      } else if (auto product = dynamic_cast<TProductExpression*>(operand)) {
+      } else if (auto product = NodeAs<TProductExpression>(operand)) {
         // -(2*x) = -2*x
         product->Negate();
         product->SimplifyNegated();
@@ -69,7 +69,7 @@ void TUnaryOperatorExpression::SimplifyByKind() {
         MakeDegenerated();
         break;
       }
-      if (auto power = dynamic_cast<TPowerExpression*>(operand);
+      if (auto power = NodeAs<TPowerExpression>(operand);
           power != nullptr && !power->IsDegenerated()) {
         // √(a^b) = a^(b*1/2)
         if (power->OperationCount() == 1) {

@@ -54,7 +54,7 @@ UString TVariableExpression::Print(int level) const {
 
 bool TVariableExpression::IsVariable(const TBaseExpression* expr, const UString& vName) {
   if (expr == nullptr) return false;
-  auto v = dynamic_cast<const TVariableExpression*>(expr->This());
+  auto v = NodeAs<TVariableExpression>(expr->This());
   return v != nullptr && (vName.empty() || v->Name() == vName);
 }
 

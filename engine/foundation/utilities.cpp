@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -158,9 +159,22 @@ bool TUtilities::IsCommutative(UStringView sign) {
 }
 
 TOperatorType TUtilities::GetOperatorType(UStringView sign, TOperatorArity arity) {
-  for (const TOperatorInfo& row : OperatorCatalogue)
-    if (row.Arity == arity && sign == row.Sign) return row.Kind;
-  return otUnknown;
+  // The passes ask for the kind of every sign of every chain again and again: the catalogue's
+  // signs by arity, read once (the first row of a sign and arity wins, as in the catalogue).
+  using TSignTable = std::unordered_map<UStringView, TOperatorType>;
+  static const std::array<TSignTable, 3> byArity = [] {
+    std::array<TSignTable, 3> t;
+    for (const TOperatorInfo& row : OperatorCatalogue) {
+      if (row.Arity >= oaNullary && row.Arity <= oaBinary) {
+        t[static_cast<std::size_t>(row.Arity)].emplace(row.Sign, row.Kind);
+      }
+    }
+    return t;
+  }();
+  if (arity < oaNullary || arity > oaBinary) return otUnknown;
+  const TSignTable& table = byArity[static_cast<std::size_t>(arity)];
+  const auto found = table.find(sign);
+  return found == table.end() ? otUnknown : found->second;
 }
 
 bool TUtilities::IsDerivativeDefined(TOperatorType aType) {

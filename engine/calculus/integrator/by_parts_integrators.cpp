@@ -246,7 +246,7 @@ PExpression TByPartsMultiIntegrator::Integral(const TBaseExpression& expr,
                                               const UString& vName) const {
   TIntegralDepthGuard guard;
   if (guard.Exceeded()) return nullptr;
-  const auto* product = dynamic_cast<const TProductExpression*>(expr.This());
+  const auto* product = NodeAs<TProductExpression>(expr.This());
   if (product == nullptr || product->OperationCount() < 2) return nullptr;
   const TExpressionList& operands = product->Operands();
   const TStringList& operators = product->Operators();

@@ -32,13 +32,13 @@ std::size_t SaturatedSum(std::size_t a, std::size_t b, std::size_t cap) {
 std::size_t EstimateTerms(const TBaseExpression* e, std::size_t cap) {
   if (e == nullptr) return 1;
   e = e->This();
-  if (auto u = dynamic_cast<const TUnaryOperatorExpression*>(e)) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(e)) {
     return EstimateTerms(u->Operand(), cap);
   }
-  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(e);
+  auto chain = NodeAs<TBinaryOperationsExpression>(e);
   if (chain == nullptr || chain->OperationCount() < 1) return 1;
   const TExpressionList& operands = chain->Operands();
-  if (auto power = dynamic_cast<const TPowerExpression*>(chain)) {
+  if (auto power = NodeAs<TPowerExpression>(chain)) {
     // (a+b)^k gives the k-fold product of the sum: terms(a+b)^k
     std::int64_t k = 0;
     if (power->OperationCount() == 1 && TLiteralExpression::IsInteger(operands[1].get(), k) &&
@@ -52,8 +52,8 @@ std::size_t EstimateTerms(const TBaseExpression* e, std::size_t cap) {
   }
   // Products (and powers of products) multiply the terms of their factors; every other chain
   // adds those of its operands. Divisors are counted as factors: an upper bound is enough.
-  const bool multiplies = dynamic_cast<const TProductExpression*>(chain) != nullptr ||
-                          dynamic_cast<const TPowerExpression*>(chain) != nullptr;
+  const bool multiplies =
+      NodeAs<TProductExpression>(chain) != nullptr || NodeAs<TPowerExpression>(chain) != nullptr;
   std::size_t r = multiplies ? 1 : 0;
   for (const auto& op : operands) {
     const std::size_t t = EstimateTerms(op.get(), cap);
@@ -70,7 +70,7 @@ PExpression TExpandIntegrator::Integral(const TBaseExpression& expr, const UStri
 }
 
 PExpression TExpandIntegrator::Simplify(const TBaseExpression& expr, const UString&) const {
-  auto chain = dynamic_cast<const TBinaryOperationsExpression*>(expr.This());
+  auto chain = NodeAs<TBinaryOperationsExpression>(expr.This());
   if (chain == nullptr || chain->OperationCount() < 1 || !chain->CanExpand()) return nullptr;
   // Refused before anything is built: a large power of a sum would otherwise be multiplied out
   // up to the expansion's own limit and then integrated term by term.

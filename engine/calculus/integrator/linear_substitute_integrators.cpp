@@ -51,7 +51,7 @@ auto MatchLinearShape(Matcher match) -> decltype(match()) {
 
 // The call node of a matched factor.
 const TFunctionExpression& CallOf(const TBaseExpression* e) {
-  auto* f = e != nullptr ? dynamic_cast<const TFunctionExpression*>(e->This()) : nullptr;
+  auto* f = e != nullptr ? NodeAs<TFunctionExpression>(e->This()) : nullptr;
   if (f == nullptr) throw EInvalidCast(u"Linear substitution: the matched factor is no call");
   return *f;
 }

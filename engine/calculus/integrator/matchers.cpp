@@ -25,7 +25,7 @@ namespace {
 template <class T>
 const T* Chain(const TBaseExpression* expr, int count) {
   if (expr == nullptr) return nullptr;
-  auto* c = dynamic_cast<const T*>(expr->This());
+  auto* c = NodeAs<T>(expr->This());
   return c != nullptr && c->OperationCount() == count ? c : nullptr;
 }
 
@@ -82,11 +82,11 @@ std::unique_ptr<TPowerMatchData> TBasePowerMatcher::MatchPower(const TBaseExpres
                                                                bool acceptone) const {
   if (expr == nullptr) return nullptr;
   const TBaseExpression* e = expr->This();
-  if (dynamic_cast<const TProductExpression*>(e) != nullptr) {
+  if (NodeAs<TProductExpression>(e) != nullptr) {
     // 1/d
     const TBaseExpression* d = Reciprocal(e);
     if (d == nullptr) return nullptr;
-    if (dynamic_cast<const TPowerExpression*>(d) != nullptr) {
+    if (NodeAs<TPowerExpression>(d) != nullptr) {
       const auto* pw = Chain<TPowerExpression>(d, 1);
       if (pw == nullptr) return nullptr;
       std::unique_ptr<TMatchData> m = MatchOperation(Operand(pw, 0), operation, variable);
@@ -101,7 +101,7 @@ std::unique_ptr<TPowerMatchData> TBasePowerMatcher::MatchPower(const TBaseExpres
     if (!m) return nullptr;
     return CreateMatch(-1, std::move(m));
   }
-  if (dynamic_cast<const TPowerExpression*>(e) != nullptr) {
+  if (NodeAs<TPowerExpression>(e) != nullptr) {
     const auto* pw = Chain<TPowerExpression>(e, 1);
     if (pw == nullptr) return nullptr;
     std::unique_ptr<TMatchData> m = MatchOperation(Operand(pw, 0), operation, variable);
@@ -243,7 +243,7 @@ std::unique_ptr<TUnaryMatchData> TInverseMatcher::Match(const TBaseExpression* e
   const TBaseExpression* u = nullptr;
   if (const TBaseExpression* d = Reciprocal(expr)) {
     // 1/u
-    if (dynamic_cast<const TPowerExpression*>(d) == nullptr) u = d;
+    if (NodeAs<TPowerExpression>(d) == nullptr) u = d;
   } else if (const auto* pw = Chain<TPowerExpression>(expr, 1)) {
     // u^(-1)
     if (IsMinusOne(Operand(pw, 1))) u = OperandThis(pw, 0);
@@ -267,7 +267,7 @@ std::unique_ptr<TUnaryMatchData> TSquareMatcher::Match(const TBaseExpression* ex
 std::unique_ptr<TUnaryMatchData> TSqrtMatcher::Match(const TBaseExpression* expr,
                                                      const UString& variable) {
   if (expr == nullptr) return nullptr;
-  const auto* u = dynamic_cast<const TUnaryOperatorExpression*>(expr->This());
+  const auto* u = NodeAs<TUnaryOperatorExpression>(expr->This());
   if (u == nullptr || !TUnaryOperatorExpression::IsUnary(u, otSquareRoot)) return nullptr;
   if (u->Operand() == nullptr) return nullptr;
   if (!variable.empty() && !u->Operand()->DependsOn(variable)) return nullptr;
