@@ -20,43 +20,13 @@
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 #include "app/screen_area.h"
+#include "bench/app/bench_support.h"
 
 namespace {
 
 using namespace quillfer;
+using namespace quillfer::bench;
 using namespace quillfer::records;
-
-// Any message during the run is a failure of the benchmark, not a dialog waiting for a user.
-class TFailingDialogs : public TDialogService {
- public:
-  TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons) override {
-    Failure = text;
-    return TModalResult::mrNo;
-  }
-  void ShowException(const QString& message) override { Failure = message; }
-  void ShowModal(QDialog&) override { Failure = QStringLiteral("modal window"); }
-  QString GetOpenFileName(const QString&) override { return QString(); }
-  QString GetExistingDirectory(const QString&) override { return QString(); }
-  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return QString(); }
-  QString GetSaveFileName(const QString&, const QString&, const QString&) override {
-    return QString();
-  }
-  QString Failure;
-};
-
-void WriteRecords(const QString& path, const QVector<TFieldDef>& fields,
-                  const QList<QVariantMap>& records) {
-  TTableStore table;
-  table.SetFieldDefs(fields);
-  table.SetFileName(path);
-  table.CreateDataSet();
-  for (const QVariantMap& record : records) {
-    table.Append();
-    for (auto it = record.begin(); it != record.end(); ++it) table.SetValue(it.key(), it.value());
-    table.Post();
-  }
-  table.Close();
-}
 
 // The equation "Bench" over a and b with a data table of `rows` rows, its results calculated.
 void WriteEquation(int rows) {

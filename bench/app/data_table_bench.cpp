@@ -16,28 +16,12 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "bench/app/bench_support.h"
 
 namespace {
 
 using namespace quillfer;
-
-// Any message during the run is a failure of the benchmark, not a dialog waiting for a user.
-class TFailingDialogs : public TDialogService {
- public:
-  TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons) override {
-    Failure = text;
-    return TModalResult::mrNo;
-  }
-  void ShowException(const QString& message) override { Failure = message; }
-  void ShowModal(QDialog&) override { Failure = QStringLiteral("modal window"); }
-  QString GetOpenFileName(const QString&) override { return QString(); }
-  QString GetExistingDirectory(const QString&) override { return QString(); }
-  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return QString(); }
-  QString GetSaveFileName(const QString&, const QString&, const QString&) override {
-    return QString();
-  }
-  QString Failure;
-};
+using namespace quillfer::bench;
 
 // A data table of `rows` rows over the variables a and b.
 void WriteRows(const QString& path, int rows) {
