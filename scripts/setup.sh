@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config clang-format git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmuparser-dev
+  libmuparser-dev libginac-dev
   qt6-base-dev qt6-charts-dev
   libminizip-dev zlib1g-dev
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
