@@ -230,10 +230,7 @@ void TCsvExchange::MakeCurrent(const QString& name) {
   W.FRMOPTNS_FLG = false;
   W.GetMatchData(2);
   // The imported equation is the header table's current record since it was stored.
-  if (W.Current->Name() != name)
-    W.Current->ChooseName(name);
-  else
-    W.Current->Moved();
+  W.Current->ChooseName(name);
 }
 
 }  // namespace quillfer

@@ -31,18 +31,14 @@ QString TCurrentEquation::Formula() const {
   return Exists() ? FHeader.AsString(Header::Equation) : QString();
 }
 
-bool TCurrentEquation::Choose(qint64 id) {
-  if (!FHeader.Active()) return false;
-  if (IsNew()) FHeader.Cancel();
-  const bool found = FHeader.Locate(Header::ID, {id});
-  Moved();
-  return found;
-}
+bool TCurrentEquation::Choose(qint64 id) { return ChooseBy(Header::ID, id); }
 
-bool TCurrentEquation::ChooseName(const QString& name) {
+bool TCurrentEquation::ChooseName(const QString& name) { return ChooseBy(Header::FileName, name); }
+
+bool TCurrentEquation::ChooseBy(const QString& field, const QVariant& value) {
   if (!FHeader.Active()) return false;
   if (IsNew()) FHeader.Cancel();
-  const bool found = FHeader.Locate(Header::FileName, {name});
+  const bool found = FHeader.Locate(field, {value});
   Moved();
   return found;
 }

@@ -39,6 +39,8 @@ class TCurrentEquation : public QObject {
   void Changed();
 
  private:
+  bool ChooseBy(const QString& field, const QVariant& value);
+
   TTableStore& FHeader;
 };
 

@@ -211,7 +211,6 @@ bool TDataTab::RestructureDataTable() {
   FFiles.CheckCreate(name);
   TTableStore& table = *W.ClientDataSet5;
   const QString path = table.FileName();
-  W.ClientDataSet6->Close();
   PostAndClose(table);
   const QString aside = W.FILE_PATH + QStringLiteral("A") + DataTable::Extension;
   if (QFile::exists(aside) && !QFile::remove(aside))

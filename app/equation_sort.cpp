@@ -51,13 +51,15 @@ void TEquationSort::ApplyOrder() {
   if (current == 0 || !header.Locate(Header::ID, {current})) header.First();
 }
 
-void TEquationSort::Search() {
+bool TEquationSort::Search() {
   const QString text = W.SortSelct1->Edit1->text().trimmed();
-  if (text.isEmpty()) return;
+  if (text.isEmpty()) return false;
   // The equation found becomes current; with no name at or after the text the current equation
   // stays.
-  if (QTreeWidgetItem* found = W.TreeView1->topLevelItem(W.FindFileNameIndex2(text)))
-    W.Current->Choose(tree_item::ID(found));
+  QTreeWidgetItem* found = W.TreeView1->topLevelItem(W.FindFileNameIndex2(text));
+  if (!found) return false;
+  W.Current->Choose(tree_item::ID(found));
+  return true;
 }
 
 void TEquationSort::SortBtnClick() {
@@ -71,8 +73,8 @@ void TEquationSort::SortBtnClick() {
   W.LoadCMBFILE();
   W.FRMOPTNS_FLG = false;
   W.GetMatchData(2);
-  W.Current->Moved();
-  Search();
+  // A search that finds an equation makes it current, which refreshes the views once.
+  if (!Search()) W.Current->Moved();
 }
 
 }  // namespace quillfer

@@ -16,7 +16,7 @@ class TEquationSort {
  private:
   void CopyGroups();
   void ApplyOrder();
-  void Search();
+  bool Search();  // true when it made the equation found current
 
   TQuillfer1& W;
 };

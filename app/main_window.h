@@ -290,12 +290,12 @@ class TQuillfer1 : public QMainWindow {
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
 
   // -- data tables: the Data tab's datasets, controls, steps and handlers
-  TTableStore* ClientDataSet5 = nullptr;     // the open data table, of the current equation
-  TTableStore* ClientDataSet6 = nullptr;     // the old table while a restructure copies its rows
-  TTableStore* ClientDataSet10 = nullptr;    // a dependent's table while Calculate copies results
-  QToolBar* ToolBar2 = nullptr;              // the Data tab's first row of tools
-  QPushButton* ImportBtn = nullptr;          // "Import": a table from CSV text
-  QPushButton* ExportBtn = nullptr;          // "Export": the table as CSV text
+  TTableStore* ClientDataSet5 = nullptr;   // the open data table, of the current equation
+  TTableStore* ClientDataSet6 = nullptr;   // unused: a restructure reads the old table's file whole
+  TTableStore* ClientDataSet10 = nullptr;  // a dependent's table while Calculate copies results
+  QToolBar* ToolBar2 = nullptr;            // the Data tab's first row of tools
+  QPushButton* ImportBtn = nullptr;        // "Import": a table from CSV text
+  QPushButton* ExportBtn = nullptr;        // "Export": the table as CSV text
   TBindNavigator* BindNavigator1 = nullptr;  // record navigator on the open data table
   QPushButton* CalcBtn = nullptr;            // "Calculate": every row of the table
   QPushButton* ColmnTotalBtn = nullptr;      // "Total": a grid-only row of column sums

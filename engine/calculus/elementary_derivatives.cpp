@@ -221,7 +221,7 @@ ZV_PARAMETRIC_DERIVATIVE_DEF(TNthRootDerivative, u"root") {
   PExpression u = CallOperand(afunction.Arguments(), 0).Copy(true);
   // d root{n}(u) = u' / (n root{n}(u)^(n - 1)) for an odd n: an odd root of a negative u is
   // real, while the power u^(1/n - 1) of the power rule is not.
-  const auto* literal = dynamic_cast<const TLiteralExpression*>(n.get());
+  const auto* literal = NodeAs<TLiteralExpression>(n.get());
   TFloat index = 0;
   const bool odd = literal != nullptr && TLiteralExpression::GetRealValue(literal, index) &&
                    std::fabs(index) >= 3 && std::fabs(index) < 1e15 &&

@@ -72,20 +72,20 @@ class TPlaceFinder {
 
   void Walk(const TBaseExpression* e) {
     if (e == nullptr || !e->DependsOn(Var) || ++Visited > kMaxVisited) return;
-    if (auto chain = dynamic_cast<const TBinaryOperationsExpression*>(e)) {
+    if (auto chain = NodeAs<TBinaryOperationsExpression>(e)) {
       const TExpressionList& ops = chain->Operands();
       const TStringList& signs = chain->Operators();
-      const bool power = dynamic_cast<const TPowerExpression*>(e) != nullptr;
+      const bool power = NodeAs<TPowerExpression>(e) != nullptr;
       if (power && ops.size() == 2 && ops[0] && ops[1] && IsConstantBelowZero(T, *ops[1], Var))
         Add(ops[0].get(), TZeroOf::Value);
-      if (dynamic_cast<const TProductExpression*>(e) != nullptr) {
+      if (NodeAs<TProductExpression>(e) != nullptr) {
         for (std::size_t i = 1; i < ops.size() && i - 1 < signs.size(); ++i)
           if (signs[i - 1] == u"/") Add(ops[i].get(), TZeroOf::Value);
       }
       for (const auto& op : ops) Walk(op.get());
       return;
     }
-    if (auto call = dynamic_cast<const TFunctionExpression*>(e)) {
+    if (auto call = NodeAs<TFunctionExpression>(e)) {
       const UString& name = call->Name();
       if (call->ArgumentCount() == 1) {
         const TBaseExpression* u = call->Arguments()[0].get();
@@ -100,11 +100,11 @@ class TPlaceFinder {
       for (const auto& a : call->Arguments()) Walk(a.get());
       return;
     }
-    if (auto unary = dynamic_cast<const TUnaryOperatorExpression*>(e)) {
+    if (auto unary = NodeAs<TUnaryOperatorExpression>(e)) {
       Walk(unary->Operand());
       return;
     }
-    if (auto implicit = dynamic_cast<const TImplicitOperatorExpression*>(e)) {
+    if (auto implicit = NodeAs<TImplicitOperatorExpression>(e)) {
       const TBaseExpression* x = nullptr;
       try {
         x = implicit->Explicit();
@@ -125,21 +125,21 @@ class TPlaceFinder {
   void Add(const TBaseExpression* e, TZeroOf kind) {
     if (e == nullptr || !e->DependsOn(Var) || Places.size() > 64) return;
     if (kind == TZeroOf::Value) {
-      if (auto product = dynamic_cast<const TProductExpression*>(e)) {
+      if (auto product = NodeAs<TProductExpression>(e)) {
         const TStringList& signs = product->Operators();
         const TExpressionList& ops = product->Operands();
         for (std::size_t i = 0; i < ops.size(); ++i)
           if (i == 0 || (i - 1 < signs.size() && signs[i - 1] != u"/")) Add(ops[i].get(), kind);
         return;
       }
-      if (auto power = dynamic_cast<const TPowerExpression*>(e)) {
+      if (auto power = NodeAs<TPowerExpression>(e)) {
         const TExpressionList& ops = power->Operands();
         if (ops.size() == 2 && ops[0] && ops[1] && !ops[1]->DependsOn(Var)) {
           Add(ops[0].get(), kind);
           return;
         }
       }
-      if (auto unary = dynamic_cast<const TUnaryOperatorExpression*>(e)) {
+      if (auto unary = NodeAs<TUnaryOperatorExpression>(e)) {
         Add(unary->Operand(), kind);
         return;
       }

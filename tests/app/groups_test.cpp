@@ -45,7 +45,7 @@ class GroupsTest : public AppTest {
   // Shows the groups window and makes the group of that name the current one, as a click on
   // its row in the grid does.
   void ChooseGroup(const QString& name) {
-    Window->GrpBtn->click();
+    QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
     const auto found = Groups().Grid1->findItems(name, Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty()) << name.toStdString();
     Groups().Grid1->setCurrentCell(found.first()->row(), 1);
@@ -273,7 +273,7 @@ TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
       ChooseGroup(c.Group);
       QTest::mouseClick(Groups().EdtBtn, Qt::LeftButton);
     } else {
-      Window->GrpBtn->click();
+      QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
       QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
     }
     Groups().Edit1->selectAll();

@@ -137,7 +137,7 @@ TEST_F(HelpTest, HelpOpenedFromTheModalSortWindowTakesInput) {
   sort.close();
   sort.setWindowModality(Qt::NonModal);
   ModalWindowsExpected = false;
-  Window->HelpBtn->click();
+  QTest::mouseClick(Window->HelpBtn, Qt::LeftButton);
   EXPECT_EQ(help.windowModality(), Qt::NonModal);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   QTest::mouseClick(window, Qt::LeftButton, {}, at(help.ContBtn, help.ContBtn->rect().center()));

@@ -11,7 +11,6 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
-#include "engine/foundation/parser.h"
 #include "engine/runtime/class_list.h"
 
 namespace engine {
@@ -93,9 +92,9 @@ constexpr std::int64_t MaxLegendreSumDegree = 100;
 // degree n; nullptr for any other degree.
 PExpression LegendreDerivativeSum(const UString& f, const TBaseExpression& n,
                                   const PExpression& u) {
-  const auto* literal = dynamic_cast<const TLiteralExpression*>(&n);
+  const auto* literal = NodeAs<TLiteralExpression>(&n);
   TFloat degree = 0;
-  if (literal == nullptr || !TParser::IsReal(literal->Value(), degree)) return nullptr;
+  if (literal == nullptr || !literal->ReadReal(degree)) return nullptr;
   if (!(degree >= 0 && degree <= MaxLegendreSumDegree) || degree != std::floor(degree))
     return nullptr;
   const auto top = static_cast<std::int64_t>(degree);
