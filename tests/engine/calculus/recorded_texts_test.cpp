@@ -48,7 +48,7 @@ class TFormulaGenerator : TRandomFormulaBase {
     if (pick == 4) {
       const bool bars = Pick(2) == 0;
       const UString inner = Draw(depth - 1);
-      return bars ? u"|" + inner + u"|" : u"-(" + inner + u")";
+      return bars ? u"|" + inner + u"|" : u"(-(" + inner + u"))";
     }
     const UString left = Draw(depth - 1);
     return Binary((pick - 5) % 6, left, [&] { return Draw(depth - 1); },
