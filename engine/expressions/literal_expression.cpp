@@ -48,9 +48,27 @@ bool TLiteralExpression::ReadReal(TFloat& x) const {
   return FReadIsReal;
 }
 
+void TLiteralExpression::KnowReal(TFloat x) const {
+  FReadStamp = FStamp;
+  FReadSeparator = ParserFormatSettings().DecimalSeparator;
+  FReadIsReal = true;
+  FReadValue = x;
+}
+
+void TLiteralExpression::TakeReading(const TLiteralExpression& from) const {
+  if (from.FReadStamp != from.FStamp) return;
+  FReadStamp = FStamp;
+  FReadSeparator = from.FReadSeparator;
+  FReadIsReal = from.FReadIsReal;
+  FReadValue = from.FReadValue;
+}
+
 PExpression TLiteralExpression::CopyNode(TExpressionContext* ctx) const {
-  if (!TParserLiterals::IsLiteral(FValue)) return nullptr;
-  PExpression r = Create(FValue);
+  // A text already read as a real is a literal: the first literal reader is the real one.
+  TFloat x;
+  if (!ReadReal(x) && !TParserLiterals::IsLiteral(FValue)) return nullptr;
+  auto r = Create(FValue);
+  r->TakeReading(*this);
   r->SetContext(ctx);
   return r;
 }
@@ -87,8 +105,16 @@ UString TLiteralExpression::Print(int level) const {
 // ---------------------------------------------------------------------------------------------
 // factories
 
+// Whole numbers below this size are written with all their digits, so their text reads back as
+// the very same value.
+constexpr TFloat ExactlyWrittenWhole = 1e15;
+
 std::unique_ptr<TLiteralExpression> TLiteralExpression::Make(TFloat value) {
   auto r = Create(TParserLiterals::RealToString(value));
+  // (not 0: -0 is written as a text that reads back as +0)
+  if (value != 0 && std::fabs(value) < ExactlyWrittenWhole && value == std::trunc(value)) {
+    r->KnowReal(value);
+  }
   r->Simplify();
   return r;
 }
@@ -98,15 +124,28 @@ std::unique_ptr<TLiteralExpression> TLiteralExpression::Make(const TComplex& val
 }
 
 std::unique_ptr<TLiteralExpression> TLiteralExpression::Make(std::int64_t value) {
-  return Create(IntToStr(value));
+  auto r = Create(IntToStr(value));
+  constexpr auto limit = static_cast<std::int64_t>(ExactlyWrittenWhole);
+  if (value > -limit && value < limit) {
+    r->KnowReal(static_cast<TFloat>(value));
+  }
+  return r;
 }
 
 std::unique_ptr<TLiteralExpression> TLiteralExpression::Make(bool value) {
   return Create(TParserLiterals::BooleanToString(value));
 }
 
-std::unique_ptr<TLiteralExpression> TLiteralExpression::MakeZero() { return Create(u"0"); }
-std::unique_ptr<TLiteralExpression> TLiteralExpression::MakeUnit() { return Create(u"1"); }
+std::unique_ptr<TLiteralExpression> TLiteralExpression::MakeZero() {
+  auto r = Create(u"0");
+  r->KnowReal(0);
+  return r;
+}
+std::unique_ptr<TLiteralExpression> TLiteralExpression::MakeUnit() {
+  auto r = Create(u"1");
+  r->KnowReal(1);
+  return r;
+}
 std::unique_ptr<TLiteralExpression> TLiteralExpression::MakeNegation() {
   return Make(static_cast<std::int64_t>(-1));
 }

@@ -75,6 +75,11 @@ class TLiteralExpression : public TSimpleExpression {
   static bool IsInteger(const TBaseExpression* expr, std::int64_t& x);
 
  private:
+  // A literal made from a value whose text is known to read back as exactly that value takes
+  // the value as its reading, so that no pass parses the text it was just written as.
+  void KnowReal(TFloat x) const;
+  // The reading of this literal's text taken over by a literal of the same text.
+  void TakeReading(const TLiteralExpression& from) const;
   // The last reading of the text: valid while the text stamp and the separator are these.
   mutable std::uint64_t FReadStamp = 0;
   mutable char16_t FReadSeparator = 0;

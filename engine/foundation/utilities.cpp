@@ -161,18 +161,29 @@ bool TUtilities::IsCommutative(UStringView sign) {
 TOperatorType TUtilities::GetOperatorType(UStringView sign, TOperatorArity arity) {
   // The passes ask for the kind of every sign of every chain again and again: the catalogue's
   // signs by arity, read once (the first row of a sign and arity wins, as in the catalogue).
+  // Nearly every sign is one ASCII character, answered by an index instead of a hash.
   using TSignTable = std::unordered_map<UStringView, TOperatorType>;
-  static const std::array<TSignTable, 3> byArity = [] {
-    std::array<TSignTable, 3> t;
+  using TCharTable = std::array<TOperatorType, 128>;
+  struct TSignTables {
+    std::array<TSignTable, 3> bySign;
+    std::array<TCharTable, 3> byChar;
+  };
+  static const TSignTables tables = [] {
+    TSignTables t;
+    for (TCharTable& c : t.byChar) c.fill(otUnknown);
     for (const TOperatorInfo& row : OperatorCatalogue) {
-      if (row.Arity >= oaNullary && row.Arity <= oaBinary) {
-        t[static_cast<std::size_t>(row.Arity)].emplace(row.Sign, row.Kind);
-      }
+      if (row.Arity < oaNullary || row.Arity > oaBinary) continue;
+      const auto a = static_cast<std::size_t>(row.Arity);
+      if (!t.bySign[a].emplace(row.Sign, row.Kind).second) continue;
+      const UStringView rowSign = row.Sign;
+      if (rowSign.size() == 1 && rowSign[0] < 128) t.byChar[a][rowSign[0]] = row.Kind;
     }
     return t;
   }();
   if (arity < oaNullary || arity > oaBinary) return otUnknown;
-  const TSignTable& table = byArity[static_cast<std::size_t>(arity)];
+  const auto a = static_cast<std::size_t>(arity);
+  if (sign.size() == 1 && sign[0] < 128) return tables.byChar[a][sign[0]];
+  const TSignTable& table = tables.bySign[a];
   const auto found = table.find(sign);
   return found == table.end() ? otUnknown : found->second;
 }

@@ -6,12 +6,6 @@
 
 namespace engine {
 
-bool TClassMeta::InheritsFrom(TClass ancestor) const {
-  for (TClass c = this; c; c = c->Parent)
-    if (c == ancestor) return true;
-  return false;
-}
-
 const TClassOperation* TClassMeta::FindOperation(UStringView name) const {
   for (TClass c = this; c; c = c->Parent)
     for (const auto& op : c->Operations)
@@ -36,6 +30,8 @@ TClassMeta* AllocateClassMeta(const char* name, TClass parent) {
   TClassMeta& m = metas.emplace_back();
   m.Name = FromUtf8(name);
   m.Parent = parent;
+  if (parent != nullptr) m.Ancestors = parent->Ancestors;
+  m.Ancestors.push_back(&m);
   TypeInfo& t = types.emplace_back();
   t.Name = m.Name;
   t.Kind = TTypeKind::tkClass;

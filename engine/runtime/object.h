@@ -36,7 +36,17 @@ struct TClassMeta {
   // The type handle of the class, for dynamic values holding its objects.
   const TypeInfo* Type = nullptr;
 
-  bool InheritsFrom(TClass ancestor) const;  // true for itself too
+  // The classes from the root down to this one, itself last. The kind tests of the tree
+  // passes ask "inherits from" many times per node: one look-up at the ancestor's depth
+  // answers it instead of a walk up the chain.
+  std::vector<TClass> Ancestors;
+
+  // true for itself too
+  bool InheritsFrom(TClass ancestor) const {
+    if (ancestor == nullptr) return false;
+    const std::size_t depth = ancestor->Ancestors.size();
+    return depth != 0 && depth <= Ancestors.size() && Ancestors[depth - 1] == ancestor;
+  }
   // The nearest class-level operation of that name, own or inherited; nullptr when none.
   const TClassOperation* FindOperation(UStringView name) const;
 };

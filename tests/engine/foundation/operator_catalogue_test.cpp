@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "engine/foundation/utilities.h"
 #include "engine/runtime/exceptions.h"
@@ -110,6 +111,32 @@ TEST(OperatorCatalogue, LookUpBySign) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.expected, TUtilities::GetOperatorType(c.sign, c.arity)) << ToUtf8(c.sign);
+}
+
+// Every one- and two-character text of the ASCII signs and a few others, at every arity,
+// finds the kind of the first catalogue row with that sign and arity (or none), whichever road
+// the look-up takes for it.
+TEST(OperatorCatalogue, LookUpAgreesWithTheFirstCatalogueRowForEveryShortSign) {
+  const auto firstRow = [](UStringView sign, TOperatorArity arity) {
+    for (const TOperatorInfo& row : OperatorCatalogue)
+      if (row.Arity == arity && sign == row.Sign) return row.Kind;
+    return otUnknown;
+  };
+  std::vector<UString> texts;
+  for (char16_t a = 0; a < 130; ++a) {
+    texts.push_back(UString(1, a));
+    for (char16_t b : {u'=', u'>', u'<', u'|', u'*', u'-', u'&'}) texts.push_back({a, b});
+  }
+  for (const TOperatorInfo& row : OperatorCatalogue) texts.push_back(row.Sign);
+  int found = 0;
+  for (const UString& t : texts) {
+    for (TOperatorArity arity : {oaNullary, oaUnary, oaBinary, static_cast<TOperatorArity>(3)}) {
+      const TOperatorType expected = firstRow(t, arity);
+      EXPECT_EQ(expected, TUtilities::GetOperatorType(t, arity)) << ToUtf8(t);
+      found += expected != otUnknown ? 1 : 0;
+    }
+  }
+  EXPECT_GE(found, 38);
 }
 
 // Precedence, arity, position and binary class by runs of kinds.

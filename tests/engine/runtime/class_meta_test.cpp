@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/runtime/class_list.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/value.h"
 
@@ -38,4 +39,28 @@ TEST(ClassMeta, ClassLevelOperationsAreFoundOwnOrInherited) {
   auto* op = TInheritsRealized::StaticClass()->FindOperation(u"IsRealized");
   ASSERT_NE(op, nullptr);
   EXPECT_TRUE(op->Call());
+}
+
+// The ancestry answered by depth must be the one the chain of parents gives, for every pair of
+// the program's classes (some hundreds, at many depths) and for the root and nothing.
+TEST(ClassMeta, AncestryByDepthAgreesWithTheChainOfParentsForEveryPairOfClasses) {
+  const auto byChain = [](TClass c, TClass ancestor) {
+    for (; c != nullptr; c = c->Parent)
+      if (c == ancestor) return true;
+    return false;
+  };
+  TClassArray classes = ProgramClasses();
+  classes.push_back(TObject::StaticClass());
+  classes.push_back(TInheritsRealized::StaticClass());
+  classes.push_back(TRoot::StaticClass());
+  ASSERT_GT(classes.size(), 100u) << "the engine's classes are listed at start-up";
+  int related = 0;
+  for (TClass c : classes) {
+    EXPECT_FALSE(c->InheritsFrom(nullptr));
+    for (TClass a : classes) {
+      ASSERT_EQ(c->InheritsFrom(a), byChain(c, a)) << ToUtf8(c->Name) << " / " << ToUtf8(a->Name);
+      related += byChain(c, a) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(related, static_cast<int>(classes.size()));
 }
