@@ -6,6 +6,7 @@
 // A missing list is an empty TExpressionList (there are no null lists); entries may be null.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -68,6 +69,14 @@ class TBaseExpression : public TObject {
   virtual UString Print(int level) const = 0;
 
   // --- shape ---
+  // ClassType kept by the node: a node never changes its class once made, and the kind tests
+  // ask for it many times per node.
+  TClass Kind() const {
+    if (FKind == nullptr) FKind = ClassType();
+    // asked while a constructor of the node ran, it would keep a class of a part of the node
+    assert(FKind == ClassType());
+    return FKind;
+  }
   int Precedence() const { return GetPrecedence(); }
   virtual int GetPrecedence() const = 0;
   // The node this node stands for: the inner node of a degenerate wrapper (one level).
@@ -166,6 +175,7 @@ class TBaseExpression : public TObject {
 
   // A copy's text, not yet written into FValue.
   mutable bool FTextPending = false;
+  mutable TClass FKind = nullptr;
 
  protected:
   // The leaf's text stamp.
@@ -267,17 +277,20 @@ class TStructuredExpression : public TBaseExpression {
 
 // The node as a T when it is one, else null: what dynamic_cast answers, read from the class
 // reference every node kind keeps, so that the kind tests of the simplification and calculus
-// passes (asked many times per node) cost a walk up a short chain of class references instead
-// of comparisons of type names. T must declare its own class reference (ZV_CLASS_DECL).
+// passes (asked many times per node) cost a look-up in the class's ancestry instead of
+// comparisons of type names. T must declare its own class reference (ZV_CLASS_DECL).
+template <class T>
+bool IsNodeOf(const TBaseExpression* e) {
+  static const TClass target = T::StaticClass();
+  return e != nullptr && e->Kind()->InheritsFrom(target);
+}
 template <class T>
 const T* NodeAs(const TBaseExpression* e) {
-  return e != nullptr && e->ClassType()->InheritsFrom(T::StaticClass()) ? static_cast<const T*>(e)
-                                                                        : nullptr;
+  return IsNodeOf<T>(e) ? static_cast<const T*>(e) : nullptr;
 }
 template <class T>
 T* NodeAs(TBaseExpression* e) {
-  return e != nullptr && e->ClassType()->InheritsFrom(T::StaticClass()) ? static_cast<T*>(e)
-                                                                        : nullptr;
+  return IsNodeOf<T>(e) ? static_cast<T*>(e) : nullptr;
 }
 
 }  // namespace engine

@@ -276,6 +276,8 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
   // size of the chain, not a text per factor and start.
   std::vector<TBaseMember> members;
   std::vector<UString> texts;
+  members.reserve(FOperands.size());
+  texts.reserve(FOperands.size());
   for (std::size_t p = 0; p < FOperands.size(); ++p) {
     const TBaseExpression* e = FOperands[p].get();
     TFloat v = 0;
@@ -291,10 +293,24 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
     texts.push_back(BaseOf(e, m.negated)->Reconstruct());
     members.push_back(m);
   }
-  std::unordered_set<UString> seen;
+  // The first member whose text occurs again: pair by pair in a short chain, through a table of
+  // the texts in a long one.
+  constexpr std::size_t PairwiseMembers = 12;
   std::size_t first = members.size();
-  for (std::size_t k = members.size(); k-- > 0;) {
-    if (!seen.insert(texts[k]).second) first = k;
+  if (members.size() <= PairwiseMembers) {
+    for (std::size_t k = 0; k < members.size() && first == members.size(); ++k) {
+      for (std::size_t j = k + 1; j < members.size(); ++j) {
+        if (texts[j] == texts[k]) {
+          first = k;
+          break;
+        }
+      }
+    }
+  } else {
+    std::unordered_set<UStringView> seen;
+    for (std::size_t k = members.size(); k-- > 0;) {
+      if (!seen.insert(texts[k]).second) first = k;
+    }
   }
   if (first < members.size()) {
     std::vector<TBaseMember> group;

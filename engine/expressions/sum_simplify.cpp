@@ -158,15 +158,21 @@ bool TSumExpression::HasLaterProduct() const {
 }
 
 // One round over the terms; whether any term was collected. Each term takes every later term
-// of the same text; the later terms of each text are found through one table of the texts, so
-// a round costs the length of the sum and not its square.
+// of the same text. A short sum compares the texts pair by pair; in a long one the later terms
+// of each text are found through one table of the texts, so a round costs the length of the
+// sum and not its square.
 bool TSumExpression::CollectLikeTerms() {
+  // Sums up to this length are compared pair by pair: cheaper than building the table.
+  constexpr std::size_t PairwiseTerms = 12;
   bool collected = false;
-  TStringList texts = GetReconstructed(FOperands);
+  // Written once per round and never changed during it: the table refers to these texts.
+  const TStringList texts = GetReconstructed(FOperands);
   const std::size_t count = FOperands.size();
   // The positions after the first of each text, in order.
-  std::unordered_map<UString, std::vector<std::size_t>> later;
-  for (std::size_t j = 1; j < count; ++j) later[texts[j]].push_back(j);
+  std::unordered_map<UStringView, std::vector<std::size_t>> later;
+  if (count > PairwiseTerms) {
+    for (std::size_t j = 1; j < count; ++j) later[texts[j]].push_back(j);
+  }
   // The sign before each term as it stood: collected terms are only marked here and removed
   // at the end, so positions do not move during the round.
   std::vector<bool> dropped(count, false);
@@ -181,22 +187,31 @@ bool TSumExpression::CollectLikeTerms() {
     PExpression negatedProduct = idx == 0 && !leadingNegation && HasLaterProduct()
                                      ? NegatedLeadingProduct(FOperands[0].get())
                                      : nullptr;
-    UString text = std::move(texts[idx]);
+    UString rewritten;
+    UStringView text = texts[idx];
     if (leadingNegation) {
       total = -1;
-      text = static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
+      rewritten =
+          static_cast<TUnaryOperatorExpression*>(FOperands[0].get())->Operand()->Reconstruct();
+      text = rewritten;
     } else if (negatedProduct) {
       total = -1;
-      text = negatedProduct->Reconstruct();
+      rewritten = negatedProduct->Reconstruct();
+      text = rewritten;
     }
     bool matched = false;
-    if (auto group = later.find(text); group != later.end()) {
-      for (const std::size_t j : group->second) {
-        if (j <= idx || dropped[j]) continue;
-        total += IsMinusSign(FOperators[j - 1]) ? -1 : 1;
-        dropped[j] = true;
-        matched = true;
+    const auto take = [&](std::size_t j) {
+      if (j <= idx || dropped[j]) return;
+      total += IsMinusSign(FOperators[j - 1]) ? -1 : 1;
+      dropped[j] = true;
+      matched = true;
+    };
+    if (count <= PairwiseTerms) {
+      for (std::size_t j = idx + 1; j < count; ++j) {
+        if (texts[j] == text) take(j);
       }
+    } else if (auto group = later.find(text); group != later.end()) {
+      for (const std::size_t j : group->second) take(j);
     }
     if (!matched) continue;
     collected = true;
