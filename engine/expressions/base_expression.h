@@ -56,6 +56,13 @@ class TBaseExpression : public TObject {
   UString GetText() const;
   // Formula text of the subtree (never reads PrimaryValue).
   virtual UString Reconstruct() const = 0;
+  // Reconstruct's text without a copy where the node keeps it, else written into scratch;
+  // valid until the subtree or scratch changes. The passes that compare the texts of many
+  // operands read them so.
+  virtual const UString& KeptText(UString& scratch) const {
+    scratch = Reconstruct();
+    return scratch;
+  }
   // Equal stamps of one node mean an equal text: the stamp changes whenever the text may have
   // changed. A leaf's text changes only through SetPrimaryValue. The kinds that keep their
   // text (chains, unary nodes, calls) answer the stamp of the text they keep; the others a new

@@ -34,7 +34,8 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
   // The kept text, written again when an operand or a sign changed.
-  UString Reconstruct() const override;
+  UString Reconstruct() const final;
+  const UString& KeptText(UString&) const final { return Text(); }
   std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;

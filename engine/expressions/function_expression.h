@@ -33,7 +33,8 @@ class TFunctionExpression : public TStructuredExpression {
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
   // The kept text, written again when a parameter or an argument changed.
-  UString Reconstruct() const override;
+  UString Reconstruct() const final;
+  const UString& KeptText(UString&) const final { return Text(); }
   std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;

@@ -26,7 +26,8 @@ class TLiteralExpression : public TSimpleExpression {
 
   int GetPrecedence() const override;
   PExpression DirectIntegral(const UString& vName) const override;
-  UString Reconstruct() const override { return FValue; }
+  UString Reconstruct() const final { return FValue; }
+  const UString& KeptText(UString&) const final { return FValue; }
   // A literal of the same text; null when the text does not read back as one literal.
   PExpression CopyNode(TExpressionContext* ctx) const override;
   bool IsConstant() const override { return true; }

@@ -275,7 +275,9 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
   // first factor whose base text occurs again starts the group: a group per pass costs the
   // size of the chain, not a text per factor and start.
   std::vector<TBaseMember> members;
-  std::vector<UString> texts;
+  // The bases' texts as their nodes keep them (nothing changes before the group is found).
+  std::vector<UStringView> texts;
+  std::vector<UString> scratch(FOperands.size());
   members.reserve(FOperands.size());
   texts.reserve(FOperands.size());
   for (std::size_t p = 0; p < FOperands.size(); ++p) {
@@ -290,7 +292,7 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       divisor = t == otDivide;
     }
     TBaseMember m{p, false, divisor};
-    texts.push_back(BaseOf(e, m.negated)->Reconstruct());
+    texts.push_back(BaseOf(e, m.negated)->KeptText(scratch[p]));
     members.push_back(m);
   }
   // The first member whose text occurs again: pair by pair in a short chain, through a table of

@@ -165,9 +165,21 @@ bool TSumExpression::CollectLikeTerms() {
   // Sums up to this length are compared pair by pair: cheaper than building the table.
   constexpr std::size_t PairwiseTerms = 12;
   bool collected = false;
-  // Written once per round and never changed during it: the table refers to these texts.
-  const TStringList texts = GetReconstructed(FOperands);
   const std::size_t count = FOperands.size();
+  // The terms' texts. A short sum reads them as the terms keep them: a term is changed only
+  // once its own turn is over, and its text is never read after that. The table of a long sum
+  // keeps texts of terms that change, so it refers to copies, written once per round.
+  std::vector<UStringView> texts(count);
+  TStringList copies(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    const TBaseExpression* e = FOperands[j].get();
+    if (count > PairwiseTerms) {
+      copies[j] = e ? e->Reconstruct() : UString();
+      texts[j] = copies[j];
+    } else {
+      texts[j] = e ? e->KeptText(copies[j]) : UStringView();
+    }
+  }
   // The positions after the first of each text, in order.
   std::unordered_map<UStringView, std::vector<std::size_t>> later;
   if (count > PairwiseTerms) {

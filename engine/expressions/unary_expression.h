@@ -30,7 +30,8 @@ class TUnaryOperatorExpression : public TStructuredExpression {
   TExpressionContext* GetChildrenContext() const override;
   void SetChildrenContext(TExpressionContext* ctx) override;
   // The kept text, written again when the operand or the sign changed.
-  UString Reconstruct() const override;
+  UString Reconstruct() const final;
+  const UString& KeptText(UString&) const final { return Text(); }
   std::uint64_t TextStamp() const override;
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;

@@ -17,7 +17,8 @@ class TVariableExpression : public TSimpleExpression {
 
   int GetPrecedence() const override;
   PExpression DirectIntegral(const UString& vName) const override;
-  UString Reconstruct() const override { return FValue; }
+  UString Reconstruct() const final { return FValue; }
+  const UString& KeptText(UString&) const final { return FValue; }
   // A variable of the same name; null when the name does not read back as a variable.
   PExpression CopyNode(TExpressionContext* ctx) const override;
   bool IsConstant() const override { return false; }

@@ -32,6 +32,7 @@ TClassMeta* AllocateClassMeta(const char* name, TClass parent) {
   m.Parent = parent;
   if (parent != nullptr) m.Ancestors = parent->Ancestors;
   m.Ancestors.push_back(&m);
+  m.Depth = m.Ancestors.size();
   TypeInfo& t = types.emplace_back();
   t.Name = m.Name;
   t.Kind = TTypeKind::tkClass;

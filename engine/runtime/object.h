@@ -40,12 +40,14 @@ struct TClassMeta {
   // passes ask "inherits from" many times per node: one look-up at the ancestor's depth
   // answers it instead of a walk up the chain.
   std::vector<TClass> Ancestors;
+  // Ancestors.size(), 0 for metadata not made by AllocateClassMeta.
+  std::size_t Depth = 0;
 
   // true for itself too
   bool InheritsFrom(TClass ancestor) const {
     if (ancestor == nullptr) return false;
-    const std::size_t depth = ancestor->Ancestors.size();
-    return depth != 0 && depth <= Ancestors.size() && Ancestors[depth - 1] == ancestor;
+    const std::size_t depth = ancestor->Depth;
+    return depth != 0 && depth <= Depth && Ancestors[depth - 1] == ancestor;
   }
   // The nearest class-level operation of that name, own or inherited; nullptr when none.
   const TClassOperation* FindOperation(UStringView name) const;
