@@ -186,7 +186,13 @@ class TBaseExpression : public TObject {
 
  protected:
   // The leaf's text stamp.
-  std::uint64_t FStamp = NewTextStamp();
+  // 0 until first asked (LeafStamp): structured nodes never ask, and a stamp costs an atomic
+  // step at every node made.
+  mutable std::uint64_t FStamp = 0;
+  std::uint64_t LeafStamp() const {
+    if (FStamp == 0) FStamp = NewTextStamp();
+    return FStamp;
+  }
 };
 
 // Leaves: no children.
@@ -196,7 +202,7 @@ class TSimpleExpression : public TBaseExpression {
   using TBaseExpression::TBaseExpression;
   TExpressionContext* GetChildrenContext() const override { return nullptr; }
   void SetChildrenContext(TExpressionContext*) override {}
-  std::uint64_t TextStamp() const override { return FStamp; }
+  std::uint64_t TextStamp() const override { return LeafStamp(); }
 };
 
 // The text of a structured node kept between reads. Simplification compares the texts of

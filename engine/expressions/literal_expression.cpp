@@ -39,9 +39,9 @@ const TLiteralExpression* AsLiteral(const TBaseExpression* value) {
 
 bool TLiteralExpression::ReadReal(TFloat& x) const {
   const char16_t separator = ParserFormatSettings().DecimalSeparator;
-  if (FReadStamp != FStamp || FReadSeparator != separator) {
+  if (FReadStamp != LeafStamp() || FReadSeparator != separator) {
     FReadIsReal = TParserLiterals::IsReal(FValue, FReadValue);
-    FReadStamp = FStamp;
+    FReadStamp = LeafStamp();
     FReadSeparator = separator;
   }
   x = FReadValue;
@@ -49,15 +49,15 @@ bool TLiteralExpression::ReadReal(TFloat& x) const {
 }
 
 void TLiteralExpression::KnowReal(TFloat x) const {
-  FReadStamp = FStamp;
+  FReadStamp = LeafStamp();
   FReadSeparator = ParserFormatSettings().DecimalSeparator;
   FReadIsReal = true;
   FReadValue = x;
 }
 
 void TLiteralExpression::TakeReading(const TLiteralExpression& from) const {
-  if (from.FReadStamp != from.FStamp) return;
-  FReadStamp = FStamp;
+  if (from.FReadStamp != from.LeafStamp()) return;
+  FReadStamp = LeafStamp();
   FReadSeparator = from.FReadSeparator;
   FReadIsReal = from.FReadIsReal;
   FReadValue = from.FReadValue;
@@ -248,9 +248,9 @@ bool TLiteralExpression::GetRealValue(const TBaseExpression* expr, TFloat& x) {
 }
 
 bool TLiteralExpression::IsRealValue(const TBaseExpression* expr, TFloat& x) {
-  if (!GetRealValue(expr, x)) return false;
-  UString symbol;
-  return !TParserLiterals::IsRealConstant(x, symbol);
+  // what TParserLiterals::IsRealConstant answers, without writing the constant's text
+  return GetRealValue(expr, x) && !(std::fabs(x - PiValue) <= ConstantTolerance ||
+                                    std::fabs(x - EulerNumber) <= ConstantTolerance);
 }
 
 bool TLiteralExpression::IsInteger(const TBaseExpression* expr, std::int64_t& x) {

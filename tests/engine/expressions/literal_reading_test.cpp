@@ -108,6 +108,24 @@ TEST(LiteralReading, MadeFromIntegersAndNamedNumbersTheReadingIsTheParseOfTheTex
   ExpectReadingIsTheParse(*TLiteralExpression::MakeTrue());
 }
 
+// Near π and e a number is no plain real value, exactly where the parser's own test of the
+// named constants says so, on both sides of the tolerance.
+TEST(LiteralReading, RealValuesNearTheNamedConstantsAreRefusedAsTheParserTellsThem) {
+  for (const TFloat centre : {3.141592653589793, 2.718281828459045, -3.141592653589793}) {
+    for (int step = -300; step <= 300; ++step) {
+      const TFloat x = centre + step * 1e-12;
+      auto literal = TLiteralExpression::Create(TParserLiterals::RealToString(x));
+      TFloat read = 0;
+      ASSERT_TRUE(TParserLiterals::IsReal(literal->Value(), read));
+      UString symbol;
+      TFloat value = 0;
+      EXPECT_EQ(TLiteralExpression::IsRealValue(literal.get(), value),
+                !TParserLiterals::IsRealConstant(read, symbol))
+          << ToUtf8(literal->Value());
+    }
+  }
+}
+
 // Under another separator a literal read before is copied as a literal never read: "0.5" is
 // no number once the separator is a comma, so both copies are refused alike.
 TEST(LiteralReading, UnderAnotherSeparatorACopyIsMadeAsFromAnUnreadLiteral) {
