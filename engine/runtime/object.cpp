@@ -33,6 +33,9 @@ TClassMeta* AllocateClassMeta(const char* name, TClass parent) {
   if (parent != nullptr) m.Ancestors = parent->Ancestors;
   m.Ancestors.push_back(&m);
   m.Depth = m.Ancestors.size();
+  for (std::size_t i = 0; i < m.Depth && i < TClassMeta::NearDepth; ++i) {
+    m.NearAncestors[i] = m.Ancestors[i];
+  }
   TypeInfo& t = types.emplace_back();
   t.Name = m.Name;
   t.Kind = TTypeKind::tkClass;

@@ -2,6 +2,7 @@
 // class name or ancestry is asked at run time, derives from TObject and carries class metadata.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,12 +43,16 @@ struct TClassMeta {
   std::vector<TClass> Ancestors;
   // Ancestors.size(), 0 for metadata not made by AllocateClassMeta.
   std::size_t Depth = 0;
+  // The first ancestors again, inside the metadata: the test then reads no further memory.
+  static constexpr std::size_t NearDepth = 12;
+  std::array<TClass, NearDepth> NearAncestors{};
 
   // true for itself too
   bool InheritsFrom(TClass ancestor) const {
     if (ancestor == nullptr) return false;
     const std::size_t depth = ancestor->Depth;
-    return depth != 0 && depth <= Depth && Ancestors[depth - 1] == ancestor;
+    if (depth == 0 || depth > Depth) return false;
+    return (depth <= NearDepth ? NearAncestors[depth - 1] : Ancestors[depth - 1]) == ancestor;
   }
   // The nearest class-level operation of that name, own or inherited; nullptr when none.
   const TClassOperation* FindOperation(UStringView name) const;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/runtime/class_list.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/value.h"
@@ -63,4 +66,18 @@ TEST(ClassMeta, AncestryByDepthAgreesWithTheChainOfParentsForEveryPairOfClasses)
     }
   }
   EXPECT_GT(related, static_cast<int>(classes.size()));
+}
+
+// A chain deeper than the ancestors kept inside the metadata is still answered in full.
+TEST(ClassMeta, AncestryOfAChainDeeperThanTheKeptAncestors) {
+  std::vector<TClass> chain = {TObject::StaticClass()};
+  for (int i = 0; i < 20; ++i) {
+    chain.push_back(detail::AllocateClassMeta(("TDeep" + std::to_string(i)).c_str(), chain.back()));
+  }
+  for (std::size_t a = 0; a < chain.size(); ++a) {
+    for (std::size_t c = 0; c < chain.size(); ++c) {
+      EXPECT_EQ(chain[c]->InheritsFrom(chain[a]), a <= c) << c << " from " << a;
+    }
+    EXPECT_FALSE(chain[a]->InheritsFrom(TRoot::StaticClass()));
+  }
 }
