@@ -5,6 +5,7 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/foundation/literals.h"
 #include "engine/foundation/parser.h"
 #include "engine/foundation/utilities.h"
 #include "engine/runtime/exceptions.h"
@@ -13,9 +14,23 @@ namespace engine {
 
 ZV_CLASS_DEF(TVariableExpression, TSimpleExpression)
 
+bool TVariableExpression::NameReadsBack() const {
+  const char16_t separator = ParserFormatSettings().DecimalSeparator;
+  if (FNameStamp != LeafStamp() || FNameSeparator != separator) {
+    FNameReadsBack = TParser::IsValidName(FValue) && !TParser::IsLiteral(FValue);
+    FNameStamp = LeafStamp();
+    FNameSeparator = separator;
+  }
+  return FNameReadsBack;
+}
+
 PExpression TVariableExpression::CopyNode(TExpressionContext* ctx) const {
-  if (!TParser::IsValidName(FValue) || TParser::IsLiteral(FValue)) return nullptr;
-  PExpression r = Create(FValue);
+  if (!NameReadsBack()) return nullptr;
+  auto r = Create(FValue);
+  // the same name under the same separator
+  r->FNameStamp = r->LeafStamp();
+  r->FNameSeparator = FNameSeparator;
+  r->FNameReadsBack = true;
   r->SetContext(ctx);
   return r;
 }

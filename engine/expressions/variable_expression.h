@@ -31,6 +31,14 @@ class TVariableExpression : public TSimpleExpression {
 
   // expr's This is a variable and, when vName is not empty, its name is vName.
   static bool IsVariable(const TBaseExpression* expr, const UString& vName = UString());
+
+ private:
+  // Whether the name reads back as a variable, as last found: valid while the text stamp and
+  // the separator are these. Copies of copies ask it again and again of the same name.
+  mutable std::uint64_t FNameStamp = 0;
+  mutable char16_t FNameSeparator = 0;
+  mutable bool FNameReadsBack = false;
+  bool NameReadsBack() const;
 };
 
 }  // namespace engine
