@@ -292,8 +292,9 @@ class TStructuredExpression : public TBaseExpression {
 // reference every node kind keeps, so that the kind tests of the simplification and calculus
 // passes (asked many times per node) cost a look-up in the class's ancestry instead of
 // comparisons of type names. T must declare its own class reference (ZV_CLASS_DECL).
+// (inlined: a call costs as much as the test itself)
 template <class T>
-bool IsNodeOf(const TBaseExpression* e) {
+[[gnu::always_inline]] inline bool IsNodeOf(const TBaseExpression* e) {
   static const TClass target = T::StaticClass();
   return e != nullptr && e->Kind()->InheritsFrom(target);
 }
