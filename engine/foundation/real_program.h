@@ -54,6 +54,8 @@ class TRealProgram {
     MultiplyConstant,
     DivideConstant,
     BinaryConstant,
+    // the engine's own "^" with the constant exponent 2, 3 or 4 (in Count)
+    SmallPower,
     // the right operand a variable
     AddVariable,
     SubtractVariable,
@@ -71,7 +73,7 @@ class TRealProgram {
 
   struct TStep {
     TCode Code = TCode::Constant;
-    std::int32_t Count = 0;       // Function: parameters + arguments
+    std::int32_t Count = 0;       // Function: parameters + arguments; SmallPower: the exponent
     std::int32_t Parameters = 0;  // Function
     TFloat Constant = 0;
     const TValue* Slot = nullptr;

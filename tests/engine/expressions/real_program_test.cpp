@@ -119,7 +119,12 @@ class TRealFormulaGenerator : public test_kit::TRandomFormulaBase {
                                      -std::numeric_limits<TFloat>::infinity(),
                                      170.0,
                                      1.0000000001,
-                                     123456.789};
+                                     123456.789,
+                                     0x1p600,
+                                     -0x1p-500,
+                                     0x1.8p-320,
+                                     94906265.0,
+                                     -208063.0 * 0x1p-40};
     if (Pick(3) == 0) return std::uniform_real_distribution<TFloat>(-10, 10)(FRandom);
     return kValues[Pick(static_cast<int>(std::size(kValues)))];
   }
@@ -260,6 +265,42 @@ TEST(RealProgram, AConstantPartThatRaisesRaisesAtEveryCalculation) {
     EXPECT_EQ(o.raised.substr(0, o.raised.find(':')), "EIntegerValue") << i;
   }
   EXPECT_TRUE(f->RunsProgram());
+}
+
+// Small integer powers multiply where the power operator's kernel would: at the edges of exact
+// products, of the size the kernel accepts, and of the special values.
+TEST(RealProgram, SmallPowersGiveThePowerOperatorsValue) {
+  // the largest odd significand whose 2nd, 3rd and 4th power stays within 53 bits, and the next
+  const TFloat significands[] = {94906265, 94906267, 208063, 208065, 9741, 9743, 3, 1};
+  const int scales[] = {0, -40, 17, -330, -490, -500, 250, 340, 520, 1000};
+  std::vector<TFloat> values = {0.0,
+                                -0.0,
+                                std::numeric_limits<TFloat>::quiet_NaN(),
+                                std::numeric_limits<TFloat>::infinity(),
+                                -std::numeric_limits<TFloat>::infinity(),
+                                std::numeric_limits<TFloat>::denorm_min(),
+                                std::numeric_limits<TFloat>::max(),
+                                0.1};
+  for (TFloat m : significands)
+    for (int e : scales)
+      for (TFloat sign : {1.0, -1.0}) values.push_back(sign * std::ldexp(m, e));
+  for (const char16_t* text : {u"a^2", u"a^3", u"a^4", u"(a+0)^2*2", u"2^a^2"}) {
+    SCOPED_TRACE(ToUtf8(text));
+    TTranslator t;
+    t.Add(u"a", 1.0);
+    const std::unique_ptr<TFormula> kept = t.BuildFormula(text);
+    OutcomeOf(*kept);
+    OutcomeOf(*kept);
+    ASSERT_TRUE(kept->RunsProgram());
+    for (TFloat x : values) {
+      SCOPED_TRACE(x);
+      SetReal(t, u"a", x);
+      const TOutcome expected = OutcomeOf(*t.BuildFormula(text));
+      const TOutcome got = OutcomeOf(*kept);
+      EXPECT_TRUE(SameOutcome(expected, got))
+          << "nodes " << expected.Text() << ", program " << got.Text();
+    }
+  }
 }
 
 // A formula deeper than the program's stack keeps the node road and its value.
