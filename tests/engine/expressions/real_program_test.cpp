@@ -303,6 +303,19 @@ TEST(RealProgram, SmallPowersGiveThePowerOperatorsValue) {
   }
 }
 
+// The operand of a sequence is calculated once per index: it runs flat from the second index on
+// and must read the index variable's new value at every step.
+TEST(RealProgram, ASequencesOperandReadsEveryIndex) {
+  TTranslator t;
+  t.Add(u"a", 1.0);
+  t.Add(u"i", 0.5);
+  const std::unique_ptr<TFormula> f = t.BuildFormula(u"\u2211(i^2*a-a+1){i=1:1000}");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(f->Calculate().AsFloat(), 333833500.0) << round;
+    EXPECT_EQ(t.Get(u"i")->Value().AsFloat(), 0.5);
+  }
+}
+
 // A formula deeper than the program's stack keeps the node road and its value.
 TEST(RealProgram, AFormulaTooDeepForTheStackKeepsItsNodes) {
   for (int depth : {TRealProgram::MaxDepth - 2, TRealProgram::MaxDepth + 5}) {
