@@ -121,8 +121,7 @@ bool TFormula::AppendTo(TRealProgram&) const { return false; }
 
 bool TFormula::CalculateOnReals(TFloat& x) {
   if (FProgram) return FProgram->Run(x);
-  if (!FProgramTried && ++FRealCalculations >= 2) {
-    FProgramTried = true;
+  if (FRealCalculations < 2 && ++FRealCalculations == 2) {
     auto program = std::make_unique<TRealProgram>();
     if (AppendTo(*program) && program->IsRunnable()) {
       FProgram = std::move(program);

@@ -10,6 +10,7 @@
 // program of reals and runs that from then on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -69,11 +70,11 @@ class TFormula : public TObject {
   bool FConstant = false;
 
  private:
-  // made on the second calculation: a formula calculated once (one press of Go) never pays
-  // for it
+  // Calculations on reals so far, counted up to the second, when the program is made: a
+  // formula calculated once (one press of Go) never pays for it. (Beside the flags above, it
+  // takes no room of its own.)
+  std::uint8_t FRealCalculations = 0;
   std::unique_ptr<TRealProgram> FProgram;
-  int FRealCalculations = 0;
-  bool FProgramTried = false;
 };
 
 class TSimpleFormula : public TFormula {
