@@ -119,8 +119,7 @@ TFloat TFormula::CalculateFloat() { return ReadFloat(Calculate()); }
 
 bool TFormula::AppendTo(TRealProgram&) const { return false; }
 
-bool TFormula::CalculateOnReals(TFloat& x) {
-  if (FProgram) return FProgram->Run(x);
+bool TFormula::CalculateOnNodes(TFloat& x) {
   if (FRealCalculations < 2 && ++FRealCalculations == 2) {
     auto program = std::make_unique<TRealProgram>();
     if (AppendTo(*program) && program->IsRunnable()) {

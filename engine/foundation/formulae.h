@@ -63,7 +63,7 @@ class TFormula : public TObject {
   TFormula() = default;
   // The value on plain reals for a formula on the real path, by its flat program once it has
   // one; false when a real variable holds no real.
-  bool CalculateOnReals(TFloat& x);
+  bool CalculateOnReals(TFloat& x) { return FProgram ? FProgram->Run(x) : CalculateOnNodes(x); }
 
   PTypeInfo FResultType = nullptr;
   bool FRealPath = false;
@@ -75,6 +75,9 @@ class TFormula : public TObject {
   // takes no room of its own.)
   std::uint8_t FRealCalculations = 0;
   std::unique_ptr<TRealProgram> FProgram;
+
+  // CalculateOnReals before there is a program: makes it on the second calculation.
+  bool CalculateOnNodes(TFloat& x);
 };
 
 class TSimpleFormula : public TFormula {

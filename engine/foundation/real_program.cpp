@@ -64,6 +64,14 @@ int ArithmeticOffset(const TBinaryOperator& op) {
 }
 }  // namespace
 
+void TRealProgram::TakeVariableOperand(TCode merged) {
+  const std::size_t n = FSteps.size();
+  if (n < 2 || FSteps[n - 2].Code != TCode::Variable) return;
+  FSteps[n - 1].Code = merged;
+  FSteps[n - 1].Slot = FSteps[n - 2].Slot;
+  FSteps.erase(FSteps.end() - 2);
+}
+
 void TRealProgram::Push() {
   if (++FDepth > FMaxDepth) FMaxDepth = FDepth;
 }
@@ -101,6 +109,10 @@ void TRealProgram::ApplyBinary(const TBinaryOperator& op) {
         (s.Constant == 2 || s.Constant == 3 || s.Constant == 4)) {
       s.Code = TCode::SmallPower;
       s.Count = static_cast<std::int32_t>(s.Constant);
+      FSteps.back() = s;
+      TakeVariableOperand(TCode::VariableSmallPower);
+      Pop(1);
+      return;
     }
     FSteps.back() = s;
   } else if (!FSteps.empty() && FSteps.back().Code == TCode::Variable) {
@@ -135,7 +147,12 @@ void TRealProgram::CallFunction(const TFunction& f, int parameters, int argument
   s.Count = parameters + arguments;
   s.Parameters = parameters;
   s.Callee = &f;
+  if (f.InheritsFrom(TRealElementaryFunction::StaticClass())) {
+    s.Code = TCode::Elementary;
+    s.Elementary = static_cast<const TRealElementaryFunction*>(&f);
+  }
   FSteps.push_back(s);
+  if (s.Code == TCode::Elementary) TakeVariableOperand(TCode::VariableElementary);
   // a call without values pushes its result
   if (s.Count == 0) Push();
   Pop(s.Count - 1 > 0 ? s.Count - 1 : 0);
@@ -195,6 +212,11 @@ bool TRealProgram::Run(TFloat& result) const {
         if (!SmallPowerByProducts(top, s->Count, x)) x = s->Binary(top, s->Constant);
         top = x;
         break;
+      case TCode::VariableSmallPower:
+        if (!Read(s->Slot, x)) return false;
+        *sp++ = top;
+        if (!SmallPowerByProducts(x, s->Count, top)) top = s->Binary(x, s->Constant);
+        break;
       case TCode::AddVariable:
         if (!Read(s->Slot, x)) return false;
         top = top + x;
@@ -231,6 +253,14 @@ bool TRealProgram::Run(TFloat& result) const {
         x = top;
         top = s->Callee->CalculateReals(nullptr, &x);
         break;
+      case TCode::Elementary:
+        top = s->Elementary->Evaluate(top);
+        break;
+      case TCode::VariableElementary:
+        if (!Read(s->Slot, x)) return false;
+        *sp++ = top;
+        top = s->Elementary->Evaluate(x);
+        break;
       case TCode::Function: {
         if (s->Count == 0) {
           *sp++ = top;
@@ -243,6 +273,8 @@ bool TRealProgram::Run(TFloat& result) const {
         sp = base;
         break;
       }
+      default:
+        __builtin_unreachable();  // every code is listed above: no range test before the jump
     }
   }
   result = top;

@@ -56,6 +56,8 @@ class TRealProgram {
     BinaryConstant,
     // the engine's own "^" with the constant exponent 2, 3 or 4 (in Count)
     SmallPower,
+    // the same of a variable's value, pushed
+    VariableSmallPower,
     // the right operand a variable
     AddVariable,
     SubtractVariable,
@@ -68,6 +70,9 @@ class TRealProgram {
     Unary,
     // one argument and no parameter
     Function1,
+    // an elementary function of one real, called directly; of a variable's value, pushed
+    Elementary,
+    VariableElementary,
     Function,
   };
 
@@ -80,8 +85,12 @@ class TRealProgram {
     TBinaryOperator::TRealKernel Binary = nullptr;
     TUnaryOperator::TRealKernel Unary = nullptr;
     const TFunction* Callee = nullptr;
+    const TRealElementaryFunction* Elementary = nullptr;
   };
 
+  // Folds a variable pushed just before the last step into it, as its operand: the last step
+  // becomes `merged`.
+  void TakeVariableOperand(TCode merged);
   void Push();
   void Pop(int n);
   // The code of a binary step whose right operand comes from the stack, a constant or a
