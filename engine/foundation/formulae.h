@@ -71,8 +71,8 @@ class TFormula : public TObject {
 
  private:
   // Calculations on reals so far, counted up to the second, when the program is made: a
-  // formula calculated once (one press of Go) never pays for it. (Beside the flags above, it
-  // takes no room of its own.)
+  // formula calculated once (one press of Go) never pays for it. One byte, so that it sits in
+  // the room the flags above leave and formulas grow by the program pointer only.
   std::uint8_t FRealCalculations = 0;
   std::unique_ptr<TRealProgram> FProgram;
 
