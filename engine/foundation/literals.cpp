@@ -281,6 +281,8 @@ bool TParserLiterals::MayBeLiteral(UStringView text) {
   return true;
 }
 
+bool TParserLiterals::OwnLiteralReadersOnly() { return gOwnEvaluatorsOnly; }
+
 bool TParserLiterals::IsLiteral(const UString& literal) {
   for (const TLiteralEvaluator& e : gLiteralEvaluators)
     if (e.FIsFunction && e.FIsFunction(literal)) return true;

@@ -97,6 +97,8 @@ class TParserLiterals {
   // logic, relations, arrows or postfix operators (the decimal separator excepted) is none of
   // their forms. A cheap test before IsLiteral for the parts of a formula.
   static bool MayBeLiteral(UStringView text);
+  // No recogniser but the engine's own (Boolean, real, complex, in that order) is registered.
+  static bool OwnLiteralReadersOnly();
   // Evaluates with the first evaluator that accepts the text; false, empty value and null type
   // when none does.
   static bool EvaluateLiteral(const UString& literal, TValue& res, PTypeInfo& atype);
