@@ -251,7 +251,8 @@ int ChainClassOf(char16_t c) {
   return -1;
 }
 
-// What the readers of this thread have found and not yet built: the chain signs of a part and
+// What the readers of this thread have found and not yet built: the chain signs of a part (each
+// as position * ccCount + class) and
 // the spans of its pieces or list items. Each level of Build appends to the ends and drops what
 // it appended when it leaves (readers nest for user-function bodies), so a text is read without
 // allocating for every part; entries are reached by index, as deeper levels may grow the stacks.
@@ -348,7 +349,7 @@ unsigned TTreeReader::SplitChains(TSpan s) const {
       if (text.empty()) text = Text(s);
       if (!CharacterRules.CheckRules(c, text, p - s.First + 1)) continue;
     }
-    SignStack.push_back(p);
+    SignStack.push_back(p * ccCount + k);
     found |= 1u << k;
   }
   return found;
@@ -434,8 +435,8 @@ PExpression TTreeReader::BuildChain(TSpan value, TSpan s, int kind, std::size_t 
   TStringList operators;
   int previous = s.First;
   for (std::size_t i = first; i < last; ++i) {
-    const int p = SignStack[i];
-    if (ChainClassOf(FText[p]) != kind) continue;
+    if (SignStack[i] % ccCount != kind) continue;
+    const int p = SignStack[i] / ccCount;
     if (p == previous) return nullptr;
     SpanStack.push_back({previous, p});
     previous = p + 1;
@@ -581,8 +582,10 @@ PExpression TTreeReader::Build(TSpan value) {
 PExpression BuildFromStructure(TExpressionContext* context, const UString& value,
                                const TTextStructure& structure) {
   if (value.empty()) return nullptr;
-  // The whole text is measured once, at the outer call, before any recursive work on it.
-  if (BuildDepth == 0) CheckBracketNesting(value);
+  // The whole text is measured once, at the outer call, before any recursive work on it; no
+  // text nests deeper than it is long.
+  if (BuildDepth == 0 && value.size() > static_cast<std::size_t>(MaxNestingDepth))
+    CheckBracketNesting(value);
   TBuiltBodies bodies;
   TTreeReader reader(context, value, structure);
   return reader.Build({0, static_cast<int>(value.size())});

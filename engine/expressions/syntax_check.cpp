@@ -1,6 +1,7 @@
 #include "engine/expressions/syntax_check.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/foundation/parser.h"
 #include "engine/foundation/syntax_errors.h"
@@ -17,6 +18,9 @@ struct TSyntaxTables {
   // The forbidden pairs as sorted keys: the list pairs every closing symbol with every letter,
   // too long to be searched once per character of a formula.
   std::vector<std::uint32_t> ForbiddenKeys;
+  // The same for pairs of two ASCII characters, one bit per pair (first * 128 + second), so
+  // that the common pairs are answered without a search.
+  std::array<std::uint64_t, 128 * 2> AsciiForbidden{};
   TCharList InvalidBegin;
   TCharList InvalidEnd;
 };
@@ -40,6 +44,10 @@ std::uint32_t KeyOf(TSymbolPair p) {
 
 bool Contains(const TSymbolPairList& list, TSymbolPair p) {
   if (&list == &Tables().Forbidden) {
+    if (p.FOpening < 128 && p.FClosing < 128) {
+      const std::size_t bit = std::size_t(p.FOpening) * 128 + p.FClosing;
+      return (Tables().AsciiForbidden[bit / 64] >> (bit % 64) & 1) != 0;
+    }
     const auto& keys = Tables().ForbiddenKeys;
     return std::binary_search(keys.begin(), keys.end(), KeyOf(p));
   }
@@ -92,7 +100,13 @@ void SyntaxCheckStartup() {
     for (char16_t b : Digits) AddOnce(f, {a, b});
   }
 
-  for (TSymbolPair p : f) t.ForbiddenKeys.push_back(KeyOf(p));
+  for (TSymbolPair p : f) {
+    t.ForbiddenKeys.push_back(KeyOf(p));
+    if (p.FOpening < 128 && p.FClosing < 128) {
+      const std::size_t bit = std::size_t(p.FOpening) * 128 + p.FClosing;
+      t.AsciiForbidden[bit / 64] |= std::uint64_t(1) << (bit % 64);
+    }
+  }
   std::sort(t.ForbiddenKeys.begin(), t.ForbiddenKeys.end());
 
   for (char16_t c : BinarySigns)
