@@ -42,6 +42,20 @@ void Guarded(F&& step) {
   }
 }
 
+// The operator as a unary / binary one, or nullptr: asked of every overload of a kind at every
+// look-up, so through the class reference (every operator class declares its parent) rather
+// than a cast that compares type names.
+TUnaryOperator* AsUnary(TOperator* op) {
+  return op->ClassType()->InheritsFrom(TUnaryOperator::StaticClass())
+             ? static_cast<TUnaryOperator*>(op)
+             : nullptr;
+}
+TBinaryOperator* AsBinary(TOperator* op) {
+  return op->ClassType()->InheritsFrom(TBinaryOperator::StaticClass())
+             ? static_cast<TBinaryOperator*>(op)
+             : nullptr;
+}
+
 bool OverridesIsRealized(TClass c) { return c->FindOperation(u"IsRealized") != nullptr; }
 bool AnswersRealized(TClass c) { return c->FindOperation(u"IsRealized")->Call(); }
 }  // namespace
@@ -103,11 +117,9 @@ TUnaryOperator* TOperatorSet::FindUnary(TOperatorType atype, PTypeInfo operand) 
   const TOperatorList* list = List(atype);
   if (!list) return nullptr;
   for (auto& op : *list)
-    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get()); u && u->OperandType() == operand)
-      return u;
+    if (auto* u = AsUnary(op.get()); u && u->OperandType() == operand) return u;
   for (auto& op : *list)
-    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get());
-        u && TUtilities::TypeCompatible(u->OperandType(), operand))
+    if (auto* u = AsUnary(op.get()); u && TUtilities::TypeCompatible(u->OperandType(), operand))
       return u;
   PTypeInfo res = nullptr;
   const UString name = TUtilities::GetExplicitUnaryOperator(atype, operand, res);
@@ -123,13 +135,13 @@ TBinaryOperator* TOperatorSet::FindBinary(TOperatorType atype, PTypeInfo operand
   const TOperatorList* list = List(atype);
   if (!list) return nullptr;
   for (auto& op : *list)
-    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
+    if (auto* b = AsBinary(op.get());
         b && b->Operand1Type() == operand1 && b->Operand2Type() == operand2)
       return b;
   for (auto& op : *list)
-    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
-        b && TUtilities::TypeCompatible(b->Operand1Type(), operand1) &&
-        TUtilities::TypeCompatible(b->Operand2Type(), operand2))
+    if (auto* b = AsBinary(op.get()); b &&
+                                      TUtilities::TypeCompatible(b->Operand1Type(), operand1) &&
+                                      TUtilities::TypeCompatible(b->Operand2Type(), operand2))
       return b;
   PTypeInfo overloader = nullptr;
   PTypeInfo res = nullptr;
