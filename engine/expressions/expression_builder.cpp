@@ -345,7 +345,7 @@ unsigned TTreeReader::SplitChains(TSpan s) const {
     const int k = ChainClassOf(c);
     if (k < 0 || FStructure.Bars(p) != bars) continue;
     // the rules are asked of every sign but the last character
-    if (p != s.Last - 1 && CharacterRules.GetRules(c) != nullptr) {
+    if (p != s.Last - 1 && CharacterRules.HasRules(c)) {
       if (text.empty()) text = Text(s);
       if (!CharacterRules.CheckRules(c, text, p - s.First + 1)) continue;
     }
@@ -499,7 +499,8 @@ PExpression TTreeReader::Build(TSpan value) {
   }
   if (TParser::MayBeLiteral(sv)) {
     UString text = Text(s);
-    if (TParser::IsLiteral(text)) return WithContext(TLiteralExpression::Create(text), FContext);
+    if (TParser::IsLiteral(text))
+      return WithContext(std::make_unique<TLiteralExpression>(std::move(text)), FContext);
   }
   if (TParser::IsValidName(sv)) return WithContext(TVariableExpression::Create(Text(s)), FContext);
 

@@ -47,6 +47,7 @@ const TFormatSettings& ParserFormatSettings() { return FormatSettings(); }
 void TCharacterRuleSet::AddRule(char16_t Character, TCharacterRule rule) {
   if (FRules.count(Character)) throw EListError(u"Duplicates not allowed");
   FRules.emplace(Character, TCharacterRuleList{std::move(rule)});
+  if (Character < FAsciiRuled.size()) FAsciiRuled[Character] = true;
 }
 
 void TCharacterRuleSet::SetRule(char16_t Character, TCharacterRule rule) {

@@ -251,6 +251,27 @@ TEST(CharacterRules, RulesAreAskedInOrderUntilOneRefuses) {
   EXPECT_EQ(rules.GetRules(u'x')->size(), 2u);
 }
 
+// HasRules answers ASCII characters from a table of its own: it must agree with GetRules for
+// every character, through adding, appending and clearing.
+TEST(CharacterRules, HasRulesAgreesWithGetRules) {
+  auto agree = [](const TCharacterRuleSet& rules, const char* stage) {
+    for (char16_t c = 0; c < 0x2400; ++c)
+      ASSERT_EQ(rules.HasRules(c), rules.GetRules(c) != nullptr) << stage << ' ' << int(c);
+  };
+  agree(CharacterRules, "engine rules");
+  TCharacterRuleSet rules;
+  agree(rules, "empty");
+  const auto yes = [](const UString&, int) { return true; };
+  rules.AddRule(u'x', yes);
+  rules.SetRule(u'x', yes);
+  rules.SetRule(u'\u2202', yes);
+  rules.SetRule(u'\x7F', yes);
+  rules.SetRule(u'\x80', yes);
+  agree(rules, "filled");
+  rules.Clear();
+  agree(rules, "cleared");
+}
+
 TEST(LiteralEvaluation, FirstAcceptingEvaluatorDecidesTheType) {
   TValue v;
   PTypeInfo t = nullptr;
