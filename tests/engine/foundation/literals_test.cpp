@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -270,6 +271,25 @@ TEST(CharacterRules, HasRulesAgreesWithGetRules) {
   agree(rules, "filled");
   rules.Clear();
   agree(rules, "cleared");
+}
+
+// MayBeLiteral answers ASCII characters from a table of its own: for every character, alone and
+// inside a number, it must refuse exactly the blank, the brackets and the signs no literal holds.
+TEST(LiteralEvaluation, MayBeLiteralRefusesExactlyTheForeignCharacters) {
+  auto foreign = [](char16_t c) {
+    if (c == u' ' || TParser::IsOpening(c, LevelPairs) >= 0 ||
+        TParser::IsClosing(c, LevelPairs) >= 0)
+      return true;
+    for (const TCharList* signs : {&OutfixSigns, &ProductSigns, &PowerSigns, &LogicalSigns,
+                                   &RelationalSigns, &ArrowSigns, &PostfixSigns})
+      if (std::find(signs->begin(), signs->end(), c) != signs->end()) return true;
+    return false;
+  };
+  for (char16_t c = 1; c < 0x2400; ++c) {
+    const bool expected = !foreign(c) || c == ParserFormatSettings().DecimalSeparator;
+    ASSERT_EQ(TParser::MayBeLiteral(UString(1, c)), expected) << int(c);
+    ASSERT_EQ(TParser::MayBeLiteral(u"12" + UString(1, c) + u"5"), expected) << int(c);
+  }
 }
 
 TEST(LiteralEvaluation, FirstAcceptingEvaluatorDecidesTheType) {
