@@ -235,7 +235,7 @@ const TCharList& ChainSigns(int k) {
 // The chain class of a sign; -1 for any other character.
 int ChainClassOf(char16_t c) {
   // the sign sets are fixed at start-up: the ASCII answers are looked up once
-  static const auto ascii = [] {
+  static const std::array<signed char, 128> ascii = [] {
     std::array<signed char, 128> table{};
     for (std::size_t i = 0; i < table.size(); ++i) {
       table[i] = -1;

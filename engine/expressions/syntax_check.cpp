@@ -42,15 +42,15 @@ std::uint32_t KeyOf(TSymbolPair p) {
   return (std::uint32_t(p.FOpening) << 16) | std::uint32_t(p.FClosing);
 }
 
-bool Contains(const TSymbolPairList& list, TSymbolPair p) {
-  if (&list == &Tables().Forbidden) {
-    if (p.FOpening < 128 && p.FClosing < 128) {
-      const std::size_t bit = std::size_t(p.FOpening) * 128 + p.FClosing;
-      return (Tables().AsciiForbidden[bit / 64] >> (bit % 64) & 1) != 0;
-    }
-    const auto& keys = Tables().ForbiddenKeys;
-    return std::binary_search(keys.begin(), keys.end(), KeyOf(p));
+bool IsForbidden(const TSyntaxTables& t, TSymbolPair p) {
+  if (p.FOpening < 128 && p.FClosing < 128) {
+    const std::size_t bit = std::size_t(p.FOpening) * 128 + p.FClosing;
+    return (t.AsciiForbidden[bit / 64] >> (bit % 64) & 1) != 0;
   }
+  return std::binary_search(t.ForbiddenKeys.begin(), t.ForbiddenKeys.end(), KeyOf(p));
+}
+
+bool Contains(const TSymbolPairList& list, TSymbolPair p) {
   return std::find(list.begin(), list.end(), p) != list.end();
 }
 
@@ -223,9 +223,11 @@ int TSyntax::PairsNotAllowedRule(const UString& value, const TSymbolPairList& pa
   errorpair = TSymbolPair();
   if (pairs.empty() || value.size() < 2) return 0;
   int result = 0;
+  // the check's own list is searched through its tables, fetched once for the whole text
+  const TSyntaxTables* tables = &pairs == &ForbiddenPairs() ? &Tables() : nullptr;
   for (std::int32_t k = 1; k < Length(value); ++k) {
     TSymbolPair p(at1(value, k), at1(value, k + 1));
-    if (Contains(pairs, p)) {
+    if (tables != nullptr ? IsForbidden(*tables, p) : Contains(pairs, p)) {
       result = -1;
       errorindex = k;
       errorpair = p;

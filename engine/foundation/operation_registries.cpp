@@ -68,7 +68,9 @@ UString TypeDisplayName(PTypeInfo t) {
 
 // -- TOperatorSet
 
-TOperatorSet::TOperatorSet() { InitializeData(); }
+// The kind lists are made when the first operator is added: a set that takes the shared table
+// (every translator's) would only free them again.
+TOperatorSet::TOperatorSet() = default;
 
 TOperatorSet::~TOperatorSet() { FreeOwn(); }
 
@@ -91,13 +93,17 @@ void TOperatorSet::Share(std::shared_ptr<TOperatorTable> table, TOperatorTable (
 
 const TOperatorSet::TOperatorList* TOperatorSet::List(TOperatorType atype) const {
   const int k = static_cast<int>(atype);
+  if (k < 1 || k > TUtilities::OperatorCount()) return nullptr;
   const TOperatorTable* table = FData.Get();
-  if (k < 1 || k > TUtilities::OperatorCount() || !table || table->empty()) return nullptr;
+  // no lists made yet: every kind's list is empty
+  static const TOperatorList kNone;
+  if (!table || table->empty()) return &kNone;
   return &(*table)[k];
 }
 
 TOperatorSet::TOperatorList* TOperatorSet::MutableList(TOperatorType atype) {
   if (!List(atype)) return nullptr;
+  InitializeData();
   return &FData.Write()[static_cast<std::size_t>(atype)];
 }
 

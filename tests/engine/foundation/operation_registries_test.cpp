@@ -163,6 +163,23 @@ TEST(OperationRegistries, AddRefusesNothingAndTheUnknownKind) {
   EXPECT_EQ(f.Count(), 0);
 }
 
+// A new set makes its kind lists on the first Add; before and after, every kind answers a list.
+TEST(OperationRegistries, ANewSetAnswersAnEmptyListForEveryKindUntilAnAdd) {
+  TOperatorSet s;
+  EXPECT_EQ(s.Operators(otUnknown), nullptr);
+  for (int k = 1; k <= TUtilities::OperatorCount(); ++k) {
+    const auto* list = s.Operators(static_cast<TOperatorType>(k));
+    ASSERT_NE(list, nullptr) << k;
+    EXPECT_TRUE(list->empty()) << k;
+  }
+  EXPECT_EQ(s.FindBinary(otAdd, Real(), Real()), nullptr);
+  ASSERT_TRUE(s.Add(Make<TRealAdd>()));
+  EXPECT_EQ(s.Count(), 1);
+  EXPECT_EQ(s.Operators(otAdd)->size(), 1u);
+  EXPECT_TRUE(s.Operators(otSubtract)->empty());
+  EXPECT_NE(s.FindBinary(otAdd, Real(), Real()), nullptr);
+}
+
 TEST(OperationRegistries, RuntimeOperatorsComeFromTheRecordTypeAndAreKept) {
   TAutoOperations ops;
   TOperatorSet& s = *ops.Operators();
