@@ -137,30 +137,9 @@ QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& c
 }
 
 void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EInOutError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-  QDataStream out(&file);
-  out.setVersion(QDataStream::Qt_6_0);
-  const QVector<TFieldDef>& defs = content.FieldDefs;
-  out << TableFileMagic << TableFileVersion << static_cast<qint32>(defs.size());
-  for (const TFieldDef& d : defs)
-    out << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
-        << static_cast<qint32>(d.Precision);
-  out << content.NextAutoInc << static_cast<qint32>(content.Rows.size());
-  for (const QVector<QVariant>& values : content.Rows) {
-    for (int f = 0; f < defs.size(); ++f) {
-      const QVariant& v = values[f];
-      out << static_cast<quint8>(v.isNull() ? 0 : 1);
-      if (!v.isNull()) WriteValue(out, defs[f].DataType, v);
-    }
-  }
-  // QSaveFile::commit renames the finished temporary file over the target, so a failure
-  // anywhere before leaves the previous file as it was.
-  if (out.status() != QDataStream::Ok || !file.commit())
-    throw EInOutError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+  TTableFileWriter writer(fileName, content.FieldDefs);
+  for (const QVector<QVariant>& values : content.Rows) writer.Append(values);
+  writer.Commit(content.NextAutoInc);
 }
 
 TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs)

@@ -57,7 +57,6 @@ class TTableFileWriter {
 
   // One value per field definition; a null value is an empty field.
   void Append(const QVector<QVariant>& values);
-  qint32 Rows() const { return FRows; }
   // Completes the file and puts it in place of fileName; raises EInOutError when it cannot.
   void Commit(qint32 nextAutoInc);
 

@@ -54,14 +54,19 @@ TFloat RealValue(TFormula& f) {
   }
 }
 
-bool IsConstantBelowZero(TTranslator& t, const TBaseExpression& e, const UString& vName) {
-  if (e.DependsOn(vName)) return false;
+// The real value of an expression of no variable (a limit, an exponent); NaN when it has
+// none here.
+TFloat ConstantValue(TTranslator& t, const TBaseExpression& e) {
   try {
     std::unique_ptr<TFormula> f = t.BuildExpressionFormula(&e);
-    return f && RealValue(*f) < 0;
+    return f ? RealValue(*f) : kNaN;
   } catch (const Exception&) {
-    return false;
+    return kNaN;
   }
+}
+
+bool IsConstantBelowZero(TTranslator& t, const TBaseExpression& e, const UString& vName) {
+  return !e.DependsOn(vName) && ConstantValue(t, e) < 0;
 }
 
 class TPlaceFinder {
@@ -291,24 +296,14 @@ class TIntegrandScan {
   }
 };
 
-// The real value of a limit; NaN when it has none here.
-TFloat LimitValue(TTranslator& t, const TBaseExpression& limit) {
-  try {
-    std::unique_ptr<TFormula> f = t.BuildExpressionFormula(&limit);
-    return f ? RealValue(*f) : kNaN;
-  } catch (const Exception&) {
-    return kNaN;
-  }
-}
-
 }  // namespace
 
 void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const UString& vName,
                                        const TBaseExpression& x1, const TBaseExpression& x2) {
   if (!integrand.DependsOn(vName)) return;
   // Limits or an integrand that cannot be calculated here leave nothing to decide.
-  TFloat a = LimitValue(*this, x1);
-  TFloat b = LimitValue(*this, x2);
+  TFloat a = ConstantValue(*this, x1);
+  TFloat b = ConstantValue(*this, x2);
   if (!std::isfinite(a) || !std::isfinite(b) || a == b) return;
   if (b < a) std::swap(a, b);
   TScanVariable variable(*this, vName);

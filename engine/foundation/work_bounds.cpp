@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/messages.h"
+#include "engine/foundation/syntactic_elements.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
@@ -26,20 +27,17 @@ int BracketNesting(const UString& text) {
 
 namespace {
 
-// Signs that nest one level each when they follow one another: -(-(-x)) may be written ---x,
-// and bars nest one level per pair, as in ||x||.
-bool IsPrefixSignChar(char16_t c) {
-  return c == u'-' || c == u'¬' || c == u'√' || c == u'~' || c == u'?' || c == u'#' || c == u'∆' ||
-         c == u'∑' || c == u'∏';
+bool IsOneOf(const TCharList& signs, char16_t c) {
+  return std::find(signs.begin(), signs.end(), c) != signs.end();
 }
-bool IsBarChar(char16_t c) { return c == u'|' || c == u'‖'; }
 
-// The longest run of prefix signs, and of bars counted as pairs.
+// The longest run of prefix signs, and of bars counted as pairs: signs nest one level each when
+// they follow one another (-(-(-x)) may be written ---x), bars one level per pair, as in ||x||.
 int SignNesting(const UString& text) {
   int signs = 0, bars = 0, deepest = 0;
   for (char16_t c : text) {
-    signs = IsPrefixSignChar(c) ? signs + 1 : 0;
-    bars = IsBarChar(c) ? bars + 1 : 0;
+    signs = IsOneOf(PrefixSigns, c) ? signs + 1 : 0;
+    bars = IsOneOf(OutfixSigns, c) ? bars + 1 : 0;
     deepest = std::max({deepest, signs, bars / 2});
   }
   return deepest;
