@@ -252,10 +252,10 @@ int ChainClassOf(char16_t c) {
 }
 
 // What the readers of this thread have found and not yet built: the chain signs of a part (each
-// as position * ccCount + class) and
-// the spans of its pieces or list items. Each level of Build appends to the ends and drops what
-// it appended when it leaves (readers nest for user-function bodies), so a text is read without
-// allocating for every part; entries are reached by index, as deeper levels may grow the stacks.
+// as position * ccCount + class) and the spans of its pieces or list items. Each level of Build
+// appends to the ends and drops what it appended when it leaves (readers nest for user-function
+// bodies), so a text is read without allocating for every part; entries are reached by index,
+// as deeper levels may grow the stacks.
 thread_local std::vector<int> SignStack;
 thread_local std::vector<TSpan> SpanStack;
 
