@@ -235,7 +235,7 @@ const TCharList& ChainSigns(int k) {
 // The chain class of a sign; -1 for any other character.
 int ChainClassOf(char16_t c) {
   // the sign sets are fixed at start-up: the ASCII answers are looked up once
-  static const auto ascii = [] {
+  static const std::array<signed char, 128> ascii = [] {
     std::array<signed char, 128> table{};
     for (std::size_t i = 0; i < table.size(); ++i) {
       table[i] = -1;
@@ -250,6 +250,30 @@ int ChainClassOf(char16_t c) {
     if (ContainsChar(ChainSigns(k), c)) return k;
   return -1;
 }
+
+// What the readers of this thread have found and not yet built: the chain signs of a part (each
+// as position * ccCount + class) and the spans of its pieces or list items. Each level of Build
+// appends to the ends and drops what it appended when it leaves (readers nest for user-function
+// bodies), so a text is read without allocating for every part; entries are reached by index,
+// as deeper levels may grow the stacks.
+thread_local std::vector<int> SignStack;
+thread_local std::vector<TSpan> SpanStack;
+
+// Drops what was appended to a stack after the mark was taken.
+template <class T>
+class TStackMark {
+ public:
+  explicit TStackMark(std::vector<T>& stack) : FStack(stack), FBase(stack.size()) {}
+  ~TStackMark() { FStack.resize(FBase); }
+  TStackMark(const TStackMark&) = delete;
+  TStackMark& operator=(const TStackMark&) = delete;
+  std::size_t Base() const { return FBase; }
+  std::size_t Count() const { return FStack.size() - FBase; }
+
+ private:
+  std::vector<T>& FStack;
+  std::size_t FBase;
+};
 
 // Reads one text into a tree. The text's bracket structure is found once; every part is then a
 // span of the text, and the shapes of a part are recognised from that structure: the signs of
@@ -274,12 +298,16 @@ class TTreeReader {
                                      static_cast<std::size_t>(s.Length()));
   }
   TSpan RemoveParentheses(TSpan s) const;
-  bool SplitChains(TSpan s, std::vector<int> (&signs)[ccCount]) const;
+  // Appends the signs to SignStack, in text order; one bit per chain class found.
+  unsigned SplitChains(TSpan s) const;
   bool FindPair(TSpan s, TSymbolPair pair, int& open, int& close) const;
-  std::vector<TSpan> ListItems(TSpan inside) const;
+  // Appends the items to SpanStack.
+  void ListItems(TSpan inside) const;
   bool IsFunction(TSpan s, TSpan& name, TSpan& parameters, TSpan& arguments) const;
-  TExpressionList BuildSpans(const std::vector<TSpan>& spans);
-  PExpression BuildChain(TSpan value, TSpan s, int kind, const std::vector<int>& signs);
+  // The trees of SpanStack[first, first + count).
+  TExpressionList BuildSpans(std::size_t first, std::size_t count);
+  // The signs of the class are those among SignStack[first, last).
+  PExpression BuildChain(TSpan value, TSpan s, int kind, std::size_t first, std::size_t last);
   PExpression BuildCall(TSpan value, TSpan nameSpan, TSpan parameters, TSpan arguments);
 
   TExpressionContext* FContext;
@@ -300,13 +328,13 @@ TSpan TTreeReader::RemoveParentheses(TSpan s) const {
 
 // The signs of every chain class that may split the part: at its top level, outside bars, and
 // not refused by the character rules. A part whose brackets do not balance kind by kind splits
-// into no chain. False when no sign was found.
-bool TTreeReader::SplitChains(TSpan s, std::vector<int> (&signs)[ccCount]) const {
+// into no chain. 0 when no sign was found.
+unsigned TTreeReader::SplitChains(TSpan s) const {
   // An unbalanced part, or one that ends inside a bar, fails every split.
-  if (s.Length() == 0 || !FStructure.IsBalanced(s.First, s.Last)) return false;
+  if (s.Length() == 0 || !FStructure.IsBalanced(s.First, s.Last)) return 0;
   const std::uint32_t bars = FStructure.Bars(s.First);
-  if (FStructure.Bars(s.Last) != bars) return false;
-  bool found = false;
+  if (FStructure.Bars(s.Last) != bars) return 0;
+  unsigned found = 0;
   UString text;  // the part's text for the character rules, made when first needed
   for (int p = s.First; p < s.Last; ++p) {
     if (FStructure.Opens(p)) {
@@ -317,12 +345,12 @@ bool TTreeReader::SplitChains(TSpan s, std::vector<int> (&signs)[ccCount]) const
     const int k = ChainClassOf(c);
     if (k < 0 || FStructure.Bars(p) != bars) continue;
     // the rules are asked of every sign but the last character
-    if (p != s.Last - 1 && CharacterRules.GetRules(c) != nullptr) {
+    if (p != s.Last - 1 && CharacterRules.HasRules(c)) {
       if (text.empty()) text = Text(s);
       if (!CharacterRules.CheckRules(c, text, p - s.First + 1)) continue;
     }
-    signs[k].push_back(p);
-    found = true;
+    SignStack.push_back(p * ccCount + k);
+    found |= 1u << k;
   }
   return found;
 }
@@ -357,9 +385,9 @@ bool TTreeReader::FindPair(TSpan s, TSymbolPair pair, int& open, int& close) con
 
 // The items of a list, split at blanks outside brackets (runs of blanks act as one), exactly as
 // the single-separator split without pair checks.
-std::vector<TSpan> TTreeReader::ListItems(TSpan inside) const {
-  std::vector<TSpan> items;
-  std::vector<int> levels(LevelPairs.size(), 0);
+void TTreeReader::ListItems(TSpan inside) const {
+  thread_local std::vector<int> levels;
+  levels.assign(LevelPairs.size(), 0);
   int total = 0;
   int previous = inside.First;
   for (int p = inside.First; p <= inside.Last; ++p) {
@@ -369,10 +397,9 @@ std::vector<TSpan> TTreeReader::ListItems(TSpan inside) const {
       continue;
     }
     if (total != 0 && !end) continue;
-    if (p > previous) items.push_back({previous, p});
+    if (p > previous) SpanStack.push_back({previous, p});
     previous = p + 1;
   }
-  return items;
 }
 
 // call: name ["{" parameters "}"] "(" [arguments] ")"; an empty list span for no list.
@@ -393,30 +420,33 @@ bool TTreeReader::IsFunction(TSpan s, TSpan& name, TSpan& parameters, TSpan& arg
   return true;
 }
 
-TExpressionList TTreeReader::BuildSpans(const std::vector<TSpan>& spans) {
+TExpressionList TTreeReader::BuildSpans(std::size_t first, std::size_t count) {
   TExpressionList r;
-  r.reserve(spans.size());
-  for (TSpan s : spans) r.push_back(Build(s));
+  r.reserve(count);
+  for (std::size_t i = first; i < first + count; ++i) r.push_back(Build(SpanStack[i]));
   return r;
 }
 
 // operand { SIGN operand } with the signs found of the class; nullptr when they do not cut
 // the part into non-empty pieces.
-PExpression TTreeReader::BuildChain(TSpan value, TSpan s, int kind, const std::vector<int>& signs) {
-  std::vector<TSpan> pieces;
-  pieces.reserve(signs.size() + 1);
+PExpression TTreeReader::BuildChain(TSpan value, TSpan s, int kind, std::size_t first,
+                                    std::size_t last) {
+  TStackMark<TSpan> pieces(SpanStack);
+  TStringList operators;
   int previous = s.First;
-  for (int p : signs) {
+  for (std::size_t i = first; i < last; ++i) {
+    if (SignStack[i] % ccCount != kind) continue;
+    const int p = SignStack[i] / ccCount;
     if (p == previous) return nullptr;
-    pieces.push_back({previous, p});
+    SpanStack.push_back({previous, p});
     previous = p + 1;
   }
   if (previous == s.Last) return nullptr;
-  pieces.push_back({previous, s.Last});
-  TStringList operators;
-  operators.reserve(signs.size());
-  for (int p : signs) operators.push_back(UString(1, FText[p]));
-  TExpressionList built = BuildSpans(pieces);
+  SpanStack.push_back({previous, s.Last});
+  operators.reserve(pieces.Count() - 1);
+  for (std::size_t i = pieces.Base() + 1; i < SpanStack.size(); ++i)
+    operators.push_back(UString(1, FText[SpanStack[i].First - 1]));
+  TExpressionList built = BuildSpans(pieces.Base(), pieces.Count());
   CheckEntries(built, u"Binary Expression", u"Operand");
   static const TBinaryOperationType kinds[ccCount] = {botLogical, botRelational, botSum,
                                                       botProduct, botPower,      botArrow};
@@ -430,14 +460,17 @@ PExpression TTreeReader::BuildChain(TSpan value, TSpan s, int kind, const std::v
 PExpression TTreeReader::BuildCall(TSpan value, TSpan nameSpan, TSpan parameters, TSpan arguments) {
   const UString name = Text(nameSpan);
   if (!TParser::IsValidName(name)) throw EInvalidName(name);
-  const std::vector<TSpan> argumentItems =
-      arguments.Length() > 0 ? ListItems(arguments) : std::vector<TSpan>();
-  const std::vector<TSpan> parameterItems =
-      parameters.Length() > 0 ? ListItems(parameters) : std::vector<TSpan>();
-  if (FContext != nullptr && FContext->Functions() != nullptr && parameterItems.empty()) {
+  TStackMark<TSpan> items(SpanStack);
+  if (arguments.Length() > 0) ListItems(arguments);
+  const std::size_t argumentCount = items.Count();
+  if (parameters.Length() > 0) ListItems(parameters);
+  const std::size_t parameterCount = items.Count() - argumentCount;
+  const std::size_t argumentFirst = items.Base();
+  const std::size_t parameterFirst = items.Base() + argumentCount;
+  if (FContext != nullptr && FContext->Functions() != nullptr && parameterCount == 0) {
     const TFunctionalData* data = FContext->Functions()->GetData(name);
-    if (data != nullptr && data->Variables().size() == argumentItems.size()) {
-      TExpressionList args = BuildSpans(argumentItems);
+    if (data != nullptr && data->Variables().size() == argumentCount) {
+      TExpressionList args = BuildSpans(argumentFirst, argumentCount);
       CheckEntries(args, u"Build function", u"Argument");
       PExpression body;
       if (auto built = BuiltBodies->find(data); built != BuiltBodies->end()) {
@@ -450,8 +483,8 @@ PExpression TTreeReader::BuildCall(TSpan value, TSpan nameSpan, TSpan parameters
           FContext, Text(value), name, data->Variables(), std::move(body), std::move(args));
     }
   }
-  TExpressionList p = BuildSpans(parameterItems);
-  TExpressionList a = BuildSpans(argumentItems);
+  TExpressionList p = BuildSpans(parameterFirst, parameterCount);
+  TExpressionList a = BuildSpans(argumentFirst, argumentCount);
   return std::make_unique<TFunctionExpression>(Text(value), name, std::move(p), std::move(a));
 }
 
@@ -466,15 +499,18 @@ PExpression TTreeReader::Build(TSpan value) {
   }
   if (TParser::MayBeLiteral(sv)) {
     UString text = Text(s);
-    if (TParser::IsLiteral(text)) return WithContext(TLiteralExpression::Create(text), FContext);
+    if (TParser::IsLiteral(text))
+      return WithContext(std::make_unique<TLiteralExpression>(std::move(text)), FContext);
   }
   if (TParser::IsValidName(sv)) return WithContext(TVariableExpression::Create(Text(s)), FContext);
 
-  std::vector<int> signs[ccCount];
-  const bool split = SplitChains(s, signs);
-  for (int k = ccLogical; split && k <= ccSum; ++k) {
-    if (signs[k].empty()) continue;
-    if (PExpression r = BuildChain(value, s, k, signs[k])) return r;
+  TStackMark<int> signs(SignStack);
+  const unsigned split = SplitChains(s);
+  const std::size_t signsFirst = signs.Base();
+  const std::size_t signsLast = SignStack.size();
+  for (int k = ccLogical; split != 0 && k <= ccSum; ++k) {
+    if ((split & (1u << k)) == 0) continue;
+    if (PExpression r = BuildChain(value, s, k, signsFirst, signsLast)) return r;
   }
   if (!sv.empty() && (sv.front() == u'\u2202' || sv.front() == u'\u222B')) {
     const UString text = Text(s);
@@ -489,9 +525,9 @@ PExpression TTreeReader::Build(TSpan value) {
       return BuildIntegralNotation(FContext, Text(value), operand, ivar, lim1, lim2);
     }
   }
-  for (int k = ccProduct; split && k <= ccArrow; ++k) {
-    if (signs[k].empty()) continue;
-    if (PExpression r = BuildChain(value, s, k, signs[k])) return r;
+  for (int k = ccProduct; split != 0 && k <= ccArrow; ++k) {
+    if ((split & (1u << k)) == 0) continue;
+    if (PExpression r = BuildChain(value, s, k, signsFirst, signsLast)) return r;
   }
 
   if (s.Length() > 8 && sv.back() == BracePair.FClosing) {
@@ -547,8 +583,10 @@ PExpression TTreeReader::Build(TSpan value) {
 PExpression BuildFromStructure(TExpressionContext* context, const UString& value,
                                const TTextStructure& structure) {
   if (value.empty()) return nullptr;
-  // The whole text is measured once, at the outer call, before any recursive work on it.
-  if (BuildDepth == 0) CheckBracketNesting(value);
+  // The whole text is measured once, at the outer call, before any recursive work on it; no
+  // text nests deeper than it is long.
+  if (BuildDepth == 0 && value.size() > static_cast<std::size_t>(MaxNestingDepth))
+    CheckBracketNesting(value);
   TBuiltBodies bodies;
   TTreeReader reader(context, value, structure);
   return reader.Build({0, static_cast<int>(value.size())});

@@ -1,6 +1,7 @@
 #include "engine/expressions/syntax_check.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/foundation/parser.h"
 #include "engine/foundation/syntax_errors.h"
@@ -17,6 +18,9 @@ struct TSyntaxTables {
   // The forbidden pairs as sorted keys: the list pairs every closing symbol with every letter,
   // too long to be searched once per character of a formula.
   std::vector<std::uint32_t> ForbiddenKeys;
+  // The same for pairs of two ASCII characters, one bit per pair (first * 128 + second), so
+  // that the common pairs are answered without a search.
+  std::array<std::uint64_t, 128 * 2> AsciiForbidden{};
   TCharList InvalidBegin;
   TCharList InvalidEnd;
 };
@@ -38,11 +42,15 @@ std::uint32_t KeyOf(TSymbolPair p) {
   return (std::uint32_t(p.FOpening) << 16) | std::uint32_t(p.FClosing);
 }
 
-bool Contains(const TSymbolPairList& list, TSymbolPair p) {
-  if (&list == &Tables().Forbidden) {
-    const auto& keys = Tables().ForbiddenKeys;
-    return std::binary_search(keys.begin(), keys.end(), KeyOf(p));
+bool IsForbidden(const TSyntaxTables& t, TSymbolPair p) {
+  if (p.FOpening < 128 && p.FClosing < 128) {
+    const std::size_t bit = std::size_t(p.FOpening) * 128 + p.FClosing;
+    return (t.AsciiForbidden[bit / 64] >> (bit % 64) & 1) != 0;
   }
+  return std::binary_search(t.ForbiddenKeys.begin(), t.ForbiddenKeys.end(), KeyOf(p));
+}
+
+bool Contains(const TSymbolPairList& list, TSymbolPair p) {
   return std::find(list.begin(), list.end(), p) != list.end();
 }
 
@@ -92,7 +100,13 @@ void SyntaxCheckStartup() {
     for (char16_t b : Digits) AddOnce(f, {a, b});
   }
 
-  for (TSymbolPair p : f) t.ForbiddenKeys.push_back(KeyOf(p));
+  for (TSymbolPair p : f) {
+    t.ForbiddenKeys.push_back(KeyOf(p));
+    if (p.FOpening < 128 && p.FClosing < 128) {
+      const std::size_t bit = std::size_t(p.FOpening) * 128 + p.FClosing;
+      t.AsciiForbidden[bit / 64] |= std::uint64_t(1) << (bit % 64);
+    }
+  }
   std::sort(t.ForbiddenKeys.begin(), t.ForbiddenKeys.end());
 
   for (char16_t c : BinarySigns)
@@ -209,9 +223,11 @@ int TSyntax::PairsNotAllowedRule(const UString& value, const TSymbolPairList& pa
   errorpair = TSymbolPair();
   if (pairs.empty() || value.size() < 2) return 0;
   int result = 0;
+  // the check's own list is searched through its tables, fetched once for the whole text
+  const TSyntaxTables* tables = &pairs == &ForbiddenPairs() ? &Tables() : nullptr;
   for (std::int32_t k = 1; k < Length(value); ++k) {
     TSymbolPair p(at1(value, k), at1(value, k + 1));
-    if (Contains(pairs, p)) {
+    if (tables != nullptr ? IsForbidden(*tables, p) : Contains(pairs, p)) {
       result = -1;
       errorindex = k;
       errorpair = p;

@@ -117,6 +117,24 @@ void TFormula::CalculateArray(int count, const TFormulaList& a, TValueArray& val
 
 TFloat TFormula::CalculateFloat() { return ReadFloat(Calculate()); }
 
+bool TFormula::AppendTo(TRealProgram&) const { return false; }
+
+bool TFormula::CalculateOnNodes(TFloat& x) {
+  if (FRealCalculations < 2 && ++FRealCalculations == 2) {
+    auto program = std::make_unique<TRealProgram>();
+    if (AppendTo(*program) && program->IsRunnable()) {
+      FProgram = std::move(program);
+      return FProgram->Run(x);
+    }
+  }
+  try {
+    x = CalculateFloat();
+    return true;
+  } catch (const TRealPathMiss&) {
+    return false;
+  }
+}
+
 // -- leaves
 
 TLiteralFormula::TLiteralFormula(PTypeInfo t, const TValue& value) : FLiteral(value) {
@@ -147,6 +165,18 @@ TFloat TVariableFormula::CalculateFloat() {
   if (FSlot->IsEmpty() || FSlot->IsType<std::int32_t>() || FSlot->IsType<std::int64_t>())
     return ReadFloat(*FSlot);
   throw TRealPathMiss();
+}
+
+bool TLiteralFormula::AppendTo(TRealProgram& program) const {
+  if (!FRealPath) return false;
+  program.PushConstant(FReal);
+  return true;
+}
+
+bool TVariableFormula::AppendTo(TRealProgram& program) const {
+  if (!FSlot) return false;
+  program.PushVariable(FSlot);
+  return true;
 }
 
 // -- indexing
@@ -211,13 +241,8 @@ TFunctionFormula::TFunctionFormula(TFunction* f, TFormulaList&& prms, TFormulaLi
 }
 
 TValue TFunctionFormula::Calculate() {
-  if (FRealPath) {
-    try {
-      return TValue::From<TFloat>(CalculateFloat());
-    } catch (const TRealPathMiss&) {
-      // a real variable holds no real: the road of the dynamic value type reads it
-    }
-  }
+  // a real variable that holds no real is read by the road of the dynamic value type
+  if (TFloat x; FRealPath && CalculateOnReals(x)) return TValue::From<TFloat>(x);
   return CalculateValues();
 }
 
@@ -238,6 +263,16 @@ TFloat TFunctionFormula::CalculateFloat() {
   return FFunction->CalculateReals(FRealParameters.data(), FRealArguments.data());
 }
 
+bool TFunctionFormula::AppendTo(TRealProgram& program) const {
+  if (!FRealPath) return false;
+  for (const auto& f : FParameters)
+    if (!f->AppendTo(program)) return false;
+  for (const auto& f : FArguments)
+    if (!f->AppendTo(program)) return false;
+  program.CallFunction(*FFunction, CountOf(FParameters), CountOf(FArguments));
+  return true;
+}
+
 // -- operations
 
 TUnaryOperationFormula::TUnaryOperationFormula(TUnaryOperator* op, std::unique_ptr<TFormula>&& opnd)
@@ -254,13 +289,8 @@ TUnaryOperationFormula::TUnaryOperationFormula(TUnaryOperator* op, std::unique_p
 }
 
 TValue TUnaryOperationFormula::Calculate() {
-  if (FRealPath) {
-    try {
-      return TValue::From<TFloat>(CalculateFloat());
-    } catch (const TRealPathMiss&) {
-      // a real variable holds no real: the road of the dynamic value type reads it
-    }
-  }
+  // a real variable that holds no real is read by the road of the dynamic value type
+  if (TFloat x; FRealPath && CalculateOnReals(x)) return TValue::From<TFloat>(x);
   return CalculateValues();
 }
 
@@ -268,6 +298,12 @@ TValue TUnaryOperationFormula::CalculateValues() {
   FOperandValue.resize(1);
   FOperandValue[0] = FOperand->Calculate();
   return FOperation->Calculate(FOperandValue);
+}
+
+bool TUnaryOperationFormula::AppendTo(TRealProgram& program) const {
+  if (!FRealPath || !FOperand->AppendTo(program)) return false;
+  program.ApplyUnary(*FOperation);
+  return true;
 }
 
 TBinaryOperationsFormula::TBinaryOperationsFormula(const std::vector<TBinaryOperator*>& ops,
@@ -299,13 +335,8 @@ TBinaryOperationsFormula::TBinaryOperationsFormula(const std::vector<TBinaryOper
 }
 
 TValue TBinaryOperationsFormula::Calculate() {
-  if (FRealPath) {
-    try {
-      return TValue::From<TFloat>(CalculateFloat());
-    } catch (const TRealPathMiss&) {
-      // a real variable holds no real: the road of the dynamic value type reads it
-    }
-  }
+  // a real variable that holds no real is read by the road of the dynamic value type
+  if (TFloat x; FRealPath && CalculateOnReals(x)) return TValue::From<TFloat>(x);
   return CalculateValues();
 }
 
@@ -318,6 +349,16 @@ TFloat TBinaryOperationsFormula::CalculateFloat() {
   TFloat r = FOperands[0]->CalculateFloat();
   for (std::size_t i = 1; i < n; ++i) r = FKernels[i - 1](r, FOperands[i]->CalculateFloat());
   return r;
+}
+
+// In the order of CalculateFloat: each operator as soon as its right operand is calculated.
+bool TBinaryOperationsFormula::AppendTo(TRealProgram& program) const {
+  if (!FRealPath || !FOperands[0]->AppendTo(program)) return false;
+  for (std::size_t i = 0; i < FOperations.size(); ++i) {
+    if (!FOperands[i + 1]->AppendTo(program)) return false;
+    program.ApplyBinary(*FOperations[i]);
+  }
+  return true;
 }
 
 TValue TBinaryOperationsFormula::CalculateValues() {

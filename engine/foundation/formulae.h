@@ -6,13 +6,16 @@
 // A formula whose operands are all reals (real literals, real variables, real operators and
 // functions over them) also calculates on plain reals: its nodes pass doubles to each other
 // and only the outermost wraps the result in a TValue; any other formula takes the road of
-// the dynamic value type.
+// the dynamic value type. Calculated a second time, such a formula lays itself out as a flat
+// program of reals and runs that from then on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/foundation/operators.h"
+#include "engine/foundation/real_program.h"
 #include "engine/runtime/base_types.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/value.h"
@@ -43,6 +46,11 @@ class TFormula : public TObject {
   // a formula whose IsRealPath answers true. A real variable that holds no real at the time
   // makes the outermost formula on the path calculate again through Calculate's own road.
   virtual TFloat CalculateFloat();
+  // Appends this formula's calculation to a flat program of reals: only asked of a formula
+  // whose IsRealPath answers true. False when this kind cannot be laid out flat.
+  virtual bool AppendTo(TRealProgram& program) const;
+  // True once this formula runs its flat program (from its second calculation on).
+  bool RunsProgram() const { return FProgram != nullptr; }
   // <class name> (Result Type = <type name>)
   UString ToString() const;
 
@@ -53,9 +61,23 @@ class TFormula : public TObject {
 
  protected:
   TFormula() = default;
+  // The value on plain reals for a formula on the real path, by its flat program once it has
+  // one; false when a real variable holds no real.
+  bool CalculateOnReals(TFloat& x) { return FProgram ? FProgram->Run(x) : CalculateOnNodes(x); }
+
   PTypeInfo FResultType = nullptr;
   bool FRealPath = false;
   bool FConstant = false;
+
+ private:
+  // Calculations on reals so far, counted up to the second, when the program is made: a
+  // formula calculated once (one press of Go) never pays for it. One byte, so that it sits in
+  // the room the flags above leave and formulas grow by the program pointer only.
+  std::uint8_t FRealCalculations = 0;
+  std::unique_ptr<TRealProgram> FProgram;
+
+  // CalculateOnReals before there is a program: makes it on the second calculation.
+  bool CalculateOnNodes(TFloat& x);
 };
 
 class TSimpleFormula : public TFormula {
@@ -73,6 +95,7 @@ class TLiteralFormula : public TSimpleFormula {
   TLiteralFormula(PTypeInfo t, const TValue& value);
   TValue Calculate() override { return FLiteral; }
   TFloat CalculateFloat() override { return FReal; }
+  bool AppendTo(TRealProgram& program) const override;
 
  private:
   TValue FLiteral;
@@ -86,6 +109,7 @@ class TVariableFormula : public TSimpleFormula {
   explicit TVariableFormula(TVariable* v);
   TValue Calculate() override;
   TFloat CalculateFloat() override;
+  bool AppendTo(TRealProgram& program) const override;
 
  private:
   TVariable* FVariable;
@@ -115,6 +139,7 @@ class TFunctionFormula : public TStructuredFormula {
   // All parameters, then all arguments, then the function.
   TValue Calculate() override;
   TFloat CalculateFloat() override;
+  bool AppendTo(TRealProgram& program) const override;
 
  private:
   TValue CalculateValues();
@@ -134,6 +159,7 @@ class TUnaryOperationFormula : public TStructuredFormula {
   TUnaryOperationFormula(TUnaryOperator* op, std::unique_ptr<TFormula>&& opnd);
   TValue Calculate() override;
   TFloat CalculateFloat() override { return FKernel(FOperand->CalculateFloat()); }
+  bool AppendTo(TRealProgram& program) const override;
 
  private:
   TValue CalculateValues();
@@ -153,6 +179,7 @@ class TBinaryOperationsFormula : public TStructuredFormula {
   // Every operand first, then the operators from the left.
   TValue Calculate() override;
   TFloat CalculateFloat() override;
+  bool AppendTo(TRealProgram& program) const override;
   int OperationCount() const { return static_cast<int>(FOperations.size()); }
 
  private:
@@ -212,6 +239,7 @@ class TImplicitOperatorFormula : public TStructuredFormula {
   explicit TImplicitOperatorFormula(std::unique_ptr<TFormula>&& explt);
   TValue Calculate() override { return FExplicit->Calculate(); }
   TFloat CalculateFloat() override { return FExplicit->CalculateFloat(); }
+  bool AppendTo(TRealProgram& program) const override { return FExplicit->AppendTo(program); }
 
  private:
   std::unique_ptr<TFormula> FExplicit;

@@ -114,7 +114,8 @@ class TRealElementaryFunction : public TBaseRealElementaryFunction {
   TValue DoCalculate(const TValueArray& parameters, const TValueArray& arguments) const override;
   virtual TFloat Evaluate(TFloat x) const = 0;
   bool HasRealKernel() const override { return true; }
-  TFloat CalculateReals(const TFloat*, const TFloat* arguments) const override {
+  // final: flat programs of reals call Evaluate directly
+  TFloat CalculateReals(const TFloat*, const TFloat* arguments) const final {
     return Evaluate(arguments[0]);
   }
 };

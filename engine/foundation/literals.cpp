@@ -1,5 +1,6 @@
 #include "engine/foundation/literals.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -47,6 +48,7 @@ const TFormatSettings& ParserFormatSettings() { return FormatSettings(); }
 void TCharacterRuleSet::AddRule(char16_t Character, TCharacterRule rule) {
   if (FRules.count(Character)) throw EListError(u"Duplicates not allowed");
   FRules.emplace(Character, TCharacterRuleList{std::move(rule)});
+  if (Character < FAsciiRuled.size()) FAsciiRuled[Character] = true;
 }
 
 void TCharacterRuleSet::SetRule(char16_t Character, TCharacterRule rule) {
@@ -106,6 +108,10 @@ UString TParserLiterals::BooleanToString(bool x) { return x ? u"True" : u"False"
 // real literals
 
 bool TParserLiterals::IsReal(const UString& value, const TFormatSettings& settings, TFloat& x) {
+  // Every named real begins with one of these: the numbers, read for every part of a formula,
+  // skip the comparisons.
+  if (value.empty() || UStringView(u"Ie\u03C0PN-\u221E").find(value.front()) == UStringView::npos)
+    return TUtilities::TryStrToFloatX(value, x, settings);
   if (value == u"Inf" || value == u"Infinity" || value == u"\u221E") {
     x = std::numeric_limits<TFloat>::infinity();
     return true;
@@ -264,22 +270,47 @@ void TParserLiterals::RegisterLiteralEvaluator(TLiteralIs li, TLiteralEvaluate l
   gLiteralEvaluators.push_back(TLiteralEvaluator::Create(std::move(li), std::move(le)));
 }
 
+namespace {
+
+// A character that no literal of the engine's own readers holds: a blank, a bracket, or a sign
+// of a class that never occurs in one.
+bool RefusedInLiteral(char16_t c) {
+  if (c == u' ' || TParser::IsOpening(c, LevelPairs) >= 0 || TParser::IsClosing(c, LevelPairs) >= 0)
+    return true;
+  for (const TCharList* signs : {&OutfixSigns, &ProductSigns, &PowerSigns, &LogicalSigns,
+                                 &RelationalSigns, &ArrowSigns, &PostfixSigns})
+    if (ContainsChar(*signs, c)) return true;
+  return false;
+}
+
+// RefusedInLiteral of the ASCII characters, read once from the sign lists (fixed from start-up
+// on); nullptr before start-up.
+const std::array<bool, 128>* AsciiRefusedInLiteral() {
+  if (LevelPairs.empty()) return nullptr;
+  static const std::array<bool, 128> refused = [] {
+    std::array<bool, 128> r{};
+    for (std::size_t c = 0; c < r.size(); ++c) r[c] = RefusedInLiteral(static_cast<char16_t>(c));
+    return r;
+  }();
+  return &refused;
+}
+
+}  // namespace
+
 bool TParserLiterals::MayBeLiteral(UStringView text) {
   if (!gOwnEvaluatorsOnly) return true;
   const char16_t separator = ParserFormatSettings().DecimalSeparator;
+  const std::array<bool, 128>* ascii = AsciiRefusedInLiteral();
   for (char16_t c : text) {
     if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
         c == separator)
       continue;
-    if (c == u' ' || TParser::IsOpening(c, LevelPairs) >= 0 ||
-        TParser::IsClosing(c, LevelPairs) >= 0)
-      return false;
-    for (const TCharList* signs : {&OutfixSigns, &ProductSigns, &PowerSigns, &LogicalSigns,
-                                   &RelationalSigns, &ArrowSigns, &PostfixSigns})
-      if (ContainsChar(*signs, c)) return false;
+    if (ascii != nullptr && c < ascii->size() ? (*ascii)[c] : RefusedInLiteral(c)) return false;
   }
   return true;
 }
+
+bool TParserLiterals::OwnLiteralReadersOnly() { return gOwnEvaluatorsOnly; }
 
 bool TParserLiterals::IsLiteral(const UString& literal) {
   for (const TLiteralEvaluator& e : gLiteralEvaluators)

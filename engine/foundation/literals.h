@@ -4,6 +4,7 @@
 // Boolean, real and complex literals).
 #pragma once
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -40,12 +41,21 @@ class TCharacterRuleSet {
   void SetRule(char16_t Character, TCharacterRule rule);
   // The rules of `Character`; nullptr when it has none.
   const TCharacterRuleList* GetRules(char16_t Character) const;
+  // GetRules(Character) != nullptr, answered for ASCII without a search: the tree builder asks
+  // it of every sign of every part.
+  bool HasRules(char16_t Character) const {
+    return Character < FAsciiRuled.size() ? FAsciiRuled[Character] : GetRules(Character) != nullptr;
+  }
   // True when `symbol` has no rules or all its rules accept; stops at the first refusal.
   bool CheckRules(char16_t symbol, const UString& value, int index) const;
-  void Clear() { FRules.clear(); }
+  void Clear() {
+    FRules.clear();
+    FAsciiRuled.fill(false);
+  }
 
  private:
   std::unordered_map<char16_t, TCharacterRuleList> FRules;
+  std::array<bool, 128> FAsciiRuled{};
 };
 
 // The number format every real read or written by TParser uses (the format captured at
@@ -97,6 +107,8 @@ class TParserLiterals {
   // logic, relations, arrows or postfix operators (the decimal separator excepted) is none of
   // their forms. A cheap test before IsLiteral for the parts of a formula.
   static bool MayBeLiteral(UStringView text);
+  // No recogniser but the engine's own (Boolean, real, complex, in that order) is registered.
+  static bool OwnLiteralReadersOnly();
   // Evaluates with the first evaluator that accepts the text; false, empty value and null type
   // when none does.
   static bool EvaluateLiteral(const UString& literal, TValue& res, PTypeInfo& atype);

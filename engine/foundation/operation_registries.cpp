@@ -42,6 +42,20 @@ void Guarded(F&& step) {
   }
 }
 
+// The operator as a unary / binary one, or nullptr: asked of every overload of a kind at every
+// look-up, so through the class reference (every operator class declares its parent) rather
+// than a cast that compares type names.
+TUnaryOperator* AsUnary(TOperator* op) {
+  return op->ClassType()->InheritsFrom(TUnaryOperator::StaticClass())
+             ? static_cast<TUnaryOperator*>(op)
+             : nullptr;
+}
+TBinaryOperator* AsBinary(TOperator* op) {
+  return op->ClassType()->InheritsFrom(TBinaryOperator::StaticClass())
+             ? static_cast<TBinaryOperator*>(op)
+             : nullptr;
+}
+
 bool OverridesIsRealized(TClass c) { return c->FindOperation(u"IsRealized") != nullptr; }
 bool AnswersRealized(TClass c) { return c->FindOperation(u"IsRealized")->Call(); }
 }  // namespace
@@ -54,7 +68,9 @@ UString TypeDisplayName(PTypeInfo t) {
 
 // -- TOperatorSet
 
-TOperatorSet::TOperatorSet() { InitializeData(); }
+// The kind lists are made when the first operator is added: a set that takes the shared table
+// (every translator's) would only free them again.
+TOperatorSet::TOperatorSet() = default;
 
 TOperatorSet::~TOperatorSet() { FreeOwn(); }
 
@@ -77,13 +93,17 @@ void TOperatorSet::Share(std::shared_ptr<TOperatorTable> table, TOperatorTable (
 
 const TOperatorSet::TOperatorList* TOperatorSet::List(TOperatorType atype) const {
   const int k = static_cast<int>(atype);
+  if (k < 1 || k > TUtilities::OperatorCount()) return nullptr;
   const TOperatorTable* table = FData.Get();
-  if (k < 1 || k > TUtilities::OperatorCount() || !table || table->empty()) return nullptr;
+  // no lists made yet: every kind's list is empty
+  static const TOperatorList kNone;
+  if (!table || table->empty()) return &kNone;
   return &(*table)[k];
 }
 
 TOperatorSet::TOperatorList* TOperatorSet::MutableList(TOperatorType atype) {
   if (!List(atype)) return nullptr;
+  InitializeData();
   return &FData.Write()[static_cast<std::size_t>(atype)];
 }
 
@@ -103,11 +123,9 @@ TUnaryOperator* TOperatorSet::FindUnary(TOperatorType atype, PTypeInfo operand) 
   const TOperatorList* list = List(atype);
   if (!list) return nullptr;
   for (auto& op : *list)
-    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get()); u && u->OperandType() == operand)
-      return u;
+    if (auto* u = AsUnary(op.get()); u && u->OperandType() == operand) return u;
   for (auto& op : *list)
-    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get());
-        u && TUtilities::TypeCompatible(u->OperandType(), operand))
+    if (auto* u = AsUnary(op.get()); u && TUtilities::TypeCompatible(u->OperandType(), operand))
       return u;
   PTypeInfo res = nullptr;
   const UString name = TUtilities::GetExplicitUnaryOperator(atype, operand, res);
@@ -123,13 +141,13 @@ TBinaryOperator* TOperatorSet::FindBinary(TOperatorType atype, PTypeInfo operand
   const TOperatorList* list = List(atype);
   if (!list) return nullptr;
   for (auto& op : *list)
-    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
+    if (auto* b = AsBinary(op.get());
         b && b->Operand1Type() == operand1 && b->Operand2Type() == operand2)
       return b;
   for (auto& op : *list)
-    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
-        b && TUtilities::TypeCompatible(b->Operand1Type(), operand1) &&
-        TUtilities::TypeCompatible(b->Operand2Type(), operand2))
+    if (auto* b = AsBinary(op.get()); b &&
+                                      TUtilities::TypeCompatible(b->Operand1Type(), operand1) &&
+                                      TUtilities::TypeCompatible(b->Operand2Type(), operand2))
       return b;
   PTypeInfo overloader = nullptr;
   PTypeInfo res = nullptr;

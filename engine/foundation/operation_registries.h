@@ -29,7 +29,7 @@ class TOperatorSet : public TObject {
   TOperatorSet(const TOperatorSet&) = delete;
   TOperatorSet& operator=(const TOperatorSet&) = delete;
 
-  // Makes the 38 kind lists when they are missing.
+  // Makes the 38 kind lists when they are missing (a new set makes them on the first Add).
   virtual void InitializeData();
 
   // Appends op to its kind's list and takes it (op becomes empty); answers false, leaving op

@@ -1,6 +1,7 @@
 #include "engine/foundation/text_structure.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/foundation/syntactic_elements.h"
 
@@ -10,6 +11,43 @@ namespace {
 // The open brackets while the text is read; kept between texts, so that reading one allocates
 // nothing but the structure itself.
 thread_local std::vector<int> OpenBrackets;
+
+// What a character is to the structure: the bar of OutfixSigns it toggles (or -1) and the pair
+// of LevelPairs it opens (+1) or closes (-1), by the first pair that counts it.
+struct TCharRole {
+  signed char Bar = -1;
+  signed char Pair = -1;
+  signed char Counter = 0;
+};
+
+TCharRole RoleOf(char16_t c) {
+  TCharRole role;
+  for (std::size_t b = 0; b < OutfixSigns.size() && b < 32; ++b)
+    if (OutfixSigns[b] == c) {
+      role.Bar = static_cast<signed char>(b);
+      break;
+    }
+  for (std::size_t k = 0; k < LevelPairs.size(); ++k) {
+    const int d = LevelPairs[k].Counter(c);
+    if (d == 0) continue;
+    role.Pair = static_cast<signed char>(k);
+    role.Counter = static_cast<signed char>(d);
+    break;
+  }
+  return role;
+}
+
+// The roles of the ASCII characters, read once from the sign lists (which are fixed from
+// start-up on); nullptr before start-up.
+const std::array<TCharRole, 128>* AsciiRoles() {
+  if (LevelPairs.empty()) return nullptr;
+  static const std::array<TCharRole, 128> roles = [] {
+    std::array<TCharRole, 128> r;
+    for (std::size_t c = 0; c < r.size(); ++c) r[c] = RoleOf(static_cast<char16_t>(c));
+    return r;
+  }();
+  return &roles;
+}
 }  // namespace
 
 TTextStructure::TTextStructure(UStringView text) : FText(text) {
@@ -18,30 +56,28 @@ TTextStructure::TTextStructure(UStringView text) : FText(text) {
   std::vector<int>& open = OpenBrackets;
   open.clear();
   std::uint32_t bars = 0;
+  const std::array<TCharRole, 128>* ascii = AsciiRoles();
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t c = text[i];
     if (FHasBars) FBars[i] = bars;
-    for (std::size_t b = 0; b < OutfixSigns.size() && b < 32; ++b) {
-      if (OutfixSigns[b] != c) continue;
+    const TCharRole role = ascii != nullptr && c < 128 ? (*ascii)[c] : RoleOf(c);
+    if (role.Bar >= 0) {
       if (!FHasBars) FBars.assign(n + 1, 0);
       FHasBars = true;
-      bars ^= std::uint32_t(1) << b;
+      bars ^= std::uint32_t(1) << role.Bar;
     }
-    for (std::size_t k = 0; k < LevelPairs.size(); ++k) {
-      const int d = LevelPairs[k].Counter(c);
-      if (d == 0) continue;
-      FMatch[i] = d > 0 ? kOpen : kClose;
-      if (d > 0) {
-        open.push_back(static_cast<int>(i));
-      } else if (!open.empty()) {
-        const auto opening = static_cast<std::size_t>(open.back());
-        if (LevelPairs[k].FOpening != text[opening]) FNested = false;
-        FMatch[opening] = static_cast<int>(i);
-        open.pop_back();
-      } else {
+    if (role.Pair < 0) continue;
+    FMatch[i] = role.Counter > 0 ? kOpen : kClose;
+    if (role.Counter > 0) {
+      open.push_back(static_cast<int>(i));
+    } else if (!open.empty()) {
+      const auto opening = static_cast<std::size_t>(open.back());
+      if (LevelPairs[static_cast<std::size_t>(role.Pair)].FOpening != text[opening])
         FNested = false;
-      }
-      break;
+      FMatch[opening] = static_cast<int>(i);
+      open.pop_back();
+    } else {
+      FNested = false;
     }
   }
   if (FHasBars) FBars[n] = bars;

@@ -28,10 +28,7 @@ PTypeInfo TypeOf<bool>::Get() {
   }();
   return t;
 }
-PTypeInfo TypeOf<TFloat>::Get() {
-  static const PTypeInfo t = Simple(u"TFloat", TTypeKind::tkFloat);
-  return t;
-}
+PTypeInfo TypeOf<TFloat>::Make() { return Simple(u"TFloat", TTypeKind::tkFloat); }
 PTypeInfo TypeOf<std::int32_t>::Get() {
   static const PTypeInfo t = Simple(u"Integer", TTypeKind::tkInteger);
   return t;

@@ -60,9 +60,16 @@ template <>
 struct TypeOf<bool> {
   static PTypeInfo Get();
 };
+// (inline: every real the formulas hand out asks for it)
 template <>
 struct TypeOf<TFloat> {
-  static PTypeInfo Get();
+  static PTypeInfo Get() {
+    static const PTypeInfo t = Make();
+    return t;
+  }
+
+ private:
+  static PTypeInfo Make();
 };
 template <>
 struct TypeOf<std::int32_t> {

@@ -24,12 +24,13 @@ class TValue {
   static TValue From(const T& v) {
     TValue r;
     r.FType = TypeOf<T>::Get();
+    // made in place: an assignment would hand the payload over through the holder's manager
     if constexpr (IsVector<T>::value)
-      r.FData = std::make_shared<T>(v);
+      r.FData.template emplace<std::shared_ptr<T>>(std::make_shared<T>(v));
     else if constexpr (std::is_enum_v<T>)
-      r.FData = static_cast<int>(v);  // enumerations are held by ordinal, as FromOrdinal does
+      r.FData.template emplace<int>(static_cast<int>(v));  // by ordinal, as FromOrdinal does
     else
-      r.FData = v;
+      r.FData.template emplace<T>(v);
     return r;
   }
   // From a shared array, keeping the sharing (writes through one are seen through the other).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/foundation/syntax_errors.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
@@ -108,6 +110,28 @@ TEST(SyntaxCheck, ForbiddenPairsKeepTheirExceptions) {
   EXPECT_TRUE(has(u')', u'('));
   EXPECT_EQ(InvalidBeginSymbols().front(), u'&');
   EXPECT_EQ(InvalidEndSymbols().back(), u'\u220F');
+}
+
+// The check answers the common pairs from a table of its own; over generated texts of signs,
+// brackets, letters, digits and symbols beyond ASCII it must find the same last forbidden pair,
+// at the same position, as a plain search of the list.
+TEST(SyntaxCheck, ForbiddenPairsFoundAsAPlainSearchFindsThem) {
+  const TSymbolPairList plain = ForbiddenPairs();  // a copy: searched entry by entry
+  const UString alphabet =
+      u"+-*/^&\\=<>!'`()[]{}|\u2016 ax1e.\u2202\u222B\u221A\u00AC\u2211\u2264\u2261\u00D7\u03C0";
+  std::mt19937 random(33);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int i = 0; i < 3000; ++i) {
+    UString text;
+    for (int n = 1 + static_cast<int>(random() % 12); n > 0; --n) text += alphabet[pick(random)];
+    std::int32_t fastIndex, plainIndex;
+    TSymbolPair fastPair, plainPair;
+    const int fast = TSyntax::PairsNotAllowedRule(text, ForbiddenPairs(), fastIndex, fastPair);
+    const int expected = TSyntax::PairsNotAllowedRule(text, plain, plainIndex, plainPair);
+    ASSERT_EQ(fast, expected) << ToUtf8(text);
+    ASSERT_EQ(fastIndex, plainIndex) << ToUtf8(text);
+    ASSERT_EQ(fastPair, plainPair) << ToUtf8(text);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -249,6 +250,46 @@ TEST(CharacterRules, RulesAreAskedInOrderUntilOneRefuses) {
   EXPECT_EQ(asked, (std::vector<int>{1}));
   EXPECT_THROW(rules.AddRule(u'x', [](const UString&, int) { return true; }), EListError);
   EXPECT_EQ(rules.GetRules(u'x')->size(), 2u);
+}
+
+// HasRules answers ASCII characters from a table of its own: it must agree with GetRules for
+// every character, through adding, appending and clearing.
+TEST(CharacterRules, HasRulesAgreesWithGetRules) {
+  auto agree = [](const TCharacterRuleSet& rules, const char* stage) {
+    for (char16_t c = 0; c < 0x2400; ++c)
+      ASSERT_EQ(rules.HasRules(c), rules.GetRules(c) != nullptr) << stage << ' ' << int(c);
+  };
+  agree(CharacterRules, "engine rules");
+  TCharacterRuleSet rules;
+  agree(rules, "empty");
+  const auto yes = [](const UString&, int) { return true; };
+  rules.AddRule(u'x', yes);
+  rules.SetRule(u'x', yes);
+  rules.SetRule(u'\u2202', yes);
+  rules.SetRule(u'\x7F', yes);
+  rules.SetRule(u'\x80', yes);
+  agree(rules, "filled");
+  rules.Clear();
+  agree(rules, "cleared");
+}
+
+// MayBeLiteral answers ASCII characters from a table of its own: for every character, alone and
+// inside a number, it must refuse exactly the blank, the brackets and the signs no literal holds.
+TEST(LiteralEvaluation, MayBeLiteralRefusesExactlyTheForeignCharacters) {
+  auto foreign = [](char16_t c) {
+    if (c == u' ' || TParser::IsOpening(c, LevelPairs) >= 0 ||
+        TParser::IsClosing(c, LevelPairs) >= 0)
+      return true;
+    for (const TCharList* signs : {&OutfixSigns, &ProductSigns, &PowerSigns, &LogicalSigns,
+                                   &RelationalSigns, &ArrowSigns, &PostfixSigns})
+      if (std::find(signs->begin(), signs->end(), c) != signs->end()) return true;
+    return false;
+  };
+  for (char16_t c = 1; c < 0x2400; ++c) {
+    const bool expected = !foreign(c) || c == ParserFormatSettings().DecimalSeparator;
+    ASSERT_EQ(TParser::MayBeLiteral(UString(1, c)), expected) << int(c);
+    ASSERT_EQ(TParser::MayBeLiteral(u"12" + UString(1, c) + u"5"), expected) << int(c);
+  }
 }
 
 TEST(LiteralEvaluation, FirstAcceptingEvaluatorDecidesTheType) {

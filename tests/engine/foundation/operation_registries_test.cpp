@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/foundation/class_finder.h"
 #include "engine/foundation/complex.h"
 #include "engine/foundation/real_functions.h"
 #include "engine/foundation/real_operators.h"
+#include "engine/foundation/utilities.h"
 #include "engine/foundation/variables.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/class_list.h"
@@ -160,6 +163,23 @@ TEST(OperationRegistries, AddRefusesNothingAndTheUnknownKind) {
   EXPECT_EQ(f.Count(), 0);
 }
 
+// A new set makes its kind lists on the first Add; before and after, every kind answers a list.
+TEST(OperationRegistries, ANewSetAnswersAnEmptyListForEveryKindUntilAnAdd) {
+  TOperatorSet s;
+  EXPECT_EQ(s.Operators(otUnknown), nullptr);
+  for (int k = 1; k <= TUtilities::OperatorCount(); ++k) {
+    const auto* list = s.Operators(static_cast<TOperatorType>(k));
+    ASSERT_NE(list, nullptr) << k;
+    EXPECT_TRUE(list->empty()) << k;
+  }
+  EXPECT_EQ(s.FindBinary(otAdd, Real(), Real()), nullptr);
+  ASSERT_TRUE(s.Add(Make<TRealAdd>()));
+  EXPECT_EQ(s.Count(), 1);
+  EXPECT_EQ(s.Operators(otAdd)->size(), 1u);
+  EXPECT_TRUE(s.Operators(otSubtract)->empty());
+  EXPECT_NE(s.FindBinary(otAdd, Real(), Real()), nullptr);
+}
+
 TEST(OperationRegistries, RuntimeOperatorsComeFromTheRecordTypeAndAreKept) {
   TAutoOperations ops;
   TOperatorSet& s = *ops.Operators();
@@ -260,3 +280,78 @@ TEST(OperationRegistries, TypeDisplayNamesDropTypePrefixes) {
   EXPECT_EQ(TypeDisplayName(TypeInfoOf<TArray<TArray<TFloat>>>()), u"Array<Array<Float>>");
   EXPECT_EQ(TypeDisplayName(Bool()), u"Boolean");
 }
+
+namespace {
+
+// The look-ups tell unary from binary overloads by their class references; over every kind and
+// every pair of operand types the registry knows, they must find what a search that casts each
+// overload finds.
+TBinaryOperator* CastSearch(const TOperatorSet& set, TOperatorType kind, PTypeInfo t1,
+                            PTypeInfo t2) {
+  const TOperatorSet::TOperatorList* list = set.Operators(kind);
+  if (!list) return nullptr;
+  for (const auto& op : *list)
+    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
+        b && b->Operand1Type() == t1 && b->Operand2Type() == t2)
+      return b;
+  for (const auto& op : *list)
+    if (auto* b = dynamic_cast<TBinaryOperator*>(op.get());
+        b && TUtilities::TypeCompatible(b->Operand1Type(), t1) &&
+        TUtilities::TypeCompatible(b->Operand2Type(), t2))
+      return b;
+  return nullptr;
+}
+
+TUnaryOperator* CastSearch(const TOperatorSet& set, TOperatorType kind, PTypeInfo t) {
+  const TOperatorSet::TOperatorList* list = set.Operators(kind);
+  if (!list) return nullptr;
+  for (const auto& op : *list)
+    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get()); u && u->OperandType() == t) return u;
+  for (const auto& op : *list)
+    if (auto* u = dynamic_cast<TUnaryOperator*>(op.get());
+        u && TUtilities::TypeCompatible(u->OperandType(), t))
+      return u;
+  return nullptr;
+}
+
+TEST(OperationRegistries, LookUpsFindWhatACastingSearchFinds) {
+  TAutoOperations operations;
+  TOperatorSet& set = *operations.Operators();
+  std::vector<PTypeInfo> types;
+  auto note = [&](PTypeInfo t) {
+    if (std::find(types.begin(), types.end(), t) == types.end()) types.push_back(t);
+  };
+  int binaries = 0, unaries = 0;
+  for (int k = 1; k <= TUtilities::OperatorCount(); ++k) {
+    for (const auto& op : *set.Operators(static_cast<TOperatorType>(k))) {
+      if (auto* b = dynamic_cast<TBinaryOperator*>(op.get())) {
+        note(b->Operand1Type());
+        note(b->Operand2Type());
+      } else if (auto* u = dynamic_cast<TUnaryOperator*>(op.get())) {
+        note(u->OperandType());
+      }
+    }
+  }
+  for (int k = 1; k <= TUtilities::OperatorCount(); ++k) {
+    const auto kind = static_cast<TOperatorType>(k);
+    for (PTypeInfo t1 : types) {
+      // a miss may append a run-time operator: only the found ones are compared
+      if (TUnaryOperator* expected = CastSearch(set, kind, t1)) {
+        EXPECT_EQ(set.FindUnary(kind, t1), expected) << k << ' ' << ToUtf8(t1->Name);
+        ++unaries;
+      }
+      for (PTypeInfo t2 : types) {
+        if (TBinaryOperator* expected = CastSearch(set, kind, t1, t2)) {
+          EXPECT_EQ(set.FindBinary(kind, t1, t2), expected)
+              << k << ' ' << ToUtf8(t1->Name) << ' ' << ToUtf8(t2->Name);
+          ++binaries;
+        }
+      }
+    }
+  }
+  // the search met both kinds of overload
+  EXPECT_GT(unaries, 0);
+  EXPECT_GT(binaries, 0);
+}
+
+}  // namespace
