@@ -1,15 +1,15 @@
 // What the program's benchmarks share: dialogs that record a message instead of waiting for a
-// user, and record files written directly.
+// user, and record files written directly (tests/app/table_records.h).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QDialog>
-#include <QList>
 #include <QString>
-#include <QVariantMap>
-#include <QVector>
 
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
+#include "tests/app/table_records.h"
 
 namespace quillfer::bench {
 
@@ -31,19 +31,9 @@ class TFailingDialogs : public TDialogService {
   QString Failure;
 };
 
-// A table file at `path` holding `records`, each a map of field name to value.
-inline void WriteRecords(const QString& path, const QVector<TFieldDef>& fields,
-                         const QList<QVariantMap>& records) {
-  TTableStore table;
-  table.SetFieldDefs(fields);
-  table.SetFileName(path);
-  table.CreateDataSet();
-  for (const QVariantMap& record : records) {
-    table.Append();
-    for (auto it = record.begin(); it != record.end(); ++it) table.SetValue(it.key(), it.value());
-    table.Post();
-  }
-  table.Close();
+// The table sizes every program benchmark runs at, timed in milliseconds.
+inline void OverTableSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace quillfer::bench

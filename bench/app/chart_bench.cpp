@@ -30,12 +30,11 @@ using namespace quillfer::records;
 
 // The equation "Bench" over a and b with a data table of `rows` rows, its results calculated.
 void WriteEquation(int rows) {
-  WriteRecords(Header::File, Header::Fields(),
-               {{{Header::ID, 1}, {Header::FileName, "Bench"}, {Header::Equation, "2*a+sin(b)"}}});
-  WriteRecords(
-      Variables::File, Variables::Fields(),
-      {{{Variables::FileName, "Bench"}, {Variables::LinkID, 1}, {Variables::VarName, "a"}},
-       {{Variables::FileName, "Bench"}, {Variables::LinkID, 1}, {Variables::VarName, "b"}}});
+  WriteTable(Header::File, Header::Fields(),
+             {{{Header::ID, 1}, {Header::FileName, "Bench"}, {Header::Equation, "2*a+sin(b)"}}});
+  WriteTable(Variables::File, Variables::Fields(),
+             {{{Variables::FileName, "Bench"}, {Variables::LinkID, 1}, {Variables::VarName, "a"}},
+              {{Variables::FileName, "Bench"}, {Variables::LinkID, 1}, {Variables::VarName, "b"}}});
   QDir().mkpath(QStringLiteral("Files"));
   TTableStore table;
   table.SetFieldDefs(DataTable::Fields({QStringLiteral("a"), QStringLiteral("b")}));
@@ -119,12 +118,7 @@ void BM_GraphsTabShow(benchmark::State& state) {
   if (w.Chart1->chart()->series().isEmpty()) state.SkipWithError("no chart was drawn");
   Finish(state, bench, PeakMemoryMB());
 }
-BENCHMARK(BM_GraphsTabShow)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_GraphsTabShow)->Apply(OverTableSizes)->Complexity(benchmark::oN);
 
 // Go on the Graphs tab with the chart kind of that index: line, bar or pie.
 void RunChartDraw(benchmark::State& state, int kind) {
@@ -143,23 +137,8 @@ void RunChartDraw(benchmark::State& state, int kind) {
 void BM_ChartDrawLine(benchmark::State& state) { RunChartDraw(state, 0); }
 void BM_ChartDrawBar(benchmark::State& state) { RunChartDraw(state, 1); }
 void BM_ChartDrawPie(benchmark::State& state) { RunChartDraw(state, 2); }
-BENCHMARK(BM_ChartDrawLine)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_ChartDrawBar)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_ChartDrawPie)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ChartDrawLine)->Apply(OverTableSizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_ChartDrawBar)->Apply(OverTableSizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_ChartDrawPie)->Apply(OverTableSizes)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "bench/app/bench_support.h"
 
 namespace quillfer {
 namespace {
+
+using bench::OverTableSizes;
 
 const QStringList kVariables{"length", "width", "height"};
 
@@ -49,7 +52,7 @@ void BM_CsvExport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_CsvExport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport)->Apply(OverTableSizes);
 
 // Reads and checks the CSV file line by line, writing the imported data table as it goes.
 void BM_CsvImport(benchmark::State& state) {
@@ -85,7 +88,7 @@ void BM_CsvImport(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CsvImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvImport)->Apply(OverTableSizes);
 
 }  // namespace
 }  // namespace quillfer

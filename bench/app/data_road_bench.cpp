@@ -24,10 +24,12 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "bench/app/bench_support.h"
 
 namespace {
 
 using namespace quillfer;
+using quillfer::bench::OverTableSizes;
 
 // Questions answered Yes, files chosen from a list; any other message is a failure.
 class TRoadDialogs : public TDialogService {
@@ -270,8 +272,7 @@ BENCHMARK(BM_RoadRefusedCsv)->Unit(benchmark::kMillisecond);
 
 // The growth with the rows is fitted: proportional to them for every step over the whole table,
 // constant for Go.
-#define QF_ROAD_STEP(step) \
-  BENCHMARK(step)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
+#define QF_ROAD_STEP(step) BENCHMARK(step)->Apply(OverTableSizes)->Complexity()
 
 QF_ROAD_STEP(BM_RoadImport);
 QF_ROAD_STEP(BM_RoadOpenDataTab);

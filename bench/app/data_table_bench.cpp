@@ -86,19 +86,9 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
 }
 
 void BM_DataTableCalculate(benchmark::State& state) { RunCalculate(state, true); }
-BENCHMARK(BM_DataTableCalculate)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DataTableCalculate)->Apply(OverTableSizes)->Complexity(benchmark::oN);
 
 void BM_DataTableCalculateWithoutEngine(benchmark::State& state) { RunCalculate(state, false); }
-BENCHMARK(BM_DataTableCalculateWithoutEngine)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DataTableCalculateWithoutEngine)->Apply(OverTableSizes)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -2,7 +2,6 @@
 // compiled after its children, and the result types of the child formulas choose the operator
 // or function overload of the parent. Formulas under construction are held by unique_ptr, so a
 // failure anywhere frees everything made so far and leaves the tree as it was.
-#include <array>
 #include <memory>
 
 #include "engine/expressions/array_expressions.h"
@@ -103,32 +102,6 @@ void FoldConstantPrefix(TFormulaList& operands, std::vector<TBinaryOperator*>& o
   operands.erase(operands.begin() + 1, operands.begin() + static_cast<std::ptrdiff_t>(k));
   operands[0] = std::make_unique<TLiteralFormula>(RealType, TValue::From<TFloat>(r));
   ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(k - 1));
-}
-
-// The kind of a one-character sign of the catalogue: every chain and unary node asks it for
-// every sign, and the catalogue never changes, so the ASCII answers are read from it once.
-TOperatorType OperatorKindOf(const UString& sign, TOperatorArity arity) {
-  using TKinds = std::array<TOperatorType, 128>;
-  static const std::array<TKinds, 2> ascii = [] {
-    std::array<TKinds, 2> table{};
-    for (std::size_t c = 0; c < 128; ++c) {
-      const UString one(1, static_cast<char16_t>(c));
-      table[0][c] = TUtilities::GetOperatorType(one, oaUnary);
-      table[1][c] = TUtilities::GetOperatorType(one, oaBinary);
-    }
-    return table;
-  }();
-  if (sign.size() == 1 && sign[0] < 128 && (arity == oaUnary || arity == oaBinary))
-    return ascii[arity == oaUnary ? 0 : 1][sign[0]];
-  return TUtilities::GetOperatorType(sign, arity);
-}
-
-// The result types of formulas, in a buffer of the thread that the next call overwrites: the
-// overload look-up reads them and keeps nothing.
-const TTypeArray& ResultTypesOf(const TFormulaList& values, TTypeArray& buffer) {
-  buffer.clear();
-  for (const auto& f : values) buffer.push_back(f ? f->ResultType() : nullptr);
-  return buffer;
 }
 
 }  // namespace
@@ -269,8 +242,8 @@ std::unique_ptr<TFormula> TTranslator::BuildFunctionCall(const TBaseExpression& 
   TFormulaList parameters = BuildChildFormulas(node.Parameters());
   TFormulaList arguments = BuildChildFormulas(node.Arguments());
   thread_local TTypeArray ptypeBuffer, atypeBuffer;
-  const TTypeArray& ptypes = ResultTypesOf(parameters, ptypeBuffer);
-  const TTypeArray& atypes = ResultTypesOf(arguments, atypeBuffer);
+  const TTypeArray& ptypes = TFormula::GetResultTypes(parameters, ptypeBuffer);
+  const TTypeArray& atypes = TFormula::GetResultTypes(arguments, atypeBuffer);
   TFunction* f =
       FOperations ? FOperations->Functions()->FindFunction(node.Name(), ptypes, atypes) : nullptr;
   if (f == nullptr) {
@@ -285,7 +258,7 @@ std::unique_ptr<TFormula> TTranslator::BuildUnary(const TBaseExpression& exp) {
   const auto& node = static_cast<const TUnaryOperatorExpression&>(exp);
   std::unique_ptr<TFormula> operand = BuildExpressionFormula(node.Operand());
   if (node.IsDegenerated()) return operand;
-  const TOperatorType kind = OperatorKindOf(node.Sign(), oaUnary);
+  const TOperatorType kind = TUtilities::GetOperatorType(node.Sign(), oaUnary);
   if (kind == otUnknown) throw EUnknownOperator(node.Sign());
   if (!operand) throw ENULLArgument(u"Build formula", u"Operand");
   FoldConstant(operand);
@@ -311,7 +284,7 @@ std::unique_ptr<TFormula> TTranslator::BuildChain(const TBaseExpression& exp) {
   ops.clear();
   PTypeInfo running = operands[0]->ResultType();
   for (std::size_t i = 0; i < signs.size(); ++i) {
-    const TOperatorType kind = OperatorKindOf(signs[i], oaBinary);
+    const TOperatorType kind = TUtilities::GetOperatorType(signs[i], oaBinary);
     if (kind == otUnknown) throw EUnknownOperator(signs[i]);
     const PTypeInfo right = operands[i + 1]->ResultType();
     TBinaryOperator* op =

@@ -107,6 +107,13 @@ UString TFormula::ToString() const {
 std::vector<PTypeInfo> TFormula::GetResultTypes(const TFormulaList& values) {
   std::vector<PTypeInfo> types;
   types.reserve(values.size());
+  GetResultTypes(values, types);
+  return types;
+}
+
+const std::vector<PTypeInfo>& TFormula::GetResultTypes(const TFormulaList& values,
+                                                       std::vector<PTypeInfo>& types) {
+  types.clear();
   for (const auto& f : values) types.push_back(f ? f->ResultType() : nullptr);
   return types;
 }

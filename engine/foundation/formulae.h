@@ -56,6 +56,9 @@ class TFormula : public TObject {
 
   // The result type of each formula, an empty handle for a nullptr entry.
   static std::vector<PTypeInfo> GetResultTypes(const TFormulaList& values);
+  // The same in a buffer the caller keeps (reused across look-ups); gives the buffer.
+  static const std::vector<PTypeInfo>& GetResultTypes(const TFormulaList& values,
+                                                      std::vector<PTypeInfo>& types);
   // values[i] = a[i]->Calculate() for i < count, in order; the empty value for a nullptr entry.
   static void CalculateArray(int count, const TFormulaList& a, TValueArray& values);
 

@@ -64,21 +64,6 @@ TFloat AddReals(TFloat a, TFloat b) { return a + b; }
 TFloat SubtractReals(TFloat a, TFloat b) { return a - b; }
 TFloat MultiplyReals(TFloat a, TFloat b) { return a * b; }
 TFloat DivideReals(TFloat a, TFloat b) { return a / b; }
-// a^2, a^3 and a^4 as products when every product is exact: the power of the written rule
-// (the library's pow, not correctly rounded in every case) is then that exact value too, and
-// the products cost a fraction of a pow call. A product below 2^-969 may hide a rounding error
-// that the remainder test cannot see; such powers, and every inexact one, go to pow.
-bool ExactSmallPower(TFloat a, int n, TFloat& r) {
-  TFloat p = a;
-  for (int i = 1; i < n; ++i) {
-    const TFloat q = p * a;
-    if (!(std::fabs(q) >= 0x1p-969) || std::isinf(q) || std::fma(p, a, -q) != 0) return false;
-    p = q;
-  }
-  r = p;
-  return true;
-}
-
 TFloat PowerReals(TFloat a, TFloat b) {
   TFloat r;
   if ((b == 2 || b == 3 || b == 4) && ExactSmallPower(a, static_cast<int>(b), r)) return r;

@@ -2,6 +2,11 @@
 // Real arithmetic is IEEE with every floating-point exception masked: 1/0 is +INF, 0/0 NaN.
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/foundation/operators.h"
 
 namespace engine {
@@ -90,5 +95,31 @@ ZV_TYPED_OPERATOR(TBooleanNumberOperator, TBooleanNumberBase, TFloat, const bool
 
 // Registers the generic bases the operators use, then the 21 operators in their fixed order.
 void RegisterRealOperators();
+
+// a^n for n = 2, 3 or 4 as products when every product is exact: the power of the written rule
+// (the library's pow, not correctly rounded in every case) is then that exact value too, and the
+// products cost a fraction of a pow call. They are exact when the odd part m of a's significand
+// has m^n below 2^53. Zero, subnormal and non-finite a, and products below 2^-969 (near the
+// subnormal range) or beyond the double range, are left to pow. Inline: the power operator's
+// kernel and the flat programs of formulas both take this road on every calculation.
+inline bool ExactSmallPower(TFloat a, int n, TFloat& r) {
+  // the largest m with m^n below 2^53, for n = 2, 3, 4
+  static constexpr std::uint64_t kLimits[] = {0, 0, 94906265, 208063, 9741};
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+  if (exponent == 0 || exponent == 0x7FF) return false;
+  std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  m >>= std::countr_zero(m);
+  if (m > kLimits[n]) return false;
+  TFloat p = a;
+  for (int i = 1; i < n; ++i) {
+    const TFloat q = p * a;
+    if (!(std::fabs(q) >= 0x1p-969) || std::isinf(q)) return false;
+    p = q;
+  }
+  r = p;
+  return true;
+}
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #include "engine/foundation/real_program.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "engine/foundation/real_operators.h"
 #include "engine/foundation/value_reading.h"
@@ -26,30 +24,6 @@ inline bool Read(const TValue* slot, TFloat& x) {
     return true;
   }
   return ReadOther(*slot, x);
-}
-
-// x^n for n = 2, 3 or 4 by multiplication where the power operator's kernel multiplies too:
-// when the odd part m of x's significand has m^n below 2^53, every product is exact, and the
-// kernel, having found them exact, returns the same last product. The kernel's own limits on
-// the products' size apply as they stand; anything else is left to the kernel itself.
-bool SmallPowerByProducts(TFloat x, int n, TFloat& r) {
-  // the largest m with m^n below 2^53, for n = 2, 3, 4
-  static constexpr std::uint64_t kLimits[] = {0, 0, 94906265, 208063, 9741};
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  if (exponent == 0 || exponent == 0x7FF) return false;  // zero, subnormal, infinite, NaN
-  std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  m >>= std::countr_zero(m);
-  if (m > kLimits[n]) return false;
-  TFloat p = x;
-  for (int i = 1; i < n; ++i) {
-    const TFloat q = p * x;
-    if (!(std::fabs(q) >= 0x1p-969) || std::isinf(q)) return false;
-    p = q;
-  }
-  r = p;
-  return true;
 }
 
 // The offset of an operator's code from the Add code of its group (Add, AddConstant or
@@ -209,13 +183,13 @@ bool TRealProgram::Run(TFloat& result) const {
         top = s->Binary(top, s->Constant);
         break;
       case TCode::SmallPower:
-        if (!SmallPowerByProducts(top, s->Count, x)) x = s->Binary(top, s->Constant);
+        if (!ExactSmallPower(top, s->Count, x)) x = s->Binary(top, s->Constant);
         top = x;
         break;
       case TCode::VariableSmallPower:
         if (!Read(s->Slot, x)) return false;
         *sp++ = top;
-        if (!SmallPowerByProducts(x, s->Count, top)) top = s->Binary(x, s->Constant);
+        if (!ExactSmallPower(x, s->Count, top)) top = s->Binary(x, s->Constant);
         break;
       case TCode::AddVariable:
         if (!Read(s->Slot, x)) return false;

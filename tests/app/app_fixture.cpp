@@ -174,20 +174,6 @@ std::vector<TScriptedDialogs::TShown> AppTest::TakeDialogs() {
   return taken;
 }
 
-void WriteTable(const QString& path, const QVector<TFieldDef>& fields,
-                const QList<QVariantMap>& records) {
-  TTableStore table;
-  table.SetFieldDefs(fields);
-  table.SetFileName(path);
-  table.CreateDataSet();
-  for (const QVariantMap& record : records) {
-    table.Append();
-    for (auto it = record.begin(); it != record.end(); ++it) table.SetValue(it.key(), it.value());
-    table.Post();
-  }
-  table.Close();
-}
-
 QList<QVariantMap> ReadTable(const QString& path) {
   TTableStore table;
   table.SetFileName(path);

@@ -20,6 +20,7 @@
 #include "app/equation_engine.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
+#include "table_records.h"
 
 // Readable Qt text in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -138,9 +139,6 @@ class AppTest : public ::testing::Test {
   QTimer FModalGuard;
 };
 
-// Writes a record file with the given records (field name to value) through the table store.
-void WriteTable(const QString& path, const QVector<TFieldDef>& fields,
-                const QList<QVariantMap>& records);
 // Reads every record of a record file.
 QList<QVariantMap> ReadTable(const QString& path);
 

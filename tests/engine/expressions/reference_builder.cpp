@@ -4,7 +4,6 @@
 #include "engine/expressions/reference_builder.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/base_expression.h"
@@ -17,6 +16,7 @@
 #include "engine/expressions/indexing_expression.h"
 #include "engine/expressions/integral_expression.h"
 #include "engine/expressions/literal_expression.h"
+#include "engine/expressions/notation_builders.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sequence_expression.h"
@@ -37,176 +37,8 @@ namespace {
 // The builder's recursion depth on this thread: every level is one call of Build.
 thread_local int BuildDepth = 0;
 
-// The formula tree built first for each user function during the outermost Build on this
-// thread: later calls of the function copy it instead of reading its formula again. The trees
-// belong to the tree being built, which frees none of its parts before it is done.
-thread_local std::unordered_map<const TFunctionalData*, const TBaseExpression*>* BuiltBodies =
-    nullptr;
-
-// Holds the map of built formula trees for the outermost Build.
-class TBuiltBodies {
- public:
-  TBuiltBodies() {
-    if (BuiltBodies == nullptr) BuiltBodies = &FBodies;
-  }
-  ~TBuiltBodies() {
-    if (BuiltBodies == &FBodies) BuiltBodies = nullptr;
-  }
-  TBuiltBodies(const TBuiltBodies&) = delete;
-  TBuiltBodies& operator=(const TBuiltBodies&) = delete;
-
- private:
-  std::unordered_map<const TFunctionalData*, const TBaseExpression*> FBodies;
-};
-
-TValue IntValue(std::int64_t n) { return TValue::From<std::int32_t>(static_cast<std::int32_t>(n)); }
-TValue TextValue(const UString& s) { return TValue::From<UString>(s); }
-
-// Throws ENULLArgument(method, argument) when some entry is null.
-void CheckEntries(const TExpressionList& l, const char16_t* method, const char16_t* argument) {
-  for (const auto& e : l) {
-    if (!e) throw ENULLArgument(method, argument);
-  }
-}
-
-// vector: "[" item { " " item } "]"; matrix: "[" vector { " " vector } "]";
-// block: "[" matrix { " " matrix } "]"
-PExpression BuildArrayLiteral(TExpressionContext* context, const UString& value, const UString& s) {
-  // Every array literal opens with the array bracket: other texts need no recogniser.
-  if (s.empty() || s.front() != ArrayPair.FOpening) return nullptr;
-  std::vector<std::vector<TStringArray>> block;
-  std::vector<TStringArray> matrix;
-  TStringArray vector;
-  if (TParser::IsBlockExpression(s, block)) {
-    const std::size_t d = block.size();
-    if (d == 0) throw ENULLArgument(u"Block Expression", u"Depthes");
-    const std::size_t m = block[0].size();
-    if (m == 0) throw ENULLArgument(u"Block Expression", u"Rows");
-    const std::size_t n = block[0][0].size();
-    if (n == 0) throw ENULLArgument(u"Block Expression", u"Columns");
-    TStringArray texts;
-    for (std::size_t p = 0; p < d; ++p) {
-      if (p > 0 && block[p].size() != m) {
-        throw EWrongArgument(u"Block Expression must have rectangular structure", IntValue(m),
-                             IntValue(block[p].size()));
-      }
-      for (const auto& row : block[p]) {
-        if (row.size() != n) {
-          throw EWrongArgument(u"Block Expression must have rectangular structure", IntValue(n),
-                               IntValue(row.size()));
-        }
-        texts.insert(texts.end(), row.begin(), row.end());
-      }
-    }
-    TExpressionList items = ReferenceBuildList(context, texts);
-    if (items.empty()) throw ENULLArgument(u"Block Expression", u"Items");
-    return std::make_unique<TBlockExpression>(value, std::move(items), static_cast<int>(d),
-                                              static_cast<int>(m), static_cast<int>(n));
-  }
-  if (TParser::IsMatrixExpression(s, matrix)) {
-    const std::size_t m = matrix.size();
-    if (m == 0) throw ENULLArgument(u"Matrix Expression", u"Rows");
-    const std::size_t n = matrix[0].size();
-    if (n == 0) throw ENULLArgument(u"Matrix Expression", u"Columns");
-    TStringArray texts;
-    for (std::size_t i = 0; i < m; ++i) {
-      if (matrix[i].size() != n) {
-        throw EWrongArgument(u"Matrix Expression must have rectangular structure", IntValue(n),
-                             IntValue(matrix[i].size()));
-      }
-      texts.insert(texts.end(), matrix[i].begin(), matrix[i].end());
-    }
-    TExpressionList items = ReferenceBuildList(context, texts);
-    if (items.empty()) throw ENULLArgument(u"Matrix Expression", u"Items");
-    return std::make_unique<TMatrixExpression>(value, std::move(items), static_cast<int>(m),
-                                               static_cast<int>(n));
-  }
-  if (TParser::IsVectorExpression(s, vector)) {
-    TExpressionList items = ReferenceBuildList(context, vector);
-    if (items.empty()) throw ENULLArgument(u"Vector Expression", u"Items");
-    return std::make_unique<TVectorExpression>(value, std::move(items));
-  }
-  return nullptr;
-}
-
-// derivative: "∂" [order] operand "/" "∂" name [order] { "∂" name [order] }
-PExpression BuildDerivativeNotation(TExpressionContext* context, const UString& value,
-                                    const UString& operand, int order, const TStringArray& vars,
-                                    const std::vector<int>& orders) {
-  std::int64_t sum = 0;
-  for (std::size_t i = 0; i < vars.size(); ++i) {
-    if (!TParser::IsVariableName(vars[i])) throw EInvalidName(vars[i]);
-    if (i < orders.size()) sum += orders[i];
-  }
-  if (sum != order) {
-    throw EWrongArgument(u"Derivative expression order mismatch", IntValue(order), IntValue(sum));
-  }
-  if (context == nullptr) throw ENULLArgument(u"Build derivative expression", u"Context");
-  PExpression opnd = ReferenceBuild(context, operand);
-  if (!opnd) throw ENULLArgument(u"Build derivative expression", u"Operand");
-  return std::make_unique<TDerivativeExpression>(context, value, std::move(opnd), vars, orders);
-}
-
-// integral: "∫" [operand] "∂" name ["{" lim1 " " lim2 "}"]
-PExpression BuildIntegralNotation(TExpressionContext* context, const UString& value,
-                                  const UString& operand, const UString& ivar, const UString& lim1,
-                                  const UString& lim2) {
-  if (!TParser::IsVariableName(ivar)) throw EInvalidName(ivar);
-  PExpression opnd = ReferenceBuild(context, operand);
-  PExpression l1, l2;
-  if (!lim1.empty() && !lim2.empty()) {
-    l1 = ReferenceBuild(context, lim1);
-    if (l1 && l1->DependsOn(ivar)) {
-      throw EWrongArgument(u"Integral limit MUST NOT depend on the variable", TextValue(u"const"),
-                           TextValue(lim1));
-    }
-    l2 = ReferenceBuild(context, lim2);
-    if (l2 && l2->DependsOn(ivar)) {
-      throw EWrongArgument(u"Integral limit MUST NOT depend on the variable", TextValue(u"const"),
-                           TextValue(lim2));
-    }
-  } else if (!lim2.empty()) {
-    throw ENULLArgument(u"Build integral expression", u"Limit 1");
-  } else if (!lim1.empty()) {
-    throw ENULLArgument(u"Build integral expression", u"Limit 2");
-  }
-  return std::make_unique<TIntegralExpression>(context, value, std::move(opnd), std::move(l1),
-                                               std::move(l2), ivar);
-}
-
-// sequence: ("∑" | "∏") operand "{" name "=" min ":" max "}"
-PExpression BuildSequenceNotation(TExpressionContext* context, const UString& value,
-                                  const TStringArray& names, const UString& sname,
-                                  const UString& soperand, const UString& svar, const UString& min,
-                                  const UString& max) {
-  bool known = false;
-  for (const auto& n : names) known = known || n == sname;
-  if (!known) {
-    throw EWrongArgument(u"Unsupported sequence", TextValue(u"Sequence"), TextValue(sname));
-  }
-  if (!TParser::IsVariableName(svar)) throw EInvalidName(svar);
-  PExpression opnd = ReferenceBuild(context, soperand);
-  if (!opnd) throw ENULLArgument(u"Build Sequence expression", u"Operand");
-  if (min.empty()) throw ENULLArgument(u"Build Sequence expression", u"Limit 1");
-  if (max.empty()) throw ENULLArgument(u"Build Sequence expression", u"Limit 2");
-  PExpression l1 = ReferenceBuild(context, min);
-  if (l1 && l1->DependsOn(svar)) {
-    throw EWrongArgument(u"Sequence limit MUST NOT depend on the variable", TextValue(u"const"),
-                         TextValue(min));
-  }
-  PExpression l2 = ReferenceBuild(context, max);
-  if (l2 && l2->DependsOn(svar)) {
-    throw EWrongArgument(u"Sequence limit MUST NOT depend on the variable", TextValue(u"const"),
-                         TextValue(max));
-  }
-  // the sign table: "∑" sums, "∏" multiplies
-  if (sname == u"\u2211") {
-    return std::make_unique<TImplicitSumExpression>(context, value, std::move(opnd), std::move(l1),
-                                                    std::move(l2), svar);
-  }
-  return std::make_unique<TImplicitProductExpression>(context, value, std::move(opnd),
-                                                      std::move(l1), std::move(l2), svar);
-}
+// The pieces of a notation are read by this builder too.
+const TPieceBuilder ReferencePieces{&ReferenceBuild, &ReferenceBuildList};
 
 // call: name ["{" parameters "}"] "(" [arguments] ")"
 PExpression BuildCall(TExpressionContext* context, const UString& value, const UString& name,
@@ -218,11 +50,11 @@ PExpression BuildCall(TExpressionContext* context, const UString& value, const U
       TExpressionList args = ReferenceBuildList(context, arguments);
       CheckEntries(args, u"Build function", u"Argument");
       PExpression body;
-      if (auto built = BuiltBodies->find(data); built != BuiltBodies->end()) {
-        body = built->second->CopyWithin(context);
+      if (const TBaseExpression* built = TBuiltBodies::Find(data)) {
+        body = built->CopyWithin(context);
       } else {
         body = ReferenceBuild(context, data->Formula());
-        if (body) BuiltBodies->emplace(data, body.get());
+        if (body) TBuiltBodies::Keep(data, body.get());
       }
       return std::make_unique<TImplicitFunctionExpression>(context, value, name, data->Variables(),
                                                            std::move(body), std::move(args));
@@ -231,12 +63,6 @@ PExpression BuildCall(TExpressionContext* context, const UString& value, const U
   TExpressionList p = ReferenceBuildList(context, parameters);
   TExpressionList a = ReferenceBuildList(context, arguments);
   return std::make_unique<TFunctionExpression>(value, name, std::move(p), std::move(a));
-}
-
-// The node's context, when neither set nor found among its children, is the one built with.
-PExpression WithContext(PExpression r, TExpressionContext* context) {
-  if (r && r->GetContext() == nullptr) r->SetContext(context);
-  return r;
 }
 
 }  // namespace
@@ -250,7 +76,7 @@ PExpression ReferenceBuild(TExpressionContext* context, const UString& value) {
   TBuiltBodies bodies;
   const UString s = TParser::RemoveSurrounders(value, ParenthesisPair, LevelPairs);
 
-  if (PExpression r = BuildArrayLiteral(context, value, s)) return r;
+  if (PExpression r = BuildArrayLiteral(ReferencePieces, context, value, s)) return r;
   if (TParser::IsLiteral(s)) return WithContext(TLiteralExpression::Create(s), context);
   if (TParser::IsValidName(s)) return WithContext(TVariableExpression::Create(s), context);
 
@@ -270,10 +96,10 @@ PExpression ReferenceBuild(TExpressionContext* context, const UString& value) {
     TStringArray vars;
     std::vector<int> orders;
     if (TParser::IsDerivativeExpression(s, operand, order, vars, orders)) {
-      return BuildDerivativeNotation(context, value, operand, order, vars, orders);
+      return BuildDerivativeNotation(ReferencePieces, context, value, operand, order, vars, orders);
     }
     if (TParser::IsIntegralExpression(s, operand, ivar, lim1, lim2)) {
-      return BuildIntegralNotation(context, value, operand, ivar, lim1, lim2);
+      return BuildIntegralNotation(ReferencePieces, context, value, operand, ivar, lim1, lim2);
     }
     if (TParser::IsProductExpression(s, operands, operators)) {
       kind = botProduct;
@@ -295,7 +121,8 @@ PExpression ReferenceBuild(TExpressionContext* context, const UString& value) {
   const TStringArray sequenceSigns{u"\u2211", u"\u220F"};
   UString sname, soperand, svar, smin, smax;
   if (TParser::IsSequenceExpression(s, sequenceSigns, sname, soperand, svar, smin, smax)) {
-    return BuildSequenceNotation(context, value, sequenceSigns, sname, soperand, svar, smin, smax);
+    return BuildSequenceNotation(ReferencePieces, context, value, sequenceSigns, sname, soperand,
+                                 svar, smin, smax);
   }
 
   UString operand, sign;
