@@ -325,10 +325,21 @@ PExpression TTreeReader::Build(TSpan value) {
   }
   if (TParser::MayBeLiteral(sv)) {
     UString text = Text(s);
-    if (TParser::IsLiteral(text))
+    if (TParser::OwnLiteralReadersOnly()) {
+      // the readers asked one by one, so that the literal keeps the real that was read
+      TFloat x = 0;
+      const bool real = TParser::IsReal(text, x);
+      if (real || TParser::IsBoolean(text) || TParser::IsComplex(text))
+        return WithContext(TLiteralExpression::CreateRead(std::move(text), real, x), FContext);
+    } else if (TParser::IsLiteral(text)) {
       return WithContext(std::make_unique<TLiteralExpression>(std::move(text)), FContext);
+    }
+    // no literal reader accepts the text: a valid name reads back as this variable
+    if (TParser::IsValidName(sv))
+      return WithContext(TVariableExpression::CreateReadBack(std::move(text)), FContext);
+  } else if (TParser::IsValidName(sv)) {
+    return WithContext(TVariableExpression::Create(Text(s)), FContext);
   }
-  if (TParser::IsValidName(sv)) return WithContext(TVariableExpression::Create(Text(s)), FContext);
 
   TStackMark<int> signs(SignStack);
   const unsigned split = SplitChains(s);

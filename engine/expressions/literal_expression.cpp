@@ -39,28 +39,39 @@ const TLiteralExpression* AsLiteral(const TBaseExpression* value) {
 
 bool TLiteralExpression::ReadReal(TFloat& x) const {
   const char16_t separator = ParserFormatSettings().DecimalSeparator;
-  if (FReadStamp != LeafStamp() || FReadSeparator != separator) {
-    FReadIsReal = TParserLiterals::IsReal(FValue, FReadValue);
-    FReadStamp = LeafStamp();
-    FReadSeparator = separator;
+  if (!FReadKnown || FReadStamp != FStamp || FReadSeparator != separator) {
+    TFloat value = FReadValue;
+    const bool isReal = TParserLiterals::IsReal(FValue, value);
+    KeepReading(isReal, value);
   }
   x = FReadValue;
   return FReadIsReal;
 }
 
-void TLiteralExpression::KnowReal(TFloat x) const {
-  FReadStamp = LeafStamp();
+void TLiteralExpression::KeepReading(bool isReal, TFloat x) const {
+  FReadStamp = FStamp;
   FReadSeparator = ParserFormatSettings().DecimalSeparator;
-  FReadIsReal = true;
+  FReadKnown = true;
+  FReadIsReal = isReal;
   FReadValue = x;
 }
 
+void TLiteralExpression::KnowReal(TFloat x) const { KeepReading(true, x); }
+
 void TLiteralExpression::TakeReading(const TLiteralExpression& from) const {
-  if (from.FReadStamp != from.LeafStamp()) return;
-  FReadStamp = LeafStamp();
+  if (!from.FReadKnown || from.FReadStamp != from.FStamp) return;
+  FReadStamp = FStamp;
   FReadSeparator = from.FReadSeparator;
+  FReadKnown = true;
   FReadIsReal = from.FReadIsReal;
   FReadValue = from.FReadValue;
+}
+
+std::unique_ptr<TLiteralExpression> TLiteralExpression::CreateRead(UString aValue, bool isReal,
+                                                                   TFloat x) {
+  auto r = std::make_unique<TLiteralExpression>(std::move(aValue));
+  r->KeepReading(isReal, x);
+  return r;
 }
 
 PExpression TLiteralExpression::CopyNode(TExpressionContext* ctx) const {

@@ -18,6 +18,10 @@ class TLiteralExpression : public TSimpleExpression {
   static std::unique_ptr<TLiteralExpression> Create(const UString& aValue) {
     return std::make_unique<TLiteralExpression>(aValue);
   }
+  // A literal of a text the reader has just read with the engine's own literal readers:
+  // `isReal` and `x` are what TParserLiterals::IsReal answered for it (x as IsReal left it),
+  // kept as the reading, so that the first value query does not read the text again.
+  static std::unique_ptr<TLiteralExpression> CreateRead(UString aValue, bool isReal, TFloat x);
 
   const UString& Value() const { return FValue; }
   // What TParserLiterals::IsReal answers for the text, read once per text and decimal
@@ -81,9 +85,13 @@ class TLiteralExpression : public TSimpleExpression {
   void KnowReal(TFloat x) const;
   // The reading of this literal's text taken over by a literal of the same text.
   void TakeReading(const TLiteralExpression& from) const;
-  // The last reading of the text: valid while the text stamp and the separator are these.
+  void KeepReading(bool isReal, TFloat x) const;
+  // The last reading of the text: valid while the text stamp and the separator are these. The
+  // stamp compared is the one the node holds, 0 while none was taken: a text only changes
+  // through SetPrimaryValue, which takes a new one, and a reading should not cost a stamp.
   mutable std::uint64_t FReadStamp = 0;
   mutable char16_t FReadSeparator = 0;
+  mutable bool FReadKnown = false;
   mutable bool FReadIsReal = false;
   mutable TFloat FReadValue = 0;
 };

@@ -16,21 +16,33 @@ ZV_CLASS_DEF(TVariableExpression, TSimpleExpression)
 
 bool TVariableExpression::NameReadsBack() const {
   const char16_t separator = ParserFormatSettings().DecimalSeparator;
-  if (FNameStamp != LeafStamp() || FNameSeparator != separator) {
+  if (!FNameKnown || FNameStamp != FStamp || FNameSeparator != separator) {
     FNameReadsBack = TParser::IsValidName(FValue) && !TParser::IsLiteral(FValue);
-    FNameStamp = LeafStamp();
+    FNameStamp = FStamp;
     FNameSeparator = separator;
+    FNameKnown = true;
   }
   return FNameReadsBack;
+}
+
+void TVariableExpression::KnowReadsBack(char16_t separator) const {
+  FNameStamp = FStamp;
+  FNameSeparator = separator;
+  FNameKnown = true;
+  FNameReadsBack = true;
+}
+
+std::unique_ptr<TVariableExpression> TVariableExpression::CreateReadBack(UString aName) {
+  auto r = std::make_unique<TVariableExpression>(std::move(aName));
+  r->KnowReadsBack(ParserFormatSettings().DecimalSeparator);
+  return r;
 }
 
 PExpression TVariableExpression::CopyNode(TExpressionContext* ctx) const {
   if (!NameReadsBack()) return nullptr;
   auto r = Create(FValue);
   // the same name under the same separator
-  r->FNameStamp = r->LeafStamp();
-  r->FNameSeparator = FNameSeparator;
-  r->FNameReadsBack = true;
+  r->KnowReadsBack(FNameSeparator);
   r->SetContext(ctx);
   return r;
 }

@@ -12,6 +12,9 @@ class TVariableExpression : public TSimpleExpression {
   static std::unique_ptr<TVariableExpression> Create(const UString& aName) {
     return std::make_unique<TVariableExpression>(aName);
   }
+  // A variable of a name the reader has just found to be a valid name that no literal reader
+  // accepts: it is known to read back, without asking again when it is copied.
+  static std::unique_ptr<TVariableExpression> CreateReadBack(UString aName);
 
   const UString& Name() const { return FValue; }
 
@@ -33,12 +36,15 @@ class TVariableExpression : public TSimpleExpression {
   static bool IsVariable(const TBaseExpression* expr, const UString& vName = UString());
 
  private:
-  // Whether the name reads back as a variable, as last found: valid while the text stamp and
-  // the separator are these. Copies of copies ask it again and again of the same name.
+  // Whether the name reads back as a variable, as last found: valid while the text stamp (the
+  // one the node holds, 0 while none was taken) and the separator are these. Copies of copies
+  // ask it again and again of the same name.
   mutable std::uint64_t FNameStamp = 0;
   mutable char16_t FNameSeparator = 0;
+  mutable bool FNameKnown = false;
   mutable bool FNameReadsBack = false;
   bool NameReadsBack() const;
+  void KnowReadsBack(char16_t separator) const;
 };
 
 }  // namespace engine

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/expressions/literal_expression.h"
+#include "engine/expressions/variable_expression.h"
 #include "engine/foundation/literals.h"
+#include "engine/foundation/parser.h"
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/format_settings.h"
 
@@ -146,6 +148,89 @@ TEST(LiteralReading, UnderAnotherSeparatorACopyIsMadeAsFromAnUnreadLiteral) {
   SetDecimalSeparator(u'.');
   EXPECT_EQ(fromRead, fromUnread);
   EXPECT_EQ(fromRead, "!Unknown expression 0.5.");
+}
+
+// A literal read from formula text keeps the reading the reader made of it: whatever the text
+// (numbers of every form, named numbers, Booleans, complex numbers), its reading and its copy's
+// are the parse of its text, under the separator it was read with and, read again, under the
+// other one.
+TEST(LiteralReading, ReadFromFormulaTextTheReadingIsTheParseOfTheText) {
+  const std::vector<UString> texts = {u"2",
+                                      u"0.5",
+                                      u"0,5",
+                                      u"1E-3",
+                                      u"007",
+                                      u"1e308",
+                                      u"e",
+                                      u"\u03C0",
+                                      u"Pi",
+                                      u"Inf",
+                                      u"\u221E",
+                                      u"NaN",
+                                      u"True",
+                                      u"false",
+                                      u"I",
+                                      u"2I",
+                                      u"1.5E2I",
+                                      u"1e5",
+                                      u"5.",
+                                      u".5",
+                                      u"0.0",
+                                      u"1e-400",
+                                      u"12345678901234567890"};
+  for (const char16_t separator : {u'.', u','}) {
+    for (const UString& text : texts) {
+      SetDecimalSeparator(separator);
+      PExpression tree;
+      try {
+        tree = TBaseExpression::Build(nullptr, text);
+      } catch (const Exception&) {
+        continue;  // no literal under this separator ("0,5" under ".")
+      }
+      ASSERT_NE(tree, nullptr);
+      const auto* literal = NodeAs<TLiteralExpression>(tree.get());
+      if (literal == nullptr) continue;
+      ASSERT_EQ(TParser::IsLiteral(text), true) << ToUtf8(text);
+      ExpectReadingIsTheParse(*literal);
+      SetDecimalSeparator(separator == u'.' ? u',' : u'.');
+      TFloat parsed = 0, read = 0;
+      const bool isReal = TParserLiterals::IsReal(text, parsed);
+      const bool readReal = TLiteralExpression::GetRealValue(literal, read);
+      SetDecimalSeparator(u'.');
+      ASSERT_EQ(isReal, readReal) << ToUtf8(text);
+      if (isReal) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed), std::bit_cast<std::uint64_t>(read));
+      }
+    }
+  }
+  SetDecimalSeparator(u'.');
+}
+
+// A reading is bound to the text it was made of: a number that simplifies to the name of π
+// reads as π from then on.
+TEST(LiteralReading, ATextRewrittenBySimplificationIsReadAgain) {
+  PExpression tree = TBaseExpression::Build(nullptr, u"3.14159265358979");
+  TFloat before = 0, after = 0;
+  ASSERT_TRUE(TLiteralExpression::GetRealValue(tree.get(), before));
+  EXPECT_EQ(before, 3.14159265358979);
+  tree->Simplify();
+  ASSERT_EQ(tree->Reconstruct(), u"\u03C0");
+  ASSERT_TRUE(TLiteralExpression::GetRealValue(tree.get(), after));
+  EXPECT_EQ(after, 3.141592653589793);
+}
+
+// A variable read from formula text is known to read back as one only under the separator it
+// was read with: once the separator is its first letter, "a5" reads as a number and the
+// variable is no longer copied node by node.
+TEST(LiteralReading, AVariableReadFromTextIsCopiedAsOneOnlyWhileItsNameIsNoLiteral) {
+  PExpression tree = TBaseExpression::Build(nullptr, u"a5");
+  ASSERT_NE(NodeAs<TVariableExpression>(tree.get()), nullptr);
+  EXPECT_NE(tree->CopyNode(nullptr), nullptr);
+  SetDecimalSeparator(u'a');
+  PExpression copy = tree->CopyNode(nullptr);
+  SetDecimalSeparator(u'.');
+  EXPECT_EQ(copy, nullptr);
+  EXPECT_NE(tree->CopyNode(nullptr), nullptr);
 }
 
 }  // namespace
