@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/runtime/object.h"
@@ -296,14 +297,19 @@ class TStructuredExpression : public TBaseExpression {
 template <class T>
 [[gnu::always_inline]] inline bool IsNodeOf(const TBaseExpression* e) {
   static const TClass target = T::StaticClass();
-  return e != nullptr && e->Kind()->InheritsFrom(target);
+  // a kind without descendants is only itself: the leaf tests are the ones asked most
+  if constexpr (std::is_final_v<T>) {
+    return e != nullptr && e->Kind() == target;
+  } else {
+    return e != nullptr && e->Kind()->InheritsFrom(target);
+  }
 }
 template <class T>
-const T* NodeAs(const TBaseExpression* e) {
+[[gnu::always_inline]] inline const T* NodeAs(const TBaseExpression* e) {
   return IsNodeOf<T>(e) ? static_cast<const T*>(e) : nullptr;
 }
 template <class T>
-T* NodeAs(TBaseExpression* e) {
+[[gnu::always_inline]] inline T* NodeAs(TBaseExpression* e) {
   return IsNodeOf<T>(e) ? static_cast<T*>(e) : nullptr;
 }
 

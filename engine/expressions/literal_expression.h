@@ -11,7 +11,7 @@ namespace engine {
 
 struct TComplex;
 
-class TLiteralExpression : public TSimpleExpression {
+class TLiteralExpression final : public TSimpleExpression {
   ZV_CLASS_DECL(TLiteralExpression)
  public:
   explicit TLiteralExpression(UString aValue) : TSimpleExpression(std::move(aValue)) {}

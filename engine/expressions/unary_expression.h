@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class TUnaryOperatorExpression : public TStructuredExpression {
+class TUnaryOperatorExpression final : public TStructuredExpression {
   ZV_CLASS_DECL(TUnaryOperatorExpression)
  public:
   // Takes the operand (null allowed).

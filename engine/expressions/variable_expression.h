@@ -5,7 +5,7 @@
 
 namespace engine {
 
-class TVariableExpression : public TSimpleExpression {
+class TVariableExpression final : public TSimpleExpression {
   ZV_CLASS_DECL(TVariableExpression)
  public:
   explicit TVariableExpression(UString aName) : TSimpleExpression(std::move(aName)) {}
