@@ -46,7 +46,30 @@ bool TParser::IsValidName(UStringView value) {
   return true;
 }
 
+namespace {
+
+// A name of ASCII letters, digits and "_" that none of the engine's own literal readers can
+// accept, told from its first letter: the ASCII named literals (True, False, Inf, Infinity,
+// INF, I, e, Pi, NaN, NAN; the Booleans in any case) begin with one of "TtFfIePN", a number
+// with a sign, a digit or the separator, and a complex number with a number, I or a named
+// real. Variables are mostly named so; any other name is asked of the readers.
+bool IsPlainAsciiName(UStringView value, char16_t separator) {
+  if (value.empty()) return false;
+  const char16_t first = value[0];
+  const bool letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
+  if (!letter || first == separator || UStringView(u"TtFfIePN").find(first) != UStringView::npos)
+    return false;
+  return std::all_of(value.begin() + 1, value.end(), [separator](char16_t c) {
+    return c != separator && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                              (c >= u'0' && c <= u'9') || c == u'_');
+  });
+}
+
+}  // namespace
+
 bool TParser::IsVariableName(const UString& value) {
+  if (OwnLiteralReadersOnly() && IsPlainAsciiName(value, ParserFormatSettings().DecimalSeparator))
+    return true;
   return IsValidName(value) && !IsLiteral(value);
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/foundation/builder.h"
+#include "engine/runtime/format_settings.h"
 
 namespace engine {
 namespace {
@@ -36,6 +37,44 @@ TEST(ParserCharacters, IsValidName) {
       {u"x\u00BD", false},  // ½ is not a decimal digit
   };
   for (const auto& c : cases) EXPECT_EQ(TParser::IsValidName(c.text), c.valid) << UString(c.text);
+}
+
+// A variable name is a valid name that no literal reader accepts: the quick answer for plain
+// ASCII names must be the full one for every name, the ones that read as constants too, under
+// every separator (a letter among them, which makes "x5" a number).
+TEST(ParserCharacters, IsVariableNameIsAValidNameThatReadsAsNoLiteral) {
+  const struct {
+    const char16_t* text;
+    bool variable;  // with "." as the separator
+  } cases[] = {
+      {u"x", true},         {u"y", true},       {u"t", true},      {u"x1", true},
+      {u"v_max", true},     {u"Z9_", true},     {u"i", true},      {u"E", true},
+      {u"p", true},         {u"n", true},       {u"f", true},      {u"Tx", true},
+      {u"e", false},        {u"I", false},      {u"Pi", false},    {u"Inf", false},
+      {u"Infinity", false}, {u"INF", false},    {u"NaN", false},   {u"NAN", false},
+      {u"True", false},     {u"TRUE", false},   {u"false", false}, {u"fAlSe", false},
+      {u"e2", true},        {u"E5", true},      {u"Ix", true},     {u"Pie", true},
+      {u"\u03C0", false},   {u"\u221E", false}, {u"\u03B1", true}, {u"\u00E9t\u00E9", true},
+      {u"x\u2081", true},   {u"2x", false},     {u"1e5", false},   {u"2I", false},
+      {u"_a", false},       {u"", false},       {u"x y", false},   {u"x.5", false},
+      {u"a,5", false},      {u"xI", true},      {u"x2I", true},    {u"Nx", true},
+  };
+  for (const char16_t separator : {u'.', u',', u'x', u'_', u'a'}) {
+    SetDecimalSeparator(separator);
+    for (const auto& c : cases) {
+      const UString name = c.text;
+      const bool full = TParser::IsValidName(name) && !TParser::IsLiteral(name);
+      EXPECT_EQ(TParser::IsVariableName(name), full)
+          << ToUtf8(name) << " under " << static_cast<char>(separator);
+      if (separator == u'.') {
+        EXPECT_EQ(full, c.variable) << ToUtf8(name);
+      }
+    }
+  }
+  SetDecimalSeparator(u'x');
+  EXPECT_FALSE(TParser::IsVariableName(u"x5"));
+  EXPECT_TRUE(TParser::IsVariableName(u"y5"));
+  SetDecimalSeparator(u'.');
 }
 
 TEST(ParserCharacters, ScriptSymbols) {
