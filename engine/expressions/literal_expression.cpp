@@ -37,13 +37,10 @@ const TLiteralExpression* AsLiteral(const TBaseExpression* value) {
 // ---------------------------------------------------------------------------------------------
 // node behaviour
 
-bool TLiteralExpression::ReadReal(TFloat& x) const {
-  const char16_t separator = ParserFormatSettings().DecimalSeparator;
-  if (!FReadKnown || FReadStamp != FStamp || FReadSeparator != separator) {
-    TFloat value = FReadValue;
-    const bool isReal = TParserLiterals::IsReal(FValue, value);
-    KeepReading(isReal, value);
-  }
+bool TLiteralExpression::ReadRealAgain(TFloat& x) const {
+  TFloat value = FReadValue;
+  const bool isReal = TParserLiterals::IsReal(FValue, value);
+  KeepReading(isReal, value);
   x = FReadValue;
   return FReadIsReal;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/expressions/base_expression.h"
+#include "engine/runtime/format_settings.h"
 #include "engine/runtime/type_info.h"
 
 namespace engine {
@@ -26,7 +27,15 @@ class TLiteralExpression final : public TSimpleExpression {
   const UString& Value() const { return FValue; }
   // What TParserLiterals::IsReal answers for the text, read once per text and decimal
   // separator: the passes ask for the values of the same literals again and again.
-  bool ReadReal(TFloat& x) const;
+  // (inline: a reading kept answers without a call; the separator is the parser's,
+  // ParserFormatSettings)
+  bool ReadReal(TFloat& x) const {
+    if (FReadKnown && FReadStamp == FStamp && FReadSeparator == FormatSettings().DecimalSeparator) {
+      x = FReadValue;
+      return FReadIsReal;
+    }
+    return ReadRealAgain(x);
+  }
 
   int GetPrecedence() const override;
   PExpression DirectIntegral(const UString& vName) const override;
@@ -86,6 +95,7 @@ class TLiteralExpression final : public TSimpleExpression {
   // The reading of this literal's text taken over by a literal of the same text.
   void TakeReading(const TLiteralExpression& from) const;
   void KeepReading(bool isReal, TFloat x) const;
+  bool ReadRealAgain(TFloat& x) const;
   // The last reading of the text: valid while the text stamp and the separator are these. The
   // stamp compared is the one the node holds, 0 while none was taken: a text only changes
   // through SetPrimaryValue, which takes a new one, and a reading should not cost a stamp.

@@ -40,8 +40,6 @@ const TCharList& ScriptSymbols = gScriptSymbols;
 const TCharacterRuleSet& CharacterRules = gCharacterRules;
 const std::vector<TLiteralEvaluator>& LiteralEvaluators = gLiteralEvaluators;
 
-const TFormatSettings& ParserFormatSettings() { return FormatSettings(); }
-
 // ---------------------------------------------------------------------------------------------
 // character rules
 

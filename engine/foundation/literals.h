@@ -60,7 +60,7 @@ class TCharacterRuleSet {
 
 // The number format every real read or written by TParser uses (the format captured at
 // engine start-up, or the one pinned since).
-const TFormatSettings& ParserFormatSettings();
+inline const TFormatSettings& ParserFormatSettings() { return FormatSettings(); }
 // The ten subscript digits, then the ten superscript digits.
 extern const TCharList& ScriptSymbols;
 // "+" must not be an exponent sign; "-" must be neither an exponent sign nor a unary minus.

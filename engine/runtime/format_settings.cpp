@@ -8,16 +8,12 @@
 
 namespace engine {
 
-namespace {
-TFormatSettings& Settings() {
-  static TFormatSettings settings;
-  return settings;
+// constant-initialised: read correctly before any dynamic initialiser has run
+constinit TFormatSettings detail::CurrentFormatSettings;
+
+void SetDecimalSeparator(char16_t separator) {
+  detail::CurrentFormatSettings.DecimalSeparator = separator;
 }
-}  // namespace
-
-const TFormatSettings& FormatSettings() { return Settings(); }
-
-void SetDecimalSeparator(char16_t separator) { Settings().DecimalSeparator = separator; }
 
 char16_t LocaleDecimalSeparator() {
   const char* names[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
