@@ -17,7 +17,7 @@ ZV_CLASS_DEF(TVariableExpression, TSimpleExpression)
 bool TVariableExpression::NameReadsBack() const {
   const char16_t separator = ParserFormatSettings().DecimalSeparator;
   if (!FNameKnown || FNameStamp != FStamp || FNameSeparator != separator) {
-    FNameReadsBack = TParser::IsValidName(FValue) && !TParser::IsLiteral(FValue);
+    FNameReadsBack = TParser::IsVariableName(FValue);
     FNameStamp = FStamp;
     FNameSeparator = separator;
     FNameKnown = true;

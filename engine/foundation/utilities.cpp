@@ -467,6 +467,14 @@ bool TUtilities::TryStrToFloatX(UStringView s, TFloat& x, const TFormatSettings&
   }
   if (i != s.size()) return false;
 
+  // Whole numbers of up to 15 digits are exact doubles: summed digit by digit they are the
+  // very value the full conversion gives, and most numbers in formulas are such.
+  if (mantissaDigits <= 15 && ascii.size() == mantissaDigits) {
+    TFloat whole = 0;
+    for (const char digit : ascii) whole = whole * 10 + (digit - '0');
+    x = negative ? -whole : whole;
+    return true;
+  }
   TFloat value = 0;
   const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
   if (end != ascii.data() + ascii.size()) return false;

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/value_model.h"
@@ -476,6 +482,39 @@ TEST(UtilitiesNumbers, TryStrToFloatX) {
     TFloat x = -99;
     EXPECT_EQ(c.ok, TUtilities::TryStrToFloatX(c.text, x, *c.settings)) << ToUtf8(c.text);
     EXPECT_EQ(c.ok ? c.value : -99, x) << ToUtf8(c.text);
+  }
+}
+
+// Whole numbers are read bit for bit as the full conversion reads them, for every count of
+// digits around the exact range of doubles, with leading zeros, signs and 0 and -0.
+TEST(UtilitiesNumbers, TryStrToFloatXReadsWholeNumbersAsTheFullConversion) {
+  TFormatSettings point;
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0",
+                                    "000",
+                                    "-007",
+                                    "999999999999999",
+                                    "1000000000000000",
+                                    "9007199254740993",
+                                    "123456789012345678",
+                                    "000000000000000000001",
+                                    "-999999999999999"};
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 3000; ++i) {
+    std::string t = random() % 3 == 0 ? "-" : "";
+    const int digits = static_cast<int>(random() % 19) + 1;
+    for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + random() % 10);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    const std::string unsignedText = t[0] == '-' || t[0] == '+' ? t.substr(1) : t;
+    TFloat expected = 0;
+    std::from_chars(unsignedText.data(), unsignedText.data() + unsignedText.size(), expected);
+    if (t[0] == '-') expected = -expected;
+    TFloat x = -99;
+    ASSERT_TRUE(TUtilities::TryStrToFloatX(FromUtf8(t), x, point)) << t;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(expected), std::bit_cast<std::uint64_t>(x)) << t;
   }
 }
 
