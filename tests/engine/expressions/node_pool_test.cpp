@@ -57,8 +57,9 @@ TEST(NodePool, BlocksOfEveryPooledSizeHoldTheirWholeSize) {
   // A block taken again by a larger request of its class must have room for it.
   for (std::size_t size = 1; size <= TNodePool::MaxPooledSize + 40; size += 7) {
     auto* b = static_cast<unsigned char*>(TNodePool::Allocate(size));
+    // (the whole class's size only where the pool keeps blocks)
     const std::size_t room =
-        size <= TNodePool::MaxPooledSize
+        TNodePool::Enabled() && size <= TNodePool::MaxPooledSize
             ? (size + TNodePool::Granule - 1) / TNodePool::Granule * TNodePool::Granule
             : size;
     for (std::size_t i = 0; i < room; ++i) b[i] = static_cast<unsigned char>(i);
