@@ -226,6 +226,7 @@ class TTextCache {
     FStamp = 0;
     FChildren.clear();
   }
+  void Reserve(std::size_t children) { FChildren.reserve(children); }
   void AddChild(const TBaseExpression* child) {
     FChildren.emplace_back(child, child ? child->TextStamp() : 0);
   }

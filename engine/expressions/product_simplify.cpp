@@ -10,6 +10,7 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/expressions/scratch_lists.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
@@ -42,6 +43,9 @@ bool IsAbsorbing(const TBaseExpression* e) {
          NodeAs<TIndexingExpression>(e) != nullptr || NodeAs<TFunctionExpression>(e) != nullptr;
 }
 
+// Factors of a chain, read in place.
+using TFactorList = TScratchList<const TBaseExpression*, 16>;
+
 // One factor of an equal-base group, read as (-)base^exponent.
 struct TBaseMember {
   std::size_t position = 0;
@@ -73,7 +77,7 @@ void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
 }
 
 // The factors that are numbers with the value 0 (also -0 or 0.0).
-int CountZeros(const std::vector<const TBaseExpression*>& factors) {
+int CountZeros(const TFactorList& factors) {
   int n = 0;
   for (const TBaseExpression* f : factors) {
     TFloat v = 0;
@@ -82,7 +86,7 @@ int CountZeros(const std::vector<const TBaseExpression*>& factors) {
   return n;
 }
 
-bool HasNonFiniteNumber(const std::vector<const TBaseExpression*>& factors) {
+bool HasNonFiniteNumber(const TFactorList& factors) {
   for (const TBaseExpression* f : factors) {
     if (f != nullptr && IsNonFiniteNumber(f)) return true;
   }
@@ -91,7 +95,7 @@ bool HasNonFiniteNumber(const std::vector<const TBaseExpression*>& factors) {
 
 // Constant factors that are no number, such as ln(-1) or tan(π/2): their value may be NaN or
 // infinite, and a zero times it is then no 0.
-bool HasConstantExpression(const std::vector<const TBaseExpression*>& factors) {
+bool HasConstantExpression(const TFactorList& factors) {
   for (const TBaseExpression* f : factors) {
     TFloat v = 0;
     if (f != nullptr && f->IsConstant() && !TLiteralExpression::GetRealValue(f, v)) return true;
@@ -192,14 +196,20 @@ bool TProductExpression::AbsorbNested() {
         continue;
       }
     }
-    TStringList signs = inner->FOperators;
+    // The inner chain's lists are taken over whole: its factors and signs go in at once,
+    // the signs after operand i and the factors after it.
+    TStringList signs = std::move(inner->FOperators);
     TExpressionList factors = inner->Release();
-    FOperands[static_cast<std::size_t>(i)] = std::move(factors[0]);
-    for (std::size_t k = 1; k < factors.size(); ++k) {
-      UString s = signs[k - 1];
-      if (invert) InvertProductSign(s);
-      InsertOperation(i + static_cast<int>(k) - 1, s, std::move(factors[k]));
+    if (invert) {
+      for (UString& s : signs) InvertProductSign(s);
     }
+    const auto at = static_cast<std::size_t>(i);
+    FOperands[at] = std::move(factors[0]);
+    FOperators.insert(FOperators.begin() + static_cast<std::ptrdiff_t>(at),
+                      std::make_move_iterator(signs.begin()), std::make_move_iterator(signs.end()));
+    FOperands.insert(FOperands.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                     std::make_move_iterator(factors.begin() + 1),
+                     std::make_move_iterator(factors.end()));
     changed = true;
   }
   return changed;
@@ -274,12 +284,10 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
   // Each factor's base is written once per pass (a factor left out has no entry), and the
   // first factor whose base text occurs again starts the group: a group per pass costs the
   // size of the chain, not a text per factor and start.
-  std::vector<TBaseMember> members;
+  TScratchList<TBaseMember, 16> members(FOperands.size());
   // The bases' texts as their nodes keep them (nothing changes before the group is found).
-  std::vector<UStringView> texts;
-  std::vector<UString> scratch(FOperands.size());
-  members.reserve(FOperands.size());
-  texts.reserve(FOperands.size());
+  TScratchList<UStringView, 16> texts(FOperands.size());
+  TTextViews kept(FOperands.size());
   for (std::size_t p = 0; p < FOperands.size(); ++p) {
     const TBaseExpression* e = FOperands[p].get();
     TFloat v = 0;
@@ -292,7 +300,7 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       divisor = t == otDivide;
     }
     TBaseMember m{p, false, divisor};
-    texts.push_back(BaseOf(e, m.negated)->KeptText(scratch[p]));
+    texts.push_back(kept.Add(BaseOf(e, m.negated)));
     members.push_back(m);
   }
   // The first member whose text occurs again: pair by pair in a short chain, through a table of
@@ -315,7 +323,7 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
     }
   }
   if (first < members.size()) {
-    std::vector<TBaseMember> group;
+    TScratchList<TBaseMember, 16> group(members.size());
     for (std::size_t k = first; k < members.size(); ++k) {
       if (texts[k] == texts[first]) group.push_back(members[k]);
     }
@@ -424,8 +432,9 @@ void TProductExpression::ReduceOperands() {
   if (!FOperators.empty()) {
     // The multipliers and divisors are told apart on the chain itself: copies are split off
     // only when a multiplier and a divisor of equal texts are there to cancel.
-    std::vector<const TBaseExpression*> multipliers{FOperands[0].get()};
-    std::vector<const TBaseExpression*> divisors;
+    TFactorList multipliers(FOperands.size());
+    TFactorList divisors(FOperands.size());
+    multipliers.push_back(FOperands[0].get());
     try {
       for (std::size_t i = 1; i < FOperands.size(); ++i) {
         (IsDivisionSign(FOperators[i - 1]) ? divisors : multipliers).push_back(FOperands[i].get());
@@ -447,10 +456,19 @@ void TProductExpression::ReduceOperands() {
     }
     bool cancels = false;
     if (!undefined && !divisors.empty()) {
-      std::unordered_set<UString> texts;
-      for (const TBaseExpression* e : multipliers) texts.insert(e ? e->Reconstruct() : UString());
-      for (const TBaseExpression* e : divisors) {
-        cancels = cancels || texts.count(e ? e->Reconstruct() : UString()) > 0;
+      // Read as the factors keep their texts; a short chain compares them pair by pair.
+      constexpr std::size_t PairwiseFactors = 16;
+      TTextViews kept(FOperands.size());
+      TScratchList<UStringView, 16> above(multipliers.size());
+      for (const TBaseExpression* e : multipliers) above.push_back(kept.Add(e));
+      if (FOperands.size() <= PairwiseFactors) {
+        for (std::size_t k = 0; k < divisors.size() && !cancels; ++k) {
+          const UStringView below = kept.Add(divisors[k]);
+          for (const UStringView text : above) cancels = cancels || text == below;
+        }
+      } else {
+        const std::unordered_set<UStringView> texts(above.begin(), above.end());
+        for (const TBaseExpression* e : divisors) cancels = cancels || texts.count(kept.Add(e)) > 0;
       }
     }
     TExpressionList m;
@@ -505,8 +523,8 @@ bool TProductExpression::AbsorbNegation() {
 
 void TProductExpression::FoldConstants() {
   if (AbsorbNegation()) return;
-  std::vector<bool> real;
-  std::vector<TFloat> values;
+  TOperandFlags real(FOperands.size());
+  TOperandValues values(FOperands.size());
   if (GetRealValues(real, values) < 2) return;
 
   // Integral and other factors are multiplied apart, so integers stay exact as long as they can.
