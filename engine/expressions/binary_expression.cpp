@@ -29,6 +29,26 @@ namespace {
   throw EArgumentOutOfRangeException(u"Argument out of range: list index " + IntToStr(index));
 }
 
+bool SameSigns(const UString& kept, const TStringList& signs) {
+  std::size_t at = 0;
+  for (const UString& sign : signs) {
+    if (at + 1 + sign.size() > kept.size() || kept[at] != static_cast<char16_t>(sign.size()) ||
+        kept.compare(at + 1, sign.size(), sign) != 0) {
+      return false;
+    }
+    at += 1 + sign.size();
+  }
+  return at == kept.size();
+}
+
+void KeepSigns(UString& kept, const TStringList& signs) {
+  kept.clear();
+  for (const UString& sign : signs) {
+    kept += static_cast<char16_t>(sign.size());
+    kept += sign;
+  }
+}
+
 }  // namespace
 
 TBinaryOperationsExpression::TBinaryOperationsExpression(UString aValue, TStringList&& theOperators,
@@ -62,8 +82,8 @@ std::uint64_t TBinaryOperationsExpression::TextStamp() const {
 }
 
 const UString& TBinaryOperationsExpression::Text() const {
-  bool valid =
-      FText.Written() && FText.ChildCount() == FOperands.size() && FTextSigns == FOperators;
+  bool valid = FText.Written() && FText.ChildCount() == FOperands.size() &&
+               SameSigns(FTextSigns, FOperators);
   for (std::size_t i = 0; valid && i < FOperands.size(); ++i) {
     valid = FText.Holds(i, FOperands[i].get());
   }
@@ -72,7 +92,7 @@ const UString& TBinaryOperationsExpression::Text() const {
     UString text = WriteText();
     FText.Reserve(FOperands.size());
     for (const auto& e : FOperands) FText.AddChild(e.get());
-    FTextSigns = FOperators;
+    KeepSigns(FTextSigns, FOperators);
     FText.Keep(std::move(text));
   }
   return FText.Text();

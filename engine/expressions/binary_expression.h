@@ -119,7 +119,9 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   UString WriteText() const;
 
   mutable TTextCache FText;
-  mutable TStringList FTextSigns;
+  // The signs the kept text was written with, each after its length: a copy of the sign list
+  // would be a list of its own at every text written, and most fit in the string itself.
+  mutable UString FTextSigns;
 
  protected:
   // List edits of the passes; an invalid index raises EArgumentOutOfRangeException before
