@@ -48,9 +48,9 @@ using TFactorList = TScratchList<const TBaseExpression*, 16>;
 
 // One factor of an equal-base group, read as (-)base^exponent.
 struct TBaseMember {
-  std::size_t position = 0;
-  bool negated = false;
-  bool divisor = false;
+  std::size_t position;
+  bool negated;
+  bool divisor;
 };
 
 // The base of a factor as the collection step reads it: through a unary minus, then the base

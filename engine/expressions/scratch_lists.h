@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/expressions/base_expression.h"
@@ -16,11 +17,13 @@ namespace engine {
 // the heap. T is default constructible and cheap to copy (flags, numbers, pointers, views).
 template <class T, std::size_t N>
 class TScratchList {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
  public:
   // Empty, room for `capacity` entries.
   explicit TScratchList(std::size_t capacity) {
     if (capacity > N) {
-      FHeap = std::make_unique<T[]>(capacity);
+      FHeap = std::make_unique_for_overwrite<T[]>(capacity);
       FData = FHeap.get();
     }
     FCapacity = capacity;
@@ -47,9 +50,14 @@ class TScratchList {
   const T* end() const { return FData + FSize; }
 
  private:
-  T FInline[N]{};
+  // Left unset: only entries below the size are read, and clearing the buffer would cost
+  // more than the pass's own work on a short chain.
+  union TInline {
+    TInline() {}
+    T Items[N];
+  } FInline;
   std::unique_ptr<T[]> FHeap;
-  T* FData = FInline;
+  T* FData = FInline.Items;
   std::size_t FSize = 0;
   std::size_t FCapacity = 0;
 };
