@@ -40,6 +40,20 @@ PExpression NegatedLeadingProduct(const TBaseExpression* e) {
   return Simplified(std::move(copy));
 }
 
+// A literal written as TLiteralExpression::Make writes its value: a whole number in digits,
+// without sign, leading zero or exponent.
+bool IsWrittenAsMade(const TBaseExpression* e) {
+  constexpr std::size_t MaxDigits = 15;
+  auto l = NodeAs<TLiteralExpression>(e);
+  if (l == nullptr) return false;
+  const UString& text = l->Value();
+  if (text.empty() || text.size() > MaxDigits || text[0] == u'0') return false;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -291,6 +305,16 @@ void TSumExpression::FoldConstants() {
     }
   }
   if (realCount < 1 && rationalCount < 2) return;
+  // A single number term, first or last, that the fold would write again as it stands and put
+  // back in its place: making it anew (its text written and read back) changes nothing.
+  if (realCount == 1 && rationalCount == 0) {
+    const std::size_t last = FOperands.size() - 1;
+    if (real[0] && IsWrittenAsMade(FOperands[0].get())) return;
+    if (real[last] && IsWrittenAsMade(FOperands[last].get()) &&
+        (FOperators[last - 1] == Sign(otAdd) || FOperators[last - 1] == Sign(otSubtract))) {
+      return;
+    }
+  }
 
   TFloat total = 0.0;
   // Integers and exact fractions are also added as a fraction, so 1/2+1/3 is exactly 5/6;
