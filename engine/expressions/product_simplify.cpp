@@ -76,21 +76,15 @@ void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
   exponent = TLiteralExpression::MakeUnit();
 }
 
-// The factors that are numbers with the value 0 (also -0 or 0.0).
-int CountZeros(const TFactorList& factors) {
-  int n = 0;
+// Adds the factors that are numbers with the value 0 (also -0 or 0.0) to zeros; sets
+// nonFinite when a factor is an infinity or NaN.
+void CountNumbers(const TFactorList& factors, int& zeros, bool& nonFinite) {
   for (const TBaseExpression* f : factors) {
     TFloat v = 0;
-    if (f != nullptr && TLiteralExpression::GetRealValue(f, v) && v == 0) ++n;
+    if (f == nullptr || !TLiteralExpression::GetRealValue(f, v)) continue;
+    if (v == 0) ++zeros;
+    if (!std::isfinite(v)) nonFinite = true;
   }
-  return n;
-}
-
-bool HasNonFiniteNumber(const TFactorList& factors) {
-  for (const TBaseExpression* f : factors) {
-    if (f != nullptr && IsNonFiniteNumber(f)) return true;
-  }
-  return false;
 }
 
 // Constant factors that are no number, such as ln(-1) or tan(π/2): their value may be NaN or
@@ -445,11 +439,15 @@ void TProductExpression::ReduceOperands() {
     // A zero divisor, an infinity or NaN makes the value undefined or infinite; such chains, and
     // chains of numbers only, are left to FoldConstants, whose IEEE arithmetic neither turns
     // 0*Inf into 0 nor 0/0 into 1. A zero among the multipliers of anything else gives 0.
-    const bool undefined = NumbersOnly() || CountZeros(divisors) > 0 ||
-                           HasNonFiniteNumber(multipliers) || HasNonFiniteNumber(divisors) ||
-                           (CountZeros(multipliers) > 0 && (HasConstantExpression(multipliers) ||
-                                                            HasConstantExpression(divisors)));
-    if (!undefined && CountZeros(multipliers) > 0) {
+    // Each factor's value is read once for both questions.
+    int zeroMultipliers = 0, zeroDivisors = 0;
+    bool nonFinite = false;
+    CountNumbers(multipliers, zeroMultipliers, nonFinite);
+    CountNumbers(divisors, zeroDivisors, nonFinite);
+    const bool undefined = NumbersOnly() || zeroDivisors > 0 || nonFinite ||
+                           (zeroMultipliers > 0 && (HasConstantExpression(multipliers) ||
+                                                    HasConstantExpression(divisors)));
+    if (!undefined && zeroMultipliers > 0) {
       ClearLists();
       FOperands.push_back(TLiteralExpression::MakeZero());
       return;
