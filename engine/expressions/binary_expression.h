@@ -108,6 +108,7 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   template <class TChain>
   static PExpression MakeChainOfTwo(PExpression operand1, PExpression operand2, UString sign) {
     TExpressionList operands;
+    operands.reserve(2);
     operands.push_back(std::move(operand1));
     operands.push_back(std::move(operand2));
     return std::make_unique<TChain>(UString(NotDefinedText), TStringList{std::move(sign)},

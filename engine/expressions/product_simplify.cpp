@@ -342,6 +342,7 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
     // One flat sum of the exponents: a sum nested once per member would be as deep as the
     // group is large.
     TExpressionList exponents;
+    exponents.reserve(group.size());
     int negations = 0;
     for (std::size_t g = 0; g < group.size(); ++g) {
       PExpression b;
