@@ -49,6 +49,7 @@ using TFactorList = TScratchList<const TBaseExpression*, 16>;
 // One factor of an equal-base group, read as (-)base^exponent.
 struct TBaseMember {
   std::size_t position;
+  const TBaseExpression* base;
   bool negated;
   bool divisor;
 };
@@ -279,9 +280,6 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
   // first factor whose base text occurs again starts the group: a group per pass costs the
   // size of the chain, not a text per factor and start.
   TScratchList<TBaseMember, 16> members(FOperands.size());
-  // The bases' texts as their nodes keep them (nothing changes before the group is found).
-  TScratchList<UStringView, 16> texts(FOperands.size());
-  TTextViews kept(FOperands.size());
   for (std::size_t p = 0; p < FOperands.size(); ++p) {
     const TBaseExpression* e = FOperands[p].get();
     TFloat v = 0;
@@ -293,10 +291,16 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       if (t != otMultiply && t != otDivide) RaiseMergeSign(FOperators[p - 1]);
       divisor = t == otDivide;
     }
-    TBaseMember m{p, false, divisor};
-    texts.push_back(kept.Add(BaseOf(e, m.negated)));
+    TBaseMember m{p, nullptr, false, divisor};
+    m.base = BaseOf(e, m.negated);
     members.push_back(m);
   }
+  // A single base forms no group: its text is not written.
+  if (members.size() < 2) return false;
+  // The bases' texts as their nodes keep them (nothing changes before the group is found).
+  TScratchList<UStringView, 16> texts(members.size());
+  TTextViews kept(members.size());
+  for (const TBaseMember& m : members) texts.push_back(kept.Add(m.base));
   // The first member whose text occurs again: pair by pair in a short chain, through a table of
   // the texts in a long one.
   constexpr std::size_t PairwiseMembers = 12;
