@@ -42,9 +42,24 @@ void TBaseExpression::SetContext(TExpressionContext* ctx) {
 
 std::uint64_t TBaseExpression::TextStamp() const { return NewTextStamp(); }
 
+namespace {
+
+// Stamps are handed to each thread in runs of this many, so that a stamp costs no atomic
+// step; runs never overlap, so a stamp stays unique in the whole program.
+constexpr std::uint64_t StampRun = 4096;
+std::atomic<std::uint64_t> gLastStampRun{0};
+constinit thread_local std::uint64_t tNextStamp = 0;
+constinit thread_local std::uint64_t tStampRunEnd = 0;
+
+}  // namespace
+
 std::uint64_t TBaseExpression::NewTextStamp() {
-  static std::atomic<std::uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (tNextStamp == tStampRunEnd) {
+    // 0 is never a stamp: the first run starts at 1.
+    tNextStamp = gLastStampRun.fetch_add(StampRun, std::memory_order_relaxed) + 1;
+    tStampRunEnd = tNextStamp + StampRun;
+  }
+  return tNextStamp++;
 }
 
 const UString& TBaseExpression::PrimaryValue() const {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/expressions/node_pool.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/type_info.h"
 #include "engine/runtime/ustring.h"
@@ -40,6 +41,12 @@ class TBaseExpression : public TObject {
   ~TBaseExpression() override = default;
   TBaseExpression(const TBaseExpression&) = delete;
   TBaseExpression& operator=(const TBaseExpression&) = delete;
+
+  // Nodes are made and freed by the hundred per request: their blocks are kept per thread.
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    TNodePool::Release(block, size);
+  }
 
   // --- context ---
   // The context of the tree; when none is set, the first found among the children is cached.

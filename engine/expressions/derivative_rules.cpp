@@ -1,5 +1,7 @@
 #include "engine/expressions/derivative_rules.h"
 
+#include <algorithm>
+
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
@@ -80,6 +82,62 @@ PExpression TBinaryFunctionalDerivative::OuterDerivative2(const TFunctionExpress
 // ---------------------------------------------------------------------------------------------
 // registry
 
+// The first rule of every key of a rule list, sorted by key: calls ask for their rule at every
+// derivative, and a walk over the list would ask every rule for its name.
+struct TDerivativeIndex {
+  struct TEntry {
+    UString name;
+    int pcount;
+    int acount;
+    TFunctionalDerivative* rule;
+  };
+  std::shared_ptr<const TDerivativeList> List;
+  std::vector<TEntry> Entries;
+
+  static bool Before(const TEntry& a, const TEntry& b) {
+    if (int c = a.name.compare(b.name); c != 0) return c < 0;
+    if (a.pcount != b.pcount) return a.pcount < b.pcount;
+    return a.acount < b.acount;
+  }
+
+  explicit TDerivativeIndex(std::shared_ptr<const TDerivativeList> list) : List(std::move(list)) {
+    for (const auto& r : *List) {
+      if (r)
+        Entries.push_back({r->FunctionName(), r->ParameterCount(), r->ArgumentCount(), r.get()});
+    }
+    // Stable, so that of equal keys the first in the list stays first and is kept.
+    std::stable_sort(Entries.begin(), Entries.end(), &Before);
+    Entries.erase(std::unique(Entries.begin(), Entries.end(),
+                              [](const TEntry& a, const TEntry& b) {
+                                return !Before(a, b) && !Before(b, a);
+                              }),
+                  Entries.end());
+  }
+
+  TFunctionalDerivative* Find(const UString& func, int pcount, int acount) const {
+    auto it = std::lower_bound(Entries.begin(), Entries.end(), TKeyView{func, pcount, acount},
+                               [](const TEntry& e, const TKeyView& k) {
+                                 if (int c = e.name.compare(k.name); c != 0) return c < 0;
+                                 if (e.pcount != k.pcount) return e.pcount < k.pcount;
+                                 return e.acount < k.acount;
+                               });
+    if (it == Entries.end() || it->name != func || it->pcount != pcount || it->acount != acount)
+      return nullptr;
+    return it->rule;
+  }
+
+ private:
+  struct TKeyView {
+    const UString& name;
+    int pcount;
+    int acount;
+  };
+};
+
+TDerivativeContext::TDerivativeContext() = default;
+
+TDerivativeContext::~TDerivativeContext() { Clear(); }
+
 TDerivativeList& TDerivativeContext::FunctionDerivatives() { return FFunctions.Items(); }
 
 const TDerivativeList& TDerivativeContext::FunctionDerivatives() const {
@@ -92,6 +150,8 @@ int TDerivativeContext::IndexOf(const UString& func, int pcount, int acount) con
 
 TFunctionalDerivative* TDerivativeContext::GetValues(const UString& func, int pcount,
                                                      int acount) const {
+  if (FSharedIndex && FFunctions.Shared() && &FFunctions.ReadItems() == FSharedIndex->List.get())
+    return FSharedIndex->Find(func, pcount, acount);
   return FFunctions.Find({func, pcount, acount});
 }
 
@@ -124,17 +184,30 @@ TDiscoveryCache<TDerivativeList>& SharedDerivatives() {
   return cache;
 }
 
+// The index of the last shared list handed out.
+std::shared_ptr<const TDerivativeIndex>& SharedIndex() {
+  static std::shared_ptr<const TDerivativeIndex> index;
+  return index;
+}
+
 }  // namespace
 
 TAutoDerivativeContext::TAutoDerivativeContext() { UpdateDefault(); }
 
 void TAutoDerivativeContext::FindDerivatives() {
-  FFunctions.Share(SharedDerivatives().Get(), &DiscoverDerivatives);
+  std::shared_ptr<TDerivativeList> list = SharedDerivatives().Get();
+  std::shared_ptr<const TDerivativeIndex>& index = SharedIndex();
+  if (list && (!index || index->List != list)) index = std::make_shared<TDerivativeIndex>(list);
+  FFunctions.Share(std::move(list), &DiscoverDerivatives);
+  FSharedIndex = index;
 }
 
 void DerivativeRegistryStartup() { SharedDerivatives().Get(); }
 
-void DerivativeRegistryShutdown() { SharedDerivatives().Reset(); }
+void DerivativeRegistryShutdown() {
+  SharedIndex().reset();
+  SharedDerivatives().Reset();
+}
 
 void RegisterDerivativeRuleClasses() {
   for (TClass c :

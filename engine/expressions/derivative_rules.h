@@ -106,13 +106,14 @@ class TBinaryFunctionalDerivative : public TBicompositeFunctionalDerivative {
 };
 
 using TDerivativeList = std::vector<std::unique_ptr<TFunctionalDerivative>>;
+struct TDerivativeIndex;
 
 // The registry: rules in insertion order; look-ups answer the first rule of a key.
 class TDerivativeContext : public TObject {
   ZV_CLASS_DECL(TDerivativeContext)
  public:
-  TDerivativeContext() = default;  // empty, no list
-  ~TDerivativeContext() override { Clear(); }
+  TDerivativeContext();  // empty, no list
+  ~TDerivativeContext() override;
   TDerivativeContext(const TDerivativeContext&) = delete;
   TDerivativeContext& operator=(const TDerivativeContext&) = delete;
 
@@ -139,6 +140,9 @@ class TDerivativeContext : public TObject {
 
  protected:
   TRuleRegistry<TFunctionalDerivative, TFunctionRuleKeying> FFunctions;
+  // The look-up table of the shared list of discovered rules; used only while FFunctions
+  // still shares that very list, which cannot change while shared.
+  std::shared_ptr<const TDerivativeIndex> FSharedIndex;
 };
 
 // The registry of a translator: filled with every realized rule class of the program (the list

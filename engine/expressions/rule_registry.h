@@ -73,6 +73,8 @@ class TRuleRegistry {
     return FItems.Get() ? *FItems.Get() : kNone;
   }
   bool HasList() const { return FItems.Get() != nullptr; }
+  // The list is shared read-only with other registries: it cannot change while so.
+  bool Shared() const { return FItems.Shared(); }
   int Count() const { return FItems.Get() ? static_cast<int>(FItems.Get()->size()) : 0; }
   // Null for an index out of range.
   TRule* At(int index) const {

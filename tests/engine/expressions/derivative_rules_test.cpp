@@ -275,5 +275,59 @@ TEST(DerivativeDiscovery, SkipsBasesUnrealizedRaisingAndGenericClasses) {
               ctx.FunctionDerivatives()[i]->ClassType());
 }
 
+// Rule of a realized class registered after the first translators were made.
+class TProbeLateRule : public TProbeSimpleRule {
+  ZV_CLASS_DECL(TProbeLateRule)
+ public:
+  TProbeLateRule() : TProbeSimpleRule(u"probe_late") {}
+  static bool IsRealized() { return true; }
+};
+ZV_CLASS_DEF(TProbeLateRule, TSimpleFunctionalDerivative)
+
+// The first rule of the key in list order, as a walk over the list finds it.
+const TFunctionalDerivative* FirstOfKey(const TDerivativeList& l, const UString& name, int p,
+                                        int a) {
+  for (const auto& r : l) {
+    if (r && r->FunctionName() == name && r->ParameterCount() == p && r->ArgumentCount() == a)
+      return r.get();
+  }
+  return nullptr;
+}
+
+TEST(DerivativeDiscovery, LookUpInTheSharedListAnswersTheFirstRuleOfEveryKey) {
+  const TAutoDerivativeContext ctx;
+  const TDerivativeList& rules = ctx.FunctionDerivatives();
+  ASSERT_GT(rules.size(), 10u);
+  for (const auto& r : rules) {
+    const UString name = r->FunctionName();
+    const int p = r->ParameterCount();
+    const int a = r->ArgumentCount();
+    EXPECT_EQ(ctx.GetValues(name, p, a), FirstOfKey(rules, name, p, a)) << ToUtf8(name);
+    EXPECT_EQ(ctx.GetValues(name, p + 3, a), FirstOfKey(rules, name, p + 3, a)) << ToUtf8(name);
+    EXPECT_EQ(ctx.GetValues(name + u"_", p, a), nullptr) << ToUtf8(name);
+  }
+  EXPECT_EQ(ctx.GetValues(u"", 0, 1), nullptr);
+}
+
+TEST(DerivativeDiscovery, ChangedRegistryAndLaterDiscoveryAreLookedUpAnew) {
+  TAutoDerivativeContext changed;
+  const TAutoDerivativeContext untouched;
+  const TFunctionalDerivative* discovered = untouched.GetValues(u"sin", 0, 1);
+  ASSERT_NE(discovered, nullptr);
+  auto own = std::make_unique<TProbeSimpleRule>(u"sin");
+  const TFunctionalDerivative* ownRule = own.get();
+  changed.SetDerivative(std::move(own));
+  EXPECT_EQ(changed.GetValues(u"sin", 0, 1), ownRule);
+  EXPECT_EQ(untouched.GetValues(u"sin", 0, 1), discovered);
+
+  EXPECT_EQ(untouched.GetValues(u"probe_late", 0, 1), nullptr);
+  RegisterProgramClass(TProbeLateRule::StaticClass());
+  const TAutoDerivativeContext later;
+  const TFunctionalDerivative* late = later.GetValues(u"probe_late", 0, 1);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->ClassType(), TProbeLateRule::StaticClass());
+  EXPECT_EQ(untouched.GetValues(u"probe_late", 0, 1), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
