@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/expressions/node_pool.h"
@@ -222,20 +223,31 @@ class TTextCache {
  public:
   // Child i is still the recorded node with the recorded text.
   bool Holds(std::size_t i, const TBaseExpression* child) const {
-    return i < FChildren.size() && FChildren[i].first == child &&
-           (child ? child->TextStamp() : 0) == FChildren[i].second;
+    if (i >= FCount) return false;
+    const TChild& c = i < InlineChildren ? FInline[i] : FMore[i - InlineChildren];
+    return c.first == child && (child ? child->TextStamp() : 0) == c.second;
   }
-  std::size_t ChildCount() const { return FChildren.size(); }
+  std::size_t ChildCount() const { return FCount; }
   bool Written() const { return FStamp != 0; }
   const UString& Text() const { return FText; }
   std::uint64_t Stamp() const { return FStamp; }
   // Forgets the text before a new one is written (a raise while writing leaves none).
   void Clear() {
     FStamp = 0;
-    FChildren.clear();
+    FCount = 0;
+    FMore.clear();
+  }
+  void Reserve(std::size_t children) {
+    if (children > InlineChildren) FMore.reserve(children - InlineChildren);
   }
   void AddChild(const TBaseExpression* child) {
-    FChildren.emplace_back(child, child ? child->TextStamp() : 0);
+    const TChild c(child, child ? child->TextStamp() : 0);
+    if (FCount < InlineChildren) {
+      FInline[FCount] = c;
+    } else {
+      FMore.push_back(c);
+    }
+    ++FCount;
   }
   void Keep(UString text) {
     FText = std::move(text);
@@ -243,7 +255,13 @@ class TTextCache {
   }
 
  private:
-  std::vector<std::pair<const TBaseExpression*, std::uint64_t>> FChildren;
+  using TChild = std::pair<const TBaseExpression*, std::uint64_t>;
+  // Most nodes have one to three children: their records need no list of their own, which
+  // would be made again at every text written.
+  static constexpr std::size_t InlineChildren = 3;
+  TChild FInline[InlineChildren];
+  std::vector<TChild> FMore;
+  std::size_t FCount = 0;
   UString FText;
   std::uint64_t FStamp = 0;
 };

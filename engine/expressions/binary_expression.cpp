@@ -29,6 +29,26 @@ namespace {
   throw EArgumentOutOfRangeException(u"Argument out of range: list index " + IntToStr(index));
 }
 
+bool SameSigns(const UString& kept, const TStringList& signs) {
+  std::size_t at = 0;
+  for (const UString& sign : signs) {
+    if (at + 1 + sign.size() > kept.size() || kept[at] != static_cast<char16_t>(sign.size()) ||
+        kept.compare(at + 1, sign.size(), sign) != 0) {
+      return false;
+    }
+    at += 1 + sign.size();
+  }
+  return at == kept.size();
+}
+
+void KeepSigns(UString& kept, const TStringList& signs) {
+  kept.clear();
+  for (const UString& sign : signs) {
+    kept += static_cast<char16_t>(sign.size());
+    kept += sign;
+  }
+}
+
 }  // namespace
 
 TBinaryOperationsExpression::TBinaryOperationsExpression(UString aValue, TStringList&& theOperators,
@@ -62,16 +82,17 @@ std::uint64_t TBinaryOperationsExpression::TextStamp() const {
 }
 
 const UString& TBinaryOperationsExpression::Text() const {
-  bool valid =
-      FText.Written() && FText.ChildCount() == FOperands.size() && FTextSigns == FOperators;
+  bool valid = FText.Written() && FText.ChildCount() == FOperands.size() &&
+               SameSigns(FTextSigns, FOperators);
   for (std::size_t i = 0; valid && i < FOperands.size(); ++i) {
     valid = FText.Holds(i, FOperands[i].get());
   }
   if (!valid) {
     FText.Clear();
     UString text = WriteText();
+    FText.Reserve(FOperands.size());
     for (const auto& e : FOperands) FText.AddChild(e.get());
-    FTextSigns = FOperators;
+    KeepSigns(FTextSigns, FOperators);
     FText.Keep(std::move(text));
   }
   return FText.Text();
@@ -80,11 +101,31 @@ const UString& TBinaryOperationsExpression::Text() const {
 UString TBinaryOperationsExpression::WriteText() const {
   if (FOperands.empty()) return UString();
   if (IsDegenerated()) return FOperands[0] ? FOperands[0]->Reconstruct() : UString();
-  std::vector<bool> enclose(FOperands.size());
-  for (std::size_t i = 0; i < FOperands.size(); ++i) {
-    enclose[i] = MustEnclose(static_cast<int>(i), FOperands[i].get());
+  // Every bracket is decided before any operand is written; the operands' kept texts are then
+  // read in place and joined into one string of the right size. A text is written at every
+  // level that changed, so copies of the operands' texts would be made as often.
+  const std::size_t count = FOperands.size();
+  TScratchList<bool, 16> enclose(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    enclose.push_back(MustEnclose(static_cast<int>(i), FOperands[i].get()));
   }
-  return TBuilder::BuildBinaryOperations(GetReconstructed(FOperands), FOperators, enclose);
+  TTextViews written(count);
+  TScratchList<UStringView, 16> texts(count);
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    texts.push_back(written.Add(FOperands[i].get()));
+    length += texts[i].size() + (enclose[i] ? 2 : 0);
+    if (i > 0 && i - 1 < FOperators.size()) length += FOperators[i - 1].size();
+  }
+  UString result;
+  result.reserve(length);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && i - 1 < FOperators.size()) result += FOperators[i - 1];
+    if (enclose[i]) result += u'(';
+    result += texts[i];
+    if (enclose[i]) result += u')';
+  }
+  return result;
 }
 
 bool TBinaryOperationsExpression::IsConstant() const { return AreConstant(FOperands); }
@@ -370,7 +411,7 @@ void TBinaryOperationsExpression::DeleteOperation(int index) {
   FOperands.erase(FOperands.begin() + index + 1);
 }
 
-void TBinaryOperationsExpression::DeleteOperations(const std::vector<bool>& drop) {
+void TBinaryOperationsExpression::DeleteOperations(const TOperandFlags& drop) {
   std::size_t kept = 1;
   for (std::size_t i = 1; i < FOperands.size(); ++i) {
     if (i < drop.size() && drop[i]) continue;
@@ -405,18 +446,14 @@ void TBinaryOperationsExpression::InsertOperation(int index, const UString& sign
   FOperands.insert(FOperands.begin() + index + 1, std::move(operand));
 }
 
-int TBinaryOperationsExpression::GetRealValues(std::vector<bool>& flags,
-                                               std::vector<TFloat>& values) const {
-  flags.assign(FOperands.size(), false);
-  values.assign(FOperands.size(), std::nan(""));
+int TBinaryOperationsExpression::GetRealValues(TOperandFlags& flags, TOperandValues& values) const {
   int n = 0;
   for (std::size_t i = 0; i < FOperands.size(); ++i) {
     TFloat x = 0;
-    if (TLiteralExpression::IsRealValue(FOperands[i].get(), x)) {
-      flags[i] = true;
-      values[i] = x;
-      ++n;
-    }
+    const bool real = TLiteralExpression::IsRealValue(FOperands[i].get(), x);
+    flags.push_back(real);
+    values.push_back(real ? x : std::nan(""));
+    if (real) ++n;
   }
   return n;
 }

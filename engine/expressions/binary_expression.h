@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/expressions/base_expression.h"
+#include "engine/expressions/scratch_lists.h"
 #include "engine/foundation/operator_catalogue.h"
 
 namespace engine {
@@ -107,6 +108,7 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   template <class TChain>
   static PExpression MakeChainOfTwo(PExpression operand1, PExpression operand2, UString sign) {
     TExpressionList operands;
+    operands.reserve(2);
     operands.push_back(std::move(operand1));
     operands.push_back(std::move(operand2));
     return std::make_unique<TChain>(UString(NotDefinedText), TStringList{std::move(sign)},
@@ -118,7 +120,9 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   UString WriteText() const;
 
   mutable TTextCache FText;
-  mutable TStringList FTextSigns;
+  // The signs the kept text was written with, each after its length: a copy of the sign list
+  // would be a list of its own at every text written, and most fit in the string itself.
+  mutable UString FTextSigns;
 
  protected:
   // List edits of the passes; an invalid index raises EArgumentOutOfRangeException before
@@ -129,14 +133,14 @@ class TBinaryOperationsExpression : public TStructuredExpression {
   void DeleteOperation(int index);
   // Removes every operand i > 0 with drop[i] set and the sign before it, in one walk (erasing
   // them one by one would move the tail of a long chain once per operand); frees them.
-  void DeleteOperations(const std::vector<bool>& drop);
+  void DeleteOperations(const TOperandFlags& drop);
   // The new operand comes before the old operand `index`, the new sign between them.
   void InsertOperand(int index, const UString& sign, PExpression operand);
   // The new operand follows the old operand `index`, after the new sign.
   void InsertOperation(int index, const UString& sign, PExpression operand);
-  // One entry per operand: whether it is a real number and its value (NaN when not);
-  // the number of real operands.
-  int GetRealValues(std::vector<bool>& flags, std::vector<TFloat>& values) const;
+  // Appends one entry per operand to the empty lists (made with room for every operand):
+  // whether it is a real number and its value (NaN when not); the number of real operands.
+  int GetRealValues(TOperandFlags& flags, TOperandValues& values) const;
   // Frees the signs and every operand.
   void FreeLists();
   // FreeLists; the node is left with two empty lists. Returns the sign list.

@@ -6,6 +6,7 @@
 #include "engine/expressions/functional_context.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/expressions/scratch_lists.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/builder.h"
 #include "engine/foundation/utilities.h"
@@ -36,6 +37,43 @@ TExpressionList ExplicitList(const TExpressionList& l, bool simplified) {
   r.reserve(l.size());
   for (const auto& e : l) r.push_back(TBaseExpression::ExplicitExpression(e.get(), simplified));
   return r;
+}
+
+// name{p1 p2}(a1 a2), as the builder writes a call, joined from the children's kept texts in
+// one string of the right size: a call's text is written again whenever a child changed.
+UString WriteCall(const UString& name, const TExpressionList& parameters,
+                  const TExpressionList& arguments) {
+  TTextViews kept(parameters.size() + arguments.size());
+  TScratchList<UStringView, 8> p(parameters.size());
+  TScratchList<UStringView, 8> a(arguments.size());
+  std::size_t length = name.size() + 4 + parameters.size() + arguments.size();
+  for (const auto& e : parameters) {
+    p.push_back(kept.Add(e.get()));
+    length += p[p.size() - 1].size();
+  }
+  for (const auto& e : arguments) {
+    a.push_back(kept.Add(e.get()));
+    length += a[a.size() - 1].size();
+  }
+  UString text;
+  text.reserve(length);
+  text += name;
+  // The braces are left out when the parameters join to an empty text.
+  if (p.size() > 1 || (p.size() == 1 && !p[0].empty())) {
+    text += u'{';
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (i > 0) text += u' ';
+      text += p[i];
+    }
+    text += u'}';
+  }
+  text += u'(';
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i > 0) text += u' ';
+    text += a[i];
+  }
+  text += u')';
+  return text;
 }
 
 }  // namespace
@@ -81,8 +119,8 @@ const UString& TFunctionExpression::Text() const {
   }
   if (!valid) {
     FText.Clear();
-    UString text =
-        TBuilder::BuildFunction(FName, GetReconstructed(FParameters), GetReconstructed(FArguments));
+    UString text = WriteCall(FName, FParameters, FArguments);
+    FText.Reserve(FParameters.size() + FArguments.size());
     for (const auto& p : FParameters) FText.AddChild(p.get());
     for (const auto& a : FArguments) FText.AddChild(a.get());
     FTextParameters = FParameters.size();

@@ -85,7 +85,7 @@ void TPowerExpression::MergeOperands() {
     TBaseExpression* base = FOperands[0].get();
     if (auto inner = NodeAs<TPowerExpression>(base); inner && !inner->IsDegenerated()) {
       // (a^b)^c = a^b^c
-      TStringList signs = inner->FOperators;
+      TStringList signs = std::move(inner->FOperators);
       TExpressionList parts = inner->Release();
       FOperands[0] = std::move(parts[0]);
       for (std::size_t k = 1; k < parts.size(); ++k) {
@@ -183,8 +183,8 @@ void TPowerExpression::ReduceOperands() {
 void TPowerExpression::FoldConstants() {
   for (int passes = 1;; ++passes) {
     CheckPassRepeat(passes, u"power fold");
-    std::vector<bool> real;
-    std::vector<TFloat> values;
+    TOperandFlags real(FOperands.size());
+    TOperandValues values(FOperands.size());
     if (GetRealValues(real, values) < 2) return;
     if (FOperands.size() == 2) {
       // 2^10 = 1024, (-2)^3 = -8

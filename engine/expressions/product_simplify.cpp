@@ -10,6 +10,7 @@
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
+#include "engine/expressions/scratch_lists.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
@@ -42,11 +43,15 @@ bool IsAbsorbing(const TBaseExpression* e) {
          NodeAs<TIndexingExpression>(e) != nullptr || NodeAs<TFunctionExpression>(e) != nullptr;
 }
 
+// Factors of a chain, read in place.
+using TFactorList = TScratchList<const TBaseExpression*, 16>;
+
 // One factor of an equal-base group, read as (-)base^exponent.
 struct TBaseMember {
-  std::size_t position = 0;
-  bool negated = false;
-  bool divisor = false;
+  std::size_t position;
+  const TBaseExpression* base;
+  bool negated;
+  bool divisor;
 };
 
 // The base of a factor as the collection step reads it: through a unary minus, then the base
@@ -72,26 +77,20 @@ void SplitMember(PExpression factor, PExpression& base, PExpression& exponent) {
   exponent = TLiteralExpression::MakeUnit();
 }
 
-// The factors that are numbers with the value 0 (also -0 or 0.0).
-int CountZeros(const std::vector<const TBaseExpression*>& factors) {
-  int n = 0;
+// Adds the factors that are numbers with the value 0 (also -0 or 0.0) to zeros; sets
+// nonFinite when a factor is an infinity or NaN.
+void CountNumbers(const TFactorList& factors, int& zeros, bool& nonFinite) {
   for (const TBaseExpression* f : factors) {
     TFloat v = 0;
-    if (f != nullptr && TLiteralExpression::GetRealValue(f, v) && v == 0) ++n;
+    if (f == nullptr || !TLiteralExpression::GetRealValue(f, v)) continue;
+    if (v == 0) ++zeros;
+    if (!std::isfinite(v)) nonFinite = true;
   }
-  return n;
-}
-
-bool HasNonFiniteNumber(const std::vector<const TBaseExpression*>& factors) {
-  for (const TBaseExpression* f : factors) {
-    if (f != nullptr && IsNonFiniteNumber(f)) return true;
-  }
-  return false;
 }
 
 // Constant factors that are no number, such as ln(-1) or tan(π/2): their value may be NaN or
 // infinite, and a zero times it is then no 0.
-bool HasConstantExpression(const std::vector<const TBaseExpression*>& factors) {
+bool HasConstantExpression(const TFactorList& factors) {
   for (const TBaseExpression* f : factors) {
     TFloat v = 0;
     if (f != nullptr && f->IsConstant() && !TLiteralExpression::GetRealValue(f, v)) return true;
@@ -192,14 +191,20 @@ bool TProductExpression::AbsorbNested() {
         continue;
       }
     }
-    TStringList signs = inner->FOperators;
+    // The inner chain's lists are taken over whole: its factors and signs go in at once,
+    // the signs after operand i and the factors after it.
+    TStringList signs = std::move(inner->FOperators);
     TExpressionList factors = inner->Release();
-    FOperands[static_cast<std::size_t>(i)] = std::move(factors[0]);
-    for (std::size_t k = 1; k < factors.size(); ++k) {
-      UString s = signs[k - 1];
-      if (invert) InvertProductSign(s);
-      InsertOperation(i + static_cast<int>(k) - 1, s, std::move(factors[k]));
+    if (invert) {
+      for (UString& s : signs) InvertProductSign(s);
     }
+    const auto at = static_cast<std::size_t>(i);
+    FOperands[at] = std::move(factors[0]);
+    FOperators.insert(FOperators.begin() + static_cast<std::ptrdiff_t>(at),
+                      std::make_move_iterator(signs.begin()), std::make_move_iterator(signs.end()));
+    FOperands.insert(FOperands.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                     std::make_move_iterator(factors.begin() + 1),
+                     std::make_move_iterator(factors.end()));
     changed = true;
   }
   return changed;
@@ -274,12 +279,7 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
   // Each factor's base is written once per pass (a factor left out has no entry), and the
   // first factor whose base text occurs again starts the group: a group per pass costs the
   // size of the chain, not a text per factor and start.
-  std::vector<TBaseMember> members;
-  // The bases' texts as their nodes keep them (nothing changes before the group is found).
-  std::vector<UStringView> texts;
-  std::vector<UString> scratch(FOperands.size());
-  members.reserve(FOperands.size());
-  texts.reserve(FOperands.size());
+  TScratchList<TBaseMember, 16> members(FOperands.size());
   for (std::size_t p = 0; p < FOperands.size(); ++p) {
     const TBaseExpression* e = FOperands[p].get();
     TFloat v = 0;
@@ -291,10 +291,16 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
       if (t != otMultiply && t != otDivide) RaiseMergeSign(FOperators[p - 1]);
       divisor = t == otDivide;
     }
-    TBaseMember m{p, false, divisor};
-    texts.push_back(BaseOf(e, m.negated)->KeptText(scratch[p]));
+    TBaseMember m{p, nullptr, false, divisor};
+    m.base = BaseOf(e, m.negated);
     members.push_back(m);
   }
+  // A single base forms no group: its text is not written.
+  if (members.size() < 2) return false;
+  // The bases' texts as their nodes keep them (nothing changes before the group is found).
+  TScratchList<UStringView, 16> texts(members.size());
+  TTextViews kept(members.size());
+  for (const TBaseMember& m : members) texts.push_back(kept.Add(m.base));
   // The first member whose text occurs again: pair by pair in a short chain, through a table of
   // the texts in a long one.
   constexpr std::size_t PairwiseMembers = 12;
@@ -315,7 +321,7 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
     }
   }
   if (first < members.size()) {
-    std::vector<TBaseMember> group;
+    TScratchList<TBaseMember, 16> group(members.size());
     for (std::size_t k = first; k < members.size(); ++k) {
       if (texts[k] == texts[first]) group.push_back(members[k]);
     }
@@ -340,6 +346,7 @@ bool TProductExpression::CollectBases(bool& negatedPower) {
     // One flat sum of the exponents: a sum nested once per member would be as deep as the
     // group is large.
     TExpressionList exponents;
+    exponents.reserve(group.size());
     int negations = 0;
     for (std::size_t g = 0; g < group.size(); ++g) {
       PExpression b;
@@ -424,8 +431,9 @@ void TProductExpression::ReduceOperands() {
   if (!FOperators.empty()) {
     // The multipliers and divisors are told apart on the chain itself: copies are split off
     // only when a multiplier and a divisor of equal texts are there to cancel.
-    std::vector<const TBaseExpression*> multipliers{FOperands[0].get()};
-    std::vector<const TBaseExpression*> divisors;
+    TFactorList multipliers(FOperands.size());
+    TFactorList divisors(FOperands.size());
+    multipliers.push_back(FOperands[0].get());
     try {
       for (std::size_t i = 1; i < FOperands.size(); ++i) {
         (IsDivisionSign(FOperators[i - 1]) ? divisors : multipliers).push_back(FOperands[i].get());
@@ -436,21 +444,34 @@ void TProductExpression::ReduceOperands() {
     // A zero divisor, an infinity or NaN makes the value undefined or infinite; such chains, and
     // chains of numbers only, are left to FoldConstants, whose IEEE arithmetic neither turns
     // 0*Inf into 0 nor 0/0 into 1. A zero among the multipliers of anything else gives 0.
-    const bool undefined = NumbersOnly() || CountZeros(divisors) > 0 ||
-                           HasNonFiniteNumber(multipliers) || HasNonFiniteNumber(divisors) ||
-                           (CountZeros(multipliers) > 0 && (HasConstantExpression(multipliers) ||
-                                                            HasConstantExpression(divisors)));
-    if (!undefined && CountZeros(multipliers) > 0) {
+    // Each factor's value is read once for both questions.
+    int zeroMultipliers = 0, zeroDivisors = 0;
+    bool nonFinite = false;
+    CountNumbers(multipliers, zeroMultipliers, nonFinite);
+    CountNumbers(divisors, zeroDivisors, nonFinite);
+    const bool undefined = NumbersOnly() || zeroDivisors > 0 || nonFinite ||
+                           (zeroMultipliers > 0 && (HasConstantExpression(multipliers) ||
+                                                    HasConstantExpression(divisors)));
+    if (!undefined && zeroMultipliers > 0) {
       ClearLists();
       FOperands.push_back(TLiteralExpression::MakeZero());
       return;
     }
     bool cancels = false;
     if (!undefined && !divisors.empty()) {
-      std::unordered_set<UString> texts;
-      for (const TBaseExpression* e : multipliers) texts.insert(e ? e->Reconstruct() : UString());
-      for (const TBaseExpression* e : divisors) {
-        cancels = cancels || texts.count(e ? e->Reconstruct() : UString()) > 0;
+      // Read as the factors keep their texts; a short chain compares them pair by pair.
+      constexpr std::size_t PairwiseFactors = 16;
+      TTextViews kept(FOperands.size());
+      TScratchList<UStringView, 16> above(multipliers.size());
+      for (const TBaseExpression* e : multipliers) above.push_back(kept.Add(e));
+      if (FOperands.size() <= PairwiseFactors) {
+        for (std::size_t k = 0; k < divisors.size() && !cancels; ++k) {
+          const UStringView below = kept.Add(divisors[k]);
+          for (const UStringView text : above) cancels = cancels || text == below;
+        }
+      } else {
+        const std::unordered_set<UStringView> texts(above.begin(), above.end());
+        for (const TBaseExpression* e : divisors) cancels = cancels || texts.count(kept.Add(e)) > 0;
       }
     }
     TExpressionList m;
@@ -505,8 +526,8 @@ bool TProductExpression::AbsorbNegation() {
 
 void TProductExpression::FoldConstants() {
   if (AbsorbNegation()) return;
-  std::vector<bool> real;
-  std::vector<TFloat> values;
+  TOperandFlags real(FOperands.size());
+  TOperandValues values(FOperands.size());
   if (GetRealValues(real, values) < 2) return;
 
   // Integral and other factors are multiplied apart, so integers stay exact as long as they can.

@@ -40,6 +40,20 @@ PExpression NegatedLeadingProduct(const TBaseExpression* e) {
   return Simplified(std::move(copy));
 }
 
+// A literal written as TLiteralExpression::Make writes its value: a whole number in digits,
+// without sign, leading zero or exponent.
+bool IsWrittenAsMade(const TBaseExpression* e) {
+  constexpr std::size_t MaxDigits = 15;
+  auto l = NodeAs<TLiteralExpression>(e);
+  if (l == nullptr) return false;
+  const UString& text = l->Value();
+  if (text.empty() || text.size() > MaxDigits || text[0] == u'0') return false;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -84,26 +98,27 @@ bool TSumExpression::MergeWalk(std::vector<TProductExpression*>& negated) {
     }
     if (auto inner = NodeAs<TSumExpression>(e); inner != nullptr && !inner->IsDegenerated()) {
       const bool negate = i > 0 && IsSubtraction(FOperators[static_cast<std::size_t>(i - 1)]);
-      TStringList signs = inner->FOperators;
+      // The inner sum's lists are taken over whole: its first term takes its place, the
+      // other terms and their signs go in after it at once.
+      TStringList signs = std::move(inner->FOperators);
       if (negate) {
         for (auto& s : signs) InvertSign(s);
       }
       TExpressionList terms = inner->Release();
+      const auto at = static_cast<std::size_t>(i);
+      slot = std::move(terms[0]);
       if (i > 0) {
         // a-(b-c+d) = a-b+c-d
-        DeleteOperation(i - 1);
         UString first = Sign(otAdd);
         if (negate) InvertSign(first);
-        InsertOperation(i - 1, first, std::move(terms[0]));
-        for (std::size_t k = 1; k < terms.size(); ++k) {
-          InsertOperation(i - 1 + static_cast<int>(k), signs[k - 1], std::move(terms[k]));
-        }
-      } else {
-        slot = std::move(terms[0]);
-        for (std::size_t k = 1; k < terms.size(); ++k) {
-          InsertOperation(static_cast<int>(k) - 1, signs[k - 1], std::move(terms[k]));
-        }
+        FOperators[at - 1] = std::move(first);
       }
+      FOperators.insert(FOperators.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::make_move_iterator(signs.begin()),
+                        std::make_move_iterator(signs.end()));
+      FOperands.insert(FOperands.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                       std::make_move_iterator(terms.begin() + 1),
+                       std::make_move_iterator(terms.end()));
       changed = true;
       continue;
     }
@@ -132,7 +147,7 @@ void TSumExpression::ReduceOperands() {
   // nothing matches, so a sum whose terms cancel ends as 0 before anything reads it.
   for (int passes = 1; CollectLikeTerms(); ++passes) CheckPassRepeat(passes, u"sum like terms");
   // Zero terms after the first
-  std::vector<bool> zero(FOperands.size(), false);
+  TOperandFlags zero(FOperands.size(), false);
   bool anyZero = false;
   for (std::size_t k = 1; k < FOperands.size(); ++k) {
     zero[k] = TLiteralExpression::IsZero(FOperands[k].get());
@@ -169,15 +184,18 @@ bool TSumExpression::CollectLikeTerms() {
   // The terms' texts. A short sum reads them as the terms keep them: a term is changed only
   // once its own turn is over, and its text is never read after that. The table of a long sum
   // keeps texts of terms that change, so it refers to copies, written once per round.
-  std::vector<UStringView> texts(count);
-  TStringList copies(count);
+  TScratchList<UStringView, 16> texts(count);
+  TTextViews kept(count);
+  // Reserved whole, so that no view into a copy moves.
+  TStringList copies;
+  if (count > PairwiseTerms) copies.reserve(count);
   for (std::size_t j = 0; j < count; ++j) {
     const TBaseExpression* e = FOperands[j].get();
     if (count > PairwiseTerms) {
-      copies[j] = e ? e->Reconstruct() : UString();
-      texts[j] = copies[j];
+      copies.push_back(e ? e->Reconstruct() : UString());
+      texts.push_back(copies.back());
     } else {
-      texts[j] = e ? e->KeptText(copies[j]) : UStringView();
+      texts.push_back(kept.Add(e));
     }
   }
   // The positions after the first of each text, in order.
@@ -187,7 +205,7 @@ bool TSumExpression::CollectLikeTerms() {
   }
   // The sign before each term as it stood: collected terms are only marked here and removed
   // at the end, so positions do not move during the round.
-  std::vector<bool> dropped(count, false);
+  TOperandFlags dropped(count, false);
   for (std::size_t idx = 0; idx + 1 < count; ++idx) {
     if (dropped[idx]) continue;
     // Infinities and NaN are no like terms: Inf-Inf is left to FoldConstants, which makes it NaN.
@@ -265,11 +283,11 @@ PExpression TSumExpression::MakeConstant(TFloat x) {
 
 void TSumExpression::FoldConstants() {
   if (FOperands.size() < 2) return;
-  std::vector<bool> real;
-  std::vector<TFloat> values;
+  TOperandFlags real(FOperands.size());
+  TOperandValues values(FOperands.size());
   const int realCount = GetRealValues(real, values);
   // Exact fractions written as integer quotients (1/3) count as numbers too.
-  std::vector<bool> rational(FOperands.size(), false);
+  TOperandFlags rational(FOperands.size(), false);
   int rationalCount = 0;
   for (std::size_t i = 0; i < FOperands.size(); ++i) {
     if (real[i]) continue;
@@ -287,6 +305,16 @@ void TSumExpression::FoldConstants() {
     }
   }
   if (realCount < 1 && rationalCount < 2) return;
+  // A single number term, first or last, that the fold would write again as it stands and put
+  // back in its place: making it anew (its text written and read back) changes nothing.
+  if (realCount == 1 && rationalCount == 0) {
+    const std::size_t last = FOperands.size() - 1;
+    if (real[0] && IsWrittenAsMade(FOperands[0].get())) return;
+    if (real[last] && IsWrittenAsMade(FOperands[last].get()) &&
+        (FOperators[last - 1] == Sign(otAdd) || FOperators[last - 1] == Sign(otSubtract))) {
+      return;
+    }
+  }
 
   TFloat total = 0.0;
   // Integers and exact fractions are also added as a fraction, so 1/2+1/3 is exactly 5/6;
@@ -311,7 +339,7 @@ void TSumExpression::FoldConstants() {
     }
   };
   const bool firstIsNumber = real[0] || rational[0];
-  std::vector<bool> folded(FOperands.size(), false);
+  TOperandFlags folded(FOperands.size(), false);
   for (std::size_t k = FOperands.size(); k-- > 0;) {
     if (!real[k] && !rational[k]) continue;
     if (k == 0) {

@@ -85,13 +85,22 @@ const UString& TUnaryOperatorExpression::Text() const {
 UString TUnaryOperatorExpression::WriteText() const {
   if (IsDegenerated()) return FOperand ? FOperand->Reconstruct() : UString();
   if (!FOperand) return TBuilder::BuildUnaryOperation(FSign, UString(), FPosition, false);
-  const UString text = FOperand->Reconstruct();
+  UString scratch;
+  const UString& text = FOperand->KeptText(scratch);
   // Equal bars do not nest when read back (|√|-2|| splits at the "-" between the inner bars),
   // so an outfix operand whose text holds this node's bar is bracketed.
   const bool barInside =
       FPosition == opOutfix && !FSign.empty() && text.find(FSign[0]) != UString::npos;
-  return TBuilder::BuildUnaryOperation(FSign, text, FPosition,
-                                       barInside || MustEnclose(FOperand.get()));
+  const bool enclose = barInside || MustEnclose(FOperand.get());
+  if (FPosition != opPrefix) return TBuilder::BuildUnaryOperation(FSign, text, FPosition, enclose);
+  // The common prefix signs (-u, √u) written in one string of the right size.
+  UString r;
+  r.reserve(FSign.size() + text.size() + (enclose ? 2 : 0));
+  r += FSign;
+  if (enclose) r += u'(';
+  r += text;
+  if (enclose) r += u')';
+  return r;
 }
 
 bool TUnaryOperatorExpression::IsConstant() const { return !FOperand || FOperand->IsConstant(); }

@@ -361,10 +361,11 @@ TEST(BinaryOperationsExpression, ListEditsKeepSignsWithOperands) {
 TEST(BinaryOperationsExpression, RealValuesSeeNumbersOnly) {
   TExpressionList operands = ParseAll({u"2", u"x", u"\u03C0", u"-1.5"});
   TEditableSum s(u"NOT_DEFINED", TStringList{u"+", u"+", u"+"}, std::move(operands));
-  std::vector<bool> flags;
-  std::vector<TFloat> values;
+  TOperandFlags flags(s.Operands().size());
+  TOperandValues values(s.Operands().size());
   EXPECT_EQ(s.GetRealValues(flags, values), 2);
-  EXPECT_EQ(flags, (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(std::vector<bool>(flags.begin(), flags.end()),
+            (std::vector<bool>{true, false, false, true}));
   EXPECT_EQ(values[0], 2.0);
   EXPECT_TRUE(std::isnan(values[1]));
   EXPECT_TRUE(std::isnan(values[2]));  // a named constant is not a number here

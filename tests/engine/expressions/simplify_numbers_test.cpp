@@ -89,5 +89,25 @@ TEST(SimplifyNumbers, ZeroKeepsItsSign) {
   });
 }
 
+// A lone number term is put back as the fold writes numbers, however it was written; a term
+// already written so keeps its place.
+TEST(SimplifyNumbers, LoneNumberTermsAreWrittenAsFoldedNumbers) {
+  CheckTable({
+      {u"x+2.0", u"x+2"},
+      {u"2.0+x", u"2+x"},
+      {u"x-007", u"x-7"},
+      {u"1e3+x", u"1000+x"},
+      {u"x+2.5", u"x+5/2"},
+      {u"0.5+x", u"1/2+x"},
+      {u"x+2", u"x+2"},
+      {u"x-2", u"x-2"},
+      {u"2+x", u"2+x"},
+      {u"2+x+y", u"2+x+y"},
+      {u"x+2+y", u"x+y+2"},
+      {u"123456789012345+x", u"123456789012345+x"},
+      {u"x+9876543210", u"x+9876543210"},
+  });
+}
+
 }  // namespace
 }  // namespace engine
