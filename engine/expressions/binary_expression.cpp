@@ -101,9 +101,8 @@ const UString& TBinaryOperationsExpression::Text() const {
 UString TBinaryOperationsExpression::WriteText() const {
   if (FOperands.empty()) return UString();
   if (IsDegenerated()) return FOperands[0] ? FOperands[0]->Reconstruct() : UString();
-  // Every bracket is decided before any operand is written; the operands' kept texts are then
-  // read in place and joined into one string of the right size. A text is written at every
-  // level that changed, so copies of the operands' texts would be made as often.
+  // The operands' kept texts are read in place, not copied: a text is written at every level
+  // that changed.
   const std::size_t count = FOperands.size();
   TScratchList<bool, 16> enclose(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -111,21 +110,9 @@ UString TBinaryOperationsExpression::WriteText() const {
   }
   TTextViews written(count);
   TScratchList<UStringView, 16> texts(count);
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    texts.push_back(written.Add(FOperands[i].get()));
-    length += texts[i].size() + (enclose[i] ? 2 : 0);
-    if (i > 0 && i - 1 < FOperators.size()) length += FOperators[i - 1].size();
-  }
-  UString result;
-  result.reserve(length);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0 && i - 1 < FOperators.size()) result += FOperators[i - 1];
-    if (enclose[i]) result += u'(';
-    result += texts[i];
-    if (enclose[i]) result += u')';
-  }
-  return result;
+  for (std::size_t i = 0; i < count; ++i) texts.push_back(written.Add(FOperands[i].get()));
+  return TBuilder::BuildBinaryOperations({texts.begin(), count}, FOperators,
+                                         {enclose.begin(), count});
 }
 
 bool TBinaryOperationsExpression::IsConstant() const { return AreConstant(FOperands); }

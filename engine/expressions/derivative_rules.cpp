@@ -1,6 +1,7 @@
 #include "engine/expressions/derivative_rules.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/sum_expression.h"
@@ -94,11 +95,7 @@ struct TDerivativeIndex {
   std::shared_ptr<const TDerivativeList> List;
   std::vector<TEntry> Entries;
 
-  static bool Before(const TEntry& a, const TEntry& b) {
-    if (int c = a.name.compare(b.name); c != 0) return c < 0;
-    if (a.pcount != b.pcount) return a.pcount < b.pcount;
-    return a.acount < b.acount;
-  }
+  static auto Key(const TEntry& e) { return std::tie(e.name, e.pcount, e.acount); }
 
   explicit TDerivativeIndex(std::shared_ptr<const TDerivativeList> list) : List(std::move(list)) {
     for (const auto& r : *List) {
@@ -106,32 +103,19 @@ struct TDerivativeIndex {
         Entries.push_back({r->FunctionName(), r->ParameterCount(), r->ArgumentCount(), r.get()});
     }
     // Stable, so that of equal keys the first in the list stays first and is kept.
-    std::stable_sort(Entries.begin(), Entries.end(), &Before);
+    std::stable_sort(Entries.begin(), Entries.end(),
+                     [](const TEntry& a, const TEntry& b) { return Key(a) < Key(b); });
     Entries.erase(std::unique(Entries.begin(), Entries.end(),
-                              [](const TEntry& a, const TEntry& b) {
-                                return !Before(a, b) && !Before(b, a);
-                              }),
+                              [](const TEntry& a, const TEntry& b) { return Key(a) == Key(b); }),
                   Entries.end());
   }
 
   TFunctionalDerivative* Find(const UString& func, int pcount, int acount) const {
-    auto it = std::lower_bound(Entries.begin(), Entries.end(), TKeyView{func, pcount, acount},
-                               [](const TEntry& e, const TKeyView& k) {
-                                 if (int c = e.name.compare(k.name); c != 0) return c < 0;
-                                 if (e.pcount != k.pcount) return e.pcount < k.pcount;
-                                 return e.acount < k.acount;
-                               });
-    if (it == Entries.end() || it->name != func || it->pcount != pcount || it->acount != acount)
-      return nullptr;
-    return it->rule;
+    const auto key = std::tie(func, pcount, acount);
+    auto it = std::lower_bound(Entries.begin(), Entries.end(), key,
+                               [](const TEntry& e, const auto& k) { return Key(e) < k; });
+    return it != Entries.end() && Key(*it) == key ? it->rule : nullptr;
   }
-
- private:
-  struct TKeyView {
-    const UString& name;
-    int pcount;
-    int acount;
-  };
 };
 
 TDerivativeContext::TDerivativeContext() = default;

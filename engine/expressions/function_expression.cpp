@@ -39,41 +39,16 @@ TExpressionList ExplicitList(const TExpressionList& l, bool simplified) {
   return r;
 }
 
-// name{p1 p2}(a1 a2), as the builder writes a call, joined from the children's kept texts in
-// one string of the right size: a call's text is written again whenever a child changed.
+// The call's text from the children's kept texts, read in place: a call's text is written
+// again whenever a child changed.
 UString WriteCall(const UString& name, const TExpressionList& parameters,
                   const TExpressionList& arguments) {
   TTextViews kept(parameters.size() + arguments.size());
   TScratchList<UStringView, 8> p(parameters.size());
   TScratchList<UStringView, 8> a(arguments.size());
-  std::size_t length = name.size() + 4 + parameters.size() + arguments.size();
-  for (const auto& e : parameters) {
-    p.push_back(kept.Add(e.get()));
-    length += p[p.size() - 1].size();
-  }
-  for (const auto& e : arguments) {
-    a.push_back(kept.Add(e.get()));
-    length += a[a.size() - 1].size();
-  }
-  UString text;
-  text.reserve(length);
-  text += name;
-  // The braces are left out when the parameters join to an empty text.
-  if (p.size() > 1 || (p.size() == 1 && !p[0].empty())) {
-    text += u'{';
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      if (i > 0) text += u' ';
-      text += p[i];
-    }
-    text += u'}';
-  }
-  text += u'(';
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (i > 0) text += u' ';
-    text += a[i];
-  }
-  text += u')';
-  return text;
+  for (const auto& e : parameters) p.push_back(kept.Add(e.get()));
+  for (const auto& e : arguments) a.push_back(kept.Add(e.get()));
+  return TBuilder::BuildFunction(name, {p.begin(), p.size()}, {a.begin(), a.size()});
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ bool TLiteralExpression::ReadRealAgain(TFloat& x) const {
 void TLiteralExpression::KeepReading(bool isReal, TFloat x) const {
   FReadStamp = FStamp;
   FReadSeparator = ParserFormatSettings().DecimalSeparator;
-  FReadKnown = true;
   FReadIsReal = isReal;
   FReadValue = x;
 }
@@ -56,10 +55,9 @@ void TLiteralExpression::KeepReading(bool isReal, TFloat x) const {
 void TLiteralExpression::KnowReal(TFloat x) const { KeepReading(true, x); }
 
 void TLiteralExpression::TakeReading(const TLiteralExpression& from) const {
-  if (!from.FReadKnown || from.FReadStamp != from.FStamp) return;
+  if (from.FReadSeparator == 0 || from.FReadStamp != from.FStamp) return;
   FReadStamp = FStamp;
   FReadSeparator = from.FReadSeparator;
-  FReadKnown = true;
   FReadIsReal = from.FReadIsReal;
   FReadValue = from.FReadValue;
 }

@@ -30,7 +30,7 @@ class TLiteralExpression final : public TSimpleExpression {
   // (inline: a reading kept answers without a call; the separator is the parser's,
   // ParserFormatSettings)
   bool ReadReal(TFloat& x) const {
-    if (FReadKnown && FReadStamp == FStamp && FReadSeparator == FormatSettings().DecimalSeparator) {
+    if (FReadStamp == FStamp && FReadSeparator == FormatSettings().DecimalSeparator) {
       x = FReadValue;
       return FReadIsReal;
     }
@@ -100,8 +100,8 @@ class TLiteralExpression final : public TSimpleExpression {
   // stamp compared is the one the node holds, 0 while none was taken: a text only changes
   // through SetPrimaryValue, which takes a new one, and a reading should not cost a stamp.
   mutable std::uint64_t FReadStamp = 0;
+  // 0 while the text was never read: no separator is 0
   mutable char16_t FReadSeparator = 0;
-  mutable bool FReadKnown = false;
   mutable bool FReadIsReal = false;
   mutable TFloat FReadValue = 0;
 };

@@ -91,16 +91,8 @@ UString TUnaryOperatorExpression::WriteText() const {
   // so an outfix operand whose text holds this node's bar is bracketed.
   const bool barInside =
       FPosition == opOutfix && !FSign.empty() && text.find(FSign[0]) != UString::npos;
-  const bool enclose = barInside || MustEnclose(FOperand.get());
-  if (FPosition != opPrefix) return TBuilder::BuildUnaryOperation(FSign, text, FPosition, enclose);
-  // The common prefix signs (-u, √u) written in one string of the right size.
-  UString r;
-  r.reserve(FSign.size() + text.size() + (enclose ? 2 : 0));
-  r += FSign;
-  if (enclose) r += u'(';
-  r += text;
-  if (enclose) r += u')';
-  return r;
+  return TBuilder::BuildUnaryOperation(FSign, text, FPosition,
+                                       barInside || MustEnclose(FOperand.get()));
 }
 
 bool TUnaryOperatorExpression::IsConstant() const { return !FOperand || FOperand->IsConstant(); }

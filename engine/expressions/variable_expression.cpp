@@ -16,11 +16,10 @@ ZV_CLASS_DEF(TVariableExpression, TSimpleExpression)
 
 bool TVariableExpression::NameReadsBack() const {
   const char16_t separator = ParserFormatSettings().DecimalSeparator;
-  if (!FNameKnown || FNameStamp != FStamp || FNameSeparator != separator) {
+  if (FNameStamp != FStamp || FNameSeparator != separator) {
     FNameReadsBack = TParser::IsVariableName(FValue);
     FNameStamp = FStamp;
     FNameSeparator = separator;
-    FNameKnown = true;
   }
   return FNameReadsBack;
 }
@@ -28,7 +27,6 @@ bool TVariableExpression::NameReadsBack() const {
 void TVariableExpression::KnowReadsBack(char16_t separator) const {
   FNameStamp = FStamp;
   FNameSeparator = separator;
-  FNameKnown = true;
   FNameReadsBack = true;
 }
 

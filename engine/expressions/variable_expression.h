@@ -40,8 +40,8 @@ class TVariableExpression final : public TSimpleExpression {
   // one the node holds, 0 while none was taken) and the separator are these. Copies of copies
   // ask it again and again of the same name.
   mutable std::uint64_t FNameStamp = 0;
+  // 0 while the name was never checked: no separator is 0
   mutable char16_t FNameSeparator = 0;
-  mutable bool FNameKnown = false;
   mutable bool FNameReadsBack = false;
   bool NameReadsBack() const;
   void KnowReadsBack(char16_t separator) const;

@@ -1,5 +1,7 @@
 #include "engine/foundation/builder.h"
 
+#include <memory>
+
 #include "engine/foundation/operator_catalogue.h"
 #include "engine/foundation/symbols.h"
 #include "engine/runtime/exceptions.h"
@@ -18,6 +20,19 @@ const UString& ItemAt(const TStringArray& items, std::size_t i) {
 }
 
 UString Parenthesised(const UString& value) { return u'(' + value + u')'; }
+
+// Views of the texts, for the writers that join texts held elsewhere.
+std::vector<UStringView> ViewsOf(const TStringArray& texts) {
+  return std::vector<UStringView>(texts.begin(), texts.end());
+}
+
+// Appends the items separated by blanks.
+void AppendSpaced(UString& text, std::span<const UStringView> items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += u' ';
+    text += items[i];
+  }
+}
 
 // One superscript digit per decimal digit of the order. Orders 0 to 9 are one digit, as the
 // parser reads them back; larger ones (never read back) stay legible instead of failing.
@@ -93,38 +108,87 @@ UString TBuilder::BuildArrayItem(const UString& name, const TStringArray& indexe
 
 UString TBuilder::BuildFunction(const UString& name, const TStringArray& parameters,
                                 const TStringArray& arguments) {
-  return name + BuildFunctionParameters(parameters) + BuildFunctionArguments(arguments);
+  const std::vector<UStringView> p = ViewsOf(parameters);
+  const std::vector<UStringView> a = ViewsOf(arguments);
+  return BuildFunction(name, p, a);
+}
+
+UString TBuilder::BuildFunction(UStringView name, std::span<const UStringView> parameters,
+                                std::span<const UStringView> arguments) {
+  std::size_t length = name.size() + 4 + parameters.size() + arguments.size();
+  for (UStringView t : parameters) length += t.size();
+  for (UStringView t : arguments) length += t.size();
+  UString text;
+  text.reserve(length);
+  text += name;
+  // The braces are left out when the parameters join to an empty text.
+  if (parameters.size() > 1 || (parameters.size() == 1 && !parameters[0].empty())) {
+    text += BracePair.FOpening;
+    AppendSpaced(text, parameters);
+    text += BracePair.FClosing;
+  }
+  text += ParenthesisPair.FOpening;
+  AppendSpaced(text, arguments);
+  text += ParenthesisPair.FClosing;
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------------
 // operations
 
-UString TBuilder::BuildUnaryOperation(const UString& op, const UString& operand,
+UString TBuilder::BuildUnaryOperation(const UString& op, UStringView operand,
                                       TOperatorPosition position, bool enclose) {
-  const UString inner = enclose ? Parenthesised(operand) : operand;
+  UStringView open;
+  UStringView close;
   switch (position) {
     case opPrefix:
-      return op + inner;
+      open = op;
+      break;
     case opPostfix:
-      return inner + op;
-    case opOutfix: {
+      close = op;
+      break;
+    case opOutfix:
       // A one-character sign serves as both bars.
-      const UString open = op.substr(0, 1);
-      const UString close = op.size() > 1 ? op.substr(1, 1) : open;
-      return open + inner + close;
-    }
+      open = UStringView(op).substr(0, 1);
+      close = op.size() > 1 ? UStringView(op).substr(1, 1) : open;
+      break;
     default:
       throw ENotImplemented(u"Build unary operator: position = " + PositionName(position));
   }
+  UString text;
+  text.reserve(open.size() + operand.size() + close.size() + (enclose ? 2 : 0));
+  text += open;
+  if (enclose) text += u'(';
+  text += operand;
+  if (enclose) text += u')';
+  text += close;
+  return text;
 }
 
 UString TBuilder::BuildBinaryOperations(const TStringArray& operands, const TStringArray& operators,
                                         const std::vector<bool>& enclose) {
+  const std::vector<UStringView> texts = ViewsOf(operands);
+  const auto brackets = std::make_unique<bool[]>(operands.size());
+  for (std::size_t i = 0; i < operands.size() && i < enclose.size(); ++i) brackets[i] = enclose[i];
+  return BuildBinaryOperations(texts, operators, {brackets.get(), operands.size()});
+}
+
+UString TBuilder::BuildBinaryOperations(std::span<const UStringView> operands,
+                                        const TStringArray& operators,
+                                        std::span<const bool> enclose) {
+  const auto paren = [&](std::size_t i) { return i < enclose.size() && enclose[i]; };
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    length += operands[i].size() + (paren(i) ? 2 : 0);
+    if (i > 0) length += ItemAt(operators, i - 1).size();
+  }
   UString result;
+  result.reserve(length);
   for (std::size_t i = 0; i < operands.size(); ++i) {
     if (i > 0) result += ItemAt(operators, i - 1);
-    const bool paren = i < enclose.size() && enclose[i];
-    result += paren ? Parenthesised(operands[i]) : operands[i];
+    if (paren(i)) result += u'(';
+    result += operands[i];
+    if (paren(i)) result += u')';
   }
   return result;
 }

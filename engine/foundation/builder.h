@@ -3,6 +3,7 @@
 // otherwise split differently. No blank is written except one between list items.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/foundation/syntactic_elements.h"
@@ -44,14 +45,22 @@ class TBuilder {
   // name ["{" parameters "}"] "(" arguments ")"
   static UString BuildFunction(const UString& name, const TStringArray& parameters,
                                const TStringArray& arguments);
+  // The same over texts held elsewhere, written in one string of the right size: the tree
+  // writes a call's text from its children's kept texts whenever a child changed.
+  static UString BuildFunction(UStringView name, std::span<const UStringView> parameters,
+                               std::span<const UStringView> arguments);
 
   // operations
   // op operand | operand op | bar operand bar; raises ENotImplemented for other positions
-  static UString BuildUnaryOperation(const UString& op, const UString& operand,
+  static UString BuildUnaryOperation(const UString& op, UStringView operand,
                                      TOperatorPosition position, bool enclose);
   // operand0 op0 operand1 op1 ..., operand i in "()" when enclose[i]
   static UString BuildBinaryOperations(const TStringArray& operands, const TStringArray& operators,
                                        const std::vector<bool>& enclose);
+  // The same over texts held elsewhere, in one string of the right size (see BuildFunction).
+  static UString BuildBinaryOperations(std::span<const UStringView> operands,
+                                       const TStringArray& operators,
+                                       std::span<const bool> enclose);
 
   // array literals
   // "[" item0 " " item1 ... "]"
