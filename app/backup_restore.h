@@ -10,10 +10,12 @@
 #include <QStringList>
 #include <vector>
 
+#include "app/long_work.h"
 #include "app/platform/table_file_format.h"
 
 namespace quillfer {
 
+class TFileCommit;
 class TQuillfer1;
 class TTableStore;
 
@@ -32,8 +34,14 @@ class TBackupRestore {
  public:
   explicit TBackupRestore(TQuillfer1& window) : W(window) {}
 
+  // Where the window that starts a backup or restore shows its progress, beside the main
+  // window's status bar.
+  TWorkPlace Place;
+
   // The four record files into folder, then every data table (BackupDataTables). An existing
-  // copy is replaced only when the user answers Yes.
+  // copy is replaced only when the user answers Yes. Every question is asked first; the copies
+  // are then written record by record and put in place together, so that Cancel leaves the
+  // backup folder as it was.
   void BackupFiles(const QString& folder);
   // Every file of the data folder whose name ends in "cds", in any layout, into the subfolder
   // of folder that holds the data tables.
@@ -41,11 +49,12 @@ class TBackupRestore {
 
   // The record files and data tables of folder back into place. A folder without any record
   // file is refused with a message. Every file of the set is read and checked as a table of its
-  // layout first; one that fails stops the restore with a message before anything is replaced.
-  // Existing files are replaced only when the user answers Yes; the replacements are written
-  // beside their targets and moved into place together. The lists and the tree are refreshed
-  // from the restored files, and a closing message names what was restored, what the backup
-  // did not hold and what was kept at the user's answer.
+  // layout first, record by record into a copy beside its target; one that fails stops the
+  // restore with a message before anything is replaced. Existing files are replaced only when
+  // the user answers Yes; the chosen copies are put in place together, after which the lists
+  // and the tree are refreshed from the restored files, and a closing message names what was
+  // restored, what the backup did not hold and what was kept at the user's answer. Cancel while
+  // the backup is read leaves every file as it was.
   void RestoreFiles(const QString& folder);
 
  private:
@@ -54,24 +63,40 @@ class TBackupRestore {
     QString BackupName;   // name written into the backup folder
     TTableStore* Live;    // the main window's table on that file
   };
+  // One file of a backup: copied from a table in memory (Live) or from a file (Source).
+  struct TBackupCopy {
+    QString Target;
+    QString Source;
+    const TTableStore* Live = nullptr;
+  };
+  // One file of a restore and the layout it must have.
   struct TRestoreItem {
     QString Source, Target;
-    TTableFileContent Content;
+    TLayoutCheck Check;
     bool RecordFile = false;
   };
   struct TRestoreSet {
     std::vector<TRestoreItem> Items;
     QStringList Missing;  // record files the backup does not hold
   };
-
   std::vector<TRecordFile> RecordFiles() const;
   // The data tables of folder: names ending in "cds", in name order, however long their paths.
   static QStringList DataTableNames(const QString& folder);
-  // Reads and checks every file of the set; empty text when all are sound, else the message.
+  // The data tables of the data folder as copies into folder's table subfolder.
+  std::vector<TBackupCopy> DataTableCopies(const QString& folder) const;
+  // Asks about every copy that would replace a file and writes the others and those the user
+  // allowed, as one long work and one commit.
+  void WriteBackup(const QString& folder, const std::vector<TBackupCopy>& copies);
+  // The files of the set, each with the layout it must have; empty text when the folder holds a
+  // backup, else the message.
   QString CollectRestoreSet(const QString& folder, TRestoreSet& set) const;
-  // Closes the main window's record tables, moves the replacements into place and reopens them,
-  // refilling the lists and the tree.
-  void PutInPlace(std::vector<TRestoreItem>& items);
+  // Reads and checks every file of the set into a copy that the commit stages beside its
+  // target; empty text when all are sound, else the message.
+  QString StageRestoreSet(TRestoreSet& set, TFileCommit& commit);
+  // Closes the main window's tables on the files, puts the staged copies in place together and
+  // reopens the tables (records: the record files are among them), refilling the lists and the
+  // tree.
+  void PutInPlace(TFileCommit& commit, bool records);
 
   TQuillfer1& W;
 };

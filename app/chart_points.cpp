@@ -39,7 +39,7 @@ TChartCell TChartCell::Of(const QVariant& value, bool withText) {
       return cell;
     }
     case QMetaType::QDateTime:
-      cell.Text = QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+      cell.Text = QLocale().toString(value.toDateTime().toLocalTime(), QLocale::ShortFormat);
       return cell;
     default: {
       cell.Text = value.toString();

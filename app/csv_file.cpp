@@ -42,7 +42,7 @@ QString ValueText(const QVariant& value) {
     case QMetaType::Float:
       return ExchangeNumber(value.toDouble());
     case QMetaType::QDateTime:
-      return value.toDateTime().toString(Qt::ISODateWithMs);
+      return value.toDateTime().toLocalTime().toString(Qt::ISODateWithMs);
     case QMetaType::Bool:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

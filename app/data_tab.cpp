@@ -1,17 +1,13 @@
 #include "app/data_tab.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -24,6 +20,7 @@
 #include "app/equation_engine.h"
 #include "app/equation_text.h"
 #include "app/grid_variables.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -43,11 +40,6 @@ namespace {
 constexpr int kDataTabIndex = 1;
 constexpr int kGraphsTabIndex = 2;
 constexpr int kColumnWidth = 200;
-// A run of rows shows its progress once it has taken this long, and lets the window answer
-// at this interval.
-constexpr qint64 kProgressAfterMs = 100;
-constexpr qint64 kPumpEveryMs = 50;
-
 QString GridCell(const QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);
   return item ? item->text() : QString();
@@ -113,16 +105,31 @@ TDataTab::~TDataTab() = default;
 
 void TDataTab::OpenDataTable(const QString& name) {
   TTableStore& table = *W.ClientDataSet5;
-  PostAndClose(table);
+  TLongWork work(W, QStringLiteral("Opening the data table of ") + name);
+  {
+    // The table left behind keeps its edits: once begun, saving them runs to its end.
+    const TLongWork::THold saving;
+    PostAndClose(table);
+  }
   W.SKIP_FLG = true;
   const TAtExit skipCleared([this] { W.SKIP_FLG = false; });
   table.SetIndexFieldNames(QString());
   const QString path = FFiles.PathOf(name);
   table.SetFileName(path);
-  if (!QFile::exists(path)) W.CreateDataTable(name);
-  table.Open();
+  try {
+    if (!QFile::exists(path)) W.CreateDataTable(name);
+    table.Open();
+  } catch (const EAbort&) {
+    // Stopped while reading: the equation shows no table until it is opened again; nothing
+    // acts on the file meanwhile.
+    table.SetFileName(QString());
+    W.PRINT_FILE.clear();
+    W.Label9->setText(QStringLiteral("The data table of %1 was not opened.").arg(name));
+    throw;
+  }
   LayColumns(true);
   W.PRINT_FILE = path;
+  W.Label9->setText(QStringLiteral("."));
   RefillSortLists(W.PRINT_FILE);
 }
 
@@ -262,7 +269,11 @@ void TDataTab::TabControl1Change() {
         return;
       if (QFile::exists(table.FileName())) RestructureDataTable();
     } else if (W.NEEDSAVEDTL_FLG) {
-      if (table.Active()) table.SaveToFile();
+      if (table.Active()) {
+        // Cancel leaves the file as it was and the edits unsaved, and the tab as it is.
+        TLongWork work(W, QStringLiteral("Saving the data table of ") + W.Current->Name());
+        table.SaveToFile();
+      }
       W.NEEDSAVEDTL_FLG = false;
     }
   }
@@ -317,29 +328,21 @@ void TDataTab::GoBtn2Click() {
   W.NEEDSAVEDTL_FLG = true;
 }
 
-void TDataTab::ShowProgress(bool shown, int total) {
-  W.CalcProgress->setRange(0, std::max(total, 1));
-  W.CalcProgress->setValue(0);
-  W.CalcProgress->setVisible(shown);
-  W.CalcCancelBtn->setVisible(shown);
-  W.TabControl1->setEnabled(!shown);
-}
-
 void TDataTab::CalcBtnClick() {
   TTableStore& table = *W.ClientDataSet5;
   if (FCalculating || !table.Active()) return;
   FCalculating = true;
-  FCancelRequested = false;
-  bool progressShown = false;
   FModel->Suspend();
   const QString order = table.IndexFieldNames();
   const TAtExit finished([&] {
-    if (progressShown) ShowProgress(false, 0);
     if (table.Active() && table.IndexFieldNames() != order) table.SetIndexFieldNames(order);
     FModel->Resume();
     ShowCurrentRecord();
     FCalculating = false;
   });
+  // A long run shows how far it is and keeps the window answering; Cancel stops it after the
+  // row it is calculating, and the rows calculated keep their results.
+  TLongWork work(W, QStringLiteral("Calculating"));
   if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
   const QString formula = Formula();
   if (formula.isEmpty()) return;
@@ -347,30 +350,17 @@ void TDataTab::CalcBtnClick() {
   if (OrderUses(table, DataColumnOf(table, DataTable::Result)))
     table.SetIndexFieldNames(DataTable::ID);
 
-  QElapsedTimer clock;
-  clock.start();
-  qint64 nextPump = kProgressAfterMs;
   const int total = table.RecordCount();
   int done = 0;
-  bool any = false;
   W.NEEDSAVEDTL_FLG = true;
-  for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
-    CalculateCurrentRecord(formula, variables);
-    any = true;
-    ++done;
-    if (clock.elapsed() >= nextPump) {
-      // A long run shows how far it is and keeps the window answering; only Cancel acts.
-      if (!progressShown) {
-        ShowProgress(true, total);
-        progressShown = true;
-      }
-      W.CalcProgress->setValue(done);
-      QApplication::processEvents();
-      nextPump = clock.elapsed() + kPumpEveryMs;
+  try {
+    for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
+      CalculateCurrentRecord(formula, variables);
+      work.Step(++done, total);
     }
-    if (FCancelRequested) break;
+  } catch (const EAbort&) {
   }
-  if (any) W.Label10->setText(ResultLabelText(FLastText, FLastResult));
+  if (done > 0) W.Label10->setText(ResultLabelText(FLastText, FLastResult));
 }
 
 void TDataTab::CopyDependentResults() {
@@ -500,19 +490,6 @@ void TDataTab::StrGrid2SelChanged() { W.NEEDSAVEDTL_FLG = true; }
 void TDataTab::ClientDataSet5NewRecord(TTableStore& table) {
   const int date = DataColumnOf(table, DataTable::Date);
   if (date >= 0) table.SetValue(date, QDateTime::currentDateTime());
-}
-
-// -- window events
-
-bool TDataTab::eventFilter(QObject* watched, QEvent* event) {
-  // Closing the window during a run stops the run; the window stays until the user closes it
-  // again.
-  if (watched == &W && event->type() == QEvent::Close && FCalculating) {
-    FCancelRequested = true;
-    event->ignore();
-    return true;
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace quillfer

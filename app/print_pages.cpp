@@ -295,7 +295,7 @@ QString TPrntEqtn1::DataCellText(const QVector<QVariant>& values, int c) const {
   if (v.isNull()) return QString();
   // Every column but the last (the date) is a number.
   if (c == FTable.Fields.size() - 1)
-    return v.typeId() == QMetaType::QDateTime ? PrintDate(v.toDateTime().date())
+    return v.typeId() == QMetaType::QDateTime ? PrintDate(v.toDateTime().toLocalTime().date())
                                               : v.toString().left(10);
   return ColumnSumText(v.toDouble());
 }

@@ -37,7 +37,7 @@ QString CellText(const QVariant& value) {
   if (value.isNull()) return QString();
   if (value.typeId() == QMetaType::Double) return QLocale().toString(value.toDouble(), 'g', 15);
   if (value.typeId() == QMetaType::QDateTime)
-    return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    return QLocale().toString(value.toDateTime().toLocalTime(), QLocale::ShortFormat);
   return value.toString();
 }
 

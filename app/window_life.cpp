@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/current_equation.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
@@ -181,6 +183,7 @@ bool TWindowLife::FormCloseQuery() {
         TMsgDlgType::mtWarning, mbOK);
     canClose = false;
   }
+  if (canClose && !SaveOpenDataTable()) return false;
   W.WINLEFT = W.x();
   W.WINTOP = W.y();
   W.WINHEIGHT = W.height();
@@ -189,6 +192,26 @@ bool TWindowLife::FormCloseQuery() {
   if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::Options::File) && !W.FIRSTDATA_FLG)
     RunHandler([this] { W.SaveWindowBounds(); });
   return canClose;
+}
+
+bool TWindowLife::SaveOpenDataTable() {
+  TTableStore& table = *W.ClientDataSet5;
+  if (!table.Active() || table.FileName().isEmpty()) return true;
+  const bool editing =
+      table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert;
+  if (!editing && !table.Modified()) return true;
+  bool stopped = false;
+  // Written while the window still shows how far it is. A failed write is shown, and closing
+  // goes on as before (closing the table tries once more).
+  RunHandler([&] {
+    try {
+      TLongWork work(W, QStringLiteral("Saving the data table of ") + W.Current->Name());
+      table.SaveToFile();
+    } catch (const EAbort&) {
+      stopped = true;
+    }
+  });
+  return !stopped;
 }
 
 void TWindowLife::Timer1Timer() {

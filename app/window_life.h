@@ -18,6 +18,8 @@ class TWindowLife {
   void FormCreate();
   void FormShow();
   void FormPaint();
+  // False while there is unsaved typing, or when the user stops the saving of the open data
+  // table's edits (the window stays, the file as it was).
   bool FormCloseQuery();
   void Timer1Timer();
   void Panel1Resize();
@@ -29,6 +31,8 @@ class TWindowLife {
   void InstallStyles();
   void NameLanPeer();
   void RestoreBounds();
+  // Writes the open data table's edits before the window closes; false when the user stopped it.
+  bool SaveOpenDataTable();
 
   TQuillfer1& W;
 };

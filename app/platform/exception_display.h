@@ -6,7 +6,8 @@
 
 namespace quillfer {
 
-// Runs a handler; any exception leaving it is shown and swallowed.
+// Runs a handler; any exception leaving it is shown and swallowed, but for EAbort (the user
+// stopped a long work), which is swallowed without a word.
 void RunHandler(const std::function<void()>& handler);
 
 // A slot-ready wrapper: Guarded(obj, &T::Handler) gives a callable that runs the handler guarded.

@@ -71,7 +71,12 @@ void TFileCommit::Discard() {
 }
 
 QString TFileCommit::Temporary(const QString& target) {
-  return target + QLatin1Char('.') + Token() + TemporarySuffix;
+  // Beside the target, under a name no longer than a file system takes, however long the
+  // target's own name is.
+  constexpr qsizetype kNameKept = 160;
+  const QString name = QFileInfo(target).fileName();
+  const QString folder = target.left(target.size() - name.size());
+  return folder + name.left(kNameKept) + QLatin1Char('.') + Token() + TemporarySuffix;
 }
 
 void TFileCommit::CheckTarget(TKind kind, const QString& path) const {
@@ -144,6 +149,16 @@ void TFileCommit::Remove(const QString& path) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Remove, path);
   FSteps.push_back({TKind::Remove, QString(), path});
+}
+
+void TFileCommit::Drop(const QString& path) {
+  if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
+  const QString clean = QDir::cleanPath(path);
+  std::erase_if(FSteps, [&clean](const TStep& s) {
+    if (QDir::cleanPath(s.To) != clean) return false;
+    if (s.Kind == TKind::Write) QFile::remove(s.From);
+    return true;
+  });
 }
 
 void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std::move(done)); }

@@ -4,9 +4,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/row_progress.h"
 
 namespace quillfer {
 
@@ -39,7 +41,9 @@ QVariant ReadValue(QDataStream& in, TFieldType t) {
   if (t == TFieldType::ftDateTime) {
     qint64 ms = 0;
     in >> ms;
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    // Kept in UTC: the moment is the same, and making a local time looks up the time zone
+    // for every value, which costs more than the rest of a record. Texts show local time.
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
   }
   bool v = false;
   in >> v;
@@ -63,87 +67,103 @@ void WriteValue(QDataStream& out, TFieldType t, const QVariant& v) {
 
 }  // namespace
 
-namespace {
-
-// Reads the file; each record goes to `keep` as it is read, or nowhere when `keep` is empty.
-TTableFileContent ReadRecords(const QString& fileName, const TLayoutCheck& checkLayout, bool keep) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout)
+    : FFileName(fileName), FFile(fileName) {
+  if (!FFile.open(QIODevice::ReadOnly))
     throw EDatabaseError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  const auto bad = [&fileName](const QString& why) {
-    return EDatabaseError(
-        QStringLiteral("File \"%1\" is not a table file: %2.").arg(fileName, why));
-  };
-  QDataStream in(&file);
-  in.setVersion(QDataStream::Qt_6_0);
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile.errorString()));
+  FIn.setDevice(&FFile);
+  FIn.setVersion(QDataStream::Qt_6_0);
   quint32 magic = 0;
   quint16 version = 0;
-  in >> magic >> version;
-  if (in.status() != QDataStream::Ok || magic != TableFileMagic)
-    throw bad(QStringLiteral("unknown format"));
-  if (version != TableFileVersion) throw bad(QStringLiteral("unsupported version %1").arg(version));
+  FIn >> magic >> version;
+  if (FIn.status() != QDataStream::Ok || magic != TableFileMagic)
+    throw Bad(QStringLiteral("unknown format"));
+  if (version != TableFileVersion) throw Bad(QStringLiteral("unsupported version %1").arg(version));
 
-  TTableFileContent content;
   qint32 fieldCount = 0;
-  in >> fieldCount;
-  if (in.status() != QDataStream::Ok || fieldCount <= 0 || fieldCount > kMaxFields)
-    throw bad(QStringLiteral("bad field count"));
+  FIn >> fieldCount;
+  if (FIn.status() != QDataStream::Ok || fieldCount <= 0 || fieldCount > kMaxFields)
+    throw Bad(QStringLiteral("bad field count"));
   for (qint32 i = 0; i < fieldCount; ++i) {
     TFieldDef d;
     qint32 type = 0, size = 0, precision = 0;
-    in >> d.Name >> type >> size >> precision;
-    if (in.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
+    FIn >> d.Name >> type >> size >> precision;
+    if (FIn.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
         type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0)
-      throw bad(QStringLiteral("bad field definition"));
+      throw Bad(QStringLiteral("bad field definition"));
     d.DataType = static_cast<TFieldType>(type);
     d.Size = size;
     d.Precision = precision;
-    content.FieldDefs.push_back(d);
+    FFieldDefs.push_back(d);
   }
-  qint32 rowCount = 0;
-  in >> content.NextAutoInc >> rowCount;
-  if (in.status() != QDataStream::Ok || content.NextAutoInc < 1 || rowCount < 0)
-    throw bad(QStringLiteral("bad header"));
-  if (checkLayout) checkLayout(content.FieldDefs);
+  FIn >> FNextAutoInc >> FRowCount;
+  if (FIn.status() != QDataStream::Ok || FNextAutoInc < 1 || FRowCount < 0)
+    throw Bad(QStringLiteral("bad header"));
+  if (checkLayout) checkLayout(FFieldDefs);
   // Every field of a record takes at least its presence byte.
-  if (static_cast<qint64>(rowCount) * fieldCount > file.size() - file.pos())
-    throw bad(QStringLiteral("it declares more records than it holds"));
+  if (static_cast<qint64>(FRowCount) * fieldCount > FFile.size() - FFile.pos())
+    throw Bad(QStringLiteral("it declares more records than it holds"));
+}
 
-  for (qint32 r = 0; r < rowCount; ++r) {
-    QVector<QVariant> values(fieldCount);
-    for (qint32 f = 0; f < fieldCount; ++f) {
-      quint8 present = 0;
-      in >> present;
-      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
-      if (!present) continue;
-      values[f] = ReadValue(in, content.FieldDefs[f].DataType);
-      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
-    }
-    if (keep) content.Rows.push_back(std::move(values));
+EDatabaseError TTableFileReader::Bad(const QString& why) const {
+  return EDatabaseError(QStringLiteral("File \"%1\" is not a table file: %2.").arg(FFileName, why));
+}
+
+bool TTableFileReader::Next(QVector<QVariant>& values) {
+  if (FRead == FRowCount) {
+    if (!FIn.atEnd()) throw Bad(QStringLiteral("it holds more than its records"));
+    return false;
   }
-  if (!in.atEnd()) throw bad(QStringLiteral("it holds more than its records"));
+  if (FRead % RowsPerReport == 0) ReportRows(FRead, FRowCount);
+  const qsizetype fieldCount = FFieldDefs.size();
+  values = QVector<QVariant>(fieldCount);
+  for (qsizetype f = 0; f < fieldCount; ++f) {
+    quint8 present = 0;
+    FIn >> present;
+    if (FIn.status() != QDataStream::Ok) throw Bad(QStringLiteral("truncated record"));
+    if (!present) continue;
+    values[f] = ReadValue(FIn, FFieldDefs[f].DataType);
+    if (FIn.status() != QDataStream::Ok) throw Bad(QStringLiteral("truncated record"));
+  }
+  ++FRead;
+  return true;
+}
+
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
+  TTableFileReader reader(fileName, checkLayout);
+  TTableFileContent content{reader.FieldDefs(), reader.NextAutoInc(), {}};
+  QVector<QVariant> values;
+  // Kept as they are read, never reserved ahead: a file from someone else may declare more.
+  while (reader.Next(values)) content.Rows.push_back(std::move(values));
   return content;
 }
 
-}  // namespace
-
-TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  return ReadRecords(fileName, checkLayout, true);
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
+  TTableFileReader reader(fileName, checkLayout);
+  QVector<QVariant> values;
+  while (reader.Next(values)) {
+  }
+  return reader.FieldDefs();
 }
 
-QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  return ReadRecords(fileName, checkLayout, false).FieldDefs;
+void CopyTableFile(const QString& source, const QString& target, const TLayoutCheck& checkLayout) {
+  TTableFileReader reader(source, checkLayout);
+  TTableFileWriter writer(target, reader.FieldDefs(), reader.RowCount());
+  QVector<QVariant> values;
+  while (reader.Next(values)) writer.Append(values);
+  writer.Commit(reader.NextAutoInc());
 }
 
 void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
-  TTableFileWriter writer(fileName, content.FieldDefs);
+  TTableFileWriter writer(fileName, content.FieldDefs, static_cast<qint64>(content.Rows.size()));
   for (const QVector<QVariant>& values : content.Rows) writer.Append(values);
   writer.Commit(content.NextAutoInc);
 }
 
-TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs)
-    : FFileName(fileName), FDefs(defs), FFile(fileName) {
+TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
+                                   qint64 expectedRows)
+    : FFileName(fileName), FDefs(defs), FFile(fileName), FExpectedRows(expectedRows) {
   if (!FFile.open(QIODevice::WriteOnly))
     throw EInOutError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
@@ -161,6 +181,7 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
 void TTableFileWriter::Append(const QVector<QVariant>& values) {
   if (FRows == std::numeric_limits<qint32>::max())
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". Too many records.").arg(FFileName));
+  if (FRows % RowsPerReport == 0) ReportRows(FRows, std::max<qint64>(FExpectedRows, 0));
   for (int f = 0; f < FDefs.size(); ++f) {
     const QVariant& v = f < values.size() ? values[f] : QVariant();
     FOut << static_cast<quint8>(v.isNull() ? 0 : 1);

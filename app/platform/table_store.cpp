@@ -95,14 +95,19 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   if (Active()) return;
   if (FFileName.isEmpty())
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
-  TTableFileContent content = ReadTableFile(FFileName, checkLayout);
+  TTableFileReader reader(FFileName, checkLayout);
   std::vector<TRow> rows;
+  // The reader has checked that the file holds the records it declares.
+  rows.reserve(static_cast<size_t>(reader.RowCount()));
   quint64 key = 1;
-  for (QVector<QVariant>& values : content.Rows) rows.push_back(TRow{key++, std::move(values)});
-  FFieldDefs = std::move(content.FieldDefs);
+  for (TRow row; reader.Next(row.Values);) {
+    row.Key = key++;
+    rows.push_back(std::move(row));
+  }
+  FFieldDefs = reader.FieldDefs();
   FRows = std::move(rows);
   FNextKey = key;
-  FNextAutoInc = content.NextAutoInc;
+  FNextAutoInc = reader.NextAutoInc();
   StartBrowsing();
 }
 
@@ -428,7 +433,7 @@ QString TTableStore::AsString(const QString& field) const {
     case TFieldType::ftFloat:
       return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case TFieldType::ftDateTime:
-      return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+      return QLocale().toString(v.toDateTime().toLocalTime(), QLocale::ShortFormat);
     case TFieldType::ftBoolean:
       return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
