@@ -11,6 +11,7 @@
 #include "app/current_equation.h"
 #include "app/date_texts.h"
 #include "app/equation_names.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -143,10 +144,17 @@ void TLanReceiving::ResourceReceived(const TRemoteResource& resource) {
   FArrivals.push_back(arrival);
   // The question is asked once the network has let go of the stream; while another question
   // is open, this arrival waits its turn behind it.
-  if (FArrivals.size() == 1)
-    QTimer::singleShot(0, &W, [this] {
+  if (FArrivals.size() == 1) AskSoon();
+}
+
+void TLanReceiving::AskSoon() {
+  // A long work of the user's (an import, a backup ...) runs to its end first: its window takes
+  // no answer meanwhile, and a merge would change the tables under it.
+  QTimer::singleShot(0, &W, [this] {
+    TLongWork::WhenIdle(&W, [this] {
       if (!FAsking) RunHandler([this] { AnswerArrivals(); });
     });
+  });
 }
 
 void TLanReceiving::AnswerArrivals() {
@@ -163,10 +171,7 @@ void TLanReceiving::AnswerArrivals() {
       done();
       FAsking = false;
       // The next in line is asked about once this failure has been shown.
-      if (!FArrivals.empty())
-        QTimer::singleShot(0, &W, [this] {
-          if (!FAsking) RunHandler([this] { AnswerArrivals(); });
-        });
+      if (!FArrivals.empty()) AskSoon();
       throw;
     }
     done();

@@ -61,6 +61,8 @@ class TLanReceiving {
   QString FreshFolder() const;
   // Asks about the waiting arrivals in turn until none is left.
   void AnswerArrivals();
+  // AnswerArrivals once the event loop is free again and no long work runs.
+  void AskSoon();
   void Answer(const TArrival& arrival);
   // Checks everything that can be checked before anything is written: the transfer tables'
   // layouts and the received names.
