@@ -164,7 +164,9 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
     work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
               QStringLiteral("Backing up ") + QFileInfo(copy.Target).fileName());
     if (copy.Live)
-      commit.WriteContent(copy.Target, copy.Live->PostedContent());
+      commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
+        copy.Live->WritePosted(temporary);
+      });
     else
       commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
         CopyTableFile(copy.Source, temporary);

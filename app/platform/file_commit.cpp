@@ -121,7 +121,7 @@ void TFileCommit::WriteContent(const QString& path, const TTableFileContent& con
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
   const QString target = path.isEmpty() ? table.FileName() : path;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
-  WriteContent(target, table.PostedContent());
+  WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
   if (QDir::cleanPath(target) == QDir::cleanPath(table.FileName())) {
     TTableStore* written = &table;
     const int changes = table.ChangeCount();

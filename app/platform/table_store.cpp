@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
@@ -42,10 +43,123 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::Cas
   }
 }
 
+// Types whose values are kept as 64-bit words: integers, floats (their bits), date-times
+// (milliseconds since the epoch, UTC) and booleans.
+bool InWords(TFieldType t) {
+  return t != TFieldType::ftString && t != TFieldType::ftMemo && t != TFieldType::ftBlob;
+}
+
+quint64 Word(TFieldType t, const QVariant& v) {
+  if (IsIntegerType(t)) return static_cast<quint64>(v.toLongLong());
+  if (t == TFieldType::ftFloat) return std::bit_cast<quint64>(v.toDouble());
+  if (t == TFieldType::ftDateTime) return static_cast<quint64>(v.toDateTime().toMSecsSinceEpoch());
+  return v.toBool() ? 1 : 0;
+}
+
+QVariant FromWord(TFieldType t, quint64 w) {
+  if (IsIntegerType(t)) return static_cast<qint64>(w);
+  if (t == TFieldType::ftFloat) return std::bit_cast<double>(w);
+  // Made in UTC: the moment is the same, and a local time would look up the time zone for
+  // every value read; texts show local time.
+  if (t == TFieldType::ftDateTime)
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(w), Qt::UTC);
+  return w != 0;
+}
+
 }  // namespace
+
+// The posted records a column per field, in the order they were added, and each record's key: a
+// table of many records takes little more memory than its numbers, and no allocation per record.
+// Snapshots share them until the table changes them.
+struct TTableStore::TRecords {
+  struct TColumn {
+    TFieldType Type = TFieldType::ftString;
+    std::vector<quint64> Words;      // the values of a type kept in words
+    std::vector<quint8> Present;     // with their presence (0: empty)
+    std::vector<QVariant> Variants;  // the values of the other types; null: empty
+  };
+  std::vector<quint64> Keys;
+  std::vector<TColumn> Columns;
+
+  explicit TRecords(const QVector<TFieldDef>& defs) {
+    for (const TFieldDef& d : defs) Columns.push_back({d.DataType, {}, {}, {}});
+  }
+  int Size() const { return static_cast<int>(Keys.size()); }
+  void Reserve(size_t n) {
+    Keys.reserve(n);
+    for (TColumn& c : Columns) {
+      if (InWords(c.Type)) {
+        c.Words.reserve(n);
+        c.Present.reserve(n);
+      } else {
+        c.Variants.reserve(n);
+      }
+    }
+  }
+  QVariant Cell(int record, int field) const {
+    const TColumn& c = Columns[static_cast<size_t>(field)];
+    const size_t r = static_cast<size_t>(record);
+    if (!InWords(c.Type)) return c.Variants[r];
+    return c.Present[r] ? FromWord(c.Type, c.Words[r]) : QVariant();
+  }
+  void Set(int record, int field, const QVariant& v) {
+    TColumn& c = Columns[static_cast<size_t>(field)];
+    const size_t r = static_cast<size_t>(record);
+    if (!InWords(c.Type)) {
+      c.Variants[r] = v;
+      return;
+    }
+    c.Present[r] = v.isNull() ? 0 : 1;
+    c.Words[r] = v.isNull() ? 0 : Word(c.Type, v);
+  }
+  void Append(quint64 key, const QVector<QVariant>& values) {
+    Keys.push_back(key);
+    for (size_t f = 0; f < Columns.size(); ++f) {
+      TColumn& c = Columns[f];
+      const QVariant& v = values[static_cast<qsizetype>(f)];
+      if (InWords(c.Type)) {
+        c.Present.push_back(v.isNull() ? 0 : 1);
+        c.Words.push_back(v.isNull() ? 0 : Word(c.Type, v));
+      } else {
+        c.Variants.push_back(v);
+      }
+    }
+  }
+  void Erase(int record) {
+    const auto at = [record](auto& v) { v.erase(v.begin() + record); };
+    at(Keys);
+    for (TColumn& c : Columns) {
+      if (InWords(c.Type)) {
+        at(c.Words);
+        at(c.Present);
+      } else {
+        at(c.Variants);
+      }
+    }
+  }
+};
 
 TTableStore::TTableStore(QObject* parent) : QObject(parent) {}
 TTableStore::~TTableStore() = default;
+
+TTableStore::TRecords& TTableStore::Writable() {
+  if (!FRecords) FRecords = std::make_shared<TRecords>(FFieldDefs);
+  // A snapshot still shares them: it keeps what they were.
+  if (FRecords.use_count() > 1) FRecords = std::make_shared<TRecords>(*FRecords);
+  return *FRecords;
+}
+
+void TTableStore::ClearRecords() { FRecords = std::make_shared<TRecords>(FFieldDefs); }
+
+int TTableStore::RecordTotal() const { return FRecords ? FRecords->Size() : 0; }
+
+QVariant TTableStore::Cell(int record, int field) const { return FRecords->Cell(record, field); }
+
+QVector<QVariant> TTableStore::RecordValues(int record) const {
+  QVector<QVariant> values(FFieldDefs.size());
+  for (int f = 0; f < FFieldDefs.size(); ++f) values[f] = Cell(record, f);
+  return values;
+}
 
 // -- definition
 
@@ -77,7 +191,7 @@ void TTableStore::CheckActive() const {
 void TTableStore::CreateDataSet() {
   if (FFieldDefs.isEmpty()) throw EDatabaseError(QStringLiteral("Field definitions are missing"));
   if (Active()) Close();
-  FRows.clear();
+  ClearRecords();
   FNextAutoInc = 1;
   StartBrowsing();
 }
@@ -96,16 +210,13 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   if (FFileName.isEmpty())
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
   TTableFileReader reader(FFileName, checkLayout);
-  std::vector<TRow> rows;
+  auto records = std::make_shared<TRecords>(reader.FieldDefs());
   // The reader has checked that the file holds the records it declares.
-  rows.reserve(static_cast<size_t>(reader.RowCount()));
+  records->Reserve(static_cast<size_t>(reader.RowCount()));
   quint64 key = 1;
-  for (TRow row; reader.Next(row.Values);) {
-    row.Key = key++;
-    rows.push_back(std::move(row));
-  }
+  for (QVector<QVariant> values; reader.Next(values);) records->Append(key++, values);
   FFieldDefs = reader.FieldDefs();
-  FRows = std::move(rows);
+  FRecords = std::move(records);
   FNextKey = key;
   FNextAutoInc = reader.NextAutoInc();
   StartBrowsing();
@@ -119,7 +230,7 @@ void TTableStore::Close() {
   }
   if (!FFileName.isEmpty() && (FChangeCount > 0 || !QFile::exists(FFileName)))
     SaveToFile(FFileName);
-  FRows.clear();
+  FRecords.reset();
   FView.clear();
   FCursor = -1;
   FEof = FBof = true;
@@ -132,10 +243,7 @@ void TTableStore::SaveToFile(const QString& fileName) {
   CheckBrowseMode();
   const QString target = fileName.isEmpty() ? FFileName : fileName;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
-  TTableFileContent content{FFieldDefs, FNextAutoInc, {}};
-  content.Rows.reserve(FRows.size());
-  for (const TRow& row : FRows) content.Rows.push_back(row.Values);
-  WriteTableFile(target, content);
+  WritePosted(target);
   if (target == FFileName) FChangeCount = 0;
 }
 
@@ -149,8 +257,7 @@ TTableStore::TSnapshot TTableStore::Snapshot() const {
   s.NextAutoInc = FNextAutoInc;
   s.ChangeCount = FChangeCount;
   s.RecNo = RecNo();
-  s.Rows.reserve(FRows.size());
-  for (const TRow& row : FRows) s.Rows.push_back(row.Values);
+  s.Records = FRecords;
   return s;
 }
 
@@ -158,7 +265,7 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FBuffer = TRow();
   FFieldDefs = snapshot.FieldDefs;
   FFileName = snapshot.FileName;
-  FRows.clear();
+  FRecords.reset();
   FView.clear();
   FCursor = -1;
   FEof = FBof = true;
@@ -167,10 +274,10 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
     emit RecordChanged();
     return;
   }
-  quint64 key = 1;
-  FRows.reserve(snapshot.Rows.size());
-  for (const QVector<QVariant>& values : snapshot.Rows) FRows.push_back(TRow{key++, values});
-  FNextKey = key;
+  // Shared until the table changes them again.
+  FRecords = snapshot.Records ? std::const_pointer_cast<TRecords>(snapshot.Records)
+                              : std::make_shared<TRecords>(FFieldDefs);
+  for (const quint64 key : FRecords->Keys) FNextKey = std::max(FNextKey, key + 1);
   FNextAutoInc = snapshot.NextAutoInc;
   FState = TDataSetState::dsBrowse;
   // An order or a filter set after the snapshot may name fields it does not have.
@@ -193,12 +300,16 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   emit RecordChanged();
 }
 
-TTableFileContent TTableStore::PostedContent() const {
+void TTableStore::WritePosted(const QString& fileName) const {
   CheckActive();
-  TTableFileContent content{FFieldDefs, FNextAutoInc, {}};
-  content.Rows.reserve(FRows.size());
-  for (const TRow& row : FRows) content.Rows.push_back(row.Values);
-  return content;
+  const int records = RecordTotal();
+  TTableFileWriter writer(fileName, FFieldDefs, records);
+  QVector<QVariant> values(FFieldDefs.size());
+  for (int r = 0; r < records; ++r) {
+    for (int f = 0; f < FFieldDefs.size(); ++f) values[f] = Cell(r, f);
+    writer.Append(values);
+  }
+  writer.Commit(FNextAutoInc);
 }
 
 // -- cursor
@@ -210,9 +321,9 @@ int TTableStore::RecNo() const {
   return FCursor + 1;
 }
 
-const TTableStore::TRow* TTableStore::CurrentRow() const {
-  if (!Active() || FCursor < 0 || FCursor >= static_cast<int>(FView.size())) return nullptr;
-  return &FRows[FView[FCursor]];
+int TTableStore::CurrentRecord() const {
+  if (!Active() || FCursor < 0 || FCursor >= static_cast<int>(FView.size())) return -1;
+  return FView[FCursor];
 }
 
 void TTableStore::SetCursor(int position) {
@@ -293,14 +404,14 @@ void TTableStore::Append() {
 void TTableStore::Edit() {
   CheckActive();
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) return;
-  const TRow* row = CurrentRow();
-  if (!row) {
+  const int record = CurrentRecord();
+  if (record < 0) {
     // Editing an empty table starts a new record, so that a bound control that writes back
     // always has a record to write into.
     Append();
     return;
   }
-  FBuffer = *row;
+  FBuffer = TRow{FRecords->Keys[static_cast<size_t>(record)], RecordValues(record)};
   FState = TDataSetState::dsEdit;
 }
 
@@ -323,16 +434,15 @@ void TTableStore::Post() {
         throw EDatabaseError(QStringLiteral("Auto-increment numbering exhausted"));
       FBuffer.Values[f] = static_cast<qint64>(FNextAutoInc++);
     }
-    FRows.push_back(std::move(FBuffer));
+    Writable().Append(FBuffer.Key, FBuffer.Values);
     FBuffer = TRow();
     FState = TDataSetState::dsBrowse;
     ++FChangeCount;
     // A new record joins the sorted view at its place; the rest of the view stays as it is.
-    const int added = static_cast<int>(FRows.size()) - 1;
-    if (Passes(FRows[added])) {
-      const auto at = std::upper_bound(FView.begin(), FView.end(), added, [this](int a, int b) {
-        return Compare(FRows[a], FRows[b]) < 0;
-      });
+    const int added = RecordTotal() - 1;
+    if (Passes(added)) {
+      const auto at = std::upper_bound(FView.begin(), FView.end(), added,
+                                       [this](int a, int b) { return Compare(a, b) < 0; });
       const auto inserted = FView.insert(at, added);
       FCursor = static_cast<int>(inserted - FView.begin());
       FBof = FEof = false;
@@ -344,31 +454,31 @@ void TTableStore::Post() {
   }
   // The edited record is the current one; its place in the view changes only when a field of
   // the order or of the filter changed.
-  TRow* target = nullptr;
-  const bool atCursor =
-      FCursor >= 0 && FCursor < static_cast<int>(FView.size()) && FRows[FView[FCursor]].Key == key;
-  if (atCursor) target = &FRows[FView[FCursor]];
-  for (auto it = FRows.begin(); !target && it != FRows.end(); ++it)
-    if (it->Key == key) target = &*it;
-  bool moves = target == nullptr;
-  if (target) {
-    const auto changed = [&](int f) { return !(target->Values[f] == FBuffer.Values[f]); };
+  TRecords& records = Writable();
+  int target = -1;
+  const bool atCursor = FCursor >= 0 && FCursor < static_cast<int>(FView.size()) &&
+                        records.Keys[static_cast<size_t>(FView[FCursor])] == key;
+  if (atCursor) target = FView[FCursor];
+  for (int r = 0; target < 0 && r < records.Size(); ++r)
+    if (records.Keys[static_cast<size_t>(r)] == key) target = r;
+  bool moves = target < 0;
+  if (target >= 0) {
+    const auto changed = [&](int f) { return !(records.Cell(target, f) == FBuffer.Values[f]); };
     moves = std::any_of(FIndexFields.begin(), FIndexFields.end(), changed);
     if (FFiltered)
       for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
-    target->Values = std::move(FBuffer.Values);
+    for (int f = 0; f < FFieldDefs.size(); ++f) records.Set(target, f, FBuffer.Values[f]);
   }
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
   ++FChangeCount;
-  if (moves && atCursor && Passes(*target)) {
+  if (moves && atCursor && Passes(target)) {
     // Only the edited record changes its place: it leaves the view and joins it where it now
     // belongs, without sorting the others again.
     const int row = FView[FCursor];
     FView.erase(FView.begin() + FCursor);
-    const auto at = std::upper_bound(FView.begin(), FView.end(), row, [this](int a, int b) {
-      return Compare(FRows[a], FRows[b]) < 0;
-    });
+    const auto at = std::upper_bound(FView.begin(), FView.end(), row,
+                                     [this](int a, int b) { return Compare(a, b) < 0; });
     FCursor = static_cast<int>(FView.insert(at, row) - FView.begin());
     FBof = FEof = false;
   } else if (moves) {
@@ -395,14 +505,13 @@ void TTableStore::Delete() {
     return;
   }
   if (FState == TDataSetState::dsEdit) Cancel();
-  const TRow* row = CurrentRow();
-  if (!row)
+  if (CurrentRecord() < 0)
     throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
   // The others keep their order: the view loses the record's place, and the places after it in
   // the rows move down by one.
   const int position = FCursor;
   const int removed = FView[position];
-  FRows.erase(FRows.begin() + removed);
+  Writable().Erase(removed);
   FView.erase(FView.begin() + position);
   for (int& v : FView)
     if (v > removed) --v;
@@ -419,8 +528,8 @@ QVariant TTableStore::Value(int field) const {
     throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
     return FBuffer.Values[field];
-  const TRow* row = CurrentRow();
-  return row ? row->Values[field] : QVariant();
+  const int record = CurrentRecord();
+  return record >= 0 ? Cell(record, field) : QVariant();
 }
 
 QVariant TTableStore::Value(const QString& field) const { return Value(FieldIndexOrRaise(field)); }
@@ -543,14 +652,14 @@ void TTableStore::SetValue(const QString& field, const QVariant& value) {
 QVariant TTableStore::StoredValue(int recNo, const QString& field) const {
   const int f = FieldIndexOrRaise(field);
   if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
-  return FRows[FView[recNo - 1]].Values[f];
+  return Cell(FView[recNo - 1], f);
 }
 
 QVariant TTableStore::StoredValue(int recNo, int field) const {
   if (field < 0 || field >= FFieldDefs.size())
     throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
-  return FRows[FView[recNo - 1]].Values[field];
+  return Cell(FView[recNo - 1], field);
 }
 
 bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {
@@ -562,12 +671,15 @@ bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) co
   } catch (const EDatabaseError&) {
     return false;  // a value the field cannot hold is in no record
   }
-  const auto holds = [&](const TRow& row) {
-    return CompareValues(row.Values[f], wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0;
+  const auto holds = [&](const QVariant& v) {
+    return CompareValues(v, wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0;
   };
-  if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) && holds(FBuffer))
+  if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) &&
+      holds(FBuffer.Values[f]))
     return true;
-  return std::any_of(FRows.begin(), FRows.end(), holds);
+  for (int r = 0; r < RecordTotal(); ++r)
+    if (holds(Cell(r, f))) return true;
+  return false;
 }
 
 // -- order and selection
@@ -591,8 +703,8 @@ void TTableStore::SetIndexFieldNames(const QString& names) {
     throw;
   }
   if (Active()) {
-    const TRow* row = CurrentRow();
-    Rebuild(row ? row->Key : 0);
+    const int record = CurrentRecord();
+    Rebuild(record >= 0 ? FRecords->Keys[static_cast<size_t>(record)] : 0);
     emit RecordChanged();
   }
 }
@@ -633,74 +745,81 @@ void TTableStore::SetFiltered(bool filtered) {
   }
 }
 
-bool TTableStore::Passes(const TRow& row) const {
+bool TTableStore::Passes(int record) const {
   if (!FFiltered) return true;
   for (const TFilterCondition& c : FConditions) {
-    const int r = CompareValues(row.Values[c.Field], c.Value, FFieldDefs[c.Field].DataType,
+    const int r = CompareValues(Cell(record, c.Field), c.Value, FFieldDefs[c.Field].DataType,
                                 Qt::CaseSensitive);
     if (!ConditionHolds(c.Op, r)) return false;
   }
   return true;
 }
 
-int TTableStore::Compare(const TRow& a, const TRow& b) const {
+int TTableStore::Compare(int a, int b) const {
   for (int f : FIndexFields) {
     const TFieldType t = FFieldDefs[f].DataType;
-    int r = CompareValues(a.Values[f], b.Values[f], t, Qt::CaseInsensitive);
-    if (r == 0 && IsTextType(t)) r = CompareValues(a.Values[f], b.Values[f], t, Qt::CaseSensitive);
+    const QVariant x = Cell(a, f), y = Cell(b, f);
+    int r = CompareValues(x, y, t, Qt::CaseInsensitive);
+    if (r == 0 && IsTextType(t)) r = CompareValues(x, y, t, Qt::CaseSensitive);
     if (r != 0) return r;
   }
-  return Cmp(a.Key, b.Key);
+  return Cmp(FRecords->Keys[static_cast<size_t>(a)], FRecords->Keys[static_cast<size_t>(b)]);
 }
 
 void TTableStore::SortView() {
-  // An order by one number field, as a data table is sorted by a column, compares numbers taken
-  // out of the records once, instead of converting two stored values at every comparison.
+  // An order by one number field, as a data table is sorted by a column, compares the numbers of
+  // its column directly, instead of converting two stored values at every comparison.
   const auto sortBy = [this](auto keyOf) {
-    using TKey = decltype(keyOf(FRows.front().Values.front()));
+    using TKey = decltype(keyOf(quint64()));
     struct TEntry {
       bool Present;
       TKey Value;
       quint64 Key;
       int Row;
     };
-    const int field = FIndexFields.front();
+    const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(FIndexFields.front())];
     std::vector<TEntry> entries;
     entries.reserve(FView.size());
     for (const int row : FView) {
-      const QVariant& v = FRows[row].Values[field];
-      entries.push_back({!v.isNull(), v.isNull() ? TKey() : keyOf(v), FRows[row].Key, row});
+      const size_t r = static_cast<size_t>(row);
+      const bool present = column.Present[r] != 0;
+      entries.push_back(
+          {present, present ? keyOf(column.Words[r]) : TKey(), FRecords->Keys[r], row});
     }
     // The order of CompareValues then of the records' keys: null first.
-    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+    const auto before = [](const TEntry& a, const TEntry& b) {
       if (a.Present != b.Present) return !a.Present;
       if (a.Value < b.Value) return true;
       if (b.Value < a.Value) return false;
       return a.Key < b.Key;
-    });
+    };
+    // Records kept in that order already (a table in ID order, as a file holds it) need no sort.
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+      std::sort(entries.begin(), entries.end(), before);
     for (size_t i = 0; i < entries.size(); ++i) FView[i] = entries[i].Row;
   };
   const TFieldType type =
       FIndexFields.size() == 1 ? FFieldDefs[FIndexFields.front()].DataType : TFieldType::ftString;
-  if (FView.empty()) return;
+  if (FView.empty() || FIndexFields.isEmpty()) return;
   if (type == TFieldType::ftFloat)
-    sortBy([](const QVariant& v) { return v.toDouble(); });
+    sortBy([](quint64 w) { return std::bit_cast<double>(w); });
   else if (IsIntegerType(type))
-    sortBy([](const QVariant& v) { return v.toLongLong(); });
+    sortBy([](quint64 w) { return static_cast<qint64>(w); });
   else
-    std::sort(FView.begin(), FView.end(),
-              [this](int a, int b) { return Compare(FRows[a], FRows[b]) < 0; });
+    std::sort(FView.begin(), FView.end(), [this](int a, int b) { return Compare(a, b) < 0; });
 }
 
 void TTableStore::Rebuild(quint64 followKey) {
   const int previous = FCursor;
   FView.clear();
-  for (int i = 0; i < static_cast<int>(FRows.size()); ++i)
-    if (Passes(FRows[i])) FView.push_back(i);
+  const int records = RecordTotal();
+  FView.reserve(static_cast<size_t>(records));
+  for (int i = 0; i < records; ++i)
+    if (Passes(i)) FView.push_back(i);
   SortView();
   int position = -1;
   for (int i = 0; followKey != 0 && i < static_cast<int>(FView.size()); ++i)
-    if (FRows[FView[i]].Key == followKey) position = i;
+    if (FRecords->Keys[static_cast<size_t>(FView[i])] == followKey) position = i;
   SetCursor(position >= 0 ? position : (followKey != 0 ? previous : 0));
   FBof = FEof = FView.empty();
 }
@@ -723,11 +842,10 @@ bool TTableStore::Locate(const QString& fields, const QVariantList& values, bool
   }
   const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
   for (int p = 0; p < static_cast<int>(FView.size()); ++p) {
-    const TRow& row = FRows[FView[p]];
     bool match = true;
     for (int k = 0; k < index.size() && match; ++k)
-      match =
-          CompareValues(row.Values[index[k]], wanted[k], FFieldDefs[index[k]].DataType, cs) == 0;
+      match = CompareValues(Cell(FView[p], index[k]), wanted[k], FFieldDefs[index[k]].DataType,
+                            cs) == 0;
     if (match) {
       FCursor = p;
       FBof = FEof = false;

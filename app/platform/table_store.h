@@ -11,6 +11,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/platform/table_fields.h"
@@ -105,22 +106,24 @@ class TTableStore : public QObject {
   bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false);
 
   // -- copies
-  // The posted records as the file would hold them; a record being edited or inserted is left
-  // out, and neither the table's state nor its changes are touched.
-  TTableFileContent PostedContent() const;
+  // Writes the posted records to fileName (replaced only once written whole) a record at a
+  // time, without copying them; a record being edited or inserted is left out, and neither the
+  // table's state nor its changes are touched.
+  void WritePosted(const QString& fileName) const;
 
   // -- snapshots: what an action that fails puts back
+  struct TRecords;
   struct TSnapshot {
     bool Active = false;
     QVector<TFieldDef> FieldDefs;
     QString FileName;
-    std::vector<QVector<QVariant>> Rows;
+    std::shared_ptr<const TRecords> Records;
     qint32 NextAutoInc = 1;
     int ChangeCount = 0;
     int RecNo = 0;
   };
-  // The posted state (a record being edited is left out). Rows share their values with the
-  // table until either side changes them.
+  // The posted state (a record being edited is left out). It shares its records with the table
+  // until the table changes them.
   TSnapshot Snapshot() const;
   // Puts the table back as the snapshot holds it, dropping a record being edited, without
   // writing any file; the cursor returns to the position it had.
@@ -137,6 +140,7 @@ class TTableStore : public QObject {
   void FieldChanged(const QString& field);
 
  private:
+  // A record in edit or insert state: its key and one value per field.
   struct TRow {
     quint64 Key = 0;
     QVector<QVariant> Values;
@@ -144,10 +148,19 @@ class TTableStore : public QObject {
 
   void CheckActive() const;
   int FieldIndexOrRaise(const QString& name) const;
-  const TRow* CurrentRow() const;
+  // The position in the records of the current one; -1 when there is none.
+  int CurrentRecord() const;
   QVariant Coerce(int field, const QVariant& value) const;
-  bool Passes(const TRow& row) const;
-  int Compare(const TRow& a, const TRow& b) const;
+  // The value of a field of the record at that position.
+  QVariant Cell(int record, int field) const;
+  QVector<QVariant> RecordValues(int record) const;
+  bool Passes(int record) const;
+  int Compare(int a, int b) const;
+  // The records, unshared from any snapshot, for a change.
+  TRecords& Writable();
+  // Empty records for the field definitions.
+  void ClearRecords();
+  int RecordTotal() const;
   void Rebuild(quint64 followKey);
   // Puts the visible records in index order.
   void SortView();
@@ -160,8 +173,8 @@ class TTableStore : public QObject {
   QVector<TFieldDef> FFieldDefs;
   QString FFileName;
   TDataSetState FState = TDataSetState::dsInactive;
-  std::vector<TRow> FRows;
-  std::vector<int> FView;  // positions in FRows, visible records in index order
+  std::shared_ptr<TRecords> FRecords;
+  std::vector<int> FView;  // positions in the records, visible records in index order
   int FCursor = -1;        // position in FView
   bool FEof = true;
   bool FBof = true;
