@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
@@ -17,52 +19,41 @@ namespace {
 // More fields than any record layout has: a larger count means a damaged file.
 constexpr int kMaxFields = 4096;
 
-QVariant ReadValue(QDataStream& in, TFieldType t) {
-  if (IsTextType(t)) {
-    QString s;
-    in >> s;
-    return s;
-  }
-  if (IsIntegerType(t)) {
-    qint64 v = 0;
-    in >> v;
-    return v;
-  }
-  if (t == TFieldType::ftFloat) {
-    double v = 0;
-    in >> v;
-    return v;
-  }
-  if (t == TFieldType::ftBlob) {
-    QByteArray v;
-    in >> v;
-    return v;
-  }
-  if (t == TFieldType::ftDateTime) {
-    qint64 ms = 0;
-    in >> ms;
-    // Kept in UTC: the moment is the same, and making a local time looks up the time zone
-    // for every value, which costs more than the rest of a record. Texts show local time.
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-  }
-  bool v = false;
-  in >> v;
-  return v;
+// Records are read and written through a buffer of this size, in the encoding QDataStream
+// (version Qt 6.0, big-endian) gives each value, coded here directly: a stream call per value
+// costs more than the rest of a record.
+constexpr qsizetype kChunk = 256 * 1024;
+constexpr quint32 kNullLength = 0xFFFFFFFF;
+
+template <typename T>
+void Put(QByteArray& out, T value) {
+  char bytes[sizeof(T)];
+  qToBigEndian(value, bytes);
+  out.append(bytes, sizeof(T));
 }
 
-void WriteValue(QDataStream& out, TFieldType t, const QVariant& v) {
-  if (IsTextType(t))
-    out << v.toString();
-  else if (IsIntegerType(t))
-    out << static_cast<qint64>(v.toLongLong());
-  else if (t == TFieldType::ftFloat)
-    out << v.toDouble();
-  else if (t == TFieldType::ftBlob)
-    out << v.toByteArray();
-  else if (t == TFieldType::ftDateTime)
-    out << static_cast<qint64>(v.toDateTime().toMSecsSinceEpoch());
-  else
-    out << v.toBool();
+void PutValue(QByteArray& out, TFieldType t, const QVariant& v) {
+  if (IsTextType(t)) {
+    const QString s = v.toString();
+    if (s.isNull()) return Put<quint32>(out, kNullLength);
+    Put<quint32>(out, static_cast<quint32>(s.size() * 2));
+    const qsizetype at = out.size();
+    out.resize(at + s.size() * 2);
+    qToBigEndian<quint16>(s.utf16(), s.size(), out.data() + at);
+  } else if (IsIntegerType(t)) {
+    Put<qint64>(out, v.toLongLong());
+  } else if (t == TFieldType::ftFloat) {
+    Put<quint64>(out, std::bit_cast<quint64>(v.toDouble()));
+  } else if (t == TFieldType::ftBlob) {
+    const QByteArray bytes = v.toByteArray();
+    if (bytes.isNull()) return Put<quint32>(out, kNullLength);
+    Put<quint32>(out, static_cast<quint32>(bytes.size()));
+    out.append(bytes);
+  } else if (t == TFieldType::ftDateTime) {
+    Put<qint64>(out, v.toDateTime().toMSecsSinceEpoch());
+  } else {
+    Put<qint8>(out, v.toBool() ? 1 : 0);
+  }
 }
 
 }  // namespace
@@ -110,22 +101,64 @@ EDatabaseError TTableFileReader::Bad(const QString& why) const {
   return EDatabaseError(QStringLiteral("File \"%1\" is not a table file: %2.").arg(FFileName, why));
 }
 
+const char* TTableFileReader::Take(qint64 bytes) {
+  if (FChunk.size() - FAt < bytes) {
+    // What is left of the chunk moves to its front, and the file fills the rest.
+    FChunk.remove(0, FAt);
+    FAt = 0;
+    if (bytes > FFile.size() - FFile.pos() + FChunk.size())
+      throw Bad(QStringLiteral("truncated record"));
+    const qsizetype kept = FChunk.size();
+    const qint64 wanted = std::max<qint64>(kChunk, bytes - kept);
+    FChunk.resize(kept + wanted);
+    const qint64 read = FFile.read(FChunk.data() + kept, wanted);
+    FChunk.resize(kept + std::max<qint64>(read, 0));
+    if (FChunk.size() < bytes) throw Bad(QStringLiteral("truncated record"));
+  }
+  const char* at = FChunk.constData() + FAt;
+  FAt += bytes;
+  return at;
+}
+
+template <typename T>
+T TTableFileReader::Get() {
+  return qFromBigEndian<T>(Take(sizeof(T)));
+}
+
+QVariant TTableFileReader::GetValue(TFieldType t) {
+  if (IsTextType(t)) {
+    const quint32 length = Get<quint32>();
+    if (length == kNullLength) return QString();
+    if (length % 2 != 0) throw Bad(QStringLiteral("truncated record"));
+    const char* bytes = Take(length);
+    QString s(length / 2, Qt::Uninitialized);
+    qFromBigEndian<quint16>(bytes, length / 2, s.data());
+    return s;
+  }
+  if (IsIntegerType(t)) return Get<qint64>();
+  if (t == TFieldType::ftFloat) return std::bit_cast<double>(Get<quint64>());
+  if (t == TFieldType::ftBlob) {
+    const quint32 length = Get<quint32>();
+    if (length == kNullLength) return QByteArray();
+    return QByteArray(Take(length), length);
+  }
+  // Kept in UTC: the moment is the same, and making a local time looks up the time zone for
+  // every value, which costs more than the rest of a record. Texts show local time.
+  if (t == TFieldType::ftDateTime) return QDateTime::fromMSecsSinceEpoch(Get<qint64>(), Qt::UTC);
+  return Get<qint8>() != 0;
+}
+
 bool TTableFileReader::Next(QVector<QVariant>& values) {
   if (FRead == FRowCount) {
-    if (!FIn.atEnd()) throw Bad(QStringLiteral("it holds more than its records"));
+    if (FAt < FChunk.size() || !FFile.atEnd())
+      throw Bad(QStringLiteral("it holds more than its records"));
     return false;
   }
   if (FRead % RowsPerReport == 0) ReportRows(FRead, FRowCount);
   const qsizetype fieldCount = FFieldDefs.size();
-  values = QVector<QVariant>(fieldCount);
-  for (qsizetype f = 0; f < fieldCount; ++f) {
-    quint8 present = 0;
-    FIn >> present;
-    if (FIn.status() != QDataStream::Ok) throw Bad(QStringLiteral("truncated record"));
-    if (!present) continue;
-    values[f] = ReadValue(FIn, FFieldDefs[f].DataType);
-    if (FIn.status() != QDataStream::Ok) throw Bad(QStringLiteral("truncated record"));
-  }
+  values.resize(fieldCount);
+  for (qsizetype f = 0; f < fieldCount; ++f)
+    values[f] = Get<quint8>() ? GetValue(FFieldDefs[f].DataType) : QVariant();
   ++FRead;
   return true;
 }
@@ -184,13 +217,23 @@ void TTableFileWriter::Append(const QVector<QVariant>& values) {
   if (FRows % RowsPerReport == 0) ReportRows(FRows, std::max<qint64>(FExpectedRows, 0));
   for (int f = 0; f < FDefs.size(); ++f) {
     const QVariant& v = f < values.size() ? values[f] : QVariant();
-    FOut << static_cast<quint8>(v.isNull() ? 0 : 1);
-    if (!v.isNull()) WriteValue(FOut, FDefs[f].DataType, v);
+    FBuffer.append(static_cast<char>(v.isNull() ? 0 : 1));
+    if (!v.isNull()) PutValue(FBuffer, FDefs[f].DataType, v);
   }
   ++FRows;
+  if (FBuffer.size() >= kChunk) Flush();
+}
+
+void TTableFileWriter::Flush() {
+  if (FBuffer.isEmpty()) return;
+  if (FFile.write(FBuffer) != FBuffer.size())
+    throw EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FFile.errorString()));
+  FBuffer.clear();
 }
 
 void TTableFileWriter::Commit(qint32 nextAutoInc) {
+  Flush();
   bool written = FOut.status() == QDataStream::Ok && FFile.seek(FCountsAt);
   if (written) {
     FOut << nextAutoInc << FRows;

@@ -62,10 +62,17 @@ class TTableFileReader {
 
  private:
   EDatabaseError Bad(const QString& why) const;
+  // The next bytes of the records; raises when the file ends before them.
+  const char* Take(qint64 bytes);
+  template <typename T>
+  T Get();
+  QVariant GetValue(TFieldType type);
 
   QString FFileName;
   QFile FFile;
-  QDataStream FIn;
+  QDataStream FIn;    // the head of the file
+  QByteArray FChunk;  // the records, read a chunk at a time
+  qsizetype FAt = 0;  // the next byte of FChunk
   QVector<TFieldDef> FFieldDefs;
   qint32 FNextAutoInc = 1;
   qint32 FRowCount = 0;
@@ -100,10 +107,13 @@ class TTableFileWriter {
   void Commit(qint32 nextAutoInc);
 
  private:
+  void Flush();
+
   QString FFileName;
   QVector<TFieldDef> FDefs;
   QSaveFile FFile;
   QDataStream FOut;
+  QByteArray FBuffer;    // records not yet written to the file
   qint64 FCountsAt = 0;  // where the next auto-increment number and the record count stand
   qint32 FRows = 0;
   qint64 FExpectedRows = -1;
