@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
@@ -25,34 +26,41 @@ constexpr int kMaxFields = 4096;
 constexpr qsizetype kChunk = 256 * 1024;
 constexpr quint32 kNullLength = 0xFFFFFFFF;
 
-template <typename T>
-void Put(QByteArray& out, T value) {
-  char bytes[sizeof(T)];
-  qToBigEndian(value, bytes);
-  out.append(bytes, sizeof(T));
-}
+// Bytes gathered for the file: written in place at the end of a buffer that keeps its room.
+struct TOut {
+  QByteArray& Bytes;
+  qsizetype& Filled;
+  char* Room(qsizetype n) {
+    if (Filled + n > Bytes.size()) Bytes.resize(std::max(2 * Bytes.size(), Filled + n));
+    char* at = Bytes.data() + Filled;
+    Filled += n;
+    return at;
+  }
+  template <typename T>
+  void Put(T value) {
+    qToBigEndian(value, Room(sizeof(T)));
+  }
+};
 
-void PutValue(QByteArray& out, TFieldType t, const QVariant& v) {
+void PutValue(TOut& out, TFieldType t, const QVariant& v) {
   if (IsTextType(t)) {
     const QString s = v.toString();
-    if (s.isNull()) return Put<quint32>(out, kNullLength);
-    Put<quint32>(out, static_cast<quint32>(s.size() * 2));
-    const qsizetype at = out.size();
-    out.resize(at + s.size() * 2);
-    qToBigEndian<quint16>(s.utf16(), s.size(), out.data() + at);
+    if (s.isNull()) return out.Put<quint32>(kNullLength);
+    out.Put<quint32>(static_cast<quint32>(s.size() * 2));
+    qToBigEndian<quint16>(s.utf16(), s.size(), out.Room(s.size() * 2));
   } else if (IsIntegerType(t)) {
-    Put<qint64>(out, v.toLongLong());
+    out.Put<qint64>(v.toLongLong());
   } else if (t == TFieldType::ftFloat) {
-    Put<quint64>(out, std::bit_cast<quint64>(v.toDouble()));
+    out.Put<quint64>(std::bit_cast<quint64>(v.toDouble()));
   } else if (t == TFieldType::ftBlob) {
     const QByteArray bytes = v.toByteArray();
-    if (bytes.isNull()) return Put<quint32>(out, kNullLength);
-    Put<quint32>(out, static_cast<quint32>(bytes.size()));
-    out.append(bytes);
+    if (bytes.isNull()) return out.Put<quint32>(kNullLength);
+    out.Put<quint32>(static_cast<quint32>(bytes.size()));
+    std::memcpy(out.Room(bytes.size()), bytes.constData(), static_cast<size_t>(bytes.size()));
   } else if (t == TFieldType::ftDateTime) {
-    Put<qint64>(out, v.toDateTime().toMSecsSinceEpoch());
+    out.Put<qint64>(v.toDateTime().toMSecsSinceEpoch());
   } else {
-    Put<qint8>(out, v.toBool() ? 1 : 0);
+    out.Put<qint8>(v.toBool() ? 1 : 0);
   }
 }
 
@@ -215,21 +223,22 @@ void TTableFileWriter::Append(const QVector<QVariant>& values) {
   if (FRows == std::numeric_limits<qint32>::max())
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". Too many records.").arg(FFileName));
   if (FRows % RowsPerReport == 0) ReportRows(FRows, std::max<qint64>(FExpectedRows, 0));
+  TOut out{FBuffer, FFilled};
   for (int f = 0; f < FDefs.size(); ++f) {
     const QVariant& v = f < values.size() ? values[f] : QVariant();
-    FBuffer.append(static_cast<char>(v.isNull() ? 0 : 1));
-    if (!v.isNull()) PutValue(FBuffer, FDefs[f].DataType, v);
+    out.Put<quint8>(v.isNull() ? 0 : 1);
+    if (!v.isNull()) PutValue(out, FDefs[f].DataType, v);
   }
   ++FRows;
-  if (FBuffer.size() >= kChunk) Flush();
+  if (FFilled >= kChunk) Flush();
 }
 
 void TTableFileWriter::Flush() {
-  if (FBuffer.isEmpty()) return;
-  if (FFile.write(FBuffer) != FBuffer.size())
+  if (FFilled == 0) return;
+  if (FFile.write(FBuffer.constData(), FFilled) != FFilled)
     throw EInOutError(
         QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FFile.errorString()));
-  FBuffer.clear();
+  FFilled = 0;
 }
 
 void TTableFileWriter::Commit(qint32 nextAutoInc) {

@@ -113,7 +113,8 @@ class TTableFileWriter {
   QVector<TFieldDef> FDefs;
   QSaveFile FFile;
   QDataStream FOut;
-  QByteArray FBuffer;    // records not yet written to the file
+  QByteArray FBuffer;  // records not yet written to the file, in its first FFilled bytes
+  qsizetype FFilled = 0;
   qint64 FCountsAt = 0;  // where the next auto-increment number and the record count stand
   qint32 FRows = 0;
   qint64 FExpectedRows = -1;

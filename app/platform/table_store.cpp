@@ -1,5 +1,7 @@
 #include "app/platform/table_store.h"
 
+#include <sys/mman.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
@@ -66,6 +68,24 @@ QVariant FromWord(TFieldType t, quint64 w) {
   return w != 0;
 }
 
+// A column of many records is backed by large pages where the system offers them: filling it
+// then takes a fault per 2 MB instead of one per 4 KB, which on a virtual machine costs as much
+// as reading the records.
+template <typename T>
+void AdviseLarge(std::vector<T>& v) {
+#ifdef MADV_HUGEPAGE
+  constexpr size_t kLarge = size_t(2) << 20;
+  const size_t bytes = v.capacity() * sizeof(T);
+  if (bytes < 2 * kLarge) return;
+  const auto begin = reinterpret_cast<uintptr_t>(v.data());
+  const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (begin + bytes) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
+}
+
 }  // namespace
 
 // The posted records a column per field, in the order they were added, and each record's key: a
@@ -87,12 +107,16 @@ struct TTableStore::TRecords {
   int Size() const { return static_cast<int>(Keys.size()); }
   void Reserve(size_t n) {
     Keys.reserve(n);
+    AdviseLarge(Keys);
     for (TColumn& c : Columns) {
       if (InWords(c.Type)) {
         c.Words.reserve(n);
         c.Present.reserve(n);
+        AdviseLarge(c.Words);
+        AdviseLarge(c.Present);
       } else {
         c.Variants.reserve(n);
+        AdviseLarge(c.Variants);
       }
     }
   }

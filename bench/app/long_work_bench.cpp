@@ -218,10 +218,8 @@ void BM_LongFloorReadWrite(benchmark::State& state) {
   const QString path = folder.filePath(QStringLiteral("Big.cds"));
   const QString copy = folder.filePath(QStringLiteral("Copy.cds"));
   WriteDataTable(path, Rows(state));
-  for (auto _ : state) {
-    TTableFileContent content = ReadTableFile(path);
-    WriteTableFile(copy, content);
-  }
+  // Every record read and written, none held: what any step that touches every row pays.
+  for (auto _ : state) CopyTableFile(path, copy);
   Finish(state);
 }
 
