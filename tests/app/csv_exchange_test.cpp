@@ -282,9 +282,10 @@ TEST_F(CsvExchangeTest, FaultyFileIsRefusedNamingItsLineAndChangesNothing) {
       {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\r\n\"1\",\"2.5\"\r\n",
        "Cannot import \"Bad.Txt\", line 5: a quote inside a value is not doubled, or a value "
        "goes on after its closing quote. Nothing was changed."},
-      // Every line passed but the last: what was read so far is dropped.
-      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n\"1\",\"2.5\"\r\n\"inf\",\"1\"\r\n",
-       "Cannot import \"Bad.Txt\", line 7: the value \"inf\" of \"r\" is not a number. Nothing was "
+      // Every line passed but the last: what was read so far is dropped. An infinity reads
+      // back only as Export writes it.
+      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n\"1\",\"2.5\"\r\n\"Inf\",\"1\"\r\n",
+       "Cannot import \"Bad.Txt\", line 7: the value \"Inf\" of \"r\" is not a number. Nothing was "
        "changed."},
       {top + "\"r\",\"Result\",\r\n\"2\",\"NaN\"\r\n",
        "Cannot import \"Bad.Txt\", line 5: the value \"NaN\" of \"Result\" is not a number. "
