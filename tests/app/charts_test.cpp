@@ -146,13 +146,15 @@ class ChartTest : public AppTest {
   }
 
   // Curve's table replaced by `rows` rows of x = row and the Result `y(row)`; written as a file
-  // at once, which is much quicker than posting row by row.
+  // at once, which is much quicker than posting row by row, and opened again in the window, whose
+  // chart shows the open table.
   void WriteCurve(int rows, const std::function<double(int)>& y) {
     TTableFileContent table{DataTable::Fields({"k", "x"}), rows + 1, {}};
     table.Rows.reserve(size_t(rows));
     for (int i = 1; i <= rows; ++i)
       table.Rows.push_back({i, QVariant(), double(i), y(i), QVariant()});
     WriteTableFile(Path("Files/Curve.cds"), table);
+    Window->OpenDataTable("Curve");
   }
 
   // Clicks the tab of that page on the main window's tab bar.
@@ -428,6 +430,7 @@ TEST_F(ChartTest, RepeatedXTextsKeepABarEach) {
               {{"x", 2.0}, {DataTable::Result, 2.0}},
               {{"x", 3.0}, {DataTable::Result, 3.0}},
               {{"x", 2.0}, {DataTable::Result, 4.0}}});
+  Window->OpenDataTable("Curve");
   Choose("x", "Result");
   Draw(TChartKind::Bar);
   const std::vector<TShownPoint> bars = Shown();
