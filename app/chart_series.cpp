@@ -264,20 +264,21 @@ void ShowChartRemarks(QChart& chart, const QStringList& remarks) {
   QObject::connect(&chart, &QGraphicsWidget::geometryChanged, text, place);
 }
 
-QString ChartRemarks(const QChart& chart) {
+namespace {
+
+// The text of the chart's text item of that name; empty when it has none.
+QString NamedText(const QChart& chart, const QString& name) {
   for (QGraphicsItem* item : chart.childItems())
-    if (auto* remarks = qgraphicsitem_cast<QGraphicsTextItem*>(item);
-        remarks && remarks->objectName() == kRemarksName)
-      return remarks->toPlainText();
+    if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+        text && text->objectName() == name)
+      return text->toPlainText();
   return QString();
 }
 
-QString ChartNote(const QChart& chart) {
-  for (QGraphicsItem* item : chart.childItems())
-    if (auto* note = qgraphicsitem_cast<QGraphicsTextItem*>(item);
-        note && note->objectName() == kNoteName)
-      return note->toPlainText();
-  return QString();
-}
+}  // namespace
+
+QString ChartRemarks(const QChart& chart) { return NamedText(chart, kRemarksName); }
+
+QString ChartNote(const QChart& chart) { return NamedText(chart, kNoteName); }
 
 }  // namespace quillfer

@@ -18,18 +18,6 @@ namespace {
 
 using namespace records;
 
-QString AdjustQuestion(const QString& name) {
-  return QStringLiteral(
-             "Do you want to Adjust Grid and Data Below to reflect Variable Changes to - ") +
-         name + QStringLiteral(" ?");
-}
-
-QVariantMap Row(std::initializer_list<std::pair<const char*, QVariant>> values) {
-  QVariantMap row;
-  for (const auto& [name, value] : values) row[QString::fromLatin1(name)] = value;
-  return row;
-}
-
 // One column of a table file by ID.
 std::map<qint64, QVariant> ColumnByID(const QString& path, const QString& column) {
   std::map<qint64, QVariant> values;

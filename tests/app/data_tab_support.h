@@ -74,7 +74,32 @@ inline void TypeIntoCell(QTableView* view, int row, int column, const QString& t
   QApplication::processEvents();
 }
 
+// Picks an entry of a drop-down list with the keyboard: Home, then Down until its text.
+inline void ChooseSortColumn(QComboBox* list, const QString& name) {
+  const int target = list->findText(name);
+  ASSERT_GE(target, 0) << name.toStdString();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(list->currentText(), name);
+}
+
 }  // namespace grid_input
+
+// The question of the Data tab when the variables no longer match the table's columns.
+inline QString AdjustQuestion(const QString& name) {
+  return QStringLiteral(
+             "Do you want to Adjust Grid and Data Below to reflect Variable Changes to - ") +
+         name + QStringLiteral(" ?");
+}
+
+// A data-table row of field names and values.
+inline QVariantMap Row(std::initializer_list<std::pair<const char*, QVariant>> values) {
+  QVariantMap row;
+  for (const auto& [name, value] : values) row[QString::fromLatin1(name)] = value;
+  return row;
+}
 
 class DataTabFixture : public TreeFixture {
  protected:
@@ -145,16 +170,8 @@ class DataTabFixture : public TreeFixture {
   static void TypeIntoCell(QTableView* view, int row, int column, const QString& text) {
     grid_input::TypeIntoCell(view, row, column, text);
   }
-  // Picks the sort column with the keyboard: Home, then Down until the column's name.
   void ChooseSortColumn(const QString& name) {
-    QComboBox* list = Window->CMBSORT;
-    const int target = list->findText(name);
-    ASSERT_GE(target, 0) << name.toStdString();
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
-    QApplication::processEvents();
-    EXPECT_EQ(list->currentText(), name);
+    grid_input::ChooseSortColumn(Window->CMBSORT, name);
   }
 
   int TranslatorsMade = 0;

@@ -25,18 +25,6 @@ using namespace records;
 
 const QString kDeleteRow = QStringLiteral("Do you want to Delete this Row of Data ?");
 
-QString AdjustQuestion(const QString& name) {
-  return QStringLiteral(
-             "Do you want to Adjust Grid and Data Below to reflect Variable Changes to - ") +
-         name + QStringLiteral(" ?");
-}
-
-QVariantMap Row(std::initializer_list<std::pair<const char*, QVariant>> values) {
-  QVariantMap row;
-  for (const auto& [name, value] : values) row[QString::fromLatin1(name)] = value;
-  return row;
-}
-
 // Sum (1) adds its variables a and b; its stored result is 5.
 class DataTabTest : public DataTabFixture {
  protected:

@@ -87,15 +87,8 @@ class DataTablesFixture : public CurrentEquationFixture {
     ASSERT_TRUE(b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  // Picks the sort column with the keyboard: Home, then Down until the column's name.
   void ChooseSortColumn(const QString& name) {
-    QComboBox* list = Window->CMBSORT;
-    const int target = list->findText(name);
-    ASSERT_GE(target, 0) << name.toStdString();
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentText(), name);
+    grid_input::ChooseSortColumn(Window->CMBSORT, name);
   }
   // Selects the row of that ID and deletes it, answering Yes.
   void DeleteDataRow(qint64 id) {
