@@ -42,6 +42,8 @@ std::vector<int> RecordsInIDOrder(const TTableStore& table) {
   std::vector<qint64> ids(static_cast<size_t>(records) + 1, 0);
   for (int r = 1; r <= records; ++r)
     ids[static_cast<size_t>(r)] = table.StoredValue(r, id).toLongLong();
+  // A table opened in the order of its file stands in ID order already.
+  if (std::is_sorted(ids.begin() + 1, ids.end())) return order;
   std::stable_sort(order.begin(), order.end(), [&ids](int a, int b) {
     return ids[static_cast<size_t>(a)] < ids[static_cast<size_t>(b)];
   });
@@ -117,6 +119,8 @@ std::vector<TTableVariable> TDataTableFile::GridVariables() const {
 }
 
 void TDataTableFile::OwnColumns(TTableStore& table) const {
+  // The stored records are the current equation's: another equation's table is left alone.
+  if (table.FileName() != PathOf(W.Current->Name())) return;
   OwnBoundColumns(table, StoredVariables());
 }
 
