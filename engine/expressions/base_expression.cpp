@@ -376,12 +376,7 @@ PExpression TStructuredExpression::TakeDegenerated(PExpression& wrapper) {
   if (inner == nullptr) return nullptr;
   TExpressionList children = s->Release();
   for (auto& c : children) {
-    if (c.get() != inner) continue;
-    // A wrapper may stand for another (-(1/3) folds to a one-operand product around 1/3): the
-    // innermost node takes the place, or a product around it would keep it apart, (-1/3)/x.
-    PExpression taken = std::move(c);
-    while (PExpression deeper = TakeDegenerated(taken)) taken = std::move(deeper);
-    return taken;
+    if (c.get() == inner) return std::move(c);
   }
   // The kind handed over another set of children than its inner node: nothing to merge.
   throw EInvalidOperation(u"Degenerate node did not release its inner node");

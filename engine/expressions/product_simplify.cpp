@@ -628,8 +628,13 @@ void TProductExpression::FoldConstants() {
     InsertOperand(0, Sign(otMultiply), std::move(r));
   }
   if (integral && k == -1) NegateFirstFactor();
-  // The nested n/d joins the chain: n/d*x.
-  if (fraction) MergeOperands();
+  // The nested n/d joins the chain: n/d*x. A chain left with n/d alone is degenerate, which
+  // the merge passes by: its n/d is taken in first, or -(1/3) would stay a wrapper around 1/3
+  // that a product around it keeps apart, (-1/3)/x.
+  if (fraction) {
+    AbsorbNested();
+    MergeOperands();
+  }
   AbsorbNegation();
 }
 
