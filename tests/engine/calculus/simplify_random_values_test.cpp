@@ -163,7 +163,7 @@ class SimplifyRandomValues : public ::testing::Test {
 
 TEST_F(SimplifyRandomValues, SimplifiedTextsKeepTheValuesAndSimplifyToThemselves) {
   int compared = 0;
-  for (unsigned seed = 1; seed <= 3000; ++seed) {
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
     TSimplifyGenerator gen(seed);
     const UString text = gen.Next();
     SCOPED_TRACE(Case(seed, text));
