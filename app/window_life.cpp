@@ -21,6 +21,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 #include "app/screen_area.h"
@@ -124,6 +125,10 @@ void TWindowLife::RestoreBounds() {
 }
 
 void TWindowLife::FormShow() {
+  // An action that a crash cut short is completed, or its pieces removed, before any file is
+  // read.
+  const TCommitRecovery recovery = RecoverFileCommits(W.ROOTPATH, {W.FILE_PATH});
+  if (recovery.FoundAny()) Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
   W.FIRST_TIME_FLG = true;
   LoadPicture(W.Image1, W.DFLTICON_PATH);
   SetDefaultAppearance();

@@ -134,6 +134,60 @@ void TTableStore::SaveToFile(const QString& fileName) {
   if (target == FFileName) FChangeCount = 0;
 }
 
+void TTableStore::MarkSaved(int changes) { FChangeCount = std::max(0, FChangeCount - changes); }
+
+TTableStore::TSnapshot TTableStore::Snapshot() const {
+  TSnapshot s;
+  s.Active = Active();
+  s.FieldDefs = FFieldDefs;
+  s.FileName = FFileName;
+  s.NextAutoInc = FNextAutoInc;
+  s.ChangeCount = FChangeCount;
+  s.RecNo = RecNo();
+  s.Rows.reserve(FRows.size());
+  for (const TRow& row : FRows) s.Rows.push_back(row.Values);
+  return s;
+}
+
+void TTableStore::Restore(const TSnapshot& snapshot) {
+  FBuffer = TRow();
+  FFieldDefs = snapshot.FieldDefs;
+  FFileName = snapshot.FileName;
+  FRows.clear();
+  FView.clear();
+  FCursor = -1;
+  FEof = FBof = true;
+  if (!snapshot.Active) {
+    FState = TDataSetState::dsInactive;
+    emit RecordChanged();
+    return;
+  }
+  quint64 key = 1;
+  FRows.reserve(snapshot.Rows.size());
+  for (const QVector<QVariant>& values : snapshot.Rows) FRows.push_back(TRow{key++, values});
+  FNextKey = key;
+  FNextAutoInc = snapshot.NextAutoInc;
+  FState = TDataSetState::dsBrowse;
+  // An order or a filter set after the snapshot may name fields it does not have.
+  try {
+    ResolveIndex();
+  } catch (const EDatabaseError&) {
+    FIndexFieldNames.clear();
+    FIndexFields.clear();
+  }
+  try {
+    FConditions = ParsedFilter(FFilterText);
+  } catch (const EDatabaseError&) {
+    FFilterText.clear();
+    FConditions.clear();
+  }
+  Rebuild(0);
+  SetCursor(snapshot.RecNo - 1);
+  FBof = FEof = FView.empty();
+  FChangeCount = snapshot.ChangeCount;
+  emit RecordChanged();
+}
+
 TTableFileContent TTableStore::PostedContent() const {
   CheckActive();
   TTableFileContent content{FFieldDefs, FNextAutoInc, {}};

@@ -46,6 +46,10 @@ class TTableStore : public QObject {
   // Posts a pending record and writes the table to fileName (default: FileName).
   void SaveToFile(const QString& fileName = QString());
   bool Modified() const { return FChangeCount > 0; }
+  // Posts and deletions since the file was last written.
+  int ChangeCount() const { return FChangeCount; }
+  // The file now holds what the table held when it had `changes` changes (a commit wrote it).
+  void MarkSaved(int changes);
   TDataSetState State() const { return FState; }
 
   // -- cursor over the visible records (filter passed, index order)
@@ -104,6 +108,23 @@ class TTableStore : public QObject {
   // The posted records as the file would hold them; a record being edited or inserted is left
   // out, and neither the table's state nor its changes are touched.
   TTableFileContent PostedContent() const;
+
+  // -- snapshots: what an action that fails puts back
+  struct TSnapshot {
+    bool Active = false;
+    QVector<TFieldDef> FieldDefs;
+    QString FileName;
+    std::vector<QVector<QVariant>> Rows;
+    qint32 NextAutoInc = 1;
+    int ChangeCount = 0;
+    int RecNo = 0;
+  };
+  // The posted state (a record being edited is left out). Rows share their values with the
+  // table until either side changes them.
+  TSnapshot Snapshot() const;
+  // Puts the table back as the snapshot holds it, dropping a record being edited, without
+  // writing any file; the cursor returns to the position it had.
+  void Restore(const TSnapshot& snapshot);
 
   // -- events; each receives the table that raised it
   std::function<void(TTableStore&)> OnNewRecord;

@@ -1,0 +1,316 @@
+#include "app/platform/file_commit.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+const QString TFileCommit::TemporarySuffix = QStringLiteral(".qftmp");
+const QString TFileCommit::JournalSuffix = QStringLiteral(".qfjournal");
+
+namespace {
+
+const QString kJournalHead = QStringLiteral("QUILLFER COMMIT 1");
+const QString kJournalEnd = QStringLiteral("END");
+
+QString Token() {
+  return QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + QLatin1Char('-') +
+         QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Renames, replacing an existing target in one step (QFile::rename never replaces).
+bool ReplaceFile(const QString& from, const QString& to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+struct TJournalStep {
+  QChar Kind;
+  QString From;
+  QString To;
+};
+
+// Runs one step; each can run again after a crash without harm. False when it failed.
+bool RunStep(const TJournalStep& s) {
+  if (s.Kind == QLatin1Char('W')) {
+    // A write whose temporary file is gone has been done.
+    return !QFile::exists(s.From) || ReplaceFile(s.From, s.To);
+  }
+  if (s.Kind == QLatin1Char('M')) {
+    // A move whose source is gone has been done; an existing target is never replaced (when
+    // the source exists too, a later step of the same action made it again).
+    if (!QFile::exists(s.From) || QFile::exists(s.To)) return true;
+    return QFile::rename(s.From, s.To);
+  }
+  return !QFile::exists(s.To) || QFile::remove(s.To);
+}
+
+QString Describe(const TJournalStep& s) { return QFileInfo(s.To).fileName(); }
+
+}  // namespace
+
+TFileCommit::TFileCommit(QString journalFolder) : FFolder(std::move(journalFolder)) {}
+
+TFileCommit::~TFileCommit() {
+  if (!FCommitted) Discard();
+}
+
+void TFileCommit::Discard() {
+  for (const TStep& s : FSteps)
+    if (s.Kind == TKind::Write) QFile::remove(s.From);
+}
+
+QString TFileCommit::Temporary(const QString& target) {
+  return target + QLatin1Char('.') + Token() + TemporarySuffix;
+}
+
+void TFileCommit::CheckTarget(TKind kind, const QString& path) const {
+  // A removal and a write of the same file in one action could not be told apart when the
+  // journal runs again after a crash.
+  const QString clean = QDir::cleanPath(path);
+  for (const TStep& s : FSteps) {
+    const bool same = QDir::cleanPath(s.To) == clean;
+    if (same && (kind == TKind::Remove) != (s.Kind == TKind::Remove))
+      throw EInOutError(QStringLiteral("The file \"%1\" is both written and removed by one action.")
+                            .arg(QDir::toNativeSeparators(path)));
+  }
+}
+
+bool TFileCommit::Writes(const QString& path) const {
+  const QString clean = QDir::cleanPath(path);
+  return std::any_of(FSteps.begin(), FSteps.end(), [&](const TStep& s) {
+    return s.Kind == TKind::Write && QDir::cleanPath(s.To) == clean;
+  });
+}
+
+void TFileCommit::WriteWith(const QString& path,
+                            const std::function<void(const QString& temporary)>& writer) {
+  if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
+  CheckTarget(TKind::Write, path);
+  const QString temporary = Temporary(path);
+  try {
+    writer(temporary);
+  } catch (...) {
+    QFile::remove(temporary);
+    throw;
+  }
+  if (!QFile::exists(temporary))
+    throw EInOutError(QStringLiteral("Cannot write \"%1\".").arg(QDir::toNativeSeparators(path)));
+  FSteps.push_back({TKind::Write, temporary, path});
+}
+
+void TFileCommit::WriteContent(const QString& path, const TTableFileContent& content) {
+  WriteWith(path, [&content](const QString& temporary) { WriteTableFile(temporary, content); });
+}
+
+void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
+  const QString target = path.isEmpty() ? table.FileName() : path;
+  if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
+  WriteContent(target, table.PostedContent());
+  if (QDir::cleanPath(target) == QDir::cleanPath(table.FileName())) {
+    TTableStore* written = &table;
+    const int changes = table.ChangeCount();
+    // Only the changes this commit wrote count as saved: a post made meanwhile still is not.
+    OnCommitted([written, changes] { written->MarkSaved(changes); });
+  }
+}
+
+void TFileCommit::WriteBytes(const QString& path, const QByteArray& bytes) {
+  WriteWith(path, [&bytes, &path](const QString& temporary) {
+    QSaveFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+      throw EInOutError(QStringLiteral("Cannot write \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+  });
+}
+
+void TFileCommit::Move(const QString& from, const QString& to) {
+  if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
+  CheckTarget(TKind::Move, to);
+  FSteps.push_back({TKind::Move, from, to});
+}
+
+void TFileCommit::Remove(const QString& path) {
+  if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
+  CheckTarget(TKind::Remove, path);
+  FSteps.push_back({TKind::Remove, QString(), path});
+}
+
+void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std::move(done)); }
+
+void TFileCommit::Commit() {
+  if (FCommitted) return;
+  const QDir folder(FFolder);
+  const auto relative = [&folder](const QString& path) {
+    return path.isEmpty() ? QString() : folder.relativeFilePath(path);
+  };
+  const QString journal = folder.filePath(Token() + JournalSuffix);
+  if (StepHook) StepHook(-1);
+  if (!FSteps.empty()) {
+    QSaveFile file(journal);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (ok) {
+      QTextStream out(&file);
+      out.setEncoding(QStringConverter::Utf8);
+      out << kJournalHead << '\n';
+      for (const TStep& s : FSteps) {
+        const char kind = s.Kind == TKind::Write ? 'W' : (s.Kind == TKind::Move ? 'M' : 'D');
+        out << kind << '\t' << relative(s.From) << '\t' << relative(s.To) << '\n';
+      }
+      out << kJournalEnd << '\n';
+      out.flush();
+      ok = out.status() == QTextStream::Ok && file.commit();
+    }
+    if (!ok) {
+      const QString why = file.errorString();
+      Discard();
+      FSteps.clear();
+      throw EInOutError(QStringLiteral("Cannot write \"%1\". %2\nNothing was saved.")
+                            .arg(QDir::toNativeSeparators(journal), why));
+    }
+  }
+  // The action is decided: from here on it is carried out, now or at the next start.
+  FCommitted = true;
+  QStringList failed;
+  for (size_t i = 0; i < FSteps.size(); ++i) {
+    const TStep& s = FSteps[i];
+    if (StepHook) StepHook(static_cast<int>(i));
+    const QChar kind = s.Kind == TKind::Write
+                           ? QLatin1Char('W')
+                           : (s.Kind == TKind::Move ? QLatin1Char('M') : QLatin1Char('D'));
+    const TJournalStep step{kind, s.From, s.To};
+    if (!RunStep(step) && !RunStep(step)) {
+      failed << Describe(step);
+      break;  // the order matters: the rest waits for the next start
+    }
+  }
+  if (failed.isEmpty() && !FSteps.empty()) QFile::remove(journal);
+  for (const auto& done : FDone) done();
+  if (!failed.isEmpty())
+    Dialogs().MessageDlg(
+        QStringLiteral("The file \"%1\" could not be put in place yet. Your changes are kept and "
+                       "will be completed when Quillfer starts again.")
+            .arg(failed.join(QStringLiteral("\", \""))),
+        TMsgDlgType::mtWarning, mbOK);
+}
+
+TTableRollback::~TTableRollback() { RollBack(); }
+
+void TTableRollback::Keep(TTableStore& table) {
+  for (const auto& kept : FKept)
+    if (kept.first == &table) return;
+  FKept.emplace_back(&table, table.Snapshot());
+}
+
+void TTableRollback::RollBack() {
+  // Last kept first, as changes are undone.
+  for (auto it = FKept.rbegin(); it != FKept.rend(); ++it) it->first->Restore(it->second);
+  FKept.clear();
+}
+
+QString TCommitRecovery::Message() const {
+  QStringList lines;
+  if (!Completed.isEmpty())
+    lines << QStringLiteral("Quillfer was stopped while saving. The save was completed now (%1).")
+                 .arg(Completed.join(QStringLiteral(", ")));
+  if (!Failed.isEmpty())
+    lines << QStringLiteral(
+                 "Quillfer was stopped while saving, and the save could not be completed now "
+                 "(%1). It will be tried again at the next start.")
+                 .arg(Failed.join(QStringLiteral(", ")));
+  return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// The steps of a journal; false when it is not a whole journal (then it was never decided:
+// QSaveFile puts a journal in place only once written whole, so this means a damaged file).
+bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalStep>& steps) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  QTextStream in(&file);
+  in.setEncoding(QStringConverter::Utf8);
+  if (in.readLine() != kJournalHead) return false;
+  const auto absolute = [&folder](const QString& rel) {
+    return rel.isEmpty() ? QString() : QDir::cleanPath(folder.absoluteFilePath(rel));
+  };
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line == kJournalEnd) return true;
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    if (parts.size() != 3 || parts[0].size() != 1 || !QStringLiteral("WMD").contains(parts[0]))
+      return false;
+    steps.push_back({parts[0][0], absolute(parts[1]), absolute(parts[2])});
+  }
+  return false;
+}
+
+}  // namespace
+
+TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringList& otherFolders) {
+  TCommitRecovery result;
+  const QDir folder(journalFolder);
+  QStringList journals =
+      folder.entryList({QStringLiteral("*") + TFileCommit::JournalSuffix}, QDir::Files);
+  // Older actions first: their names begin with the time they were made.
+  std::sort(journals.begin(), journals.end());
+  for (const QString& name : journals) {
+    const QString path = folder.filePath(name);
+    std::vector<TJournalStep> steps;
+    if (!ReadJournal(path, folder, steps)) {
+      // Never decided: its temporary files go with the others below.
+      QFile::remove(path);
+      continue;
+    }
+    bool ok = true;
+    QStringList files;
+    for (const TJournalStep& s : steps) {
+      files << Describe(s);
+      if (!RunStep(s)) {
+        ok = false;
+        break;
+      }
+    }
+    files.removeDuplicates();
+    if (ok) {
+      QFile::remove(path);
+      result.Completed << files.join(QStringLiteral(", "));
+    } else {
+      result.Failed << files.join(QStringLiteral(", "));
+    }
+  }
+  // Temporary files that no remaining journal names belong to actions that never happened.
+  QStringList kept;
+  for (const QString& name :
+       folder.entryList({QStringLiteral("*") + TFileCommit::JournalSuffix}, QDir::Files)) {
+    std::vector<TJournalStep> steps;
+    if (ReadJournal(folder.filePath(name), folder, steps))
+      for (const TJournalStep& s : steps)
+        if (s.Kind == QLatin1Char('W')) kept << s.From;
+  }
+  QStringList folders{journalFolder};
+  folders << otherFolders;
+  folders.removeDuplicates();
+  for (const QString& f : folders) {
+    const QDir dir(f);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*") + TFileCommit::TemporarySuffix}, QDir::Files)) {
+      const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
+      if (kept.contains(path)) continue;
+      if (QFile::remove(path)) ++result.TemporariesRemoved;
+    }
+  }
+  return result;
+}
+
+}  // namespace quillfer

@@ -1,0 +1,122 @@
+// One user action, one commit: the files an action changes (record files, data tables, the
+// options file) reach the disk all together or not at all.
+//
+// Each new file is written whole to a temporary file beside its target. Once every one is
+// written, a journal naming every step is written (itself atomically) into the working folder;
+// from that moment the action is decided. The steps then run in the order they were staged and
+// the journal is removed. A crash before the journal leaves only temporary files, which the
+// next start removes (the action did not happen); a crash after it leaves the journal, which
+// the next start carries out to the end (the action happened). Every step can be run again
+// after a crash without harm, so a start that is itself interrupted is completed by the next.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+class TFileCommit {
+ public:
+  // The journal is written into journalFolder (the working folder); paths inside it are kept
+  // relative to it, so that a data folder moved or copied whole still recovers.
+  explicit TFileCommit(QString journalFolder);
+  // Removes what was staged but never committed.
+  ~TFileCommit();
+  TFileCommit(const TFileCommit&) = delete;
+  TFileCommit& operator=(const TFileCommit&) = delete;
+
+  // -- staging; each raises EInOutError when its temporary file cannot be written, and leaves
+  // the target untouched.
+  // The table's posted records (a record being edited is left out) replace path. Once
+  // committed, the table counts as saved when path is its own file.
+  void WriteTable(TTableStore& table, const QString& path = QString());
+  void WriteContent(const QString& path, const TTableFileContent& content);
+  void WriteBytes(const QString& path, const QByteArray& bytes);
+  // The writer fills the temporary file whose path it receives (for files written in a stream,
+  // such as a large table); what it raises leaves the target untouched.
+  void WriteWith(const QString& path, const std::function<void(const QString& temporary)>& writer);
+  // Renames from to to when the commit runs; nothing happens when from is missing then, and an
+  // existing `to` is never replaced.
+  void Move(const QString& from, const QString& to);
+  // Deletes path when the commit runs.
+  void Remove(const QString& path);
+  // Called once the commit has run, in the order they were added.
+  void OnCommitted(std::function<void()> done);
+
+  bool IsEmpty() const { return FSteps.empty(); }
+  // Whether path is already the target of a write of this commit.
+  bool Writes(const QString& path) const;
+
+  // Writes the journal and runs every step. Raises EInOutError when the journal cannot be
+  // written (nothing changed then, the temporary files are removed) or when a step fails after
+  // it (the journal stays, and the next start completes the action).
+  void Commit();
+
+  // Called with -1 once every temporary file is written and before the journal, then with the
+  // index of each step before it runs: where tests stop a process to play a crash.
+  static inline std::function<void(int step)> StepHook;
+
+  // The suffix of the temporary files and of the journals; start-up looks for them.
+  static const QString TemporarySuffix;
+  static const QString JournalSuffix;
+
+ private:
+  enum class TKind { Write, Move, Remove };
+  struct TStep {
+    TKind Kind;
+    QString From;  // the temporary file of a write, the source of a move
+    QString To;    // the target of a write or a move, the file a removal deletes
+  };
+  QString Temporary(const QString& target);
+  void CheckTarget(TKind kind, const QString& path) const;
+  void Discard();
+
+  QString FFolder;
+  std::vector<TStep> FSteps;
+  std::vector<std::function<void()>> FDone;
+  bool FCommitted = false;
+};
+
+// The memory side of one action: the tables it changes are put back as they were when the
+// action fails before its commit, so that a later try writes everything again.
+class TTableRollback {
+ public:
+  TTableRollback() = default;
+  ~TTableRollback();
+  TTableRollback(const TTableRollback&) = delete;
+  TTableRollback& operator=(const TTableRollback&) = delete;
+
+  // Remembers the table as it stands now; a table kept twice keeps its first state.
+  void Keep(TTableStore& table);
+  // The action succeeded: nothing is put back.
+  void Release() { FKept.clear(); }
+  // Puts every kept table back now.
+  void RollBack();
+
+ private:
+  std::vector<std::pair<TTableStore*, TTableStore::TSnapshot>> FKept;
+};
+
+// What start-up did with interrupted commits; empty texts when it found none.
+struct TCommitRecovery {
+  QStringList Completed;  // actions carried out to their end (the files they named)
+  QStringList Failed;     // journals that could not be completed, kept for another try
+  int TemporariesRemoved = 0;
+  bool FoundAny() const { return !Completed.isEmpty() || !Failed.isEmpty(); }
+  // A message for the user, or empty when there is nothing to say.
+  QString Message() const;
+};
+
+// Completes every journal left in journalFolder and removes the temporary files of commits that
+// were never decided, there and in the other folders named (the data-table folder).
+TCommitRecovery RecoverFileCommits(const QString& journalFolder,
+                                   const QStringList& otherFolders = {});
+
+}  // namespace quillfer
