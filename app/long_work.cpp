@@ -109,9 +109,13 @@ class TLongWork::TRoot : public QObject {
   // Escape, asks the work to stop instead.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // A question or a message the work shows takes its answer.
+    if (const QWidget* modal = QApplication::activeModalWidget();
+        modal && widget->window() == modal->window())
+      return false;
     switch (event->type()) {
       case QEvent::Close: {
-        auto* widget = static_cast<QWidget*>(watched);
         if (widget != &W && !(event->spontaneous() && widget->isWindow())) return false;
         if (Holds == 0) Cancelled = true;
         event->ignore();

@@ -68,6 +68,69 @@ QVariant FromWord(TFieldType t, quint64 w) {
   return w != 0;
 }
 
+// The value as a field of that definition holds it; raises EDatabaseError when it cannot.
+QVariant CoerceTo(const TFieldDef& d, const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return QVariant();
+  const auto invalid = [&] {
+    return EDatabaseError(
+        QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), d.Name));
+  };
+  bool ok = true;
+  switch (d.DataType) {
+    case TFieldType::ftString: {
+      QString s = value.toString();
+      if (d.Size > 0 && s.size() > d.Size) s.truncate(d.Size);
+      return s;
+    }
+    case TFieldType::ftMemo:
+      return value.toString();
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: {
+      qint64 v = 0;
+      if (value.typeId() == QMetaType::Double) {
+        const double x = value.toDouble();
+        if (!(x >= -9.2e18 && x <= 9.2e18)) throw invalid();
+        v = static_cast<qint64>(x);
+      } else {
+        v = value.toString().trimmed().toLongLong(&ok);
+        if (!ok) throw invalid();
+      }
+      qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+      if (d.DataType == TFieldType::ftSmallint) lo = -32768, hi = 32767;
+      if (d.DataType == TFieldType::ftInteger || d.DataType == TFieldType::ftAutoInc)
+        lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+      if (v < lo || v > hi)
+        throw EDatabaseError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                .arg(v)
+                .arg(d.Name)
+                .arg(lo)
+                .arg(hi));
+      return v;
+    }
+    case TFieldType::ftFloat: {
+      const double v = value.typeId() == QMetaType::QString
+                           ? value.toString().trimmed().toDouble(&ok)
+                           : value.toDouble(&ok);
+      if (!ok) throw invalid();
+      return v;
+    }
+    case TFieldType::ftBlob:
+      return value.toByteArray();
+    case TFieldType::ftDateTime: {
+      QDateTime dt = value.toDateTime();
+      if (!dt.isValid()) dt = QDateTime::fromString(value.toString(), Qt::ISODate);
+      if (!dt.isValid()) throw invalid();
+      return dt;
+    }
+    case TFieldType::ftBoolean:
+      return value.toBool();
+  }
+  return value;
+}
+
 // A column of many records is backed by large pages where the system offers them: filling it
 // then takes a fault per 2 MB instead of one per 4 KB, which on a virtual machine costs as much
 // as reading the records.
@@ -191,6 +254,12 @@ void TTableStore::SetFieldDefs(QVector<TFieldDef> defs) {
   if (Active())
     throw EDatabaseError(QStringLiteral("Cannot change field definitions of an open table."));
   FFieldDefs = std::move(defs);
+}
+
+void TTableStore::SetFieldOwner(int field, qint64 owner) {
+  if (field < 0 || field >= FFieldDefs.size())
+    throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(field));
+  FFieldDefs[field].Owner = owner;
 }
 
 int TTableStore::FieldIndex(const QString& name) const {
@@ -326,14 +395,84 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
 
 void TTableStore::WritePosted(const QString& fileName) const {
   CheckActive();
-  const int records = RecordTotal();
-  TTableFileWriter writer(fileName, FFieldDefs, records);
-  QVector<QVariant> values(FFieldDefs.size());
+  TSnapshot posted;
+  posted.FieldDefs = FFieldDefs;
+  posted.Records = FRecords;
+  posted.NextAutoInc = FNextAutoInc;
+  WriteSnapshot(posted, fileName);
+}
+
+void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileName) {
+  const QVector<TFieldDef>& defs = snapshot.FieldDefs;
+  const int records = snapshot.Records ? snapshot.Records->Size() : 0;
+  TTableFileWriter writer(fileName, defs, records);
+  QVector<QVariant> values(defs.size());
   for (int r = 0; r < records; ++r) {
-    for (int f = 0; f < FFieldDefs.size(); ++f) values[f] = Cell(r, f);
+    for (int f = 0; f < defs.size(); ++f) values[f] = snapshot.Records->Cell(r, f);
     writer.Append(values);
   }
-  writer.Commit(FNextAutoInc);
+  writer.Commit(snapshot.NextAutoInc);
+}
+
+void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from) {
+  CheckActive();
+  CheckBrowseMode();
+  const int current = CurrentRecord();
+  const quint64 follow = current >= 0 ? FRecords->Keys[static_cast<size_t>(current)] : 0;
+  const TRecords& old = *FRecords;
+  auto made = std::make_shared<TRecords>(defs);
+  made->Keys = old.Keys;
+  const size_t count = old.Keys.size();
+  for (qsizetype f = 0; f < defs.size(); ++f) {
+    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)];
+    const int source = static_cast<size_t>(f) < from.size() ? from[static_cast<size_t>(f)] : -1;
+    if (source >= 0 && FFieldDefs[source].DataType == defs[f].DataType) {
+      column = old.Columns[static_cast<size_t>(source)];
+      continue;
+    }
+    if (InWords(column.Type)) {
+      column.Words.assign(count, 0);
+      column.Present.assign(count, 0);
+    } else {
+      column.Variants.assign(count, QVariant());
+    }
+    if (source < 0) continue;
+    // Another type: each value as the new field takes it, or none.
+    for (size_t r = 0; r < count; ++r) {
+      try {
+        made->Set(static_cast<int>(r), static_cast<int>(f),
+                  CoerceTo(defs[f], old.Cell(static_cast<int>(r), source)));
+      } catch (const EDatabaseError&) {
+      }
+    }
+  }
+  FFieldDefs = defs;
+  FRecords = std::move(made);
+  ++FChangeCount;
+  // An order or a filter may name fields the table no longer has.
+  try {
+    ResolveIndex();
+  } catch (const EDatabaseError&) {
+    FIndexFieldNames.clear();
+    FIndexFields.clear();
+  }
+  try {
+    FConditions = ParsedFilter(FFilterText);
+  } catch (const EDatabaseError&) {
+    FFilterText.clear();
+    FConditions.clear();
+  }
+  Rebuild(follow);
+  emit RecordChanged();
+}
+
+bool TTableStore::FieldHoldsValues(int field) const {
+  if (!Active() || field < 0 || field >= FFieldDefs.size()) return false;
+  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  if (InWords(column.Type))
+    return std::any_of(column.Present.begin(), column.Present.end(), [](quint8 p) { return p; });
+  return std::any_of(column.Variants.begin(), column.Variants.end(),
+                     [](const QVariant& v) { return !v.isNull(); });
 }
 
 // -- cursor
@@ -597,66 +736,7 @@ QString TTableStore::DisplayText(const QString& field) const {
 }
 
 QVariant TTableStore::Coerce(int field, const QVariant& value) const {
-  if (value.isNull() || !value.isValid()) return QVariant();
-  const TFieldDef& d = FFieldDefs[field];
-  const auto invalid = [&] {
-    return EDatabaseError(
-        QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), d.Name));
-  };
-  bool ok = true;
-  switch (d.DataType) {
-    case TFieldType::ftString: {
-      QString s = value.toString();
-      if (d.Size > 0 && s.size() > d.Size) s.truncate(d.Size);
-      return s;
-    }
-    case TFieldType::ftMemo:
-      return value.toString();
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint: {
-      qint64 v = 0;
-      if (value.typeId() == QMetaType::Double) {
-        const double x = value.toDouble();
-        if (!(x >= -9.2e18 && x <= 9.2e18)) throw invalid();
-        v = static_cast<qint64>(x);
-      } else {
-        v = value.toString().trimmed().toLongLong(&ok);
-        if (!ok) throw invalid();
-      }
-      qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
-      if (d.DataType == TFieldType::ftSmallint) lo = -32768, hi = 32767;
-      if (d.DataType == TFieldType::ftInteger || d.DataType == TFieldType::ftAutoInc)
-        lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
-      if (v < lo || v > hi)
-        throw EDatabaseError(
-            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                .arg(v)
-                .arg(d.Name)
-                .arg(lo)
-                .arg(hi));
-      return v;
-    }
-    case TFieldType::ftFloat: {
-      const double v = value.typeId() == QMetaType::QString
-                           ? value.toString().trimmed().toDouble(&ok)
-                           : value.toDouble(&ok);
-      if (!ok) throw invalid();
-      return v;
-    }
-    case TFieldType::ftBlob:
-      return value.toByteArray();
-    case TFieldType::ftDateTime: {
-      QDateTime dt = value.toDateTime();
-      if (!dt.isValid()) dt = QDateTime::fromString(value.toString(), Qt::ISODate);
-      if (!dt.isValid()) throw invalid();
-      return dt;
-    }
-    case TFieldType::ftBoolean:
-      return value.toBool();
-  }
-  return value;
+  return CoerceTo(FFieldDefs[field], value);
 }
 
 void TTableStore::SetValue(int field, const QVariant& value) {

@@ -32,6 +32,9 @@ class TTableStore : public QObject {
   void SetFieldDefs(QVector<TFieldDef> defs);
   const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
   int FieldIndex(const QString& name) const;  // -1 when the table has no such field
+  // Gives a field its owner, open table or not. Records stay as they are and the table does not
+  // count as changed: the owner reaches the file with the table's next write.
+  void SetFieldOwner(int field, qint64 owner);
 
   // -- file and life
   QString FileName() const { return FFileName; }
@@ -105,12 +108,6 @@ class TTableStore : public QObject {
   // Moves to the first visible record whose fields (";"-separated) equal the values.
   bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false);
 
-  // -- copies
-  // Writes the posted records to fileName (replaced only once written whole) a record at a
-  // time, without copying them; a record being edited or inserted is left out, and neither the
-  // table's state nor its changes are touched.
-  void WritePosted(const QString& fileName) const;
-
   // -- snapshots: what an action that fails puts back
   struct TRecords;
   struct TSnapshot {
@@ -128,6 +125,23 @@ class TTableStore : public QObject {
   // Puts the table back as the snapshot holds it, dropping a record being edited, without
   // writing any file; the cursor returns to the position it had.
   void Restore(const TSnapshot& snapshot);
+
+  // -- copies
+  // Writes the posted records to fileName (replaced only once written whole) a record at a
+  // time, without copying them; a record being edited or inserted is left out, and neither the
+  // table's state nor its changes are touched.
+  void WritePosted(const QString& fileName) const;
+  // Writes the records of a snapshot to fileName, as WritePosted writes the table's.
+  static void WriteSnapshot(const TSnapshot& snapshot, const QString& fileName);
+
+  // -- layout
+  // Gives the open table the field definitions defs: new field f takes the values of field
+  // from[f] of every record (none when from[f] is -1), converted when its type differs (none
+  // when it cannot be). The records keep their order and keys; a record being edited is posted
+  // first. Counts as one change.
+  void Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from);
+  // Whether any posted record holds a value in the field.
+  bool FieldHoldsValues(int field) const;
 
   // -- events; each receives the table that raised it
   std::function<void(TTableStore&)> OnNewRecord;
