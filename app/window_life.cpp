@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/folder_lock.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
@@ -43,6 +44,9 @@ void CopyWritable(const QString& from, const QString& to) {
         to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 }  // namespace
+
+TWindowLife::TWindowLife(TQuillfer1& window) : W(window) {}
+TWindowLife::~TWindowLife() = default;
 
 QString WindowCaption(const QString& equationName) {
   return equationName.isEmpty() ? QStringLiteral("Quillfer")
@@ -75,6 +79,13 @@ void TWindowLife::FormCreate() {
   W.MULTPLYFONT = 5;
   W.FRMOPTIONS_FLG = W.FIRSTDATA_FLG = W.CONNECTED_FLG = W.FRMOPTNS_FLG = W.FRMSORT_FLG = false;
   W.RUNQKSTRT_FLG = W.CANCEL_FLG = W.NEEDSAVE_FLG = W.NEEDSAVEDTL_FLG = false;
+  // A second copy on the folder reads and writes nothing; the program ends.
+  FLock = std::make_unique<TFolderLock>(W.ROOTPATH);
+  if (!FLock->TryLock()) {
+    W.FOLDERBUSY_FLG = true;
+    Dialogs().MessageDlg(SecondCopyMessage(W.ROOTPATH), TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
   for (const char* folder : {"/Styles", "/Bmps", "/Files", "/RecdFiles", "/SendFiles"}) {
     const QString path = W.ROOTPATH + QLatin1String(folder);
     if (!QDir(path).exists() && !QDir().mkpath(path))
@@ -125,6 +136,7 @@ void TWindowLife::RestoreBounds() {
 }
 
 void TWindowLife::FormShow() {
+  if (W.FOLDERBUSY_FLG) return;
   // An action that a crash cut short is completed, or its pieces removed, before any file is
   // read.
   const TCommitRecovery recovery = RecoverFileCommits(W.ROOTPATH, {W.FILE_PATH});
@@ -173,6 +185,7 @@ void TWindowLife::FormPaint() {
 }
 
 bool TWindowLife::FormCloseQuery() {
+  if (W.FOLDERBUSY_FLG) return true;
   bool canClose = true;
   if (W.NEEDSAVE_FLG) {
     Dialogs().MessageDlg(
