@@ -64,9 +64,9 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
       }
       commit.WriteWith(to + name, [&](const QString& temporary) {
         if (!QFile::copy(from + name, temporary))
-          throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\".")
-                                .arg(QDir::toNativeSeparators(from + name),
-                                     QDir::toNativeSeparators(to)));
+          throw EInOutError(
+              QStringLiteral("Cannot copy \"%1\" to \"%2\".")
+                  .arg(QDir::toNativeSeparators(from + name), QDir::toNativeSeparators(to)));
       });
       commit.Remove(from + name);
     }

@@ -103,10 +103,9 @@ bool TGroupsFile::InUse(const QString& name) const {
 
 QString TGroupsFile::Fault() const {
   const TTableStore& t = FTable;
-  for (const auto& [field, caption] :
-       {std::pair{Groups::Name, "The Name of a Group"},
-        std::pair{Groups::Description, "The Description of a Group"},
-        std::pair{Groups::IconPath, "The Icon Path of a Group"}}) {
+  for (const auto& [field, caption] : {std::pair{Groups::Name, "The Name of a Group"},
+                                       std::pair{Groups::Description, "The Description of a Group"},
+                                       std::pair{Groups::IconPath, "The Icon Path of a Group"}}) {
     const int size = FieldSize(t.FieldDefs(), field);
     if (!TextFits(t.AsString(field), size))
       return TextTooLongMessage(QString::fromLatin1(caption), size);

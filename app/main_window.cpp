@@ -165,8 +165,8 @@ void TQuillfer1::CloseTables() {
   if (ClientDataSet5) RunHandler([this] { PostAndClose(*ClientDataSet5); });
   // A record file that was never written and holds nothing stays unwritten: a first run closed
   // without a Save is again a first run at the next start.
-  for (TTableStore* t : {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b,
-                         ClientDataSet3})
+  for (TTableStore* t :
+       {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b, ClientDataSet3})
     if (t && t->Active() && !QFile::exists(t->FileName()) && t->PostedContent().Rows.empty())
       t->SetFileName(QString());
   for (TTableStore* t :

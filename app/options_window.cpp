@@ -452,9 +452,9 @@ void TSetOptions1::CHKQKSTRTChange() { W.RUNQKSTRT_FLG = CHKQKSTRT->isChecked();
 QString TSetOptions1::SaveRefusal(QString& folder, QWidget*& tab) const {
   const QVector<TFieldDef> fields = records::Options::Fields();
   const QString typed = Edit2->text().trimmed();
-  folder = typed.isEmpty() ? QString()
-                           : WithTrailingDelimiter(
-                                 QDir::cleanPath(ResolvedPath(typed, W.ROOTPATH)));
+  folder = typed.isEmpty()
+               ? QString()
+               : WithTrailingDelimiter(QDir::cleanPath(ResolvedPath(typed, W.ROOTPATH)));
   tab = TabItemGeneral;
   if (!DataFolderUsable(folder)) return DataFolderRefusal(typed);
   if (SamePath(folder, W.ROOTPATH)) return WorkingFolderRefusal(W.ROOTPATH);

@@ -44,7 +44,9 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
          file.write("QFTB half a file");
        }},
       {"a table of another layout",
-       [](const QString& path) { WriteTable(path, Groups::Fields(), {{{Groups::Name, "x"}}}); }},
+       [](const QString& path) {
+         WriteTable(path, Groups::Fields(), {{{Groups::Name, "x"}}});
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -268,7 +268,7 @@ TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) 
   QStringList listed;
   for (int i = 0; i < o.ListBox1->count(); ++i) listed << o.ListBox1->item(i)->text();
   EXPECT_EQ(listed, QStringList({BuiltInLook(), "Dark.style", "BlackLarge.style", "Light.Style",
-                                  "Jet.Style"}))
+                                 "Jet.Style"}))
       << "the built-in look, then the styles whose files are there, in the list's order";
   ClickTab(o, o.TabItemStyles);
   ClickStyle(o, "Jet.Style");
