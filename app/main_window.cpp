@@ -196,6 +196,10 @@ bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
     RunHandler([this, key] { Edit1KeyDown(key); });
   }
   if (watched == Panel1 && event->type() == QEvent::Resize) RunHandler([this] { Panel1Resize(); });
+  // A style changes the fonts and the sizes of rows: the panel is laid out again once its
+  // controls have taken the style.
+  if (watched == Panel1 && event->type() == QEvent::StyleChange)
+    QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::Panel1Resize));
   if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick)
     RunHandler([this] { Image1DblClick(); });
   if (watched == TreeView1 && event->type() == QEvent::KeyPress) {

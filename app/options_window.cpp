@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -123,6 +124,10 @@ void TSetOptions1::CreateControls() {
 
   TabControl1 = new QTabWidget(this);
   TabControl1->setTabPosition(QTabWidget::South);
+  // The four tabs share the window's width; a style with larger text shortens their captions
+  // rather than hiding the last tab behind scroll arrows.
+  TabControl1->tabBar()->setUsesScrollButtons(false);
+  TabControl1->tabBar()->setExpanding(true);
   TabControl1->setStyleSheet(
       QStringLiteral("QTabBar::tab { min-width: 120px; height: 31px; font-size: 14px; }"));
   TabItemStyles = new QWidget;

@@ -1,9 +1,11 @@
 #include "app/window_life.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +18,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/date_texts.h"
 #include "app/folder_lock.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
@@ -32,6 +35,13 @@ namespace quillfer {
 namespace {
 // The window may not be made smaller than this, unless the screen is.
 const QSize kMinimumSize(800, 800);
+// Design height of the variable grid and width of the creation date.
+constexpr int kGridHeight = 211;
+constexpr int kDateWidth = 153;
+// Design widths of Go and of Derivative and Integral, and the gap between them.
+constexpr int kGoWidth = 56;
+constexpr int kCalculusWidth = 70;
+constexpr int kButtonGap = 8;
 // The picture shipped with the program, installed into Bmps when missing.
 const QString kShippedPicture = QStringLiteral(":/quillfer/quillferIC.Ico");
 // The style sheets shipped with the program, installed into Styles when missing.
@@ -225,7 +235,47 @@ void TWindowLife::Panel1Resize() {
   // description column takes what the name and value columns leave.
   W.StrGrid1->resize(w - 2 * W.StrGrid1->x(), W.StrGrid1->height());
   W.Memo1->resize(w, W.Memo1->height());
+  // The calculation buttons keep their design widths, or more when a style's text needs it; the
+  // result follows them up to the panel's edge.
+  int x = W.GoBtn->x();
+  for (QPushButton* b : {W.GoBtn, W.DervtvBtn, W.IntgrlBtn}) {
+    const int design = b == W.GoBtn ? kGoWidth : kCalculusWidth;
+    const int text = b->fontMetrics().horizontalAdvance(b->text()) + 12;
+    b->setGeometry(x, b->y(), std::max(design, text), b->height());
+    x = b->geometry().right() + 1 + kButtonGap;
+  }
+  W.Label4->move(x, W.Label4->y());
   W.Label4->resize(w - 4 - W.Label4->x(), W.Label4->height());
+  W.CHKUSESUBEQTN->resize(w - 4 - W.CHKUSESUBEQTN->x(), W.CHKUSESUBEQTN->height());
+  // The creation date takes the room its longest text needs in the font at hand; the time of
+  // the last change what is left.
+  const int dateNeeds =
+      W.Label6->fontMetrics().horizontalAdvance(SetupDate(QStringLiteral("20281228235858"))) + 6;
+  W.Label6->resize(std::max(kDateWidth, dateNeeds), W.Label6->height());
+  W.Label7->move(W.Label6->geometry().right() + 8, W.Label7->y());
+  W.Label7->resize(std::max(0, w - W.Label7->x()), W.Label7->height());
+  FitPanelHeight();
+}
+
+void TWindowLife::FitPanelHeight() {
+  // On a low screen the variable grid gives up rows, down to a few, before the panel scrolls:
+  // everything below it moves up with it.
+  QTableWidget* grid = W.StrGrid1;
+  const std::initializer_list<QWidget*> below = {W.Edit1,     W.CMBOPER,      W.Memo1,  W.GoBtn,
+                                                 W.DervtvBtn, W.IntgrlBtn,    W.Label4, W.Label6,
+                                                 W.Label7,    W.CHKUSESUBEQTN};
+  const int gridBottom = grid->y() + grid->height();
+  const int tail = W.CHKUSESUBEQTN->geometry().bottom() + 8 - gridBottom;
+  const int fewRows = grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth() +
+                      3 * grid->verticalHeader()->defaultSectionSize();
+  const int smallest = std::min(kGridHeight, fewRows);
+  const int height = std::clamp(W.Panel1->height() - grid->y() - tail, smallest, kGridHeight);
+  if (height != grid->height()) {
+    grid->resize(grid->width(), height);
+    for (QWidget* c : below) c->move(c->x(), c->y() + height - (gridBottom - grid->y()));
+  }
+  const int needs = grid->y() + smallest + tail;
+  if (W.Panel1->minimumHeight() != needs) W.Panel1->setMinimumHeight(needs);
 }
 
 }  // namespace quillfer

@@ -32,6 +32,8 @@ class TWindowLife {
   void InstallStyles();
   void NameLanPeer();
   void RestoreBounds();
+  // Fits the left panel's controls to its height, the variable grid giving up rows first.
+  void FitPanelHeight();
 
   TQuillfer1& W;
   std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
