@@ -56,7 +56,9 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
   // On one disk a table is renamed; to another it is copied beside its new place first.
   const bool oneDisk = QStorageInfo(from).device() == QStorageInfo(to).device();
   try {
-    TFileCommit commit(W.ROOTPATH);
+    TFileCommit commit(
+        W.ROOTPATH,
+        QStringLiteral("the move of the data tables to \"%1\"").arg(QDir::toNativeSeparators(to)));
     for (const QString& name : names) {
       if (oneDisk) {
         commit.Move(from + name, to + name);

@@ -94,6 +94,9 @@ class TQuillfer1 : public QMainWindow {
   bool FIRST_TIME_FLG = false;   // shown but not painted yet; the first paint opens an equation
   // Another copy runs on the working folder: this one reads and writes no file and ends.
   bool FOLDERBUSY_FLG = false;
+  // A restore replaced the options file: its settings take effect at the next start, and
+  // neither the options window nor the close writes over them before.
+  bool OPTNSRESTORED_FLG = false;
 
   // -- other windows' state
   bool FRMOPTIONS_FLG = false;  // the options window is showing

@@ -91,6 +91,12 @@ const QStringList& StyleFileNames() {
 
 QString BuiltInLook() { return QStringLiteral("Built-in Look"); }
 
+QString RestoredSettingsKept() {
+  return QStringLiteral(
+      "The settings were restored from a backup and take effect when Quillfer starts again; "
+      "they are kept as restored, and nothing was changed now.");
+}
+
 QString PictureFilter() {
   return QStringLiteral(
       "Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|Tif | "
@@ -481,6 +487,12 @@ void TSetOptions1::SaveBtnClick() {
   // Share tab is not lost because the General tab was looked at last.
   // A data folder that is missing here, cannot be written to or is the working folder itself,
   // and a text longer than the options file keeps, are refused, and nothing is saved.
+  // Settings restored from a backup are not written over by what this window showed before.
+  if (W.OPTNSRESTORED_FLG) {
+    Dialogs().MessageDlg(RestoredSettingsKept(), TMsgDlgType::mtInformation, mbOK);
+    close();
+    return;
+  }
   QString folder;
   QWidget* tab = nullptr;
   if (const QString refusal = SaveRefusal(folder, tab); !refusal.isEmpty()) {
@@ -542,6 +554,12 @@ void TSetOptions1::BackRestBtnClick() {
              : QStringLiteral("Select Folder, Drive or Device from Equation Files to Restore."));
   if (folder.isEmpty()) return;
   WKFOLDER = folder.endsWith(W.FILE_DELIM2) && folder.size() > 1 ? folder.chopped(1) : folder;
+  if (backup) {
+    if (const QString refusal = FBackup->BackupTargetRefusal(WKFOLDER); !refusal.isEmpty()) {
+      Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+  }
   if (backup)
     Copying([this] { BackupFiles(); });
   else

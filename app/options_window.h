@@ -35,6 +35,9 @@ const QStringList& StyleFileNames();
 // The first entry of the Styles tab: the program's own look, without a style file.
 QString BuiltInLook();
 
+// Said by Save once a restore has replaced the options file.
+QString RestoredSettingsKept();
+
 // The picture dialog's filter as the options hold it in WKFILTER ("Bitmap | *.bmp;|Icon | ...").
 QString PictureFilter();
 // That filter as the file dialog takes it ("Bitmap (*.bmp);;Icon (*.ico);;...").

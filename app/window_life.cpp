@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/data_folder.h"
 #include "app/date_texts.h"
 #include "app/folder_lock.h"
 #include "app/main_window.h"
@@ -160,6 +161,9 @@ void TWindowLife::FormShow() {
   W.WINWIDTH = 1310;
   W.OptnBtn->setEnabled(false);
   W.LoadOptions();
+  // Temporary files of an action cut short also lie in a data folder of the user's choosing.
+  if (!SamePath(W.FILE_PATH, DefaultDataFolder(W))) RecoverFileCommits(W.ROOTPATH, {W.FILE_PATH});
+  RemoveOlderRestoreLeftovers();
   NameLanPeer();
   W.OpenHeaderFile();
   W.OpenVariableFile();
@@ -182,6 +186,24 @@ void TWindowLife::FormShow() {
   W.Edit2->setFocus();
   W.NEEDSAVE_FLG = false;
   if (W.RUNQKSTRT_FLG) W.ShowStartupTips();
+}
+
+void TWindowLife::RemoveOlderRestoreLeftovers() {
+  // Restores of earlier versions wrote their copies beside the files as "*.restoring", then put
+  // them in place one by one; copies left by one cut short were never put in place.
+  int removed = 0;
+  for (const QString& folder : {W.ROOTPATH, W.FILE_PATH}) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.restoring")}, QDir::Files))
+      if (QFile::remove(dir.filePath(name))) ++removed;
+  }
+  if (removed > 0)
+    Dialogs().MessageDlg(
+        QStringLiteral("A restore was cut short. The %1 copies it had not put in place yet were "
+                       "removed; files it had replaced already hold the backup's version. Please "
+                       "restore again to bring the whole backup back.")
+            .arg(removed),
+        TMsgDlgType::mtWarning, mbOK);
 }
 
 void TWindowLife::FormPaint() {
@@ -209,7 +231,9 @@ bool TWindowLife::FormCloseQuery() {
   W.WINHEIGHT = W.height();
   W.WINWIDTH = W.width();
   // A failed write is shown but never keeps the user from closing, nor lets unsaved typing go.
-  if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::Options::File) && !W.FIRSTDATA_FLG)
+  // Restored settings keep the bounds they came with.
+  if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::Options::File) && !W.FIRSTDATA_FLG &&
+      !W.OPTNSRESTORED_FLG)
     RunHandler([this] { W.SaveWindowBounds(); });
   return canClose;
 }

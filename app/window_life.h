@@ -32,6 +32,7 @@ class TWindowLife {
   void InstallStyles();
   void NameLanPeer();
   void RestoreBounds();
+  void RemoveOlderRestoreLeftovers();
   // Fits the left panel's controls to its height, the variable grid giving up rows first.
   void FitPanelHeight();
 

@@ -161,8 +161,14 @@ TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre)
   TQuillfer1& w = Restart();
   const auto shown = TakeDialogs();
   const bool moved = crashAt >= 0;  // the journal was written: the move is completed
-  EXPECT_EQ(shown.size(), moved ? 1u : 0u) << "a completed move is reported";
   const QString to = Path("Tables") + "/", from = Path("Files") + "/";
+  ASSERT_EQ(shown.size(), 1u) << "the user is told what became of the move";
+  const QString action = "the move of the data tables to \"" + to + "\"";
+  EXPECT_EQ(shown[0].Text,
+            moved ? "Quillfer was stopped during " + action + ". It was completed now."
+                  : "Quillfer was stopped during " + action +
+                        " before any file was changed: it did not happen, and its temporary "
+                        "files were removed.");
   EXPECT_EQ(w.FILE_PATH, moved ? to : from);
   ExpectTablesIn(moved ? to : from, moved ? from : to);
   ExpectAreaShownFrom(moved ? to : from);
