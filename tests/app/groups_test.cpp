@@ -30,6 +30,18 @@ const QStringList kDefaultsByName = {"Algebra",  "Astronomy", "Biology",        
                                      "Geology",  "Geometry",  "Linear Algebra", "Math",
                                      "Medicine", "Physics",   "Trigonometry",   "Work"};
 
+const QString kRenameInUse = QStringLiteral(
+    "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
+    "another Group first.");
+
+// A name typed for a group and the message that refuses it.
+struct TNameFault {
+  const char* Name;
+  const char* Group;  // the group edited; none: a new group is added
+  QString Typed;
+  QString Message;
+};
+
 class GroupsTest : public AppTest {
  protected:
   TGroup1& Groups() { return *Window->Group1; }
@@ -250,16 +262,7 @@ TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
   Equations({{"Orbit", "Physics"}});
   StartWindow();
   const QByteArray before = FileBytes(Path(records::Groups::File));
-  const QString inUse = QStringLiteral(
-      "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
-      "another Group first.");
-  struct TCase {
-    const char* Name;
-    const char* Group;  // the group edited; none: a new group is added
-    QString Typed;
-    QString Message;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TNameFault> cases = {
       {"empty new group", nullptr, "", "Please enter a Name for the Group."},
       {"blank new group", nullptr, "   ", "Please enter a Name for the Group."},
       {"a second Physics", nullptr, "physics",
@@ -267,9 +270,9 @@ TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
       {"Math renamed to another group's name", "Math", "ALGEBRA",
        "A Group named \"ALGEBRA\" already exists. Please enter another Name."},
       {"Math emptied", "Math", "", "Please enter a Name for the Group."},
-      {"a group in use renamed", "Physics", "Astrophysics", inUse},
+      {"a group in use renamed", "Physics", "Astrophysics", kRenameInUse},
   };
-  for (const TCase& c : cases) {
+  for (const TNameFault& c : cases) {
     SCOPED_TRACE(c.Name);
     if (c.Group) {
       ChooseGroup(c.Group);
@@ -342,24 +345,15 @@ TEST_F(GroupChecksTest, TheNameChecksHoldHoweverTheRecordIsLeft) {
   Equations({{"Orbit", "Physics"}});
   StartWindow();
   const QByteArray before = FileBytes(Path(records::Groups::File));
-  const QString inUse = QStringLiteral(
-      "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
-      "another Group first.");
-  struct TFault {
-    const char* Name;
-    const char* Group;  // the group edited; none: a new group is added
-    QString Typed;
-    QString Message;
-  };
-  const std::vector<TFault> faults = {
-      {"a group in use renamed", "Physics", "Astrophysics", inUse},
+  const std::vector<TNameFault> faults = {
+      {"a group in use renamed", "Physics", "Astrophysics", kRenameInUse},
       {"a second Algebra", nullptr, "algebra",
        "A Group named \"algebra\" already exists. Please enter another Name."},
       {"a group without a name", nullptr, "", "Please enter a Name for the Group."},
   };
   enum TWay { kAnotherRow, kAdd, kClose };
   for (const TWay way : {kAnotherRow, kAdd, kClose}) {
-    for (const TFault& f : faults) {
+    for (const TNameFault& f : faults) {
       SCOPED_TRACE(std::string(f.Name) + " left by " +
                    (way == kAnotherRow ? "another row"
                     : way == kAdd      ? "Add"

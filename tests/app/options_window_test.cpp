@@ -20,8 +20,7 @@
 #include "app/data_folder.h"
 #include "app/equation_tree_item.h"
 #include "app/share_tab.h"
-#include "records_test_support.h"
-#include "tree_test_support.h"
+#include "options_test_support.h"
 
 namespace quillfer {
 namespace {
@@ -30,41 +29,8 @@ using namespace records;
 
 const QStringList kShippedStyles = {"Dark.style", "BlackLarge.style", "Light.Style"};
 
-class OptionsWindowTest : public TreeFixture {
+class OptionsWindowTest : public OptionsFixture {
  protected:
-  TSetOptions1& Options() { return *Window->SetOptions1; }
-  // Two saved equations and an options record (which enables the Options button), and the window
-  // started on them.
-  TQuillfer1& StartOnTwoEquations(const QVariantMap& options = {
-                                      {Options::StyleName, "Air.Style"}}) {
-    Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")},
-          {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {}, options);
-    return Open();
-  }
-  TSetOptions1& OpenOptions() {
-    Window->OptnBtn->click();
-    EXPECT_TRUE(Options().isVisible());
-    return Options();
-  }
-  // A mouse click on the tab that shows page.
-  static void ClickTab(TSetOptions1& o, QWidget* page) {
-    auto* bar = o.TabControl1->findChild<QTabBar*>();
-    ASSERT_NE(bar, nullptr);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(o.TabControl1->indexOf(page)).center());
-    ASSERT_EQ(o.TabControl1->currentWidget(), page);
-  }
-  static void ClickStyle(TSetOptions1& o, const QString& name) {
-    QListWidgetItem* item = o.ListBox1->findItems(name, Qt::MatchExactly).value(0);
-    ASSERT_NE(item, nullptr) << name.toStdString();
-    QTest::mouseClick(o.ListBox1->viewport(), Qt::LeftButton, {},
-                      o.ListBox1->visualItemRect(item).center());
-  }
-  // Replaces an edit's text by typing.
-  static void Retype(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-  }
   // Pixels within a small distance of colour: the glyphs' cores.
   static int PixelsNear(const QImage& image, const QColor& colour) {
     int count = 0;
@@ -77,11 +43,6 @@ class OptionsWindowTest : public TreeFixture {
           ++count;
       }
     return count;
-  }
-  QVariantMap StoredOptions() {
-    const auto stored = ReadTable(Path(Options::File));
-    EXPECT_EQ(stored.size(), 1);
-    return stored.value(0);
   }
 };
 
