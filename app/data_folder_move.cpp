@@ -16,6 +16,8 @@
 
 namespace quillfer {
 
+using namespace records;
+
 QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
   return QStringLiteral("Move the %1 data tables from \"%2\" to \"%3\" ?")
       .arg(count)
@@ -24,7 +26,16 @@ QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
 
 bool TDataFolderMove::MoveTo(const QString& folder) {
   const QString from = W.FILE_PATH, to = WithTrailingDelimiter(folder);
-  const QStringList names = DataTableFiles(from);
+  QStringList names = DataTableFiles(from);
+  // A data folder that was the working folder itself (allowed before) holds the record files
+  // too: they stay where they are.
+  if (SamePath(from, W.ROOTPATH))
+    names.removeIf([](const QString& name) {
+      for (const QLatin1String own :
+           {Header::File, Variables::File, Links::File, Options::File, Groups::File})
+        if (name.compare(own, Qt::CaseInsensitive) == 0) return true;
+      return false;
+    });
   QStringList taken;
   for (const QString& name : names)
     if (QFileInfo::exists(to + name)) taken << name;
@@ -49,8 +60,7 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
       open.Active() ? QFileInfo(open.FileName()).completeBaseName() : QString();
   PostAndClose(open);
   const auto reopen = [this, &openName] {
-    if (!openName.isEmpty() &&
-        QFileInfo::exists(W.FILE_PATH + openName + records::DataTable::Extension))
+    if (!openName.isEmpty() && QFileInfo::exists(W.FILE_PATH + openName + DataTable::Extension))
       W.OpenDataTable(openName);
   };
   // On one disk a table is renamed; to another it is copied beside its new place first.

@@ -136,6 +136,25 @@ TEST_F(DataFolderTest, DecliningOrAFolderHoldingTablesOfTheSameNamesMovesNothing
   }
 }
 
+// A data folder that was the working folder itself (allowed before) holds the record files too;
+// moving the tables out of it leaves them where they are.
+TEST_F(DataFolderTest, MovingOutOfTheWorkingFolderLeavesTheRecordFilesThere) {
+  ASSERT_TRUE(QDir().mkpath(Path("Tables")));
+  WriteTable(Path("Old.cds"), DataTable::Fields({"x"}), {{{"x", 4.0}}});
+  const QList<QVariantMap> old = ReadTable(Path("Old.cds"));
+  StartOnTwoEquations({{Options::FilePath, Path("") + "/"}});
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  SaveWithDataFolder("Tables");
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  // Old.cds and the table made for the equation opened first.
+  EXPECT_EQ(shown[0].Text, MoveTablesQuestion(2, Path("") + "/", Path("Tables") + "/"));
+  EXPECT_EQ(ReadTable(Path("Tables/Old.cds")), old);
+  for (const QString name : {Header::File, Variables::File, Options::File})
+    EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
+  EXPECT_EQ(Restart().Edit2->text(), QStringLiteral("Area"));
+}
+
 // A crash at each step of the move, played by ending a child process there: the next start
 // finds the tables and the options both in the old folder or both in the new one.
 class DataFolderCrashTest : public DataFolderTest, public ::testing::WithParamInterface<int> {};
