@@ -1,15 +1,18 @@
 #include "app/backup_restore.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "app/current_equation.h"
+#include "app/data_folder.h"
 #include "app/data_table_file.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
@@ -99,13 +102,6 @@ std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
           {Options::File, kOptionsBackupName, W.ClientDataSet4}};
 }
 
-QStringList TBackupRestore::DataTableNames(const QString& folder) {
-  QStringList names;
-  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-    if (name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) names << name;
-  return names;
-}
-
 void TBackupRestore::BackupFiles(const QString& folder) {
   std::vector<TBackupCopy> copies;
   for (const TRecordFile& f : RecordFiles()) {
@@ -132,7 +128,7 @@ std::vector<TBackupRestore::TBackupCopy> TBackupRestore::DataTableCopies(
   const QDir target(QDir(folder).filePath(BackupTablesFolder()));
   const TTableStore& open = *W.ClientDataSet5;
   std::vector<TBackupCopy> copies;
-  for (const QString& name : DataTableNames(W.FILE_PATH)) {
+  for (const QString& name : DataTableFiles(W.FILE_PATH)) {
     // A table of any layout is copied as it is. The Data tab's open table gives what is posted
     // in it; any other table its file.
     TBackupCopy copy{target.filePath(name), W.FILE_PATH + name, nullptr};
@@ -164,9 +160,8 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
     work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
               QStringLiteral("Backing up ") + QFileInfo(copy.Target).fileName());
     if (copy.Live)
-      commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
-        copy.Live->WritePosted(temporary);
-      });
+      commit.WriteWith(copy.Target,
+                       [&copy](const QString& temporary) { copy.Live->WritePosted(temporary); });
     else
       commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
         CopyTableFile(copy.Source, temporary);
@@ -197,7 +192,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
         {source, target,
          LayoutCheck(source,
                      [layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
-         records[i].Live != W.ClientDataSet4});
+         records[i].Live != W.ClientDataSet4, records[i].Live == W.ClientDataSet4});
   }
   if (recordSources.isEmpty()) {
     QStringList names;
@@ -206,12 +201,13 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
         .arg(folder, names.join(QStringLiteral(", ")));
   }
   const auto table = [&](const QString& source, const QString& name) {
-    items.push_back({source, W.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false});
+    items.push_back(
+        {source, W.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false, false});
   };
 
   const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
   if (tables.exists()) {
-    for (const QString& name : DataTableNames(tables.path())) table(tables.filePath(name), name);
+    for (const QString& name : DataTableFiles(tables.path())) table(tables.filePath(name), name);
     return QString();
   }
   // A backup of everything side by side. Its data tables are the files that are not the record
@@ -221,7 +217,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
   for (const TRecordFile& f : records) ownNames << f.WorkingName << f.BackupName;
   ownNames << Groups::File;
   const QDir dir(folder);
-  for (const QString& name : DataTableNames(folder)) {
+  for (const QString& name : DataTableFiles(folder)) {
     if (recordSources.contains(name)) continue;
     if (ownNames.contains(name, Qt::CaseInsensitive)) {
       try {
@@ -243,9 +239,7 @@ QString TBackupRestore::StageRestoreSet(TRestoreSet& set, TFileCommit& commit) {
     const TRestoreItem& item = set.Items[static_cast<size_t>(k)];
     work.Part(k, count, QStringLiteral("Reading ") + QFileInfo(item.Source).fileName());
     try {
-      commit.WriteWith(item.Target, [&item](const QString& temporary) {
-        CopyTableFile(item.Source, temporary, item.Check);
-      });
+      StageRestoredFile(commit, item);
     } catch (const EDatabaseError& e) {
       return MessageOf(e);
     }
@@ -253,28 +247,55 @@ QString TBackupRestore::StageRestoreSet(TRestoreSet& set, TFileCommit& commit) {
   return QString();
 }
 
+QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
+  // Copies among the working files would be taken for them: record files among the data tables,
+  // or a backup that a later backup copies into itself.
+  if (!PathInside(folder, W.ROOTPATH) && !PathInside(folder, W.FILE_PATH)) return QString();
+  return QStringLiteral(
+             "A backup cannot be kept in \"%1\": it lies inside the working folder \"%2\" or its "
+             "folder of data tables, whose files it would be mistaken for. Please choose a folder "
+             "elsewhere, best on another drive.")
+      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(W.ROOTPATH));
+}
+
 void TBackupRestore::RestoreFiles(const QString& folder) {
   TRestoreSet set;
-  // Every file of the set is checked into a copy beside its target before any question.
-  TFileCommit commit(W.ROOTPATH);
+  // Every file of the set is checked into a copy beside its target before any question. One
+  // commit: a restore cut short at any moment is completed at the next start, or did not happen
+  // at all.
+  TFileCommit commit(W.ROOTPATH,
+                     QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
   QString fault = CollectRestoreSet(folder, set);
   if (fault.isEmpty()) fault = StageRestoreSet(set, commit);
   if (!fault.isEmpty()) {
     Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  bool records = false;
+  QStringList backupTables;
+  for (const TRestoreItem& item : set.Items)
+    if (!item.RecordFile && !item.OptionsFile) backupTables << QFileInfo(item.Target).fileName();
+  std::vector<const TRestoreItem*> chosen;
+  bool records = false, options = false;
   QStringList restored, kept;
   for (const TRestoreItem& item : set.Items) {
     if (!QFile::exists(item.Target) || AskReplace(item.Target)) {
+      chosen.push_back(&item);
       restored << QFileInfo(item.Source).fileName();
       records = records || item.RecordFile;
+      options = options || item.OptionsFile;
     } else {
       kept << QFileInfo(item.Target).fileName();
       commit.Drop(item.Target);
     }
   }
+  const QStringList stale = StaleTables(backupTables, chosen);
+  const QString aside =
+      W.FILE_PATH + QStringLiteral("Before restore ") +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
+      QLatin1Char('/');
+  for (const QString& table : stale) commit.Move(W.FILE_PATH + table, aside + table);
   if (!commit.IsEmpty()) PutInPlace(commit, records);
+  if (options) W.OPTNSRESTORED_FLG = true;
   QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
   report += restored.isEmpty() ? QStringLiteral("no file was restored.")
                                : QStringLiteral("restored %1.").arg(NameList(restored));
@@ -282,22 +303,68 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     report +=
         QStringLiteral("\nNot in the backup, left as they were: %1.").arg(NameList(set.Missing));
   if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
+  if (!stale.isEmpty())
+    report += QStringLiteral(
+                  "\nData tables of equations the backup does not hold were moved to \"%1\": %2.")
+                  .arg(QDir::toNativeSeparators(aside), NameList(stale));
+  if (options)
+    report += QStringLiteral("\nThe restored settings take effect when Quillfer starts again.");
   Dialogs().MessageDlg(report, TMsgDlgType::mtInformation, mbOK);
+}
+
+void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {
+  int field = -1;
+  for (int f = 0; f < options.FieldDefs.size(); ++f)
+    if (options.FieldDefs[f].Name.compare(Options::FilePath, Qt::CaseInsensitive) == 0) field = f;
+  if (field < 0) return;
+  for (QVector<QVariant>& row : options.Rows) row[field] = StoredPath(W.FILE_PATH, W.ROOTPATH);
+}
+
+QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
+                                        const std::vector<const TRestoreItem*>& chosen) const {
+  // The equations there will be: the restored ones, or those of this folder when the equation
+  // file stays. The equation file is small; it is read again from the backup.
+  TTableFileContent header =
+      W.ClientDataSet1->Active() ? W.ClientDataSet1->PostedContent() : TTableFileContent{};
+  for (const TRestoreItem* item : chosen)
+    if (item->RecordFile && QFileInfo(item->Target).fileName() == Header::File)
+      header = ReadTableFile(item->Source);
+  QSet<QString> equations;
+  int name = -1;
+  for (int f = 0; f < header.FieldDefs.size(); ++f)
+    if (header.FieldDefs[f].Name == Header::FileName) name = f;
+  for (const QVector<QVariant>& row : header.Rows)
+    if (name >= 0) equations << row[name].toString();
+  // A table neither in the backup nor of an equation there will be would be taken over by the
+  // next equation of its name.
+  QStringList stale;
+  for (const QString& table : DataTableFiles(W.FILE_PATH)) {
+    const QString base = table.left(table.size() - DataTable::Extension.size());
+    if (!backupTables.contains(table) && !equations.contains(base)) stale << table;
+  }
+  return stale;
+}
+
+void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const {
+  if (item.OptionsFile) {
+    // The data tables come back into this folder's data folder, whatever folder the options of
+    // the backup named. The options are one record.
+    TTableFileContent options = ReadTableFile(item.Source, item.Check);
+    PointAtThisDataFolder(options);
+    commit.WriteContent(item.Target, options);
+    return;
+  }
+  commit.WriteWith(item.Target, [&item](const QString& temporary) {
+    CopyTableFile(item.Source, temporary, item.Check);
+  });
 }
 
 void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
   TLongWork work(W, QStringLiteral("Restoring"), Place);
   // The Data tab's open table is closed first: closing writes its pending edits, which must not
-  // land on the restored file afterwards. A Cancel meanwhile leaves every file as it was.
+  // land on a restored file afterwards. A Cancel meanwhile leaves every file as it was.
   PostAndClose(*W.ClientDataSet5);
-  {
-    const TLongWork::THold decided;
-    // Closing writes what the tables hold; the restored files replace it next.
-    if (records)
-      for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2,
-                             W.ClientDataSet2b, W.ClientDataSet3})
-        t->Close();
-    commit.Commit();
+  const auto reopen = [this, records] {
     if (records) {
       W.SKIP_FLG = true;
       W.TreeView1->clear();
@@ -307,6 +374,21 @@ void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
       W.OpenMatchFile();
       W.NEEDSAVE_FLG = false;
     }
+  };
+  {
+    const TLongWork::THold decided;
+    // Closing writes what the tables hold; the restored files replace it next.
+    if (records)
+      for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2,
+                             W.ClientDataSet2b, W.ClientDataSet3})
+        t->Close();
+    try {
+      commit.Commit();
+    } catch (...) {
+      reopen();
+      throw;
+    }
+    reopen();
   }
   // The restored files' current equation is shown everywhere, its data table included.
   W.Current->Moved();

@@ -51,11 +51,18 @@ class TBackupRestore {
   // file is refused with a message. Every file of the set is read and checked as a table of its
   // layout first, record by record into a copy beside its target; one that fails stops the
   // restore with a message before anything is replaced. Existing files are replaced only when
-  // the user answers Yes; the chosen copies are put in place together, after which the lists
-  // and the tree are refreshed from the restored files, and a closing message names what was
-  // restored, what the backup did not hold and what was kept at the user's answer. Cancel while
-  // the backup is read leaves every file as it was.
+  // the user answers Yes. The data folder then holds what the backup held: the tables of
+  // equations that the backup does not know are moved into a folder of their own inside it.
+  // Everything is put in place in one commit, which a start after a crash completes. The
+  // restored options name this folder's data folder and take effect at the next start. The
+  // lists and the tree are refreshed from the restored files, and a closing message names what
+  // was restored, what the backup did not hold, what was kept at the user's answer and what was
+  // moved aside. Cancel while the backup is read leaves every file as it was.
   void RestoreFiles(const QString& folder);
+
+  // Why a backup may not go into folder (inside the working folder or the data folder); empty
+  // when it may.
+  QString BackupTargetRefusal(const QString& folder) const;
 
  private:
   struct TRecordFile {
@@ -73,15 +80,14 @@ class TBackupRestore {
   struct TRestoreItem {
     QString Source, Target;
     TLayoutCheck Check;
-    bool RecordFile = false;
+    bool RecordFile = false;   // the equation, variable or link file
+    bool OptionsFile = false;  // the options file
   };
   struct TRestoreSet {
     std::vector<TRestoreItem> Items;
     QStringList Missing;  // record files the backup does not hold
   };
   std::vector<TRecordFile> RecordFiles() const;
-  // The data tables of folder: names ending in "cds", in name order, however long their paths.
-  static QStringList DataTableNames(const QString& folder);
   // The data tables of the data folder as copies into folder's table subfolder.
   std::vector<TBackupCopy> DataTableCopies(const QString& folder) const;
   // Asks about every copy that would replace a file and writes the others and those the user
@@ -93,9 +99,17 @@ class TBackupRestore {
   // Reads and checks every file of the set into a copy that the commit stages beside its
   // target; empty text when all are sound, else the message.
   QString StageRestoreSet(TRestoreSet& set, TFileCommit& commit);
-  // Closes the main window's tables on the files, puts the staged copies in place together and
-  // reopens the tables (records: the record files are among them), refilling the lists and the
-  // tree.
+  // The options of a backup name this folder's data folder, where the restore puts the tables.
+  void PointAtThisDataFolder(TTableFileContent& options) const;
+  // The data tables of the data folder that neither come from the backup nor belong to an
+  // equation the folder holds after the restore.
+  QStringList StaleTables(const QStringList& backupTables,
+                          const std::vector<const TRestoreItem*>& chosen) const;
+  // Stages one restored file into the restore's commit, read and checked record by record.
+  void StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const;
+  // Closes the main window's tables on the files, puts the staged copies in place and moves the
+  // stale tables into the folder aside in one commit, and reopens the tables (records: the
+  // record files are among them), refilling the lists and the tree.
   void PutInPlace(TFileCommit& commit, bool records);
 
   TQuillfer1& W;

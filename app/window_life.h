@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace quillfer {
 
+class TFolderLock;
 class TQuillfer1;
 
 // The main window's caption: "Quillfer", and "Quillfer - " + the name once an equation is current.
@@ -13,7 +15,8 @@ QString WindowCaption(const QString& equationName);
 
 class TWindowLife {
  public:
-  explicit TWindowLife(TQuillfer1& window) : W(window) {}
+  explicit TWindowLife(TQuillfer1& window);
+  ~TWindowLife();
 
   void FormCreate();
   void FormShow();
@@ -33,8 +36,12 @@ class TWindowLife {
   void RestoreBounds();
   // Writes the open data table's edits before the window closes; false when the user stopped it.
   bool SaveOpenDataTable();
+  void RemoveOlderRestoreLeftovers();
+  // Fits the left panel's controls to its height, the variable grid giving up rows first.
+  void FitPanelHeight();
 
   TQuillfer1& W;
+  std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
 };
 
 }  // namespace quillfer

@@ -11,6 +11,7 @@
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
+#include "app/platform/text_fit.h"
 
 namespace quillfer {
 
@@ -78,9 +79,9 @@ QVariant CoerceTo(const TFieldDef& d, const QVariant& value) {
   bool ok = true;
   switch (d.DataType) {
     case TFieldType::ftString: {
-      QString s = value.toString();
-      if (d.Size > 0 && s.size() > d.Size) s.truncate(d.Size);
-      return s;
+      // Where the user types, a text too long is refused before it gets here; what comes from
+      // elsewhere (a peer, an import) is cut between whole characters.
+      return CutToFit(value.toString(), d.Size);
     }
     case TFieldType::ftMemo:
       return value.toString();
@@ -354,6 +355,19 @@ TTableStore::TSnapshot TTableStore::Snapshot() const {
   return s;
 }
 
+TTableStore::TSnapshot TTableStore::SnapshotOf(const TTableFileContent& content) {
+  TSnapshot s;
+  s.Active = true;
+  s.FieldDefs = content.FieldDefs;
+  auto records = std::make_shared<TRecords>(content.FieldDefs);
+  records->Reserve(content.Rows.size());
+  quint64 key = 1;
+  for (const QVector<QVariant>& row : content.Rows) records->Append(key++, row);
+  s.Records = std::move(records);
+  s.NextAutoInc = content.NextAutoInc;
+  return s;
+}
+
 void TTableStore::Restore(const TSnapshot& snapshot) {
   FBuffer = TRow();
   FFieldDefs = snapshot.FieldDefs;
@@ -391,6 +405,15 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FBof = FEof = FView.empty();
   FChangeCount = snapshot.ChangeCount;
   emit RecordChanged();
+}
+
+TTableFileContent TTableStore::PostedContent() const {
+  CheckActive();
+  TTableFileContent content{FFieldDefs, FNextAutoInc, {}};
+  const int total = RecordTotal();
+  content.Rows.reserve(total);
+  for (int r = 0; r < total; ++r) content.Rows.push_back(RecordValues(r));
+  return content;
 }
 
 void TTableStore::WritePosted(const QString& fileName) const {
@@ -625,16 +648,20 @@ void TTableStore::Post() {
   for (int r = 0; target < 0 && r < records.Size(); ++r)
     if (records.Keys[static_cast<size_t>(r)] == key) target = r;
   bool moves = target < 0;
+  // A post that changes no value (an edit left open and posted by a move) is no change: the
+  // file is not written again for it.
+  bool anyChange = target < 0;
   if (target >= 0) {
     const auto changed = [&](int f) { return !(records.Cell(target, f) == FBuffer.Values[f]); };
     moves = std::any_of(FIndexFields.begin(), FIndexFields.end(), changed);
     if (FFiltered)
       for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
+    for (int f = 0; f < FFieldDefs.size() && !anyChange; ++f) anyChange = changed(f);
     for (int f = 0; f < FFieldDefs.size(); ++f) records.Set(target, f, FBuffer.Values[f]);
   }
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
-  ++FChangeCount;
+  if (anyChange) ++FChangeCount;
   if (moves && atCursor && Passes(target)) {
     // Only the edited record changes its place: it leaves the view and joins it where it now
     // belongs, without sorting the others again.

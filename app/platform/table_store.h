@@ -125,8 +125,13 @@ class TTableStore : public QObject {
   // Puts the table back as the snapshot holds it, dropping a record being edited, without
   // writing any file; the cursor returns to the position it had.
   void Restore(const TSnapshot& snapshot);
+  // An open table's snapshot holding content's records, for a table filled from elsewhere.
+  static TSnapshot SnapshotOf(const TTableFileContent& content);
 
   // -- copies
+  // The posted records as the file would hold them, copied (for a small table); a record being
+  // edited or inserted is left out, and neither the table's state nor its changes are touched.
+  TTableFileContent PostedContent() const;
   // Writes the posted records to fileName (replaced only once written whole) a record at a
   // time, without copying them; a record being edited or inserted is left out, and neither the
   // table's state nor its changes are touched.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include "app/current_equation.h"
 #include "app/options_window.h"
@@ -65,6 +66,15 @@ class LongWorkTest : public LongWorkFixture {
     EXPECT_TRUE(choice->isChecked());
     return o;
   }
+  // A backup folder outside the working folder, where backups may go.
+  QString BackupFolder() {
+    const QString folder = FBackups.filePath("Backup");
+    EXPECT_TRUE(QDir().mkpath(folder));
+    return folder;
+  }
+
+ private:
+  QTemporaryDir FBackups;
 };
 
 TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened) {
@@ -126,8 +136,7 @@ TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
 
 TEST_F(LongWorkTest, BackupShowsItsProgressInTheOptionsWindowAndCancelWritesNothing) {
   StartOnBig();
-  const QString backup = Path("Backup");
-  ASSERT_TRUE(QDir().mkpath(backup));
+  const QString backup = BackupFolder();
   TSetOptions1& o = BackupTab(true);
   const auto before = FilesUnder();
   Dialogs.Folders.push_back(backup);
@@ -145,8 +154,7 @@ TEST_F(LongWorkTest, BackupShowsItsProgressInTheOptionsWindowAndCancelWritesNoth
 
 TEST_F(LongWorkTest, RestoreCancelledWhileReadingTheBackupChangesNothing) {
   TQuillfer1& w = StartOnBig();
-  const QString backup = Path("Backup");
-  ASSERT_TRUE(QDir().mkpath(backup));
+  const QString backup = BackupFolder();
   TSetOptions1& o = BackupTab(true);
   Dialogs.Folders.push_back(backup);
   Click(o.BackRestBtn);
