@@ -434,8 +434,8 @@ void BM_LongQuit(benchmark::State& state) {
 
 constexpr int kBackupTables = 15;
 
-// The large road with 15 more tables in its data folder, and the options window on its
-// Backup / Restore tab.
+// The large road with 15 more tables in its data folder, the options window on its
+// Backup / Restore tab, and a folder for the backups outside the working folder.
 struct TBackupRoad {
   explicit TBackupRoad(qint64 rows) : Road(1) {
     for (int t = 0; t < kBackupTables; ++t)
@@ -445,7 +445,9 @@ struct TBackupRoad {
     Options().TabControl1->setCurrentWidget(Options().TabItemBackup);
   }
   TSetOptions1& Options() { return *Road.Window->SetOptions1; }
+  QString BackupPath(const QString& name) const { return Backups.filePath(name); }
   TLargeTable Road;
+  QTemporaryDir Backups;
 };
 
 void BM_LongBackup(benchmark::State& state) {
@@ -455,7 +457,7 @@ void BM_LongBackup(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    backup.Road.Dialogs.Folder = backup.Road.Path(QStringLiteral("Backup%1").arg(++run));
+    backup.Road.Dialogs.Folder = backup.BackupPath(QStringLiteral("Backup%1").arg(++run));
     QDir().mkpath(backup.Road.Dialogs.Folder);
     state.ResumeTiming();
     TLargeTable::Press(backup.Options().BackRestBtn);
@@ -467,7 +469,7 @@ void BM_LongBackup(benchmark::State& state) {
 void BM_LongRestore(benchmark::State& state) {
   ResetPeakMemory();
   TBackupRoad backup(Rows(state));
-  backup.Road.Dialogs.Folder = backup.Road.Path(QStringLiteral("Backup"));
+  backup.Road.Dialogs.Folder = backup.BackupPath(QStringLiteral("Backup"));
   QDir().mkpath(backup.Road.Dialogs.Folder);
   backup.Options().RDBACKREST1->setChecked(true);
   TLargeTable::Press(backup.Options().BackRestBtn);

@@ -1,8 +1,14 @@
 // Each long step on a large table keeps the window answering while it runs (its clock keeps
 // ticking, its progress and Cancel show) and stops at Cancel leaving every file byte for byte as
 // it was.
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -11,6 +17,7 @@
 #include "app/current_equation.h"
 #include "app/options_window.h"
 #include "app/platform/file_commit.h"
+#include "app/print_window.h"
 #include "long_work_support.h"
 
 namespace quillfer {
@@ -24,11 +31,13 @@ constexpr int kRows = 20000;
 class LongWorkTest : public LongWorkFixture {
  protected:
   // Alpha, opened at the start, and Big with its large table.
-  TQuillfer1& StartOnBig() {
-    Write({EquationRecord(1, "Alpha", "x"), EquationRecord(2, "Big", "a+b")},
-          {VariableRecord(1, "Alpha", "x", 1), VariableRecord(2, "Big", "a", 1),
-           VariableRecord(2, "Big", "b", 2)},
-          {}, {{Options::StrtEquation, "Alpha"}});
+  // Big's variables may be more than its table's columns a and b.
+  TQuillfer1& StartOnBig(const QStringList& bigVariables = {"a", "b"}) {
+    QList<QVariantMap> variables{VariableRecord(1, "Alpha", "x", 1)};
+    for (const QString& v : bigVariables)
+      variables << VariableRecord(2, "Big", v, static_cast<int>(variables.size()));
+    Write({EquationRecord(1, "Alpha", "x"), EquationRecord(2, "Big", "a+b")}, variables, {},
+          {{Options::StrtEquation, "Alpha"}});
     WriteData("Alpha", {"x"}, {Row({{"x", 1}})});
     WriteLargeTable("Big", {"a", "b"}, kRows);
     TQuillfer1& w = Open();
@@ -176,6 +185,86 @@ TEST_F(LongWorkTest, RestoreCancelledWhileReadingTheBackupChangesNothing) {
   TakeDialogs();
   EXPECT_EQ(ReadTable(DataPath("Big")).size(), kRows);
   EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
+}
+
+// Every other long step on Big's table: once it has shown its progress for a few ticks of the
+// window's clock, Cancel stops it, and every file (the working folder, the data tables, what the
+// step would write: a CSV text, a PDF) is byte for byte as before.
+TEST_F(LongWorkTest, EveryLongStepAnswersMeanwhileAndCancelLeavesEveryFile) {
+  struct TCase {
+    const char* Name;
+    QStringList BigVariables;
+    std::function<void()> Prepare;     // up to the step
+    std::function<void()> Step;        // what the user does
+    bool CancelInPrintWindow = false;  // else the status bar's Cancel
+  };
+  const auto onBigsData = [this] {
+    ChooseEquation("Big");
+    ClickTab(1);
+  };
+  const std::vector<TCase> cases = {
+      {"import",
+       {"a", "b"},
+       [this] {
+         QByteArray text =
+             "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
+             "\"Wide\",\"\",\"p+q\",\"0\",\"p+q\"\r\n\"p\",\"q\",\"Result\",\r\n";
+         for (int r = 0; r < kRows; ++r)
+           text += QByteArray::number(r) + ",\"" + QByteArray::number(r * 2) + "\",\"" +
+                   QByteArray::number(r * 3) + "\"\r\n";
+         QFile file(Path("Wide.Txt"));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(text);
+         ClickTab(1);
+         Dialogs.OpenFiles.push_back(Path("Wide.Txt"));
+       },
+       [this] { ClickButton(Window->ImportBtn); }},
+      {"export",
+       {"a", "b"},
+       [&] {
+         onBigsData();
+         Dialogs.Answers.push_back(TModalResult::mrYes);
+         Dialogs.SaveFiles.push_back(Path("Big.Txt"));
+       },
+       [this] { ClickButton(Window->ExportBtn); }},
+      {"restructure for a new variable",
+       {"a", "b", "c"},
+       [this] {
+         ChooseEquation("Big");
+         Dialogs.Answers.push_back(TModalResult::mrYes);
+       },
+       [this] { ClickTab(1); }},
+      {"Graphs tab", {"a", "b"}, [this] { ChooseEquation("Big"); }, [this] { ClickTab(2); }},
+      {"printing the table to a PDF file",
+       {"a", "b"},
+       [&] {
+         onBigsData();
+         ClickButton(Window->PrintBtn3);
+         Window->PrntEqtn1->PrinterFactory = [this] {
+           auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+           printer->setOutputFormat(QPrinter::PdfFormat);
+           printer->setOutputFileName(Path("Big.pdf"));
+           printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                              QMarginsF(10, 10, 10, 10)));
+           return printer;
+         };
+       },
+       [this] { ClickButton(Window->PrntEqtn1->PrintBtn); },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartOnBig(c.BigVariables);
+    c.Prepare();
+    const auto before = FilesUnder();
+    QAbstractButton* cancel = c.CancelInPrintWindow ? Window->PrntEqtn1->StopBtn : nullptr;
+    const TWatch stopped = RunWatched(c.Step, 3, cancel);
+    EXPECT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
+    EXPECT_EQ(FilesUnder(), before);
+    TakeDialogs();
+    if (Window->PrntEqtn1) Window->PrntEqtn1->close();
+    CloseWindow();
+  }
 }
 
 }  // namespace
