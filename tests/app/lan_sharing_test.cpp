@@ -11,13 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "app/equation_names.h"
 #include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
 #include "app/record_layouts.h"
@@ -131,14 +134,21 @@ class LanSharingTest : public AppTest {
     ASSERT_EQ(tab.TickedEquations().size(), names.size());
   }
 
-  // Presses Send on A; the answers go to A's question and then to B's.
+  // Presses Send on A; the answers go to A's question and then to B's. Returns once A was
+  // told what B did.
   void Send(TModalResult receiverAnswer) {
     Dialogs.Answers = {TModalResult::mrYes, receiverAnswer};
     ASSERT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
     QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
-    // The merge runs inside the receiving event; one more turn of the loop ends it.
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitFor([&] { return !Report().isEmpty(); }));
+  }
+
+  // What A was told about its latest transfer by B; empty before it was.
+  QString Report() const {
+    for (const auto& d : Dialogs.Shown)
+      if (d.Text.startsWith(WindowB->ProfileText + ' ')) return d.Text;
+    return QString();
   }
 
   std::unique_ptr<TQuillfer1> WindowB;
@@ -252,9 +262,12 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
   // The question names the receiver's own profile, as peers of this program word it, and who
   // sent it.
   const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].Text,
             "Do you want to Send this Selected Equations to selected PC or Device ?");
+  // The sender is told what the receiver did, once it did it.
+  EXPECT_EQ(shown[2].Text,
+            WindowB->ProfileText + " added 2 equation(s): Area as AreaLAN2; Volume.");
   const QString question =
       "Do You want to Add this Data Quillfer^|^" + WindowB->ProfileText + " just Sent ?";
   EXPECT_TRUE(shown[1].Text.startsWith(question)) << shown[1].Text.toStdString();
@@ -379,6 +392,10 @@ TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
   EXPECT_TRUE(shown[1].IsException);
   EXPECT_TRUE(shown[1].Text.contains("larger than 100 bytes")) << shown[1].Text.toStdString();
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
+  // The receiver's user is told too, without a question to answer.
+  EXPECT_TRUE(WindowB->Label9->text().startsWith("A transfer from " + Window->ProfileText))
+      << WindowB->Label9->text().toStdString();
+  EXPECT_TRUE(WindowB->Label9->text().contains("larger than 100 bytes"));
 }
 
 // Receiving without the network: a forged transfer handed to B's receiving event.
@@ -444,16 +461,27 @@ class LanReceivingTest : public AppTest {
   QMap<QString, QByteArray> Before;
 };
 
-TEST_F(LanReceivingTest, AReceivedNameThatFailsTheNameCheckMergesNothing) {
-  for (const QString bad : {"../Evil", "a/b", " Lead", "EqtnHdr"}) {
-    SCOPED_TRACE(bad.toStdString());
-    WriteHeaders({EquationRecord(1, "Good", "x"), EquationRecord(2, bad, "x")});
+// An equation whose name cannot name one here is left out alone, and the user told why; the
+// other equations of the transfer arrive.
+TEST_F(LanReceivingTest, AReceivedNameThatFailsTheNameCheckIsLeftOutAlone) {
+  const struct {
+    QString Name;
+    QString Stored;  // what the good equation beside it is stored as
+  } cases[] = {
+      {"../Evil", "Good"}, {"a/b", "GoodLAN1"}, {" Lead", "GoodLAN2"}, {"EqtnHdr", "GoodLAN3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    WriteHeaders({EquationRecord(1, c.Name, "x"), EquationRecord(2, "Good", "x")});
     Receive({"Transfer.cds"});
     const auto shown = TakeDialogs();
-    ASSERT_EQ(shown.size(), 2u) << shown[0].Text.toStdString();
-    EXPECT_TRUE(shown[1].IsException);
-    ExpectUnchanged();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].Text.startsWith("These were not added: \"" + c.Name + "\" (it "))
+        << shown[1].Text.toStdString();
+    const QStringList names = Names(ReadTable(Path(Header::File)));
+    EXPECT_FALSE(names.contains(c.Name));
+    EXPECT_EQ(names.back(), c.Stored);
   }
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 
 TEST_F(LanReceivingTest, ATransferTableOfAnotherLayoutMergesNothing) {
@@ -468,7 +496,36 @@ TEST_F(LanReceivingTest, ATransferTableOfAnotherLayoutMergesNothing) {
   ExpectUnchanged();
 }
 
-TEST_F(LanReceivingTest, AFailureHalfwayPutsTheRecordFilesBack) {
+// A merge that fails before its commit is decided (here: the commit's journal cannot be
+// written) leaves the files and the window's tables as they were, so that the same transfer
+// sent again arrives whole under the same names.
+TEST_F(LanReceivingTest, AFailureBeforeTheCommitLeavesFilesAndMemoryAsTheyWere) {
+  WriteHeaders({EquationRecord(1, "First", "x"), EquationRecord(2, "Second", "x")});
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {VariableRecord(1, "First", "x", 1), VariableRecord(2, "Second", "x", 2)});
+  WriteTable(Path("forge/First.cds"), DataTable::Fields({"x"}), {{{"x", 1.0}}});
+  TFileCommit::StepHook = [](int step) {
+    if (step == -1) throw EInOutError(QStringLiteral("The disk is full."));
+  };
+  Receive({"Transfer.cds", "Transfer2.cds", "First.cds"});
+  TFileCommit::StepHook = nullptr;
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].IsException);
+  EXPECT_EQ(shown[1].Text, "The disk is full.");
+  ExpectUnchanged();
+  // The window goes on with the equations it had.
+  EXPECT_EQ(Window->TreeView1->topLevelItemCount(), 3);
+  Receive({"Transfer.cds", "Transfer2.cds", "First.cds"});
+  TakeDialogs();
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "First", "Second"}));
+  EXPECT_EQ(ReadTable(Path("Files/First.cds")).size(), 1);
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 3);
+}
+
+// A data table that is no table leaves out its own equation only.
+TEST_F(LanReceivingTest, AJunkDataTableLeavesOutOnlyItsEquation) {
   WriteHeaders({EquationRecord(1, "First", "x"), EquationRecord(2, "Second", "x")});
   WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
              {VariableRecord(1, "First", "x", 1), VariableRecord(2, "Second", "x", 2)});
@@ -480,10 +537,14 @@ TEST_F(LanReceivingTest, AFailureHalfwayPutsTheRecordFilesBack) {
   Receive({"Transfer.cds", "Transfer2.cds", "First.cds", "Second.cds"});
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[1].IsException);
-  ExpectUnchanged();
-  // The window goes on with the equations it had.
-  EXPECT_EQ(Window->TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(shown[1].Text,
+            "These were not added: \"Second\" (its data table is not a data table).");
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "First"}));
+  EXPECT_EQ(ReadTable(Path("Files/First.cds")).value(0).value("x").toDouble(), 1.0);
+  EXPECT_FALSE(QFile::exists(Path("Files/Second.cds")));
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2);
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 
 // Only links between two equations of the transfer are merged: a received name never stands
@@ -516,17 +577,23 @@ TEST_F(LanReceivingTest, OnlyLinksBetweenEquationsOfTheTransferAreMergedAndTheRe
   EXPECT_EQ(links[0].value(Links::SecondaryID).toLongLong(), area);
 }
 
-TEST_F(LanReceivingTest, AnArchiveWithAnUnexpectedEntryIsRefusedWhole) {
+TEST_F(LanReceivingTest, AnUnexpectedEntryIsLeftOutAndTheRestArrives) {
   WriteHeaders({EquationRecord(1, "Good", "x")});
   QFile extra(Path("forge/run.sh"));
   ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
   extra.write("echo");
   extra.close();
-  Receive({"Transfer.cds", "run.sh"});
+  WriteTable(Path("forge/Stray.cds"), DataTable::Fields({"x"}), {});
+  Receive({"Transfer.cds", "run.sh", "Stray.cds"});
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[1].Text.contains("run.sh"));
-  ExpectUnchanged();
+  EXPECT_EQ(shown[1].Text,
+            "These were not added: \"run.sh\" (not expected); \"Stray.cds\" (it belongs to no "
+            "equation that was sent).");
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "Good"}));
+  EXPECT_FALSE(QFile::exists(Path("Files/Stray.cds")));
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 
 // A second transfer that arrives while the question about the first is open waits: each
@@ -570,9 +637,10 @@ TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   QStringList refusals;
   Dialogs.WhileShown = [&](const QString&) {
     const qint64 size = QFileInfo(ann).size();
-    refusals << Window->TethMangr1->OnStreamAnnounced("m-ann", size)
-             << Window->TethMangr1->OnStreamAnnounced("m-cid", size)
-             << Window->TethMangr1->OnStreamAnnounced("m-cid", 2 * size + 1);
+    const QHostAddress here(QHostAddress::LocalHost);
+    refusals << Window->TethMangr1->OnStreamAnnounced("m-ann", here, size)
+             << Window->TethMangr1->OnStreamAnnounced("m-cid", here, size)
+             << Window->TethMangr1->OnStreamAnnounced("m-cid", here, 2 * size + 1);
   };
   Dialogs.Answers = {TModalResult::mrNo};
   Arrive(ann, "QuillferApp1:Ann 2");
@@ -582,7 +650,9 @@ TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   EXPECT_EQ(refusals, QStringList({"a transfer from you still waits for an answer", "",
                                    "the receiver holds too many waiting transfers"}));
   // Once answered, Ann may send again.
-  EXPECT_EQ(Window->TethMangr1->OnStreamAnnounced("m-ann", 10), "");
+  EXPECT_EQ(
+      Window->TethMangr1->OnStreamAnnounced("m-ann", QHostAddress(QHostAddress::LocalHost), 10),
+      "");
   EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 

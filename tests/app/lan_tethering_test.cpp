@@ -239,7 +239,7 @@ QJsonObject TryPairingOnce(const TPeer& b, const QByteArray& password) {
 // refused even with the right one for a pause, and every further wrong one doubles the pause.
 TEST_F(TetheringTest, WrongPasswordsFromOneAddressEarnItAGrowingPause) {
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
-  b.Manager->PairingPauseMs = 60000;
+  b.Manager->Limits.PairingPauseMs = 60000;
   b.Manager->Enable(TLanEndpoint());
   std::vector<std::pair<int, qint64>> told;  // failures in a row, pause
   QObject::connect(b.Manager.get(), &TTetheringManager::WrongPasswordGiven,
@@ -262,7 +262,7 @@ TEST_F(TetheringTest, WrongPasswordsFromOneAddressEarnItAGrowingPause) {
 
   // With short pauses the growth shows: each wrong password after the pause doubles it.
   TPeer c(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
-  c.Manager->PairingPauseMs = 5;
+  c.Manager->Limits.PairingPauseMs = 5;
   c.Manager->Enable(TLanEndpoint());
   std::vector<qint64> pauses;
   QObject::connect(c.Manager.get(), &TTetheringManager::WrongPasswordGiven,
@@ -321,15 +321,18 @@ TEST_F(TetheringTest, APeerSendsOneStreamAtATimeAndTheReceiverMayRefuseMore) {
   };
   QTcpSocket first, second;
   EXPECT_EQ(announce(first, 1000).value("type"), "accepted");
-  EXPECT_EQ(b.Manager->BytesInFlight(), 1000);
+  // What a stream holds is what it brought so far, not what it announced.
+  EXPECT_EQ(b.Manager->BytesInFlight(), 0);
+  first.write(QByteArray(400, 'x'));
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->BytesInFlight() == 400; }));
   const QJsonObject refused = announce(second, 10);
   EXPECT_EQ(refused.value("type"), "refused");
   EXPECT_EQ(refused.value("reason"), "a transfer from you is under way");
   // The first ends; its bytes and the peer are free again.
-  first.write(QByteArray(1000, 'x'));
+  first.write(QByteArray(600, 'x'));
   ASSERT_TRUE(WaitFor([&] { return b.Received.size() == 1; }));
   EXPECT_EQ(b.Manager->BytesInFlight(), 0);
-  b.Manager->OnStreamAnnounced = [](const QString& id, qint64 size) {
+  b.Manager->OnStreamAnnounced = [](const QString& id, const QHostAddress&, qint64 size) {
     return id == "raw-peer" && size > 5 ? QStringLiteral("full") : QString();
   };
   QTcpSocket third;
