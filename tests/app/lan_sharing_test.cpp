@@ -27,6 +27,7 @@
 #include "app/share_tab.h"
 #include "app/transfer_tables.h"
 #include "app_fixture.h"
+#include "lan_peers.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
 
@@ -35,148 +36,7 @@ namespace {
 
 using namespace records;
 
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The most memory this process has held at once.
-qint64 PeakMemoryBytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<qint64>(usage.ru_maxrss) * 1024;
-}
-
-QStringList Names(const QList<QVariantMap>& headers) {
-  QStringList names;
-  for (const QVariantMap& h : headers) names << h.value(Header::FileName).toString();
-  return names;
-}
-
-QVariantMap Find(const QList<QVariantMap>& rows, const QString& field, const QVariant& value) {
-  for (const QVariantMap& r : rows)
-    if (r.value(field) == value) return r;
-  return {};
-}
-
-// What one folder holds before its program starts.
-struct TSeed {
-  QString User;
-  QList<QVariantMap> Headers, Variables, Links;
-  QStringList Tables;  // equations that have a data table (columns x, y)
-};
-
-void WriteSeed(const QDir& dir, const TSeed& seed) {
-  QDir().mkpath(dir.filePath("Files"));
-  WriteTable(dir.filePath(Header::File), Header::Fields(), seed.Headers);
-  WriteTable(dir.filePath(Variables::File), Variables::Fields(), seed.Variables);
-  WriteTable(dir.filePath(Links::File), Links::Fields(), seed.Links);
-  WriteTable(dir.filePath(Options::File), Options::Fields(), {{{Options::LocalUser, seed.User}}});
-  for (const QString& name : seed.Tables)
-    WriteTable(dir.filePath("Files/" + name + ".cds"), DataTable::Fields({"x", "y"}),
-               {{{"x", 1.5}, {"y", 2.5}, {DataTable::Result, 4.0}}});
-}
-
-class LanSharingTest : public AppTest {
- protected:
-  void TearDown() override {
-    WindowB.reset();
-    AppTest::TearDown();
-  }
-
-  QString PathB(const QString& name) const { return FFolderB.filePath(name); }
-
-  static void Configure(TQuillfer1& w, quint16 own, quint16 other) {
-    w.LAN_ENDPOINT.DiscoveryPort = own;
-    w.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), other}};
-    w.LAN_ENDPOINT.DiscoveryTimeoutMs = 200;
-  }
-
-  // Writes both folders and starts A in the test's folder and B in its own.
-  void StartBoth(const TSeed& a, const TSeed& b,
-                 const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
-    ASSERT_TRUE(FFolderB.isValid());
-    WriteSeed(QDir(Path(".")), a);
-    WriteSeed(QDir(FFolderB.path()), b);
-    const quint16 pa = FreeLoopbackPort(), pb = FreeLoopbackPort();
-    Window = std::make_unique<TQuillfer1>();
-    Configure(*Window, pa, pb);
-    const QString folderA = QDir::currentPath();
-    QDir::setCurrent(FFolderB.path());
-    WindowB = std::make_unique<TQuillfer1>();
-    QDir::setCurrent(folderA);
-    Configure(*WindowB, pb, pa);
-    if (beforeShowB) beforeShowB(*WindowB);
-    Window->show();
-    WindowB->show();
-  }
-
-  // Starts both and waits until each lists the other.
-  void StartPeers(const TSeed& a, const TSeed& b,
-                  const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
-    ASSERT_NO_FATAL_FAILURE(StartBoth(a, b, beforeShowB));
-    ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return WindowB->ShareTab1->CMBUSERS->count() == 1; }));
-  }
-
-  // Ticks the named equations in A's share tree with the mouse, as its user does.
-  void Tick(const QStringList& names) {
-    TShareTab& tab = *Window->ShareTab1;
-    tab.FillShareTree();
-    tab.resize(700, 500);
-    tab.show();
-    QCoreApplication::processEvents();
-    for (int i = 0; i < tab.TreeView1->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = tab.TreeView1->topLevelItem(i);
-      if (names.contains(item->data(0, TShareTab::TagStringRole).toString()))
-        ClickCheckBox(*tab.TreeView1, item);
-    }
-    ASSERT_EQ(tab.TickedEquations().size(), names.size());
-  }
-
-  // Presses Send on A; the answers go to A's question and then to B's. Returns once A was
-  // told what B did.
-  void Send(TModalResult receiverAnswer) {
-    Dialogs.Answers = {TModalResult::mrYes, receiverAnswer};
-    ASSERT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
-    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
-    ASSERT_TRUE(WaitFor([&] { return !Report().isEmpty(); }));
-  }
-
-  // What A was told about its latest transfer by B; empty before it was.
-  QString Report() const {
-    for (const auto& d : Dialogs.Shown)
-      if (d.Text.startsWith(WindowB->ProfileText + ' ')) return d.Text;
-    return QString();
-  }
-
-  std::unique_ptr<TQuillfer1> WindowB;
-
- private:
-  QTemporaryDir FFolderB;
-};
-
-TSeed SenderSeed() {
-  TSeed s;
-  s.User = "Ann";
-  s.Headers = {EquationRecord(1, "Area", "x*y", 3.75, {{Header::FileDesc, "rectangle"}}),
-               EquationRecord(2, "Volume", "A*h", 7.5)};
-  s.Variables = {VariableRecord(1, "Area", "x", 1.5), VariableRecord(1, "Area", "y", 2.5),
-                 VariableRecord(2, "Volume", "A", 3.75), VariableRecord(2, "Volume", "h", 2)};
-  s.Links = {LinkRecord(2, 1, "A")};  // Area's result feeds Volume's A
-  s.Tables = {"Area", "Volume"};
-  return s;
-}
-
-TSeed ReceiverSeed() {
-  TSeed s;
-  s.User = "Bob";
-  s.Headers = {EquationRecord(1, "Area", "a*b"), EquationRecord(2, "AreaLAN1", "c*d"),
-               EquationRecord(3, "Zeta", "z")};
-  s.Variables = {VariableRecord(1, "Area", "a", 1)};
-  return s;
-}
+class LanSharingTest : public LanPeersTest {};
 
 TEST_F(LanSharingTest, PeersListEachOtherByProfileText) {
   StartPeers(SenderSeed(), ReceiverSeed());
@@ -414,24 +274,12 @@ class LanReceivingTest : public AppTest {
   // Zips files of a forged folder in the given order into folder + ".zip".
   QString Zip(const QString& folder, const QStringList& files) {
     const QString zip = Path(folder + ".zip");
-    TZipWriter writer(zip);
-    for (const QString& f : files) writer.Add(Path(folder + "/" + f), f);
-    writer.Close();
+    ZipFiles(Path(folder), files, zip);
     return zip;
   }
 
-  // Hands an archive to the window as the network does when a paired peer's stream arrived.
   void Arrive(const QString& zip, const QString& sender, const QString& manager = "m-ann") {
-    QFile archive(zip);
-    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
-    TRemoteResource r;
-    r.Hint = "FileQuillfer^|^QuillferApp1:Bob 1";
-    r.Stream = &archive;
-    r.Size = archive.size();
-    r.SenderAddress = QHostAddress(QHostAddress::LocalHost);
-    r.SenderManagerIdentifier = manager;
-    r.SenderProfileText = sender;
-    RunHandler([&] { Window->TetheringAppProfile1ResourceReceived(r); });
+    HandArrival(*Window, zip, sender, manager);
   }
 
   // Zips the forged folder's files in the given order and hands the archive to the window,
