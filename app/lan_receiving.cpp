@@ -212,13 +212,18 @@ void TLanReceiving::TryToAsk() {
     return;
   }
   if (const QString reason = WaitReason(); !reason.isEmpty()) {
-    W.Label9->setText(QStringLiteral("Equations sent by %1 wait until %2.")
-                          .arg(FArrivals.front().Sender, reason));
+    // Told when the wait begins or its reason changes, so that a later notice (a refused
+    // transfer) stays.
+    if (!FWait.isActive() || FWaitReason != reason)
+      W.Label9->setText(QStringLiteral("Equations sent by %1 wait until %2.")
+                            .arg(FArrivals.front().Sender, reason));
+    FWaitReason = reason;
     if (!FWait.isActive()) FWait.start();
     return;
   }
   FWait.stop();
-  W.Label9->setText(QString());
+  if (!FWaitReason.isEmpty()) W.Label9->setText(QString());
+  FWaitReason.clear();
   RunHandler([this] { AnswerArrivals(); });
 }
 

@@ -72,7 +72,8 @@ class TLanReceiving : public QObject {
   TUserEdit& FEdit;
   std::deque<TArrival> FArrivals;  // the first is being asked about while FAsking
   bool FAsking = false;
-  QTimer FWait;  // looks again while arrivals wait for the user
+  QTimer FWait;         // looks again while arrivals wait for the user
+  QString FWaitReason;  // what they wait for, as last told
 };
 
 }  // namespace quillfer

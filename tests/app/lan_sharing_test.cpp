@@ -528,6 +528,17 @@ TEST_F(LanReceivingTest, AClashingLongNameGetsAFreeNameThatFits) {
                                 QString(46, 'a') + "LAN2", n50, QString(44, 'c') + "LAN1"}));
 }
 
+// Received names are compared after the clean-up of peer texts: a name that differs from one
+// here only by hidden or reversing characters is stored without them, under a free name.
+TEST_F(LanReceivingTest, NamesWithHiddenCharactersClashAfterTheCleanUp) {
+  WriteHeaders({EquationRecord(1, u"Area\u200B"_qs, "x"), EquationRecord(2, u"\u202EZeta"_qs, "y"),
+                EquationRecord(3, u"Ar\u200Dea"_qs, "z")});
+  Receive({"Transfer.cds"});
+  TakeDialogs();
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "AreaLAN2", "ZetaLAN1", "AreaLAN3"}));
+}
+
 // Peer texts never reach a question as more lines or as markup the question did not have.
 TEST_F(LanReceivingTest, ThePeersTextsAreShownOnOneLineEach) {
   WriteHeaders({EquationRecord(1, "FromAnn", "x")});

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <functional>
 #include <memory>
 
@@ -30,7 +36,7 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
   timer.start();
   while (!done()) {
     if (timer.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
+    QTest::qWait(2);
   }
   return true;
 }
@@ -46,6 +52,75 @@ inline void ClickCheckBox(QTreeWidget& tree, QTreeWidgetItem* item) {
   const QRect box =
       tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// -- the protocol spoken over raw sockets, as a stranger or a peer that breaks its rules would
+
+// Sends a length-framed message.
+inline void SendFrame(QTcpSocket& socket, const QJsonObject& message) {
+  const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+  QByteArray frame(4, Qt::Uninitialized);
+  qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+  socket.write(frame + body);
+}
+
+// Reads one length-framed message; empty when none came in time.
+inline QJsonObject ReadFrame(QTcpSocket& socket) {
+  if (!WaitFor([&] { return socket.bytesAvailable() >= 4; })) return {};
+  QByteArray head = socket.peek(4);
+  const quint32 length = qFromBigEndian<quint32>(head.constData());
+  if (!WaitFor([&] { return socket.bytesAvailable() >= 4 + length; })) return {};
+  socket.read(4);
+  return QJsonDocument::fromJson(socket.read(length)).object();
+}
+
+// Asks to pair with the given password; the last message the other side sent ("paired" on
+// success, else "refused").
+inline QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByteArray& password,
+                              const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+  const QByteArray nonce = "0123456789abcdef";
+  SendFrame(socket, {{"type", "pair"},
+                     {"manager", QJsonObject{{"id", id}, {"text", "Quillfer"}}},
+                     {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", profileText}}}},
+                     {"nonce", QString::fromLatin1(nonce.toHex())}});
+  const QJsonObject challenge = ReadFrame(socket);
+  if (challenge.value("type") != "challenge") return challenge;
+  const QByteArray theirs = QByteArray::fromHex(challenge.value("nonce").toString().toLatin1());
+  const QByteArray proof = QCryptographicHash::hash(theirs + password, QCryptographicHash::Sha256);
+  SendFrame(socket,
+            {{"type", "answer"}, {"proof", QString::fromLatin1(proof.toHex())}, {"token", "aa"}});
+  return ReadFrame(socket);
+}
+
+// Pairs as a peer of the right password would; the token to show when sending (empty when
+// refused).
+inline QByteArray PairRaw(QTcpSocket& socket, const QString& id,
+                          const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+  const QJsonObject paired = TryPairing(socket, id, "0864", profileText);
+  if (paired.value("type") != "paired") return {};
+  SendFrame(socket, {{"type", "confirmed"}});
+  socket.waitForBytesWritten(1000);
+  return QByteArray::fromHex(paired.value("token").toString().toLatin1());
+}
+
+// A connection from one of the loopback addresses (127.0.0.2 and on are loopback too).
+inline bool ConnectFrom(QTcpSocket& socket, const QHostAddress& from, quint16 port) {
+  if (!socket.bind(from, 0)) return false;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  return socket.waitForConnected(5000);
+}
+
+// Announces a stream of `size` bytes to a profile as the paired manager `id`; the reply.
+inline QJsonObject Announce(QTcpSocket& socket, const QString& id, const QByteArray& token,
+                            const QString& profile, qint64 size) {
+  SendFrame(socket, {{"type", "resource"},
+                     {"manager", id},
+                     {"token", QString::fromLatin1(token.toHex())},
+                     {"profile", profile},
+                     {"from", "p"},
+                     {"description", "FileQuillfer"},
+                     {"size", static_cast<double>(size)}});
+  return ReadFrame(socket);
 }
 
 // Looks for peers again and again, pairing with each that answers, until `count` profiles are
