@@ -12,6 +12,7 @@
 #include "app/current_equation.h"
 #include "app/equation_engine.h"
 #include "app/equation_text.h"
+#include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -215,10 +216,15 @@ void TEquationCalculation::DeleteRow() {
           TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
   TTableStore& variables = *W.ClientDataSet2;
-  if (variables.Active() && variables.Locate(records::Variables::VarName, {name}))
+  // The row's own record when it has one (its name may have been typed over), else the name's.
+  const qint64 id = GridVariableID(W.StrGrid1, current);
+  if (variables.Active() && (id > 0 ? variables.Locate(records::Variables::ID, {id})
+                                    : variables.Locate(records::Variables::VarName, {name})))
     variables.Delete();
-  for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r)
+  for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r) {
     for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
+    SetGridVariableID(W.StrGrid1, r, GridVariableID(W.StrGrid1, r + 1));
+  }
   W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
   W.SpinBox1->setValue(W.StrGrid1->rowCount());
 }

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include "app/data_table_file.h"
 #include "app/equation_names.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
@@ -152,6 +153,7 @@ void TLanMerge::MergeReceivedVariables(const TReceived& received) {
 
 void TLanMerge::MoveReceivedDataTable(const TReceived& received, TFileCommit& commit) {
   if (received.Table.isEmpty()) return;
+  AdoptReceivedDataTable(received.Table);
   commit.Move(received.Table, W.FILE_PATH + received.NewName + DataTable::Extension);
 }
 
