@@ -528,6 +528,23 @@ TEST_F(LanReceivingTest, AClashingLongNameGetsAFreeNameThatFits) {
                                 QString(46, 'a') + "LAN2", n50, QString(44, 'c') + "LAN1"}));
 }
 
+// The sender's variable records own the columns of its table; here the table arrives without
+// them, each column to be owned by the variable of its name among the records made here.
+TEST_F(LanReceivingTest, AReceivedTableArrivesWithoutTheSendersColumnOwners) {
+  WriteHeaders({EquationRecord(1, "Owned", "x")});
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {VariableRecord(1, "Owned", "x", 1)});
+  QVector<TFieldDef> fields = DataTable::Fields({"x"});
+  fields[1].Owner = 41;
+  WriteTableFile(Path("forge/Owned.cds"), {fields, 2, {{1, 1.5, 1.5, QVariant()}}});
+  Receive({"Transfer.cds", "Transfer2.cds", "Owned.cds"});
+  TakeDialogs();
+  const TTableFileContent arrived = ReadTableFile(Path("Files/Owned.cds"));
+  for (const TFieldDef& f : arrived.FieldDefs) EXPECT_EQ(f.Owner, 0) << f.Name.toStdString();
+  ASSERT_EQ(arrived.Rows.size(), 1u);
+  EXPECT_EQ(arrived.Rows[0][1], QVariant(1.5));
+}
+
 // Received names are compared after the clean-up of peer texts: a name that differs from one
 // here only by hidden or reversing characters is stored without them, under a free name.
 TEST_F(LanReceivingTest, NamesWithHiddenCharactersClashAfterTheCleanUp) {
