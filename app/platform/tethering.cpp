@@ -118,6 +118,12 @@ QByteArray Datagram(const QJsonObject& message) {
 
 QString SecondsText(qint64 ms) { return QString::number((ms + 999) / 1000); }
 
+// Tells the other side why it is refused and ends the conversation.
+void Refuse(TTetherSession* session, const QString& reason, int closeMs) {
+  session->Send({{"type", "refused"}, {"reason", reason}});
+  session->Finish(closeMs);
+}
+
 }  // namespace
 
 struct TTetheringManager::TPaired {
@@ -551,10 +557,7 @@ void TTetheringManager::HandleFirstMessage(TTetherSession* session, const QHostA
 void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddress& address,
                                       const QJsonObject& message) {
   const int close = Limits.HandshakeMs;
-  const auto refuse = [session, close](const QString& reason) {
-    session->Send({{"type", "refused"}, {"reason", reason}});
-    session->Finish(close);
-  };
+  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   const TTetheringManagerInfo remote = ManagerOf(message, address);
   if (const qint64 pause = PairingPauseLeftMs(address); pause > 0)
     return refuse(
@@ -607,10 +610,7 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
 void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
                                               const QJsonObject& message) {
   const int close = Limits.HandshakeMs;
-  const auto refuse = [session, close](const QString& reason) {
-    session->Send({{"type", "refused"}, {"reason", reason}});
-    session->Finish(close);
-  };
+  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   TPaired* paired = AuthenticPaired(message, address);
   if (!paired) return refuse(QStringLiteral("not paired"));
   const QString managerId = paired->Info.ManagerIdentifier;
@@ -687,12 +687,12 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
     if (receiver) emit receiver->ResourceReceived(resource);
     file->remove();
     release();
-    if (refusal.isEmpty()) {
-      session->Send({{"type", "stored"}});
-    } else {
-      session->Send({{"type", "refused"}, {"reason", refusal}});
+    if (!refusal.isEmpty()) {
+      Refuse(session, refusal, close);
       if (self) emit self->StreamRefused(managerId, address, PrintableText(refusal));
+      return;
     }
+    session->Send({{"type", "stored"}});
     session->Finish(close);
   };
   session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };

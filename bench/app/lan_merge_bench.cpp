@@ -6,8 +6,6 @@
 // Reports the equations merged per second, the memory the process holds
 // after the merge (rss_MB) and at most (peak_MB).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +28,7 @@ namespace {
 
 using namespace quillfer;
 using namespace quillfer::records;
+using quillfer::bench::ReportMemory;
 
 constexpr int kOwnEquations = 20;
 
@@ -41,20 +40,6 @@ class TYesDialogs : public bench::TFailingDialogs {
     return TFailingDialogs::MessageDlg(text, type, buttons);
   }
 };
-
-double MegaBytes(double bytes) { return bytes / (1024.0 * 1024.0); }
-
-void ReportMemory(benchmark::State& state) {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["rss_MB"] = MegaBytes(static_cast<double>(resident) * sysconf(_SC_PAGESIZE));
-  state.counters["peak_MB"] = MegaBytes(static_cast<double>(usage.ru_maxrss) * 1024.0);
-}
 
 QString Name(int i) { return QStringLiteral("Eq%1").arg(i, 4, 10, QLatin1Char('0')); }
 

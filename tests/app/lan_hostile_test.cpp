@@ -39,29 +39,16 @@ qint64 FolderBytes(const QString& path) {
 
 QHostAddress Loopback(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); }
 
-// A peer of this program that plays by the rules, in this process.
-struct THonestPeer {
-  TTetheringManager Manager;
-  TTetheringAppProfile Profile{Manager};
+// A peer of this program that plays by the rules, in this process, and what it was told.
+struct THonestPeer : TLoopbackPeer {
   QStringList Reports;
   bool Stored = false;
 
-  THonestPeer() {
-    Manager.Text = "Quillfer";
-    Manager.Password = "0864";
-    Manager.OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) { p = "0864"; };
-    Profile.Text = "QuillferApp1:Ann 1";
+  THonestPeer() : TLoopbackPeer(QStringLiteral("QuillferApp1:Ann 1")) {
     QObject::connect(&Manager, &TTetheringManager::ReportReceived,
                      [this](const QString&, const QString&, const QString& t) { Reports << t; });
     QObject::connect(&Manager, &TTetheringManager::StreamSent,
                      [this](bool ok, const QString&, const QString&) { Stored = ok; });
-  }
-  void Enable(quint16 receiverDiscovery) {
-    TLanEndpoint e;
-    e.DiscoveryPort = FreeLoopbackPort();
-    e.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), receiverDiscovery}};
-    e.DiscoveryTimeoutMs = 200;
-    Manager.Enable(e);
   }
   bool Send(const QString& zip) {
     QFile archive(zip);
@@ -178,7 +165,7 @@ TEST_F(LanHostileTest, SilentStrangersHoldNeitherDescriptorsNorTheWindow) {
 TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    ann.Enable(b.LAN_ENDPOINT.DiscoveryPort);
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
     b.LAN_ENDPOINT.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
@@ -253,7 +240,7 @@ TEST_F(LanHostileTest, ForgedDiscoveryAnswersOpenFewConnectionsAndTheRealPeerIsL
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
     b.LAN_LIMITS.HandshakeMs = 500;
-    ann.Enable(b.LAN_ENDPOINT.DiscoveryPort);
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
     b.LAN_ENDPOINT.DiscoveryTargets = {
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};

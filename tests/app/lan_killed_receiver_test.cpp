@@ -61,17 +61,9 @@ class LanKilledReceiverTest : public AppTest {
 // again, and the sender, still running, is told the outcome then.
 TEST_F(LanKilledReceiverTest, KilledWhileAskingItAsksAgainAtTheNextStart) {
   const quint16 pb = FreeLoopbackPort(), pt = FreeLoopbackPort();
-  TTetheringManager sender;
-  sender.Text = "Quillfer";
-  sender.Password = "0864";
-  sender.OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) { p = "0864"; };
-  TTetheringAppProfile profile(sender);
-  profile.Text = "QuillferApp1:Ann 1";
-  TLanEndpoint endpoint;
-  endpoint.DiscoveryPort = pt;
-  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), pb}};
-  endpoint.DiscoveryTimeoutMs = 300;
-  sender.Enable(endpoint);
+  TLoopbackPeer ann(QStringLiteral("QuillferApp1:Ann 1"));
+  TTetheringManager& sender = ann.Manager;
+  ann.Enable(pt, {pb});
   QStringList reports;
   QObject::connect(&sender, &TTetheringManager::ReportReceived,
                    [&](const QString&, const QString&, const QString& text) { reports << text; });
@@ -85,7 +77,7 @@ TEST_F(LanKilledReceiverTest, KilledWhileAskingItAsksAgainAtTheNextStart) {
   QObject::connect(&sender, &TTetheringManager::StreamSent,
                    [&](bool ok, const QString&, const QString&) { sent = ok; });
   const TTetheringProfileInfo bob = sender.RemoteProfiles().front();
-  ASSERT_TRUE(profile.SendStream(bob, "FileQuillfer^|^" + bob.ProfileText, archive));
+  ASSERT_TRUE(ann.Profile.SendStream(bob, "FileQuillfer^|^" + bob.ProfileText, archive));
   ASSERT_TRUE(WaitFor([&] { return sent; }));
   // Kept whole (its note is written last), then asked about: the program is killed meanwhile.
   ASSERT_TRUE(WaitFor(

@@ -34,18 +34,9 @@ TEST(LanSmoke, TwoRunningProgramsFindAndPairWithEachOtherOnLoopback) {
   ASSERT_TRUE(folderA.isValid() && folderB.isValid());
   const quint16 pa = FreeLoopbackPort(), pb = FreeLoopbackPort(), pt = FreeLoopbackPort();
 
-  TTetheringManager tester;
-  tester.Text = "Quillfer";
-  tester.Password = "0864";
-  tester.OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) { p = "0864"; };
-  TTetheringAppProfile profile(tester);
-  profile.Text = "QuillferApp1:Tester 1";
-  TLanEndpoint endpoint;
-  endpoint.DiscoveryPort = pt;
-  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), pa},
-                               {QHostAddress(QHostAddress::LocalHost), pb}};
-  endpoint.DiscoveryTimeoutMs = 500;
-  tester.Enable(endpoint);
+  TLoopbackPeer peer(QStringLiteral("QuillferApp1:Tester 1"));
+  TTetheringManager& tester = peer.Manager;
+  peer.Enable(pt, {pa, pb}, 500);
 
   auto a = StartProgram(folderA.path(), "Ann", pa, {pb, pt});
   auto b = StartProgram(folderB.path(), "Bob", pb, {pa, pt});

@@ -123,6 +123,31 @@ inline QJsonObject Announce(QTcpSocket& socket, const QString& id, const QByteAr
   return ReadFrame(socket);
 }
 
+// A peer of this program inside the test: a manager of this program's text that pairs with the
+// default password, with one profile.
+struct TLoopbackPeer {
+  TTetheringManager Manager;
+  TTetheringAppProfile Profile{Manager};
+
+  explicit TLoopbackPeer(const QString& profileText) {
+    Manager.Text = QStringLiteral("Quillfer");
+    Manager.Password = QStringLiteral("0864");
+    Manager.OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) {
+      p = QStringLiteral("0864");
+    };
+    Profile.Text = profileText;
+  }
+  // Listens for discovery on `port` (a free one when 0) and asks the loopback peers on `peers`.
+  void Enable(quint16 port, const QList<quint16>& peers, int timeoutMs = 300) {
+    TLanEndpoint endpoint;
+    endpoint.DiscoveryPort = port;
+    for (quint16 p : peers)
+      endpoint.DiscoveryTargets.append({QHostAddress(QHostAddress::LocalHost), p});
+    endpoint.DiscoveryTimeoutMs = timeoutMs;
+    Manager.Enable(endpoint);
+  }
+};
+
 // Looks for peers again and again, pairing with each that answers, until `count` profiles are
 // paired; whether they were in time.
 inline bool PairUntil(TTetheringManager& manager, int count, int timeoutMs = 30000) {
