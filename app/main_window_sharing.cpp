@@ -75,23 +75,25 @@ void TQuillfer1::CreateSharing() {
                             .arg(sender, reason, QTime::currentTime().toString()));
       });
   // Wrong passwords are told on both sides; the messages wait for the network's handler to
-  // end, and one stays open at a time, so that a peer that keeps guessing cannot pile them up.
-  const auto warning = std::make_shared<bool>(false);
-  const auto warn = [this, warning](const QString& text) {
-    if (*warning) return;
-    *warning = true;
-    QTimer::singleShot(0, this, [text, warning] {
-      Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
-      *warning = false;
-    });
+  // end, and one of each kind stays open at a time, so that a peer that keeps guessing cannot
+  // pile them up (nor hide the other kind).
+  const auto warner = [this] {
+    return [this, open = std::make_shared<bool>(false)](const QString& text) {
+      if (*open) return;
+      *open = true;
+      QTimer::singleShot(0, this, [text, open] {
+        Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+        *open = false;
+      });
+    };
   };
   connect(TethMangr1, &TTetheringManager::PairingRefused, this,
-          [warn](const TTetheringManagerInfo& manager, const QString& reason) {
+          [warn = warner()](const TTetheringManagerInfo& manager, const QString& reason) {
             warn(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
                      .arg(manager.Address.toString(), reason));
           });
   connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
-          [warn](const QHostAddress& address, int failures, qint64 pauseMs) {
+          [warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
             QString text = QStringLiteral(
                                "A LAN User at %1 gave a wrong password when pairing "
                                "(%2 in a row).")
