@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -20,16 +19,6 @@ namespace quillfer {
 namespace {
 
 constexpr int kBarSteps = 1000;
-
-// Tasks waiting for the outermost work to end.
-struct TIdleTask {
-  QPointer<QObject> Context;
-  std::function<void()> Task;
-};
-std::vector<TIdleTask>& IdleTasks() {
-  static std::vector<TIdleTask> tasks;
-  return tasks;
-}
 
 }  // namespace
 
@@ -174,11 +163,6 @@ TLongWork::~TLongWork() {
     return;
   }
   delete FRoot;
-  // What waited for the work runs once the window is the user's again.
-  std::vector<TIdleTask> tasks;
-  tasks.swap(IdleTasks());
-  for (TIdleTask& t : tasks)
-    if (t.Context) QTimer::singleShot(0, t.Context, std::move(t.Task));
 }
 
 void TLongWork::Step(qint64 done, qint64 total) {
@@ -226,13 +210,5 @@ TLongWork::THold::~THold() {
 }
 
 bool TLongWork::CancelRequested() { return FInnermost && FInnermost->FRoot->Cancelled; }
-
-void TLongWork::WhenIdle(QObject* context, std::function<void()> task) {
-  if (!Running()) {
-    task();
-    return;
-  }
-  IdleTasks().push_back({context, std::move(task)});
-}
 
 }  // namespace quillfer

@@ -13,9 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -73,9 +71,6 @@ class TLongWork {
 
   // Whether a long work is running.
   static bool Running() { return FInnermost != nullptr; }
-  // Runs `task` now when no long work runs, else once the outermost one has ended (a transfer
-  // from another peer waits for the user's own work).
-  static void WhenIdle(QObject* context, std::function<void()> task);
 
   // How long a work runs before its progress shows, and how often it lets the windows answer
   // afterwards; tests shorten both so that a small table gives many steps.

@@ -171,6 +171,7 @@ void TWindowLife::FormShow() {
   W.OpenVariableFile();
   if (!W.FIRSTDATA_FLG) {
     W.FindList();
+    W.OfferWaitingTransfers();
     W.SetGridProperties();
     if (!W.ClientDataSet1->IsEmpty())
       W.ListLinkedEquations(W.ClientDataSet1->AsInteger(records::Header::ID));

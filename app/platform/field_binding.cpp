@@ -87,6 +87,11 @@ void TFieldLink::WriteBack() {
   });
 }
 
+bool TFieldLink::Modified() const {
+  if (FLabel || !FTable->Active()) return false;
+  return AsShown(FieldText()) != AsShown(ControlText());
+}
+
 bool TFieldLink::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) WriteBack();
   return QObject::eventFilter(watched, event);

@@ -34,6 +34,8 @@ class TFieldLink : public QObject {
   void Refresh();
   // Writes the control's text to the field when it differs (starting an edit when browsing).
   void WriteBack();
+  // Whether the control holds typed text that WriteBack has not written to the field yet.
+  bool Modified() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -406,7 +406,10 @@ void BM_LongPrintTable(benchmark::State& state) {
     TLargeTable::Press(print.PrintBtn);
     if (road.Failed(state)) break;
   }
-  state.counters["pdf_MB"] = MegaBytes(static_cast<double>(QFile(pdf).size()));
+  // A label, not a counter: the CSV report takes only counters that every benchmark has.
+  state.SetLabel(QStringLiteral("PDF %1 MB")
+                     .arg(MegaBytes(static_cast<double>(QFile(pdf).size())), 0, 'f', 1)
+                     .toStdString());
   TLargeTable::Press(print.CancelBtn);
   Finish(state);
 }
