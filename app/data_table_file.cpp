@@ -9,6 +9,7 @@
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -43,17 +44,23 @@ void TDataTableFile::Release(const QString& path) {
   if (table.FileName() == path) PostAndClose(table);
 }
 
-void TDataTableFile::CreateDataTable(const QString& name) {
+void TDataTableFile::CreateDataTable(const QString& name, TFileCommit* commit,
+                                     const QString& renamedFrom) {
   CheckCreate(name);
   const TGridVariables grid = ReadGridVariables(W.StrGrid1);
   const double result = W.ClientDataSet1->AsFloat(records::Header::EqntTotl);
 
   TTableStore& table = *W.ClientDataSet5;
   const QString path = PathOf(name);
+  // A renamed equation's table follows it, unless the new name already has a table.
+  QString source = path;
+  if (commit && !renamedFrom.isEmpty() && EquationFileNameFault(renamedFrom).isEmpty() &&
+      !QFile::exists(path) && QFile::exists(PathOf(renamedFrom)))
+    source = PathOf(renamedFrom);
   // Another equation's table is closed with its changes saved.
-  if (table.FileName() != path || !QFile::exists(path)) PostAndClose(table);
-  table.SetFileName(path);
-  if (!QFile::exists(path)) {
+  if (table.FileName() != source || !QFile::exists(source)) PostAndClose(table);
+  table.SetFileName(source);
+  if (!QFile::exists(source)) {
     QStringList columns;
     for (const TGridVariable& v : grid.Rows) columns << v.Name;
     table.SetFieldDefs(records::DataTable::Fields(columns));
@@ -61,6 +68,7 @@ void TDataTableFile::CreateDataTable(const QString& name) {
   } else {
     table.Open();
   }
+  table.SetFileName(path);
   table.SetIndexFieldNames(records::DataTable::Index);
   if (table.IsEmpty()) {
     table.Append();
@@ -77,7 +85,12 @@ void TDataTableFile::CreateDataTable(const QString& name) {
   for (const TGridVariable& v : grid.Rows) put(v.Name, v.Value);
   put(records::DataTable::Result, result);
   table.Post();
-  table.SaveToFile();
+  if (!commit) {
+    table.SaveToFile();
+    return;
+  }
+  commit->WriteTable(table);
+  if (source != path) commit->Remove(source);
 }
 
 void TDataTableFile::Rename(const QString& from, const QString& to) {
@@ -89,7 +102,7 @@ void TDataTableFile::Rename(const QString& from, const QString& to) {
   }
 }
 
-void TDataTableFile::SetAside(const QString& name) {
+void TDataTableFile::SetAside(const QString& name, TFileCommit* commit) {
   if (!EquationFileNameFault(name).isEmpty()) return;
   const QString source = PathOf(name);
   Release(source);
@@ -99,7 +112,10 @@ void TDataTableFile::SetAside(const QString& name) {
   for (int k = 1;; ++k) {
     const QString target = W.FILE_PATH + name + QLatin1Char('@') + QString::number(k) + Extension;
     if (QFile::exists(target)) continue;
-    QFile::rename(source, target);
+    if (commit)
+      commit->Move(source, target);
+    else
+      QFile::rename(source, target);
     return;
   }
 }

@@ -38,6 +38,8 @@ class TEquationCalculation {
   void EditHeader();
   void ShowCommentEnd();
   int SpinValue() const;
+  // Deletes the stored variable `name` of the saved equation `id` and writes the variable file.
+  void DeleteStoredVariable(const QString& equation, qint64 id, const QString& name);
 
   TQuillfer1& W;
   TSelectionKeeper* FOperatorTarget;  // the equation box's selection the operator list replaces

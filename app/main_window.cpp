@@ -100,10 +100,10 @@ TQuillfer1::~TQuillfer1() {
 
 void TQuillfer1::ConnectHandlers() {
   using namespace records;
-  new TFieldLink(ClientDataSet1, Header::FileName, Edit2);
-  new TFieldLink(ClientDataSet1, Header::FileDesc, Edit3);
+  new TFieldLink(ClientDataSet1, Header::FileName, Edit2, QStringLiteral("Equation Name"));
+  new TFieldLink(ClientDataSet1, Header::FileDesc, Edit3, QStringLiteral("Description"));
   new TFieldLink(ClientDataSet1, Header::EqtnComt, Memo1);
-  new TFieldLink(ClientDataSet1, Header::Equation, Edit1);
+  new TFieldLink(ClientDataSet1, Header::Equation, Edit1, QStringLiteral("Equation"));
   new TFieldLink(ClientDataSet1, Header::EqntTotl, Label4);
   new TFieldLink(ClientDataSet1, Header::LastUpDated, Label7);
 

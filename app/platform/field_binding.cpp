@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/field_text_limit.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -26,15 +28,22 @@ QString AsShown(QString text) {
 
 void SetMemoText(QPlainTextEdit* memo, const QString& text) { memo->setPlainText(AsShown(text)); }
 
-TFieldLink::TFieldLink(TTableStore* table, QString field, QLineEdit* edit)
-    : QObject(edit), FTable(table), FField(std::move(field)), FEdit(edit) {
+TFieldLink::TFieldLink(TTableStore* table, QString field, QLineEdit* edit, const QString& what)
+    : QObject(edit),
+      FTable(table),
+      FField(std::move(field)),
+      FEdit(edit),
+      FWhat(what.isEmpty() ? FField : what) {
   // The user types no more than the field keeps, so that what is seen is what is stored.
-  const int f = FTable->FieldIndex(FField);
-  if (f >= 0) {
-    const TFieldDef& def = FTable->FieldDefs()[f];
-    if (def.DataType == TFieldType::ftString && def.Size > 0) edit->setMaxLength(def.Size);
-  }
+  if (const int size = Size(); size > 0) new TFieldTextGuard(edit, FWhat, size);
   Connect(edit);
+}
+
+int TFieldLink::Size() const {
+  const int f = FTable->FieldIndex(FField);
+  if (f < 0) return 0;
+  const TFieldDef& def = FTable->FieldDefs()[f];
+  return def.DataType == TFieldType::ftString ? def.Size : 0;
 }
 
 TFieldLink::TFieldLink(TTableStore* table, QString field, QPlainTextEdit* memo)
@@ -76,15 +85,23 @@ void TFieldLink::Refresh() {
   FRefreshing = false;
 }
 
-void TFieldLink::WriteBack() {
-  if (FLabel || FRefreshing || !FTable->Active()) return;
+bool TFieldLink::WriteBack() {
+  if (FLabel || FRefreshing || !FTable->Active()) return true;
   // Compare as the memo shows it, so that the line breaks alone never count as a change.
   const QString text = ControlText();
-  if (AsShown(FieldText()) == AsShown(text)) return;
-  RunHandler([this, text] {
+  if (AsShown(FieldText()) == AsShown(text)) return true;
+  // The table would cut it; the control keeps it so that the user can shorten it.
+  if (const QString fault = FieldTextFault(FWhat, text, Size()); !fault.isEmpty()) {
+    Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
+    return false;
+  }
+  bool written = false;
+  RunHandler([this, text, &written] {
     if (FTable->State() == TDataSetState::dsBrowse) FTable->Edit();
     FTable->SetValue(FField, text);
+    written = true;
   });
+  return written;
 }
 
 bool TFieldLink::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,6 @@
 // Binds controls to a field of a table's current record: edits and memos show the field and
 // write their text back when they lose focus; labels follow the field's display text. An edit
-// takes the length of a text field as its limit.
+// bound to a text field refuses typing beyond the field's length (field_text_limit.h).
 #pragma once
 
 #include <QObject>
@@ -24,7 +24,9 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text);
 class TFieldLink : public QObject {
   Q_OBJECT
  public:
-  TFieldLink(TTableStore* table, QString field, QLineEdit* edit);
+  // `what` names the field in the message that refuses a text too long; the field's name when
+  // empty.
+  TFieldLink(TTableStore* table, QString field, QLineEdit* edit, const QString& what = QString());
   TFieldLink(TTableStore* table, QString field, QPlainTextEdit* memo);
   TFieldLink(TTableStore* table, QString field, QLabel* label);
 
@@ -33,7 +35,8 @@ class TFieldLink : public QObject {
   // Shows the field's current value in the control.
   void Refresh();
   // Writes the control's text to the field when it differs (starting an edit when browsing).
-  void WriteBack();
+  // A text longer than the field keeps is refused with a message, never cut: false then.
+  bool WriteBack();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,12 +45,14 @@ class TFieldLink : public QObject {
   void Connect(QWidget* control);
   QString ControlText() const;
   QString FieldText() const;
+  int Size() const;  // the most characters the field keeps; 0 for no limit
 
   TTableStore* FTable;
   QString FField;
   QPointer<QLineEdit> FEdit;
   QPointer<QPlainTextEdit> FMemo;
   QPointer<QLabel> FLabel;
+  QString FWhat;
   bool FRefreshing = false;
 };
 

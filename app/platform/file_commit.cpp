@@ -99,6 +99,7 @@ void TFileCommit::WriteWith(const QString& path,
   CheckTarget(TKind::Write, path);
   const QString temporary = Temporary(path);
   try {
+    if (WriteHook) WriteHook(path);
     writer(temporary);
   } catch (...) {
     QFile::remove(temporary);
