@@ -11,6 +11,7 @@
 #include "app/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/main_window.h"
+#include "app/picture_loading.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/file_commit.h"
@@ -99,6 +100,15 @@ void TEquationSave::Save() {
   TTableRollback rollback;
   for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet2, W.ClientDataSet5}) rollback.Keep(*t);
   TFileCommit commit(W.ROOTPATH);
+  // The picture went into the record small when it was chosen, so that a Save never encodes it
+  // again; one stored whole by an earlier version is made small with its equation's Save.
+  if (!header.IsEmpty() || Editing(header)) {
+    const QByteArray picture = header.Value(Header::EqtnIcon).toByteArray();
+    if (const QByteArray small = SmallStoredPicture(picture); small.size() != picture.size()) {
+      if (!Editing(header)) header.Edit();
+      header.SetValue(Header::EqtnIcon, small);
+    }
+  }
   const bool headerChanged = Editing(header) || header.Modified();
   const bool allGroups = Editing(header) && PostHeader();
   const QString saved = header.AsString(Header::FileName);
@@ -131,8 +141,7 @@ void TEquationSave::Save() {
 
 bool TEquationSave::PostHeader() {
   TTableStore& header = *W.ClientDataSet1;
-  // Without a chosen group the equation keeps the one it has. The picture went into the record
-  // when it was chosen, so that a Save never encodes it again.
+  // Without a chosen group the equation keeps the one it has.
   if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0)
     header.SetValue(Header::GroupName, W.CMBGROUP->currentText());
   // A group view that would lose the saved equation shows every group again: the equation stays

@@ -3,6 +3,7 @@
 #include <QTableWidget>
 
 #include "app/equation_text.h"
+#include "app/platform/field_text_limit.h"
 #include "app/record_layouts.h"
 
 namespace quillfer {
@@ -21,6 +22,9 @@ TGridVariables ReadGridVariables(const QTableWidget* grid) {
   // and the next save would no longer find its record.
   static const int nameLength =
       records::FieldSize(records::Variables::Fields(), records::Variables::VarName);
+  // A description is never cut either; the grid refuses a longer one as it is typed.
+  static const int descriptionLength =
+      records::FieldSize(records::Variables::Fields(), records::Variables::VarDesc);
   TGridVariables read;
   for (int r = 0; r < grid->rowCount(); ++r) {
     TGridVariable v{CellText(grid, r, 0), CellText(grid, r, 1), CellText(grid, r, 2)};
@@ -29,6 +33,12 @@ TGridVariables ReadGridVariables(const QTableWidget* grid) {
       read.Fault = QStringLiteral("The Variable Name \"%1\" is longer than %2 characters.")
                        .arg(v.Name)
                        .arg(nameLength);
+      return read;
+    }
+    if (const QString fault = FieldTextFault(QStringLiteral("Description of %1").arg(v.Name),
+                                             v.Description, descriptionLength);
+        !fault.isEmpty()) {
+      read.Fault = fault;
       return read;
     }
     if (!ReadValueText(v.ValueText, v.Value)) {

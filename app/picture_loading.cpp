@@ -48,6 +48,18 @@ QByteArray StoredPictureBytes(const QImage& picture) {
   return bytes;
 }
 
+QByteArray SmallStoredPicture(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid() || (size.width() <= StoredPictureSide && size.height() <= StoredPictureSide))
+    return bytes;
+  reader.setScaledSize(size.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio));
+  const QImage picture = reader.read();
+  return picture.isNull() ? bytes : StoredPictureBytes(picture);
+}
+
 void LoadPicture(QLabel* image, const QString& path) {
   image->setPixmap(QPixmap::fromImage(ReadPicture(path)));
 }

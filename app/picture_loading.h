@@ -22,6 +22,10 @@ QImage ReadPicture(const QString& path);
 // The bytes a record keeps for a picture: PNG where it has transparency, JPEG otherwise.
 QByteArray StoredPictureBytes(const QImage& picture);
 
+// A picture as the record keeps it now: bytes stored whole by an earlier version (larger than
+// StoredPictureSide) in their small form; any other bytes as they are.
+QByteArray SmallStoredPicture(const QByteArray& bytes);
+
 // Shows the picture file in the control; raises EInOutError.
 void LoadPicture(QLabel* image, const QString& path);
 

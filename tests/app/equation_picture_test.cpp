@@ -2,6 +2,7 @@
 // when chosen; a Save never encodes a picture again; a picture too large to load says so.
 #include <zlib.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -69,6 +70,25 @@ TEST_F(PictureTest, ALargePhotoIsStoredSmallWithItsAspectAndNoSaveEncodesItAgain
   ClickTreeItem(1);
   Press(again.SaveBtn);
   EXPECT_EQ(StoredPicture(1), stored) << "the picture's bytes were written as they were chosen";
+}
+
+// Two such photos made EqtnHdr.cds 53 MB and the start 5.5 s: a picture stored whole before is
+// made small by its own equation's Save, and by no other.
+TEST_F(PictureTest, APictureStoredWholeBeforeIsMadeSmallByItsEquationsSave) {
+  QImage photo(1000, 800, QImage::Format_ARGB32);
+  photo.fill(Qt::darkCyan);
+  QByteArray whole;
+  QBuffer buffer(&whole);
+  buffer.open(QIODevice::WriteOnly);
+  photo.save(&buffer, "PNG");
+  Write({EquationRecord(1, "Area", "r", 0, {{Header::EqtnIcon, whole}}),
+         EquationRecord(2, "Box", "w", 0, {{Header::EqtnIcon, whole}})},
+        {VariableRecord(1, "Area", "r", 1), VariableRecord(2, "Box", "w", 2)});
+  TQuillfer1& w = Restart();
+  ClickTreeItem(1);
+  Press(w.SaveBtn);
+  EXPECT_EQ(QImage::fromData(StoredPicture(1)).size(), QSize(StoredPictureSide, 204));
+  EXPECT_EQ(StoredPicture(2), whole) << "another equation's picture is left as it is";
 }
 
 // An 8000 x 8000 JPEG was refused with "Cannot load picture", not told that it was too large.
