@@ -234,6 +234,10 @@ void TEquationCalculation::DeleteRow() {
       for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
         delete item;
   }
+  // The grid's current cell moves with the rows, which is no choice of a row by the user; the
+  // row chosen for Match is gone.
+  const bool skip = W.SKIP_FLG;
+  W.SKIP_FLG = true;
   for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r)
     for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
   // The only row is emptied rather than removed: the grid keeps a row to type into.
@@ -243,6 +247,11 @@ void TEquationCalculation::DeleteRow() {
     W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
   }
   W.SpinBox1->setValue(W.StrGrid1->rowCount());
+  W.SKIP_FLG = skip;
+  if (W.CURFIELD == name) {
+    W.CURFIELD.clear();
+    W.CURFIELD_ID = 0;
+  }
 }
 
 void TEquationCalculation::DeleteStoredVariable(const QString& equation, qint64 id,

@@ -74,6 +74,9 @@ void TEquationDeletion::DeleteSelected() {
   }
   W.TreeView1->setUpdatesEnabled(false);
   delete item;  // with the items below it
+  // The tree would make a neighbour current, perhaps another link of the same equation, which a
+  // second Delete would then take; the current equation's own item is selected instead.
+  W.TreeView1->setCurrentItem(nullptr);
   W.TreeView1->setUpdatesEnabled(true);
   W.ClientDataSet3->SetFilter(QString());
   W.NEEDSAVE_FLG = false;

@@ -181,6 +181,11 @@ class CurrentEquationModel : public CurrentEquationFixture,
     }
     EXPECT_TRUE(!shown.empty() && shown[0].Text.contains(name)) << "asked";
     e.Variables.erase(it);
+    // The row chosen for Match is gone; the row the grid moves to is no choice of the user's.
+    if (Model.Row == name) {
+      Model.RowOf = 0;
+      Model.Row.clear();
+    }
     return true;
   }
 

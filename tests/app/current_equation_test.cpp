@@ -248,6 +248,11 @@ TEST_F(CurrentEquationTest, DeleteRowStoresTheShownEquationsDeletionAtOnce) {
   EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"x", 3}}));
   EXPECT_EQ(StoredValues(1), (std::map<QString, double>{{"x", 1}, {"y", 2}}));
   EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"x", "Result"}));
+  // The row the grid moved to was not chosen: Match has no row of Box to link.
+  ChooseInList(w.CMBFILE, "Area");
+  Press(w.MatchBtn);
+  ASSERT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_FALSE(QFile::exists(Path(Links::File)));
   // Another equation's Save carries nothing of it.
   ClickTreeItem(1);
   Press(w.SaveBtn);

@@ -170,6 +170,8 @@ TEST_F(EquationLinksTest, DeletingALinkedItemDeletesExactlyItsLink) {
     EXPECT_EQ(links[0][Links::ComFieldNam].toString(), QStringLiteral("r"));
     ASSERT_EQ(Top(0)->childCount(), 1);
     EXPECT_EQ(Parts(Top(0)->child(0))->LinkLabel->text(), QStringLiteral("r = 5,678.5"));
+    // Circle's own item is selected, not its other link, which a second Delete would take.
+    EXPECT_EQ(w.TreeView1->currentItem(), Top(1));
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Circle", "Square"})) << "the equations stay";
     CloseWindow();
   }
