@@ -16,6 +16,7 @@
 #include "app/chart_series.h"
 #include "app/data_table_file.h"
 #include "app/equation_names.h"
+#include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -41,19 +42,38 @@ QSize ChartRoom(const TQuillfer1& w) {
   return room.expandedTo(kLeastChartSize);
 }
 
-// Opens the current equation's data table into `table`; false when it has none.
-bool OpenCurrentTable(TQuillfer1& w, TTableStore& table) {
-  const TTableStore& header = *w.ClientDataSet1;
-  if (!header.Active() || (header.IsEmpty() && header.State() != TDataSetState::dsInsert))
-    return false;
-  const QString name = header.AsString(records::Header::FileName);
-  if (!EquationFileNameFault(name).isEmpty()) return false;
-  const QString path = TDataTableFile(w).PathOf(name);
-  if (!QFile::exists(path)) return false;
-  table.SetFileName(path);
-  table.Open();
-  table.SetIndexFieldNames(records::DataTable::Index);
-  return true;
+// The table an axis reads: the open data table when it is the equation's, so that the chart
+// shows the rows the Data tab holds; else the equation's file read into `own`, which is never
+// written back. Null when the equation has no table.
+const TTableStore* AxisTable(TQuillfer1& w, const QString& equation, TTableStore& own) {
+  if (!EquationFileNameFault(equation).isEmpty()) return nullptr;
+  const QString path = TDataTableFile(w).PathOf(equation);
+  const TTableStore& open = *w.ClientDataSet5;
+  if (open.Active() && open.FileName() == path) return &open;
+  if (!QFile::exists(path)) return nullptr;
+  own.SetFileName(path);
+  own.Open();
+  own.SetFileName(QString());
+  return &own;
+}
+
+// One axis's cells, a row at a time in the order the rows were made.
+std::vector<TChartCell> AxisCells(const TTableStore& table, int column, bool withTexts) {
+  std::vector<TChartCell> cells;
+  const std::vector<int> order = RecordsInIDOrder(table);
+  cells.reserve(order.size());
+  for (const int recNo : order)
+    cells.push_back(column < 0 ? TChartCell()
+                               : TChartCell::Of(table.StoredValue(recNo, column), withTexts));
+  return cells;
+}
+
+// What a variable list has chosen.
+TAxisChoice Choice(const QListWidget& list) {
+  const QList<QListWidgetItem*> selected = list.selectedItems();
+  if (selected.isEmpty()) return {};
+  const QListWidgetItem* item = selected.first();
+  return {list.row(item), item->data(VariableIDRole).toLongLong(), item->text()};
 }
 
 }  // namespace
@@ -88,17 +108,64 @@ void TChartDrawing::Draw() {
   const QString xName = W.CMBXAXIS->currentText(), yName = W.CMBYAXIS->currentText();
   chart.setTitle(W.Edit2->text() + QStringLiteral(" : ") + W.Edit1->text());
 
-  std::vector<TChartPoint> points;
-  TTableStore table;
-  if (OpenCurrentTable(W, table)) {
-    const auto column = [&table](const QListWidget& list) {
-      const int row = SelectedRow(list);
-      return ChartColumn(table, row < 0 ? QString() : list.item(row)->text(), row);
-    };
-    points = ChartPoints(
-        ChartRows(table, column(*W.ListBox1), column(*W.ListBox2), kind != TChartKind::Line), kind);
+  // The Data tab's edit not yet posted is plotted too.
+  TTableStore& open = *W.ClientDataSet5;
+  if (open.Active()) open.CheckBrowseMode();
+  const bool withTexts = kind != TChartKind::Line;
+  const TAxisChoice x = Choice(*W.ListBox1), y = Choice(*W.ListBox2);
+  TTableStore xOwn, yOwn;
+  const TTableStore* xTable = AxisTable(W, xName, xOwn);
+  const TTableStore* yTable = yName == xName ? xTable : AxisTable(W, yName, yOwn);
+  QStringList remarks;
+  const auto column = [&remarks](const TTableStore* table, const TAxisChoice& choice,
+                                 const QString& equation) {
+    const int c = table ? ChartColumn(*table, choice) : -1;
+    if (table && c < 0 && choice.Position >= 0)
+      remarks << QStringLiteral("The Data Table of %1 has no column for %2.")
+                     .arg(equation, choice.Name);
+    return c;
+  };
+  const int xColumn = column(xTable, x, xName), yColumn = column(yTable, y, yName);
+  std::vector<std::pair<TChartCell, TChartCell>> rows;
+  if (xTable && xTable == yTable && xTable == &open) {
+    // The open table alone: its rows in the order the grid shows them.
+    rows = ChartRows(open, xColumn, yColumn, withTexts);
+  } else if (xTable && yTable) {
+    // An axis of another equation plots that equation's column; the rows of the two tables are
+    // paired one by one in the order they were made, as far as the shorter goes.
+    const std::vector<TChartCell> xs = AxisCells(*xTable, xColumn, withTexts);
+    const std::vector<TChartCell> ys = AxisCells(*yTable, yColumn, withTexts);
+    const size_t paired = std::min(xs.size(), ys.size());
+    rows.reserve(paired);
+    for (size_t i = 0; i < paired; ++i) rows.emplace_back(xs[i], ys[i]);
+    if (xs.size() != ys.size())
+      remarks << QStringLiteral(
+                     "%1 has %2 rows and %3 has %4: the first %5 of each are paired, "
+                     "in the order they were made.")
+                     .arg(xName)
+                     .arg(xs.size())
+                     .arg(yName)
+                     .arg(ys.size())
+                     .arg(paired);
+  }
+  int notFinite = 0;
+  std::vector<TChartPoint> points = ChartPoints(rows, kind, &notFinite);
+  if (notFinite > 0)
+    remarks << QStringLiteral(
+                   "%1 row(s) with no finite value (an infinity or NaN) are not plotted.")
+                   .arg(notFinite);
+  if (kind == TChartKind::Pie) {
+    // A slice shows a share of the whole: a negative value has none.
+    const auto negative = std::remove_if(points.begin(), points.end(),
+                                         [](const TChartPoint& p) { return p.Value < 0; });
+    const auto left = std::distance(negative, points.end());
+    points.erase(negative, points.end());
+    if (left > 0)
+      remarks << QStringLiteral("%1 negative value(s) cannot be slices of a pie and are left out.")
+                     .arg(left);
   }
   AddSeries(chart, kind, points, {xName + QStringLiteral(" x ") + yName, xName, yName});
+  ShowChartRemarks(chart, remarks);
 }
 
 void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
@@ -120,11 +187,6 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
   }
 }
 
-int TChartDrawing::SelectedRow(const QListWidget& list) {
-  const QList<QListWidgetItem*> selected = list.selectedItems();
-  return selected.isEmpty() ? -1 : list.row(selected.first());
-}
-
 void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {
   if (W.SKIP_FLG) return;
   list.clear();
@@ -133,8 +195,10 @@ void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {
   if (variables.Active()) {
     variables.SetFilter(FieldEquals(records::Variables::FileName, axis.currentText()));
     variables.SetFiltered(true);
+    // Each entry names its variable's record, whose column is plotted.
     for (variables.First(); !variables.Eof(); variables.Next())
-      list.addItem(variables.AsString(records::Variables::VarName));
+      (new QListWidgetItem(variables.AsString(records::Variables::VarName), &list))
+          ->setData(VariableIDRole, variables.AsInteger(records::Variables::ID));
   }
   list.addItem(QStringLiteral("Result"));
 }

@@ -32,8 +32,6 @@ class TChartDrawing {
   void SavePicture();
 
  private:
-  // The selected position of a variable list, -1 without a selection.
-  static int SelectedRow(const QListWidget& list);
   // Adds the series of that kind with its points and titles to the chart, drawn as the chart
   // view's size lets them be read.
   void AddSeries(QChart& chart, TChartKind kind, const std::vector<TChartPoint>& points,

@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
 
+#include "app/data_columns.h"
 #include "app/platform/table_store.h"
+#include "app/record_layouts.h"
 
 namespace quillfer {
 
@@ -52,12 +55,21 @@ TChartCell TChartCell::Of(const QVariant& value, bool withText) {
 }
 
 std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
-                                     TChartKind kind) {
+                                     TChartKind kind, int* notFinite) {
   const auto& palette = ChartPalette();
   std::vector<TChartPoint> points;
   size_t colour = 0;
+  if (notFinite) *notFinite = 0;
+  const auto finite = [](const TChartCell& cell) {
+    return !cell.Number || std::isfinite(*cell.Number);
+  };
   for (const auto& [x, y] : rows) {
     if (!x.Filled() || !y.Filled()) continue;
+    if (!finite(x) || !finite(y)) {
+      if (notFinite) ++*notFinite;
+      colour = (colour + 1) % palette.size();
+      continue;
+    }
     TChartPoint point;
     point.Label = kind == TChartKind::Pie ? x.Text + QStringLiteral("  ") + y.Text : x.Text;
     point.ColourIndex = static_cast<int>(colour);
@@ -79,13 +91,11 @@ std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TCh
   return points;
 }
 
-int ChartColumn(const TTableStore& table, const QString& name, int position) {
-  if (position < 0) return 0;
-  const auto& defs = table.FieldDefs();
-  for (int i = 0; i < defs.size(); ++i)
-    if (!name.isEmpty() && defs[i].Name == name) return i;
-  const int column = position + 1;
-  return column < defs.size() ? column : -1;
+int ChartColumn(const TTableStore& table, const TAxisChoice& choice) {
+  if (choice.Position < 0) return table.FieldIndex(records::DataTable::ID);
+  if (choice.Variable == 0 && choice.Name == records::DataTable::Result)
+    return table.FieldIndex(records::DataTable::Result);
+  return BoundColumns(table.FieldDefs(), {{choice.Variable, choice.Name}}).front();
 }
 
 std::vector<std::pair<TChartCell, TChartCell>> ChartRows(const TTableStore& table, int xColumn,

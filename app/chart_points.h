@@ -43,15 +43,23 @@ enum class TChartKind { Line = 0, Bar = 1, Pie = 2 };
 
 // The points of rows given as (X cell, Y cell) pairs, in row order. A row with an empty cell
 // adds nothing and keeps the colour; any other row moves the colour on by one, whether or not it
-// adds a point.
+// adds a point. A row whose number is no finite value (an infinity or NaN, which no axis can
+// show) adds no point and is counted in `notFinite` when given.
 std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
-                                     TChartKind kind);
+                                     TChartKind kind, int* notFinite = nullptr);
 
-// The column of the table that a variable list's choice stands for: the column of exactly that
-// name when the table has one, so that a table whose columns are in another order than the
-// variables still plots the chosen variable; else column position + 1 (column 0 is the ID). No
-// choice (position < 0) gives the ID column. -1 when the position lies beyond the columns.
-int ChartColumn(const TTableStore& table, const QString& name, int position);
+// A variable list's choice: its position (-1 for none), the variable record it names (0 for
+// "Result" or a name without a record) and its text.
+struct TAxisChoice {
+  int Position = -1;
+  qint64 Variable = 0;
+  QString Name;
+};
+
+// The column of the table that a choice stands for: the column of the chosen variable (the one
+// its record owns, or one of its name that no record owns), "Result" the Result column, no choice
+// the ID column. -1 when the table has no column for it.
+int ChartColumn(const TTableStore& table, const TAxisChoice& choice);
 
 // The (X cell, Y cell) pairs of every visible record of an open table, in its current order;
 // withTexts as for TChartCell::Of.

@@ -37,6 +37,7 @@ constexpr qreal kMarkerSize = 12;
 constexpr double kMarkerPitch = kMarkerSize / 2;
 constexpr int kBarsWithUprightLabels = 12;
 const QString kNoteName = QStringLiteral("ChartNote");
+const QString kRemarksName = QStringLiteral("ChartRemarks");
 
 // A step of 1, 2 or 5 times a power of ten that cuts the span into about five parts.
 double NiceStep(double span) {
@@ -244,12 +245,40 @@ void AddPieSeries(QChart& chart, const std::vector<TChartPoint>& points, const T
   series->append(slices);
 }
 
-QString ChartNote(const QChart& chart) {
+void ShowChartRemarks(QChart& chart, const QStringList& remarks) {
+  if (remarks.isEmpty()) return;
+  auto* text = new QGraphicsTextItem(&chart);
+  text->setObjectName(kRemarksName);
+  text->setDefaultTextColor(QColor(0x80, 0x20, 0x20));
+  text->setFont(chart.legend()->font());
+  text->setPlainText(remarks.join(QLatin1Char('\n')));
+  // The chart gives the lines room below everything else it draws.
+  QMargins margins = chart.margins();
+  margins.setBottom(margins.bottom() + static_cast<int>(std::ceil(text->boundingRect().height())));
+  chart.setMargins(margins);
+  const auto place = [text, at = &chart] {
+    const QRectF area = at->rect();
+    text->setPos(area.left() + 8, area.bottom() - text->boundingRect().height() - 2);
+  };
+  place();
+  QObject::connect(&chart, &QGraphicsWidget::geometryChanged, text, place);
+}
+
+namespace {
+
+// The text of the chart's text item of that name; empty when it has none.
+QString NamedText(const QChart& chart, const QString& name) {
   for (QGraphicsItem* item : chart.childItems())
-    if (auto* note = qgraphicsitem_cast<QGraphicsTextItem*>(item);
-        note && note->objectName() == kNoteName)
-      return note->toPlainText();
+    if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+        text && text->objectName() == name)
+      return text->toPlainText();
   return QString();
 }
+
+}  // namespace
+
+QString ChartRemarks(const QChart& chart) { return NamedText(chart, kRemarksName); }
+
+QString ChartNote(const QChart& chart) { return NamedText(chart, kNoteName); }
 
 }  // namespace quillfer

@@ -5,6 +5,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "app/chart_points.h"
@@ -37,5 +38,11 @@ void AddPieSeries(QChart& chart, const std::vector<TChartPoint>& points, const T
 
 // The note shown on the chart in place of its points; empty when there is none.
 QString ChartNote(const QChart& chart);
+
+// Lines under the plot that say what the chart leaves out or how it pairs its rows; they stay
+// at the chart's bottom left when it is resized, and a picture or print of the chart shows them.
+void ShowChartRemarks(QChart& chart, const QStringList& remarks);
+// The remarks shown on the chart, one a line; empty when there are none.
+QString ChartRemarks(const QChart& chart);
 
 }  // namespace quillfer

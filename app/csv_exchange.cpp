@@ -11,7 +11,9 @@
 
 #include "app/csv_file.h"
 #include "app/current_equation.h"
+#include "app/equation_engine.h"
 #include "app/equation_names.h"
+#include "app/equation_text.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
@@ -55,6 +57,13 @@ void TCsvExchange::ExportBtnClick() {
   const QString path =
       Dialogs().GetSaveFileName(W.FILE_PATH + name, FileFilter(), QStringLiteral("Txt"));
   if (path.isEmpty()) return;
+  // Table files (the data tables and the record files) are not overwritten with text.
+  if (QFileInfo(path).suffix().compare(QStringLiteral("cds"), Qt::CaseInsensitive) == 0) {
+    Warn(QStringLiteral("\"%1\" is a table file of Quillfer and is not written over. Export "
+                        "writes text: choose a name ending in .Txt or .csv.")
+             .arg(QFileInfo(path).fileName()));
+    return;
+  }
   WriteCsvFile(path);
 }
 
@@ -159,9 +168,16 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
   if (marker != CsvMarker &&
       !Ask(QStringLiteral("This File was not Created by Quillfer. Do you want to continue ?")))
     return;
+  // The imported equation becomes the current one: a new one being typed would be lost.
+  if (W.Current->IsNew() &&
+      !Ask(QStringLiteral("The new Equation you are entering has not been Saved and will be "
+                          "dropped by the Import. Do you want to continue ?")))
+    return;
   TCsvFault fault;
   TCsvImport import;
-  if (!ReadCsvHead(reader, import, fault)) return Refuse(path, fault);
+  if (!ReadCsvHead(reader, import, fault,
+                   [this](const QString& variable) { return UsableVariableName(variable); }))
+    return Refuse(path, fault);
   TTableFileWriter table(W.FILE_PATH + name + DataTable::Extension, import.Fields);
   const qsizetype date = import.Fields.size() - 1;
   // The same moment as the file stores it; kept in UTC, so that writing it into every row does
@@ -188,8 +204,11 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
   header.SetValue(Header::FileName, name);
   header.SetValue(Header::FileDesc, import.FileDesc);
   header.SetValue(Header::Equation, import.Equation);
-  // The equation holds what its table's first row mirrors, so that saving it changes no row.
-  header.SetValue(Header::EqntTotl, import.Total);
+  // The equation holds what its table's first row mirrors, its values and its result, so that
+  // saving it changes no row.
+  const qsizetype result = import.Variables.size() + 1;
+  header.SetValue(Header::EqntTotl,
+                  import.FirstRow.isEmpty() ? QVariant(import.Total) : import.FirstRow[result]);
   header.SetValue(Header::EqtnComt, import.Equation);
   const QByteArray picture = PictureBytes(W.Image1);
   header.SetValue(Header::EqtnIcon, picture.isEmpty() ? QVariant() : QVariant(picture));
@@ -210,8 +229,8 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
   variables.Cancel();
   for (qsizetype v = 0; v < import.Variables.size(); ++v) {
     const QString& variable = import.Variables[v];
-    // Variable v stands in column v + 1 of the first row; an empty cell counts as 0.
-    const double value = v + 1 < import.FirstRow.size() ? import.FirstRow[v + 1].toDouble() : 0.0;
+    // Variable v stands in column v + 1 of the first row; an empty cell stays empty.
+    const QVariant value = v + 1 < import.FirstRow.size() ? import.FirstRow[v + 1] : QVariant(0.0);
     variables.Append();
     variables.SetValue(Variables::FileName, name);
     variables.SetValue(Variables::LinkID, id);
@@ -223,6 +242,22 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
   variables.SaveToFile();
   Reopen(*W.ClientDataSet2b);
   W.ClientDataSet2b->SetIndexFieldNames(Variables::Index);
+}
+
+bool TCsvExchange::UsableVariableName(const QString& name) const {
+  // A translator given the name alone must calculate it back: a name that is no variable of a
+  // formula ("Unit Price") or that a formula reads otherwise (a constant) would not.
+  constexpr double probe = 0.5;
+  try {
+    const auto translator = W.TranslatorFactory ? W.TranslatorFactory() : NewTranslator();
+    translator->Add(name, probe);
+    QString text = translator->Calculate(name);
+    text.replace(EngineDecimalSeparator(), QLatin1Char('.'));
+    double value = 0;
+    return ReadFiniteNumber(text, value) && value == probe;
+  } catch (...) {
+    return false;  // what the engine refuses is no usable name either
+  }
 }
 
 void TCsvExchange::MakeCurrent(const QString& name) {

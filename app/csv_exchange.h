@@ -43,6 +43,8 @@ class TCsvExchange {
   void StoreImport(const QString& name, const TCsvImport& import, TTableFileWriter& table,
                    qint32 nextID);
   void MakeCurrent(const QString& name);
+  // Whether formulas can use the name as a variable's.
+  bool UsableVariableName(const QString& name) const;
 
   TQuillfer1& W;
 };

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
+#include <limits>
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
@@ -82,10 +83,19 @@ QString ExchangeNumber(double value) {
 }
 
 bool ReadExchangeNumber(const QString& text, double& value) {
+  const QString t = text.trimmed();
+  // The values that are no finite number, as ExchangeNumber writes them.
+  for (const double special :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()})
+    if (t == ExchangeNumber(special)) {
+      value = special;
+      return true;
+    }
   bool ok = false;
-  const double read = text.toDouble(&ok);
-  // The number reader takes "nan", "inf" and their kin, and gives an infinity for a number too
-  // large for a double: none of them is a value a row can be calculated with.
+  const double read = t.toDouble(&ok);
+  // The number reader takes other spellings of "nan" and "inf", and gives an infinity for a
+  // number too large for a double: none of them is what this program writes.
   if (!ok || !std::isfinite(read)) return false;
   value = read;
   return true;
@@ -273,7 +283,8 @@ bool NextRecord(TCsvReader& reader, TCsvRecord& record, int lineAfter, const QSt
 
 }  // namespace
 
-bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault) {
+bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault,
+                 const TVariableNameCheck& usable) {
   using namespace records;
   import = TCsvImport();
 
@@ -335,8 +346,12 @@ bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault) {
     return false;
   const QStringList& columnNames = columns.Values;
   for (qsizetype c = 0; c < columnNames.size(); ++c) {
-    const QString reason = ColumnNameFault(columnNames[c], c == columnNames.size() - 1);
+    const bool last = c == columnNames.size() - 1;
+    const QString reason = ColumnNameFault(columnNames[c], last);
     if (!reason.isEmpty()) return Fail(fault, columns.Line, reason);
+    if (usable && !(last && columnNames[c] == DataTable::Result) && !usable(columnNames[c]))
+      return Fail(fault, columns.Line,
+                  QStringLiteral("\"%1\" cannot name a variable of a formula").arg(columnNames[c]));
     for (qsizetype d = 0; d < c; ++d)
       if (columnNames[d].compare(columnNames[c], Qt::CaseInsensitive) == 0)
         return Fail(fault, columns.Line,

@@ -33,9 +33,11 @@ inline constexpr QLatin1String CsvMarker{"QUILLFER1"};
 
 // The exchange form of a number.
 QString ExchangeNumber(double value);
-// Reads the exchange form of a finite number (blanks around it allowed); false for any other
-// text, including one written with a decimal comma or a thousands separator, and for "nan",
-// "inf" and every other spelling of a value that is no finite number.
+// Reads the exchange form of a number (blanks around it allowed): a finite number, or "inf",
+// "-inf" or "nan" as the exchange form writes the values that are none, so that every value a
+// table can hold reads back. False for any other text, including one written with a decimal
+// comma or a thousands separator, a number too large for a double, and other spellings of
+// infinities and NaN.
 bool ReadExchangeNumber(const QString& text, double& value);
 
 // -- writing
@@ -125,16 +127,20 @@ struct TCsvImport {
   QVector<QVariant> FirstRow;
 };
 
+// Whether formulas can use a name as a variable's.
+using TVariableNameCheck = std::function<bool(const QString&)>;
+
 // Reads the equation's field names and values and the column names, checking them: the field
 // names begin with "FileName" and include "FileDesc" and "Equation"; the values match the names
-// in number and fit their fields, and EqntTotl is a finite number or empty; the column names
-// are unique names of variables that a data table can hold, with "Result" only last. A names
-// line whose last name is not "Result" names variables only, and the table still gets its
-// Result column. False with the first fault found.
-bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault);
+// in number and fit their fields, and EqntTotl is a number or empty; the column names are
+// unique names of variables that a data table can hold (and that `usable`, when given, lets
+// formulas use), with "Result" only last. A names line whose last name is not "Result" names
+// variables only, and the table still gets its Result column. False with the first fault found.
+bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault,
+                 const TVariableNameCheck& usable = {});
 
 // Reads the data rows after the head, checking each as it is read: one value per column, each
-// empty or a finite number. Each row, one entry per field with ID and Date null, goes to `take`
+// empty or a number. Each row, one entry per field with ID and Date null, goes to `take`
 // as soon as it is checked; the first one is kept in import.FirstRow too. False at the first
 // faulty row.
 bool ReadCsvRows(TCsvReader& reader, TCsvImport& import,

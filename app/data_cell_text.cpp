@@ -8,6 +8,10 @@ namespace quillfer {
 
 namespace {
 
+// Totals and means are written with grouped digits and four decimals between these sizes.
+constexpr double kLargestFixed = 1e15;
+constexpr double kSmallestFixed = 0.00005;
+
 QString LocaleNumber(double value, int digits) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -42,7 +46,15 @@ QString ColumnSumText(double value) {
     return std::isnan(value) ? QStringLiteral("NAN")
                              : (value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
   const QLocale locale;
-  const QString fixed = QString::number(std::fabs(value), 'f', 4);
+  // Beyond the digits a double holds, or too small for four decimals to show, the number keeps
+  // its exponent: 1e300 is not written out as 301 digits, nor 2.5e-7 as 0.
+  const double size = std::fabs(value);
+  if (size >= kLargestFixed || (size > 0 && size < kSmallestFixed)) {
+    QLocale shown = locale;
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    return shown.toString(value, 'g', 15);
+  }
+  const QString fixed = QString::number(size, 'f', 4);
   const qsizetype point = fixed.indexOf(QLatin1Char('.'));
   QString whole = fixed.left(point);
   QString fraction = fixed.mid(point + 1);

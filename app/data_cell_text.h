@@ -21,7 +21,8 @@ QString DataCellFullText(const QVariant& value, const TFieldDef& field);
 
 // The column totals and means in the user's locale: grouped thousands and at most four
 // decimals ("###,###,###,###.####"), with the digit before the point kept, so that a mean of
-// 0.7 reads "0.7" and a total of 0 reads "0" rather than ".7" and nothing.
+// 0.7 reads "0.7" and a total of 0 reads "0" rather than ".7" and nothing. A number of 1e15 or
+// more, or one too small to show in four decimals, is written with its exponent instead.
 QString ColumnSumText(double value);
 
 }  // namespace quillfer

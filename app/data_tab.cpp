@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 #include "app/current_equation.h"
 #include "app/data_cell_text.h"
+#include "app/data_columns.h"
 #include "app/data_table_file.h"
 #include "app/data_table_model.h"
 #include "app/equation_engine.h"
@@ -28,6 +30,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
@@ -47,11 +50,6 @@ constexpr int kColumnWidth = 200;
 // at this interval.
 constexpr qint64 kProgressAfterMs = 100;
 constexpr qint64 kPumpEveryMs = 50;
-
-QString GridCell(const QTableWidget* grid, int row, int column) {
-  const QTableWidgetItem* item = grid->item(row, column);
-  return item ? item->text() : QString();
-}
 
 // Runs a step when the scope ends, however it ends. The steps only put the window back as it
 // was (the grid, the order the table had); one that fails is shown and the rest still runs.
@@ -78,33 +76,6 @@ bool OrderUses(const TTableStore& table, int column) {
 
 }  // namespace
 
-std::vector<int> CarriedColumns(const QVector<TFieldDef>& from, const QVector<TFieldDef>& to) {
-  const auto named = [](const QVector<TFieldDef>& defs, const QString& name) {
-    for (int c = 0; c < defs.size(); ++c)
-      if (defs[c].Name == name) return c;
-    return -1;
-  };
-  // The variables of a layout: its columns but ID, Result and Date, in order.
-  const auto variables = [](const QVector<TFieldDef>& defs) {
-    std::vector<int> found;
-    for (int c = 0; c < defs.size(); ++c)
-      if (defs[c].DataType == TFieldType::ftFloat && defs[c].Name != DataTable::Result)
-        found.push_back(c);
-    return found;
-  };
-  std::vector<int> carried(static_cast<size_t>(to.size()), -1);
-  for (int c = 0; c < to.size(); ++c) {
-    const int old = named(from, to[c].Name);
-    if (old >= 0 && from[old].DataType == to[c].DataType) carried[c] = old;
-  }
-  const std::vector<int> oldVariables = variables(from), newVariables = variables(to);
-  for (size_t k = 0; k < std::min(oldVariables.size(), newVariables.size()); ++k) {
-    const int was = oldVariables[k], is = newVariables[k];
-    if (named(from, to[is].Name) < 0 && named(to, from[was].Name) < 0) carried[is] = was;
-  }
-  return carried;
-}
-
 TDataTab::TDataTab(TQuillfer1& window, TDataTableFile& files) : W(window), FFiles(files) {}
 
 TDataTab::~TDataTab() = default;
@@ -121,6 +92,7 @@ void TDataTab::OpenDataTable(const QString& name) {
   table.SetFileName(path);
   if (!QFile::exists(path)) W.CreateDataTable(name);
   table.Open();
+  FFiles.OwnColumns(table);
   LayColumns(true);
   W.PRINT_FILE = path;
   RefillSortLists(W.PRINT_FILE);
@@ -179,63 +151,72 @@ void TDataTab::ShowCurrentRecord() {
 // -- variables against columns
 
 std::vector<std::pair<QString, int>> TDataTab::VariableColumns() const {
-  std::vector<std::pair<QString, int>> variables;
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
-    const QString name = GridCell(W.StrGrid1, r, 0);
-    variables.emplace_back(name, DataColumnOf(*W.ClientDataSet5, name));
-  }
-  return variables;
+  const std::vector<TTableVariable> variables = FFiles.GridVariables();
+  const std::vector<int> bound = BoundColumns(W.ClientDataSet5->FieldDefs(), variables);
+  std::vector<std::pair<QString, int>> columns;
+  for (size_t v = 0; v < variables.size(); ++v) columns.emplace_back(variables[v].Name, bound[v]);
+  return columns;
 }
 
 bool TDataTab::VariablesChanged() const {
-  const auto& defs = W.ClientDataSet5->FieldDefs();
-  int matched = 0;
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
-    const QString name = GridCell(W.StrGrid1, r, 0);
-    for (const TFieldDef& d : defs)
-      if (d.Name == name) {
-        ++matched;
-        break;
-      }
-  }
-  return matched != W.StrGrid1->rowCount();
+  return ColumnsDiffer(W.ClientDataSet5->FieldDefs(), FFiles.GridVariables());
 }
 
 bool TDataTab::RestructureDataTable() {
   const QString name = W.Current->Name();
-  // The new table must be makeable before the old one is moved aside.
+  // The new table must be makeable before anything changes.
   FFiles.CheckCreate(name);
   TTableStore& table = *W.ClientDataSet5;
-  const QString path = table.FileName();
-  PostAndClose(table);
-  const QString aside = W.FILE_PATH + QStringLiteral("A") + DataTable::Extension;
-  if (QFile::exists(aside) && !QFile::remove(aside))
-    throw EInOutError(QStringLiteral("Cannot delete file \"%1\".").arg(aside));
-  if (!QFile::rename(path, aside))
-    throw EInOutError(QStringLiteral("Cannot rename file \"%1\".").arg(path));
+  table.CheckBrowseMode();
+  const TRestructure plan = RestructuredLayout(table.FieldDefs(), FFiles.GridVariables());
+  const TTableStore::TSnapshot before = table.Snapshot();
 
-  // Every old row becomes a row of the new table, with its number and date; its first row then
-  // mirrors the equation as always.
-  TTableFileContent old = ReadTableFile(aside);
-  QStringList variables;
-  for (const TGridVariable& v : ReadGridVariables(W.StrGrid1).Rows) variables << v.Name;
-  TTableFileContent made{DataTable::Fields(variables), old.NextAutoInc, {}};
-  const std::vector<int> from = CarriedColumns(old.FieldDefs, made.FieldDefs);
-  for (qsizetype c = 0; c < made.FieldDefs.size(); ++c)
-    if (from[c] >= 0) made.FieldDefs[c].Precision = old.FieldDefs[from[c]].Precision;
-  made.Rows.reserve(old.Rows.size());
-  for (QVector<QVariant>& row : old.Rows) {
-    QVector<QVariant> values(made.FieldDefs.size());
+  // Every old row becomes a row of the new table with its number, its date, its result and the
+  // values of every variable the equation still has, wherever its column stood and whatever it
+  // is named now.
+  TTableStore::TSnapshot made;
+  made.Active = true;
+  made.FieldDefs = plan.Fields;
+  made.FileName = before.FileName;
+  made.NextAutoInc = before.NextAutoInc;
+  made.ChangeCount = before.ChangeCount + 1;
+  made.RecNo = before.RecNo;
+  made.Rows.reserve(before.Rows.size());
+  std::vector<bool> holdsValues(plan.Dropped.size(), false);
+  for (const QVector<QVariant>& row : before.Rows) {
+    QVector<QVariant> values(plan.Fields.size());
     for (qsizetype c = 0; c < values.size(); ++c)
-      if (from[c] >= 0) values[c] = std::move(row[from[c]]);
+      if (plan.From[static_cast<size_t>(c)] >= 0)
+        values[c] = row[plan.From[static_cast<size_t>(c)]];
+    for (size_t d = 0; d < plan.Dropped.size(); ++d)
+      if (!row[plan.Dropped[d]].isNull()) holdsValues[d] = true;
     made.Rows.push_back(std::move(values));
   }
-  old.Rows.clear();
-  WriteTableFile(FFiles.PathOf(name), made);
-  made.Rows.clear();
-  W.CreateDataTable(name);
+  // The values of removed variables go to no other variable: the table as it was is kept.
+  QStringList removed;
+  for (size_t d = 0; d < plan.Dropped.size(); ++d)
+    if (holdsValues[d]) removed << before.FieldDefs[plan.Dropped[d]].Name;
+
+  TTableRollback rollback;
+  rollback.Keep(table);
+  table.Restore(made);
+  FFiles.WriteMirrorRow(table);
+  const TTableFileContent old{before.FieldDefs, before.NextAutoInc, before.Rows};
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteContent(W.FILE_PATH + QStringLiteral("A") + DataTable::Extension, old);
+  const QString kept = removed.isEmpty() ? QString() : FFiles.AsidePath(name);
+  if (!kept.isEmpty()) commit.WriteContent(kept, old);
+  commit.WriteTable(table);
+  commit.Commit();
+  rollback.Release();
   W.PRINT_FILE = table.FileName();
   RefillSortLists(W.PRINT_FILE);
+  if (!kept.isEmpty())
+    Dialogs().MessageDlg(
+        QStringLiteral("The values of %1, which - %2 no longer has, are not in the adjusted "
+                       "Data Table. They are kept in a copy of the table as it was: %3")
+            .arg(removed.join(QStringLiteral(", ")), name, QDir::toNativeSeparators(kept)),
+        TMsgDlgType::mtInformation, mbOK);
   return true;
 }
 
@@ -279,25 +260,46 @@ QString TDataTab::Formula() const {
   return first;
 }
 
-void TDataTab::CalculateCurrentRecord(const QString& formula,
+bool TDataTab::CalculateCurrentRecord(const QString& formula,
                                       const std::vector<std::pair<QString, int>>& variables) {
   TTableStore& table = *W.ClientDataSet5;
   W.FTranslator = W.TranslatorFactory ? W.TranslatorFactory() : NewTranslator();
+  QStringList given;
   for (const auto& [name, column] : variables) {
-    // A variable without a column of its name reads as an empty cell.
     const QVariant v = column >= 0 ? table.Value(column) : QVariant();
-    W.FTranslator->Add(name, v.isNull() ? 0.0 : v.toDouble());
+    const double value = v.isNull() ? 0.0 : v.toDouble();
+    W.FTranslator->Add(name, value);
+    given << name + QStringLiteral(" = ") + DataCellText(value, TFieldDef{{}, TFieldType::ftFloat});
   }
   const QString text = W.FTranslator->Calculate(formula);
-  // The engine writes reals with the locale's separator; the number is read with a point.
+  // The engine writes reals with the locale's separator; the number is read with a point. A
+  // Boolean, a complex number or an array is no number a Result can hold.
   QString pointed = text;
   pointed.replace(EngineDecimalSeparator(), QLatin1Char('.'));
-  const double result = ReadNumber(pointed);
+  double result = 0.0;
+  const bool finite = ReadFiniteNumber(pointed, result);
   FLastText = text;
   FLastResult = result;
+  FLastValues = given.join(QStringLiteral(", "));
   if (table.State() == TDataSetState::dsBrowse) table.Edit();
-  table.SetValue(DataTable::Result, result);
+  // A row without a finite value keeps no number that charts, totals or a later calculation
+  // would take for one.
+  table.SetValue(DataTable::Result, finite ? QVariant(result) : QVariant());
   table.Post();
+  return finite;
+}
+
+bool TDataTab::RefusedForMissingColumns() {
+  const QStringList missing =
+      VariablesWithoutColumn(W.ClientDataSet5->FieldDefs(), FFiles.GridVariables());
+  if (missing.isEmpty()) return false;
+  Dialogs().MessageDlg(
+      QStringLiteral("The Data Table of - %1 has no column for %2, so its rows cannot be "
+                     "calculated; nothing was changed. Choose the Equations tab and then the "
+                     "Data tab again, and answer Yes to adjust the table to the variables.")
+          .arg(W.Current->Name(), missing.join(QStringLiteral(", "))),
+      TMsgDlgType::mtWarning, mbOK);
+  return true;
 }
 
 void TDataTab::GoBtn2Click() {
@@ -308,9 +310,16 @@ void TDataTab::GoBtn2Click() {
   const QModelIndex selected = W.StrGrid2->currentIndex();
   if (selected.isValid() && FModel->IsGridOnlyRow(selected.row())) return;
   if (!table.Active() || (table.IsEmpty() && table.State() != TDataSetState::dsInsert)) return;
-  CalculateCurrentRecord(formula, VariableColumns());
-  W.Label10->setText(ResultLabelText(FLastText, FLastResult));
+  if (RefusedForMissingColumns()) return;
+  const bool finite = CalculateCurrentRecord(formula, VariableColumns());
+  W.Label10->setText(finite ? ResultLabelText(FLastText, FLastResult) : FLastText);
   W.NEEDSAVEDTL_FLG = true;
+  if (!finite)
+    Dialogs().MessageDlg(
+        QStringLiteral("The formula has no finite value for this row (%1): it gives %2. The "
+                       "row's Result is left empty.")
+            .arg(FLastValues, FLastText),
+        TMsgDlgType::mtWarning, mbOK);
 }
 
 void TDataTab::ShowProgress(bool shown, int total) {
@@ -336,8 +345,10 @@ void TDataTab::CalcBtnClick() {
     ShowCurrentRecord();
     FCalculating = false;
   });
-  if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
   const QString formula = Formula();
+  // Nothing is written for a formula whose variables the table cannot give.
+  if (!formula.isEmpty() && RefusedForMissingColumns()) return;
+  if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
   if (formula.isEmpty()) return;
   const auto variables = VariableColumns();
   if (OrderUses(table, DataColumnOf(table, DataTable::Result)))
@@ -347,11 +358,17 @@ void TDataTab::CalcBtnClick() {
   clock.start();
   qint64 nextPump = kProgressAfterMs;
   const int total = table.RecordCount();
-  int done = 0;
+  int done = 0, failed = 0;
   bool any = false;
+  qint64 firstFailed = 0;
+  QString failedValues, failedText;
   W.NEEDSAVEDTL_FLG = true;
   for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
-    CalculateCurrentRecord(formula, variables);
+    if (!CalculateCurrentRecord(formula, variables) && failed++ == 0) {
+      firstFailed = table.AsInteger(DataTable::ID);
+      failedValues = FLastValues;
+      failedText = FLastText;
+    }
     any = true;
     ++done;
     if (clock.elapsed() >= nextPump) {
@@ -367,6 +384,15 @@ void TDataTab::CalcBtnClick() {
     if (FCancelRequested) break;
   }
   if (any) W.Label10->setText(ResultLabelText(FLastText, FLastResult));
+  if (failed > 0)
+    Dialogs().MessageDlg(
+        QStringLiteral("%1 of %2 rows have no finite Result; their Result is left empty. The "
+                       "first is row %3 (%4): the formula gives %5.")
+            .arg(failed)
+            .arg(done)
+            .arg(firstFailed)
+            .arg(failedValues, failedText),
+        TMsgDlgType::mtWarning, mbOK);
 }
 
 void TDataTab::CopyDependentResults() {
@@ -389,12 +415,17 @@ void TDataTab::CopyDependentResults() {
     dependent.SetIndexFieldNames(QString());
     dependent.SetFileName(FFiles.PathOf(headers.AsString(Header::FileName)));
     dependent.Open();
-    const int target = DataColumnOf(table, links.AsString(Links::ComFieldNam));
+    const int target = VariableColumn(links.AsString(Links::ComFieldNam));
     const int source = DataColumnOf(dependent, DataTable::Result);
-    if (target < 0 || table.FieldDefs()[target].DataType != TFieldType::ftFloat || source < 0)
-      continue;
+    if (target < 0 || source < 0 || dependent.FieldIndex(DataTable::ID) < 0) continue;
+    // Rows pair in the order they were made, in both tables: a sort of the grid changes
+    // nothing of what is copied where.
+    dependent.SetIndexFieldNames(DataTable::ID);
     const QString order = table.IndexFieldNames();
-    if (OrderUses(table, target)) table.SetIndexFieldNames(DataTable::ID);
+    if (order != DataTable::ID) table.SetIndexFieldNames(DataTable::ID);
+    const TAtExit ordered([&] {
+      if (table.Active() && table.IndexFieldNames() != order) table.SetIndexFieldNames(order);
+    });
     for (table.First(), dependent.First(); !table.Eof() && !dependent.Eof();
          table.Next(), dependent.Next()) {
       const QVariant v = dependent.Value(source);
@@ -403,9 +434,14 @@ void TDataTab::CopyDependentResults() {
       table.SetValue(target, v);
       table.Post();
     }
-    if (table.IndexFieldNames() != order) table.SetIndexFieldNames(order);
   }
   dependent.Close();
+}
+
+int TDataTab::VariableColumn(const QString& name) const {
+  for (const auto& [variable, column] : VariableColumns())
+    if (variable == name) return column;
+  return -1;
 }
 
 // -- navigator, totals, means, deletion, sorting, selection
@@ -427,36 +463,16 @@ void TDataTab::BindNavigator1Click(TNavigateBtn which) {
       const QModelIndex cell = FModel->index(row, 1);
       W.StrGrid2->setCurrentIndex(cell);
       W.StrGrid2->scrollTo(cell);
+      // What the user types next goes into that cell, not to the button just pressed.
+      W.StrGrid2->setFocus(Qt::OtherFocusReason);
     }
   }
 }
 
 void TDataTab::AddColumnRow(bool mean) {
   TTableStore& table = *W.ClientDataSet5;
-  const int columns = FModel->columnCount();
-  if (!table.Active() || columns == 0) return;
-  const auto& defs = table.FieldDefs();
-  const int records = FModel->RecordRows();
-  QStringList texts;
-  for (int c = 0; c + 1 < columns; ++c) {
-    const TFieldType type = defs[c].DataType;
-    if (type != TFieldType::ftFloat && !IsIntegerType(type)) {
-      texts << QString();
-      continue;
-    }
-    double sum = 0.0;
-    for (int r = 0; r < records; ++r) {
-      const QVariant v = FModel->RecordValue(r, c);
-      if (!v.isNull()) sum += v.toDouble();
-    }
-    // The mean of no rows is no number: the cell stays empty.
-    if (mean)
-      texts << (records > 0 ? ColumnSumText(sum / records) : QString());
-    else
-      texts << ColumnSumText(sum);
-  }
-  texts << (mean ? QStringLiteral("Mean") : QStringLiteral("Totals"));
-  FModel->AddGridOnlyRow(texts);
+  if (!table.Active() || FModel->columnCount() == 0) return;
+  FModel->AddGridOnlyRow(mean);
   W.StrGrid2->scrollToBottom();  // the new row in view
 }
 

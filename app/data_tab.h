@@ -1,7 +1,7 @@
 // The Data tab: the current equation's data table shown in its grid, calculated row by row with
 // the equation, totalled, averaged, sorted, edited through the navigator and rebuilt when the
-// equation's variables change. Values travel between the variables and the table's columns by
-// the columns' names; only a rebuild also carries a variable renamed in place.
+// equation's variables change. Each variable's values are in the column its record owns (see
+// data_columns.h), whatever it is named and wherever it stands.
 #pragma once
 
 #include <QObject>
@@ -20,12 +20,6 @@ class TDataTableModel;
 class TQuillfer1;
 class TTableStore;
 enum class TNavigateBtn;
-
-// For each column of the layout `to`, the column of the layout `from` whose values it takes;
-// -1 for none. A column takes the column of its own name and type. A variable renamed in place
-// takes the old values too: the k-th variable of `to`, whose name `from` lacks, takes the k-th
-// variable of `from` when `to` lacks that one's name.
-std::vector<int> CarriedColumns(const QVector<TFieldDef>& from, const QVector<TFieldDef>& to);
 
 class TDataTab : public QObject {
   Q_OBJECT
@@ -67,9 +61,14 @@ class TDataTab : public QObject {
   // The variables of the grid, each with the position of the table column of its name (-1 when
   // the table has none).
   std::vector<std::pair<QString, int>> VariableColumns() const;
-  // Calculates the table's current record with the formula and posts its Result.
-  void CalculateCurrentRecord(const QString& formula,
+  // The column of the grid's variable of that name; -1 for none.
+  int VariableColumn(const QString& name) const;
+  // Calculates the table's current record with the formula and posts its Result; false when
+  // the formula has no finite value for the row, whose Result is then left empty.
+  bool CalculateCurrentRecord(const QString& formula,
                               const std::vector<std::pair<QString, int>>& variables);
+  // Tells the user and answers true when a variable of the grid has no column in the table.
+  bool RefusedForMissingColumns();
   QString Formula() const;
   void CopyDependentResults();
   // The grid shows the table anew and selects its current record.
@@ -87,6 +86,7 @@ class TDataTab : public QObject {
   bool FCancelRequested = false;
   QString FLastText;         // the latest row's result as the engine wrote it
   double FLastResult = 0.0;  // and as the number stored
+  QString FLastValues;       // the values it was calculated with, for a message
 };
 
 }  // namespace quillfer

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QString>
+#include <vector>
+
+#include "app/data_columns.h"
 
 namespace quillfer {
 
@@ -21,6 +24,20 @@ void PostAndClose(TTableStore& table);
 // The position of the table's column named exactly `name` (case-sensitive); -1 when it has none.
 int DataColumnOf(const TTableStore& table, const QString& name);
 
+// The ID of the row that mirrors the equation. Every table the program makes numbers its rows
+// from 1 and writes the equation into that row first; when the user deletes it, the next write
+// of the equation makes it anew, never taking another row for it.
+inline constexpr qint64 MirrorRowID = 1;
+
+// The positions (1-based) of the table's visible records in the order they were made (ID
+// order), whatever order the table is sorted in; in the table's own order when it has no ID.
+std::vector<int> RecordsInIDOrder(const TTableStore& table);
+
+// A data table received from another copy of the program names that copy's variable records as
+// its columns' owners. They are forgotten in the file (before it takes its place here), so that
+// each column belongs to the variable of its name among the records made here for it.
+void AdoptReceivedDataTable(const QString& path);
+
 class TDataTableFile {
  public:
   explicit TDataTableFile(TQuillfer1& window) : W(window) {}
@@ -31,16 +48,32 @@ class TDataTableFile {
   // Raises what CreateDataTable would raise for the name and the variable grid, touching nothing.
   void CheckCreate(const QString& name) const;
 
+  // The variables of the grid that have a name, in its order, each with the record it stands
+  // for: the one it was loaded from, else the current equation's stored record of its name that
+  // no other row stands for, else none (a new variable).
+  std::vector<TTableVariable> GridVariables() const;
+  // The current equation's stored variable records.
+  std::vector<TTableVariable> StoredVariables() const;
+  // Gives the open table's columns found by name the owner that the stored records give them.
+  void OwnColumns(TTableStore& table) const;
+
   // Makes the table of the equation `name` when its file is missing (one column per named row
-  // of the variable grid), opens it as the open data table, writes each of the grid's values
-  // into the column of its name and the current header's result into Result in its first row,
-  // and saves it. Raises EEquationName for a name that cannot name an equation and
-  // EConvertError for a value cell that is not a number, before touching any file.
+  // of the variable grid), opens it as the open data table, writes the mirror row and saves it.
+  // Raises EEquationName for a name that cannot name an equation and EConvertError for a value
+  // cell that is not a number, before touching any file.
   // With a commit, the table is staged in it instead of saved, and the table of a renamed
   // equation (`renamedFrom`) is read from its old file, staged under the new name and its old
   // file removed, all with the rest of that action.
   void CreateDataTable(const QString& name, TFileCommit* commit = nullptr,
                        const QString& renamedFrom = QString());
+  // Writes the equation into the open table's mirror row (posted, not saved): each grid value
+  // into its variable's column, an empty cell as an empty value, and the header's stored result
+  // into Result. A table without that row gets it anew.
+  void WriteMirrorRow(TTableStore& table) const;
+
+  // <data folder><name>@<k>.cds for the smallest k whose file does not exist: where a table that
+  // is set aside goes, so that no later equation of the same name takes over its rows.
+  QString AsidePath(const QString& name) const;
 
   // The table of a renamed equation follows it, unless the new name already has a table.
   // Nothing happens for names that fail the name check.

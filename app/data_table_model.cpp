@@ -24,6 +24,7 @@ int TDataTableModel::TableRecordRows() const {
 
 void TDataTableModel::TableChanged() {
   if (FSuspended) return;
+  FGridOnlyStale = true;
   QStringList columns;
   for (const TFieldDef& d : FTable->FieldDefs()) columns << d.Name;
   if (!FTable->Active()) {
@@ -44,6 +45,7 @@ void TDataTableModel::TableChanged() {
 
 void TDataTableModel::Resume() {
   FSuspended = false;
+  FGridOnlyStale = true;
   beginResetModel();
   FColumns.clear();
   FRecordRows = 0;
@@ -79,8 +81,9 @@ QString TDataTableModel::CellText(int row, int column) const {
   if (row < 0 || column < 0 || column >= columnCount()) return QString();
   if (row >= FRecordRows) {
     const size_t g = static_cast<size_t>(row - FRecordRows);
-    if (g >= FGridOnly.size()) return QString();
-    return column < FGridOnly[g].size() ? FGridOnly[g][column] : QString();
+    const std::vector<QStringList>& texts = GridOnlyTexts();
+    if (g >= texts.size()) return QString();
+    return column < texts[g].size() ? texts[g][column] : QString();
   }
   return DataCellText(RecordValue(row, column), FTable->FieldDefs()[column]);
 }
@@ -166,11 +169,50 @@ bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, i
   return done;
 }
 
-void TDataTableModel::AddGridOnlyRow(const QStringList& texts) {
+void TDataTableModel::AddGridOnlyRow(bool mean) {
   const int row = rowCount();
   beginInsertRows(QModelIndex(), row, row);
-  FGridOnly.push_back(texts);
+  FGridOnly.push_back(mean);
+  FGridOnlyStale = true;
   endInsertRows();
+}
+
+const std::vector<QStringList>& TDataTableModel::GridOnlyTexts() const {
+  if (!FGridOnlyStale && FGridOnlyTexts.size() == FGridOnly.size()) return FGridOnlyTexts;
+  FGridOnlyTexts.clear();
+  const int columns = columnCount();
+  // Each number column's sum over the records, the ID column's too; the last column names the
+  // row.
+  std::vector<double> sums(static_cast<size_t>(std::max(columns, 0)), 0.0);
+  std::vector<bool> numeric(sums.size(), false);
+  for (int c = 0; c + 1 < columns; ++c) {
+    const TFieldType type = FTable->FieldDefs()[c].DataType;
+    numeric[static_cast<size_t>(c)] = type == TFieldType::ftFloat || IsIntegerType(type);
+    if (!numeric[static_cast<size_t>(c)]) continue;
+    for (int r = 0; r < FRecordRows; ++r) {
+      const QVariant v = RecordValue(r, c);
+      if (!v.isNull()) sums[static_cast<size_t>(c)] += v.toDouble();
+    }
+  }
+  for (const bool mean : FGridOnly) {
+    QStringList texts;
+    for (int c = 0; c + 1 < columns; ++c) {
+      if (!numeric[static_cast<size_t>(c)]) {
+        texts << QString();
+        continue;
+      }
+      const double sum = sums[static_cast<size_t>(c)];
+      // The mean of no rows is no number: the cell stays empty.
+      if (mean)
+        texts << (FRecordRows > 0 ? ColumnSumText(sum / FRecordRows) : QString());
+      else
+        texts << ColumnSumText(sum);
+    }
+    if (columns > 0) texts << (mean ? QStringLiteral("Mean") : QStringLiteral("Totals"));
+    FGridOnlyTexts.push_back(texts);
+  }
+  FGridOnlyStale = false;
+  return FGridOnlyTexts;
 }
 
 void TDataTableModel::ClearGridOnlyRows() {

@@ -1,6 +1,7 @@
 // The data grid's view of the open data table: one column per field, one row per record in the
 // table's index order, a row for a record being inserted, then the grid-only rows (Totals and
-// Mean), which are texts of the grid and never records. Cells show numbers in the user's locale
+// Mean), which are texts of the grid and never records; they add up the records as they stand
+// now, edits and new results included. Cells show numbers in the user's locale
 // and take typed numbers in it or with a point; the table keeps plain doubles.
 //
 // The model follows the table as it changes. A long run over many records suspends it and
@@ -38,8 +39,9 @@ class TDataTableModel : public QAbstractTableModel {
   // The text of a cell as the grid shows it.
   QString CellText(int row, int column) const;
 
-  // Appends a grid-only row; texts[c] is the text of column c.
-  void AddGridOnlyRow(const QStringList& texts);
+  // Appends a grid-only row of the column totals, or of the column means; its last column
+  // reads "Totals" or "Mean".
+  void AddGridOnlyRow(bool mean);
   // Drops every grid-only row.
   void ClearGridOnlyRows();
 
@@ -56,10 +58,15 @@ class TDataTableModel : public QAbstractTableModel {
   void TableChanged();
   int TableRecordRows() const;
 
+  // The texts of the grid-only rows, worked out again after the records changed.
+  const std::vector<QStringList>& GridOnlyTexts() const;
+
   TTableStore* FTable;
   QStringList FColumns;
   int FRecordRows = 0;
-  std::vector<QStringList> FGridOnly;
+  std::vector<bool> FGridOnly;  // one entry per grid-only row: true for a Mean row
+  mutable std::vector<QStringList> FGridOnlyTexts;
+  mutable bool FGridOnlyStale = true;
   bool FSuspended = false;
 };
 

@@ -13,6 +13,7 @@
 #include "app/current_equation.h"
 #include "app/equation_engine.h"
 #include "app/equation_text.h"
+#include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -226,9 +227,11 @@ void TEquationCalculation::DeleteRow() {
           QStringLiteral("Do you want to Delete this Variable - ") + name + QStringLiteral(" ?"),
           TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
-  // Only the shown equation's own record goes; a new equation has none stored yet.
+  // Only the shown equation's own record goes: the row's own record when it has one (its name
+  // may have been typed over), else the one of its name; a new equation has none stored yet.
   if (W.Current->ID() != 0) {
-    DeleteStoredVariable(W.Current->Name(), W.Current->ID(), name);
+    DeleteStoredVariable(W.Current->Name(), W.Current->ID(), GridVariableID(W.StrGrid1, current),
+                         name);
     // The chart offers the variables stored.
     for (QListWidget* list : {W.ListBox1, W.ListBox2})
       for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
@@ -238,11 +241,14 @@ void TEquationCalculation::DeleteRow() {
   // row chosen for Match is gone.
   const bool skip = W.SKIP_FLG;
   W.SKIP_FLG = true;
-  for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r)
+  for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r) {
     for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
+    SetGridVariableID(W.StrGrid1, r, GridVariableID(W.StrGrid1, r + 1));
+  }
   // The only row is emptied rather than removed: the grid keeps a row to type into.
   if (W.StrGrid1->rowCount() == 1) {
     for (int c = 0; c < 3; ++c) SetCell(0, c, QString());
+    SetGridVariableID(W.StrGrid1, 0, 0);
   } else {
     W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
   }
@@ -254,7 +260,7 @@ void TEquationCalculation::DeleteRow() {
   }
 }
 
-void TEquationCalculation::DeleteStoredVariable(const QString& equation, qint64 id,
+void TEquationCalculation::DeleteStoredVariable(const QString& equation, qint64 id, qint64 record,
                                                 const QString& name) {
   TTableStore& variables = *W.ClientDataSet2;
   if (!variables.Active()) return;
@@ -263,7 +269,9 @@ void TEquationCalculation::DeleteStoredVariable(const QString& equation, qint64 
   variables.Cancel();  // a record left open by loading holds nothing of the grid
   variables.SetFilter(FieldEquals(records::Variables::FileName, equation) +
                       QStringLiteral(" And ") + FieldEquals(records::Variables::LinkID, id));
-  if (!variables.Locate(records::Variables::VarName, {name})) return;
+  if (!(record > 0 ? variables.Locate(records::Variables::ID, {record})
+                   : variables.Locate(records::Variables::VarName, {name})))
+    return;
   variables.Delete();
   // The deletion is stored at once, so that no later save of another equation carries it.
   TFileCommit commit(W.ROOTPATH);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <set>
 
 #include "app/current_equation.h"
 #include "app/data_table_file.h"
@@ -171,11 +172,20 @@ void TEquationSave::StoreVariables(const QString& name, qint64 id,
   TTableStore& variables = *W.ClientDataSet2;
   // A record left open by loading, or the empty one of a new file, holds nothing of the grid.
   variables.Cancel();
-  // The equation's own records: its name and its ID.
-  variables.SetFilter(FieldEquals(Variables::FileName, name) + QStringLiteral(" And ") +
-                      FieldEquals(Variables::LinkID, id));
+  variables.SetFilter(FieldEquals(Variables::FileName, name));
+  // A row loaded from a record stores into it whatever name it has now (a renamed variable stays
+  // its record, so that its data-table column follows it); a row without one takes the record of
+  // its name that no other row keeps.
+  const auto own = [&](const TGridVariable& v) {
+    return v.ID > 0 && variables.Locate(Variables::ID, {v.ID}) &&
+           variables.AsInteger(Variables::LinkID) == id;
+  };
+  std::set<qint64> kept;
+  for (const TGridVariable& v : rows)
+    if (own(v)) kept.insert(v.ID);
   for (const TGridVariable& v : rows) {
-    if (variables.Locate(Variables::VarName, {v.Name}))
+    if (own(v) || (variables.Locate(Variables::Index, {name, id, v.Name}) &&
+                   !kept.count(variables.AsInteger(Variables::ID))))
       variables.Edit();
     else
       variables.Append();
@@ -187,6 +197,8 @@ void TEquationSave::StoreVariables(const QString& name, qint64 id,
     variables.SetValue(Variables::VarValue,
                        v.ValueText.trimmed().isEmpty() ? QVariant() : QVariant(v.Value));
     variables.Post();
+    kept.insert(variables.AsInteger(Variables::ID));
+    SetGridVariableID(W.StrGrid1, v.Row, variables.AsInteger(Variables::ID));
   }
 }
 

@@ -67,6 +67,21 @@ double ReadNumber(const QString& text) {
   return negative ? -value : value;
 }
 
+bool ReadFiniteNumber(const QString& text, double& value) {
+  const std::string s = text.trimmed().toStdString();
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  const bool negative = first != last && *first == '-';
+  if (first != last && (*first == '+' || *first == '-')) ++first;
+  // from_chars would take "inf" and "nan" and a second sign.
+  if (first == last || !((*first >= '0' && *first <= '9') || *first == '.')) return false;
+  double read = 0.0;
+  const auto [end, ec] = std::from_chars(first, last, read, std::chars_format::general);
+  if (end != last || ec != std::errc() || !std::isfinite(read)) return false;
+  value = negative ? -read : read;
+  return true;
+}
+
 bool ReadValueText(const QString& text, double& value) {
   const QString t = text.trimmed();
   if (t.isEmpty()) {

@@ -24,6 +24,11 @@ int SubstringPosition(const QString& text, const QString& name);
 // first character that does not fit; an empty or non-numeric text gives 0.
 double ReadNumber(const QString& text);
 
+// Reads a number written with a point, whole: an optional sign and a decimal number, blanks
+// around it allowed. False for an empty text, any other character, and the texts of
+// infinities and NaN ("INF", "NAN"), which are no finite number.
+bool ReadFiniteNumber(const QString& text, double& value);
+
 // Reads a value typed into the variable grid: a number written with a point, or with the
 // user's locale decimal separator and no grouping; a blank text reads as 0. False for any other
 // text ("abc", "2x", "1,5" where the locale writes 1.5) and for values beyond a double's range.

@@ -17,6 +17,21 @@ QString CellText(const QTableWidget* grid, int row, int column) {
 
 }  // namespace
 
+qint64 GridVariableID(const QTableWidget* grid, int row) {
+  const QTableWidgetItem* item = grid->item(row, 0);
+  return item ? item->data(VariableIDRole).toLongLong() : 0;
+}
+
+void SetGridVariableID(QTableWidget* grid, int row, qint64 id) {
+  QTableWidgetItem* item = grid->item(row, 0);
+  if (!item) {
+    if (id == 0) return;
+    item = new QTableWidgetItem;
+    grid->setItem(row, 0, item);
+  }
+  item->setData(VariableIDRole, id == 0 ? QVariant() : QVariant(id));
+}
+
 TGridVariables ReadGridVariables(const QTableWidget* grid) {
   // The variable file keeps names of at most this many characters; a longer one would be cut
   // and the next save would no longer find its record.
@@ -27,7 +42,8 @@ TGridVariables ReadGridVariables(const QTableWidget* grid) {
       records::FieldSize(records::Variables::Fields(), records::Variables::VarDesc);
   TGridVariables read;
   for (int r = 0; r < grid->rowCount(); ++r) {
-    TGridVariable v{CellText(grid, r, 0), CellText(grid, r, 1), CellText(grid, r, 2)};
+    TGridVariable v{r, GridVariableID(grid, r), CellText(grid, r, 0), CellText(grid, r, 1),
+                    CellText(grid, r, 2)};
     if (v.Name.trimmed().isEmpty()) continue;
     if (v.Name.size() > nameLength) {
       read.Fault = QStringLiteral("The Variable Name \"%1\" is longer than %2 characters.")

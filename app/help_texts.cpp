@@ -64,12 +64,12 @@ const QStringList& HelpLines() {
       QStringLiteral("Enter and Maintain Extended Data"),                                     // 56
       QStringLiteral(""),                                                                     // 57
       QStringLiteral("The Data tab keeps a table of value rows for each equation:"),          // 58
-      QStringLiteral("one column for each variable and one for the result."),                 // 59
-      QStringLiteral("Each row is calculated with the equation, and the rows are"),           // 60
-      QStringLiteral("totalled and averaged."),                                               // 61
-      QStringLiteral("Rows are added, edited and deleted in the grid, and the table"),        // 62
-      QStringLiteral("is imported from and exported to comma-separated text."),               // 63
-      QStringLiteral("The table is saved with the equation."),                                // 64
+      QStringLiteral("one column for each variable and one for the result. Calculate"),       // 59
+      QStringLiteral("works out every row; with Use Results from Dependents ticked it"),      // 60
+      QStringLiteral("first copies each linked equation's results, its rows paired with"),    // 61
+      QStringLiteral("these in the order they were made (ID), however the grid is sorted."),  // 62
+      QStringLiteral("Rows are added, edited and deleted in the grid, and the table is"),     // 63
+      QStringLiteral("imported from and exported to comma-separated text."),                  // 64
       QStringLiteral(""),                                                                     // 65
       QStringLiteral("Produce Graphs and Charts"),                                            // 66
       QStringLiteral(""),                                                                     // 67

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/current_equation.h"
+#include "app/data_table_file.h"
 #include "app/date_texts.h"
 #include "app/equation_names.h"
 #include "app/main_window.h"
@@ -285,6 +286,7 @@ void TLanReceiving::Merge() {
     if (!view.Locate(Header::FileName, {newName})) continue;
     const qint64 id = view.AsInteger(Header::ID);
     W.MergeReceivedVariables(name, newName, id);
+    AdoptReceivedDataTable(FFolder + name + DataTable::Extension);
     W.MoveReceivedDataTable(FFolder + name + DataTable::Extension,
                             W.FILE_PATH + newName + DataTable::Extension);
   }

@@ -87,6 +87,7 @@ void TPrntEqtn1::SetFontSize(double size) {
 }
 
 void TPrntEqtn1::PrintTextAt(int x, int y, const QString& text) {
+  if (FSkipping) return;  // a page outside the range asked for is laid out, not printed
   const QFontMetrics metrics = FCanvas->fontMetrics();
   const QRect place(x, y, metrics.horizontalAdvance(text), metrics.height());
   FCanvas->setOpacity(1);
@@ -116,8 +117,17 @@ void TPrntEqtn1::PrintRule(double x, double y, int count) {
   PrintTextAt(X(x), Y(y), QString(std::clamp(room / dash, 0, count), QLatin1Char('-')));
 }
 
+bool TPrntEqtn1::PageWanted(int page) const {
+  return FFromPage == 0 || (page >= FFromPage && (FToPage == 0 || page <= FToPage));
+}
+
+bool TPrntEqtn1::PastLastPage() const { return FToPage > 0 && PAGENO > FToPage; }
+
 void TPrntEqtn1::StartPage() {
-  if (PAGENO > 1) FPrinter->newPage();
+  // Every page is laid out and numbered as in the whole printout; only those of the range the
+  // print dialog asked for reach the printer.
+  FSkipping = !PageWanted(PAGENO);
+  if (!FSkipping && FPagesPrinted++ > 0) FPrinter->newPage();
   PrintPageHeader();
 }
 
@@ -234,6 +244,7 @@ void TPrntEqtn1::PrintEquations() {
   double y = PageY;
   for (const QStringList& line : lines) {
     if (y > PageY - 0.6) {
+      if (PastLastPage()) return;
       StartPage();
       SetFontSize(11);
       y = PRINT_Y;
@@ -250,6 +261,11 @@ void TPrntEqtn1::PrintEquations() {
 void TPrntEqtn1::PrintDataTable() {
   FJob = TJob::Data;
   const QString name = CMBFILE->currentText();
+  // The rows the Data tab holds, an edit still open there included.
+  if (ShowsOpenTable()) {
+    W.ClientDataSet5->CheckBrowseMode();
+    OpenPrintTable(FTablePath);
+  }
   if (!FTable.Loaded) {
     Dialogs().MessageDlg(QStringLiteral("There is no data table of ") + name +
                              QStringLiteral(" to print: ") + FTable.Fault,
@@ -266,10 +282,11 @@ void TPrntEqtn1::PrintDataTable() {
   const int columns = static_cast<int>(FTable.Fields.size());
   const int lines = (columns - 2) / FColumnsPerLine + 1;
   double y = PageY;
-  for (const auto& values : FTable.Rows) {
+  for (int row = 0; row < FTable.RowCount(); ++row) {
     SetFontSize(11);
     // A row of several lines also needs room for them all.
     if (y > PageY - 0.6 || y + 0.4 + (lines - 1) * std::max(0.1, LineHeight()) > PageY - 0.2) {
+      if (PastLastPage()) return;
       StartPage();
       SetFontSize(11);
       y = PRINT_Y;
@@ -278,7 +295,7 @@ void TPrntEqtn1::PrintDataTable() {
     double x = 0.28;
     for (int c = 1; c < columns; ++c) {
       PrintFitted(x, y, std::min(FColumnStep - kColumnGap, PageX - kPageEdge - x),
-                  DataCellText(values, c), c + 1 < columns);
+                  DataCellText(row, c), c + 1 < columns);
       x += FColumnStep;
       // A row too wide for one line goes on below; the next row follows its last line.
       if (c % FColumnsPerLine == 0 && c + 1 < columns) {
@@ -287,11 +304,11 @@ void TPrntEqtn1::PrintDataTable() {
       }
     }
   }
-  if (FTable.Rows.isEmpty()) StartPage();
+  if (FTable.RowCount() == 0) StartPage();
 }
 
-QString TPrntEqtn1::DataCellText(const QVector<QVariant>& values, int c) const {
-  const QVariant& v = values[c];
+QString TPrntEqtn1::DataCellText(int row, int c) const {
+  const QVariant v = FTable.Value(row, c);
   if (v.isNull()) return QString();
   // Every column but the last (the date) is a number.
   if (c == FTable.Fields.size() - 1)
@@ -307,9 +324,9 @@ void TPrntEqtn1::LayOutDataColumns() {
   if (columns < 2) return;
   SetFontSize(11);
   int widest = 0;
-  for (const auto& values : FTable.Rows)
+  for (int row = 0; row < FTable.RowCount(); ++row)
     for (int c = 1; c < columns; ++c)
-      widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(DataCellText(values, c)));
+      widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(DataCellText(row, c)));
   SetFontSize(12);
   for (int c = 1; c < columns; ++c)
     widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(FTable.Fields[c].Name));
@@ -343,7 +360,8 @@ void TPrntEqtn1::PrintGraph() {
     TPrntEqtn1* P;
     ~TEnd() { P->EndJob(); }
   } endJob{this};
-  PrintPageHeader();
+  StartPage();
+  if (FSkipping) return;
 
   // The chart's place was set out in dots of a 300-dots-per-inch page; in inches it starts
   // 1/6 inch from the left and 4/3 inches from the top and is 25/3 inches square, held within

@@ -1,39 +1,72 @@
 #include "app/print_table.h"
 
 #include <QFile>
+#include <algorithm>
 #include <exception>
 
+#include "app/data_table_file.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
 namespace quillfer {
 
-TPrintTable ReadPrintTable(const QString& path) {
-  TPrintTable result;
+TPrintTable::TPrintTable() = default;
+TPrintTable::~TPrintTable() = default;
+TPrintTable::TPrintTable(TPrintTable&&) noexcept = default;
+TPrintTable& TPrintTable::operator=(TPrintTable&&) noexcept = default;
+
+void TPrintTable::OrderByID() {
+  // The table may be sorted by another column on the Data tab; the print keeps to ID order
+  // without changing the order the grid shows.
+  FOrder = RecordsInIDOrder(*FTable);
+}
+
+QVariant TPrintTable::Value(int row, int field) const {
+  if (!FTable || row < 0 || row >= RowCount() || field < 0 || field >= Fields.size())
+    return QVariant();
+  if (FInserted && row == static_cast<int>(FOrder.size())) return FTable->Value(field);
+  const int recNo = FOrder[static_cast<size_t>(row)];
+  return recNo == FEdited ? FTable->Value(field) : FTable->StoredValue(recNo, field);
+}
+
+TPrintTable TPrintTable::OfOpenTable(const TTableStore& table) {
+  TPrintTable view;
+  if (!table.Active()) {
+    view.Fault = QStringLiteral("No data table has been saved for this equation.");
+    return view;
+  }
+  view.FTable = &table;
+  view.Fields = table.FieldDefs();
+  view.OrderByID();
+  if (table.State() == TDataSetState::dsEdit) view.FEdited = table.RecNo();
+  view.FInserted = table.State() == TDataSetState::dsInsert;
+  view.Loaded = true;
+  return view;
+}
+
+TPrintTable TPrintTable::OfFile(const QString& path) {
+  TPrintTable view;
   if (path.isEmpty() || !QFile::exists(path)) {
-    result.Fault = QStringLiteral("No data table has been saved for this equation.");
-    return result;
+    view.Fault = QStringLiteral("No data table has been saved for this equation.");
+    return view;
   }
   try {
-    TTableStore table;
-    table.SetFileName(path);
-    table.Open();
-    if (table.FieldIndex(records::DataTable::ID) >= 0)
-      table.SetIndexFieldNames(records::DataTable::Index);
-    result.Fields = table.FieldDefs();
-    for (table.First(); !table.Eof(); table.Next()) {
-      QVector<QVariant> row;
-      for (int f = 0; f < result.Fields.size(); ++f) row << table.Value(f);
-      result.Rows << row;
-    }
-    // Nothing was changed, so closing leaves the file as it was.
-    table.Close();
-    result.Loaded = true;
+    view.FOwn = std::make_unique<TTableStore>();
+    view.FOwn->SetFileName(path);
+    view.FOwn->Open();
+    // Never written back: the view forgets the file it came from.
+    view.FOwn->SetFileName(QString());
+    if (view.FOwn->FieldIndex(records::DataTable::ID) >= 0)
+      view.FOwn->SetIndexFieldNames(records::DataTable::Index);
+    view.FTable = view.FOwn.get();
+    view.Fields = view.FOwn->FieldDefs();
+    view.OrderByID();
+    view.Loaded = true;
   } catch (const std::exception&) {
-    result = TPrintTable();
-    result.Fault = QStringLiteral("The data table of this equation cannot be read.");
+    view = TPrintTable();
+    view.Fault = QStringLiteral("The data table of this equation cannot be read.");
   }
-  return result;
+  return view;
 }
 
 }  // namespace quillfer

@@ -1,24 +1,51 @@
-// A data table as the print window shows and prints it: read once from its file, in ID order,
-// and never written back. A missing or unreadable file gives no table and a reason.
+// A data table as the print window shows and prints it, in ID order. The main window's open
+// table is read where it stands, with what the grid shows of it (an edit not yet posted, a row
+// being inserted), so that the preview and the printout hold the rows on the Data tab; any other
+// equation's table is read from its file without creating, changing or saving it. No row is
+// copied: the values are read from the table when they are shown or printed.
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+#include <vector>
 
 #include "app/platform/table_fields.h"
 
 namespace quillfer {
 
-struct TPrintTable {
+class TTableStore;
+
+class TPrintTable {
+ public:
+  TPrintTable();
+  ~TPrintTable();
+  TPrintTable(TPrintTable&&) noexcept;
+  TPrintTable& operator=(TPrintTable&&) noexcept;
+
   bool Loaded = false;
   QString Fault;  // why there is no table, for the user
   QVector<TFieldDef> Fields;
-  QVector<QVector<QVariant>> Rows;  // one value per field, in ID order
-};
 
-// Reads the table file at path without creating, changing or saving it.
-TPrintTable ReadPrintTable(const QString& path);
+  int RowCount() const { return static_cast<int>(FOrder.size()) + (FInserted ? 1 : 0); }
+  // The value of field `field` of row `row` (0-based, in ID order).
+  QVariant Value(int row, int field) const;
+
+  // The open table as it stands now. It must outlive this view and not change under it: read
+  // it again after it changed.
+  static TPrintTable OfOpenTable(const TTableStore& table);
+  // The table file at path, read whole into a table of the view's own.
+  static TPrintTable OfFile(const QString& path);
+
+ private:
+  void OrderByID();
+
+  const TTableStore* FTable = nullptr;
+  std::unique_ptr<TTableStore> FOwn;
+  std::vector<int> FOrder;  // the visible records' positions (1-based) in ID order
+  int FEdited = 0;          // the position of a record being edited, 0 for none
+  bool FInserted = false;   // a record being inserted, shown last
+};
 
 }  // namespace quillfer

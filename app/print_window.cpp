@@ -44,6 +44,7 @@ QString CellText(const QVariant& value) {
 std::unique_ptr<QPrinter> AskForPrinter(QWidget* parent) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(printer.get(), parent);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   if (dialog.exec() != QDialog::Accepted) return nullptr;
   return printer;
 }
@@ -57,6 +58,17 @@ TPrntEqtn1::TPrntEqtn1(TQuillfer1& window) : QWidget(&window, Qt::Window), W(win
           Guarded(this, &TPrntEqtn1::CMBFILEChange));
   connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TPrntEqtn1::PrintBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TPrntEqtn1::CancelBtnClick));
+  // The preview follows the Data tab's edits, once they pause.
+  FRefresh.setSingleShot(true);
+  FRefresh.setInterval(250);
+  connect(&FRefresh, &QTimer::timeout, this, [this] {
+    if (isVisible() && ShowsOpenTable()) RunHandler([this] { OpenPrintTable(FTablePath); });
+  });
+  const auto changed = [this] {
+    if (isVisible()) FRefresh.start();
+  };
+  connect(W.ClientDataSet5, &TTableStore::RecordChanged, &FRefresh, changed);
+  connect(W.ClientDataSet5, &TTableStore::FieldChanged, &FRefresh, changed);
 }
 
 TPrntEqtn1::~TPrntEqtn1() = default;
@@ -189,18 +201,29 @@ void TPrntEqtn1::CMBFILEChange() {
     Label3->setText(view.AsString(records::Header::Equation));
 }
 
+bool TPrntEqtn1::ShowsOpenTable() const {
+  const TTableStore& open = *W.ClientDataSet5;
+  return !FTablePath.isEmpty() && open.Active() && open.FileName() == FTablePath;
+}
+
+void TPrntEqtn1::ReadPrintTable() {
+  FTable = ShowsOpenTable() ? TPrintTable::OfOpenTable(*W.ClientDataSet5)
+                            : TPrintTable::OfFile(FTablePath);
+}
+
 void TPrntEqtn1::OpenPrintTable(const QString& path) {
-  FTable = ReadPrintTable(path);
+  FTablePath = path;
+  ReadPrintTable();
   StrGrid1->clear();
   StrGrid1->setRowCount(0);
   StrGrid1->setColumnCount(FTable.Fields.size());
   QStringList headers;
   for (const TFieldDef& d : FTable.Fields) headers << d.Name;
   StrGrid1->setHorizontalHeaderLabels(headers);
-  StrGrid1->setRowCount(FTable.Rows.size());
-  for (int r = 0; r < FTable.Rows.size(); ++r)
+  StrGrid1->setRowCount(FTable.RowCount());
+  for (int r = 0; r < FTable.RowCount(); ++r)
     for (int c = 0; c < FTable.Fields.size(); ++c)
-      StrGrid1->setItem(r, c, new QTableWidgetItem(CellText(FTable.Rows[r][c])));
+      StrGrid1->setItem(r, c, new QTableWidgetItem(CellText(FTable.Value(r, c))));
   StrGrid1->resizeColumnsToContents();
   if (!FTable.Fields.isEmpty() && FTable.Fields[0].Name == records::DataTable::ID)
     StrGrid1->setColumnHidden(0, true);
@@ -263,6 +286,11 @@ bool TPrntEqtn1::BeginJob(const QString& title) {
   }
   WkXRes = FPrinter->width() / PageX;
   WkYRes = FPrinter->height() / PageY;
+  const bool range = FPrinter->printRange() == QPrinter::PageRange && FPrinter->fromPage() > 0;
+  FFromPage = range ? FPrinter->fromPage() : 0;
+  FToPage = range ? FPrinter->toPage() : 0;
+  FPagesPrinted = 0;
+  FSkipping = false;
   return true;
 }
 

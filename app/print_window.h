@@ -6,6 +6,7 @@
 // modeless by the main window's Print buttons.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -69,8 +70,10 @@ class TPrntEqtn1 : public QWidget {
   const TPrintTable& PrintTable() const { return FTable; }
 
   // -- routines
-  void OpenPrintTable(const QString& path);  // reads that table file into the grid
-  void DrawPrintChart();                     // shows the Graphs tab's chart on the Graphs tab
+  // Shows the table of that file in the grid: the main window's open table as it stands when
+  // it is that file's, else the file.
+  void OpenPrintTable(const QString& path);
+  void DrawPrintChart();  // shows the Graphs tab's chart on the Graphs tab
   // The preview shows the main window's current equation: list entry, table, chart, formula.
   void FollowCurrentEquation();
   // Draws one line of text with its top left corner at (x, y) printer dots.
@@ -93,6 +96,11 @@ class TPrntEqtn1 : public QWidget {
  private:
   enum class TJob { Equations, Data, Graph };
 
+  // Whether the table shown is the main window's open data table.
+  bool ShowsOpenTable() const;
+  // Reads the table of FTablePath again.
+  void ReadPrintTable();
+
   void CreateControls();
   // Starts a document with the title on a printer from PrinterFactory; false when there is
   // none or it cannot start (then the user was told).
@@ -108,22 +116,33 @@ class TPrntEqtn1 : public QWidget {
   // Prints text at (x, y) inches within width inches: a number is set smaller to fit before it
   // would be cut; any text still too wide is cut with an ellipsis.
   void PrintFitted(double x, double y, double width, const QString& text, bool number = false);
-  void StartPage();  // a new page unless it is the first, then the page header
+  // The page header of the next page, on a new page of the printer unless it is the first
+  // printed; a page outside the range asked for is laid out without being printed.
+  void StartPage();
+  bool PageWanted(int page) const;
+  // Whether the pages still to come all lie after the range asked for.
+  bool PastLastPage() const;
   // Spreads the data table's columns over the page width, putting as many on a line as have
   // room for their widest text.
   void LayOutDataColumns();
   double LineHeight() const;  // inches of one line of text in the current font
   // A data table value as printed: a number formatted, the last column (the date) as a date.
-  QString DataCellText(const QVector<QVariant>& values, int column) const;
+  QString DataCellText(int row, int column) const;
 
   TQuillfer1& W;
   TPrintTable FTable;
+  QString FTablePath;  // the file of the table shown
+  QTimer FRefresh;     // shows the open table again once its edits pause
   TJob FJob = TJob::Equations;
   // Equation list columns, inches from the left: name, description, formula, result, date.
   double FEquationColumns[5] = {};
   // Data table columns: the step between them in inches and how many share a line.
   double FColumnStep = 0;
   int FColumnsPerLine = 0;
+  // The pages the print dialog asked for (0: from the first, to the last) and how many of them
+  // reached the printer; FSkipping while a page outside them is laid out.
+  int FFromPage = 0, FToPage = 0, FPagesPrinted = 0;
+  bool FSkipping = false;
   std::unique_ptr<QPrinter> FPrinter;
   std::unique_ptr<QPainter> FCanvas;
   bool FFilling = false;  // CMBFILE is being filled: its change handler returns at once

@@ -13,6 +13,7 @@
 #include "app/current_equation.h"
 #include "app/date_texts.h"
 #include "app/equation_names.h"
+#include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
@@ -146,11 +147,14 @@ void TRecordFiles::LoadVariables() {
       W.StrGrid1->setItem(row, column, new QTableWidgetItem(text));
     };
     put(0, variables.AsString(records::Variables::VarName));
+    SetGridVariableID(W.StrGrid1, row, variables.AsInteger(records::Variables::ID));
     put(1, variables.AsString(records::Variables::VarDesc));
     // Written with "." so that the calculation's number reading gets the value back whole.
     put(2, variables.AsString(records::Variables::VarValue));
-    W.ListBox1->addItem(variables.AsString(records::Variables::VarName));
-    W.ListBox2->addItem(variables.AsString(records::Variables::VarName));
+    // The chart's lists name the variable's record too, whose column is plotted.
+    for (QListWidget* list : {W.ListBox1, W.ListBox2})
+      (new QListWidgetItem(variables.AsString(records::Variables::VarName), list))
+          ->setData(VariableIDRole, variables.AsInteger(records::Variables::ID));
   }
   // An equation without variables still gets a row to type into, as the spin box shows.
   W.StrGrid1->setRowCount(std::max(row, 1));

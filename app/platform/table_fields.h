@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace quillfer {
 
@@ -24,6 +25,9 @@ struct TFieldDef {
   TFieldType DataType = TFieldType::ftString;
   int Size = 0;
   int Precision = 0;
+  // The identity of the record this field belongs to, 0 for none: a field follows that record
+  // whatever it is named. Kept in the table's file.
+  qint64 Owner = 0;
 };
 
 // Types held as a 64-bit integer in memory and on file.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
@@ -82,7 +83,8 @@ TTableFileContent ReadRecords(const QString& fileName, const TLayoutCheck& check
   in >> magic >> version;
   if (in.status() != QDataStream::Ok || magic != TableFileMagic)
     throw bad(QStringLiteral("unknown format"));
-  if (version != TableFileVersion) throw bad(QStringLiteral("unsupported version %1").arg(version));
+  if (version != TableFileVersion && version != TableFileOwnerVersion)
+    throw bad(QStringLiteral("unsupported version %1").arg(version));
 
   TTableFileContent content;
   qint32 fieldCount = 0;
@@ -92,13 +94,16 @@ TTableFileContent ReadRecords(const QString& fileName, const TLayoutCheck& check
   for (qint32 i = 0; i < fieldCount; ++i) {
     TFieldDef d;
     qint32 type = 0, size = 0, precision = 0;
+    qint64 owner = 0;
     in >> d.Name >> type >> size >> precision;
+    if (version == TableFileOwnerVersion) in >> owner;
     if (in.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
-        type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0)
+        type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0 || owner < 0)
       throw bad(QStringLiteral("bad field definition"));
     d.DataType = static_cast<TFieldType>(type);
     d.Size = size;
     d.Precision = precision;
+    d.Owner = owner;
     content.FieldDefs.push_back(d);
   }
   qint32 rowCount = 0;
@@ -136,6 +141,37 @@ QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& c
   return ReadRecords(fileName, checkLayout, false).FieldDefs;
 }
 
+void ClearFieldOwners(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) return;
+  QDataStream in(&file);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0;
+  quint16 version = 0;
+  qint32 fieldCount = 0;
+  in >> magic >> version >> fieldCount;
+  if (in.status() != QDataStream::Ok || magic != TableFileMagic ||
+      version != TableFileOwnerVersion || fieldCount <= 0 || fieldCount > kMaxFields)
+    return;
+  // Where each owner stands; written only once every definition has been read whole.
+  std::vector<qint64> owners;
+  for (qint32 i = 0; i < fieldCount; ++i) {
+    QString name;
+    qint32 type = 0, size = 0, precision = 0;
+    qint64 owner = 0;
+    in >> name >> type >> size >> precision;
+    owners.push_back(file.pos());
+    in >> owner;
+    if (in.status() != QDataStream::Ok) return;
+  }
+  QDataStream out(&file);
+  out.setVersion(QDataStream::Qt_6_0);
+  for (const qint64 at : owners) {
+    if (!file.seek(at)) return;
+    out << qint64(0);
+  }
+}
+
 void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
   TTableFileWriter writer(fileName, content.FieldDefs);
   for (const QVector<QVariant>& values : content.Rows) writer.Append(values);
@@ -149,10 +185,15 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
   FOut.setDevice(&FFile);
   FOut.setVersion(QDataStream::Qt_6_0);
-  FOut << TableFileMagic << TableFileVersion << static_cast<qint32>(FDefs.size());
-  for (const TFieldDef& d : FDefs)
+  const bool owned =
+      std::any_of(FDefs.begin(), FDefs.end(), [](const TFieldDef& d) { return d.Owner != 0; });
+  FOut << TableFileMagic << (owned ? TableFileOwnerVersion : TableFileVersion)
+       << static_cast<qint32>(FDefs.size());
+  for (const TFieldDef& d : FDefs) {
     FOut << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
          << static_cast<qint32>(d.Precision);
+    if (owned) FOut << static_cast<qint64>(d.Owner);
+  }
   // The counts are known only at the end; their place is kept and written by Commit.
   FCountsAt = FFile.pos();
   FOut << qint32(1) << qint32(0);

@@ -16,9 +16,12 @@
 
 namespace quillfer {
 
-// Identifies the file format; bump the version when the layout of the file changes.
+// Identifies the file format; bump the version when the layout of the file changes. A file
+// whose fields have no owner is written in the first version, which every reader takes; the
+// second adds each field's owner to its definition. Both are read.
 inline constexpr quint32 TableFileMagic = 0x51465442;  // "QFTB"
 inline constexpr quint16 TableFileVersion = 1;
+inline constexpr quint16 TableFileOwnerVersion = 2;
 
 struct TTableFileContent {
   QVector<TFieldDef> FieldDefs;
@@ -40,6 +43,11 @@ TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& che
 // Reads the file as ReadTableFile does, keeping none of its records: whether a file from
 // someone else is a whole table file, in the memory of one record. Gives its field definitions.
 QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
+
+// A table copied from another place names records of that place as its fields' owners: they
+// are cleared in the file itself (only its field definitions are touched, none of its records).
+// A file that is not a table file of an owner version is left as it is.
+void ClearFieldOwners(const QString& fileName);
 
 // Writes the table to a temporary file that replaces fileName only when complete; raises
 // EInOutError when the file cannot be created or written.

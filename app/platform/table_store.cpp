@@ -55,6 +55,12 @@ void TTableStore::SetFieldDefs(QVector<TFieldDef> defs) {
   FFieldDefs = std::move(defs);
 }
 
+void TTableStore::SetFieldOwner(int field, qint64 owner) {
+  if (field < 0 || field >= FFieldDefs.size())
+    throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(field));
+  FFieldDefs[field].Owner = owner;
+}
+
 int TTableStore::FieldIndex(const QString& name) const {
   for (int i = 0; i < FFieldDefs.size(); ++i)
     if (FFieldDefs[i].Name.compare(name, Qt::CaseInsensitive) == 0) return i;

@@ -31,6 +31,9 @@ class TTableStore : public QObject {
   void SetFieldDefs(QVector<TFieldDef> defs);
   const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
   int FieldIndex(const QString& name) const;  // -1 when the table has no such field
+  // Gives a field its owner, open table or not. Records stay as they are and the table does not
+  // count as changed: the owner reaches the file with the table's next write.
+  void SetFieldOwner(int field, qint64 owner);
 
   // -- file and life
   QString FileName() const { return FFileName; }

@@ -470,6 +470,14 @@ int TArrowExpression::GetOperationPrecedence() const {
   return TUtilities::GetOperatorPrecedence(otLeftarrow);
 }
 
+PExpression TLogicalExpression::DirectIntegral(const UString&) const {
+  throw EExpressionTypeIntegral(u"Logical", Reconstruct());
+}
+
+PExpression TRelationalExpression::DirectIntegral(const UString&) const {
+  throw EExpressionTypeIntegral(u"Relational", Reconstruct());
+}
+
 PExpression TArrowExpression::DirectIntegral(const UString&) const {
   throw EExpressionTypeIntegral(u"Arrow", Reconstruct());
 }

@@ -159,6 +159,9 @@ class TLogicalExpression : public TBinaryOperationsExpression {
   using TBinaryOperationsExpression::TBinaryOperationsExpression;
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botLogical; }
+  // integration
+  // Conditions have no integral: raises EExpressionTypeIntegral.
+  PExpression DirectIntegral(const UString& vName) const override;
   // --- differentiation ---
   // 0 when free of vName; otherwise EOperationsDerivative.
   PExpression Derivative(const UString& vName) const override;
@@ -173,6 +176,9 @@ class TRelationalExpression : public TBinaryOperationsExpression {
   using TBinaryOperationsExpression::TBinaryOperationsExpression;
   int GetOperationPrecedence() const override;
   TBinaryOperationType GetBinaryType() const override { return botRelational; }
+  // integration
+  // Comparisons have no integral: raises EExpressionTypeIntegral.
+  PExpression DirectIntegral(const UString& vName) const override;
   // --- differentiation ---
   // 0 when free of vName; otherwise EOperationsDerivative.
   PExpression Derivative(const UString& vName) const override;

@@ -111,16 +111,26 @@ void TIntegralExpression::Update() const {
   PExpression f = e->Integral(Variable());
   if (f->GetContext() == nullptr) f->SetContext(ctx);
   if (!HasLimits()) {
+    f->Simplify();
     SetExplicit(std::move(f));
     return;
   }
-  // ∫f dx from a to b = F(b) - F(a)
-  PExpression f2 = f->Copy(false);
-  ReplaceInTree(f, Variable(), *Limit1());
-  ReplaceInTree(f2, Variable(), *Limit2());
-  PExpression r = TSumExpression::MakeDifference(std::move(f2), std::move(f));
+  PExpression r = LimitsDifference(std::move(f), Variable(), *Limit1(), *Limit2());
   if (r->GetContext() == nullptr) r->SetContext(ctx);
   SetExplicit(std::move(r));
+}
+
+// ∫f dx from a to b = F(b) - F(a)
+PExpression TIntegralExpression::LimitsDifference(PExpression f, const UString& vName,
+                                                  const TBaseExpression& x1,
+                                                  const TBaseExpression& x2) {
+  f->Simplify();
+  PExpression f2 = f->Copy(false);
+  ReplaceInTree(f, vName, x1);
+  ReplaceInTree(f2, vName, x2);
+  PExpression d = TSumExpression::MakeDifference(std::move(f2), std::move(f));
+  d->Simplify();
+  return d;
 }
 
 void TIntegralExpression::AbsorbOperand() {

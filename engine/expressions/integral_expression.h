@@ -39,6 +39,11 @@ class TIntegralExpression : public TImplicitLimitExpression {
   // As TDerivativeExpression::MustEnclose.
   static bool MustEnclose(const TBaseExpression* opnd, int precedence);
 
+  // F(x2) - F(x1), simplified, from the antiderivative F, which is simplified first: the
+  // y*(-cos(y*x)/y) of y*sin(y*x) would be NaN at y = 0 where -cos(y*x) is not. Takes f.
+  static PExpression LimitsDifference(PExpression f, const UString& vName,
+                                      const TBaseExpression& x1, const TBaseExpression& x2);
+
  protected:
   PExpression CreateSame(TExpressionContext* ctxt, const UString& aValue, PExpression anOperand,
                          PExpression L1, PExpression L2, const UString& ivar) const override;

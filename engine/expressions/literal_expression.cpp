@@ -263,7 +263,7 @@ bool TLiteralExpression::IsInteger(const TBaseExpression* expr, std::int64_t& x)
   x = 0;
   TFloat r;
   if (!IsRealValue(expr, r)) return false;
-  return TUtilities::IsInteger(r, x);
+  return TUtilities::IsWholeNumber(r, x);
 }
 
 }  // namespace engine

@@ -86,6 +86,7 @@ class TLiteralExpression final : public TSimpleExpression {
   static bool GetRealValue(const TBaseExpression* expr, TFloat& x);
   // As GetRealValue, but false for a value within tolerance of π or e.
   static bool IsRealValue(const TBaseExpression* expr, TFloat& x);
+  // IsRealValue and a whole number by TUtilities::IsWholeNumber (2.00000002 is none).
   static bool IsInteger(const TBaseExpression* expr, std::int64_t& x);
 
  private:

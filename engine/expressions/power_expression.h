@@ -37,6 +37,11 @@ class TPowerExpression : public TBinaryOperationsExpression {
   bool HidesSignOfBase() const;
   // Numeric operands are raised: 2^10 = 1024; numeric exponents are multiplied.
   void FoldConstants() override;
+  // A base whose value is never negative: a positive number (also e and π) or |u|.
+  static bool IsNonnegativeBase(const TBaseExpression* b);
+  // The value of an exponent written as a number or as an exact quotient of integers (the 1/2
+  // of a root's derivative, (x^2)^(1/2-1)).
+  static bool IsNumericExponent(const TBaseExpression* e, TFloat& v);
 
   // --- expansion ---
   // Some operand can be expanded, the base is a product, or the base is a sum raised to an

@@ -42,14 +42,25 @@ bool IntegerAboveOne(const TBaseExpression* exponent, std::int64_t& k) {
 // integer hides the sign of what it raises.
 bool LosesSign(TFloat first, TFloat product) {
   std::int64_t k = 0;
-  const bool evenFirst = TUtilities::IsInteger(first, k) && k % 2 == 0;
-  const bool evenProduct = TUtilities::IsInteger(product, k) && k % 2 == 0;
+  const bool evenFirst = TUtilities::IsWholeNumber(first, k) && k % 2 == 0;
+  const bool evenProduct = TUtilities::IsWholeNumber(product, k) && k % 2 == 0;
   return evenFirst && !evenProduct;
 }
 
-// The value of an exponent written as a number or as an exact quotient of integers (the 1/2
-// of a root's derivative, (x^2)^(1/2-1)).
-bool NumericExponent(const TBaseExpression* e, TFloat& v) {
+bool IsEvenInteger(TFloat v) {
+  std::int64_t k = 0;
+  return TUtilities::IsWholeNumber(v, k) && k % 2 == 0;
+}
+
+}  // namespace
+
+bool TPowerExpression::IsNonnegativeBase(const TBaseExpression* b) {
+  TFloat v = 0;
+  if (TLiteralExpression::GetRealValue(b, v)) return v > 0;
+  return TUnaryOperatorExpression::IsUnary(b, otAbsolute);
+}
+
+bool TPowerExpression::IsNumericExponent(const TBaseExpression* e, TFloat& v) {
   if (TLiteralExpression::IsRealValue(e, v)) return true;
   TFraction r = TFraction::Unity();
   try {
@@ -60,20 +71,6 @@ bool NumericExponent(const TBaseExpression* e, TFloat& v) {
   v = r.ToFloat();
   return true;
 }
-
-bool IsEvenInteger(TFloat v) {
-  std::int64_t k = 0;
-  return TUtilities::IsInteger(v, k) && k % 2 == 0;
-}
-
-// A base whose value is never negative: a positive number (also e and π) or |u|.
-bool IsNonnegativeBase(const TBaseExpression* b) {
-  TFloat v = 0;
-  if (TLiteralExpression::GetRealValue(b, v)) return v > 0;
-  return TUnaryOperatorExpression::IsUnary(b, otAbsolute);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // merge
@@ -125,12 +122,12 @@ bool TPowerExpression::HidesSignOfBase() const {
   TFloat product = 1;
   for (std::size_t i = 1; i + 1 < FOperands.size(); ++i) {
     TFloat v = 0;
-    if (!NumericExponent(FOperands[i].get(), v)) return true;
+    if (!IsNumericExponent(FOperands[i].get(), v)) return true;
     product *= v;
     if (!IsEvenInteger(product)) continue;
     // an even partial product: the whole product must be a number and even as well
     for (std::size_t j = i + 1; j < FOperands.size(); ++j) {
-      if (!NumericExponent(FOperands[j].get(), v)) return true;
+      if (!IsNumericExponent(FOperands[j].get(), v)) return true;
       product *= v;
     }
     return !IsEvenInteger(product);
@@ -169,7 +166,7 @@ void TPowerExpression::ReduceOperands() {
     // (-a)^k = a^k for an even k
     TFloat v = 0;
     std::int64_t k = 0;
-    if (TLiteralExpression::IsRealValue(FOperands[1].get(), v) && TUtilities::IsInteger(v, k) &&
+    if (TLiteralExpression::IsRealValue(FOperands[1].get(), v) && TUtilities::IsWholeNumber(v, k) &&
         k % 2 == 0 && (k > 1 || k < -1)) {
       FOperands[0] = StripMinus(std::move(FOperands[0]));
       FOperands[1] = TLiteralExpression::Make(k);

@@ -157,7 +157,7 @@ bool TProductExpression::IsRational(const TBaseExpression* expr, TFraction& r) {
     TFloat x = 0;
     std::int64_t k = 0;
     if (!TLiteralExpression::IsRealValue(p->FOperands[i].get(), x)) return false;
-    if (!TUtilities::IsInteger(x, k)) return false;
+    if (!TUtilities::IsWholeNumber(x, k)) return false;
     bool divisor = false;
     if (i > 0) {
       const TOperatorType t = TUtilities::GetOperatorType(p->FOperators[i - 1], oaBinary);

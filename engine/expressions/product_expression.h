@@ -104,6 +104,10 @@ class TProductExpression : public TBinaryOperationsExpression {
   bool NumbersOnly() const;
   // Whether the chain was left with a single operand (the merge then ends).
   bool GatherSign(bool& changed);
+  // Negate, with the new first factor simplified as its text would be when read again: a
+  // negated sum distributes its sign, -(x-1)*3 is (-x+1)*3 (else Simplify of the result would
+  // change it once more).
+  void NegateFirstFactor();
   bool CollectBases(bool& negatedPower);
   bool MoveNegativeExponent();
 };

@@ -253,7 +253,7 @@ bool TProductExpression::CancelNegations() {
 bool TProductExpression::GatherSign(bool& changed) {
   if (FOperands.size() >= 2 && SignType(0) != otDivide && IsNegationShape(FOperands[0].get())) {
     DeleteOperand(0);
-    Negate();
+    NegateFirstFactor();
     changed = true;
     if (FOperands.size() == 1) {
       SimplifyNodeOver(FOperands[0].get());
@@ -266,12 +266,19 @@ bool TProductExpression::GatherSign(bool& changed) {
     TFloat v = 0;
     if (IsMinus(FOperands[i].get()) || IsNegativeLiteral(FOperands[i].get(), v)) {
       FOperands[i] = TUnaryOperatorExpression::Negate(std::move(FOperands[i]));
-      Negate();
+      NegateFirstFactor();
       changed = true;
       break;
     }
   }
   return false;
+}
+
+void TProductExpression::NegateFirstFactor() {
+  Negate();
+  if (FOperands.empty() || !IsMinus(FOperands[0].get())) return;
+  SimplifyNodeOver(FOperands[0].get());
+  if (PExpression inner = TakeDegenerated(FOperands[0])) FOperands[0] = std::move(inner);
 }
 
 // x*y*x = y*x^2, x/x = 1, x^2/x = x: one group of equal bases per pass.
@@ -534,7 +541,7 @@ void TProductExpression::FoldConstants() {
   TFloat numInt = 1, numOther = 1, denInt = 1, denOther = 1;
   auto join = [](TFloat v, TFloat& integral, TFloat& other) {
     std::int64_t k = 0;
-    if (TUtilities::IsInteger(v, k)) {
+    if (TUtilities::IsWholeNumber(v, k)) {
       integral *= v;
     } else {
       other *= v;
@@ -566,14 +573,21 @@ void TProductExpression::FoldConstants() {
         RaiseUnsupportedSign(s);
     }
   }
-  const TFloat x = (numInt * numOther) / (denInt * denOther);
+  TFloat x = (numInt * numOther) / (denInt * denOther);
+  // A number that goes in front of a negated first factor takes its sign: 20*(-u) is -20*u,
+  // as the merge gathers it when the text is read again.
+  std::int64_t whole = 0;
+  if (!firstIsNumber && x != 0 && IsMinus(FOperands[0].get()) &&
+      !(TUtilities::IsWholeNumber(x, whole) && (whole == 1 || whole == -1))) {
+    FOperands[0] = StripMinus(std::move(FOperands[0]));
+    x = -x;
+  }
 
   // x as 1 (for ±1), an integer, an exact fraction n/d, or a real
   PExpression r;
   std::int64_t k = 0;
-  // A product of non-zero numbers is not zero, however small: 2/3000000000 must not become 0
-  // by the integer tolerance.
-  const bool integral = TUtilities::IsInteger(x, k) && (k != 0 || x == 0);
+  // A product of non-zero numbers is never 0, however small: 2/3000000000 stays a number.
+  const bool integral = TUtilities::IsWholeNumber(x, k);
   const bool unit = integral && (k == 1 || k == -1);
   bool fraction = false;
   if (integral) {
@@ -613,9 +627,14 @@ void TProductExpression::FoldConstants() {
     // Constants move to the front: x*2*3 = 6*x.
     InsertOperand(0, Sign(otMultiply), std::move(r));
   }
-  if (integral && k == -1) Negate();
-  // The nested n/d joins the chain: n/d*x.
-  if (fraction) MergeOperands();
+  if (integral && k == -1) NegateFirstFactor();
+  // The nested n/d joins the chain: n/d*x. A chain left with n/d alone is degenerate, which
+  // the merge passes by: its n/d is taken in first, or -(1/3) would stay a wrapper around 1/3
+  // that a product around it keeps apart, (-1/3)/x.
+  if (fraction) {
+    AbsorbNested();
+    MergeOperands();
+  }
   AbsorbNegation();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/functional_context.h"
+#include "engine/expressions/integral_expression.h"
 #include "engine/expressions/integral_rules.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/sum_expression.h"
@@ -217,12 +218,20 @@ void CheckVariableName(UStringView method, const UString& vName) {
   if (!TParser::IsVariableName(vName)) throw EInvalidName(vName);
 }
 
+// A derivative may also be taken by an array item such as a[i], which is 1 by itself.
+void CheckDerivativeName(const UString& vName) {
+  UString name;
+  TStringArray indexes;
+  if (!vName.empty() && TParser::IsArrayItem(vName, name, indexes)) return;
+  CheckVariableName(u"Derivative", vName);
+}
+
 }  // namespace
 
 PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& vName) {
   TRequestScope request;
   if (expr == nullptr) return nullptr;
-  CheckVariableName(u"Derivative", vName);
+  CheckDerivativeName(vName);
   PExpression d = expr->Derivative(vName);
   if (d) d->Simplify();
   return d;
@@ -245,14 +254,7 @@ PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBa
   if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
   CheckVariableName(u"Integral", vName);
   CheckIntegrandFinite(*expr, vName, *x1, *x2);
-  PExpression f = expr->Integral(vName);
-  f->Simplify();
-  PExpression g = f->Copy(false);
-  TStructuredExpression::ReplaceInTree(f, vName, *x1);
-  TStructuredExpression::ReplaceInTree(g, vName, *x2);
-  PExpression d = TSumExpression::MakeDifference(std::move(g), std::move(f));
-  d->Simplify();
-  return d;
+  return TIntegralExpression::LimitsDifference(expr->Integral(vName), vName, *x1, *x2);
 }
 
 PExpression TTranslator::Integral(const TBaseExpression* expr, const TBaseExpression* x1,
@@ -275,6 +277,21 @@ TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression
 
 UString TTranslator::Simplify(const UString& value) {
   TRequestScope request;
+  UString text = SimplifiedText(value);
+  // One run of the passes does not always reach their fixed point: a few nodes that a pass
+  // makes late (a sum of fractions split by another term, the base of a power reduced after its
+  // merge) are simplified further only when their text is read again. The text is read again
+  // until it stays, so that Simplify of its own result gives the same text.
+  constexpr int MaxRereads = 3;
+  for (int round = 0; round < MaxRereads; ++round) {
+    UString next = SimplifiedText(text);
+    if (next == text) break;
+    text = std::move(next);
+  }
+  return text;
+}
+
+UString TTranslator::SimplifiedText(const UString& value) {
   PExpression tree = BuildTree(value);
   if (!tree) return value;
   tree->Simplify();
@@ -317,7 +334,7 @@ UString TTranslator::Derivative(const UString& formula, const UString& vName, in
   if (order < 0) throw ENonnegativeValue(u"N-th derivative");
   PExpression d = BuildTree(formula);
   if (!d) return UString();
-  CheckVariableName(u"Derivative", vName);
+  CheckDerivativeName(vName);
   d->Simplify();
   // Each step differentiates the previous tree itself, never its text. Between orders the like
   // terms are collected, so that the trees stay as short as the sums they stand for. The texts
@@ -343,7 +360,7 @@ UString TTranslator::Derivative(const UString& formula, const TStringArray& vNam
   TRequestScope request;
   PExpression d = BuildTree(formula);
   if (!d) return UString();
-  for (const UString& vName : vNames) CheckVariableName(u"Derivative", vName);
+  for (const UString& vName : vNames) CheckDerivativeName(vName);
   d->Simplify();
   for (std::size_t i = 0; i < vNames.size() && d; ++i) {
     d = Derivative(d.get(), vNames[i]);

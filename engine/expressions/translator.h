@@ -209,6 +209,8 @@ class TTranslator : public TObject {
   bool AddVariable(std::unique_ptr<TVariable>&& v);
   // The tree of a text in this translator's context; nullptr for an empty text.
   PExpression BuildTree(const UString& text) const;
+  // One run of Simplify over the text; the text itself when it builds to no tree.
+  UString SimplifiedText(const UString& value);
   PExpression DefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
                                const TBaseExpression* x2, const UString& vName);
   // Raises EZovezudi when the integrand is not finite somewhere on the closed interval between

@@ -88,9 +88,15 @@ UString TUnaryOperatorExpression::WriteText() const {
   UString scratch;
   const UString& text = FOperand->KeptText(scratch);
   // Equal bars do not nest when read back (|√|-2|| splits at the "-" between the inner bars),
-  // so an outfix operand whose text holds this node's bar is bracketed.
+  // so an outfix operand whose text holds this node's bar is bracketed. The syntax check
+  // refuses a bar inside brackets inside bars, |(√|x|)|: the absolute value of such an operand
+  // is written as the call abs(√|x|), which has the same value and reads back.
   const bool barInside =
       FPosition == opOutfix && !FSign.empty() && text.find(FSign[0]) != UString::npos;
+  if (barInside && OperatorType() == otAbsolute) {
+    const UStringView argument = text;
+    return TBuilder::BuildFunction(u"abs", {}, std::span<const UStringView>(&argument, 1));
+  }
   return TBuilder::BuildUnaryOperation(FSign, text, FPosition,
                                        barInside || MustEnclose(FOperand.get()));
 }

@@ -14,6 +14,18 @@ namespace engine {
 
 namespace {
 
+// √(a^b) = |a|^(b/2) where a may be negative and b even: a number b = 2k with k odd
+// (√(a^2) = |a|; for an even k the power a^k has no sign to lose), or an exponent that is no
+// number, which may be even (√(z^y) at z = -2, y = 2 is 2, not z^(y/2) = -2). Where a^b has
+// no value (an odd b for a negative a), |a|^(b/2) may have one.
+bool HalvingHidesSign(const TBaseExpression* base, const TBaseExpression* exponent) {
+  if (TPowerExpression::IsNonnegativeBase(base->This())) return false;
+  TFloat v = 0;
+  if (!TPowerExpression::IsNumericExponent(exponent, v)) return true;
+  std::int64_t b = 0;
+  return TUtilities::IsWholeNumber(v, b) && b % 2 == 0 && (b / 2) % 2 != 0;
+}
+
 // A literal that stands for the operator's value itself: 0, 1, ∞ or NaN.
 bool IsFixedLiteral(const TBaseExpression* e) {
   return TLiteralExpression::IsZero(e) || TLiteralExpression::IsUnit(e) ||
@@ -73,10 +85,7 @@ void TUnaryOperatorExpression::SimplifyByKind() {
           power != nullptr && !power->IsDegenerated()) {
         // √(a^b) = a^(b*1/2)
         if (power->OperationCount() == 1) {
-          // √(a^2) = |a|: for an exponent 2k with k odd, a itself may be negative
-          std::int64_t b = 0;
-          if (TLiteralExpression::IsInteger(power->Operands()[1].get(), b) && b % 2 == 0 &&
-              (b / 2) % 2 != 0) {
+          if (HalvingHidesSign(power->Operands()[0].get(), power->Operands()[1].get())) {
             power->Operands()[0] = Abs(std::move(power->Operands()[0]));
           }
           PExpression& exponent = power->Operands()[1];
@@ -92,8 +101,8 @@ void TUnaryOperatorExpression::SimplifyByKind() {
       TFloat r = 0;
       std::int64_t k = 0;
       std::int64_t n = 0;
-      if (TLiteralExpression::IsRealValue(operand, r) && r > 0 && TUtilities::IsInteger(r, k) &&
-          TUtilities::IsInteger(std::sqrt(r), n)) {
+      if (TLiteralExpression::IsRealValue(operand, r) && r > 0 && TUtilities::IsWholeNumber(r, k) &&
+          TUtilities::IsWholeNumber(std::sqrt(r), n)) {
         FOperand = TLiteralExpression::Make(n);
         MakeDegenerated();
       }
@@ -109,13 +118,13 @@ void TUnaryOperatorExpression::SimplifyByKind() {
       }
       break;
     case otAbsolute: {
+      if (IsUnary(operand, otMinus)) {
+        // |-u| = |u|, and on with u: |-(10)| is 10, as the text |10| would be
+        FOperand = static_cast<TUnaryOperatorExpression*>(operand)->TakeOperand();
+        operand = FOperand.get();
+      }
       if (IsFixedLiteral(operand)) {
         MakeDegenerated();
-        break;
-      }
-      if (IsUnary(operand, otMinus)) {
-        // |-u| = |u|
-        FOperand = static_cast<TUnaryOperatorExpression*>(operand)->TakeOperand();
         break;
       }
       if (IsUnary(operand, otAbsolute)) {

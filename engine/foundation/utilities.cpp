@@ -365,17 +365,30 @@ TBaseConverter* TUtilities::RegisterBaseConverter(TClass cc) {
 // ---------------------------------------------------------------------------------------------
 // reals and integers
 
-bool TUtilities::IsInteger(TFloat value, std::int64_t& ivalue) {
+namespace {
+
+// The nearest 64-bit integer of value when value lies within `tolerance` of it.
+bool NearestInteger64(TFloat value, TFloat tolerance, std::int64_t& ivalue) {
   ivalue = 0;
   // 2^63 itself is within the bound but has no 64-bit value: only -2^63 fits.
   constexpr TFloat bound = 9.223372036854775808e18;
   const TFloat a = std::fabs(value);
   if (!(a <= bound)) return false;  // also NaN
-  if (!(std::fabs(a - RoundToNearest(a)) <= IntegerTolerance)) return false;
+  if (!(std::fabs(a - RoundToNearest(a)) <= tolerance)) return false;
   const TFloat r = RoundToNearest(value);
   if (r >= bound) return false;
   ivalue = static_cast<std::int64_t>(r);
   return true;
+}
+
+}  // namespace
+
+bool TUtilities::IsInteger(TFloat value, std::int64_t& ivalue) {
+  return NearestInteger64(value, IntegerTolerance, ivalue);
+}
+
+bool TUtilities::IsWholeNumber(TFloat value, std::int64_t& ivalue) {
+  return NearestInteger64(value, WholeNumberTolerance * std::fabs(value), ivalue);
 }
 
 bool TUtilities::IsInteger(TFloat value, std::int32_t& ivalue) {

@@ -108,6 +108,9 @@ class TUtilities {
   static bool IsInteger(TFloat value, std::int64_t& ivalue);
   // The same within the 32-bit range (|value| <= 2147483647).
   static bool IsInteger(TFloat value, std::int32_t& ivalue);
+  // The whole-number test of symbolic folding: within WholeNumberTolerance * |value| of an
+  // integer (so no nonzero value is 0) and |value| <= 2^63; ivalue as for IsInteger.
+  static bool IsWholeNumber(TFloat value, std::int64_t& ivalue);
   // The continued-fraction approximation num/den; true when both are at most FractionLimit.
   static bool IsFraction(TFloat value, std::int64_t& num, std::int64_t& den);
   // Raise EIntegerValue("Integer coversion") at the first element that is not an integer.

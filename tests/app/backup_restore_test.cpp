@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "app/options_window.h"
+#include "app/platform/table_file_format.h"
 #include "records_test_support.h"
 #include "tree_test_support.h"
 
@@ -189,6 +190,29 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   TQuillfer1& again = Open();
   EXPECT_EQ(again.START_EQUATN, QStringLiteral("Beta"));
   EXPECT_EQ(again.Edit2->text(), QStringLiteral("Beta"));
+}
+
+// A data table's columns name the variable records they belong to; a backup and a restore keep
+// those names, so that each column still follows its variable afterwards.
+TEST_F(BackupRestoreTest, TheColumnsOfADataTableKeepTheirVariablesThroughBackupAndRestore) {
+  StartOnTwoEquations();
+  QVector<TFieldDef> fields = DataTable::Fields({"l", "w", "h"});
+  for (int c = 1; c <= 3; ++c) fields[c].Owner = 10 + c;
+  WriteTableFile(Path("Files/Volume.cds"), {fields, 2, {{1, 2.0, 3.0, 4.0, 24.0, QVariant()}}});
+  const auto owners = [](const QString& path) {
+    QList<qint64> found;
+    for (const TFieldDef& f : ReadTableFile(path).FieldDefs) found << f.Owner;
+    return found;
+  };
+  const QList<qint64> written{0, 11, 12, 13, 0, 0};
+  Press(true);
+  EXPECT_EQ(owners(Backup("Tables/Volume.cds")), written);
+  QFile::remove(Path("Files/Volume.cds"));
+  // The four record files and Area's table are there and replaced; Volume's is copied unasked.
+  Dialogs.Answers.assign(5, TModalResult::mrYes);
+  Press(false);
+  TakeDialogs();
+  EXPECT_EQ(owners(Path("Files/Volume.cds")), written);
 }
 
 TEST_F(BackupRestoreTest, RestoreOfASetWithAnUnsoundFileReplacesNothing) {

@@ -24,7 +24,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -37,6 +39,7 @@
 #include "app/print_window.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
+#include "data_tab_support.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -146,13 +149,15 @@ class ChartTest : public AppTest {
   }
 
   // Curve's table replaced by `rows` rows of x = row and the Result `y(row)`; written as a file
-  // at once, which is much quicker than posting row by row.
+  // at once, which is much quicker than posting row by row, and opened again in the window, whose
+  // chart shows the open table.
   void WriteCurve(int rows, const std::function<double(int)>& y) {
     TTableFileContent table{DataTable::Fields({"k", "x"}), rows + 1, {}};
     table.Rows.reserve(size_t(rows));
     for (int i = 1; i <= rows; ++i)
       table.Rows.push_back({i, QVariant(), double(i), y(i), QVariant()});
     WriteTableFile(Path("Files/Curve.cds"), table);
+    Window->OpenDataTable("Curve");
   }
 
   // Clicks the tab of that page on the main window's tab bar.
@@ -428,6 +433,7 @@ TEST_F(ChartTest, RepeatedXTextsKeepABarEach) {
               {{"x", 2.0}, {DataTable::Result, 2.0}},
               {{"x", 3.0}, {DataTable::Result, 3.0}},
               {{"x", 2.0}, {DataTable::Result, 4.0}}});
+  Window->OpenDataTable("Curve");
   Choose("x", "Result");
   Draw(TChartKind::Bar);
   const std::vector<TShownPoint> bars = Shown();
@@ -509,6 +515,113 @@ TEST_F(ChartTest, BarsAndSlicesTooManyToReadAreNotedOnTheChart) {
       ASSERT_EQ(last.size(), 1);
       EXPECT_LE(last[0].bottom(), legend.bottom() + 1) << "the legend has room for every entry";
     }
+  }
+}
+
+// The chart plots the rows the Data tab holds: an edit not yet saved, a row deleted.
+TEST_F(ChartTest, TheChartShowsTheOpenTableAsTheDataTabLeftIt) {
+  TQuillfer1& w = Start(2);
+  ClickTab(w.TabItem2);
+  grid_input::TypeIntoCell(w.StrGrid2, 1, 2, "8.25");  // row 2's x, left unposted
+  ClickTab(w.TabItem3);
+  Choose("x", "Result");
+  DrawByHand(TChartKind::Line);
+  std::vector<TShownPoint> points = Shown();
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[1].X, 8.25);
+  for (int left = 2; left > 0; --left) {
+    ClickTab(w.TabItem2);
+    grid_input::ClickCell(w.StrGrid2, 0, 1);
+    Dialogs.Answers = {TModalResult::mrYes};
+    QTest::mouseClick(w.DeleteBtn3, Qt::LeftButton);
+    TakeDialogs();
+  }
+  ClickTab(w.TabItem3);
+  Choose("x", "Result");
+  DrawByHand(TChartKind::Line);
+  EXPECT_TRUE(Shown().empty()) << "the deleted rows are not plotted";
+}
+
+// An X axis chosen from another equation plots that equation's column; the two tables' rows
+// are paired in the order they were made, as far as the shorter goes, and the chart says so.
+TEST_F(ChartTest, AnAxisOfAnotherEquationPlotsThatEquationsColumn) {
+  QList<QVariantMap> volume;
+  for (int i = 1; i <= 5; ++i) volume << QVariantMap{{"ID", i}, {"p", 10.0 * i}};
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteTable(Path("Files/Volume.cds"), DataTable::Fields({"p", "q", "r"}), volume);
+  TQuillfer1& w = Start(3);
+  ClickTab(w.TabItem3);
+  w.CMBXAXIS->setFocus();
+  QTest::keyClick(w.CMBXAXIS, Qt::Key_Down);
+  ASSERT_EQ(w.CMBXAXIS->currentText(), "Volume");
+  const auto click = [](QListWidget* list, const QString& text) {
+    QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  };
+  click(w.ListBox1, "p");
+  click(w.ListBox2, "Result");
+  DrawByHand(TChartKind::Line);
+  const std::vector<TShownPoint> points = Shown();
+  ASSERT_EQ(points.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(points[size_t(i)].X, 10.0 * (i + 1));
+    EXPECT_EQ(points[size_t(i)].Value, (i + 1) * (i + 1));
+  }
+  EXPECT_EQ(Chart().series().value(0)->name(), "Volume x Curve");
+  EXPECT_EQ(ChartRemarks(Chart()),
+            "Volume has 5 rows and Curve has 3: the first 3 of each are paired, in the order they "
+            "were made.");
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(w.grab().save(folder + "/chart_x_axis_of_another_equation.png"));
+}
+
+// A result that is no finite number (stored before such results were left empty) gives no
+// point, and the chart says how many rows it left out; a pie leaves out negative values, which
+// have no share of a whole.
+TEST_F(ChartTest, RowsWithoutAFiniteValueAndNegativeSlicesAreLeftOutAndCounted) {
+  const double inf = std::numeric_limits<double>::infinity();
+  TQuillfer1& w = Start(1);
+  WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}),
+             {{{"x", 1.0}, {DataTable::Result, 1.0}},
+              {{"x", 2.0}, {DataTable::Result, inf}},
+              {{"x", 3.0}, {DataTable::Result, -4.0}},
+              {{"x", 4.0}, {DataTable::Result, std::nan("")}},
+              {{"x", 5.0}, {DataTable::Result, 6.0}}});
+  w.OpenDataTable("Curve");
+  ClickTab(w.TabItem3);
+  Choose("x", "Result");
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct TCase {
+    TChartKind Kind;
+    std::vector<double> Values;
+    QString Remarks;
+  } cases[] = {
+      {TChartKind::Line,
+       {1, -4, 6},
+       "2 row(s) with no finite value (an infinity or NaN) are not plotted."},
+      {TChartKind::Bar,
+       {1, -4, 6},
+       "2 row(s) with no finite value (an infinity or NaN) are not plotted."},
+      {TChartKind::Pie,
+       {1, 6},
+       "2 row(s) with no finite value (an infinity or NaN) are not plotted.\n1 negative value(s) "
+       "cannot be slices of a pie and are left out."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(KindName(c.Kind).toStdString());
+    DrawByHand(c.Kind);
+    std::vector<double> values;
+    for (const TShownPoint& p : Shown()) values.push_back(p.Value);
+    EXPECT_EQ(values, c.Values);
+    EXPECT_EQ(ChartRemarks(Chart()), c.Remarks);
+    for (QAbstractAxis* axis : Chart().axes())
+      if (auto* v = qobject_cast<QValueAxis*>(axis)) {
+        EXPECT_TRUE(std::isfinite(v->min()) && std::isfinite(v->max()));
+      }
+    EXPECT_TRUE(w.grab().save(folder + "/chart_failing_rows_" + KindName(c.Kind) + ".png"));
   }
 }
 

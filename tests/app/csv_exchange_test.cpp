@@ -9,6 +9,9 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "app/equation_names.h"
 #include "app/main_window.h"
@@ -282,9 +285,10 @@ TEST_F(CsvExchangeTest, FaultyFileIsRefusedNamingItsLineAndChangesNothing) {
       {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\r\n\"1\",\"2.5\"\r\n",
        "Cannot import \"Bad.Txt\", line 5: a quote inside a value is not doubled, or a value "
        "goes on after its closing quote. Nothing was changed."},
-      // Every line passed but the last: what was read so far is dropped.
-      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n\"1\",\"2.5\"\r\n\"inf\",\"1\"\r\n",
-       "Cannot import \"Bad.Txt\", line 7: the value \"inf\" of \"r\" is not a number. Nothing was "
+      // Every line passed but the last: what was read so far is dropped. An infinity reads
+      // back only as Export writes it.
+      {top + "\"r\",\"Result\",\r\n\"2\",\"3.5\"\r\n\"1\",\"2.5\"\r\n\"Inf\",\"1\"\r\n",
+       "Cannot import \"Bad.Txt\", line 7: the value \"Inf\" of \"r\" is not a number. Nothing was "
        "changed."},
       {top + "\"r\",\"Result\",\r\n\"2\",\"NaN\"\r\n",
        "Cannot import \"Bad.Txt\", line 5: the value \"NaN\" of \"Result\" is not a number. "
@@ -356,6 +360,84 @@ TEST_F(CsvExchangeTest, CancelledOpenDialogReadsNothing) {
   const QList<QByteArray> before = Snapshot();
   Import(QString());
   EXPECT_EQ(Snapshot(), before);
+}
+
+// Export writes text; a table file of the program (a data table, a record file) chosen in the
+// save dialog is refused rather than written over.
+TEST_F(CsvExchangeTest, ExportNeverWritesOverATableFile) {
+  TQuillfer1& w = StartWithShift();
+  const QList<QByteArray> before = Snapshot();
+  for (const QString& target : {w.FILE_PATH + "Shift.cds", Path("EqtnHdr.CDS")}) {
+    SCOPED_TRACE(target.toStdString());
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    Dialogs.SaveFiles.push_back(target);
+    w.ExportBtnClick();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].Text.contains("is a table file of Quillfer and is not written over"))
+        << shown[1].Text.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// A column that formulas could not use as a variable ("Unit Price") is refused at its line.
+TEST_F(CsvExchangeTest, ImportRefusesNamesThatFormulasCannotUse) {
+  if (!EngineCalculates()) GTEST_SKIP() << "the engine does not calculate yet";
+  StartWithOther();
+  const QList<QByteArray> before = Snapshot();
+  QByteArray file = kShiftFile;
+  file.replace("\"r\",\"Result\",", "\"Unit Price\",\"Result\",");
+  WriteFile(Path("Price.Txt"), file);
+  Import(Path("Price.Txt"));
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            "Cannot import \"Price.Txt\", line 4: \"Unit Price\" cannot name a variable of a "
+            "formula. Nothing was changed.");
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// An import makes its equation the current one; a new equation being entered is not dropped
+// without a question, and No keeps it.
+TEST_F(CsvExchangeTest, ImportAsksBeforeDroppingANewEquationBeingEntered) {
+  TQuillfer1& w = StartWithOther();
+  WriteFile(Path("Shift.Txt"), kShiftFile);
+  QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
+  QTest::keyClicks(w.Edit2, "Draft");
+  for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
+    Dialogs.Answers.push_back(answer);
+    Import(Path("Shift.Txt"));
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text,
+              "The new Equation you are entering has not been Saved and will be dropped by the "
+              "Import. Do you want to continue ?");
+    EXPECT_EQ(w.Edit2->text(), answer == TModalResult::mrNo ? "Draft" : "Shift");
+    EXPECT_EQ(HeaderNamed("Shift").isEmpty(), answer == TModalResult::mrNo);
+  }
+}
+
+// Every value a table can hold reads back: an infinity and a NaN stored by an older Calculate
+// are exported as Export writes them and imported again.
+TEST_F(CsvExchangeTest, InfinitiesAndNaNRoundTrip) {
+  const double inf = std::numeric_limits<double>::infinity();
+  StartWithShift();
+  WriteTable(Path("Files/Shift.cds"), DataTable::Fields({"r"}),
+             {{{"ID", 1}, {"r", 2.0}, {"Result", 3.5}},
+              {{"ID", 2}, {"r", 0.0}, {"Result", inf}},
+              {{"ID", 3}, {"r", -1.0}, {"Result", -inf}},
+              {{"ID", 4}, {"r", -2.0}, {"Result", std::nan("")}}});
+  Window->OpenDataTable("Shift");
+  Export(Path("Odd.Txt"));
+  EXPECT_TRUE(FileBytes(Path("Odd.Txt"))
+                  .endsWith("\"0\",\"inf\"\r\n\"-1\",\"-inf\"\r\n\"-2\",\"nan\"\r\n"));
+  Import(Path("Odd.Txt"));
+  TakeDialogs();
+  const auto rows = ReadTable(Path("Files/Odd.cds"));
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[1]["Result"].toDouble(), inf);
+  EXPECT_EQ(rows[2]["Result"].toDouble(), -inf);
+  EXPECT_TRUE(std::isnan(rows[3]["Result"].toDouble()));
 }
 
 }  // namespace

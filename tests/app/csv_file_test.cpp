@@ -54,28 +54,31 @@ TEST(InStrRevTest, GivesTheOneBasedPositionOfTheLastOccurrence) {
 
 TEST(ExchangeNumberTest, NumbersReadBackToTheSameValueWhateverTheUserLocale) {
   const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+  const double inf = std::numeric_limits<double>::infinity();
+  // A table can hold an infinity or NaN (a result calculated before such results were left
+  // empty): they read back too.
   for (const double value : {2.0, 3.5, -0.25, 0.1 + 0.2, 1.0 / 3.0, 1e20, 123456789012345.0,
-                             -1.5e-300, std::numeric_limits<double>::max()}) {
+                             -1.5e-300, std::numeric_limits<double>::max(), inf, -inf}) {
     const QString text = ExchangeNumber(value);
     EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
     double read = 0;
     ASSERT_TRUE(ReadExchangeNumber(text, read)) << text.toStdString();
     EXPECT_TRUE(SameBits(read, value)) << text.toStdString();
   }
+  double read = 0;
+  ASSERT_TRUE(ReadExchangeNumber(ExchangeNumber(std::nan("")), read));
+  EXPECT_TRUE(std::isnan(read));
 }
 
-TEST(ExchangeNumberTest, TextsInALocaleFormOrThatAreNoFiniteNumberAreRefused) {
+TEST(ExchangeNumberTest, TextsInALocaleFormOrSpelledOtherwiseThanExportAreRefused) {
   const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
-  const double inf = std::numeric_limits<double>::infinity();
   for (const QString& text :
-       {QStringLiteral("3,5"),   QStringLiteral("1.000,5"),   QStringLiteral("1,000"),
-        QStringLiteral("2x"),    QStringLiteral("abc"),       QString(),
-        QStringLiteral("1 000"), QStringLiteral("--1"),       QStringLiteral("nan"),
-        QStringLiteral("NaN"),   QStringLiteral(" NAN "),     QStringLiteral("-nan"),
-        QStringLiteral("inf"),   QStringLiteral("-inf"),      QStringLiteral("+inf"),
-        QStringLiteral("INF"),   QStringLiteral("infinity"),  QStringLiteral("-Infinity"),
-        QStringLiteral("1e999"), QStringLiteral("-1e400"),    ExchangeNumber(inf),
-        ExchangeNumber(-inf),    ExchangeNumber(std::nan(""))}) {
+       {QStringLiteral("3,5"), QStringLiteral("1.000,5"), QStringLiteral("1,000"),
+        QStringLiteral("2x"), QStringLiteral("abc"), QString(), QStringLiteral("1 000"),
+        QStringLiteral("--1"), QStringLiteral("NaN"), QStringLiteral(" NAN "),
+        QStringLiteral("-nan"), QStringLiteral("+inf"), QStringLiteral("INF"),
+        QStringLiteral("infinity"), QStringLiteral("-Infinity"), QStringLiteral("1e999"),
+        QStringLiteral("-1e400")}) {
     double read = 7;
     EXPECT_FALSE(ReadExchangeNumber(text, read)) << text.toStdString();
     EXPECT_EQ(read, 7) << "a refused text leaves the number as it was";
@@ -281,8 +284,8 @@ TEST(ReadCsvImportTest, FaultyFilesAreRefusedAtTheirFirstFaultyLine) {
       {kHeaderNames + values + names + "\"1\",\"2\"\r\n\"2\",\"3\r\n", 6,
        "a quoted value is never closed"},
       // No spelling of a value that is no finite number passes, in a row or as the result.
-      {kHeaderNames + values + names + "\"1\",\"2\"\r\n\"nan\",\"3\"\r\n", 6,
-       "the value \"nan\" of \"r\" is not a number"},
+      {kHeaderNames + values + names + "\"1\",\"2\"\r\n\"NaN\",\"3\"\r\n", 6,
+       "the value \"NaN\" of \"r\" is not a number"},
       {kHeaderNames + values + names + "\"-INF\",\"3\"\r\n", 5,
        "the value \"-INF\" of \"r\" is not a number"},
       {kHeaderNames + values + names + "\"1\",\"Infinity\"\r\n", 5,

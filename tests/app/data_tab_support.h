@@ -43,6 +43,64 @@ class TRowEngine : public TEquationEngine {
   TRule FRule;
 };
 
+// Input to a grid as a user gives it, by mouse and keys.
+namespace grid_input {
+
+// A click on a cell of a grid.
+inline void ClickCell(QTableView* view, int row, int column) {
+  const QModelIndex cell = view->model()->index(row, column);
+  view->scrollTo(cell);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+}
+// Opens the cell's editor as a user does, by a click on the cell and F2; null when none opens.
+inline QLineEdit* OpenEditor(QTableView* view, int row, int column) {
+  ClickCell(view, row, column);
+  QTest::keyClick(view, Qt::Key_F2);
+  // An editor closed before waits, hidden, for its deletion.
+  for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+    if (editor->isVisible()) return editor;
+  return nullptr;
+}
+// Replaces the text of a cell by typing: F2 on the cell, everything selected, the text, Enter.
+inline void TypeIntoCell(QTableView* view, int row, int column, const QString& text) {
+  QLineEdit* editor = OpenEditor(view, row, column);
+  ASSERT_NE(editor, nullptr) << "no editor at " << row << ", " << column;
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty())
+    QTest::keyClick(editor, Qt::Key_Delete);
+  else
+    QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+// Picks an entry of a drop-down list with the keyboard: Home, then Down until its text.
+inline void ChooseSortColumn(QComboBox* list, const QString& name) {
+  const int target = list->findText(name);
+  ASSERT_GE(target, 0) << name.toStdString();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(list->currentText(), name);
+}
+
+}  // namespace grid_input
+
+// The question of the Data tab when the variables no longer match the table's columns.
+inline QString AdjustQuestion(const QString& name) {
+  return QStringLiteral(
+             "Do you want to Adjust Grid and Data Below to reflect Variable Changes to - ") +
+         name + QStringLiteral(" ?");
+}
+
+// A data-table row of field names and values.
+inline QVariantMap Row(std::initializer_list<std::pair<const char*, QVariant>> values) {
+  QVariantMap row;
+  for (const auto& [name, value] : values) row[QString::fromLatin1(name)] = value;
+  return row;
+}
+
 class DataTabFixture : public TreeFixture {
  protected:
   // The data table of the equation `name` with the given variable columns and rows.
@@ -103,43 +161,17 @@ class DataTabFixture : public TreeFixture {
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
   }
-  // A click on a cell of a grid.
   static void ClickCell(QTableView* view, int row, int column) {
-    const QModelIndex cell = view->model()->index(row, column);
-    view->scrollTo(cell);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    grid_input::ClickCell(view, row, column);
   }
-  // Opens the cell's editor as a user does, by a click on the cell and F2; null when none opens.
   static QLineEdit* OpenEditor(QTableView* view, int row, int column) {
-    ClickCell(view, row, column);
-    QTest::keyClick(view, Qt::Key_F2);
-    // An editor closed before waits, hidden, for its deletion.
-    for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
-      if (editor->isVisible()) return editor;
-    return nullptr;
+    return grid_input::OpenEditor(view, row, column);
   }
-  // Replaces the text of a cell by typing: F2 on the cell, everything selected, the text, Enter.
   static void TypeIntoCell(QTableView* view, int row, int column, const QString& text) {
-    QLineEdit* editor = OpenEditor(view, row, column);
-    ASSERT_NE(editor, nullptr) << "no editor at " << row << ", " << column;
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-      QTest::keyClick(editor, Qt::Key_Delete);
-    else
-      QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    grid_input::TypeIntoCell(view, row, column, text);
   }
-  // Picks the sort column with the keyboard: Home, then Down until the column's name.
   void ChooseSortColumn(const QString& name) {
-    QComboBox* list = Window->CMBSORT;
-    const int target = list->findText(name);
-    ASSERT_GE(target, 0) << name.toStdString();
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
-    QApplication::processEvents();
-    EXPECT_EQ(list->currentText(), name);
+    grid_input::ChooseSortColumn(Window->CMBSORT, name);
   }
 
   int TranslatorsMade = 0;

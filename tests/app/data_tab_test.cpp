@@ -25,18 +25,6 @@ using namespace records;
 
 const QString kDeleteRow = QStringLiteral("Do you want to Delete this Row of Data ?");
 
-QString AdjustQuestion(const QString& name) {
-  return QStringLiteral(
-             "Do you want to Adjust Grid and Data Below to reflect Variable Changes to - ") +
-         name + QStringLiteral(" ?");
-}
-
-QVariantMap Row(std::initializer_list<std::pair<const char*, QVariant>> values) {
-  QVariantMap row;
-  for (const auto& [name, value] : values) row[QString::fromLatin1(name)] = value;
-  return row;
-}
-
 // Sum (1) adds its variables a and b; its stored result is 5.
 class DataTabTest : public DataTabFixture {
  protected:
@@ -148,7 +136,8 @@ TEST_F(DataTabTest, GridOnlyRowsAreNeverTreatedAsRecords) {
   EXPECT_TRUE(w.ClientDataSet5->IsNull("Result"));
   w.CalcBtn->click();
   EXPECT_EQ(TranslatorsMade, 2) << "Calculate walks the records only";
-  EXPECT_EQ(ColumnTexts("Result"), (QStringList{"3", "7", "0"})) << "the Totals row stays as made";
+  EXPECT_EQ(ColumnTexts("Result"), (QStringList{"3", "7", "10"}))
+      << "the Totals row adds up the new results";
   EXPECT_EQ(ColumnTexts("Date").last(), QStringLiteral("Totals"));
 }
 
@@ -319,8 +308,8 @@ TEST_F(DataTabTest, CellsShowValuesReadablyAndGiveThemInFullToTheEditorAndTheToo
 }
 
 // Variables changed in the variables grid, then the Data tab chosen and the rebuild accepted:
-// every row stays, and each column keeps the values of its name or of the variable it renamed
-// in place.
+// every row stays, and each variable keeps its values under its new name, wherever a name
+// typed over another's row moved it: a column belongs to the variable's record, not to a name.
 struct TRestructureCase {
   const char* What;
   std::vector<std::pair<int, QString>> Typed;  // names typed into the variables grid's rows
@@ -340,7 +329,7 @@ class RestructureTest : public DataTabTest,
 TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsName) {
   const TRestructureCase& c = GetParam();
   const QDateTime made(QDate(2024, 5, 6), QTime(7, 8, 9));
-  WriteSum({Row({{"ID", 4}, {"a", 1}, {"b", 10}, {"Result", 11}, {"Date", made}}),
+  WriteSum({Row({{"ID", 1}, {"a", 1}, {"b", 10}, {"Result", 11}, {"Date", made}}),
             Row({{"ID", 9}, {"a", 2}, {"b", 20}, {"Result", 22}, {"Date", made}}),
             Row({{"ID", 12}, {"a", 3}, {"b", QVariant()}, {"Result", 33}, {"Date", made}})});
   TQuillfer1& w = Open();
@@ -403,12 +392,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TRestructureCase{"RenamedInPlace", {{1, "c"}}, {"a", "c"}, {"a", "b"}},
         TRestructureCase{"BothRenamed", {{0, "x"}, {1, "y"}}, {"x", "y"}, {"a", "b"}},
-        // c takes the place of a, whose name lives on in the next row: nothing was renamed.
-        TRestructureCase{"NewNameBeforeAKeptOne", {{0, "c"}, {1, "a"}}, {"c", "a"}, {"", "a"}},
+        // a's row now reads c and b's row a: a's values go with c, b's with the new a.
+        TRestructureCase{"NewNameBeforeAKeptOne", {{0, "c"}, {1, "a"}}, {"c", "a"}, {"a", "b"}},
         TRestructureCase{"Appended", {{2, "d"}}, {"a", "b", "d"}, {"a", "b", ""}},
-        // b moves to a's place: it keeps its values by its name, and c in b's old place takes
-        // nothing, since b's name lives on.
-        TRestructureCase{"NameMoved", {{0, "b"}, {1, "c"}}, {"b", "c"}, {"b", ""}}),
+        // a is renamed to b's old name and b to c: each keeps its own values.
+        TRestructureCase{"NameMoved", {{0, "b"}, {1, "c"}}, {"b", "c"}, {"a", "b"}}),
     [](const ::testing::TestParamInfo<TRestructureCase>& info) { return info.param.What; });
 
 TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThenEveryRow) {

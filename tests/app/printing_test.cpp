@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "app/print_window.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
+#include "record_builders.h"
 
 namespace quillfer {
 namespace {
@@ -359,6 +361,22 @@ TEST_F(PrintingTest, PrinterThatCannotStartIsReported) {
 
 // -- data tables
 
+// A translator whose result is the sum of its values.
+class TRowSum : public TEquationEngine {
+ public:
+  bool Add(const QString&, double value) override {
+    FSum += value;
+    return true;
+  }
+  void CheckSyntax(const QString&) override {}
+  QString Calculate(const QString&) override { return QString::number(FSum); }
+  QString Derivative(const QString&, const QString&) override { return {}; }
+  QString Integral(const QString&, const QString&) override { return {}; }
+
+ private:
+  double FSum = 0;
+};
+
 class PrintDataTest : public PrintingTest {
  protected:
   QString TablePath(const QString& name) { return Window->FILE_PATH + name + ".cds"; }
@@ -490,6 +508,70 @@ TEST_F(PrintDataTest, MissingOrUnreadableTableIsReportedNeverCreated) {
     }
     Print().close();
     CloseWindow();
+  }
+}
+
+// The print shows the rows the Data tab holds, results just calculated included, not the file
+// as it was last saved.
+TEST_F(PrintDataTest, ThePrintShowsTheRowsTheDataTabHolds) {
+  WriteTable(Path(Variables::File), Variables::Fields(),
+             {VariableRecord(1, "Shift", "x", 1), VariableRecord(1, "Shift", "y", 10),
+              VariableRecord(1, "Shift", "z", 1)});
+  TQuillfer1& w = StartShift();
+  QList<QVariantMap> rows;
+  for (int i = 1; i <= 4; ++i) rows << QVariantMap{{"ID", i}, {"x", i}, {"y", 10 * i}, {"z", 1}};
+  WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
+  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+  w.TranslatorFactory = [] { return std::make_unique<TRowSum>(); };
+  QTabBar* tabs = w.TabControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  QTest::mouseClick(w.CalcBtn, Qt::LeftButton);
+  QTest::mouseClick(w.PrintBtn3, Qt::LeftButton);
+  ASSERT_EQ(Print().StrGrid1->rowCount(), 4);
+  const int result = 4;  // ID, x, y, z, Result
+  for (int r = 0; r < 4; ++r)
+    EXPECT_EQ(Print().StrGrid1->item(r, result)->text(), QString::number(11 * (r + 1) + 1)) << r;
+  PrintTo("data_table_open");
+  const QList<TWord> words = PressPrint();
+  for (int r = 1; r <= 4; ++r) Find(words, QString::number(11 * r + 1));
+  for (const QVariantMap& stored : ReadTable(TablePath("Shift")))
+    EXPECT_TRUE(stored["Result"].isNull()) << "the file was not what was printed";
+}
+
+// Pages 2 to 3 of a long table print those two pages as they stand in the whole printout,
+// numbered 2 and 3.
+TEST_F(PrintDataTest, APageRangePrintsThosePagesNumberedAsInTheWholePrintout) {
+  TQuillfer1& w = StartShift();
+  QList<QVariantMap> rows;
+  for (int i = 1; i <= 190; ++i) rows << QVariantMap{{"ID", i}, {"x", i}, {"y", 1e300}};
+  WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
+  w.PrintBtn3Click();
+  PrintTo("data_table_all_pages");
+  const QList<TWord> all = PressPrint();
+  ASSERT_EQ(Info("Pages"), "9");
+  EXPECT_TRUE(Find(all, "1E+300").Right < 8.3) << "a huge number keeps its exponent";
+  const auto body = [](const QList<TWord>& words, int page) {
+    QStringList texts;
+    for (const TWord& word : words)
+      if (word.Page == page && word.Top > 0.7) texts << word.Text;
+    return texts;
+  };
+  PrintTo("data_table_pages_2_to_3");
+  const auto whole = Print().PrinterFactory;
+  Print().PrinterFactory = [whole] {
+    auto printer = whole();
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(2, 3);
+    return printer;
+  };
+  const QList<TWord> range = PressPrint();
+  EXPECT_EQ(Info("Pages"), "2");
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(body(range, page), body(all, page + 1));
+    const TWord number = Find(range, "No", page);
+    const QList<TWord> header = Line(range, number.Top, page);
+    EXPECT_EQ(header.last().Text, QString::number(page + 1)) << "numbered as in the whole";
   }
 }
 

@@ -359,6 +359,47 @@ TEST_F(TableStoreTest, ALayoutCheckRefusesBeforeTheRecords) {
   EXPECT_EQ(other.RecordCount(), 1);
 }
 
+// A field's owner travels with the table's file; a file whose fields have none is written in
+// the first version of the format, which older readers take, and one with owners in the second.
+// Clearing the owners of a copied file touches no record.
+TEST_F(TableStoreTest, FieldOwnersSurviveTheFileAndCanBeClearedInPlace) {
+  const auto version = [this] {
+    QFile f(Path());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QDataStream in(&f);
+    quint32 magic = 0;
+    quint16 v = 0;
+    in >> magic >> v;
+    return v;
+  };
+  const auto owners = [this] {
+    std::vector<qint64> found;
+    for (const TFieldDef& d : ReadTableFile(Path()).FieldDefs) found.push_back(d.Owner);
+    return found;
+  };
+  Add("a", 1);
+  Table.Close();
+  EXPECT_EQ(version(), TableFileVersion);
+  Table.Open();
+  Table.SetFieldOwner(4, 77);
+  Table.SetFieldOwner(2, Q_INT64_C(9000000000));
+  EXPECT_FALSE(Table.Modified()) << "an owner alone is no change of the records";
+  Table.SaveToFile();
+  Table.Close();
+  EXPECT_EQ(version(), TableFileOwnerVersion);
+  EXPECT_EQ(owners(), (std::vector<qint64>{0, 0, 9000000000, 0, 77, 0, 0, 0, 0}));
+  Table.Open();
+  EXPECT_EQ(Table.FieldDefs()[4].Owner, 77);
+  EXPECT_EQ(Names(), QStringList{"a"});
+  Table.Close();
+
+  ClearFieldOwners(Path());
+  EXPECT_EQ(owners(), std::vector<qint64>(9, 0));
+  Table.Open();
+  EXPECT_EQ(Names(), QStringList{"a"}) << "the records are as they were";
+  EXPECT_EQ(Table.AsInteger("Group"), 1);
+}
+
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
   Add("a", 1);
   const QString target = FDir.filePath("no/such/folder/t.cds");

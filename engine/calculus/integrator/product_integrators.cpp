@@ -147,8 +147,10 @@ PExpression TInverseSumOfSquaresIntegrator::Integrate(const TBaseExpression&, TM
   auto a = [&] { return m.Expr2->Copy(false); };
   PExpression r;
   if (opposite) {
-    // ∫1/(x^2-a^2) = ln((x-a)/(x+a))/(2*a)
-    r = Div(Call(u"ln", Div(Diff(X(vName), a()), Sum(X(vName), a()))), Prod(Int(2), a()));
+    // ∫1/(x^2-a^2) = ln(|(x-a)/(x+a)|)/(2*a): without the absolute value the logarithm has
+    // no value for |x| < |a|, where 1/(a^2-x^2) lives
+    r = Div(Call(u"ln", Call(u"abs", Div(Diff(X(vName), a()), Sum(X(vName), a())))),
+            Prod(Int(2), a()));
   } else {
     // ∫1/(x^2+a^2) = arctan(x/a)/a
     r = Div(Call(u"arctan", Div(X(vName), a())), a());

@@ -45,7 +45,7 @@ ZV_PIECEWISE_POWER_INTEGRATOR(TDeltaPowerIntegrator)
 // H(x)^p: H(x)*x.
 ZV_PIECEWISE_POWER_INTEGRATOR(THeavisidePowerIntegrator)
 
-// 1/(x^2+a^2) = arctan(x/a)/a, 1/(x^2-a^2) = ln((x-a)/(x+a))/(2*a), negated for -x^2.
+// 1/(x^2+a^2) = arctan(x/a)/a, 1/(x^2-a^2) = ln(abs((x-a)/(x+a)))/(2*a), negated for -x^2.
 ZV_SHAPE_INTEGRATOR(TInverseSumOfSquaresIntegrator)
 // 1/√(x^2+c) = ln(x+√(x^2+c)), 1/√(a^2-x^2) = arcsin(x/a).
 ZV_SHAPE_INTEGRATOR(TInverseSqrtIntegrator)

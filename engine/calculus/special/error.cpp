@@ -32,7 +32,7 @@ constexpr std::array<TFloat, 7> kErfD = {0,
                                          34216.52579246285,
                                          80437.36309608402};
 
-// erfc(x) = exp(-x^2) * ErfcN(x) / ErfcD(x) for 0.5 <= x < 10
+// erfc(x) = exp(-x^2) * ErfcN(x) / ErfcD(x) for 0.5 <= x < 3
 constexpr std::array<TFloat, 9> kErfcN = {0,
                                           0.5641877825507398,
                                           9.675807882987266,
@@ -116,7 +116,10 @@ TFloat TError::Erf(TFloat x) {
 TFloat TError::Erfc(TFloat x) {
   if (x < 0) return 2 - Erfc(-x);
   if (x < 0.5) return 1 - Erf(x);
-  if (x >= 10) return 0;
+  // From 3 on the rational form drifts away from erfc (relative error 2.5e-13 at 3.5, 1.6e-8
+  // at 9.9) and it would stop at 10, where erfc is still 2.1e-45: the C library's erfc keeps
+  // the last bits down to where the result underflows, near 27.
+  if (x >= 3) return std::erfc(x);
   return (std::exp(-(x * x)) * Horner(kErfcN, x)) / Horner(kErfcD, x);
 }
 

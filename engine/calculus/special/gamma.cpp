@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/calculus/special/polynomial.h"
 #include "engine/calculus/special/real_power.h"
@@ -18,6 +19,8 @@ constexpr TFloat kLnPi = 1.1447298858494002;
 constexpr TFloat kLnSqrt2Pi = 0.9189385332046728;
 constexpr TFloat kPi = 3.141592653589793;
 constexpr TFloat kEulerGamma = 0.5772156649015329;
+// Gamma(x) is beyond the largest double from here on.
+constexpr TFloat kGammaOverflow = 171.6243769563027;
 
 // Gamma(x + 2) = GammaP(x) / GammaQ(x) for 0 < x < 1 (Cephes gamma)
 constexpr std::array<TFloat, 7> kGammaP = {0.00016011952247675185,
@@ -81,8 +84,13 @@ TFloat TGamma::Gamma(TFloat x) {
         z = q - p;
       }
       z = std::fabs(q * std::sin(kPi * z));
+      // Where Gamma(q) overflows the quotient is taken through logarithms: it underflows
+      // gradually to 0 (Gamma(-800.5) is -0), and a pole keeps its infinity.
+      if (q > kGammaOverflow) return sign * std::exp(kLnPi - std::log(z) - GammaLog(q));
       return sign * (kPi / (z * Stirling(q)));
     }
+    // Stirling's quotient of e^x and a power would be INF/INF, NaN, from x = 709.8 on.
+    if (x > kGammaOverflow) return std::numeric_limits<TFloat>::infinity();
     return Stirling(x);
   }
   // Reduce into [2, 3) by Gamma(x + 1) = x * Gamma(x); the poles come out of the division by

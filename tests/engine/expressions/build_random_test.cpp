@@ -71,6 +71,22 @@ class TFormulaGenerator {
   std::mt19937 FRng;
 };
 
+// The dump of a tree read from a written text, with every call abs(u) dumped as the bars |u|
+// it was written for: the writer puts the absolute value of an operand whose text holds a bar
+// as that call (|(√|x|)| would not pass the syntax check), and the generator writes no abs.
+UString AsBars(UString dump) {
+  const UString call = u"Function: abs\r";
+  for (std::size_t at = dump.find(call); at != UString::npos; at = dump.find(call, at + 1)) {
+    const std::size_t line = dump.rfind(u'\r', at);
+    const UString b(at - (line == UString::npos ? 0 : line + 1), u' ');
+    const UString header = call + b + u"Parameter Count: 0\r" + b + u"Parameters: \r" + b +
+                           u"Argument count: 1\r" + b + u"Arguments: \r";
+    if (dump.compare(at, header.size(), header) != 0) continue;
+    dump.replace(at, header.size(), u"Operator: || Position: opOutfix\r" + b + u"Operand: \r");
+  }
+  return dump;
+}
+
 TEST(BuildRandom, WrittenTextBuildsTheSameTree) {
   TFormulaGenerator gen(20261214);
   int built = 0;
@@ -92,7 +108,8 @@ TEST(BuildRandom, WrittenTextBuildsTheSameTree) {
       continue;
     }
     ASSERT_NE(second, nullptr) << written;
-    EXPECT_EQ(second->Print(0), first->Print(0)) << "from " << text << " written " << written;
+    EXPECT_EQ(AsBars(second->Print(0)), first->Print(0))
+        << "from " << text << " written " << written;
     EXPECT_EQ(second->Reconstruct(), written) << "from " << text;
     ++built;
   }

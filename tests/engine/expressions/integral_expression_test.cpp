@@ -38,16 +38,37 @@ TEST_F(IntegralNotation, DefiniteIntegralIsTheAntiderivativeBetweenTheLimits) {
   ASSERT_NE(i, nullptr);
   const TBaseExpression* e = i->Explicit();
   ASSERT_NE(e, nullptr);
-  // F(1) - F(0)
-  auto difference = dynamic_cast<const TBinaryOperationsExpression*>(e);
-  ASSERT_NE(difference, nullptr);
-  EXPECT_EQ(difference->Operators(), TStringList{u"-"});
-  ASSERT_EQ(difference->Operands().size(), 2u);
+  // F(1) - F(0), simplified as the definite Integral writes it
+  EXPECT_EQ(e->Reconstruct(), t.Integral(u"x", u"x", u"0", u"1"));
+  EXPECT_EQ(e->Reconstruct(), u"1/2");
   EXPECT_FALSE(e->DependsOn(u"x"));
-  EXPECT_DOUBLE_EQ(t.Calculate(difference->Operands()[0].get()).AsFloat(), 0.5);
-  EXPECT_DOUBLE_EQ(t.Calculate(difference->Operands()[1].get()).AsFloat(), 0);
   EXPECT_EQ(i->Reconstruct(), u"∫x∂x{0 1}") << "the text keeps the notation";
   EXPECT_DOUBLE_EQ(t.Calculate(i.get()).AsFloat(), 0.5);
+}
+
+// The primitive is simplified before the limits go in: y*(-cos(y*x)/y) would be NaN at y = 0,
+// where the integral of y*sin(y*x) is 0 as Integrate gives it.
+TEST_F(IntegralNotation, RemovableSingularitiesOfThePrimitiveGiveTheLimit) {
+  const struct {
+    const char16_t* integrand;
+    const char16_t* lower;
+    const char16_t* upper;
+  } cases[] = {
+      {u"y*sin(y*x)", u"0.5", u"0"},
+      {u"y*cos(y*x)", u"0", u"1"},
+      {u"y*exp(y*x)", u"0", u"1"},
+  };
+  t.Add(u"y", 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.integrand));
+    const UString notation =
+        UString(u"∫(") + c.integrand + u")∂x{" + c.lower + u" " + c.upper + u"}";
+    EXPECT_EQ(t.Calculate(notation).AsFloat(), 0);
+    EXPECT_EQ(t.Integrate(c.integrand, u"x", c.lower, c.upper).AsFloat(), 0);
+  }
+  // the indefinite notation too: ∫(y*sin(y*x))∂x is -cos(y*x), -1 at y = 0
+  t.Add(u"x", 2);
+  EXPECT_EQ(t.Calculate(u"∫(y*sin(y*x))∂x").AsFloat(), -1);
 }
 
 TEST_F(IntegralNotation, IndefiniteIntegralIsTheAntiderivative) {

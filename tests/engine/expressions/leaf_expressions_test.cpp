@@ -92,9 +92,12 @@ TEST(LiteralExpression, ValueReadersReachThroughWrappersAndMinus) {
   ASSERT_TRUE(TLiteralExpression::IsInteger(negated.get(), n));
   EXPECT_EQ(n, -4);
 
-  PExpression nearThree = Lit(u"3.000000001");
-  ASSERT_TRUE(TLiteralExpression::IsInteger(nearThree.get(), n));
+  // whole within rounding noise only: 3.000000001 is a number of its own
+  PExpression noise = Lit(u"2.9999999999999996");
+  ASSERT_TRUE(TLiteralExpression::IsInteger(noise.get(), n));
   EXPECT_EQ(n, 3);
+  PExpression nearThree = Lit(u"3.000000001");
+  EXPECT_FALSE(TLiteralExpression::IsInteger(nearThree.get(), n));
 
   PExpression half = Lit(u"2.5");
   EXPECT_FALSE(TLiteralExpression::IsInteger(half.get(), n));

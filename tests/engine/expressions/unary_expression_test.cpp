@@ -84,9 +84,9 @@ TEST(UnaryOperatorExpression, BracketsAroundOperands) {
       {Unary(u"\u00AC", opPrefix, Minus(Var(u"p"))), u"\u00AC(-p)"},
       {Unary(u"\u221A", opPrefix, Unary(u"~", opPrefix, Var(u"x"))), u"\u221A~x"},
       {Unary(u"||", opOutfix, Minus(Var(u"x"))), u"|-x|"},
-      // equal bars do not nest in the text
+      // equal bars do not nest in the text: the outer ones are written as the call abs()
       {Unary(u"||", opOutfix, Unary(u"\u221A", opPrefix, Unary(u"||", opOutfix, Var(u"x")))),
-       u"|(\u221A|x|)|"},
+       u"abs(\u221A|x|)"},
       {Unary(u"\u2016\u2016", opOutfix, Unary(u"||", opOutfix, Var(u"x"))), u"\u2016|x|\u2016"},
       {Minus(Lit(u"True")), u"-(True)"},
       {Minus(Lit(u"2I")), u"-(2I)"},

@@ -30,7 +30,6 @@ TEST(ErrorFunctionTest, KnownValuesAreExact) {
       {"erf(inf)", TError::Erf, kInf, 1},
       {"erf(-inf)", TError::Erf, -kInf, -1},
       {"erfc(0.5)", TError::Erfc, 0.5, 0.4795001221869534},
-      {"erfc(10)", TError::Erfc, 10, 0},
       {"erfc(-10)", TError::Erfc, -10, 2},
       {"erfi(0) central", TError::Erfi, 0, 0},
       {"erfi(0.5)", TError::Erfi, 0.5, 0.4769362762044698},

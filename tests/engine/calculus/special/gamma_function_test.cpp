@@ -79,10 +79,14 @@ TEST(GammaFunctionTest, NaNAndOverflow) {
   EXPECT_TRUE(std::isnan(TGamma::GammaLog(kNaN)));
   EXPECT_EQ(TGamma::Gamma(171.7), kInf);
   EXPECT_TRUE(std::isfinite(TGamma::Gamma(171.6)));
-  // Past about 709.78 e^x itself overflows and Stirling's quotient becomes inf / inf.
-  EXPECT_TRUE(std::isnan(TGamma::Gamma(800)));
+  // Past about 709.78 e^x itself overflows: Gamma stays +INF there and beyond.
+  EXPECT_EQ(TGamma::Gamma(800), kInf);
+  EXPECT_EQ(TGamma::Gamma(kInf), kInf);
   // Far below the last representable value the reflection gives a signed zero.
   EXPECT_EQ(TGamma::Gamma(-200.5), 0);
+  EXPECT_EQ(TGamma::Gamma(-800.5), 0);
+  EXPECT_TRUE(std::signbit(TGamma::Gamma(-800.5)));
+  EXPECT_FALSE(std::signbit(TGamma::Gamma(-799.5)));
 }
 
 TEST(GammaFunctionTest, GammaLogKnownValues) {

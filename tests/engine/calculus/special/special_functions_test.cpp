@@ -128,7 +128,8 @@ TEST(SpecialFunctionsTest, KnownValues) {
   const Case cases[] = {
       {TErrorFunction::StaticClass(), {}, 1, 0.8427007929497149},
       {TErrorFunction::StaticClass(), {}, 10, 1},
-      {TErrorComplementaryFunction::StaticClass(), {}, 10, 0},
+      // 0 only where the double underflows (erfc(30) is 2.6e-393)
+      {TErrorComplementaryFunction::StaticClass(), {}, 30, 0},
       {TErrorInversedFunction::StaticClass(), {}, 1, kInf},
       {TErrorInversedFunction::StaticClass(), {}, 0, 0},
       {TGammaFunction::StaticClass(), {}, 5, 24},

@@ -1,0 +1,99 @@
+#include "app/data_columns.h"
+
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+using namespace records;
+
+bool IsVariableColumn(const TFieldDef& field) {
+  return field.DataType == TFieldType::ftFloat && field.Name != DataTable::Result;
+}
+
+std::vector<int> BoundColumns(const QVector<TFieldDef>& fields,
+                              const std::vector<TTableVariable>& variables) {
+  std::vector<int> bound(variables.size(), -1);
+  std::vector<bool> taken(static_cast<size_t>(fields.size()), false);
+  // Owners first: a column found by name never takes the place of an owned one.
+  for (size_t v = 0; v < variables.size(); ++v) {
+    if (variables[v].ID <= 0) continue;
+    for (int c = 0; c < fields.size(); ++c)
+      if (!taken[c] && IsVariableColumn(fields[c]) && fields[c].Owner == variables[v].ID) {
+        bound[v] = c;
+        taken[c] = true;
+        break;
+      }
+  }
+  for (size_t v = 0; v < variables.size(); ++v) {
+    if (bound[v] >= 0) continue;
+    for (int c = 0; c < fields.size(); ++c)
+      if (!taken[c] && IsVariableColumn(fields[c]) && fields[c].Owner == 0 &&
+          fields[c].Name == variables[v].Name) {
+        bound[v] = c;
+        taken[c] = true;
+        break;
+      }
+  }
+  return bound;
+}
+
+void OwnBoundColumns(TTableStore& table, const std::vector<TTableVariable>& variables) {
+  const std::vector<int> bound = BoundColumns(table.FieldDefs(), variables);
+  for (size_t v = 0; v < variables.size(); ++v)
+    if (bound[v] >= 0 && variables[v].ID > 0 && table.FieldDefs()[bound[v]].Owner == 0)
+      table.SetFieldOwner(bound[v], variables[v].ID);
+}
+
+bool ColumnsDiffer(const QVector<TFieldDef>& fields, const std::vector<TTableVariable>& variables) {
+  const std::vector<int> bound = BoundColumns(fields, variables);
+  for (size_t v = 0; v < variables.size(); ++v)
+    if (bound[v] < 0 || fields[bound[v]].Name != variables[v].Name) return true;
+  return false;
+}
+
+QStringList VariablesWithoutColumn(const QVector<TFieldDef>& fields,
+                                   const std::vector<TTableVariable>& variables) {
+  const std::vector<int> bound = BoundColumns(fields, variables);
+  QStringList missing;
+  for (size_t v = 0; v < variables.size(); ++v)
+    if (bound[v] < 0) missing << variables[v].Name;
+  return missing;
+}
+
+TRestructure RestructuredLayout(const QVector<TFieldDef>& old,
+                                const std::vector<TTableVariable>& variables) {
+  const std::vector<int> bound = BoundColumns(old, variables);
+  const auto named = [&old](const QString& name) {
+    for (int c = 0; c < old.size(); ++c)
+      if (old[c].Name == name && !IsVariableColumn(old[c])) return c;
+    return -1;
+  };
+  TRestructure made;
+  QStringList names;
+  for (const TTableVariable& v : variables) names << v.Name;
+  made.Fields = DataTable::Fields(names);
+  made.From.assign(static_cast<size_t>(made.Fields.size()), -1);
+  // ID, then the variables, then Result and Date.
+  made.From[0] = named(DataTable::ID);
+  for (size_t v = 0; v < variables.size(); ++v) {
+    const int c = static_cast<int>(v) + 1;
+    made.Fields[c].Owner = variables[v].ID;
+    made.From[static_cast<size_t>(c)] = bound[v];
+    // A column keeps the digits its file shows.
+    if (bound[v] >= 0) made.Fields[c].Precision = old[bound[v]].Precision;
+  }
+  const int result = static_cast<int>(variables.size()) + 1;
+  made.From[static_cast<size_t>(result)] = named(DataTable::Result);
+  if (made.From[static_cast<size_t>(result)] >= 0)
+    made.Fields[result].Precision = old[made.From[static_cast<size_t>(result)]].Precision;
+  made.From[static_cast<size_t>(result + 1)] = named(DataTable::Date);
+  std::vector<bool> kept(static_cast<size_t>(old.size()), false);
+  for (const int c : bound)
+    if (c >= 0) kept[static_cast<size_t>(c)] = true;
+  for (int c = 0; c < old.size(); ++c)
+    if (IsVariableColumn(old[c]) && !kept[static_cast<size_t>(c)]) made.Dropped.push_back(c);
+  return made;
+}
+
+}  // namespace quillfer

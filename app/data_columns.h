@@ -1,0 +1,58 @@
+// Which column of a data table holds which variable. A column belongs to a variable record: its
+// field's Owner is the record's ID, so that it follows the variable whatever the variable is
+// renamed to and wherever it stands among the others. A column that no record owns yet (a table
+// written before columns had owners, an imported or a received one, a column made for a variable
+// that was not stored yet) belongs to the variable of its exact name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <vector>
+
+#include "app/platform/table_fields.h"
+
+namespace quillfer {
+
+class TTableStore;
+
+// A variable of an equation as the data table sees it: its record's ID (0 for a variable not
+// stored yet) and its name.
+struct TTableVariable {
+  qint64 ID = 0;
+  QString Name;
+};
+
+// A float column of the table other than Result: a variable's column.
+bool IsVariableColumn(const TFieldDef& field);
+
+// For each variable, the position of the column that holds it, -1 for none: the column it owns,
+// else a column of its exact name that no record owns.
+std::vector<int> BoundColumns(const QVector<TFieldDef>& fields,
+                              const std::vector<TTableVariable>& variables);
+
+// Gives every column found by name its variable's record as owner (in memory; the table keeps
+// it from its next write on). Variables not stored yet give no owner.
+void OwnBoundColumns(TTableStore& table, const std::vector<TTableVariable>& variables);
+
+// Whether the variables no longer match the table's columns: a variable without a column, or
+// one whose column carries another name. A variable removed from the equation is no change.
+bool ColumnsDiffer(const QVector<TFieldDef>& fields, const std::vector<TTableVariable>& variables);
+
+// The names of the variables that have no column.
+QStringList VariablesWithoutColumn(const QVector<TFieldDef>& fields,
+                                   const std::vector<TTableVariable>& variables);
+
+// The table rebuilt for the variables: ID, a column per variable in their order (named and
+// owned by it), Result, Date.
+struct TRestructure {
+  QVector<TFieldDef> Fields;
+  // For each new column, the old column whose values it takes; -1 for none.
+  std::vector<int> From;
+  // The old variable columns that no variable keeps: the columns of removed variables.
+  std::vector<int> Dropped;
+};
+TRestructure RestructuredLayout(const QVector<TFieldDef>& old,
+                                const std::vector<TTableVariable>& variables);
+
+}  // namespace quillfer
