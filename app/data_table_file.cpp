@@ -192,15 +192,6 @@ void TDataTableFile::CreateDataTable(const QString& name, TFileCommit* commit,
   if (source != path) commit->Remove(source);
 }
 
-void TDataTableFile::Rename(const QString& from, const QString& to) {
-  if (!EquationFileNameFault(from).isEmpty() || !EquationFileNameFault(to).isEmpty()) return;
-  const QString source = PathOf(from), target = PathOf(to);
-  if (QFile::exists(source) && !QFile::exists(target)) {
-    Release(source);
-    QFile::rename(source, target);
-  }
-}
-
 QString TDataTableFile::AsidePath(const QString& name) const {
   for (int k = 1;; ++k) {
     const QString target = W.FILE_PATH + name + QLatin1Char('@') + QString::number(k) + Extension;

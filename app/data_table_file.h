@@ -75,10 +75,6 @@ class TDataTableFile {
   // is set aside goes, so that no later equation of the same name takes over its rows.
   QString AsidePath(const QString& name) const;
 
-  // The table of a renamed equation follows it, unless the new name already has a table.
-  // Nothing happens for names that fail the name check.
-  void Rename(const QString& from, const QString& to);
-
   // The table of a deleted equation becomes <name>@1.cds, or @2, @3, ... when earlier deleted
   // equations of that name left theirs, so that no later equation of the same name inherits its
   // rows and no older copy is lost. Nothing happens for a
