@@ -42,9 +42,14 @@ int RunApplication(QApplication& app) {
   int rc = 0;
   {
     TQuillfer1 window;
-    window.LAN_ENDPOINT = LanEndpointFromArguments(QApplication::arguments());
-    window.show();
-    rc = app.exec();
+    // Another copy works on this folder: it was said, and this one ends without touching it.
+    if (window.FOLDERBUSY_FLG) {
+      rc = 1;
+    } else {
+      window.LAN_ENDPOINT = LanEndpointFromArguments(QApplication::arguments());
+      window.show();
+      rc = app.exec();
+    }
   }  // the window closes its tables, writing back what changed
   engine::EngineShutdown();
   return rc;

@@ -1,19 +1,21 @@
 #include "app/backup_restore.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTreeWidget>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 #include "app/current_equation.h"
+#include "app/data_folder.h"
 #include "app/data_table_file.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -25,8 +27,6 @@ namespace {
 
 // The options file as the backup folder spells it.
 const QString kOptionsBackupName = QStringLiteral("Options.CDS");
-// Suffix of a replacement written beside its target until the whole set is written.
-const QString kPendingSuffix = QStringLiteral(".restoring");
 // The most file names a line of the closing message lists.
 constexpr qsizetype kNamesListed = 12;
 
@@ -91,13 +91,6 @@ std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
           {Options::File, kOptionsBackupName, W.ClientDataSet4}};
 }
 
-QStringList TBackupRestore::DataTableNames(const QString& folder) {
-  QStringList names;
-  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-    if (name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) names << name;
-  return names;
-}
-
 void TBackupRestore::BackupFiles(const QString& folder) {
   for (const TRecordFile& f : RecordFiles()) {
     const QString target = FindFileAnyCase(folder, f.BackupName);
@@ -118,7 +111,7 @@ void TBackupRestore::BackupFiles(const QString& folder) {
 
 void TBackupRestore::BackupDataTables(const QString& folder) {
   const QDir target(QDir(folder).filePath(BackupTablesFolder()));
-  const QStringList names = DataTableNames(W.FILE_PATH);
+  const QStringList names = DataTableFiles(W.FILE_PATH);
   if (!names.isEmpty() && !QDir().mkpath(target.path()))
     throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(target.path()));
   for (const QString& name : names) {
@@ -170,6 +163,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
         read(source, target, records[i].Live != W.ClientDataSet4,
              [&layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); });
     if (!fault.isEmpty()) return fault;
+    items.back().OptionsFile = records[i].Live == W.ClientDataSet4;
   }
   if (recordSources.isEmpty()) {
     QStringList names;
@@ -180,7 +174,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
 
   const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
   if (tables.exists()) {
-    for (const QString& name : DataTableNames(tables.path())) {
+    for (const QString& name : DataTableFiles(tables.path())) {
       const QString fault = read(tables.filePath(name), W.FILE_PATH + name, false, DataTableLayout);
       if (!fault.isEmpty()) return fault;
     }
@@ -193,7 +187,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
   for (const TRecordFile& f : records) ownNames << f.WorkingName << f.BackupName;
   ownNames << Groups::File;
   const QDir dir(folder);
-  for (const QString& name : DataTableNames(folder)) {
+  for (const QString& name : DataTableFiles(folder)) {
     if (recordSources.contains(name)) continue;
     if (ownNames.contains(name, Qt::CaseInsensitive)) {
       try {
@@ -208,6 +202,17 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
   return QString();
 }
 
+QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
+  // Copies among the working files would be taken for them: record files among the data tables,
+  // or a backup that a later backup copies into itself.
+  if (!PathInside(folder, W.ROOTPATH) && !PathInside(folder, W.FILE_PATH)) return QString();
+  return QStringLiteral(
+             "A backup cannot be kept in \"%1\": it lies inside the working folder \"%2\" or its "
+             "folder of data tables, whose files it would be mistaken for. Please choose a folder "
+             "elsewhere, best on another drive.")
+      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(W.ROOTPATH));
+}
+
 void TBackupRestore::RestoreFiles(const QString& folder) {
   TRestoreSet set;
   const QString fault = CollectRestoreSet(folder, set);
@@ -215,6 +220,9 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
     return;
   }
+  QStringList backupTables;
+  for (const TRestoreItem& item : set.Items)
+    if (!item.RecordFile && !item.OptionsFile) backupTables << QFileInfo(item.Target).fileName();
   std::vector<TRestoreItem> chosen;
   QStringList kept;
   for (TRestoreItem& item : set.Items) {
@@ -224,8 +232,23 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
       kept << QFileInfo(item.Target).fileName();
   }
   QStringList restored;
-  for (const TRestoreItem& item : chosen) restored << QFileInfo(item.Source).fileName();
-  if (!chosen.empty()) PutInPlace(chosen);
+  bool options = false;
+  for (TRestoreItem& item : chosen) {
+    restored << QFileInfo(item.Source).fileName();
+    if (item.OptionsFile) {
+      // The data tables come back into this folder's data folder, whatever folder the options
+      // of the backup named.
+      PointAtThisDataFolder(item.Content);
+      options = true;
+    }
+  }
+  const QStringList stale = StaleTables(backupTables, chosen);
+  const QString aside =
+      W.FILE_PATH + QStringLiteral("Before restore ") +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
+      QLatin1Char('/');
+  if (!chosen.empty() || !stale.isEmpty()) PutInPlace(chosen, stale, aside, folder);
+  if (options) W.OPTNSRESTORED_FLG = true;
   QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
   report += restored.isEmpty() ? QStringLiteral("no file was restored.")
                                : QStringLiteral("restored %1.").arg(NameList(restored));
@@ -233,56 +256,91 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     report +=
         QStringLiteral("\nNot in the backup, left as they were: %1.").arg(NameList(set.Missing));
   if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
+  if (!stale.isEmpty())
+    report += QStringLiteral(
+                  "\nData tables of equations the backup does not hold were moved to \"%1\": %2.")
+                  .arg(QDir::toNativeSeparators(aside), NameList(stale));
+  if (options)
+    report += QStringLiteral("\nThe restored settings take effect when Quillfer starts again.");
   Dialogs().MessageDlg(report, TMsgDlgType::mtInformation, mbOK);
 }
 
-void TBackupRestore::PutInPlace(std::vector<TRestoreItem>& items) {
-  std::vector<QString> written;
-  const auto dropWritten = [&written] {
-    for (const QString& pending : written) QFile::remove(pending);
-  };
+void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {
+  int field = -1;
+  for (int f = 0; f < options.FieldDefs.size(); ++f)
+    if (options.FieldDefs[f].Name.compare(Options::FilePath, Qt::CaseInsensitive) == 0) field = f;
+  if (field < 0) return;
+  for (QVector<QVariant>& row : options.Rows) row[field] = StoredPath(W.FILE_PATH, W.ROOTPATH);
+}
+
+QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
+                                        const std::vector<TRestoreItem>& chosen) const {
+  // The equations there will be: the restored ones, or those of this folder when the equation
+  // file stays.
+  TTableFileContent header =
+      W.ClientDataSet1->Active() ? W.ClientDataSet1->PostedContent() : TTableFileContent{};
+  for (const TRestoreItem& item : chosen)
+    if (item.RecordFile && QFileInfo(item.Target).fileName() == Header::File) header = item.Content;
+  QSet<QString> equations;
+  int name = -1;
+  for (int f = 0; f < header.FieldDefs.size(); ++f)
+    if (header.FieldDefs[f].Name == Header::FileName) name = f;
+  for (const QVector<QVariant>& row : header.Rows)
+    if (name >= 0) equations << row[name].toString();
+  // A table neither in the backup nor of an equation there will be would be taken over by the
+  // next equation of its name.
+  QStringList stale;
+  for (const QString& table : DataTableFiles(W.FILE_PATH)) {
+    const QString base = table.left(table.size() - DataTable::Extension.size());
+    if (!backupTables.contains(table) && !equations.contains(base)) stale << table;
+  }
+  return stale;
+}
+
+void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const {
+  commit.WriteContent(item.Target, item.Content);
+}
+
+void TBackupRestore::PutInPlace(const std::vector<TRestoreItem>& items, const QStringList& stale,
+                                const QString& aside, const QString& folder) {
+  // One commit: a restore cut short at any moment is completed at the next start, or did not
+  // happen at all.
+  TFileCommit commit(W.ROOTPATH,
+                     QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
   bool records = false;
-  try {
-    for (const TRestoreItem& item : items) {
-      WriteTableFile(item.Target + kPendingSuffix, item.Content);
-      written.push_back(item.Target + kPendingSuffix);
-      records = records || item.RecordFile;
-    }
+  for (const TRestoreItem& item : items) {
+    StageRestoredFile(commit, item);
+    records = records || item.RecordFile;
+  }
+  for (const QString& table : stale) commit.Move(W.FILE_PATH + table, aside + table);
+  // Closing writes what the tables hold; the restored files replace it next. The Data tab's open
+  // table is closed too: closing writes its pending edits, which must not land on a restored
+  // file afterwards.
+  if (records)
+    for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2, W.ClientDataSet2b,
+                           W.ClientDataSet3})
+      t->Close();
+  PostAndClose(*W.ClientDataSet5);
+  const auto reopen = [this, records] {
     if (records) {
-      // Closing writes what the tables hold; the restored files replace it next.
-      for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2,
-                             W.ClientDataSet2b, W.ClientDataSet3})
-        t->Close();
+      W.SKIP_FLG = true;
+      W.TreeView1->clear();
+      for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
+      W.OpenHeaderFile();
+      W.OpenVariableFile();
+      W.OpenMatchFile();
+      W.NEEDSAVE_FLG = false;
     }
+    // The restored files' current equation is shown everywhere, its data table included.
+    W.Current->Moved();
+  };
+  try {
+    commit.Commit();
   } catch (...) {
-    dropWritten();
+    reopen();
     throw;
   }
-  // The Data tab's open table is closed first: closing writes its pending edits, which must not
-  // land on the restored file afterwards. It is opened again below.
-  PostAndClose(*W.ClientDataSet5);
-  QStringList failed;
-  for (const TRestoreItem& item : items) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path((item.Target + kPendingSuffix).toStdU16String()),
-                            std::filesystem::path(item.Target.toStdU16String()), error);
-    if (error) failed << item.Target;
-  }
-  if (records) {
-    W.SKIP_FLG = true;
-    W.TreeView1->clear();
-    for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
-    W.OpenHeaderFile();
-    W.OpenVariableFile();
-    W.OpenMatchFile();
-    W.NEEDSAVE_FLG = false;
-  }
-  // The restored files' current equation is shown everywhere, its data table included.
-  W.Current->Moved();
-  if (!failed.isEmpty()) {
-    dropWritten();
-    throw EInOutError(QStringLiteral("Cannot replace the file \"%1\".").arg(failed.join(", ")));
-  }
+  reopen();
 }
 
 }  // namespace quillfer

@@ -14,6 +14,7 @@
 
 namespace quillfer {
 
+class TFileCommit;
 class TQuillfer1;
 class TTableStore;
 
@@ -42,11 +43,18 @@ class TBackupRestore {
   // The record files and data tables of folder back into place. A folder without any record
   // file is refused with a message. Every file of the set is read and checked as a table of its
   // layout first; one that fails stops the restore with a message before anything is replaced.
-  // Existing files are replaced only when the user answers Yes; the replacements are written
-  // beside their targets and moved into place together. The lists and the tree are refreshed
-  // from the restored files, and a closing message names what was restored, what the backup
-  // did not hold and what was kept at the user's answer.
+  // Existing files are replaced only when the user answers Yes. The data folder then holds what
+  // the backup held: the tables of equations that the backup does not know are moved into a
+  // folder of their own inside it. Everything is put in place in one commit, which a start after
+  // a crash completes. The restored options name this folder's data folder and take effect at
+  // the next start. The lists and the tree are refreshed from the restored files, and a closing
+  // message names what was restored, what the backup did not hold, what was kept at the user's
+  // answer and what was moved aside.
   void RestoreFiles(const QString& folder);
+
+  // Why a backup may not go into folder (inside the working folder or the data folder); empty
+  // when it may.
+  QString BackupTargetRefusal(const QString& folder) const;
 
  private:
   struct TRecordFile {
@@ -57,7 +65,8 @@ class TBackupRestore {
   struct TRestoreItem {
     QString Source, Target;
     TTableFileContent Content;
-    bool RecordFile = false;
+    bool RecordFile = false;   // the equation, variable or link file
+    bool OptionsFile = false;  // the options file
   };
   struct TRestoreSet {
     std::vector<TRestoreItem> Items;
@@ -65,13 +74,21 @@ class TBackupRestore {
   };
 
   std::vector<TRecordFile> RecordFiles() const;
-  // The data tables of folder: names ending in "cds", in name order, however long their paths.
-  static QStringList DataTableNames(const QString& folder);
   // Reads and checks every file of the set; empty text when all are sound, else the message.
   QString CollectRestoreSet(const QString& folder, TRestoreSet& set) const;
-  // Closes the main window's record tables, moves the replacements into place and reopens them,
-  // refilling the lists and the tree.
-  void PutInPlace(std::vector<TRestoreItem>& items);
+  // The options of a backup name this folder's data folder, where the restore puts the tables.
+  void PointAtThisDataFolder(TTableFileContent& options) const;
+  // The data tables of the data folder that neither come from the backup nor belong to an
+  // equation the folder holds after the restore.
+  QStringList StaleTables(const QStringList& backupTables,
+                          const std::vector<TRestoreItem>& chosen) const;
+  // Stages one restored file into the restore's commit.
+  void StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const;
+  // Closes the main window's record tables, writes the restored files and moves the stale tables
+  // into the folder aside in one commit, and reopens the tables, refilling the lists and the
+  // tree.
+  void PutInPlace(const std::vector<TRestoreItem>& items, const QStringList& stale,
+                  const QString& aside, const QString& folder);
 
   TQuillfer1& W;
 };

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
+#include "app/record_layouts.h"
 
 namespace quillfer {
 
@@ -30,16 +31,83 @@ QString DataFolderRefusal(const QString& folder) {
       .arg(folder);
 }
 
-void CheckStartUpDataFolder(TQuillfer1& window) {
-  if (DataFolderUsable(window.FILE_PATH)) {
-    window.FILE_PATH = WithTrailingDelimiter(window.FILE_PATH);
+QString WorkingFolderRefusal(const QString& folder) {
+  return QStringLiteral(
+             "The data files cannot be kept in the working folder \"%1\" itself, among the record "
+             "files. Please choose another folder, such as its folder Files.")
+      .arg(QDir::toNativeSeparators(folder));
+}
+
+namespace {
+
+QString Canonical(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Written on another system: a drive letter or a backslash.
+bool ForeignPath(const QString& path) {
+  return path.contains(QLatin1Char('\\')) || (path.size() > 1 && path[1] == QLatin1Char(':'));
+}
+
+}  // namespace
+
+QStringList DataTableFiles(const QString& folder) {
+  QStringList names;
+  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+    if (name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) names << name;
+  return names;
+}
+
+bool SamePath(const QString& a, const QString& b) { return Canonical(a) == Canonical(b); }
+
+bool PathInside(const QString& path, const QString& folder) {
+  const QString inner = Canonical(path), outer = Canonical(folder);
+  return inner == outer || inner.startsWith(WithTrailingDelimiter(outer));
+}
+
+QString StoredPath(const QString& path, const QString& root) {
+  if (path.isEmpty() || ForeignPath(path) || !PathInside(path, root)) return path;
+  const bool folder = path.endsWith(QLatin1Char('/'));
+  QString relative = QDir(Canonical(root)).relativeFilePath(Canonical(path));
+  if (relative.isEmpty()) relative = QStringLiteral(".");
+  return folder ? WithTrailingDelimiter(relative) : relative;
+}
+
+QString ResolvedPath(const QString& stored, const QString& root) {
+  if (stored.isEmpty() || ForeignPath(stored) || !QDir::isRelativePath(stored)) return stored;
+  const QString resolved = QDir::cleanPath(QDir(root).absoluteFilePath(stored));
+  return stored.endsWith(QLatin1Char('/')) ? WithTrailingDelimiter(resolved) : resolved;
+}
+
+void CheckStartUpDataFolder(TQuillfer1& window, const QString& stored) {
+  const QString fallback = DefaultDataFolder(window);
+  const QString folder = window.FILE_PATH;
+  if (!DataFolderUsable(folder)) {
+    Dialogs().MessageDlg(DataFolderRefusal(stored) +
+                             QStringLiteral(" The folder \"%1\" is used instead.").arg(fallback),
+                         TMsgDlgType::mtWarning, mbOK);
+    window.FILE_PATH = fallback;
     return;
   }
-  const QString fallback = DefaultDataFolder(window);
-  Dialogs().MessageDlg(DataFolderRefusal(window.FILE_PATH) +
-                           QStringLiteral(" The folder \"%1\" is used instead.").arg(fallback),
-                       TMsgDlgType::mtWarning, mbOK);
-  window.FILE_PATH = fallback;
+  // An options file copied with a working folder, or restored from one, before folders were kept
+  // relative: it names the other folder's own data tables, which this one must not take over.
+  const QDir named(folder);
+  QDir parent = named;
+  const bool otherDefault = parent.cdUp() && named.dirName() == QStringLiteral("Files") &&
+                            QFileInfo::exists(parent.filePath(records::Header::File)) &&
+                            !SamePath(parent.path(), window.ROOTPATH);
+  if (otherDefault) {
+    Dialogs().MessageDlg(
+        QStringLiteral("The options named the data folder \"%1\" of another working folder. This "
+                       "folder's own \"%2\" is used instead.")
+            .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback)),
+        TMsgDlgType::mtWarning, mbOK);
+    window.FILE_PATH = fallback;
+    return;
+  }
+  window.FILE_PATH = WithTrailingDelimiter(folder);
 }
 
 }  // namespace quillfer

@@ -1,9 +1,12 @@
-// The folder of the data tables: a folder named in the options is used only when it exists here
-// and can be written to. An options file restored from a backup or brought from another machine
-// may name one that does not.
+// The folder of the data tables, and how folders and files are named in the options file. A
+// folder or file inside the working folder is stored relative to it ("Files/"), so that a working
+// folder restored, copied or moved elsewhere keeps working on its own tables; one outside it is
+// stored in full. A folder named in the options is used only when it exists here and can be
+// written to.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quillfer {
 
@@ -20,8 +23,29 @@ QString DefaultDataFolder(const TQuillfer1& window);
 
 // The message that refuses an unusable data folder.
 QString DataFolderRefusal(const QString& folder);
+// The message that refuses the working folder itself as the data folder: the data tables would
+// lie among the record files, and a backup could no longer tell them apart.
+QString WorkingFolderRefusal(const QString& folder);
 
-// At start-up: a FILE_PATH that cannot be used gives way to the default folder, with a message.
-void CheckStartUpDataFolder(TQuillfer1& window);
+// The data tables of a folder: the files directly in it whose names end in "cds" in any letter
+// case, in name order.
+QStringList DataTableFiles(const QString& folder);
+
+// Whether two paths name the same folder (or file).
+bool SamePath(const QString& a, const QString& b);
+// Whether path lies in folder or below it (folder itself included).
+bool PathInside(const QString& path, const QString& folder);
+
+// How the options file holds a path: relative to root when inside it (a folder keeps its
+// trailing delimiter), else in full.
+QString StoredPath(const QString& path, const QString& root);
+// A path read from the options file as the program uses it: a relative one is taken in root.
+// A path written on another system ("C:\...") is left as it is.
+QString ResolvedPath(const QString& stored, const QString& root);
+
+// At start-up, with the data folder as the options file names it (FILE_PATH holds its resolved
+// form): a folder that cannot be used, or the default data folder of another working folder
+// (an options file copied from there), gives way to this folder's own, with a message.
+void CheckStartUpDataFolder(TQuillfer1& window, const QString& stored);
 
 }  // namespace quillfer

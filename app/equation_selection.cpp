@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "app/current_equation.h"
+#include "app/groups_file.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/dialog_service.h"
@@ -36,6 +37,8 @@ void TEquationSelection::GroupChosen() {
 }
 
 void TEquationSelection::SelectGroupItem(const QString& name) {
+  // A group the groups file lacks is offered all the same: the equation keeps it when saved.
+  OfferGroup(W, name);
   const int index = W.CMBGROUP->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index >= 0) W.CMBGROUP->setCurrentIndex(index);
 }

@@ -9,6 +9,9 @@ namespace quillfer {
 class TQuillfer1;
 class TTableStore;
 
+// Adds a group name to the main window's group list, in name order, unless it is listed.
+void OfferGroup(TQuillfer1& window, const QString& name);
+
 class TGroupsFile {
  public:
   TGroupsFile(TQuillfer1& window, TTableStore& table);
@@ -21,6 +24,13 @@ class TGroupsFile {
   void FillGroupList();
   // Whether an equation, saved or being edited, belongs to the group of that name.
   bool InUse(const QString& name) const;
+  // Why the group being added or edited cannot be stored as it stands; empty when it can: a text
+  // longer than its field, an empty name, the name of another group in any letter case, or a new
+  // name for a group that equations use. Every post asks it, however the record is left (Save,
+  // Add, another row, closing the window).
+  QString Fault() const;
+  // Whether the group being added or edited differs from what is stored (its stamp aside).
+  bool PendingChanges() const;
 
   void NewRecord(TTableStore& table);
   void BeforePost(TTableStore& table);

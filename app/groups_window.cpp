@@ -18,6 +18,7 @@
 #include "app/platform/grid_binding.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/typed_text_limit.h"
 
 namespace quillfer {
 
@@ -105,6 +106,12 @@ void TGroup1::ConnectHandlers() {
   FEditLinks = {new TFieldLink(ClientDataSet1, Groups::Name, Edit1),
                 new TFieldLink(ClientDataSet1, Groups::Description, Edit2),
                 new TFieldLink(ClientDataSet1, Groups::IconPath, Edit3)};
+  const QVector<TFieldDef> fields = Groups::Fields();
+  LimitTypedText(Edit1, FieldSize(fields, Groups::Name), QStringLiteral("The Name of a Group"));
+  LimitTypedText(Edit2, FieldSize(fields, Groups::Description),
+                 QStringLiteral("The Description of a Group"));
+  LimitTypedText(Edit3, FieldSize(fields, Groups::IconPath),
+                 QStringLiteral("The Icon Path of a Group"));
   new TFieldLink(ClientDataSet1, Groups::DateCreated, Label4);
   connect(AddBtn, &QPushButton::clicked, this, Guarded(this, &TGroup1::AddBtnClick));
   connect(EdtBtn, &QPushButton::clicked, this, Guarded(this, &TGroup1::EdtBtnClick));
@@ -137,18 +144,37 @@ bool TGroup1::eventFilter(QObject* watched, QEvent* event) {
 
 void TGroup1::OpenDataFile() { FFile->OpenDataFile(); }
 
-void TGroup1::FormCreate() { OpenDataFile(); }
+void TGroup1::FormCreate() {
+  if (!W.FOLDERBUSY_FLG) OpenDataFile();
+}
 
 void TGroup1::FormShow() {
+  if (W.FOLDERBUSY_FLG) return;
   OpenDataFile();
   Grid1->setColumnHidden(0, true);  // ID
 }
 
 void TGroup1::FormClose() {
-  if (ClientDataSet1->Active()) ClientDataSet1->Close();
+  if (!ClientDataSet1->Active()) return;
+  // What was typed is kept when it may be stored; what may not is dropped, with the reason.
+  for (TFieldLink* link : FEditLinks) link->WriteBack();
+  if (FFile->PendingChanges()) {
+    if (const QString fault = FFile->Fault(); !fault.isEmpty()) {
+      Dialogs().MessageDlg(fault + QStringLiteral(" The changes to the Group were not saved."),
+                           TMsgDlgType::mtWarning, mbOK);
+      ClientDataSet1->Cancel();
+    } else {
+      ClientDataSet1->Post();
+    }
+  } else {
+    ClientDataSet1->Cancel();  // a record opened and left as it was is not stamped again
+  }
+  ClientDataSet1->Close();
 }
 
 void TGroup1::AddBtnClick() {
+  // A group being added or edited is posted by the new one; it must pass the checks first.
+  if (!RecordMayBeLeft()) return;
   ClientDataSet1->Append();
   Edit1->setFocus();
 }
@@ -162,41 +188,21 @@ void TGroup1::Edit3DblClick() {
   Edit3->setText(picked);
 }
 
-QString TGroup1::NameFault() const {
-  const TTableStore& t = *ClientDataSet1;
-  const QString name = t.AsString(Groups::Name).trimmed();
-  if (name.isEmpty()) return QStringLiteral("Please enter a Name for the Group.");
-  const bool editing = t.State() == TDataSetState::dsEdit;
-  // Equations hold a group by its name: two groups of one name could not be told apart.
-  for (int r = 1; r <= t.RecordCount(); ++r) {
-    if (editing && r == t.RecNo()) continue;
-    if (QString::compare(t.StoredValue(r, Groups::Name).toString().trimmed(), name,
-                         Qt::CaseInsensitive) == 0)
-      return QStringLiteral("A Group named \"%1\" already exists. Please enter another Name.")
-          .arg(name);
+bool TGroup1::RecordMayBeLeft() {
+  // The edits' texts reach the record when it is posted.
+  for (TFieldLink* link : FEditLinks) link->WriteBack();
+  const TDataSetState state = ClientDataSet1->State();
+  if (state != TDataSetState::dsInsert && state != TDataSetState::dsEdit) return true;
+  // The record stays as typed, to be corrected or cancelled.
+  if (const QString fault = FFile->Fault(); !fault.isEmpty()) {
+    Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
+    return false;
   }
-  // A renamed group would leave the equations that use it in a group that no longer exists.
-  if (editing) {
-    const QString stored = t.StoredValue(t.RecNo(), Groups::Name).toString();
-    if (stored != t.AsString(Groups::Name) && FFile->InUse(stored))
-      return QStringLiteral(
-          "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
-          "another Group first.");
-  }
-  return QString();
+  return true;
 }
 
 void TGroup1::SavBtnClick() {
-  // The edits' texts reach the record when it is posted.
-  for (TFieldLink* link : FEditLinks) link->WriteBack();
-  if (ClientDataSet1->State() == TDataSetState::dsInsert ||
-      ClientDataSet1->State() == TDataSetState::dsEdit) {
-    // The record stays as typed, to be corrected or cancelled.
-    if (const QString fault = NameFault(); !fault.isEmpty()) {
-      Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
-      return;
-    }
-  }
+  if (!RecordMayBeLeft()) return;
   ClientDataSet1->Post();
   const QVariant saved = ClientDataSet1->Value(Groups::ID);
   ClientDataSet1->Close();

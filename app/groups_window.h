@@ -64,10 +64,9 @@ class TGroup1 : public QWidget {
  private:
   void CreateControls();
   void ConnectHandlers();
-  // Why the group being added or edited cannot be saved under its name; empty when it can: an
-  // empty name, the name of another group in any letter case, or a new name for a group that
-  // equations use.
-  QString NameFault() const;
+  // Writes the edits back into the record being added or edited and tells whether it may be
+  // posted; when not, the user is told why and the record stays as typed.
+  bool RecordMayBeLeft();
 
   TQuillfer1& W;
   std::unique_ptr<TGroupsFile> FFile;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +163,12 @@ void TQuillfer1::ConnectHandlers() {
 void TQuillfer1::CloseTables() {
   // A data-table row typed into the grid and not yet posted is kept.
   if (ClientDataSet5) RunHandler([this] { PostAndClose(*ClientDataSet5); });
+  // A record file that was never written and holds nothing stays unwritten: a first run closed
+  // without a Save is again a first run at the next start.
+  for (TTableStore* t :
+       {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b, ClientDataSet3})
+    if (t && t->Active() && !QFile::exists(t->FileName()) && t->PostedContent().Rows.empty())
+      t->SetFileName(QString());
   for (TTableStore* t :
        {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b, ClientDataSet3,
         ClientDataSet4, ClientDataSet5, ClientDataSet6, ClientDataSet10})
@@ -189,6 +196,10 @@ bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
     RunHandler([this, key] { Edit1KeyDown(key); });
   }
   if (watched == Panel1 && event->type() == QEvent::Resize) RunHandler([this] { Panel1Resize(); });
+  // A style changes the fonts and the sizes of rows: the panel is laid out again once its
+  // controls have taken the style.
+  if (watched == Panel1 && event->type() == QEvent::StyleChange)
+    QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::Panel1Resize));
   if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick)
     RunHandler([this] { Image1DblClick(); });
   if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
@@ -263,6 +274,7 @@ void TQuillfer1::LoadVariables() { FRecordFiles->LoadVariables(); }
 void TQuillfer1::LoadOptions() { FOptionsFile->LoadOptions(); }
 void TQuillfer1::SaveWindowBounds() { FOptionsFile->SaveWindowBounds(); }
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
+void TQuillfer1::StageOptionsFile(TFileCommit& commit) { FOptionsFile->StageOptions(commit); }
 QString TQuillfer1::FlopDate(const QDateTime& pDate) { return quillfer::FlopDate(pDate); }
 QString TQuillfer1::SetupDate(const QString& WrkDate) { return quillfer::SetupDate(WrkDate); }
 void TQuillfer1::ClientDataSet1NewRecord(TTableStore& table) {

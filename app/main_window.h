@@ -39,6 +39,7 @@ namespace quillfer {
 class TBindNavigator;
 class TCurrentEquation;
 class TEquationViews;
+class TFileCommit;
 class TDataTab;
 class TCsvExchange;
 class TDataTableFile;
@@ -91,6 +92,11 @@ class TQuillfer1 : public QMainWindow {
   bool FIRSTDATA_FLG = false;    // no equation file at start-up (first run) until the first save
   bool RUNQKSTRT_FLG = false;    // show the start-up tips when the window is first shown
   bool FIRST_TIME_FLG = false;   // shown but not painted yet; the first paint opens an equation
+  // Another copy runs on the working folder: this one reads and writes no file and ends.
+  bool FOLDERBUSY_FLG = false;
+  // A restore replaced the options file: its settings take effect at the next start, and
+  // neither the options window nor the close writes over them before.
+  bool OPTNSRESTORED_FLG = false;
 
   // -- other windows' state
   bool FRMOPTIONS_FLG = false;  // the options window is showing
@@ -246,6 +252,8 @@ class TQuillfer1 : public QMainWindow {
   void LoadOptions();        // reads the options over the defaults and applies the style
   void SaveWindowBounds();   // writes the window bounds into the options file
   void UpDateOptionsFile();  // writes every setting into the options file
+  // Stages the options file with every setting into the commit of a larger action.
+  void StageOptionsFile(TFileCommit& commit);
   static QString FlopDate(const QDateTime& pDate);   // sortable 14-digit time stamp
   static QString SetupDate(const QString& WrkDate);  // a FlopDate text as "MM/DD/YYYY  hh:mm:ss"
   // Event handlers shared by the datasets of one layout: each stamps the table that raised it.

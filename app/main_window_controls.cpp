@@ -108,9 +108,11 @@ void TQuillfer1::CreateControls() {
   OptnBtn = Button(strip, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
   HelpBtn = Button(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
   QuitBtn = Button(strip, QStringLiteral("Quit"), QString(), 75);
+  // The controls share the width with the gap before the last three, so that they reach their
+  // design widths before the gap grows, whatever size a style gives their texts.
   for (QWidget* w : std::initializer_list<QWidget*>{
            ClearBtn, SaveBtn, DeleteBtn, MatchBtn, DeleteBtn2, SortBtn, PrintBtn, GrpBtn, CMBGROUP})
-    row->addWidget(w);
+    row->addWidget(w, 1);
   row->addStretch(1);
   for (QPushButton* b : {OptnBtn, HelpBtn, QuitBtn}) {
     b->setFixedWidth(b->maximumWidth());

@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
+#include "app/damaged_file.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -15,15 +20,17 @@ namespace quillfer {
 using namespace records;
 
 namespace {
-void DropTable(TTableStore& t) {
-  try {
-    if (!t.Active()) return;
-    t.Cancel();
-    t.Close();
-  } catch (...) {
-    // The first error is the one reported.
-  }
+
+// The options file's fields, by name and type; their sizes may be those of an older layout.
+void CheckOptionsLayout(const QVector<TFieldDef>& defs) {
+  const QVector<TFieldDef> expected = Options::Fields();
+  bool same = defs.size() == expected.size();
+  for (int i = 0; same && i < defs.size(); ++i)
+    same = defs[i].Name.compare(expected[i].Name, Qt::CaseInsensitive) == 0 &&
+           defs[i].DataType == expected[i].DataType;
+  if (!same) throw EDatabaseError(QStringLiteral("it is not an options file"));
 }
+
 }  // namespace
 
 TOptionsFile::TOptionsFile(TQuillfer1& window) : W(window) {
@@ -41,9 +48,27 @@ void ApplyStyleFile(const QString& path) {
 void TOptionsFile::LoadOptions() {
   TTableStore& t = *W.ClientDataSet4;
   t.SetFileName(Path());
-  if (!QFile::exists(t.FileName())) t.CreateDataSet();
-  t.Open();
-  bool dataFolderRead = false;
+  bool damaged = false;
+  if (QFile::exists(t.FileName())) {
+    try {
+      t.Open(CheckOptionsLayout);
+    } catch (const EDatabaseError& e) {
+      // The settings are lost, not the work: the program starts with the defaults, and the
+      // damaged file is kept for whoever wants to look into it.
+      const QString aside = SetDamagedFileAside(t.FileName());
+      Dialogs().MessageDlg(
+          DamagedFileMessage(t.FileName(), MessageOf(e), aside,
+                             QStringLiteral("Quillfer starts with the default settings; Save in "
+                                            "the Options window writes a new options file.")),
+          TMsgDlgType::mtWarning, mbOK);
+      damaged = true;
+    }
+  }
+  if (!t.Active()) {
+    t.SetFieldDefs(Options::Fields());
+    t.CreateDataSet();
+  }
+  QString dataFolder;
   if (!t.IsEmpty()) {
     W.OptnBtn->setEnabled(true);
     t.First();
@@ -55,9 +80,9 @@ void TOptionsFile::LoadOptions() {
       if (!t.IsNull(field)) into = static_cast<int>(t.AsInteger(field));
     };
     text(Options::StyleName, W.STYLE_NAME);
-    text(Options::IconPath, W.ICON_PATH);
-    dataFolderRead = !t.IsNull(Options::FilePath);
-    text(Options::FilePath, W.FILE_PATH);
+    if (!t.IsNull(Options::IconPath))
+      W.ICON_PATH = ResolvedPath(t.AsString(Options::IconPath), W.ROOTPATH);
+    text(Options::FilePath, dataFolder);
     text(Options::StrtEquation, W.START_EQUATN);
     number(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
     if (!t.IsNull(Options::PrntFactr)) W.MULTPLYFONT = t.AsInteger(Options::PrntFactr);
@@ -73,20 +98,33 @@ void TOptionsFile::LoadOptions() {
     number(Options::Width, W.WINWIDTH);
     if (!t.IsNull(Options::QuikStrt)) W.RUNQKSTRT_FLG = t.Value(Options::QuikStrt).toBool();
   }
+  // A start without an options file writes an empty one.
   t.Close();
+  // The options were there before: they stay within reach to be set again.
+  if (damaged) W.OptnBtn->setEnabled(true);
   // A data folder restored from a backup or brought from another machine may not exist here.
-  if (dataFolderRead) CheckStartUpDataFolder(W);
+  if (!dataFolder.isEmpty()) {
+    W.FILE_PATH = ResolvedPath(dataFolder, W.ROOTPATH);
+    CheckStartUpDataFolder(W, dataFolder);
+  }
+  // An empty name is the built-in look.
   const QString style = W.STYLE_PATH + W.STYLE_NAME;
-  if (QFile::exists(style)) ApplyStyleFile(style);
+  if (!W.STYLE_NAME.isEmpty() && QFileInfo(style).isFile()) ApplyStyleFile(style);
 }
 
-void TOptionsFile::OpenForWriting() {
-  TTableStore& t = *W.ClientDataSet4;
-  t.SetFileName(Path());
-  if (QFile::exists(t.FileName()))
-    t.Open();
-  else
-    t.CreateDataSet();
+bool TOptionsFile::Changed(const std::function<void(TTableStore&)>& fill,
+                           TTableFileContent& content) const {
+  TTableStore t;  // no file of its own: it is written by the caller, whole
+  TTableStore::TSnapshot stored;
+  stored.Active = true;
+  stored.FieldDefs = Options::Fields();
+  if (QFile::exists(Path())) {
+    TTableFileContent read = ReadTableFile(Path(), CheckOptionsLayout);
+    // Written in this program's layout: an older file's shorter fields grow.
+    stored.Rows = std::move(read.Rows);
+    stored.NextAutoInc = read.NextAutoInc;
+  }
+  t.Restore(stored);
   t.SetIndexFieldNames(Options::Index);
   if (t.IsEmpty()) {
     t.Append();
@@ -94,51 +132,54 @@ void TOptionsFile::OpenForWriting() {
     t.First();
     t.Edit();
   }
+  fill(t);
+  t.Post();
+  content = t.PostedContent();
+  return t.Modified();
 }
 
 void TOptionsFile::SaveWindowBounds() {
-  TTableStore& t = *W.ClientDataSet4;
-  try {
-    OpenForWriting();
-    t.SetValue(Options::Left, W.WINLEFT);
-    t.SetValue(Options::Top, W.WINTOP);
-    t.SetValue(Options::Height, W.WINHEIGHT);
-    t.SetValue(Options::Width, W.WINWIDTH);
-    t.Post();
-    t.Close();
-  } catch (...) {
-    // Nothing half-written stays behind: the unposted record is dropped with the table.
-    DropTable(t);
-    throw;
-  }
+  TTableFileContent content;
+  const bool changed = Changed(
+      [this](TTableStore& t) {
+        t.SetValue(Options::Left, W.WINLEFT);
+        t.SetValue(Options::Top, W.WINTOP);
+        t.SetValue(Options::Height, W.WINHEIGHT);
+        t.SetValue(Options::Width, W.WINWIDTH);
+      },
+      content);
+  if (changed) WriteTableFile(Path(), content);
+}
+
+void TOptionsFile::WriteEverySetting(TTableStore& t) const {
+  t.SetValue(Options::StyleName, W.STYLE_NAME);
+  t.SetValue(Options::IconPath, StoredPath(W.ICON_PATH, W.ROOTPATH));
+  t.SetValue(Options::FilePath, StoredPath(W.FILE_PATH, W.ROOTPATH));
+  t.SetValue(Options::StrtEquation, W.START_EQUATN);
+  t.SetValue(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
+  t.SetValue(Options::PrntFactr, W.MULTPLYFONT);
+  t.SetValue(Options::FontSize, W.FONT_SIZE);
+  t.SetValue(Options::FontColor, static_cast<qint64>(W.FONT_COLOR));
+  t.SetValue(Options::FontName, W.FONT_NAME);
+  t.SetValue(Options::LocalUser, W.LOCAL_USER);
+  t.SetValue(Options::Left, W.WINLEFT);
+  t.SetValue(Options::Top, W.WINTOP);
+  t.SetValue(Options::Height, W.WINHEIGHT);
+  t.SetValue(Options::Width, W.WINWIDTH);
+  t.SetValue(Options::QuikStrt, W.RUNQKSTRT_FLG);
+  t.SetValue(Options::LastUpdated, QDateTime::currentDateTime());
+}
+
+void TOptionsFile::StageOptions(TFileCommit& commit) {
+  TTableFileContent content;
+  Changed([this](TTableStore& t) { WriteEverySetting(t); }, content);
+  commit.WriteContent(Path(), content);
 }
 
 void TOptionsFile::UpDateOptionsFile() {
-  TTableStore& t = *W.ClientDataSet4;
-  try {
-    OpenForWriting();
-    t.SetValue(Options::StyleName, W.STYLE_NAME);
-    t.SetValue(Options::IconPath, W.ICON_PATH);
-    t.SetValue(Options::FilePath, W.FILE_PATH);
-    t.SetValue(Options::StrtEquation, W.START_EQUATN);
-    t.SetValue(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
-    t.SetValue(Options::PrntFactr, W.MULTPLYFONT);
-    t.SetValue(Options::FontSize, W.FONT_SIZE);
-    t.SetValue(Options::FontColor, static_cast<qint64>(W.FONT_COLOR));
-    t.SetValue(Options::FontName, W.FONT_NAME);
-    t.SetValue(Options::LocalUser, W.LOCAL_USER);
-    t.SetValue(Options::Left, W.WINLEFT);
-    t.SetValue(Options::Top, W.WINTOP);
-    t.SetValue(Options::Height, W.WINHEIGHT);
-    t.SetValue(Options::Width, W.WINWIDTH);
-    t.SetValue(Options::QuikStrt, W.RUNQKSTRT_FLG);
-    t.SetValue(Options::LastUpdated, QDateTime::currentDateTime());
-    t.Post();
-    t.Close();
-  } catch (...) {
-    DropTable(t);
-    throw;
-  }
+  TFileCommit commit(W.ROOTPATH);
+  StageOptions(commit);
+  commit.Commit();
 }
 
 }  // namespace quillfer

@@ -1,25 +1,37 @@
 // The options file: one record of the user's settings, read at start-up over the defaults,
-// the window bounds written at close, every setting written by the options window.
+// the window bounds written at close, every setting written by the options window. A file that
+// cannot be read is kept aside and the program starts with the default settings; a Save of the
+// options window then writes a new file. Each write replaces the file whole, through a commit,
+// so that it can join the other files of one action (moving the data tables).
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace quillfer {
 
+class TFileCommit;
 class TQuillfer1;
+class TTableStore;
+struct TTableFileContent;
 
 class TOptionsFile {
  public:
   explicit TOptionsFile(TQuillfer1& window);
 
   void LoadOptions();
+  // Writes nothing when the bounds are those stored.
   void SaveWindowBounds();
   void UpDateOptionsFile();
+  // Stages the options file with every setting into an action's commit.
+  void StageOptions(TFileCommit& commit);
   QString Path() const;
 
  private:
-  // Opens the table (created empty when its file is missing) on its single record.
-  void OpenForWriting();
+  // The options file's content with its single record changed by fill (appended when the file
+  // holds none), in this program's layout; false when fill changed no value.
+  bool Changed(const std::function<void(TTableStore&)>& fill, TTableFileContent& content) const;
+  void WriteEverySetting(TTableStore& t) const;
 
   TQuillfer1& W;
 };

@@ -1,5 +1,6 @@
 #include "app/options_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@
 #include "app/backup_restore.h"
 #include "app/control_sizing.h"
 #include "app/data_folder.h"
+#include "app/data_folder_move.h"
 #include "app/equation_tree_item.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
@@ -33,8 +36,10 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
 #include "app/share_tab.h"
+#include "app/typed_text_limit.h"
 
 namespace quillfer {
 
@@ -84,6 +89,14 @@ const QStringList& StyleFileNames() {
   return names;
 }
 
+QString BuiltInLook() { return QStringLiteral("Built-in Look"); }
+
+QString RestoredSettingsKept() {
+  return QStringLiteral(
+      "The settings were restored from a backup and take effect when Quillfer starts again; "
+      "they are kept as restored, and nothing was changed now.");
+}
+
 QString PictureFilter() {
   return QStringLiteral(
       "Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|Tif | "
@@ -117,6 +130,10 @@ void TSetOptions1::CreateControls() {
 
   TabControl1 = new QTabWidget(this);
   TabControl1->setTabPosition(QTabWidget::South);
+  // The four tabs share the window's width; a style with larger text shortens their captions
+  // rather than hiding the last tab behind scroll arrows.
+  TabControl1->tabBar()->setUsesScrollButtons(false);
+  TabControl1->tabBar()->setExpanding(true);
   TabControl1->setStyleSheet(
       QStringLiteral("QTabBar::tab { min-width: 120px; height: 31px; font-size: 14px; }"));
   TabItemStyles = new QWidget;
@@ -269,6 +286,10 @@ void TSetOptions1::ConnectHandlers() {
   connect(BackRestBtn, &QPushButton::clicked, this, Guarded(this, &TSetOptions1::BackRestBtnClick));
   Edit1->installEventFilter(this);
   Edit2->installEventFilter(this);
+  if (W.ShareTab1)
+    LimitTypedText(W.ShareTab1->Edit34,
+                   records::FieldSize(records::Options::Fields(), records::Options::LocalUser),
+                   QStringLiteral("The LAN User Name"));
 }
 
 int TSetOptions1::ColorIndex(quint32 argb) {
@@ -307,9 +328,12 @@ bool TSetOptions1::eventFilter(QObject* watched, QEvent* event) {
 void TSetOptions1::FormCreate() { HLDFILTER_INDEX = 5; }
 
 void TSetOptions1::FillStyleList() {
-  // Only styles whose files are there: choosing one that is not would change nothing.
+  // The program's own look first, the way back from any style; then only styles whose files
+  // are there: choosing one that is not would change nothing.
   const QString last = ListBox1->currentItem() ? ListBox1->currentItem()->text() : QString();
   ListBox1->clear();
+  ListBox1->addItem(BuiltInLook());
+  if (last == BuiltInLook()) ListBox1->setCurrentRow(0);
   for (const QString& name : StyleFileNames()) {
     if (!QFile::exists(W.STYLE_PATH + name)) continue;
     ListBox1->addItem(name);
@@ -337,11 +361,7 @@ void TSetOptions1::FormShow() {
   SpinBox2->setValue(W.FONT_SIZE);
   SpinBox3->setValue(static_cast<int>(std::lround(W.MULTPLYFONT.toDouble())));
   CMBFONTCLR->setCurrentIndex(ColorIndex(W.FONT_COLOR));
-  const int font = TMSFMXFontNamePicker1->findText(W.FONT_NAME, Qt::MatchFixedString);
-  if (font >= 0)
-    TMSFMXFontNamePicker1->setCurrentIndex(font);
-  else
-    TMSFMXFontNamePicker1->setEditText(W.FONT_NAME);
+  ShowFontName();
   CHKQKSTRT->setChecked(W.RUNQKSTRT_FLG);
   TabControl1->setCurrentIndex(kGeneral);
   if (W.ShareTab1) W.ShareTab1->SendBtn->setEnabled(true);
@@ -350,12 +370,25 @@ void TSetOptions1::FormShow() {
   W.FRMOPTIONS_FLG = true;
 }
 
+void TSetOptions1::ShowFontName() {
+  const int font = TMSFMXFontNamePicker1->findText(W.FONT_NAME, Qt::MatchFixedString);
+  if (font >= 0)
+    TMSFMXFontNamePicker1->setCurrentIndex(font);
+  else
+    TMSFMXFontNamePicker1->setEditText(W.FONT_NAME);
+}
+
 void TSetOptions1::FormClose() { W.FRMOPTIONS_FLG = false; }
 
 void TSetOptions1::ListBox1Click() {
   QListWidgetItem* item = ListBox1->currentItem();
   if (!item) return;
   const QString name = item->text();
+  if (name == BuiltInLook()) {
+    qApp->setStyleSheet(QString());
+    W.STYLE_NAME.clear();
+    return;
+  }
   const QString path = W.STYLE_PATH + name;
   if (QFile::exists(path)) ApplyStyleFile(path);
   W.STYLE_NAME = name;
@@ -412,26 +445,70 @@ void TSetOptions1::CMBFONTCLRChange() {
 }
 
 void TSetOptions1::TMSFMXFontNamePicker1FontNameSelected() {
-  W.FONT_NAME = TMSFMXFontNamePicker1->currentText();
+  const QString name = TMSFMXFontNamePicker1->currentText();
+  const int size = records::FieldSize(records::Options::Fields(), records::Options::FontName);
+  if (!TextFits(name, size)) {
+    // The options file could not keep the name whole: the font in use stays chosen.
+    Dialogs().MessageDlg(TextTooLongMessage(QStringLiteral("The Font Name"), size),
+                         TMsgDlgType::mtWarning, mbOK);
+    ShowFontName();
+    return;
+  }
+  W.FONT_NAME = name;
   RFRSHTREE_FLG = true;
 }
 
 void TSetOptions1::CHKQKSTRTChange() { W.RUNQKSTRT_FLG = CHKQKSTRT->isChecked(); }
 
+QString TSetOptions1::SaveRefusal(QString& folder, QWidget*& tab) const {
+  const QVector<TFieldDef> fields = records::Options::Fields();
+  const QString typed = Edit2->text().trimmed();
+  folder = typed.isEmpty()
+               ? QString()
+               : WithTrailingDelimiter(QDir::cleanPath(ResolvedPath(typed, W.ROOTPATH)));
+  tab = TabItemGeneral;
+  if (!DataFolderUsable(folder)) return DataFolderRefusal(typed);
+  if (SamePath(folder, W.ROOTPATH)) return WorkingFolderRefusal(W.ROOTPATH);
+  const int pathSize = records::FieldSize(fields, records::Options::FilePath);
+  if (!TextFits(StoredPath(folder, W.ROOTPATH), pathSize))
+    return TextTooLongMessage(QStringLiteral("The Location for Detail Files"), pathSize);
+  const int iconSize = records::FieldSize(fields, records::Options::IconPath);
+  if (!TextFits(StoredPath(Edit1->text(), W.ROOTPATH), iconSize))
+    return TextTooLongMessage(QStringLiteral("The Icon Path"), iconSize);
+  tab = TabItemShare;
+  const int userSize = records::FieldSize(fields, records::Options::LocalUser);
+  if (W.ShareTab1 && !TextFits(W.ShareTab1->Edit34->text(), userSize))
+    return TextTooLongMessage(QStringLiteral("The LAN User Name"), userSize);
+  return QString();
+}
+
 void TSetOptions1::SaveBtnClick() {
   // What was typed on every tab is taken, whichever tab is showing: a user name typed on the
   // Share tab is not lost because the General tab was looked at last.
-  // A data folder that is missing here or cannot be written to is refused, and nothing saved.
-  const QString folder = Edit2->text().trimmed();
-  if (!DataFolderUsable(folder)) {
-    TabControl1->setCurrentWidget(TabItemGeneral);
-    Dialogs().MessageDlg(DataFolderRefusal(folder), TMsgDlgType::mtWarning, mbOK);
+  // A data folder that is missing here, cannot be written to or is the working folder itself,
+  // and a text longer than the options file keeps, are refused, and nothing is saved.
+  // Settings restored from a backup are not written over by what this window showed before.
+  if (W.OPTNSRESTORED_FLG) {
+    Dialogs().MessageDlg(RestoredSettingsKept(), TMsgDlgType::mtInformation, mbOK);
+    close();
+    return;
+  }
+  QString folder;
+  QWidget* tab = nullptr;
+  if (const QString refusal = SaveRefusal(folder, tab); !refusal.isEmpty()) {
+    TabControl1->setCurrentWidget(tab);
+    Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
     return;
   }
   W.ICON_PATH = Edit1->text();
-  W.FILE_PATH = WithTrailingDelimiter(QDir::cleanPath(QDir(W.ROOTPATH).absoluteFilePath(folder)));
   if (W.ShareTab1) W.LOCAL_USER = W.ShareTab1->Edit34->text();
-  W.UpDateOptionsFile();
+  if (SamePath(folder, W.FILE_PATH)) {
+    W.UpDateOptionsFile();
+  } else if (!TDataFolderMove(W).MoveTo(folder)) {
+    // Declined or refused: the data tables stay where they are, and so does the folder.
+    Edit2->setText(W.FILE_PATH);
+    return;
+  }
   if (RFRSHTREE_FLG) {
     W.LoadCMBFILE();
     W.FRMOPTNS_FLG = false;
@@ -477,6 +554,12 @@ void TSetOptions1::BackRestBtnClick() {
              : QStringLiteral("Select Folder, Drive or Device from Equation Files to Restore."));
   if (folder.isEmpty()) return;
   WKFOLDER = folder.endsWith(W.FILE_DELIM2) && folder.size() > 1 ? folder.chopped(1) : folder;
+  if (backup) {
+    if (const QString refusal = FBackup->BackupTargetRefusal(WKFOLDER); !refusal.isEmpty()) {
+      Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+  }
   if (backup)
     Copying([this] { BackupFiles(); });
   else

@@ -32,6 +32,12 @@ class TQuillfer1;
 // that are there.
 const QStringList& StyleFileNames();
 
+// The first entry of the Styles tab: the program's own look, without a style file.
+QString BuiltInLook();
+
+// Said by Save once a restore has replaced the options file.
+QString RestoredSettingsKept();
+
 // The picture dialog's filter as the options hold it in WKFILTER ("Bitmap | *.bmp;|Icon | ...").
 QString PictureFilter();
 // That filter as the file dialog takes it ("Bitmap (*.bmp);;Icon (*.ico);;...").
@@ -123,6 +129,11 @@ class TSetOptions1 : public QWidget {
   // The styles of the list whose files are in the styles folder; the last one clicked stays
   // selected.
   void FillStyleList();
+  // Why Save cannot take what the window shows, and the tab to show for it; empty when it can.
+  // folder receives the data folder typed, in full.
+  QString SaveRefusal(QString& folder, QWidget*& tab) const;
+  // The font picker shows FONT_NAME, also a name this system lacks.
+  void ShowFontName();
   // Shows "Copying Files" while the work runs.
   void Copying(const std::function<void()>& work);
 

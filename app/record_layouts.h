@@ -70,7 +70,10 @@ inline constexpr QLatin1String LastUpDated{"LastUpDated"};  // time the link was
 QVector<TFieldDef> Fields();
 }  // namespace Links
 
-// Options.cds: the user's settings, one record.
+// Options.cds: the user's settings, one record. The start-up equation keeps as many characters
+// as an equation's name, and the font name as many as font families have; files written with
+// shorter fields are read as they are and written in this layout. Folders and files inside the
+// working folder are stored relative to it.
 namespace Options {
 inline constexpr QLatin1String File{"Options.cds"};
 inline constexpr QLatin1String Index{"ID"};

@@ -1,9 +1,11 @@
 #include "app/window_life.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +18,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/data_folder.h"
+#include "app/date_texts.h"
+#include "app/folder_lock.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
@@ -31,6 +36,13 @@ namespace quillfer {
 namespace {
 // The window may not be made smaller than this, unless the screen is.
 const QSize kMinimumSize(800, 800);
+// Design height of the variable grid and width of the creation date.
+constexpr int kGridHeight = 211;
+constexpr int kDateWidth = 153;
+// Design widths of Go and of Derivative and Integral, and the gap between them.
+constexpr int kGoWidth = 56;
+constexpr int kCalculusWidth = 70;
+constexpr int kButtonGap = 8;
 // The picture shipped with the program, installed into Bmps when missing.
 const QString kShippedPicture = QStringLiteral(":/quillfer/quillferIC.Ico");
 // The style sheets shipped with the program, installed into Styles when missing.
@@ -43,6 +55,9 @@ void CopyWritable(const QString& from, const QString& to) {
         to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 }  // namespace
+
+TWindowLife::TWindowLife(TQuillfer1& window) : W(window) {}
+TWindowLife::~TWindowLife() = default;
 
 QString WindowCaption(const QString& equationName) {
   return equationName.isEmpty() ? QStringLiteral("Quillfer")
@@ -75,6 +90,13 @@ void TWindowLife::FormCreate() {
   W.MULTPLYFONT = 5;
   W.FRMOPTIONS_FLG = W.FIRSTDATA_FLG = W.CONNECTED_FLG = W.FRMOPTNS_FLG = W.FRMSORT_FLG = false;
   W.RUNQKSTRT_FLG = W.CANCEL_FLG = W.NEEDSAVE_FLG = W.NEEDSAVEDTL_FLG = false;
+  // A second copy on the folder reads and writes nothing; the program ends.
+  FLock = std::make_unique<TFolderLock>(W.ROOTPATH);
+  if (!FLock->TryLock()) {
+    W.FOLDERBUSY_FLG = true;
+    Dialogs().MessageDlg(SecondCopyMessage(W.ROOTPATH), TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
   for (const char* folder : {"/Styles", "/Bmps", "/Files", "/RecdFiles", "/SendFiles"}) {
     const QString path = W.ROOTPATH + QLatin1String(folder);
     if (!QDir(path).exists() && !QDir().mkpath(path))
@@ -125,6 +147,7 @@ void TWindowLife::RestoreBounds() {
 }
 
 void TWindowLife::FormShow() {
+  if (W.FOLDERBUSY_FLG) return;
   // An action that a crash cut short is completed, or its pieces removed, before any file is
   // read.
   const TCommitRecovery recovery = RecoverFileCommits(W.ROOTPATH, {W.FILE_PATH});
@@ -138,6 +161,9 @@ void TWindowLife::FormShow() {
   W.WINWIDTH = 1310;
   W.OptnBtn->setEnabled(false);
   W.LoadOptions();
+  // Temporary files of an action cut short also lie in a data folder of the user's choosing.
+  if (!SamePath(W.FILE_PATH, DefaultDataFolder(W))) RecoverFileCommits(W.ROOTPATH, {W.FILE_PATH});
+  RemoveOlderRestoreLeftovers();
   NameLanPeer();
   W.OpenHeaderFile();
   W.OpenVariableFile();
@@ -166,6 +192,24 @@ void TWindowLife::FormShow() {
   if (W.RUNQKSTRT_FLG) W.ShowStartupTips();
 }
 
+void TWindowLife::RemoveOlderRestoreLeftovers() {
+  // Restores of earlier versions wrote their copies beside the files as "*.restoring", then put
+  // them in place one by one; copies left by one cut short were never put in place.
+  int removed = 0;
+  for (const QString& folder : {W.ROOTPATH, W.FILE_PATH}) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.restoring")}, QDir::Files))
+      if (QFile::remove(dir.filePath(name))) ++removed;
+  }
+  if (removed > 0)
+    Dialogs().MessageDlg(
+        QStringLiteral("A restore was cut short. The %1 copies it had not put in place yet were "
+                       "removed; files it had replaced already hold the backup's version. Please "
+                       "restore again to bring the whole backup back.")
+            .arg(removed),
+        TMsgDlgType::mtWarning, mbOK);
+}
+
 void TWindowLife::FormPaint() {
   if (W.FIRST_TIME_FLG && W.TreeView1->topLevelItemCount() > 0) {
     QTreeWidgetItem* item = W.TreeView1->topLevelItem(W.TREE_INDEX);
@@ -177,6 +221,7 @@ void TWindowLife::FormPaint() {
 }
 
 bool TWindowLife::FormCloseQuery() {
+  if (W.FOLDERBUSY_FLG) return true;
   bool canClose = true;
   if (W.NEEDSAVE_FLG) {
     Dialogs().MessageDlg(
@@ -190,7 +235,9 @@ bool TWindowLife::FormCloseQuery() {
   W.WINHEIGHT = W.height();
   W.WINWIDTH = W.width();
   // A failed write is shown but never keeps the user from closing, nor lets unsaved typing go.
-  if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::Options::File) && !W.FIRSTDATA_FLG)
+  // Restored settings keep the bounds they came with.
+  if (QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::Options::File) && !W.FIRSTDATA_FLG &&
+      !W.OPTNSRESTORED_FLG)
     RunHandler([this] { W.SaveWindowBounds(); });
   return canClose;
 }
@@ -216,7 +263,47 @@ void TWindowLife::Panel1Resize() {
   // description column takes what the name and value columns leave.
   W.StrGrid1->resize(w - 2 * W.StrGrid1->x(), W.StrGrid1->height());
   W.Memo1->resize(w, W.Memo1->height());
+  // The calculation buttons keep their design widths, or more when a style's text needs it; the
+  // result follows them up to the panel's edge.
+  int x = W.GoBtn->x();
+  for (QPushButton* b : {W.GoBtn, W.DervtvBtn, W.IntgrlBtn}) {
+    const int design = b == W.GoBtn ? kGoWidth : kCalculusWidth;
+    const int text = b->fontMetrics().horizontalAdvance(b->text()) + 12;
+    b->setGeometry(x, b->y(), std::max(design, text), b->height());
+    x = b->geometry().right() + 1 + kButtonGap;
+  }
+  W.Label4->move(x, W.Label4->y());
   W.Label4->resize(w - 4 - W.Label4->x(), W.Label4->height());
+  W.CHKUSESUBEQTN->resize(w - 4 - W.CHKUSESUBEQTN->x(), W.CHKUSESUBEQTN->height());
+  // The creation date takes the room its longest text needs in the font at hand; the time of
+  // the last change what is left.
+  const int dateNeeds =
+      W.Label6->fontMetrics().horizontalAdvance(SetupDate(QStringLiteral("20281228235858"))) + 6;
+  W.Label6->resize(std::max(kDateWidth, dateNeeds), W.Label6->height());
+  W.Label7->move(W.Label6->geometry().right() + 8, W.Label7->y());
+  W.Label7->resize(std::max(0, w - W.Label7->x()), W.Label7->height());
+  FitPanelHeight();
+}
+
+void TWindowLife::FitPanelHeight() {
+  // On a low screen the variable grid gives up rows, down to a few, before the panel scrolls:
+  // everything below it moves up with it.
+  QTableWidget* grid = W.StrGrid1;
+  const std::initializer_list<QWidget*> below = {W.Edit1,     W.CMBOPER,      W.Memo1,  W.GoBtn,
+                                                 W.DervtvBtn, W.IntgrlBtn,    W.Label4, W.Label6,
+                                                 W.Label7,    W.CHKUSESUBEQTN};
+  const int gridBottom = grid->y() + grid->height();
+  const int tail = W.CHKUSESUBEQTN->geometry().bottom() + 8 - gridBottom;
+  const int fewRows = grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth() +
+                      3 * grid->verticalHeader()->defaultSectionSize();
+  const int smallest = std::min(kGridHeight, fewRows);
+  const int height = std::clamp(W.Panel1->height() - grid->y() - tail, smallest, kGridHeight);
+  if (height != grid->height()) {
+    grid->resize(grid->width(), height);
+    for (QWidget* c : below) c->move(c->x(), c->y() + height - (gridBottom - grid->y()));
+  }
+  const int needs = grid->y() + smallest + tail;
+  if (W.Panel1->minimumHeight() != needs) W.Panel1->setMinimumHeight(needs);
 }
 
 }  // namespace quillfer

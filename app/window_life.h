@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace quillfer {
 
+class TFolderLock;
 class TQuillfer1;
 
 // The main window's caption: "Quillfer", and "Quillfer - " + the name once an equation is current.
@@ -13,7 +15,8 @@ QString WindowCaption(const QString& equationName);
 
 class TWindowLife {
  public:
-  explicit TWindowLife(TQuillfer1& window) : W(window) {}
+  explicit TWindowLife(TQuillfer1& window);
+  ~TWindowLife();
 
   void FormCreate();
   void FormShow();
@@ -29,8 +32,12 @@ class TWindowLife {
   void InstallStyles();
   void NameLanPeer();
   void RestoreBounds();
+  void RemoveOlderRestoreLeftovers();
+  // Fits the left panel's controls to its height, the variable grid giving up rows first.
+  void FitPanelHeight();
 
   TQuillfer1& W;
+  std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
 };
 
 }  // namespace quillfer

@@ -18,6 +18,7 @@ namespace quillfer {
 
 const QString TFileCommit::TemporarySuffix = QStringLiteral(".qftmp");
 const QString TFileCommit::JournalSuffix = QStringLiteral(".qfjournal");
+const QString TFileCommit::NoteSuffix = QStringLiteral(".qfnote");
 
 namespace {
 
@@ -50,6 +51,7 @@ bool RunStep(const TJournalStep& s) {
     // A move whose source is gone has been done; an existing target is never replaced (when
     // the source exists too, a later step of the same action made it again).
     if (!QFile::exists(s.From) || QFile::exists(s.To)) return true;
+    QDir().mkpath(QFileInfo(s.To).path());
     return QFile::rename(s.From, s.To);
   }
   return !QFile::exists(s.To) || QFile::remove(s.To);
@@ -59,7 +61,12 @@ QString Describe(const TJournalStep& s) { return QFileInfo(s.To).fileName(); }
 
 }  // namespace
 
-TFileCommit::TFileCommit(QString journalFolder) : FFolder(std::move(journalFolder)) {}
+TFileCommit::TFileCommit(QString journalFolder, QString description)
+    : FFolder(std::move(journalFolder)), FDescription(std::move(description)), FToken(Token()) {
+  // The description is one line of the journal.
+  FDescription.replace(QLatin1Char('\n'), QLatin1Char(' '))
+      .replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
 
 TFileCommit::~TFileCommit() {
   if (!FCommitted) Discard();
@@ -68,10 +75,26 @@ TFileCommit::~TFileCommit() {
 void TFileCommit::Discard() {
   for (const TStep& s : FSteps)
     if (s.Kind == TKind::Write) QFile::remove(s.From);
+  if (FNoted) QFile::remove(QDir(FFolder).filePath(FToken + NoteSuffix));
+  FNoted = false;
+}
+
+void TFileCommit::WriteNote() {
+  if (FNoted || FDescription.isEmpty()) return;
+  QSaveFile note(QDir(FFolder).filePath(FToken + NoteSuffix));
+  if (!note.open(QIODevice::WriteOnly) || note.write(FDescription.toUtf8()) < 0 || !note.commit())
+    throw EInOutError(QStringLiteral("Cannot write \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(note.fileName()), note.errorString()));
+  FNoted = true;
 }
 
 QString TFileCommit::Temporary(const QString& target) {
-  return target + QLatin1Char('.') + Token() + TemporarySuffix;
+  // The token and suffix make a name longer than its target's; a long name is shortened first,
+  // so that the temporary file's name stays within what file systems allow (255 bytes).
+  const QFileInfo info(target);
+  QString name = info.fileName();
+  if (name.toUtf8().size() > 200) name = name.left(40);
+  return QDir(info.path()).filePath(name + QLatin1Char('.') + Token() + TemporarySuffix);
 }
 
 void TFileCommit::CheckTarget(TKind kind, const QString& path) const {
@@ -97,6 +120,7 @@ void TFileCommit::WriteWith(const QString& path,
                             const std::function<void(const QString& temporary)>& writer) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Write, path);
+  WriteNote();
   const QString temporary = Temporary(path);
   try {
     if (WriteHook) WriteHook(path);
@@ -155,7 +179,7 @@ void TFileCommit::Commit() {
   const auto relative = [&folder](const QString& path) {
     return path.isEmpty() ? QString() : folder.relativeFilePath(path);
   };
-  const QString journal = folder.filePath(Token() + JournalSuffix);
+  const QString journal = folder.filePath(FToken + JournalSuffix);
   if (StepHook) StepHook(-1);
   if (!FSteps.empty()) {
     QSaveFile file(journal);
@@ -163,7 +187,9 @@ void TFileCommit::Commit() {
     if (ok) {
       QTextStream out(&file);
       out.setEncoding(QStringConverter::Utf8);
-      out << kJournalHead << '\n';
+      out << kJournalHead;
+      if (!FDescription.isEmpty()) out << '\t' << FDescription;
+      out << '\n';
       for (const TStep& s : FSteps) {
         const char kind = s.Kind == TKind::Write ? 'W' : (s.Kind == TKind::Move ? 'M' : 'D');
         out << kind << '\t' << relative(s.From) << '\t' << relative(s.To) << '\n';
@@ -196,6 +222,8 @@ void TFileCommit::Commit() {
     }
   }
   if (failed.isEmpty() && !FSteps.empty()) QFile::remove(journal);
+  // The note goes with the journal: an action still to be completed keeps its description.
+  if (FNoted && failed.isEmpty()) QFile::remove(folder.filePath(FToken + NoteSuffix));
   for (const auto& done : FDone) done();
   if (!failed.isEmpty())
     Dialogs().MessageDlg(
@@ -221,6 +249,13 @@ void TTableRollback::RollBack() {
 
 QString TCommitRecovery::Message() const {
   QStringList lines;
+  for (const QString& action : CompletedActions)
+    lines << QStringLiteral("Quillfer was stopped during %1. It was completed now.").arg(action);
+  for (const QString& action : UndoneActions)
+    lines << QStringLiteral(
+                 "Quillfer was stopped during %1 before any file was changed: it did not happen, "
+                 "and its temporary files were removed.")
+                 .arg(action);
   if (!Completed.isEmpty())
     lines << QStringLiteral("Quillfer was stopped while saving. The save was completed now (%1).")
                  .arg(Completed.join(QStringLiteral(", ")));
@@ -236,12 +271,16 @@ namespace {
 
 // The steps of a journal; false when it is not a whole journal (then it was never decided:
 // QSaveFile puts a journal in place only once written whole, so this means a damaged file).
-bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalStep>& steps) {
+bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalStep>& steps,
+                 QString* description = nullptr) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
   QTextStream in(&file);
   in.setEncoding(QStringConverter::Utf8);
-  if (in.readLine() != kJournalHead) return false;
+  // The head, with the action's description after a tab when it has one.
+  const QString head = in.readLine();
+  if (head != kJournalHead && !head.startsWith(kJournalHead + QLatin1Char('\t'))) return false;
+  if (description) *description = head.mid(kJournalHead.size() + 1);
   const auto absolute = [&folder](const QString& rel) {
     return rel.isEmpty() ? QString() : QDir::cleanPath(folder.absoluteFilePath(rel));
   };
@@ -268,7 +307,8 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
   for (const QString& name : journals) {
     const QString path = folder.filePath(name);
     std::vector<TJournalStep> steps;
-    if (!ReadJournal(path, folder, steps)) {
+    QString description;
+    if (!ReadJournal(path, folder, steps, &description)) {
       // Never decided: its temporary files go with the others below.
       QFile::remove(path);
       continue;
@@ -285,10 +325,27 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     files.removeDuplicates();
     if (ok) {
       QFile::remove(path);
-      result.Completed << files.join(QStringLiteral(", "));
+      const QString note =
+          path.chopped(TFileCommit::JournalSuffix.size()) + TFileCommit::NoteSuffix;
+      QFile::remove(note);
+      if (description.isEmpty())
+        result.Completed << files.join(QStringLiteral(", "));
+      else
+        result.CompletedActions << description;
     } else {
       result.Failed << files.join(QStringLiteral(", "));
     }
+  }
+  // A note without its journal: the action was cut short before it was decided, and did not
+  // happen.
+  for (const QString& name :
+       folder.entryList({QStringLiteral("*") + TFileCommit::NoteSuffix}, QDir::Files)) {
+    const QString token = name.chopped(TFileCommit::NoteSuffix.size());
+    if (QFile::exists(folder.filePath(token + TFileCommit::JournalSuffix))) continue;
+    QFile note(folder.filePath(name));
+    if (note.open(QIODevice::ReadOnly)) result.UndoneActions << QString::fromUtf8(note.readAll());
+    note.close();
+    QFile::remove(note.fileName());
   }
   // Temporary files that no remaining journal names belong to actions that never happened.
   QStringList kept;

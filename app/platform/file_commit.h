@@ -25,8 +25,11 @@ namespace quillfer {
 class TFileCommit {
  public:
   // The journal is written into journalFolder (the working folder); paths inside it are kept
-  // relative to it, so that a data folder moved or copied whole still recovers.
-  explicit TFileCommit(QString journalFolder);
+  // relative to it, so that a data folder moved or copied whole still recovers. An action named
+  // by a description ("a restore from ...") leaves a note of itself from its first staged file
+  // on, so that the next start can tell the user that it was cut short, whether it was then
+  // completed or did not happen.
+  explicit TFileCommit(QString journalFolder, QString description = QString());
   // Removes what was staged but never committed.
   ~TFileCommit();
   TFileCommit(const TFileCommit&) = delete;
@@ -42,8 +45,8 @@ class TFileCommit {
   // The writer fills the temporary file whose path it receives (for files written in a stream,
   // such as a large table); what it raises leaves the target untouched.
   void WriteWith(const QString& path, const std::function<void(const QString& temporary)>& writer);
-  // Renames from to to when the commit runs; nothing happens when from is missing then, and an
-  // existing `to` is never replaced.
+  // Renames from to to when the commit runs, making the folder of `to` when it is missing;
+  // nothing happens when from is missing then, and an existing `to` is never replaced.
   void Move(const QString& from, const QString& to);
   // Deletes path when the commit runs.
   void Remove(const QString& path);
@@ -69,6 +72,7 @@ class TFileCommit {
   // The suffix of the temporary files and of the journals; start-up looks for them.
   static const QString TemporarySuffix;
   static const QString JournalSuffix;
+  static const QString NoteSuffix;
 
  private:
   enum class TKind { Write, Move, Remove };
@@ -80,8 +84,13 @@ class TFileCommit {
   QString Temporary(const QString& target);
   void CheckTarget(TKind kind, const QString& path) const;
   void Discard();
+  // Writes the note of a described action, once, before its first temporary file.
+  void WriteNote();
 
   QString FFolder;
+  QString FDescription;
+  QString FToken;  // names the journal and the note of this action
+  bool FNoted = false;
   std::vector<TStep> FSteps;
   std::vector<std::function<void()>> FDone;
   bool FCommitted = false;
@@ -111,8 +120,15 @@ class TTableRollback {
 struct TCommitRecovery {
   QStringList Completed;  // actions carried out to their end (the files they named)
   QStringList Failed;     // journals that could not be completed, kept for another try
+  // Described actions carried out to their end, and those cut short before their journal, which
+  // therefore did not happen; by their descriptions.
+  QStringList CompletedActions;
+  QStringList UndoneActions;
   int TemporariesRemoved = 0;
-  bool FoundAny() const { return !Completed.isEmpty() || !Failed.isEmpty(); }
+  bool FoundAny() const {
+    return !Completed.isEmpty() || !Failed.isEmpty() || !CompletedActions.isEmpty() ||
+           !UndoneActions.isEmpty();
+  }
   // A message for the user, or empty when there is nothing to say.
   QString Message() const;
 };

@@ -4,8 +4,10 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 
 namespace quillfer {
 
@@ -83,6 +85,10 @@ void TGridLink::RowChosen(int row) {
 void TGridLink::CellEdited(int row, int column) {
   const QString text = FGrid->item(row, column) ? FGrid->item(row, column)->text() : QString();
   RunHandler([this, row, column, text] {
+    // A text the field cannot keep is refused, not cut; the cell shows the field again.
+    const TFieldDef& def = FTable->FieldDefs()[column];
+    if (def.DataType == TFieldType::ftString && !TextFits(text, def.Size))
+      throw EDatabaseError(TextTooLongMessage(QStringLiteral("The ") + def.Name, def.Size));
     const bool inserting = FTable->State() == TDataSetState::dsInsert;
     const bool onCurrent = inserting ? row == FTable->RecordCount() : row == FTable->RecNo() - 1;
     if (!onCurrent) FTable->MoveTo(row + 1);

@@ -8,6 +8,7 @@
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
+#include "app/platform/text_fit.h"
 
 namespace quillfer {
 
@@ -369,16 +370,20 @@ void TTableStore::Post() {
   for (auto it = FRows.begin(); !target && it != FRows.end(); ++it)
     if (it->Key == key) target = &*it;
   bool moves = target == nullptr;
+  // A post that changes no value (an edit left open and posted by a move) is no change: the
+  // file is not written again for it.
+  bool anyChange = target == nullptr;
   if (target) {
     const auto changed = [&](int f) { return !(target->Values[f] == FBuffer.Values[f]); };
     moves = std::any_of(FIndexFields.begin(), FIndexFields.end(), changed);
     if (FFiltered)
       for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
+    for (int f = 0; f < FFieldDefs.size() && !anyChange; ++f) anyChange = changed(f);
     target->Values = std::move(FBuffer.Values);
   }
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
-  ++FChangeCount;
+  if (anyChange) ++FChangeCount;
   if (moves && atCursor && Passes(*target)) {
     // Only the edited record changes its place: it leaves the view and joins it where it now
     // belongs, without sorting the others again.
@@ -491,9 +496,9 @@ QVariant TTableStore::Coerce(int field, const QVariant& value) const {
   bool ok = true;
   switch (d.DataType) {
     case TFieldType::ftString: {
-      QString s = value.toString();
-      if (d.Size > 0 && s.size() > d.Size) s.truncate(d.Size);
-      return s;
+      // Where the user types, a text too long is refused before it gets here; what comes from
+      // elsewhere (a peer, an import) is cut between whole characters.
+      return CutToFit(value.toString(), d.Size);
     }
     case TFieldType::ftMemo:
       return value.toString();

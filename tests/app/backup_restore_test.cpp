@@ -1,16 +1,21 @@
 #include "app/backup_restore.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include "app/options_window.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
+#include "current_equation_support.h"
 #include "records_test_support.h"
-#include "tree_test_support.h"
 
 namespace quillfer {
 namespace {
@@ -22,10 +27,12 @@ const QString kBackupTitle =
 const QString kRestoreTitle =
     QStringLiteral("Select Folder, Drive or Device from Equation Files to Restore.");
 
-class BackupRestoreTest : public TreeFixture {
+class BackupRestoreTest : public CurrentEquationFixture {
  protected:
+  QTemporaryDir FBackup;
+  // The backup folder lies outside the working folder, as a backup must.
   QString Backup(const QString& name = QString()) const {
-    return name.isEmpty() ? Path("Backup") : Path("Backup/" + name);
+    return name.isEmpty() ? FBackup.filePath("Backup") : FBackup.filePath("Backup/" + name);
   }
   // Area and Volume, Volume feeding Area's w, a data table for each and an options record.
   TQuillfer1& StartOnTwoEquations() {
@@ -41,17 +48,21 @@ class BackupRestoreTest : public TreeFixture {
     EXPECT_TRUE(QDir().mkpath(Backup()));
     return Open();
   }
-  // Presses Backup or Restore on the options window's tab, choosing the backup folder.
-  void Press(bool backup) {
+  // Presses Backup or Restore on the options window's tab, choosing the backup folder, with the
+  // mouse as a user does.
+  void Press(bool backup, const QString& folder = QString()) {
     TSetOptions1& o = *Window->SetOptions1;
-    if (!o.isVisible()) Window->OptnBtn->click();
-    o.TabControl1->setCurrentWidget(o.TabItemBackup);
-    (backup ? o.RDBACKREST1 : o.RDBACKREST2)->setChecked(true);
+    if (!o.isVisible()) QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
+    QTabBar* bar = o.TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(o.TabControl1->indexOf(o.TabItemBackup)).center());
+    CurrentEquationFixture::Press(backup ? o.RDBACKREST1 : o.RDBACKREST2);
     EXPECT_EQ(o.BackRestBtn->text(), backup ? QStringLiteral("Backup") : QStringLiteral("Restore"));
-    Dialogs.Folders.push_back(Backup());
-    o.BackRestBtn->click();
+    const QString chosen = folder.isEmpty() ? Backup() : folder;
+    Dialogs.Folders.push_back(chosen);
+    QTest::mouseClick(o.BackRestBtn, Qt::LeftButton);
     EXPECT_EQ(Dialogs.LastFolderTitle, backup ? kBackupTitle : kRestoreTitle);
-    EXPECT_EQ(o.WKFOLDER, Backup());
+    EXPECT_EQ(o.WKFOLDER, chosen);
     EXPECT_FALSE(o.Panel1->isVisible());
   }
   QStringList Files(const QString& folder) const {
@@ -82,6 +93,19 @@ class BackupRestoreTest : public TreeFixture {
     const QString text = shown.back().Text;
     shown.pop_back();
     return text;
+  }
+  // The options as a restore puts them in place: the data folder named is this folder's own.
+  static QList<QVariantMap> AsRestored(QList<QVariantMap> options) {
+    for (QVariantMap& r : options) r[Options::FilePath] = QStringLiteral("Files/");
+    return options;
+  }
+  // The closing lines of a restore of a backup holding the options, whose equations replaced
+  // Area and Volume.
+  QString AsideAndSettings() const {
+    const QStringList aside = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(aside.size(), 1);
+    return "\nData tables of equations the backup does not hold were moved to \"" +
+           Path("Files/" + aside.value(0)) + "/\": Area.cds, Volume.cds.";
   }
   static QStringList Questions(const std::vector<TScriptedDialogs::TShown>& shown) {
     QStringList texts;
@@ -164,7 +188,9 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   auto shown = TakeDialogs();
   EXPECT_EQ(TakeReport(shown),
             "Restore from \"" + Backup() +
-                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds.");
+                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds." +
+                AsideAndSettings() +
+                "\nThe restored settings take effect when Quillfer starts again.");
   EXPECT_EQ(
       Questions(shown),
       QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Variables::File)),
@@ -177,12 +203,13 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   EXPECT_EQ(ReadTable(Path(Header::File)), ReadTable(Backup(Header::File)));
   EXPECT_EQ(ReadTable(Path(Variables::File)), ReadTable(Backup(Variables::File)));
   EXPECT_EQ(ReadTable(Path(Links::File)), ReadTable(Backup(Links::File)));
-  EXPECT_EQ(ReadTable(Path(Options::File)), ReadTable(Backup("Options.CDS")))
+  EXPECT_EQ(ReadTable(Path(Options::File)), AsRestored(ReadTable(Backup("Options.CDS"))))
       << "the options file of this folder is replaced, whatever the letter case";
   EXPECT_FALSE(Files(Path("")).contains("Options.CDS"));
   EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")), ReadTable(Backup("Alpha.cds")));
-  EXPECT_EQ(Files(Path("Files")), QStringList({"Alpha.cds", "Area.cds", "Volume.cds"}))
-      << "record files are not copied into the data folder, nothing is left half-written";
+  EXPECT_EQ(Files(Path("Files")), QStringList({"Alpha.cds"}))
+      << "record files are not copied into the data folder, nothing is left half-written, and "
+         "the tables of equations the backup does not hold are moved aside";
   EXPECT_EQ(FileBytes(Path(Groups::File)), groups);
 
   // The restored files are the ones the program works on from now on.
@@ -319,7 +346,8 @@ TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups
       EXPECT_TRUE(report.contains(table)) << report.toStdString();
     }
     EXPECT_EQ(shown.size(), 5u);
-    EXPECT_EQ(ReadTable(Path(Options::File)), options) << "the options are the options copy";
+    EXPECT_EQ(ReadTable(Path(Options::File)), AsRestored(options))
+        << "the options are the options copy";
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
   }
 }
@@ -338,7 +366,8 @@ TEST_F(BackupRestoreTest, RestoreSaysWhatItRestoredWhatWasMissingAndWhatWasKept)
             "Restore from \"" + Backup() +
                 "\": restored EqtnHdr.cds, Alpha.cds.\n"
                 "Not in the backup, left as they were: EqtnDtl.cds, Options.CDS.\n"
-                "Kept, not replaced: EqtnMtch.cds.");
+                "Kept, not replaced: EqtnMtch.cds." +
+                AsideAndSettings());
   EXPECT_EQ(Questions(shown),
             QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Links::File))}));
   EXPECT_EQ(TreeNames(), QStringList({"Alpha"}));
@@ -383,6 +412,206 @@ TEST_F(BackupRestoreTest, TheButtonActsOnlyOnItsTabAndACancelledChoiceCopiesNoth
   o.BackRestBtn->click();
   EXPECT_TRUE(Files(Backup()).isEmpty());
   EXPECT_TRUE(o.WKFOLDER.isEmpty());
+}
+
+// A backup taken in folder A carried A's data folder in full. Restored into B and started again,
+// B read and wrote A's tables, and the tables restored into B were ignored.
+TEST_F(BackupRestoreTest, ARestoreFromAnotherFolderWorksOnTheRestoredTables) {
+  QTemporaryDir a;  // the working folder the backup was taken in
+  ASSERT_TRUE(QDir().mkpath(a.filePath("Files")));
+  WriteTable(a.filePath("Files/Alpha.cds"), DataTable::Fields({"a"}), {{{"a", 1.0}}});
+  const QByteArray theirs = FileBytes(a.filePath("Files/Alpha.cds"));
+  ASSERT_TRUE(QDir().mkpath(Backup("Tables")));
+  WriteTable(Backup(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a")});
+  WriteTable(Backup(Variables::File), Variables::Fields(), {VariableRecord(7, "Alpha", "a", 5)});
+  WriteTable(Backup("Options.CDS"), Options::Fields(),
+             {{{Options::FilePath, a.filePath("Files") + "/"}, {Options::StrtEquation, "Alpha"}}});
+  WriteTable(Backup("Tables/Alpha.cds"), DataTable::Fields({"a"}), {{{"a", 2.0}}, {{"a", 3.0}}});
+  StartOnTwoEquations();
+  Dialogs.Answers.assign(3, TModalResult::mrYes);  // the equation, variable and options files
+  Press(false);
+  TakeDialogs();
+  EXPECT_EQ(ReadTable(Path(Options::File)).value(0)[Options::FilePath].toString(),
+            QStringLiteral("Files/"))
+      << "the restored options name this folder's data folder";
+
+  TQuillfer1& w = Restart();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Alpha"));
+  EXPECT_EQ(w.ClientDataSet5->FileName(), Path("Files/Alpha.cds"));
+  EXPECT_EQ(w.StrGrid2->model()->rowCount(), 2) << "the restored table is shown";
+  TypeCell(0, 2, "9");
+  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")).value(0)["a"].toDouble(), 9.0);
+  EXPECT_EQ(FileBytes(a.filePath("Files/Alpha.cds")), theirs) << "the other folder is untouched";
+}
+
+// A restore brought back the backup's equations but left in Files/ the tables of equations made
+// after the backup; a new equation that later took such a name took over the old table.
+TEST_F(BackupRestoreTest, TablesOfEquationsTheBackupDoesNotHoldAreMovedAsideToANamedFolder) {
+  StartOnTwoEquations();
+  Press(true);  // Area and Volume
+  WriteTable(Path("Files/Later.cds"), DataTable::Fields({"x", "y"}),
+             {{{"x", 1.0}, {"y", 2.0}, {"Result", 3.0}}});
+  const QList<QVariantMap> later = ReadTable(Path("Files/Later.cds"));
+  Dialogs.Answers.assign(6, TModalResult::mrYes);  // the four record files, Area's and Volume's
+  Press(false);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  const QStringList aside = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_TRUE(aside[0].startsWith("Before restore ")) << aside[0].toStdString();
+  EXPECT_TRUE(
+      report.contains("\nData tables of equations the backup does not hold were moved to \"" +
+                      Path("Files/" + aside[0]) + "/\": Later.cds.\n"))
+      << report.toStdString();
+  EXPECT_EQ(Files(Path("Files")), QStringList({"Area.cds", "Volume.cds"}))
+      << "the data folder holds what the backup held";
+  EXPECT_EQ(ReadTable(Path("Files/" + aside[0] + "/Later.cds")), later);
+
+  // A new equation of that name starts a table of its own.
+  AddAndSave("Later", {{"z", "4"}});
+  EXPECT_EQ(FieldNames(Path("Files/Later.cds")), QStringList({"ID", "z", "Result", "Date"}));
+}
+
+// A backup into Files/ (the folder dialog opened where "Files" was listed first) put the record
+// files among the data tables, and every later backup then restored nothing.
+TEST_F(BackupRestoreTest, ABackupInsideTheWorkingOrDataFolderIsRefused) {
+  StartOnTwoEquations();
+  const QMap<QString, QByteArray> before = Snapshot();
+  ASSERT_TRUE(QDir().mkpath(Path("Files/Saved")));
+  for (const QString& folder : {Path("Files"), Path("Files/Saved"), Path("Bmps"), Path("")}) {
+    SCOPED_TRACE(folder.toStdString());
+    const QString chosen = folder.endsWith('/') ? folder.chopped(1) : folder;
+    Press(true, chosen);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "A backup cannot be kept in \"" + chosen +
+                                 "\": it lies inside the working folder \"" + Window->ROOTPATH +
+                                 "\" or its folder of data tables, whose files it would be "
+                                 "mistaken for. Please choose a folder elsewhere, best on another "
+                                 "drive.");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(QDir(Path("Files/Saved")).isEmpty());
+  }
+}
+
+// After a restore the Options window stayed open with the values it showed before; its Save,
+// the natural way out, wrote them over the restored options file.
+TEST_F(BackupRestoreTest, RestoredSettingsAreNotOverwrittenByTheOpenOptionsWindow) {
+  TQuillfer1& w = StartOnTwoEquations();
+  WriteTable(Backup(Header::File), Header::Fields(),
+             {EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
+  WriteTable(Backup("Options.CDS"), Options::Fields(),
+             {{{Options::StrtEquation, "Volume"}, {Options::FontSize, 30}}});
+  Dialogs.Answers.assign(2, TModalResult::mrYes);
+  Press(false);
+  auto shown = TakeDialogs();
+  EXPECT_TRUE(TakeReport(shown).endsWith(
+      "\nThe restored settings take effect when Quillfer starts again."));
+  const QByteArray restored = FileBytes(Path(Options::File));
+  TSetOptions1& o = *w.SetOptions1;
+  ASSERT_TRUE(o.isVisible());
+  QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, RestoredSettingsKept());
+  EXPECT_FALSE(o.isVisible());
+  EXPECT_EQ(FileBytes(Path(Options::File)), restored);
+  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  CloseWindow();
+  EXPECT_EQ(FileBytes(Path(Options::File)), restored) << "nor does closing write the bounds";
+  TQuillfer1& again = Restart();
+  EXPECT_EQ(again.START_EQUATN, QStringLiteral("Volume"));
+  EXPECT_EQ(again.FONT_SIZE, 30);
+}
+
+// After a crash during a restore, "*.restoring" files (9-50 MB) stayed beside the record files,
+// and the next start neither removed them nor said that the restore had not happened.
+class RestoreCrashTest : public BackupRestoreTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  ASSERT_TRUE(QDir().mkpath(Backup("Tables")));
+  WriteTable(Backup(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a")});
+  WriteTable(Backup(Variables::File), Variables::Fields(), {VariableRecord(7, "Alpha", "a", 5)});
+  WriteTable(Backup(Links::File), Links::Fields(), {});
+  WriteTable(Backup("Tables/Alpha.cds"), DataTable::Fields({"a"}), {{{"a", 2.0}}});
+  WriteTable(Backup("Tables/Area.cds"), DataTable::Fields({"l"}), {{{"l", 8.0}}});
+  // Before the restore: the working folder's own files; after it: the backup's, Volume's table
+  // aside.
+  QMap<QString, QList<QVariantMap>> before, after;
+  const QStringList files = {Header::File,      Variables::File,  Links::File,
+                             "Files/Alpha.cds", "Files/Area.cds", "Files/Volume.cds"};
+  Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")},
+        {VariableRecord(1, "Area", "l", 2)}, {LinkRecord(1, 2, "w")},
+        {{Options::StyleName, "Air.Style"}});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteTable(Path("Files/Area.cds"), DataTable::Fields({"l"}), {{{"l", 2.0}}});
+  WriteTable(Path("Files/Volume.cds"), DataTable::Fields({"h"}), {{{"h", 3.0}}});
+  for (const QString& f : files)
+    if (QFile::exists(Path(f))) before[f] = ReadTable(Path(f));
+  for (const QString f : {Header::File, Variables::File, Links::File})
+    after[f] = ReadTable(Backup(f));
+  after["Files/Alpha.cds"] = ReadTable(Backup("Tables/Alpha.cds"));
+  after["Files/Area.cds"] = ReadTable(Backup("Tables/Area.cds"));
+
+  const int crashAt = GetParam();
+  QThreadPool::globalInstance()->waitForDone();  // a fork copies one thread
+  EXPECT_EXIT(
+      {
+        Restart();
+        TFileCommit::StepHook = [crashAt](int step) {
+          if (step == crashAt) _exit(9);
+        };
+        Dialogs.Answers.assign(4, TModalResult::mrYes);  // three record files and Area's table
+        Press(false);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(9), "");
+  TQuillfer1& w = Restart();
+  const bool done = crashAt >= 0;  // the journal was written: the restore is completed
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  const QString action = "a restore from \"" + Backup() + "\"";
+  EXPECT_EQ(shown[0].Text,
+            done ? "Quillfer was stopped during " + action + ". It was completed now."
+                 : "Quillfer was stopped during " + action +
+                       " before any file was changed: it did not happen, and its temporary "
+                       "files were removed.");
+  for (const QString& f : files) {
+    const auto& expected = done ? after : before;
+    EXPECT_EQ(QFile::exists(Path(f)), expected.contains(f)) << f.toStdString();
+    if (expected.contains(f)) {
+      EXPECT_EQ(ReadTable(Path(f)), expected[f]) << f.toStdString();
+    }
+  }
+  EXPECT_EQ(TreeNames(), done ? QStringList{"Alpha"} : QStringList({"Area", "Volume"}));
+  for (const QString& folder : {Path(""), Path("Files")})
+    EXPECT_TRUE(QDir(folder)
+                    .entryList({"*.qftmp", "*.qfjournal", "*.qfnote", "*.restoring"}, QDir::Files)
+                    .isEmpty())
+        << folder.toStdString();
+  (void)w;
+}
+
+// Before the journal, then each of the four files written and the table moved aside.
+INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreCrashTest, ::testing::Values(-1, 0, 1, 2, 3, 4, 5));
+
+TEST_F(BackupRestoreTest, CopiesLeftByARestoreOfAnEarlierVersionAreRemovedWithAMessage) {
+  Write({EquationRecord(1, "Area", "l*w")});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  for (const char* name : {"EqtnHdr.cds.restoring", "Files/Area.cds.restoring"})
+    WriteTable(Path(name), DataTable::Fields({"x"}), {});
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(
+      shown[0].Text.startsWith("A restore was cut short. The 2 copies it had not put in "
+                               "place yet were removed"));
+  EXPECT_FALSE(QFile::exists(Path("EqtnHdr.cds.restoring")));
+  EXPECT_FALSE(QFile::exists(Path("Files/Area.cds.restoring")));
 }
 
 }  // namespace

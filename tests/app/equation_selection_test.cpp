@@ -137,13 +137,21 @@ TEST_F(SelectionTest, CancelledPictureDialogChangesNothing) {
   EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse);
 }
 
-TEST_F(SelectionTest, GroupItemIsSelectedOnlyByItsExactName) {
+// A group the list lacked left the previous equation's group selected, and Save moved the
+// equation into it.
+TEST_F(SelectionTest, GroupItemIsSelectedByItsExactNameAndAGroupNotListedIsOffered) {
   TQuillfer1& w = Start();
+  const int listed = w.CMBGROUP->count();
   w.SelectGroupItem("Physics");
   EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
-  w.SelectGroupItem("physics");
+  EXPECT_EQ(w.CMBGROUP->count(), listed);
   w.SelectGroupItem("Phys");
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Phys"));
+  EXPECT_EQ(w.CMBGROUP->itemText(w.CMBGROUP->currentIndex() + 1), QStringLiteral("Physics"))
+      << "offered in name order";
+  w.SelectGroupItem("Physics");
+  w.SelectGroupItem("Phys");
+  EXPECT_EQ(w.CMBGROUP->count(), listed + 1) << "offered once";
 }
 
 }  // namespace

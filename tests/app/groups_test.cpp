@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include "app/date_texts.h"
 #include "app/groups_window.h"
 #include "app/main_window.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
@@ -27,6 +29,18 @@ const QStringList kDefaultsWritten = {"Algebra", "Linear Algebra", "Geometry",  
 const QStringList kDefaultsByName = {"Algebra",  "Astronomy", "Biology",        "Business",
                                      "Geology",  "Geometry",  "Linear Algebra", "Math",
                                      "Medicine", "Physics",   "Trigonometry",   "Work"};
+
+const QString kRenameInUse = QStringLiteral(
+    "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
+    "another Group first.");
+
+// A name typed for a group and the message that refuses it.
+struct TNameFault {
+  const char* Name;
+  const char* Group;  // the group edited; none: a new group is added
+  QString Typed;
+  QString Message;
+};
 
 class GroupsTest : public AppTest {
  protected:
@@ -248,16 +262,7 @@ TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
   Equations({{"Orbit", "Physics"}});
   StartWindow();
   const QByteArray before = FileBytes(Path(records::Groups::File));
-  const QString inUse = QStringLiteral(
-      "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
-      "another Group first.");
-  struct TCase {
-    const char* Name;
-    const char* Group;  // the group edited; none: a new group is added
-    QString Typed;
-    QString Message;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TNameFault> cases = {
       {"empty new group", nullptr, "", "Please enter a Name for the Group."},
       {"blank new group", nullptr, "   ", "Please enter a Name for the Group."},
       {"a second Physics", nullptr, "physics",
@@ -265,9 +270,9 @@ TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
       {"Math renamed to another group's name", "Math", "ALGEBRA",
        "A Group named \"ALGEBRA\" already exists. Please enter another Name."},
       {"Math emptied", "Math", "", "Please enter a Name for the Group."},
-      {"a group in use renamed", "Physics", "Astrophysics", inUse},
+      {"a group in use renamed", "Physics", "Astrophysics", kRenameInUse},
   };
-  for (const TCase& c : cases) {
+  for (const TNameFault& c : cases) {
     SCOPED_TRACE(c.Name);
     if (c.Group) {
       ChooseGroup(c.Group);
@@ -301,6 +306,155 @@ TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
   QTest::mouseClick(Groups().SavBtn, Qt::LeftButton);
   EXPECT_TRUE(StoredNames().contains("WORK"));
   EXPECT_FALSE(StoredNames().contains("Work"));
+}
+
+}  // namespace
+}  // namespace quillfer
+
+namespace quillfer {
+namespace {
+
+class GroupChecksTest : public GroupsTest {
+ protected:
+  // A click on the grid's row of the group of that name, as a user leaves the record.
+  void ClickRow(const QString& name) {
+    const auto found = Groups().Grid1->findItems(name, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+    QTableWidget* grid = Groups().Grid1;
+    const QModelIndex cell = grid->model()->index(found.first()->row(), 1);
+    // The grid lays out its rows on its next turn after a refill; then it scrolls to the row.
+    QCoreApplication::processEvents();
+    grid->scrollTo(cell);
+    ASSERT_TRUE(grid->viewport()->rect().contains(grid->visualRect(cell).center()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+  }
+  // Types into the edit as a user does, so that leaving it writes the text into the record.
+  void Retype(QLineEdit* edit, const QString& text) {
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+};
+
+// The name checks ran only inside Save: a refused rename of a group in use was stored by
+// clicking another grid row, a refused duplicate by pressing Add, and Add then Add stored a group
+// with no name.
+TEST_F(GroupChecksTest, TheNameChecksHoldHoweverTheRecordIsLeft) {
+  Equations({{"Orbit", "Physics"}});
+  StartWindow();
+  const QByteArray before = FileBytes(Path(records::Groups::File));
+  const std::vector<TNameFault> faults = {
+      {"a group in use renamed", "Physics", "Astrophysics", kRenameInUse},
+      {"a second Algebra", nullptr, "algebra",
+       "A Group named \"algebra\" already exists. Please enter another Name."},
+      {"a group without a name", nullptr, "", "Please enter a Name for the Group."},
+  };
+  enum TWay { kAnotherRow, kAdd, kClose };
+  for (const TWay way : {kAnotherRow, kAdd, kClose}) {
+    for (const TNameFault& f : faults) {
+      SCOPED_TRACE(std::string(f.Name) + " left by " +
+                   (way == kAnotherRow ? "another row"
+                    : way == kAdd      ? "Add"
+                                       : "closing"));
+      QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+      if (f.Group) {
+        ClickRow(f.Group);
+        QTest::mouseClick(Groups().EdtBtn, Qt::LeftButton);
+      } else {
+        QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
+      }
+      Retype(Groups().Edit1, f.Typed);
+      if (way == kAnotherRow) ClickRow("Work");
+      if (way == kAdd) QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
+      if (way == kClose) Groups().close();
+      const auto shown = TakeDialogs();
+      // A new group left empty and closed holds nothing to lose: it goes without a word.
+      const bool nothingTyped = way == kClose && f.Typed.isEmpty();
+      ASSERT_EQ(shown.size(), nothingTyped ? 0u : 1u);
+      if (!nothingTyped) {
+        EXPECT_TRUE(shown[0].Text.startsWith(f.Message)) << shown[0].Text.toStdString();
+      }
+      if (way == kClose) {
+        if (!nothingTyped) {
+          EXPECT_TRUE(shown[0].Text.endsWith("The changes to the Group were not saved."));
+        }
+      } else {
+        EXPECT_NE(Groups().ClientDataSet1->State(), TDataSetState::dsBrowse)
+            << "the record stays as typed, to be corrected";
+        EXPECT_EQ(Groups().Edit1->text(), f.Typed);
+        Groups().ClientDataSet1->Cancel();
+        Groups().close();
+      }
+      EXPECT_EQ(FileBytes(Path(records::Groups::File)), before);
+      EXPECT_EQ(GroupList(), kDefaultsByName);
+    }
+  }
+  // A sound group typed and left by closing the window is kept.
+  QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+  QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
+  Retype(Groups().Edit1, "Chemistry");
+  Groups().close();
+  EXPECT_TRUE(StoredNames().contains("Chemistry"));
+}
+
+// Group names over 20 characters were cut ("Electrical Engineering I" and "...II" then clashed).
+TEST_F(GroupChecksTest, ANameLongerThanTheFieldIsRefusedWhereItIsTyped) {
+  StartWindow();
+  const QString message = TextTooLongMessage("The Name of a Group", 20);
+  QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+  QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
+  Retype(Groups().Edit1, "Electrical Engineering I");
+  const auto typed = TakeDialogs();
+  ASSERT_EQ(typed.size(), 4u) << "each key past the twentieth is refused with the message";
+  EXPECT_EQ(typed[0].Text, message);
+  EXPECT_EQ(Groups().Edit1->text(), QStringLiteral("Electrical Engineeri"));
+  Groups().ClientDataSet1->Cancel();
+
+  // A name typed into a grid cell is refused whole, and the cell shows the stored name again.
+  ClickRow("Work");
+  QTableWidget* grid = Groups().Grid1;
+  const int row = grid->currentRow();
+  grid->editItem(grid->item(row, 1));
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "Electrical Engineering II");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, TextTooLongMessage("The Name", 20));
+  EXPECT_EQ(grid->item(row, 1)->text(), QStringLiteral("Work"));
+  Groups().close();
+  EXPECT_TRUE(StoredNames().contains("Work"));
+}
+
+// After a restore into another folder (the groups file is not in a backup), opening an equation
+// whose group was missing left the list on the previous equation's group, and Save moved the
+// equation into it.
+TEST_F(GroupChecksTest, AnEquationKeepsAGroupTheListDoesNotOffer) {
+  Equations({{"Area", "Geometry"}, {"Orbit", "Celestial Mechanics"}});
+  TQuillfer1& w = StartWindow();
+  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Geometry"));
+  w.CMBFILE->setFocus();
+  QTest::keyClick(w.CMBFILE, Qt::Key_Down);
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Orbit"));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Celestial Mechanics"));
+  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  EXPECT_EQ(ReadTable(Path(Header::File)).value(1)[Header::GroupName].toString(),
+            QStringLiteral("Celestial Mechanics"));
+  // A group saved in the groups window refills the list; the equation's group stays offered.
+  QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
+  QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
+  Retype(Groups().Edit1, "Chemistry");
+  QTest::mouseClick(Groups().SavBtn, Qt::LeftButton);
+  EXPECT_TRUE(GroupList().contains("Celestial Mechanics"));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Celestial Mechanics"));
+  EXPECT_FALSE(StoredNames().contains("Celestial Mechanics")) << "the groups file is not changed";
 }
 
 }  // namespace

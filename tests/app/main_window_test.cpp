@@ -203,17 +203,5 @@ TEST_F(MainWindowTest, FirstPaintSelectsTheTreeItemAtTheCurrentPositionOnlyOnce)
   EXPECT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(1)) << "later paints do nothing";
 }
 
-TEST_F(MainWindowTest, UnreadableOptionsFileStopsTheStartUp) {
-  QFile bad(Path(Options::File));
-  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-  bad.write("x");
-  bad.close();
-  TQuillfer1& w = StartWindow();
-  const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].Text.contains(Options::File));
-  EXPECT_FALSE(w.ClientDataSet1->Active()) << "the record files are not opened";
-}
-
 }  // namespace
 }  // namespace quillfer

@@ -20,8 +20,7 @@
 #include "app/data_folder.h"
 #include "app/equation_tree_item.h"
 #include "app/share_tab.h"
-#include "records_test_support.h"
-#include "tree_test_support.h"
+#include "options_test_support.h"
 
 namespace quillfer {
 namespace {
@@ -30,41 +29,8 @@ using namespace records;
 
 const QStringList kShippedStyles = {"Dark.style", "BlackLarge.style", "Light.Style"};
 
-class OptionsWindowTest : public TreeFixture {
+class OptionsWindowTest : public OptionsFixture {
  protected:
-  TSetOptions1& Options() { return *Window->SetOptions1; }
-  // Two saved equations and an options record (which enables the Options button), and the window
-  // started on them.
-  TQuillfer1& StartOnTwoEquations(const QVariantMap& options = {
-                                      {Options::StyleName, "Air.Style"}}) {
-    Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")},
-          {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {}, options);
-    return Open();
-  }
-  TSetOptions1& OpenOptions() {
-    Window->OptnBtn->click();
-    EXPECT_TRUE(Options().isVisible());
-    return Options();
-  }
-  // A mouse click on the tab that shows page.
-  static void ClickTab(TSetOptions1& o, QWidget* page) {
-    auto* bar = o.TabControl1->findChild<QTabBar*>();
-    ASSERT_NE(bar, nullptr);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(o.TabControl1->indexOf(page)).center());
-    ASSERT_EQ(o.TabControl1->currentWidget(), page);
-  }
-  static void ClickStyle(TSetOptions1& o, const QString& name) {
-    QListWidgetItem* item = o.ListBox1->findItems(name, Qt::MatchExactly).value(0);
-    ASSERT_NE(item, nullptr) << name.toStdString();
-    QTest::mouseClick(o.ListBox1->viewport(), Qt::LeftButton, {},
-                      o.ListBox1->visualItemRect(item).center());
-  }
-  // Replaces an edit's text by typing.
-  static void Retype(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-  }
   // Pixels within a small distance of colour: the glyphs' cores.
   static int PixelsNear(const QImage& image, const QColor& colour) {
     int count = 0;
@@ -77,11 +43,6 @@ class OptionsWindowTest : public TreeFixture {
           ++count;
       }
     return count;
-  }
-  QVariantMap StoredOptions() {
-    const auto stored = ReadTable(Path(Options::File));
-    EXPECT_EQ(stored.size(), 1);
-    return stored.value(0);
   }
 };
 
@@ -142,13 +103,15 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
   o.CHKQKSTRT->setChecked(true);
   w.ShareTab1->Edit34->setText("Ann");  // the share page's user name, whichever tab shows
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  Dialogs.Answers.push_back(TModalResult::mrYes);  // the data tables move to Data2
   o.SaveBtn->click();
   EXPECT_FALSE(o.isVisible()) << "Save closes the window";
 
   const QVariantMap stored = StoredOptions();
   EXPECT_EQ(stored[Options::StyleName].toString(), QStringLiteral("Dark.style"));
-  EXPECT_EQ(stored[Options::IconPath].toString(), Path("Bmps/item.png"));
-  EXPECT_EQ(stored[Options::FilePath].toString(), Path("Data2") + "/");
+  // Inside the working folder, folders and files are stored relative to it.
+  EXPECT_EQ(stored[Options::IconPath].toString(), QStringLiteral("Bmps/item.png"));
+  EXPECT_EQ(stored[Options::FilePath].toString(), QStringLiteral("Data2/"));
   EXPECT_EQ(stored[Options::StrtEquation].toString(), QStringLiteral("Volume"));
   EXPECT_EQ(stored[Options::TreeItemHeight].toInt(), 150);
   EXPECT_EQ(stored[Options::PrntFactr].toInt(), 3);
@@ -164,10 +127,13 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
   const QDateTime written = stored[Options::LastUpdated].toDateTime();
   EXPECT_TRUE(written >= before && written <= QDateTime::currentDateTime());
 
+  EXPECT_EQ(TakeDialogs().size(), 1u);  // the question
+
   CloseWindow();
   TQuillfer1& again = Open();
   EXPECT_EQ(again.STYLE_NAME, QStringLiteral("Dark.style"));
   EXPECT_EQ(again.FILE_PATH, Path("Data2") + "/");
+  EXPECT_EQ(again.ICON_PATH, Path("Bmps/item.png"));
   EXPECT_EQ(again.START_EQUATN, QStringLiteral("Volume"));
   EXPECT_EQ(again.TREEITEM_HEIGHT, 150);
   EXPECT_EQ(again.FONT_SIZE, 20);
@@ -262,8 +228,9 @@ TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) 
   TSetOptions1& o = OpenOptions();
   QStringList listed;
   for (int i = 0; i < o.ListBox1->count(); ++i) listed << o.ListBox1->item(i)->text();
-  EXPECT_EQ(listed, QStringList({"Dark.style", "BlackLarge.style", "Light.Style", "Jet.Style"}))
-      << "the styles whose files are there, in the list's order";
+  EXPECT_EQ(listed, QStringList({BuiltInLook(), "Dark.style", "BlackLarge.style", "Light.Style",
+                                 "Jet.Style"}))
+      << "the built-in look, then the styles whose files are there, in the list's order";
   ClickTab(o, o.TabItemStyles);
   ClickStyle(o, "Jet.Style");
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
@@ -275,8 +242,18 @@ TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) 
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(FileBytes(Path("Styles/Dark.style"))));
   EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Jet.Style"));
 
+  // Once a style was chosen, the list leads back to the program's own look, also at the next
+  // start.
+  ClickStyle(o, BuiltInLook());
+  EXPECT_EQ(qApp->styleSheet(), QString());
+  EXPECT_EQ(w.STYLE_NAME, QString());
+  QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
+  EXPECT_EQ(StoredOptions()[Options::StyleName].toString(), QString());
+  CloseWindow();
+  EXPECT_TRUE(Open().STYLE_NAME.isEmpty());
+  EXPECT_EQ(qApp->styleSheet(), QString());
+
   // A style file the user changed is kept at the next start.
-  o.close();
   {
     QFile own(Path("Styles/Dark.style"));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
@@ -327,7 +304,8 @@ TEST_F(OptionsWindowTest, SaveTakesWhatWasTypedOnEveryTabWhicheverTabShows) {
     QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
     EXPECT_FALSE(o.isVisible());
     const QVariantMap stored = StoredOptions();
-    EXPECT_EQ(stored[Options::IconPath].toString(), icon);
+    EXPECT_EQ(stored[Options::IconPath].toString(), QStringLiteral("Bmps/icon%1.png").arg(last));
+    EXPECT_EQ(Window->ICON_PATH, icon);
     EXPECT_EQ(stored[Options::LocalUser].toString(), user);
     EXPECT_EQ(Window->LOCAL_USER, user);
   }
@@ -340,15 +318,27 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   TQuillfer1& w = StartOnTwoEquations();
   const QString kept = w.FILE_PATH;
   const QByteArray stored = FileBytes(Path(Options::File));
-  for (const QString& bad : {Path("Missing"), Path("plain.txt"), QString()}) {
+  struct TCase {
+    QString Typed;
+    QString Message;
+  };
+  // The working folder itself would put the data tables among the record files, where a backup
+  // could no longer tell them apart.
+  for (const TCase& c : {TCase{Path("Missing"), DataFolderRefusal(Path("Missing"))},
+                         TCase{Path("plain.txt"), DataFolderRefusal(Path("plain.txt"))},
+                         TCase{QString(), DataFolderRefusal(QString())},
+                         TCase{Path(""), WorkingFolderRefusal(w.ROOTPATH)},
+                         TCase{".", WorkingFolderRefusal(w.ROOTPATH)},
+                         TCase{"Files/..", WorkingFolderRefusal(w.ROOTPATH)}}) {
+    const QString& bad = c.Typed;
     SCOPED_TRACE(bad.toStdString());
     TSetOptions1& o = OpenOptions();
     o.SpinBox3->setValue(2);
-    o.Edit2->setText(bad);
-    o.SaveBtn->click();
+    Retype(o.Edit2, bad);
+    QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, DataFolderRefusal(bad));
+    EXPECT_EQ(shown[0].Text, c.Message);
     EXPECT_EQ(shown[0].Buttons, mbOK);
     EXPECT_TRUE(o.isVisible()) << "the window stays open for another folder";
     EXPECT_EQ(w.FILE_PATH, kept);
@@ -361,15 +351,19 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   Dialogs.Folders.push_back(Path("Tables"));
   QTest::mouseDClick(o.Edit2, Qt::LeftButton);
   EXPECT_EQ(o.Edit2->text(), Path("Tables") + "/");
+  Dialogs.Answers.push_back(TModalResult::mrYes);  // the open equation's table moves along
   o.SaveBtn->click();
   EXPECT_EQ(w.FILE_PATH, Path("Tables") + "/");
-  EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), Path("Tables") + "/");
+  EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Tables/"));
 
-  // A folder named relative to the working folder is stored in full.
+  // A folder named relative to the working folder is taken there.
   OpenOptions();
-  o.Edit2->setText("Tables/../Files");
-  o.SaveBtn->click();
+  Retype(o.Edit2, "Tables/../Files");
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Files/"));
+  EXPECT_EQ(TakeDialogs().size(), 2u);  // the two questions
 }
 
 // An options file restored from a backup or brought from another machine named a data folder

@@ -1,7 +1,9 @@
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "app/main_window.h"
 #include "app/record_layouts.h"
@@ -60,9 +63,50 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   EXPECT_TRUE(ReadTable(Path(Options::File)).isEmpty());
 
   CloseWindow();
-  EXPECT_TRUE(ReadTable(Path(Header::File)).isEmpty()) << "the unsaved first equation is not kept";
-  EXPECT_TRUE(ReadTable(Path(Variables::File)).isEmpty());
+  // Closed without a Save, nothing of the unsaved first equation is written: the next start is
+  // a first run again.
+  for (const QString name : {Header::File, Variables::File, Links::File})
+    EXPECT_FALSE(QFile::exists(Path(name))) << name.toStdString();
   EXPECT_TRUE(ReadTable(Path(Options::File)).isEmpty()) << "a first run writes no window bounds";
+  EXPECT_TRUE(StartWindow().FIRSTDATA_FLG);
+}
+
+// A start followed by Quit rewrote every record file although nothing had changed.
+TEST_F(StartUpTest, AQuitWithoutChangesWritesNoFile) {
+  WriteTable(Path(Header::File), Header::Fields(),
+             {HeaderRecord("Volume", "l*w*h"), HeaderRecord("Wall", "l*w")});
+  WriteTable(Path(Variables::File), Variables::Fields(),
+             {VariableRecord("Volume", "w", 2.5), VariableRecord("Wall", "a", 1)});
+  WriteTable(Path(Links::File), Links::Fields(), {});
+  // Starts and waits for the first paint, which opens the first equation.
+  const auto start = [this]() -> TQuillfer1& {
+    TQuillfer1& w = StartWindow();
+    for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+    EXPECT_FALSE(w.FIRST_TIME_FLG);
+    return w;
+  };
+  // The first start writes the options (the window bounds) and the data table it makes.
+  QTest::mouseClick(start().QuitBtn, Qt::LeftButton);
+  CloseWindow();
+  // Every file dated far back: a file written again would carry today's date.
+  const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
+  QStringList files;
+  for (const QString& folder : {Path(""), Path("Files")})
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+      QFile file(QDir(folder).filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::Append));
+      ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+      files << file.fileName();
+    }
+  ASSERT_GE(files.size(), 6) << files.join(' ').toStdString();
+  TQuillfer1& w = start();
+  w.CMBFILE->setFocus();
+  QTest::keyClick(w.CMBFILE, Qt::Key_Down);  // another equation chosen, nothing typed
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Wall"));
+  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  CloseWindow();
+  for (const QString& path : files)
+    EXPECT_EQ(QFileInfo(path).lastModified(), old) << path.toStdString();
 }
 
 TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {

@@ -1,0 +1,17 @@
+// A record file that cannot be read is kept aside under a name of its own, so that a new one can
+// be made in its place and nothing of the damaged one is lost; the user is told both names.
+#pragma once
+
+#include <QString>
+
+namespace quillfer {
+
+// Renames path to path + ".damaged" (or ".damaged2", ".damaged3", ... when taken) and gives the
+// new path; raises EInOutError when it cannot be moved.
+QString SetDamagedFileAside(const QString& path);
+
+// "The file ... cannot be read (why). It was kept as ... " followed by what happens instead.
+QString DamagedFileMessage(const QString& path, const QString& why, const QString& aside,
+                           const QString& instead);
+
+}  // namespace quillfer

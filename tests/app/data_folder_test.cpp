@@ -1,0 +1,203 @@
+// Changing the folder of the data tables moves them, with the options file, in one commit.
+#include "app/data_folder.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QStorageInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include "app/data_folder_move.h"
+#include "app/platform/file_commit.h"
+#include "options_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+class DataFolderTest : public OptionsFixture {
+ protected:
+  void SetUp() override {
+    OptionsFixture::SetUp();
+    ASSERT_TRUE(QDir().mkpath(Path("Files")));
+    WriteTable(Path("Files/Area.cds"), DataTable::Fields({"l"}),
+               {{{"l", 1.0}, {"Result", 1.0}},
+                {{"l", 2.0}, {"Result", 2.0}},
+                {{"l", 3.0}, {"Result", 3.0}}});
+    WriteTable(Path("Files/Volume.cds"), DataTable::Fields({"h"}), {{{"h", 9.0}}});
+    WriteTable(Path("Files/Old@1.cds"), DataTable::Fields({"x"}), {});
+    for (const QString& name : Tables) Before[name] = ReadTable(Path("Files/" + name));
+  }
+  // Area's data table is open on the Data tab once the window is started.
+  TQuillfer1& StartOnAreaAndVolume() {
+    return StartOnTwoEquations(
+        {{Options::StyleName, "Air.Style"}, {Options::StrtEquation, "Area"}});
+  }
+  // The tables are in folder, record by record as they were, and nowhere else.
+  void ExpectTablesIn(const QString& folder, const QString& elsewhere) {
+    for (const QString& name : Tables) {
+      EXPECT_EQ(ReadTable(folder + name), Before[name]) << (folder + name).toStdString();
+      EXPECT_FALSE(QFile::exists(elsewhere + name)) << (elsewhere + name).toStdString();
+    }
+  }
+  // The Data tab shows Area's rows from the folder.
+  void ExpectAreaShownFrom(const QString& folder) {
+    EXPECT_EQ(Window->ClientDataSet5->FileName(), folder + "Area.cds");
+    EXPECT_EQ(Window->StrGrid2->model()->rowCount(), 3) << "the user's rows, not a fresh table";
+  }
+  const QStringList Tables = {"Area.cds", "Old@1.cds", "Volume.cds"};
+  QMap<QString, QList<QVariantMap>> Before;
+};
+
+// Changing "Location for Detail Files" stranded every table: the Data tab showed fresh 1-row
+// tables.
+TEST_F(DataFolderTest, TheTablesMoveWithTheFolderAndTheDataTabShowsThem) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  // Another disk where there is one: the tables are copied there, then removed here.
+  std::unique_ptr<QTemporaryDir> otherDisk;
+  if (QStorageInfo("/dev/shm").isValid() &&
+      QStorageInfo("/dev/shm").device() != QStorageInfo(Path("")).device())
+    otherDisk = std::make_unique<QTemporaryDir>("/dev/shm/quillfer-XXXXXX");
+  struct TCase {
+    const char* Name;
+    QString Folder;  // as typed
+    QString Full;
+    QString Stored;
+  };
+  std::vector<TCase> cases = {
+      {"inside the working folder", "Tables", Path("Tables") + "/", "Tables/"},
+      {"outside it", outside.path(), outside.path() + "/", outside.path() + "/"}};
+  if (otherDisk && otherDisk->isValid())
+    cases.push_back(
+        {"on another disk", otherDisk->path(), otherDisk->path() + "/", otherDisk->path() + "/"});
+  QString from = Path("Files") + "/";
+  ASSERT_TRUE(QDir().mkpath(Path("Tables")));
+  StartOnAreaAndVolume();
+  ExpectAreaShownFrom(from);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    SaveWithDataFolder(c.Folder);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, MoveTablesQuestion(3, from, c.Full));
+    EXPECT_FALSE(Options().isVisible());
+    EXPECT_EQ(Window->FILE_PATH, c.Full);
+    EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), c.Stored);
+    ExpectTablesIn(c.Full, from);
+    ExpectAreaShownFrom(c.Full);
+    EXPECT_TRUE(QDir(from).entryList({"*.qftmp"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(c.Full).entryList({"*.qftmp"}, QDir::Files).isEmpty());
+    from = c.Full;
+  }
+  // The next start works on the tables where they went.
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(Window->FILE_PATH, from);
+  ExpectAreaShownFrom(from);
+  CloseWindow();  // while its data folder is there
+}
+
+TEST_F(DataFolderTest, DecliningOrAFolderHoldingTablesOfTheSameNamesMovesNothing) {
+  ASSERT_TRUE(QDir().mkpath(Path("Taken")));
+  WriteTable(Path("Taken/Volume.cds"), DataTable::Fields({"v"}), {});
+  ASSERT_TRUE(QDir().mkpath(Path("Tables")));
+  TQuillfer1& w = StartOnAreaAndVolume();
+  const QByteArray options = FileBytes(Path(Options::File));
+  struct TCase {
+    const char* Name;
+    QString Folder;
+    std::optional<TModalResult> Answer;
+    QString Message;
+  };
+  for (const TCase& c :
+       {TCase{"declined", "Tables", TModalResult::mrNo,
+              MoveTablesQuestion(3, Path("Files") + "/", Path("Tables") + "/")},
+        TCase{"tables of the same names there", "Taken", std::nullopt,
+              "The folder \"" + Path("Taken") +
+                  "/\" already holds data tables of the same names (Volume.cds). Nothing was "
+                  "moved: please choose another folder, or move those tables away first."}}) {
+    SCOPED_TRACE(c.Name);
+    if (c.Answer) Dialogs.Answers.push_back(*c.Answer);
+    SaveWithDataFolder(c.Folder);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, c.Message);
+    EXPECT_TRUE(Options().isVisible()) << "the window stays open";
+    EXPECT_EQ(Options().Edit2->text(), w.FILE_PATH) << "it shows the folder in use again";
+    EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+    ExpectTablesIn(Path("Files") + "/", Path("Tables") + "/");
+    ExpectAreaShownFrom(Path("Files") + "/");
+    EXPECT_EQ(FileBytes(Path(Options::File)), options);
+  }
+}
+
+// A data folder that was the working folder itself (allowed before) holds the record files too;
+// moving the tables out of it leaves them where they are.
+TEST_F(DataFolderTest, MovingOutOfTheWorkingFolderLeavesTheRecordFilesThere) {
+  ASSERT_TRUE(QDir().mkpath(Path("Tables")));
+  WriteTable(Path("Old.cds"), DataTable::Fields({"x"}), {{{"x", 4.0}}});
+  const QList<QVariantMap> old = ReadTable(Path("Old.cds"));
+  StartOnTwoEquations({{Options::FilePath, Path("") + "/"}});
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  SaveWithDataFolder("Tables");
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  // Old.cds and the table made for the equation opened first.
+  EXPECT_EQ(shown[0].Text, MoveTablesQuestion(2, Path("") + "/", Path("Tables") + "/"));
+  EXPECT_EQ(ReadTable(Path("Tables/Old.cds")), old);
+  for (const QString name : {Header::File, Variables::File, Options::File})
+    EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
+  EXPECT_EQ(Restart().Edit2->text(), QStringLiteral("Area"));
+}
+
+// A crash at each step of the move, played by ending a child process there: the next start
+// finds the tables and the options both in the old folder or both in the new one.
+class DataFolderCrashTest : public DataFolderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  ASSERT_TRUE(QDir().mkpath(Path("Tables")));
+  const int crashAt = GetParam();
+  // A fork copies one thread: no other may hold a lock then (earlier tests of this process
+  // left pooled threads).
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EXIT(
+      {
+        StartOnAreaAndVolume();
+        TFileCommit::StepHook = [crashAt](int step) {
+          if (step == crashAt) _exit(9);
+        };
+        Dialogs.Answers.push_back(TModalResult::mrYes);
+        SaveWithDataFolder("Tables");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(9), "");
+  TQuillfer1& w = Restart();
+  const auto shown = TakeDialogs();
+  const bool moved = crashAt >= 0;  // the journal was written: the move is completed
+  const QString to = Path("Tables") + "/", from = Path("Files") + "/";
+  ASSERT_EQ(shown.size(), 1u) << "the user is told what became of the move";
+  const QString action = "the move of the data tables to \"" + to + "\"";
+  EXPECT_EQ(shown[0].Text,
+            moved ? "Quillfer was stopped during " + action + ". It was completed now."
+                  : "Quillfer was stopped during " + action +
+                        " before any file was changed: it did not happen, and its temporary "
+                        "files were removed.");
+  EXPECT_EQ(w.FILE_PATH, moved ? to : from);
+  ExpectTablesIn(moved ? to : from, moved ? from : to);
+  ExpectAreaShownFrom(moved ? to : from);
+  for (const QString& folder : {Path(""), from, to})
+    EXPECT_TRUE(QDir(folder).entryList({"*.qftmp", "*.qfjournal"}, QDir::Files).isEmpty())
+        << folder.toStdString();
+}
+
+// Before the journal, then each of the three tables' moves and the options file.
+INSTANTIATE_TEST_SUITE_P(EveryStep, DataFolderCrashTest, ::testing::Values(-1, 0, 1, 2, 3));
+
+}  // namespace
+}  // namespace quillfer

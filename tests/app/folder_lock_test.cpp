@@ -1,0 +1,83 @@
+// One running copy per working folder.
+#include "app/folder_lock.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QThreadPool>
+
+#include "app/main_window.h"
+#include "current_equation_support.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+using FolderLockTest = CurrentEquationFixture;
+
+// The bytes of every file of the working folder and its subfolders but the lock file.
+QMap<QString, QByteArray> Files(const QString& root) {
+  QMap<QString, QByteArray> bytes;
+  for (const QString& folder : {root, root + "/Files", root + "/Styles", root + "/Bmps"})
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+      if (name != TFolderLock::FileName)
+        bytes[folder + "/" + name] = FileBytes(folder + "/" + name);
+  return bytes;
+}
+
+// Nothing stopped a second copy on the same folder (a double click on the launcher was enough);
+// a Save in each gave two equations the same ID and one disappeared.
+TEST_F(FolderLockTest, ASecondCopyOnTheFolderIsRefusedAndTouchesNoFile) {
+  Write({EquationRecord(1, "Area", "l*w")}, {VariableRecord(1, "Area", "l", 2)}, {},
+        {{Options::StyleName, "Air.Style"}});
+  TQuillfer1& first = Restart();
+  const QMap<QString, QByteArray> before = Files(Path(""));
+  {
+    TQuillfer1 second;
+    second.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(second.FOLDERBUSY_FLG);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, SecondCopyMessage(first.ROOTPATH));
+    EXPECT_FALSE(second.ClientDataSet1->Active()) << "it reads no record file";
+    second.close();
+  }
+  EXPECT_TRUE(TakeDialogs().empty()) << "closing it asks and writes nothing";
+  EXPECT_EQ(Files(Path("")), before);
+
+  // The first copy goes on working and holds the folder until it ends.
+  AddAndSave("Volume", {{"h", "3"}});
+  EXPECT_EQ(ReadTable(Path(Header::File)).size(), 2);
+  CloseWindow();
+  EXPECT_FALSE(QFile::exists(Path(TFolderLock::FileName)));
+  EXPECT_FALSE(Restart().FOLDERBUSY_FLG);
+  EXPECT_TRUE(TakeDialogs().empty());
+}
+
+TEST_F(FolderLockTest, ALockLeftByACopyThatCrashedDoesNotKeepTheFolderLocked) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  Write({EquationRecord(1, "Area", "l*w")});
+  // A fork copies one thread: no other may hold a lock then (earlier tests of this process
+  // left pooled threads).
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EXIT(
+      {
+        StartWindow();
+        if (QFile::exists(Path(TFolderLock::FileName))) _exit(9);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(9), "");
+  ASSERT_TRUE(QFile::exists(Path(TFolderLock::FileName))) << "the crashed copy left its lock";
+  TQuillfer1& w = Restart();
+  EXPECT_FALSE(w.FOLDERBUSY_FLG);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+}
+
+}  // namespace
+}  // namespace quillfer

@@ -1,0 +1,131 @@
+// Each shipped style on a 1366 x 768 screen: the left panel shows every control whole without
+// scrolling, the texts fit, spin boxes keep their arrows and the current tree item stands out.
+// The pictures are kept under the build folder for a look by eye.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
+#include "app/groups_window.h"
+#include "app/screen_area.h"
+#include "options_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+using StyleLookTest = OptionsFixture;
+
+bool TextFits(const QLabel* label) {
+  return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+bool ShownWhole(const QWidget* w) {
+  return w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
+}
+
+// The mean colour of a rectangle of the picture.
+QColor MeanColour(const QImage& image, const QRect& rect) {
+  qint64 r = 0, g = 0, b = 0, n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      r += c.red();
+      g += c.green();
+      b += c.blue();
+      ++n;
+    }
+  return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+int Distance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+         std::abs(a.blue() - b.blue());
+}
+
+TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
+  const QRect laptop(0, 0, 1366, 728);  // 768 less a task bar
+  SetScreenArea([laptop] { return laptop; });
+  Write({EquationRecord(1, "Area", "l*w", 10, {{Header::DateCreated, "20261215120000"}}),
+         EquationRecord(2, "Volume", "l*w*h", 30, {{Header::DateCreated, "20261215120000"}}),
+         EquationRecord(3, "Wall", "l*h", 6, {{Header::DateCreated, "20261215120000"}})},
+        {VariableRecord(1, "Area", "l", 2), VariableRecord(1, "Area", "w", 5)}, {},
+        {{Options::StyleName, "Air.Style"}, {Options::QuikStrt, false}});
+  TQuillfer1& w = Open();
+  auto* scroll = qobject_cast<QScrollArea*>(w.Panel1->parentWidget()->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& style : {BuiltInLook(), QStringLiteral("Light.Style"),
+                               QStringLiteral("Dark.style"), QStringLiteral("BlackLarge.style")}) {
+    SCOPED_TRACE(style.toStdString());
+    TSetOptions1& o = OpenOptions();
+    ClickTab(o, o.TabItemStyles);
+    ClickStyle(o, style);
+    ClickTab(o, o.TabItemGeneral);
+    QCoreApplication::processEvents();
+    const QString name =
+        QStringLiteral("style_") + (style == BuiltInLook() ? QStringLiteral("builtin")
+                                                           : QFileInfo(style).baseName().toLower());
+    EXPECT_TRUE(o.grab().save(folder + name + QStringLiteral("_options_1366.png")));
+    o.close();
+    QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.Group1->grab().save(folder + name + QStringLiteral("_groups_1366.png")));
+    w.Group1->close();
+    Click(Top(0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(laptop.contains(w.frameGeometry()));
+    EXPECT_TRUE(w.grab().save(folder + name + QStringLiteral("_main_1366.png")));
+
+    // Every control of the left panel is in view without scrolling, its text whole.
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the left panel scrolls";
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Edit2, w.StrGrid1, w.Edit1, w.Memo1,
+                                                      w.GoBtn, w.Label6, w.Label7, w.CHKUSESUBEQTN})
+      EXPECT_TRUE(ShownWhole(c)) << c->metaObject()->className();
+    EXPECT_GE(w.StrGrid1->viewport()->height(), 3 * w.StrGrid1->rowHeight(0))
+        << "the grid keeps room for a few variables";
+    for (const QLabel* label :
+         {w.Label0, w.Label1, w.Label2, w.Label5, w.Label6, w.Label7, w.Label8})
+      EXPECT_TRUE(TextFits(label)) << label->text().toStdString();
+    EXPECT_LE(w.CHKUSESUBEQTN->sizeHint().width(), w.CHKUSESUBEQTN->width());
+
+    // The spin box shows its arrows: something stands out inside its up and down buttons.
+    QStyleOptionSpinBox option;
+    option.initFrom(w.SpinBox1);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.frame = true;
+    const QImage spin = w.SpinBox1->grab().toImage();
+    EXPECT_TRUE(spin.scaled(spin.size() * 4).save(folder + name + QStringLiteral("_spinbox.png")));
+    for (const QStyle::SubControl button : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+      const QRect inner = w.SpinBox1->style()
+                              ->subControlRect(QStyle::CC_SpinBox, &option, button, w.SpinBox1)
+                              .adjusted(3, 2, -3, -2);
+      ASSERT_FALSE(inner.isEmpty());
+      const QColor mean = MeanColour(spin, inner);
+      int contrast = 0;
+      for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+          contrast = std::max(contrast, Distance(spin.pixelColor(x, y), mean));
+      EXPECT_GE(contrast, 150) << "no arrow in the spin box's button " << int(button);
+    }
+
+    // The current tree item stands out from the others.
+    const QImage tree = w.TreeView1->viewport()->grab().toImage();
+    const QRect current = w.TreeView1->visualItemRect(Top(0));
+    const QRect other = w.TreeView1->visualItemRect(Top(1));
+    const auto strip = [](const QRect& r) { return QRect(r.left() + 1, r.top() + 1, 4, 20); };
+    EXPECT_GE(Distance(MeanColour(tree, strip(current)), MeanColour(tree, strip(other))), 60);
+  }
+  qApp->setStyleSheet(QString());
+}
+
+}  // namespace
+}  // namespace quillfer
