@@ -18,9 +18,9 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/field_binding.h"
-#include "app/platform/field_text_limit.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
 #include "app/record_views.h"
 #include "app/selection_keeper.h"
@@ -195,9 +195,9 @@ void TEquationCalculation::InsertOperator() {
   const QString text = t.left(start) + W.CMBOPER->currentText() + t.mid(start + length);
   // The formula is never shortened to make room: the operator is refused instead.
   static const int size = records::FieldSize(records::Header::Fields(), records::Header::Equation);
-  if (const QString fault = FieldTextFault(QStringLiteral("Equation"), text, size);
-      !fault.isEmpty()) {
-    Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
+  if (!TextFits(text, size)) {
+    Dialogs().MessageDlg(TextTooLongMessage(QStringLiteral("The Equation"), size),
+                         TMsgDlgType::mtWarning, mbOK);
     return;
   }
   W.Edit1->setText(text);

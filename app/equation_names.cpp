@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "app/platform/field_text_limit.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
 
 namespace quillfer {
@@ -120,8 +120,8 @@ QString UniqueEquationName(TTableStore& headers, const QString& name) {
     const QString suffix = QStringLiteral("LAN") + QString::number(k);
     // A long name gives up the end of its base, so that the suffix still fits; a base cut to
     // end in blanks would end the name in them, so they go too.
-    QString base = LeftWholeCharacters(
-        name, std::max(1, EquationNameLength() - static_cast<int>(suffix.size())));
+    QString base =
+        CutToFit(name, std::max(1, EquationNameLength() - static_cast<int>(suffix.size())));
     if (base.size() < name.size())
       while (base.size() > 1 && base.back().isSpace()) base.chop(1);
     const QString candidate = base + suffix;

@@ -3,7 +3,7 @@
 #include <QTableWidget>
 
 #include "app/equation_text.h"
-#include "app/platform/field_text_limit.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
 
 namespace quillfer {
@@ -51,10 +51,9 @@ TGridVariables ReadGridVariables(const QTableWidget* grid) {
                        .arg(nameLength);
       return read;
     }
-    if (const QString fault = FieldTextFault(QStringLiteral("Description of %1").arg(v.Name),
-                                             v.Description, descriptionLength);
-        !fault.isEmpty()) {
-      read.Fault = fault;
+    if (!TextFits(v.Description, descriptionLength)) {
+      read.Fault = TextTooLongMessage(QStringLiteral("The Description of %1").arg(v.Name),
+                                      descriptionLength);
       return read;
     }
     if (!ReadValueText(v.ValueText, v.Value)) {

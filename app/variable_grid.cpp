@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
-#include "app/platform/field_text_limit.h"
 #include "app/record_layouts.h"
+#include "app/typed_text_limit.h"
 
 namespace quillfer {
 
@@ -22,11 +22,11 @@ class TVariableCellDelegate : public QStyledItemDelegate {
     if (!edit || index.column() > 1) return editor;
     const QVector<TFieldDef> fields = records::Variables::Fields();
     if (index.column() == 0)
-      new TFieldTextGuard(edit, QStringLiteral("Variable Name"),
-                          records::FieldSize(fields, records::Variables::VarName));
+      LimitTypedText(edit, records::FieldSize(fields, records::Variables::VarName),
+                     QStringLiteral("The Variable Name"));
     else
-      new TFieldTextGuard(edit, QStringLiteral("Variable Description"),
-                          records::FieldSize(fields, records::Variables::VarDesc));
+      LimitTypedText(edit, records::FieldSize(fields, records::Variables::VarDesc),
+                     QStringLiteral("The Variable Description"));
     return editor;
   }
 };

@@ -7,8 +7,8 @@
 
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/field_text_limit.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 
 namespace quillfer {
 
@@ -28,14 +28,8 @@ QString AsShown(QString text) {
 
 void SetMemoText(QPlainTextEdit* memo, const QString& text) { memo->setPlainText(AsShown(text)); }
 
-TFieldLink::TFieldLink(TTableStore* table, QString field, QLineEdit* edit, const QString& what)
-    : QObject(edit),
-      FTable(table),
-      FField(std::move(field)),
-      FEdit(edit),
-      FWhat(what.isEmpty() ? FField : what) {
-  // The user types no more than the field keeps, so that what is seen is what is stored.
-  if (const int size = Size(); size > 0) new TFieldTextGuard(edit, FWhat, size);
+TFieldLink::TFieldLink(TTableStore* table, QString field, QLineEdit* edit)
+    : QObject(edit), FTable(table), FField(std::move(field)), FEdit(edit) {
   Connect(edit);
 }
 
@@ -91,8 +85,9 @@ bool TFieldLink::WriteBack() {
   const QString text = ControlText();
   if (AsShown(FieldText()) == AsShown(text)) return true;
   // The table would cut it; the control keeps it so that the user can shorten it.
-  if (const QString fault = FieldTextFault(FWhat, text, Size()); !fault.isEmpty()) {
-    Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
+  if (!TextFits(text, Size())) {
+    Dialogs().MessageDlg(TextTooLongMessage(QStringLiteral("The ") + FField, Size()),
+                         TMsgDlgType::mtWarning, mbOK);
     return false;
   }
   bool written = false;

@@ -1,6 +1,7 @@
 // Binds controls to a field of a table's current record: edits and memos show the field and
-// write their text back when they lose focus; labels follow the field's display text. An edit
-// bound to a text field refuses typing beyond the field's length (field_text_limit.h).
+// write their text back when they lose focus; labels follow the field's display text. A text
+// longer than its field is refused, never cut (the edits themselves refuse typing beyond it,
+// typed_text_limit.h).
 #pragma once
 
 #include <QObject>
@@ -24,9 +25,7 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text);
 class TFieldLink : public QObject {
   Q_OBJECT
  public:
-  // `what` names the field in the message that refuses a text too long; the field's name when
-  // empty.
-  TFieldLink(TTableStore* table, QString field, QLineEdit* edit, const QString& what = QString());
+  TFieldLink(TTableStore* table, QString field, QLineEdit* edit);
   TFieldLink(TTableStore* table, QString field, QPlainTextEdit* memo);
   TFieldLink(TTableStore* table, QString field, QLabel* label);
 
@@ -52,7 +51,6 @@ class TFieldLink : public QObject {
   QPointer<QLineEdit> FEdit;
   QPointer<QPlainTextEdit> FMemo;
   QPointer<QLabel> FLabel;
-  QString FWhat;
   bool FRefreshing = false;
 };
 

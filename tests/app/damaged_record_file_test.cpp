@@ -2,6 +2,7 @@
 // a new empty one; the program then works and Quit closes it. A zero-byte EqtnMtch.cds made
 // every action fail with "Cannot perform this operation on a closed dataset", and Quit did not
 // close the program.
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -44,8 +45,8 @@ TEST_F(DamagedRecordFileTest, AnUnreadableFileIsKeptAsideAndReplacedAndTheProgra
       TQuillfer1& w = Restart();
       const auto shown = TakeDialogs();
       ASSERT_EQ(shown.size(), 1u);
-      EXPECT_TRUE(
-          shown[0].Text.startsWith(QStringLiteral("The file \"%1\" could not be read").arg(file)))
+      EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("The file \"%1\" cannot be read")
+                                               .arg(QDir::toNativeSeparators(Path(file)))))
           << shown[0].Text.toStdString();
       EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("kept as \"%1.damaged\"").arg(file)));
       EXPECT_EQ(FileBytes(Path(file + ".damaged")), c.Bytes) << "kept as it was";

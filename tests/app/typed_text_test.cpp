@@ -2,14 +2,13 @@
 // are never cut, and never split inside a character. A variable description of 103 characters
 // was stored cut to 100 without a word, and a name of 49 letters and an emoji was cut inside
 // the emoji.
-#include "app/platform/field_text_limit.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/platform/text_fit.h"
 #include "current_equation_support.h"
 
 namespace quillfer {
@@ -18,42 +17,6 @@ namespace {
 using namespace records;
 
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
-
-TEST(FieldTextLimit, TextsAreMeasuredInTheUnitsTheFieldKeeps) {
-  const struct {
-    QString Text;
-    int Size;
-    bool Fits;
-  } cases[] = {{QString(), 0, true},
-               {QString(300, 'a'), 0, true},
-               {QString(20, 'a'), 20, true},
-               {QString(21, 'a'), 20, false},
-               {QString(19, 'a') + kEmoji, 20, false},
-               {QString(18, 'a') + kEmoji, 20, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text.toStdString());
-    EXPECT_EQ(FieldTextFault("Variable Name", c.Text, c.Size).isEmpty(), c.Fits);
-  }
-  EXPECT_EQ(FieldTextFault("Variable Name", QString(21, 'a'), 20),
-            QStringLiteral("The Variable Name can hold at most 20 characters; this text has 21. It "
-                           "was not taken."));
-}
-
-TEST(FieldTextLimit, ACutNeverSplitsACharacter) {
-  const QString text = QStringLiteral("ab") + kEmoji + QStringLiteral("c");
-  const struct {
-    int Count;
-    QString Kept;
-  } cases[] = {{0, QString()},
-               {2, QStringLiteral("ab")},
-               {3, QStringLiteral("ab")},
-               {4, QStringLiteral("ab") + kEmoji},
-               {9, text}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Count);
-    EXPECT_EQ(LeftWholeCharacters(text, c.Count), c.Kept);
-  }
-}
 
 class TypedTextTest : public CurrentEquationFixture {
  protected:
@@ -82,9 +45,7 @@ class TypedTextTest : public CurrentEquationFixture {
   void ExpectRefused(const QString& what, int size) {
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].Text.startsWith(
-        QStringLiteral("The %1 can hold at most %2 characters").arg(what).arg(size)))
-        << shown[0].Text.toStdString();
+    EXPECT_EQ(shown[0].Text, TextTooLongMessage(what, size));
   }
 };
 
@@ -98,9 +59,9 @@ TEST_F(TypedTextTest, TheEquationsTextBoxesRefuseWhatTheirFieldCannotKeep) {
     const char* What;
     int Size;
     QLatin1String Field;
-  } boxes[] = {{w.Edit2, "Equation Name", 50, Header::FileName},
-               {w.Edit3, "Description", 250, Header::FileDesc},
-               {w.Edit1, "Equation", 200, Header::Equation}};
+  } boxes[] = {{w.Edit2, "The Equation Name", 50, Header::FileName},
+               {w.Edit3, "The Description", 250, Header::FileDesc},
+               {w.Edit1, "The Equation", 200, Header::Equation}};
   for (const auto& b : boxes) {
     SCOPED_TRACE(b.What);
     const QString full = QStringLiteral("r") + QString(b.Size - 1, QLatin1Char('x'));
@@ -146,7 +107,7 @@ TEST_F(TypedTextTest, TheVariableGridRefusesNamesAndDescriptionsItsFileCannotKee
   editor = OpenEditor(0, 0);
   ASSERT_NE(editor, nullptr);
   Paste(editor, kEmoji);
-  ExpectRefused("Variable Name", 20);
+  ExpectRefused("The Variable Name", 20);
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
   EXPECT_EQ(Cell(w.StrGrid1, 0, 0), QString(20, QLatin1Char('n')));
@@ -176,7 +137,7 @@ TEST_F(TypedTextTest, AnOperatorThatWouldMakeTheFormulaTooLongIsRefused) {
   };
   w.Edit1->setCursorPosition(1);
   choose(QStringLiteral("sqrt"));
-  ExpectRefused("Equation", 200);
+  ExpectRefused("The Equation", 200);
   EXPECT_EQ(w.Edit1->text(), formula);
   choose(QStringLiteral("-"));
   EXPECT_TRUE(TakeDialogs().empty());
