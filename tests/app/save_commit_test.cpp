@@ -151,6 +151,23 @@ class SaveCrashTest : public SaveCommitTest, public ::testing::WithParamInterfac
 
 const char* const kCrashFolder = "QF_SAVE_CRASH_FOLDER";
 const char* const kCrashStep = "QF_SAVE_CRASH_STEP";
+const char* const kCrashWrite = "QF_SAVE_CRASH_WRITE";  // or while writing this file's temporary
+
+// Runs the child in this fixture's folder, ended at the step, or while it writes the temporary
+// file of `writing`; expects it to have ended there.
+void RunCrashingChild(const QString& folder, int step, const QString& writing) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kCrashFolder, folder);
+  env.insert(kCrashStep, QString::number(step));
+  if (!writing.isEmpty()) env.insert(kCrashWrite, writing);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=SaveCommitTest.ChildOfTheCrashTest*")});
+  ASSERT_TRUE(child.waitForFinished(60000)) << "the child never ended";
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(child.exitCode(), 9) << child.readAllStandardOutput().toStdString();
+}
 
 // The child's part: the edit and the Save in the folder it is given, ended at the step.
 TEST_F(SaveCommitTest, ChildOfTheCrashTestStopsItsSaveAtTheStepItIsGiven) {
@@ -159,25 +176,28 @@ TEST_F(SaveCommitTest, ChildOfTheCrashTestStopsItsSaveAtTheStepItIsGiven) {
   Restart();
   Edit();
   const int crashAt = qEnvironmentVariableIntValue(kCrashStep);
-  TFileCommit::StepHook = [crashAt](int step) {
-    if (step == crashAt) _exit(9);
-  };
+  const QString writing = qEnvironmentVariable(kCrashWrite);
+  if (!writing.isEmpty()) {
+    // Some temporary files may be written already, this one only begun.
+    TFileCommit::WriteHook = [writing](const QString& target) {
+      if (target.endsWith(QLatin1Char('/') + writing)) {
+        QFile part(target + QStringLiteral(".part") + TFileCommit::TemporarySuffix);
+        if (part.open(QIODevice::WriteOnly)) part.write("cut");
+        _exit(9);
+      }
+    };
+  } else {
+    TFileCommit::StepHook = [crashAt](int step) {
+      if (step == crashAt) _exit(9);
+    };
+  }
   Press(Window->SaveBtn);
   _exit(0);
 }
 
 TEST_P(SaveCrashTest, TheNextStartFindsTheEquationAllOldOrAllNew) {
   const int crashAt = GetParam();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kCrashFolder, Path("."));
-  env.insert(kCrashStep, QString::number(crashAt));
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=SaveCommitTest.ChildOfTheCrashTest*")});
-  ASSERT_TRUE(child.waitForFinished(60000)) << "the child never ended";
-  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(child.exitCode(), 9) << child.readAllStandardOutput().toStdString();
+  ASSERT_NO_FATAL_FAILURE(RunCrashingChild(Path("."), crashAt, QString()));
 
   Restart();
   const auto shown = TakeDialogs();
@@ -194,8 +214,32 @@ TEST_P(SaveCrashTest, TheNextStartFindsTheEquationAllOldOrAllNew) {
 }
 
 // Before the journal, then before each of its steps: the header, the data table under its new
-// name, the old table's removal and the variables.
-INSTANTIATE_TEST_SUITE_P(EveryStep, SaveCrashTest, ::testing::Range(-1, 4));
+// name, the old table's removal and the variables; and after them all, the journal not yet
+// removed.
+INSTANTIATE_TEST_SUITE_P(EveryStep, SaveCrashTest, ::testing::Range(-1, 5));
+
+// A crash while the Save writes its temporary files, before anything is decided: the next start
+// finds every file as before the Save, removes the temporary files and has nothing to tell.
+class SaveStagingCrashTest : public SaveCommitTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SaveStagingCrashTest, TheNextStartFindsTheEquationAllOldWithoutTemporaryFiles) {
+  ASSERT_NO_FATAL_FAILURE(RunCrashingChild(Path("."), 0, QString::fromLatin1(GetParam())));
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(Files(), Old);
+  EXPECT_TRUE(QDir(Path(".")).entryList({"*.qftmp", "*.qfjournal"}).isEmpty());
+  EXPECT_TRUE(QDir(Path("Files")).entryList({"*.qftmp"}).isEmpty());
+  // The user's Save, made again, writes it all.
+  Edit();
+  Press(Window->SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(Files(), New());
+}
+
+// In the order the Save writes them: the header, the data table, the variables.
+INSTANTIATE_TEST_SUITE_P(EveryFile, SaveStagingCrashTest,
+                         ::testing::Values("EqtnHdr.cds", "Tank.cds", "EqtnDtl.cds"));
 
 }  // namespace
 }  // namespace quillfer
