@@ -11,6 +11,8 @@
 #include <QtEndian>
 
 #include "app/picture_loading.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 #include "current_equation_support.h"
 
 namespace quillfer {
@@ -21,6 +23,7 @@ using namespace records;
 class PictureTest : public CurrentEquationFixture {
  protected:
   void TearDown() override {
+    TFileCommit::WriteHook = nullptr;
     QImageReader::setAllocationLimit(FLimit);
     CurrentEquationFixture::TearDown();
   }
@@ -89,6 +92,31 @@ TEST_F(PictureTest, APictureStoredWholeBeforeIsMadeSmallByItsEquationsSave) {
   Press(w.SaveBtn);
   EXPECT_EQ(QImage::fromData(StoredPicture(1)).size(), QSize(StoredPictureSide, 204));
   EXPECT_EQ(StoredPicture(2), whole) << "another equation's picture is left as it is";
+}
+
+// The picture goes into the header with its equation's Save: a Save that fails (a full disk)
+// stores nothing, and the next one stores the picture with the rest.
+TEST_F(PictureTest, APictureChosenBeforeASaveThatFailedIsStoredByTheNextSave) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(1);
+  ChoosePicture(Picture("photo.png", {600, 300}, "PNG"));
+  TFileCommit::WriteHook = [](const QString& target) {
+    if (target.endsWith(QLatin1String("/EqtnHdr.cds")))
+      throw EInOutError(QStringLiteral("No space left on device."));
+  };
+  Press(w.SaveBtn);
+  TFileCommit::WriteHook = nullptr;
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("No space left on device")));
+  EXPECT_TRUE(StoredPicture(1).isEmpty());
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide / 2));
+
+  Press(w.SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(QImage::fromData(StoredPicture(1)).size(),
+            QSize(StoredPictureSide, StoredPictureSide / 2));
+  EXPECT_TRUE(StoredPicture(2).isEmpty());
 }
 
 // An 8000 x 8000 JPEG was refused with "Cannot load picture", not told that it was too large.
