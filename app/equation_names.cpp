@@ -112,9 +112,13 @@ void RequireEquationName(const QString& name) {
 QString UniqueEquationName(TTableStore& headers, const QString& name) {
   if (!headers.Active()) return name;
   const bool ignoreCase = FileNameCase() == Qt::CaseInsensitive;
-  const auto taken = [&](const QString& candidate) {
+  return FirstFreeEquationName(name, [&](const QString& candidate) {
     return headers.Locate(records::Header::FileName, {candidate}, ignoreCase);
-  };
+  });
+}
+
+QString FirstFreeEquationName(const QString& name,
+                              const std::function<bool(const QString&)>& taken) {
   if (!taken(name)) return name;
   for (int k = 1;; ++k) {
     const QString suffix = QStringLiteral("LAN") + QString::number(k);

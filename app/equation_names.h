@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "engine/runtime/exceptions.h"
 
@@ -52,6 +53,9 @@ void RequireEquationName(const QString& name);
 // k = 1, 2, ...; where that would be longer than an equation name may be, the name is cut at
 // its end to make room for the suffix.
 QString UniqueEquationName(TTableStore& headers, const QString& name);
+// The same choice of name over any test of which names are taken.
+QString FirstFreeEquationName(const QString& name,
+                              const std::function<bool(const QString&)>& taken);
 
 // Whether a header other than the one whose ID is `id` bears `name`; a null `id` (a record not
 // yet posted) counts every header as another.

@@ -33,6 +33,10 @@ class TUpdateBracket {
 
 }  // namespace
 
+void TEquationTreeWidget::rowsInserted(const QModelIndex&, int, int) {
+  scheduleDelayedItemsLayout();
+}
+
 TEquationItemData HeaderItemData(const TTableStore& header) {
   TEquationItemData data;
   data.ID = header.AsInteger(Header::ID);

@@ -5,10 +5,23 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QTreeWidget>
 
 class QTreeWidgetItem;
 
 namespace quillfer {
+
+// The tree's view. Its items each hold a widget, and a merge or a start adds thousands of them:
+// the items added wait for one layout of the whole tree (when the event loop next runs, or when
+// a position is asked for first), instead of each placing every item's widget anew, which grew
+// with the square of the items.
+class TEquationTreeWidget : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+};
 
 class TQuillfer1;
 class TTableStore;

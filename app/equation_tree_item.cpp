@@ -1,5 +1,6 @@
 #include "app/equation_tree_item.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,6 @@ QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* par
   palette.setColor(QPalette::WindowText, look.Color);
   palette.setColor(QPalette::Text, look.Color);
   label->setPalette(palette);
-  label->setStyleSheet(ItemStyleSheet("QLabel", look, bold));
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   label->setWordWrap(true);
   // A text longer than its part is cut at the item's edge; the whole of it shows on hover.
@@ -157,7 +157,6 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
     QPalette palette = CommentMemo->palette();
     palette.setColor(QPalette::Text, look.Color);
     CommentMemo->setPalette(palette);
-    CommentMemo->setStyleSheet(ItemStyleSheet("QPlainTextEdit", look));
     SetMemoText(CommentMemo, data.Comment);
     CommentMemo->setFixedHeight(height - 15);
     CommentMemo->setMinimumWidth(kCommentMinimum);
@@ -166,6 +165,25 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
   } else {
     row->addStretch(1);
   }
+  FLook = look;
+  KeepLookUnderApplicationStyle();
+}
+
+void TEquationItemWidget::KeepLookUnderApplicationStyle() {
+  // A style chosen in the options is an application style sheet, which overrides the palette
+  // and the font set here; the item's own sheets win over it. Without one they are not set:
+  // a widget with a sheet of its own costs tens of kilobytes, and a tree holds thousands.
+  if (FSheets || qApp->styleSheet().isEmpty()) return;
+  FSheets = true;
+  for (QLabel* label : {NameLabel, DescriptionLabel, EquationLabel, LinkLabel})
+    if (label) label->setStyleSheet(ItemStyleSheet("QLabel", FLook, label == NameLabel));
+  if (CommentMemo) CommentMemo->setStyleSheet(ItemStyleSheet("QPlainTextEdit", FLook));
+}
+
+void TEquationItemWidget::changeEvent(QEvent* event) {
+  // Sent to every widget when the application's style sheet changes.
+  if (event->type() == QEvent::StyleChange) KeepLookUnderApplicationStyle();
+  QWidget::changeEvent(event);
 }
 
 bool TEquationItemWidget::eventFilter(QObject* watched, QEvent* event) {

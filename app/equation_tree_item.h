@@ -68,6 +68,12 @@ class TEquationItemWidget : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void KeepLookUnderApplicationStyle();
+  TItemAppearance FLook;
+  bool FSheets = false;  // the parts carry the look as style sheets of their own
 };
 
 // The link text of a linked item: variable + " = " + the result with grouped thousands and at

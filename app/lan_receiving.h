@@ -1,85 +1,79 @@
-// LAN sharing, the receiving side: a transfer that arrives is stored, the user is asked, the
-// archive is checked and extracted into a folder of its own, the received tables are checked,
-// and the equations, variables, data tables and links are merged under names that do not clash
-// with this peer's equations. The merge is all or nothing: when a step fails, the record files
-// are put back as they were and the data tables it moved in are taken out again.
+// LAN sharing, the receiving side: a transfer that arrives is kept in a folder of its own with a
+// note of who sent it, so that it survives the program's end; the user is asked about it once no
+// other question is open and no edit of the user's is under way; on Yes the archive is extracted
+// and merged (one commit), on No it is dropped; the sender is told what became of it. At start-up
+// the transfers that still wait are offered again and the remains of any other are removed.
 #pragma once
 
-#include <QByteArray>
-#include <QHash>
+#include <QDateTime>
 #include <QHostAddress>
+#include <QObject>
 #include <QString>
-#include <QStringList>
+#include <QTimer>
 #include <deque>
-#include <memory>
 
 namespace quillfer {
 
 class TQuillfer1;
-class TTableStore;
+class TUserEdit;
 struct TRemoteResource;
 
-class TLanReceiving {
+class TLanReceiving : public QObject {
  public:
-  explicit TLanReceiving(TQuillfer1& window);
-  ~TLanReceiving();
+  TLanReceiving(TQuillfer1& window, TUserEdit& edit);
+  ~TLanReceiving() override;
 
   // Caps on what one archive may unpack into.
   static constexpr int kMaxArchiveEntries = 3 + 10000;
   static constexpr qint64 kMaxExtractedBytes = 1024LL * 1024 * 1024;
 
-  // Stores the arrival and asks about it once no other question is open; arrivals wait their
-  // turn in the order they came.
+  // Keeps the arrival and asks about it in turn; arrivals wait in the order they came.
   void ResourceReceived(const TRemoteResource& resource);
-  // Why a stream of `size` bytes from that manager is not taken now; empty when it is: one
-  // transfer per peer waits at a time, and all that wait together stay within LAN_HELDBYTES.
-  QString RefusalOfStream(const QString& managerIdentifier, qint64 size) const;
+  // Why a stream of `size` bytes from that manager and address is not taken now; empty when it
+  // is: one transfer per peer and a few per address wait at a time, and all that wait or arrive
+  // together stay within LAN_HELDBYTES.
+  QString RefusalOfStream(const QString& managerIdentifier, const QHostAddress& address,
+                          qint64 size) const;
   // The bytes of the transfers that wait for an answer or are being merged.
   qint64 HeldBytes() const;
-  // Merges the transfer extracted into ReceivedFolder().
-  void MergeReceivedHeaders();
-  void MergeReceivedVariables(const QString& oldName, const QString& newName, qint64 newID);
-  void MoveReceivedDataTable(const QString& source, const QString& destination);
-  void MergeReceivedLinks();
-
-  // The folder of the latest extracted transfer, ending with "/"; empty before the first.
-  QString ReceivedFolder() const { return FFolder; }
+  // Start-up: the transfers kept before the program last ended are offered again; the remains
+  // of streams cut short and of transfers that cannot be read are removed.
+  void OfferWaitingTransfers();
+  // How many transfers wait for an answer.
+  int Waiting() const { return static_cast<int>(FArrivals.size()); }
 
  private:
-  // One transfer that arrived: its own folder, holding the archive and, once the user said Yes,
-  // the extracted files; the folder goes when the transfer is merged, refused or fails.
   struct TArrival {
-    QString Folder;
+    QString Folder;       // ends with "/"
     QString Description;  // the stream description from its fifth character, made printable
     QString Sender;       // the sender's profile text, made printable
     QHostAddress Address;
     QString ManagerIdentifier;
+    QString TransferIdentifier;  // under which the sender takes a report; may be empty
     qint64 Size = 0;
+    bool Earlier = false;  // kept before the program last ended
   };
 
   void StoreArchive(const TRemoteResource& resource, const QString& path);
   QString FreshFolder() const;
-  // Asks about the waiting arrivals in turn until none is left.
+  void SaveNote(const TArrival& arrival) const;
+  static bool ReadNote(const QString& folder, TArrival& arrival);
+  // Asks about the waiting arrivals once nothing else holds the user; otherwise tries again
+  // when that may have changed.
+  void TryToAsk();
+  // Why the question must wait now; empty when it can be asked.
+  QString WaitReason() const;
   void AnswerArrivals();
   void Answer(const TArrival& arrival);
-  // Checks everything that can be checked before anything is written: the transfer tables'
-  // layouts and the received names.
-  void CheckTransfer();
-  void Merge();
-  void RollBack();
+  void Merge(const TArrival& arrival);
+  void Report(const TArrival& arrival, const QString& text) const;
 
   TQuillfer1& W;
-  QString FFolder;
+  TUserEdit& FEdit;
   std::deque<TArrival> FArrivals;  // the first is being asked about while FAsking
   bool FAsking = false;
-  int FDroppedLinks = 0;  // received links of the last merge that joined no two of its equations
-  std::unique_ptr<TTableStore> FTransfer;           // the transfer table being read
-  std::unique_ptr<TTableStore> FTransferVariables;  // Transfer2.cds, read per equation
-  QString FGroupFilter;                             // the header table's filter before the merge
-  QHash<QString, QString> FNewNames;                // received name -> stored name, this merge
-  QStringList FMovedTables;              // data tables put into the data folder, this merge
-  qint64 FKept = 0;                      // ID of the current equation when the merge began
-  QHash<QString, QByteArray> FSnapshot;  // record file -> its bytes before the merge
+  QTimer FWait;         // looks again while arrivals wait for the user
+  QString FWaitReason;  // what they wait for, as last told
 };
 
 }  // namespace quillfer

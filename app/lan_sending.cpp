@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/equation_names.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/peer_text.h"
 #include "app/platform/table_store.h"
 #include "app/platform/zip_archive.h"
 #include "app/record_layouts.h"
@@ -43,6 +46,7 @@ void TLanSending::FindList() {
     manager.Text = kManagerText;
     manager.Password = W.LAN_PASSWORD;
     manager.MaxStreamBytes = W.LAN_MAXBYTES;
+    manager.Limits = W.LAN_LIMITS;
     manager.IncomingFolder = W.RVCD_FPATH;
     W.TetheringAppProfile1->Text = W.ProfileText;
     manager.Enable(W.LAN_ENDPOINT);
@@ -58,18 +62,33 @@ void TLanSending::EndManagersDiscovery(const QList<TTetheringManagerInfo>& manag
   if (!managers.isEmpty()) W.ShareTab1->SendBtn->setEnabled(true);
 }
 
+namespace {
+
+// What an entry of the LAN user list stands for: the remote profile and where its manager was
+// paired, so that a send goes there and nowhere else.
+QStringList EntryData(const TTetheringProfileInfo& p) {
+  return {p.ProfileIdentifier, p.ManagerIdentifier, p.Address.toString(),
+          QString::number(p.StreamPort)};
+}
+
+}  // namespace
+
 void TLanSending::ListRemoteUsers() {
   QComboBox& users = *W.ShareTab1->CMBUSERS;
+  // The user chosen stays chosen while listed; the list is made anew as peers pair and leave.
+  const QVariant chosen = users.currentData();
   users.clear();
   W.ShareTab1->SendBtn->setEnabled(false);
   QList<TTetheringProfileInfo> listed;
   for (const TTetheringProfileInfo& p : W.TethMangr1->RemoteProfiles()) {
     if (p.ProfileText.left(12) != kProfileMark) continue;
-    users.addItem(p.ProfileText, QStringList{p.ProfileIdentifier, p.ManagerIdentifier});
+    // A peer's text is shown on one line, cut, and without what could hide or reverse part of
+    // it.
+    users.addItem(PrintableText(p.ProfileText), EntryData(p));
     listed.append(p);
   }
   if (listed.isEmpty()) return;
-  users.setCurrentIndex(0);
+  users.setCurrentIndex(std::max(0, users.findData(chosen)));
   for (const TTetheringProfileInfo& p : listed)
     W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(p);
   W.ShareTab1->SendBtn->setEnabled(true);
@@ -80,9 +99,11 @@ TTetheringProfileInfo TLanSending::ChosenProfile() const {
   TTetheringProfileInfo profile;
   if (users.currentIndex() < 0) return profile;
   const QStringList ids = users.currentData().toStringList();
-  if (ids.size() != 2) return profile;
+  if (ids.size() != 4) return profile;
   profile.ProfileIdentifier = ids[0];
   profile.ManagerIdentifier = ids[1];
+  profile.Address = QHostAddress(ids[2]);
+  profile.StreamPort = static_cast<quint16>(ids[3].toUInt());
   profile.ProfileText = users.currentText();
   return profile;
 }
@@ -94,7 +115,8 @@ void TLanSending::SendTickedEquations() {
                          TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  FTicked = W.ShareTab1->TickedEquations();
+  FTicked.clear();
+  for (const auto& [id, name] : W.ShareTab1->TickedEquations()) FTicked.append(id);
   if (!PrepareHdrFile()) return;
   PrepareDtlFile();
   PrepareMtchFile();
@@ -118,9 +140,12 @@ bool TLanSending::PrepareHdrFile() {
   view.SetFilter(QString());
   view.Open();
   QSet<qint64> written;
-  for (const auto& [id, name] : FTicked) {
+  FSent.clear();
+  for (const qint64 id : FTicked) {
+    // An equation deleted since it was ticked is not sent.
     if (written.contains(id) || !view.Locate(Header::ID, {id})) continue;
     written.insert(id);
+    FSent.append({id, view.AsString(Header::FileName)});
     FTransfer->Append();
     CopyAfterID(view, *FTransfer);
     FTransfer->Post();
@@ -143,7 +168,7 @@ void TLanSending::PrepareDtlFile() {
   view.Open();
   FTransfer->SetIndexFieldNames(Variables::Index);
   view.SetFiltered(true);
-  for (const auto& [id, name] : FTicked) {
+  for (const auto& [id, name] : FSent) {
     view.SetFilter(QStringLiteral("[LinkID] = ") + QuotedFilterValue(QString::number(id)));
     for (view.First(); !view.Eof(); view.Next()) {
       if (FTransfer->Locate(Variables::Index,
@@ -170,7 +195,7 @@ void TLanSending::PrepareMtchFile() {
   if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
   TTableStore& links = *W.ClientDataSet3;
   TTableStore& view = *W.ClientDataSet1b;
-  for (const auto& [id, name] : FTicked) {
+  for (const auto& [id, name] : FSent) {
     links.SetFilter(QStringLiteral("[PrimaryID] = ") + QuotedFilterValue(QString::number(id)));
     for (links.First(); !links.Eof(); links.Next()) {
       const QString primary = StoredEquationName(view, links.AsInteger(Links::PrimaryID));
@@ -198,7 +223,8 @@ void TLanSending::CreateZipFile(const QString& WrkZipPath) {
   TZipWriter zip(WrkZipPath);
   for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
     zip.Add(W.SEND_FPATH + name, name);
-  for (const auto& [id, name] : FTicked) {
+  // Each header travels with its table, under the name it bears now.
+  for (const auto& [id, name] : FSent) {
     const QString table = W.FILE_PATH + name + DataTable::Extension;
     if (QFile::exists(table)) zip.Add(table, name + DataTable::Extension);
   }
@@ -219,10 +245,38 @@ void TLanSending::SendZipFile(const QString& WrkZipFile) {
   if (!archive.open(QIODevice::ReadOnly))
     throw EInOutError(
         QStringLiteral("\"%1\" cannot be read: %2").arg(WrkZipFile, archive.errorString()));
-  if (!W.TetheringAppProfile1->SendStream(profile, QStringLiteral("File") + tail, archive))
+  QString transfer;
+  if (!W.TetheringAppProfile1->SendStream(profile, QStringLiteral("File") + tail, archive,
+                                          &transfer))
     throw EInOutError(QStringLiteral("The LAN User \"%1\" cannot be reached. Press Connect and "
                                      "send again.")
                           .arg(profile.ProfileText));
+  FSentTo.insert(transfer, profile.ProfileText);
+  W.Label9->setText(QStringLiteral("Sending the Equations to %1 ...").arg(profile.ProfileText));
+}
+
+void TLanSending::StreamSent(bool ok, const QString& reason, const QString& transferIdentifier) {
+  const QString user = FSentTo.value(transferIdentifier, QStringLiteral("the LAN User"));
+  if (!ok) {
+    FSentTo.remove(transferIdentifier);
+    W.Label9->setText(QString());
+    Dialogs().ShowException(QStringLiteral("The Equations could not be sent: ") + reason + '.');
+    return;
+  }
+  W.Label9->setText(
+      QStringLiteral("%1 has the Equations; its user has not answered yet.").arg(user));
+}
+
+void TLanSending::ReportReceived(const QString& transferIdentifier, const QString& text) {
+  const auto it = FSentTo.constFind(transferIdentifier);
+  if (it == FSentTo.constEnd()) return;
+  const QString user = *it;
+  FSentTo.erase(it);
+  W.Label9->setText(QString());
+  // Shown once the network's handler has ended.
+  QTimer::singleShot(0, &W, [user, text] {
+    Dialogs().MessageDlg(user + QLatin1Char(' ') + text, TMsgDlgType::mtInformation, mbOK);
+  });
 }
 
 }  // namespace quillfer

@@ -3,6 +3,7 @@
 // one zip archive.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -30,7 +31,8 @@ class TLanSending {
   // Lists the users of the paired peers and connects to them.
   void ListRemoteUsers();
 
-  // The Send button: the question, the three tables, the archive and the sending.
+  // The Send button: the question, the three tables, the archive and the sending. The ticked
+  // equations are read by their IDs when Send is pressed, under the names they bear then.
   void SendTickedEquations();
   bool PrepareHdrFile();
   void PrepareDtlFile();
@@ -38,13 +40,20 @@ class TLanSending {
   void CreateZipFile(const QString& WrkZipPath);
   void SendZipFile(const QString& WrkZipFile);
 
+  // How a sending ended, and what its receiver later told about it.
+  void StreamSent(bool ok, const QString& reason, const QString& transferIdentifier);
+  void ReportReceived(const QString& transferIdentifier, const QString& text);
+
  private:
   // The remote profile of the chosen LAN user; empty when none is chosen.
   TTetheringProfileInfo ChosenProfile() const;
 
   TQuillfer1& W;
   TTableStore* FTransfer;  // the transfer table being written
-  QList<QPair<qint64, QString>> FTicked;
+  QList<qint64> FTicked;   // the IDs of the ticked equations, in tree order
+  // The equations written into this transfer: ID and the name they bear now.
+  QList<QPair<qint64, QString>> FSent;
+  QHash<QString, QString> FSentTo;  // transfer -> the LAN user it went to, as listed
 };
 
 }  // namespace quillfer

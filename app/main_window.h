@@ -57,6 +57,7 @@ class TQuikStart1;
 class TSetOptions1;
 class TLanReceiving;
 class TLanSending;
+class TUserEdit;
 class TShareTab;
 class TOptionsFile;
 class TPrntEqtn1;
@@ -335,6 +336,11 @@ class TQuillfer1 : public QMainWindow {
   QString LAN_PASSWORD = QStringLiteral("0864");
   qint64 LAN_MAXBYTES = 256LL * 1024 * 1024;
   qint64 LAN_HELDBYTES = 1024LL * 1024 * 1024;
+  // How many transfers from one address may wait for an answer at once.
+  int LAN_WAITPERADDRESS = 3;
+  // Deadlines and caps of the network ("LAN/HandshakeMs", "LAN/ProgressIntervalMs",
+  // "LAN/MinBytesPerInterval", "LAN/ReplyMs" in the user's settings).
+  TLanLimits LAN_LIMITS;
   // Where this peer listens and whom discovery asks: the loopback address with free ports and
   // no one to ask, until the program's start-up names the network.
   TLanEndpoint LAN_ENDPOINT;
@@ -345,11 +351,8 @@ class TQuillfer1 : public QMainWindow {
   void PrepareMtchFile();      // writes Transfer3.cds
   void CreateZipFile(const QString& WrkZipPath);
   void SendZipFile(const QString& WrkZipFile);
-  void MergeReceivedHeaders();  // merges the transfer extracted last
-  void MergeReceivedVariables(const QString& oldName, const QString& newName, qint64 newID);
-  void MoveReceivedDataTable(const QString& source, const QString& destination);
-  void MergeReceivedLinks();
-  QString ReceivedFolder() const;  // where the last transfer was extracted
+  // Start-up: transfers received before the program last ended are offered again.
+  void OfferWaitingTransfers();
   void TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
   void TethMangr1EndProfilesDiscovery();
   void TethMangr1RemoteManagerShutdown();
@@ -429,7 +432,8 @@ class TQuillfer1 : public QMainWindow {
   std::unique_ptr<TCsvExchange> FCsvExchange;
   bool FShowHandlerRan = false;
   std::unique_ptr<TLanSending> FLanSending;
-  std::unique_ptr<TLanReceiving> FLanReceiving;
+  TUserEdit* FUserEdit = nullptr;
+  TLanReceiving* FLanReceiving = nullptr;
   void CreateSharing();
 };
 

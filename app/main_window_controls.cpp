@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "app/control_sizing.h"
 #include "app/data_tab.h"
 #include "app/equation_text.h"
+#include "app/equation_tree.h"
 #include "app/main_window.h"
 #include "app/variable_grid.h"
 
@@ -56,7 +58,9 @@ void TQuillfer1::CreateControls() {
   setMinimumSize(800, 800);
 
   TabControl1 = new QTabWidget(this);
-  TabControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
+  // On the tab bar alone: a style sheet on the tab widget would style every widget of its pages
+  // through it, which costs each of the thousands of tree items' labels tens of kilobytes.
+  TabControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
   setCentralWidget(TabControl1);
   TabItem1 = new QWidget;
   TabItem2 = new QWidget;
@@ -137,8 +141,11 @@ void TQuillfer1::CreateControls() {
   // The panel shows the tab's own background, as it does without scrolling.
   Panel1->setAutoFillBackground(false);
   panelScroll->viewport()->setAutoFillBackground(false);
-  TreeView1 = new QTreeWidget(Splitter1);
+  TreeView1 = new TEquationTreeWidget(Splitter1);
   TreeView1->setHeaderHidden(true);
+  // Every item is TREEITEM_HEIGHT high; said so, the view places each item's widget without
+  // measuring every item above it.
+  TreeView1->setUniformRowHeights(true);
   Splitter1->addWidget(panelScroll);
   Splitter1->addWidget(TreeView1);
   Splitter1->setStretchFactor(1, 1);

@@ -1,8 +1,10 @@
 // The main window's part in LAN sharing: its sharing components and their events, and the
 // steps of sending and receiving, which the sending and receiving classes do.
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTime>
 #include <QTimer>
 #include <memory>
 
@@ -11,21 +13,32 @@
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/peer_text.h"
 #include "app/share_tab.h"
+#include "app/user_edit.h"
 
 namespace quillfer {
 
 void TQuillfer1::CreateSharing() {
-  // The pairing password and the transfer cap are settings of this user ("LAN/Password",
-  // "LAN/MaxBytes"); without them the defaults of the fields hold.
+  // The pairing password, the transfer cap and the network's deadlines are settings of this
+  // user ("LAN/Password", "LAN/MaxBytes", ...); without them the defaults of the fields hold.
   const QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
-  LAN_PASSWORD = settings.value(QStringLiteral("LAN/Password"), LAN_PASSWORD).toString();
-  LAN_MAXBYTES = settings.value(QStringLiteral("LAN/MaxBytes"), LAN_MAXBYTES).toLongLong();
+  const auto setting = [&settings](const char* key, auto fallback) {
+    return settings.value(QLatin1String(key), fallback).template value<decltype(fallback)>();
+  };
+  LAN_PASSWORD = setting("LAN/Password", LAN_PASSWORD);
+  LAN_MAXBYTES = setting("LAN/MaxBytes", LAN_MAXBYTES);
+  LAN_LIMITS.HandshakeMs = setting("LAN/HandshakeMs", LAN_LIMITS.HandshakeMs);
+  LAN_LIMITS.ProgressIntervalMs = setting("LAN/ProgressIntervalMs", LAN_LIMITS.ProgressIntervalMs);
+  LAN_LIMITS.MinBytesPerInterval =
+      setting("LAN/MinBytesPerInterval", LAN_LIMITS.MinBytesPerInterval);
+  LAN_LIMITS.ReplyMs = setting("LAN/ReplyMs", LAN_LIMITS.ReplyMs);
   TethMangr1 = new TTetheringManager;
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
   ShareTab1 = new TShareTab(*this);
   FLanSending = std::make_unique<TLanSending>(*this);
-  FLanReceiving = std::make_unique<TLanReceiving>(*this);
+  FUserEdit = new TUserEdit(*this);
+  FLanReceiving = new TLanReceiving(*this, *FUserEdit);
   TethMangr1->OnRequestManagerPassword = [this](const TTetheringManagerInfo&, QString& password) {
     TethMangr1RequestManagerPassword(password);
   };
@@ -37,31 +50,50 @@ void TQuillfer1::CreateSharing() {
           Guarded(this, &TQuillfer1::TethMangr1EndProfilesDiscovery));
   connect(TethMangr1, &TTetheringManager::RemoteManagerShutdown, this,
           Guarded(this, &TQuillfer1::TethMangr1RemoteManagerShutdown));
-  connect(TethMangr1, &TTetheringManager::StreamSent, this, [](bool ok, const QString& reason) {
-    if (!ok)
-      Dialogs().ShowException(QStringLiteral("The Equations could not be sent: ") + reason + '.');
-  });
-  TethMangr1->OnStreamAnnounced = [this](const QString& managerIdentifier, qint64 size) {
-    return FLanReceiving->RefusalOfStream(managerIdentifier, size);
+  connect(TethMangr1, &TTetheringManager::StreamSent, this,
+          [this](bool ok, const QString& reason, const QString& transfer) {
+            FLanSending->StreamSent(ok, reason, transfer);
+          });
+  connect(TethMangr1, &TTetheringManager::ReportReceived, this,
+          [this](const QString&, const QString& transfer, const QString& text) {
+            FLanSending->ReportReceived(transfer, text);
+          });
+  TethMangr1->OnStreamAnnounced = [this](const QString& managerIdentifier,
+                                         const QHostAddress& address, qint64 size) {
+    return FLanReceiving->RefusalOfStream(managerIdentifier, address, size);
   };
+  // A transfer refused here is told in the status bar: many of them from a peer must not pile
+  // up questions.
+  connect(
+      TethMangr1, &TTetheringManager::StreamRefused, this,
+      [this](const QString& managerIdentifier, const QHostAddress& address, const QString& reason) {
+        QString sender = address.toString();
+        for (const TTetheringProfileInfo& p : TethMangr1->RemoteProfiles())
+          if (p.ManagerIdentifier == managerIdentifier)
+            sender = PrintableText(p.ProfileText) + QStringLiteral(" at ") + sender;
+        Label9->setText(QStringLiteral("A transfer from %1 was refused (%2) at %3.")
+                            .arg(sender, reason, QTime::currentTime().toString()));
+      });
   // Wrong passwords are told on both sides; the messages wait for the network's handler to
-  // end, and one stays open at a time, so that a peer that keeps guessing cannot pile them up.
-  const auto warning = std::make_shared<bool>(false);
-  const auto warn = [this, warning](const QString& text) {
-    if (*warning) return;
-    *warning = true;
-    QTimer::singleShot(0, this, [text, warning] {
-      Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
-      *warning = false;
-    });
+  // end, and one of each kind stays open at a time, so that a peer that keeps guessing cannot
+  // pile them up (nor hide the other kind).
+  const auto warner = [this] {
+    return [this, open = std::make_shared<bool>(false)](const QString& text) {
+      if (*open) return;
+      *open = true;
+      QTimer::singleShot(0, this, [text, open] {
+        Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+        *open = false;
+      });
+    };
   };
   connect(TethMangr1, &TTetheringManager::PairingRefused, this,
-          [warn](const TTetheringManagerInfo& manager, const QString& reason) {
+          [warn = warner()](const TTetheringManagerInfo& manager, const QString& reason) {
             warn(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
                      .arg(manager.Address.toString(), reason));
           });
   connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
-          [warn](const QHostAddress& address, int failures, qint64 pauseMs) {
+          [warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
             QString text = QStringLiteral(
                                "A LAN User at %1 gave a wrong password when pairing "
                                "(%2 in a row).")
@@ -91,16 +123,9 @@ void TQuillfer1::CreateZipFile(const QString& WrkZipPath) {
   FLanSending->CreateZipFile(WrkZipPath);
 }
 void TQuillfer1::SendZipFile(const QString& WrkZipFile) { FLanSending->SendZipFile(WrkZipFile); }
-void TQuillfer1::MergeReceivedHeaders() { FLanReceiving->MergeReceivedHeaders(); }
-void TQuillfer1::MergeReceivedVariables(const QString& oldName, const QString& newName,
-                                        qint64 newID) {
-  FLanReceiving->MergeReceivedVariables(oldName, newName, newID);
+void TQuillfer1::OfferWaitingTransfers() {
+  RunHandler([this] { FLanReceiving->OfferWaitingTransfers(); });
 }
-void TQuillfer1::MoveReceivedDataTable(const QString& source, const QString& destination) {
-  FLanReceiving->MoveReceivedDataTable(source, destination);
-}
-void TQuillfer1::MergeReceivedLinks() { FLanReceiving->MergeReceivedLinks(); }
-QString TQuillfer1::ReceivedFolder() const { return FLanReceiving->ReceivedFolder(); }
 
 void TQuillfer1::TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
   FLanSending->EndManagersDiscovery(managers);

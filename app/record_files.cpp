@@ -45,11 +45,6 @@ TRecordFiles::TRecordFiles(TQuillfer1& window) : W(window) {
   W.ClientDataSet3->SetFiltered(true);
 }
 
-namespace {
-
-// Whether the record about to be posted is new or holds a value other than the stored one, the
-// time stamp aside: a post that changes nothing (an edit left open and posted by a move) is no
-// update of the record.
 bool ValuesChanged(const TTableStore& table, const QString& stamp) {
   if (table.State() == TDataSetState::dsInsert || table.RecNo() <= 0) return true;
   const int skipped = table.FieldIndex(stamp);
@@ -57,8 +52,6 @@ bool ValuesChanged(const TTableStore& table, const QString& stamp) {
     if (f != skipped && table.Value(f) != table.StoredValue(table.RecNo(), f)) return true;
   return false;
 }
-
-}  // namespace
 
 QString TRecordFiles::PathOf(const QString& fileName) const {
   return W.ROOTPATH + W.FILE_DELIM + fileName;

@@ -10,6 +10,11 @@ namespace quillfer {
 class TQuillfer1;
 class TTableStore;
 
+// Whether the record about to be posted is new or holds a value other than the stored one, the
+// time stamp aside: a post that changes nothing (an edit left open and posted by a move) is no
+// update of the record.
+bool ValuesChanged(const TTableStore& table, const QString& stamp);
+
 class TRecordFiles {
  public:
   explicit TRecordFiles(TQuillfer1& window);

@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/current_equation.h"
 #include "app/main_window.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
@@ -61,6 +63,9 @@ TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(w
   layout->addWidget(new QLabel(QStringLiteral("Select App LAN User"), this));
   CMBUSERS = new QComboBox(this);
   CMBUSERS->setToolTip(QStringLiteral("Select Local User to Connect"));
+  // The list is as wide as a user's name needs, never as wide as the longest text a peer sends.
+  CMBUSERS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CMBUSERS->setMinimumContentsLength(30);
   layout->addWidget(CMBUSERS);
   auto* buttons = new QHBoxLayout;
   ConnectBtn = new QPushButton(QStringLiteral("Connect"), this);
@@ -88,6 +93,31 @@ TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(w
   connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     RunHandler([this, item] { TreeView1ChangeCheck(item); });
   });
+  // Saving, renaming and deleting move the current equation or show it anew.
+  connect(
+      W.Current, &TCurrentEquation::Changed, this,
+      [this] { RunHandler([this] { FollowRecords(); }); }, Qt::QueuedConnection);
+}
+
+void TShareTab::FollowRecords() {
+  if (!isVisible()) return;
+  QStringList shown;
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+    shown << TreeView1->topLevelItem(i)->data(0, TagStringRole).toString();
+  QStringList listed;
+  for (int i = 0; i < W.CMBFILE->count(); ++i) listed << W.CMBFILE->itemText(i);
+  if (shown == listed) return;
+  QSet<qint64> ticked;
+  for (const auto& [id, name] : TickedEquations()) ticked.insert(id);
+  FillShareTree();
+  SKIP_FLG = true;
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = TreeView1->topLevelItem(i);
+    if (ticked.contains(top->data(0, TagRole).toLongLong())) top->setCheckState(0, Qt::Checked);
+  }
+  SKIP_FLG = false;
+  // Filling the share tree leaves the main tree without a selection.
+  W.SelectCurrentEquation();
 }
 
 void TShareTab::FillShareTree() {

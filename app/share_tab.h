@@ -43,6 +43,10 @@ class TShareTab : public QWidget {
   // WrkIndex (when the tree has items).
   void AddToTreeView(const QString& WrkName, const QString& WrkDescrptn, const QString& WrkEqtn,
                      qint64 WrkRecNo, int WrkIndex, int WrkLevel);
+  // While the page shows, the tree follows the equations when they are saved, renamed, deleted
+  // or received: made anew when its names no longer are the equation list's, the ticks kept by
+  // ID.
+  void FollowRecords();
   // A child's tick goes to the top-level item of the equation it names.
   void TreeView1ChangeCheck(QTreeWidgetItem* item);
   // The ticked top-level items in tree order: header ID and equation name.

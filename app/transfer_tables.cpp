@@ -33,6 +33,10 @@ void OpenTransfer(TTableStore& table, const QString& path, const QVector<TFieldD
 
 }  // namespace
 
+bool IsTransferTable(const QString& name) {
+  return name == Headers || name == Variables || name == Links;
+}
+
 QVector<TFieldDef> LinkFields() {
   using T = TFieldType;
   return {{QStringLiteral("ID"), T::ftAutoInc, 0, 0},

@@ -20,6 +20,9 @@ inline constexpr QLatin1String Variables{"Transfer2.cds"};
 inline constexpr QLatin1String Links{"Transfer3.cds"};
 inline constexpr QLatin1String Archive{"Transfer.Zip"};
 
+// Whether a bare file name is one of the three transfer tables.
+bool IsTransferTable(const QString& name);
+
 // Transfer3.cds fields.
 inline constexpr QLatin1String PrimaryName{"PrimaryName"};      // the receiving equation
 inline constexpr QLatin1String SecondaryName{"SecondaryName"};  // the supplying equation

@@ -173,6 +173,7 @@ void TWindowLife::FormShow() {
     W.OpenMatchFile();
   if (!W.FIRSTDATA_FLG) {
     W.FindList();
+    W.OfferWaitingTransfers();
     W.SetGridProperties();
     if (!W.ClientDataSet1->IsEmpty())
       W.ListLinkedEquations(W.ClientDataSet1->AsInteger(records::Header::ID));

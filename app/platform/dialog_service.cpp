@@ -96,13 +96,59 @@ class TWidgetDialogService final : public TDialogService {
 };
 
 TDialogService* gInstalled = nullptr;
+int gOpen = 0;  // calls of the service that have not returned yet
+
+TDialogService& Installed() {
+  static TWidgetDialogService widgets;
+  return gInstalled ? *gInstalled : widgets;
+}
+
+// Runs one call of the service, counted as open while it runs.
+template <typename F>
+auto Open(F&& call) {
+  struct TCounted {
+    TCounted() { ++gOpen; }
+    ~TCounted() { --gOpen; }
+  } counted;
+  return call();
+}
+
+// Hands every call to the service in use, counting it as open while it runs.
+class TCountingDialogService final : public TDialogService {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    return Open([&] { return Installed().MessageDlg(text, type, buttons); });
+  }
+  void ShowException(const QString& message) override {
+    Open([&] { Installed().ShowException(message); });
+  }
+  void ShowModal(QDialog& dialog) override {
+    Open([&] { Installed().ShowModal(dialog); });
+  }
+  QString GetOpenFileName(const QString& filter) override {
+    return Open([&] { return Installed().GetOpenFileName(filter); });
+  }
+  QString GetExistingDirectory(const QString& title) override {
+    return Open([&] { return Installed().GetExistingDirectory(title); });
+  }
+  QString GetOpenFileNameIn(const QString& filter, const QString& folder,
+                            int& filterIndex) override {
+    return Open([&] { return Installed().GetOpenFileNameIn(filter, folder, filterIndex); });
+  }
+  QString GetSaveFileName(const QString& proposed, const QString& filter,
+                          const QString& defaultSuffix) override {
+    return Open([&] { return Installed().GetSaveFileName(proposed, filter, defaultSuffix); });
+  }
+};
 
 }  // namespace
 
 TDialogService& Dialogs() {
-  static TWidgetDialogService widgets;
-  return gInstalled ? *gInstalled : widgets;
+  static TCountingDialogService counting;
+  return counting;
 }
+
+bool ModalOpen() { return gOpen > 0 || QApplication::activeModalWidget() != nullptr; }
 
 void SetDialogService(TDialogService* service) { gInstalled = service; }
 

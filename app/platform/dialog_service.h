@@ -45,8 +45,12 @@ class TDialogService {
                                   const QString& defaultSuffix) = 0;
 };
 
-// The service in use: the widget dialogs unless another one was installed.
+// The service in use: the widget dialogs unless another one was installed. Every call through
+// it counts as open while it runs.
 TDialogService& Dialogs();
+// Whether a dialog of the service, or any other modal window, is open now: work that arrives
+// from outside waits until the user has answered it.
+bool ModalOpen();
 // Installs a service (not owned); nullptr restores the widget dialogs.
 void SetDialogService(TDialogService* service);
 

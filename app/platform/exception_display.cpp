@@ -8,7 +8,17 @@
 
 namespace quillfer {
 
+namespace {
+int gRunning = 0;
+}  // namespace
+
+int HandlersRunning() { return gRunning; }
+
 void RunHandler(const std::function<void()>& handler) {
+  struct TRunning {
+    TRunning() { ++gRunning; }
+    ~TRunning() { --gRunning; }
+  } running;
   QString message;
   try {
     handler();

@@ -8,6 +8,9 @@ namespace quillfer {
 
 // Runs a handler; any exception leaving it is shown and swallowed.
 void RunHandler(const std::function<void()>& handler);
+// How many handlers run now, one inside another's event loop (a modal window, long work that
+// lets events through): 0 when the program waits for the user.
+int HandlersRunning();
 
 // A slot-ready wrapper: Guarded(obj, &T::Handler) gives a callable that runs the handler guarded.
 template <typename T>

@@ -99,6 +99,11 @@ bool TFieldLink::WriteBack() {
   return written;
 }
 
+bool TFieldLink::Modified() const {
+  if (FLabel || !FTable->Active()) return false;
+  return AsShown(FieldText()) != AsShown(ControlText());
+}
+
 bool TFieldLink::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) WriteBack();
   return QObject::eventFilter(watched, event);

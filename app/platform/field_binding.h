@@ -36,6 +36,8 @@ class TFieldLink : public QObject {
   // Writes the control's text to the field when it differs (starting an edit when browsing).
   // A text longer than the field keeps is refused with a message, never cut: false then.
   bool WriteBack();
+  // Whether the control holds typed text that WriteBack has not written to the field yet.
+  bool Modified() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

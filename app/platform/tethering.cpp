@@ -15,26 +15,34 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
-#include <QtEndian>
+#include <algorithm>
 #include <utility>
+
+#include "app/platform/tethering_session.h"
 
 namespace quillfer {
 
 namespace {
 
-// The largest control message or datagram read; anything longer ends the conversation.
-constexpr quint32 kMaxMessageBytes = 64 * 1024;
 // The longest stream description taken.
 constexpr int kMaxDescriptionLength = 1024;
-// How long a pairing or a stream may take before it is given up.
-constexpr int kSessionTimeoutMs = 60000;
-constexpr int kPairingTimeoutMs = 5000;
+// What is kept of a peer's own texts, and of its profiles: enough for any real peer.
+constexpr int kMaxPeerTextLength = 1024;
+constexpr int kMaxProfilesKept = 16;
+// The longest report on a transfer taken, and how many sent transfers wait for one.
+constexpr int kMaxReportLength = 4000;
+constexpr int kMaxAwaitingReports = 64;
+constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
 
 QHostAddress Normal(const QHostAddress& address) {
   bool isV4 = false;
   const quint32 v4 = address.toIPv4Address(&isV4);
   return isV4 ? QHostAddress(v4) : address;
 }
+
+QString Key(const QHostAddress& address) { return Normal(address).toString(); }
+
+qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
 QByteArray RandomBytes() {
   QByteArray bytes(16, Qt::Uninitialized);
@@ -44,7 +52,7 @@ QByteArray RandomBytes() {
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 QByteArray FromHex(const QJsonValue& value) {
-  return QByteArray::fromHex(value.toString().toLatin1());
+  return QByteArray::fromHex(value.toString().left(256).toLatin1());
 }
 
 QJsonObject ProfilesMessage(const QList<TTetheringProfileInfo>& profiles) {
@@ -57,8 +65,13 @@ QJsonObject ProfilesMessage(const QList<TTetheringProfileInfo>& profiles) {
 QList<TTetheringProfileInfo> ProfilesOf(const QJsonObject& message, const QString& managerId) {
   QList<TTetheringProfileInfo> profiles;
   for (const QJsonValue& v : message.value("profiles").toArray()) {
+    if (profiles.size() == kMaxProfilesKept) break;
     const QJsonObject p = v.toObject();
-    profiles.append({p.value("id").toString(), managerId, p.value("text").toString()});
+    TTetheringProfileInfo info;
+    info.ProfileIdentifier = p.value("id").toString().left(kMaxPeerTextLength);
+    info.ManagerIdentifier = managerId;
+    info.ProfileText = p.value("text").toString().left(kMaxPeerTextLength);
+    profiles.append(info);
   }
   return profiles;
 }
@@ -66,12 +79,18 @@ QList<TTetheringProfileInfo> ProfilesOf(const QJsonObject& message, const QStrin
 TTetheringManagerInfo ManagerOf(const QJsonObject& message, const QHostAddress& address) {
   const QJsonObject m = message.value("manager").toObject();
   TTetheringManagerInfo info;
-  info.ManagerIdentifier = m.value("id").toString();
-  info.ManagerText = m.value("text").toString();
+  info.ManagerIdentifier = m.value("id").toString().left(kMaxPeerTextLength);
+  info.ManagerText = m.value("text").toString().left(kMaxPeerTextLength);
   info.NoticePort = static_cast<quint16>(m.value("noticePort").toInt());
   info.StreamPort = static_cast<quint16>(m.value("streamPort").toInt());
   info.Address = Normal(address);
   return info;
+}
+
+// The same manager at the same place: a second pairing under an identity must come from where
+// the first did.
+bool SamePlace(const TTetheringManagerInfo& a, const TTetheringManagerInfo& b) {
+  return a.Address == b.Address && a.StreamPort == b.StreamPort && a.NoticePort == b.NoticePort;
 }
 
 QJsonObject ManagerMessage(const QString& id, const QString& text, quint16 noticePort,
@@ -84,7 +103,12 @@ QJsonObject ManagerMessage(const QString& id, const QString& text, quint16 notic
 
 QJsonObject OwnProfilesMessage(const QList<TTetheringAppProfile*>& profiles) {
   QList<TTetheringProfileInfo> list;
-  for (const TTetheringAppProfile* p : profiles) list.append({p->Identifier(), QString(), p->Text});
+  for (const TTetheringAppProfile* p : profiles) {
+    TTetheringProfileInfo info;
+    info.ProfileIdentifier = p->Identifier();
+    info.ProfileText = p->Text;
+    list.append(info);
+  }
   return ProfilesMessage(list);
 }
 
@@ -92,17 +116,15 @@ QByteArray Datagram(const QJsonObject& message) {
   return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
-constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
+QString SecondsText(qint64 ms) { return QString::number((ms + 999) / 1000); }
+
+// Tells the other side why it is refused and ends the conversation.
+void Refuse(TTetherSession* session, const QString& reason, int closeMs) {
+  session->Send({{"type", "refused"}, {"reason", reason}});
+  session->Finish(closeMs);
+}
 
 }  // namespace
-
-QString PrintableText(const QString& text, int maxLength) {
-  QString shown = text.left(maxLength);
-  for (QChar& c : shown)
-    if (!c.isPrint() || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-      c = QLatin1Char(' ');
-  return shown;
-}
 
 struct TTetheringManager::TPaired {
   TTetheringManagerInfo Info;
@@ -114,124 +136,6 @@ struct TTetheringManager::TPaired {
   QList<QByteArray> AcceptTokens;
 };
 
-// One TCP conversation: length-framed JSON messages, and raw bytes where a stream follows.
-class TTetheringManager::TSession : public QObject {
- public:
-  TSession(QTcpSocket* socket, QObject* parent, int timeoutMs) : QObject(parent), Socket(socket) {
-    Socket->setParent(this);
-    // Peers talk directly on the local network, never through a proxy.
-    Socket->setProxy(QNetworkProxy::NoProxy);
-    connect(Socket, &QTcpSocket::readyRead, this, &TSession::Read);
-    connect(Socket, &QTcpSocket::disconnected, this, &TSession::Closed);
-    connect(Socket, &QTcpSocket::errorOccurred, this, &TSession::Closed);
-    FTimer.setSingleShot(true);
-    connect(&FTimer, &QTimer::timeout, this, [this] {
-      Socket->abort();
-      Closed();
-    });
-    FTimer.start(timeoutMs);
-  }
-
-  void Send(const QJsonObject& message) {
-    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    QByteArray frame(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
-    Socket->write(frame + body);
-  }
-
-  // The next `size` bytes go to `sink`; OnBodyDone follows once they all arrived.
-  void ExpectBody(qint64 size, QIODevice* sink) {
-    FBodyLeft = size;
-    FSink = sink;
-    FInBody = true;
-    if (size == 0) FinishBody();
-  }
-
-  // No more reading, closing or time-out: what arrived is being handed on, which may run a
-  // nested event loop.
-  void Detach() {
-    FTimer.stop();
-    disconnect(Socket, nullptr, this, nullptr);
-  }
-
-  // Ends the conversation; OnClosed runs no more.
-  // What was written still goes out: the session goes once the socket has closed, or when
-  // the other side does not close within the time-out.
-  void Finish() {
-    FFinishing = true;
-    OnClosed = nullptr;
-    OnMessage = nullptr;
-    Socket->disconnectFromHost();
-    if (Socket->state() == QAbstractSocket::UnconnectedState)
-      deleteLater();
-    else
-      FTimer.start(kPairingTimeoutMs);
-  }
-
-  QTcpSocket* Socket;
-  std::function<void(const QJsonObject&)> OnMessage;
-  std::function<void()> OnBodyDone;
-  std::function<void()> OnClosed;  // the connection ended before Finish
-
- private:
-  void Read() {
-    FBuffer += Socket->readAll();
-    // Once finishing, whatever else arrives is not read.
-    while (!FBuffer.isEmpty() && !FFinishing) {
-      if (FInBody) {
-        const qint64 n = std::min<qint64>(FBodyLeft, FBuffer.size());
-        if (FSink->write(FBuffer.constData(), n) != n) {
-          Socket->abort();
-          Closed();
-          return;
-        }
-        FBuffer.remove(0, static_cast<int>(n));
-        FBodyLeft -= n;
-        if (FBodyLeft == 0) FinishBody();
-        continue;
-      }
-      if (FBuffer.size() < 4) return;
-      const quint32 length = qFromBigEndian<quint32>(FBuffer.constData());
-      if (length > kMaxMessageBytes) {
-        Socket->abort();
-        Closed();
-        return;
-      }
-      if (FBuffer.size() < 4 + static_cast<qsizetype>(length)) return;
-      const QJsonDocument doc = QJsonDocument::fromJson(FBuffer.mid(4, length));
-      FBuffer.remove(0, 4 + static_cast<int>(length));
-      if (!doc.isObject()) {
-        Socket->abort();
-        Closed();
-        return;
-      }
-      // A handler may put the next one in its place while it runs.
-      const auto handler = OnMessage;
-      if (!handler) return;
-      handler(doc.object());
-    }
-  }
-
-  void FinishBody() {
-    FInBody = false;
-    if (OnBodyDone) OnBodyDone();
-  }
-
-  void Closed() {
-    if (const auto closed = std::exchange(OnClosed, nullptr)) closed();
-    OnMessage = nullptr;
-    FTimer.stop();
-    deleteLater();
-  }
-
-  QByteArray FBuffer;
-  bool FFinishing = false;
-  bool FInBody = false;
-  qint64 FBodyLeft = 0;
-  QIODevice* FSink = nullptr;
-  QTimer FTimer;
-};
-
 TTetheringManager::TTetheringManager(QObject* parent)
     : QObject(parent), FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
   FDiscoveryTimer = new QTimer(this);
@@ -241,6 +145,14 @@ TTetheringManager::TTetheringManager(QObject* parent)
 
 TTetheringManager::~TTetheringManager() {
   Disable();
+  // The conversations go first, while the counts they give back still exist.
+  const QList<TTetherSession*> sessions = FSessions.keys();
+  for (TTetherSession* s : sessions) {
+    s->OnGone = nullptr;
+    s->OnClosed = nullptr;
+    delete s;
+  }
+  FSessions.clear();
   for (TTetheringAppProfile* p : FProfiles) p->FManager = nullptr;
 }
 
@@ -283,6 +195,13 @@ void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
   connect(FUdp, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FUdp); });
   connect(FNotices, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FNotices); });
   connect(FServer, &QTcpServer::newConnection, this, &TTetheringManager::AcceptConnection);
+  // Where the system has no descriptor left for a new connection, the server stops accepting;
+  // it tries again a moment later instead of staying deaf (or spinning on the same failure).
+  connect(FServer, &QTcpServer::acceptError, this, [this] {
+    QTimer::singleShot(200, this, [this] {
+      if (FServer) FServer->resumeAccepting();
+    });
+  });
   FEnabled = true;
 }
 
@@ -296,6 +215,8 @@ void TTetheringManager::Disable() {
   FNotices->flush();
   FPaired.clear();
   FRemoteManagers.clear();
+  FPairingsUnderWay -= static_cast<int>(FPairingQueue.size());
+  FPairingQueue.clear();
   FDiscoveryTimer->stop();
   FDiscovering = false;
   delete FUdp;
@@ -321,12 +242,41 @@ QString TTetheringManager::AnswerFor(const TTetheringManagerInfo& remote) const 
   return answer;
 }
 
+TTetherSession* TTetheringManager::NewSession(QTcpSocket* socket) {
+  auto* session = new TTetherSession(socket, this);
+  FSessions.insert(session, THeld());
+  session->OnGone = [this, session] {
+    Hold(session, TSlot::None);
+    FSessions.remove(session);
+  };
+  return session;
+}
+
+void TTetheringManager::Hold(TTetherSession* session, TSlot slot, const QString& address) {
+  const auto it = FSessions.find(session);
+  if (it == FSessions.end()) return;
+  const auto give = [](int& total, QHash<QString, int>& at, const QString& key, int step) {
+    total += step;
+    if ((at[key] += step) <= 0) at.remove(key);
+  };
+  if (it->Slot == TSlot::Unpaired) give(FUnpaired, FUnpairedAt, it->Address, -1);
+  if (it->Slot == TSlot::Stream) give(FStreams, FStreamsAt, it->Address, -1);
+  it->Slot = slot;
+  it->Address = address;
+  if (slot == TSlot::Unpaired) give(FUnpaired, FUnpairedAt, address, 1);
+  if (slot == TSlot::Stream) give(FStreams, FStreamsAt, address, 1);
+}
+
+// -- discovery
+
 void TTetheringManager::DiscoverManagers() {
   if (!FEnabled) return;
   FRemoteManagers.clear();
+  FDiscoveryNonce = RandomBytes();
   const QJsonObject request{
       {"type", "discover"},
-      {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())}};
+      {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+      {"nonce", Hex(FDiscoveryNonce)}};
   for (const auto& [address, port] : FEndpoint.DiscoveryTargets)
     FNotices->writeDatagram(Datagram(request), address, port);
   FDiscovering = true;
@@ -344,7 +294,7 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
   // Requests come to the discovery port; answers and notices to this manager's own port.
   const bool own = socket == FNotices;
   while (socket && socket->hasPendingDatagrams()) {
-    const QNetworkDatagram datagram = socket->receiveDatagram(kMaxMessageBytes);
+    const QNetworkDatagram datagram = socket->receiveDatagram(kMaxTetherMessageBytes);
     const QJsonDocument doc = QJsonDocument::fromJson(datagram.data());
     if (!doc.isObject()) continue;
     const QJsonObject message = doc.object();
@@ -354,19 +304,12 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
       if (message.value("manager").toObject().value("id").toString() == FIdentifier) continue;
       const QJsonObject answer{
           {"type", "manager"},
-          {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())}};
+          {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+          {"nonce", message.value("nonce").toString().left(64)}};
       FUdp->writeDatagram(Datagram(answer), datagram.senderAddress(),
                           static_cast<quint16>(datagram.senderPort()));
     } else if (type == "manager" && own && FDiscovering) {
-      const TTetheringManagerInfo info = ManagerOf(message, sender);
-      if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FIdentifier) continue;
-      bool known = false;
-      for (TTetheringManagerInfo& m : FRemoteManagers)
-        if (m.ManagerIdentifier == info.ManagerIdentifier) {
-          m = info;
-          known = true;
-        }
-      if (!known) FRemoteManagers.append(info);
+      TakeDiscoveryAnswer(message, sender);
     } else if (type == "shutdown" && own) {
       // Only a paired manager, from its own address and with its token, takes itself away.
       const QString id = message.value("id").toString();
@@ -382,10 +325,42 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
   }
 }
 
+void TTetheringManager::TakeDiscoveryAnswer(const QJsonObject& message,
+                                            const QHostAddress& sender) {
+  // Only an answer to this copy's own request counts, and only so many: answers made up by a
+  // stranger cannot make this copy open connections without end.
+  if (FDiscoveryNonce.isEmpty() || FromHex(message.value("nonce")) != FDiscoveryNonce) return;
+  const TTetheringManagerInfo info = ManagerOf(message, sender);
+  if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FIdentifier) return;
+  int fromThere = 0;
+  for (TTetheringManagerInfo& m : FRemoteManagers) {
+    if (m.ManagerIdentifier == info.ManagerIdentifier) {
+      // A second answer for a manager already found is not taken from elsewhere.
+      if (SamePlace(m, info)) m = info;
+      return;
+    }
+    if (m.Address == info.Address) ++fromThere;
+  }
+  if (FRemoteManagers.size() >= Limits.MaxDiscovered || fromThere >= Limits.MaxDiscoveredPerAddress)
+    return;
+  FRemoteManagers.append(info);
+}
+
+// -- pairings
+
 TTetheringManager::TPaired* TTetheringManager::FindPaired(const QString& managerIdentifier) const {
   for (const auto& p : FPaired)
     if (p->Info.ManagerIdentifier == managerIdentifier) return p.get();
   return nullptr;
+}
+
+TTetheringManager::TPaired* TTetheringManager::AuthenticPaired(const QJsonObject& message,
+                                                               const QHostAddress& address) const {
+  TPaired* paired = FindPaired(message.value("manager").toString());
+  if (!paired || paired->Info.Address != Normal(address) ||
+      !paired->AcceptTokens.contains(FromHex(message.value("token"))))
+    return nullptr;
+  return paired;
 }
 
 bool TTetheringManager::IsPaired(const QString& managerIdentifier) const {
@@ -400,8 +375,29 @@ QList<TTetheringManagerInfo> TTetheringManager::PairedManagers() const {
 
 QList<TTetheringProfileInfo> TTetheringManager::RemoteProfiles() const {
   QList<TTetheringProfileInfo> list;
-  for (const auto& p : FPaired) list.append(p->Profiles);
+  for (const auto& p : FPaired)
+    for (TTetheringProfileInfo profile : p->Profiles) {
+      profile.Address = p->Info.Address;
+      profile.StreamPort = p->Info.StreamPort;
+      list.append(profile);
+    }
   return list;
+}
+
+QString TTetheringManager::RefusalOfPairing(const TTetheringManagerInfo& info) const {
+  if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FIdentifier)
+    return QStringLiteral("no identity of its own");
+  // One identity is one peer: a second pairing under it from elsewhere would take the first
+  // one's place, and with it what is sent to that peer.
+  if (const TPaired* known = FindPaired(info.ManagerIdentifier))
+    return SamePlace(known->Info, info)
+               ? QString()
+               : QStringLiteral("another peer is paired under this identity");
+  int fromThere = 0;
+  for (const auto& p : FPaired) fromThere += p->Info.Address == info.Address ? 1 : 0;
+  if (fromThere >= Limits.MaxPairedPerAddress)
+    return QStringLiteral("too many peers are paired from your address");
+  return QString();
 }
 
 void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
@@ -418,6 +414,7 @@ void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
   paired->SendToken = sendToken;
   paired->AcceptTokens.append(acceptToken);
   FPaired.append(paired);
+  FTrustedAddresses.insert(Key(info.Address));
   bool known = false;
   for (const TTetheringManagerInfo& m : FRemoteManagers)
     known = known || m.ManagerIdentifier == info.ManagerIdentifier;
@@ -429,23 +426,49 @@ void TTetheringManager::UnPairManager(const TTetheringManagerInfo& manager) {
       [&](const auto& p) { return p->Info.ManagerIdentifier == manager.ManagerIdentifier; });
 }
 
-void TTetheringManager::PairingEnded() {
+void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
+  if (!FEnabled) return;
+  ++FPairingsUnderWay;
+  FPairingQueue.append(manager);
+  StartQueuedPairings();
+}
+
+void TTetheringManager::StartQueuedPairings() {
+  for (int i = 0; i < FPairingQueue.size() && FPairingsRunning < Limits.MaxPairingsAtOnce;) {
+    const QString key = Key(FPairingQueue[i].Address);
+    if (FPairingsAt.value(key) >= Limits.MaxPairingsPerAddress) {
+      ++i;
+      continue;
+    }
+    const TTetheringManagerInfo manager = FPairingQueue.takeAt(i);
+    ++FPairingsRunning;
+    ++FPairingsAt[key];
+    AskPairing(manager);
+  }
+}
+
+void TTetheringManager::PairingEnded(const QHostAddress& address) {
+  const QString key = Key(address);
+  if (--FPairingsAt[key] <= 0) FPairingsAt.remove(key);
+  --FPairingsRunning;
+  StartQueuedPairings();
   if (--FPairingsUnderWay == 0) emit EndProfilesDiscovery(RemoteProfiles());
 }
 
 // Pairing, asking side: hello with a nonce; answer the other's nonce; check its answer to ours.
-void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
-  if (!FEnabled) return;
-  ++FPairingsUnderWay;
-  auto* session = new TSession(new QTcpSocket, this, kPairingTimeoutMs);
+void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
+  auto* session = NewSession(new QTcpSocket);
+  session->SetDeadline(Limits.HandshakeMs);
   const QByteArray nonce = RandomBytes();
   const QByteArray acceptToken = RandomBytes();
   auto ended = std::make_shared<bool>(false);
-  const auto end = [this, session, ended] {
+  QPointer<TTetheringManager> self(this);
+  const QHostAddress address = manager.Address;
+  const auto end = [self, session, ended, address, close = Limits.HandshakeMs] {
     if (*ended) return;
     *ended = true;
-    session->Finish();
-    PairingEnded();
+    session->Finish(close);
+    if (self) self->PairingEnded(address);
   };
   connect(session->Socket, &QTcpSocket::connected, session, [=, this] {
     QJsonObject hello = OwnProfilesMessage(FProfiles);
@@ -454,10 +477,10 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
     hello.insert("nonce", Hex(nonce));
     session->Send(hello);
   });
-  session->OnClosed = [this, ended] {
+  session->OnClosed = [self, ended, address] {
     if (*ended) return;
     *ended = true;
-    PairingEnded();
+    if (self) self->PairingEnded(address);
   };
   session->OnMessage = [=, this](const QJsonObject& message) {
     const QString type = message.value("type").toString();
@@ -465,121 +488,158 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
       session->Send({{"type", "answer"},
                      {"proof", Hex(ProofOf(FromHex(message.value("nonce")), AnswerFor(manager)))},
                      {"token", Hex(acceptToken)}});
-    } else if (type == "paired") {
-      TTetheringManagerInfo info = ManagerOf(message, session->Socket->peerAddress());
+      return;
+    }
+    bool paired = false;
+    if (type == "paired") {
+      const TTetheringManagerInfo info = ManagerOf(message, session->Socket->peerAddress());
       if (info.ManagerIdentifier != manager.ManagerIdentifier ||
           FromHex(message.value("proof")) != ProofOf(nonce, Password)) {
         session->Send({{"type", "refused"}, {"reason", "wrong password"}});
         emit PairingRefused(manager, QStringLiteral("it gave a wrong password"));
+      } else if (const QString refusal = RefusalOfPairing(info); !refusal.isEmpty()) {
+        session->Send({{"type", "refused"}, {"reason", refusal}});
+        emit PairingRefused(manager, refusal);
       } else {
         AddPaired(info, ProfilesOf(message, info.ManagerIdentifier),
                   FromHex(message.value("token")), acceptToken);
         session->Send({{"type", "confirmed"}});
+        paired = true;
       }
-      end();
-    } else {
-      if (type == "refused")
-        emit PairingRefused(manager, PrintableText(message.value("reason").toString()));
-      end();
+    } else if (type == "refused") {
+      emit PairingRefused(manager, PrintableText(message.value("reason").toString()));
     }
+    end();
+    // A user listed as soon as paired, whatever other pairings still wait.
+    if (paired && self && FPairingsUnderWay > 0) emit EndProfilesDiscovery(RemoteProfiles());
   };
   session->Socket->connectToHost(manager.Address, manager.StreamPort);
 }
 
+// -- conversations others start
+
 void TTetheringManager::AcceptConnection() {
   while (FServer && FServer->hasPendingConnections()) {
     QTcpSocket* socket = FServer->nextPendingConnection();
-    auto* session = new TSession(socket, this, kSessionTimeoutMs);
-    session->OnMessage = [this, session](const QJsonObject& message) {
-      const QString type = message.value("type").toString();
-      if (type == "resource") {
-        HandleResourceMessage(session, message);
-        return;
-      }
-      if (type != "pair") {
-        session->Finish();
-        return;
-      }
-      // Pairing, answering side: challenge, check the answer, answer the asker's nonce, and
-      // keep the pairing once the asker accepted our answer.
-      const TTetheringManagerInfo remote = ManagerOf(message, session->Socket->peerAddress());
-      if (const qint64 pause = PairingPauseLeftMs(remote.Address); pause > 0) {
-        session->Send({{"type", "refused"},
-                       {"reason", QStringLiteral("too many wrong passwords; try again in %1 s")
-                                      .arg((pause + 999) / 1000)}});
-        session->Finish();
-        return;
-      }
-      const QList<TTetheringProfileInfo> profiles = ProfilesOf(message, remote.ManagerIdentifier);
-      const QByteArray theirNonce = FromHex(message.value("nonce"));
-      const QByteArray ourNonce = RandomBytes();
-      session->Send({{"type", "challenge"}, {"nonce", Hex(ourNonce)}});
-      session->OnMessage = [=, this](const QJsonObject& reply) {
-        const QString step = reply.value("type").toString();
-        if (step == "answer") {
-          if (FromHex(reply.value("proof")) != ProofOf(ourNonce, Password)) {
-            session->Send({{"type", "refused"}, {"reason", "wrong password"}});
-            session->Finish();
-            const int failures = FFailures.value(Normal(remote.Address).toString()).Count + 1;
-            const qint64 pause = CountWrongPassword(remote.Address);
-            emit WrongPasswordGiven(remote.Address, failures, pause);
-            return;
-          }
-          if (remote.ManagerIdentifier.isEmpty() || remote.ManagerIdentifier == FIdentifier) {
-            session->Send({{"type", "refused"}});
-            session->Finish();
-            return;
-          }
-          FFailures.remove(Normal(remote.Address).toString());
-          const QByteArray sendToken = FromHex(reply.value("token"));
-          const QByteArray acceptToken = RandomBytes();
-          QJsonObject paired = OwnProfilesMessage(FProfiles);
-          paired.insert("type", "paired");
-          paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
-          paired.insert("proof", Hex(ProofOf(theirNonce, AnswerFor(remote))));
-          paired.insert("token", Hex(acceptToken));
-          session->Send(paired);
-          session->OnMessage = [=, this](const QJsonObject& last) {
-            if (last.value("type").toString() == "confirmed") {
-              AddPaired(remote, profiles, sendToken, acceptToken);
-              emit EndProfilesDiscovery(RemoteProfiles());
-            }
-            session->Finish();
-          };
-        } else {
-          session->Finish();
-        }
-      };
+    const QHostAddress address = Normal(socket->peerAddress());
+    const QString key = Key(address);
+    // Connections that have shown nothing yet are few, and few from one address: a stranger
+    // who opens many holds none of them, and the descriptors stay free for the program.
+    if (FUnpaired >= Limits.MaxUnpaired || FUnpairedAt.value(key) >= Limits.MaxUnpairedPerAddress) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    auto* session = NewSession(socket);
+    Hold(session, TSlot::Unpaired, key);
+    session->SetDeadline(Limits.HandshakeMs);
+    session->OnMessage = [this, session, address](const QJsonObject& message) {
+      HandleFirstMessage(session, address, message);
     };
   }
 }
 
-void TTetheringManager::HandleResourceMessage(TSession* session, const QJsonObject& message) {
-  const auto refuse = [session](const QString& reason) {
-    session->Send({{"type", "refused"}, {"reason", reason}});
-    session->Finish();
+void TTetheringManager::HandleFirstMessage(TTetherSession* session, const QHostAddress& address,
+                                           const QJsonObject& message) {
+  const QString type = message.value("type").toString();
+  if (type == "resource")
+    HandleResourceMessage(session, address, message);
+  else if (type == "pair")
+    AnswerPairing(session, address, message);
+  else if (type == "report")
+    HandleReportMessage(session, address, message);
+  else
+    session->Finish(Limits.HandshakeMs);
+}
+
+// Pairing, answering side: challenge, check the answer, answer the asker's nonce, and keep the
+// pairing once the asker accepted our answer.
+void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddress& address,
+                                      const QJsonObject& message) {
+  const int close = Limits.HandshakeMs;
+  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
+  const TTetheringManagerInfo remote = ManagerOf(message, address);
+  if (const qint64 pause = PairingPauseLeftMs(address); pause > 0)
+    return refuse(
+        QStringLiteral("too many wrong passwords; try again in %1 s").arg(SecondsText(pause)));
+  // While wrong passwords come from everywhere, only addresses that paired before with the
+  // right one are heard: a peer that knows it is not locked out from where it paired.
+  if (const qint64 pause = GlobalPauseLeftMs();
+      pause > 0 && !FTrustedAddresses.contains(Key(address)))
+    return refuse(QStringLiteral("too many wrong passwords on the network; try again in %1 s")
+                      .arg(SecondsText(pause)));
+  const QList<TTetheringProfileInfo> profiles = ProfilesOf(message, remote.ManagerIdentifier);
+  const QByteArray theirNonce = FromHex(message.value("nonce"));
+  const QByteArray ourNonce = RandomBytes();
+  session->Send({{"type", "challenge"}, {"nonce", Hex(ourNonce)}});
+  session->OnMessage = [=, this](const QJsonObject& reply) {
+    if (reply.value("type").toString() != "answer") {
+      session->Finish(close);
+      return;
+    }
+    if (FromHex(reply.value("proof")) != ProofOf(ourNonce, Password)) {
+      refuse(QStringLiteral("wrong password"));
+      const int failures = FFailures.value(Key(address)).Count + 1;
+      const qint64 pause = CountWrongPassword(address);
+      emit WrongPasswordGiven(address, failures, pause);
+      return;
+    }
+    if (const QString refusal = RefusalOfPairing(remote); !refusal.isEmpty())
+      return refuse(refusal);
+    FFailures.remove(Key(address));
+    FTrustedAddresses.insert(Key(address));
+    const QByteArray sendToken = FromHex(reply.value("token"));
+    const QByteArray acceptToken = RandomBytes();
+    QJsonObject paired = OwnProfilesMessage(FProfiles);
+    paired.insert("type", "paired");
+    paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
+    paired.insert("proof", Hex(ProofOf(theirNonce, AnswerFor(remote))));
+    paired.insert("token", Hex(acceptToken));
+    session->Send(paired);
+    session->OnMessage = [=, this](const QJsonObject& last) {
+      // Another pairing under this identity may have ended meanwhile.
+      if (last.value("type").toString() == "confirmed" && RefusalOfPairing(remote).isEmpty()) {
+        AddPaired(remote, profiles, sendToken, acceptToken);
+        emit EndProfilesDiscovery(RemoteProfiles());
+      }
+      session->Finish(close);
+    };
   };
-  TPaired* paired = FindPaired(message.value("manager").toString());
-  if (!paired || paired->Info.Address != Normal(session->Socket->peerAddress()) ||
-      !paired->AcceptTokens.contains(FromHex(message.value("token"))))
-    return refuse(QStringLiteral("not paired"));
+}
+
+void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
+                                              const QJsonObject& message) {
+  const int close = Limits.HandshakeMs;
+  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
+  TPaired* paired = AuthenticPaired(message, address);
+  if (!paired) return refuse(QStringLiteral("not paired"));
+  const QString managerId = paired->Info.ManagerIdentifier;
+  // A paired peer's stream that is refused is told on both sides.
+  const auto tell = [&](const QString& reason) {
+    refuse(reason);
+    emit StreamRefused(managerId, address, reason);
+  };
   TTetheringAppProfile* target = nullptr;
   for (TTetheringAppProfile* p : FProfiles)
     if (p->Identifier() == message.value("profile").toString()) target = p;
   if (!target) return refuse(QStringLiteral("no such profile"));
   const QString description = message.value("description").toString();
   if (description.size() > kMaxDescriptionLength)
-    return refuse(QStringLiteral("description too long"));
+    return tell(QStringLiteral("description too long"));
   const double announced = message.value("size").toDouble(-1);
   if (announced < 0 || announced > static_cast<double>(MaxStreamBytes))
-    return refuse(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
+    return tell(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
   const qint64 size = static_cast<qint64>(announced);
-  const QString managerId = paired->Info.ManagerIdentifier;
+  const QString key = Key(address);
   if (FReceivingFrom.contains(managerId))
-    return refuse(QStringLiteral("a transfer from you is under way"));
+    return tell(QStringLiteral("a transfer from you is under way"));
+  if (FStreams >= Limits.MaxStreams)
+    return tell(QStringLiteral("the receiver takes too many transfers at once"));
+  if (FStreamsAt.value(key) >= Limits.MaxStreamsPerAddress)
+    return tell(QStringLiteral("too many transfers from your address are under way"));
   if (OnStreamAnnounced)
-    if (const QString reason = OnStreamAnnounced(managerId, size); !reason.isEmpty())
-      return refuse(reason);
+    if (const QString reason = OnStreamAnnounced(managerId, address, size); !reason.isEmpty())
+      return tell(reason);
 
   TRemoteResource resource;
   resource.Hint = description;
@@ -587,95 +647,178 @@ void TTetheringManager::HandleResourceMessage(TSession* session, const QJsonObje
   resource.SenderAddress = paired->Info.Address;
   resource.SenderManagerIdentifier = managerId;
   resource.SenderManagerText = paired->Info.ManagerText;
+  resource.TransferIdentifier = message.value("transfer").toString().left(64);
   for (const TTetheringProfileInfo& p : paired->Profiles)
     if (p.ProfileIdentifier == message.value("from").toString())
       resource.SenderProfileText = p.ProfileText;
 
   const QString folder = IncomingFolder.isEmpty() ? QDir::tempPath() : IncomingFolder;
   auto file = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/stream-XXXXXX.part"));
-  if (!file->open()) return refuse(QStringLiteral("cannot store the stream"));
+  if (!file->open()) return tell(QStringLiteral("cannot store the stream"));
   QPointer<TTetheringAppProfile> receiver(target);
-  // Until the stream is handed on or dropped, it counts against this peer and the bytes held.
+  // Until the stream is handed on or dropped, it holds a place among the streams, its peer's
+  // one transfer at a time, and the bytes it brought so far.
+  Hold(session, TSlot::Stream, key);
   FReceivingFrom.insert(managerId);
-  FBytesInFlight += size;
   QPointer<TTetheringManager> self(this);
+  auto received = std::make_shared<qint64>(0);
   auto released = std::make_shared<bool>(false);
-  const auto release = [self, managerId, size, released] {
+  const auto release = [self, session, managerId, received, released] {
     if (*released || !self) return;
     *released = true;
     self->FReceivingFrom.remove(managerId);
-    self->FBytesInFlight -= size;
+    self->FBytesInFlight -= *received;
+    self->Hold(session, TSlot::None);
   };
-  // A stream that breaks off is dropped with its file: nothing of it stays behind.
+  // A stream that breaks off, stalls or drips is dropped with its file: nothing of it stays.
   session->OnClosed = [file, release] {
     file->remove();
     release();
   };
-  session->OnBodyDone = [session, file, resource, receiver, release]() mutable {
+  session->OnBodyDone = [self, session, file, resource, receiver, release, managerId, address,
+                         close]() mutable {
     session->OnClosed = nullptr;
     session->Detach();
-    session->Send({{"type", "received"}});
-    session->Socket->flush();
     file->flush();
     file->seek(0);
+    QString refusal;
     resource.Stream = file.get();
+    resource.Refusal = &refusal;
     if (receiver) emit receiver->ResourceReceived(resource);
     file->remove();
     release();
-    session->Finish();
+    if (!refusal.isEmpty()) {
+      Refuse(session, refusal, close);
+      if (self) emit self->StreamRefused(managerId, address, PrintableText(refusal));
+      return;
+    }
+    session->Send({{"type", "stored"}});
+    session->Finish(close);
   };
-  session->OnMessage = [session](const QJsonObject&) { session->Finish(); };
+  session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };
+  session->SetDeadline(0);
+  session->WatchProgress(Limits.ProgressIntervalMs, Limits.MinBytesPerInterval);
   session->Send({{"type", "accepted"}});
-  session->ExpectBody(size, file.get());
+  session->ExpectBody(size, file.get(), [self, received](qint64 n) {
+    *received += n;
+    if (self) self->FBytesInFlight += n;
+  });
+}
+
+void TTetheringManager::HandleReportMessage(TTetherSession* session, const QHostAddress& address,
+                                            const QJsonObject& message) {
+  const TPaired* paired = AuthenticPaired(message, address);
+  const QString transfer = message.value("transfer").toString().left(64);
+  // Only a report on a transfer this manager sent, and only one, is heard. The transfer's name
+  // is known to its receiver alone, which may have paired anew since (after a restart).
+  if (paired && !transfer.isEmpty() && FAwaitingReports.removeOne(transfer)) {
+    session->Send({{"type", "noted"}});
+    emit ReportReceived(paired->Info.ManagerIdentifier, transfer,
+                        PrintableText(message.value("text").toString(), kMaxReportLength));
+  }
+  session->Finish(Limits.HandshakeMs);
+}
+
+bool TTetheringManager::SendReport(const QString& managerIdentifier,
+                                   const QString& transferIdentifier, const QString& text) {
+  const TPaired* paired = FindPaired(managerIdentifier);
+  if (!FEnabled || !paired || transferIdentifier.isEmpty()) return false;
+  auto* session = NewSession(new QTcpSocket);
+  session->SetDeadline(Limits.HandshakeMs);
+  const QJsonObject report{{"type", "report"},
+                           {"manager", FIdentifier},
+                           {"token", Hex(paired->SendToken)},
+                           {"transfer", transferIdentifier},
+                           {"text", text.left(kMaxReportLength)}};
+  connect(session->Socket, &QTcpSocket::connected, session,
+          [session, report] { session->Send(report); });
+  session->OnMessage = [session, close = Limits.HandshakeMs](const QJsonObject&) {
+    session->Finish(close);
+  };
+  session->Socket->connectToHost(paired->Info.Address, paired->Info.StreamPort);
+  return true;
 }
 
 qint64 TTetheringManager::PairingPauseLeftMs(const QHostAddress& address) const {
-  const auto it = FFailures.constFind(Normal(address).toString());
+  const auto it = FFailures.constFind(Key(address));
   if (it == FFailures.constEnd()) return 0;
-  return std::max<qint64>(0, it->RefusedUntil - QDateTime::currentMSecsSinceEpoch());
+  return std::max<qint64>(0, it->RefusedUntil - Now());
+}
+
+qint64 TTetheringManager::GlobalPauseLeftMs() const {
+  return std::max<qint64>(0, FGlobalPauseUntil - Now());
 }
 
 qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address) {
-  TFailures& f = FFailures[Normal(address).toString()];
+  const qint64 now = Now();
+  // Every wrong password counts towards the network's too, whichever address it came from.
+  FRecentFailures.append(now);
+  while (!FRecentFailures.isEmpty() && FRecentFailures.front() <= now - Limits.FailureWindowMs)
+    FRecentFailures.removeFirst();
+  if (FRecentFailures.size() > Limits.GlobalFailuresAllowed)
+    FGlobalPauseUntil = now + Limits.GlobalPauseMs;
+  TFailures& f = FFailures[Key(address)];
   ++f.Count;
-  if (f.Count < PairingFailuresAllowed) return 0;
+  if (f.Count < Limits.PairingFailuresAllowed) return 0;
   // The pause doubles with every failure past the allowed ones.
-  qint64 pause = PairingPauseMs;
-  for (int i = PairingFailuresAllowed; i < f.Count && pause < kLongestPairingPauseMs; ++i)
+  qint64 pause = Limits.PairingPauseMs;
+  for (int i = Limits.PairingFailuresAllowed; i < f.Count && pause < kLongestPairingPauseMs; ++i)
     pause *= 2;
   pause = std::min(pause, kLongestPairingPauseMs);
-  f.RefusedUntil = QDateTime::currentMSecsSinceEpoch() + pause;
+  f.RefusedUntil = now + pause;
   return pause;
 }
+
+// -- streams this manager sends
 
 void TTetheringManager::Register(TTetheringAppProfile* profile) { FProfiles.append(profile); }
 void TTetheringManager::Unregister(TTetheringAppProfile* profile) { FProfiles.removeAll(profile); }
 
 bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QString& description,
-                                   QByteArray data, const TTetheringAppProfile* from) {
+                                   QByteArray data, const TTetheringAppProfile* from,
+                                   QString* transferIdentifier) {
   const TPaired* paired = FindPaired(target.ManagerIdentifier);
   if (!FEnabled || !paired) return false;
-  auto* session = new TSession(new QTcpSocket, this, kSessionTimeoutMs);
+  // A profile listed from one place is sent to there only.
+  if (target.StreamPort != 0 && (paired->Info.Address != Normal(target.Address) ||
+                                 paired->Info.StreamPort != target.StreamPort))
+    return false;
+  const QString transfer = Hex(RandomBytes());
+  if (transferIdentifier) *transferIdentifier = transfer;
+  auto* session = NewSession(new QTcpSocket);
+  session->SetDeadline(Limits.HandshakeMs);
   const QJsonObject announce{{"type", "resource"},
                              {"manager", FIdentifier},
                              {"token", Hex(paired->SendToken)},
                              {"profile", target.ProfileIdentifier},
                              {"from", from->Identifier()},
                              {"description", description},
+                             {"transfer", transfer},
                              {"size", static_cast<double>(data.size())}};
   connect(session->Socket, &QTcpSocket::connected, session,
           [session, announce] { session->Send(announce); });
-  session->OnClosed = [this] { emit StreamSent(false, QStringLiteral("connection closed")); };
-  session->OnMessage = [this, session, data](const QJsonObject& message) {
+  session->OnClosed = [this, transfer] {
+    emit StreamSent(false, QStringLiteral("connection closed"), transfer);
+  };
+  const TLanLimits limits = Limits;
+  session->OnMessage = [this, session, data, transfer, limits](const QJsonObject& message) {
     const QString type = message.value("type").toString();
     if (type == "accepted") {
-      session->Socket->write(data);
-    } else if (type == "received") {
-      session->Finish();
-      emit StreamSent(true, QString());
+      // The stream must keep moving; once all of it left, the receiver's answer has a while.
+      session->SetDeadline(data.isEmpty() ? limits.ReplyMs : 0);
+      session->OnBodySent = [session, limits] { session->SetDeadline(limits.ReplyMs); };
+      session->WatchProgress(limits.ProgressIntervalMs, limits.MinBytesPerInterval);
+      session->SendBody(data);
+      return;
+    }
+    session->Finish(limits.HandshakeMs);
+    // "received" is what receivers said before they kept streams for a later answer.
+    if (type == "stored" || type == "received") {
+      FAwaitingReports.append(transfer);
+      while (FAwaitingReports.size() > kMaxAwaitingReports) FAwaitingReports.removeFirst();
+      emit StreamSent(true, QString(), transfer);
     } else {
-      session->Finish();
-      emit StreamSent(false, PrintableText(message.value("reason").toString()));
+      emit StreamSent(false, PrintableText(message.value("reason").toString()), transfer);
     }
   };
   session->Socket->connectToHost(paired->Info.Address, paired->Info.StreamPort);
@@ -703,8 +846,10 @@ bool TTetheringAppProfile::Connect(const TTetheringProfileInfo& profile) const {
 }
 
 bool TTetheringAppProfile::SendStream(const TTetheringProfileInfo& profile,
-                                      const QString& description, QIODevice& stream) {
-  return FManager && FManager->SendStream(profile, description, stream.readAll(), this);
+                                      const QString& description, QIODevice& stream,
+                                      QString* transferIdentifier) {
+  return FManager &&
+         FManager->SendStream(profile, description, stream.readAll(), this, transferIdentifier);
 }
 
 }  // namespace quillfer

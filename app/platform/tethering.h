@@ -7,6 +7,10 @@
 //
 // What travels: every datagram is one JSON object; every TCP message is a 32-bit big-endian
 // length and a JSON object, and a stream follows its announcing message as raw bytes.
+// Discovery: "discover" with a number, answered by "manager" repeating it. Pairing: "pair",
+// "challenge", "answer", "paired", "confirmed" ("refused" at any step). A stream: "resource",
+// "accepted", the bytes, then "stored" once the receiver keeps it ("refused" otherwise). A
+// report on a transfer once its receiver answered: "report", "noted". Leaving: "shutdown".
 #pragma once
 
 #include <QByteArray>
@@ -18,13 +22,16 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
+#include "app/platform/peer_text.h"
 #include "engine/runtime/exceptions.h"
 
 class QIODevice;
 class QTcpServer;
+class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 
@@ -37,10 +44,6 @@ class ELanError : public engine::Exception {
   const char16_t* ClassName() const override { return u"ELanError"; }
 };
 
-// A text that came from another peer, fit to be shown: every character that is not printable
-// (line breaks among them) becomes a blank, and it is cut to maxLength characters.
-QString PrintableText(const QString& text, int maxLength = 200);
-
 // Where a manager listens and whom discovery asks.
 struct TLanEndpoint {
   QHostAddress Address = QHostAddress(QHostAddress::LocalHost);  // the adapter to bind to
@@ -49,6 +52,43 @@ struct TLanEndpoint {
   // Where discovery requests go, in order; empty asks no one.
   QList<QPair<QHostAddress, quint16>> DiscoveryTargets;
   int DiscoveryTimeoutMs = 1500;  // how long discovery waits for answers
+};
+
+// What a peer, paired or not, may hold of this manager, and for how long. A slow or silent
+// peer holds nothing for long, and no peer or address holds more than its share.
+struct TLanLimits {
+  // A connection must send its first message, and a pairing or a report end, within this.
+  int HandshakeMs = 5000;
+  // A stream must move at least MinBytesPerInterval (or what is left of it) in every interval,
+  // on the sending and on the receiving side, however long it runs in all.
+  int ProgressIntervalMs = 10000;
+  qint64 MinBytesPerInterval = 32 * 1024;
+  // How long a sender waits for the receiver's answer once its last byte went out.
+  int ReplyMs = 60000;
+  // Connections that have not shown a pairing's token (strangers, pairings under way), in all
+  // and from one address; a connection beyond them is closed at once.
+  int MaxUnpaired = 32;
+  int MaxUnpairedPerAddress = 8;
+  // Streams arriving at once, in all and from one address (one per paired manager always).
+  int MaxStreams = 8;
+  int MaxStreamsPerAddress = 4;
+  // Managers paired from one address.
+  int MaxPairedPerAddress = 16;
+  // Managers one discovery takes, in all and from one address, and pairings asked at once, in
+  // all and of one address.
+  int MaxDiscovered = 64;
+  int MaxDiscoveredPerAddress = 16;
+  int MaxPairingsAtOnce = 4;
+  int MaxPairingsPerAddress = 1;
+  // Wrong passwords from one address in a row before it is refused for a pause; the pause
+  // starts at PairingPauseMs and doubles with every further failure, up to an hour.
+  int PairingFailuresAllowed = 5;
+  qint64 PairingPauseMs = 30000;
+  // Wrong passwords from all addresses together within FailureWindowMs; beyond them, pairing is
+  // refused for GlobalPauseMs to every address that has not paired with the right password.
+  int GlobalFailuresAllowed = 20;
+  qint64 FailureWindowMs = 60000;
+  qint64 GlobalPauseMs = 60000;
 };
 
 // A manager that answered discovery or paired with this one.
@@ -61,11 +101,14 @@ struct TTetheringManagerInfo {
   quint16 StreamPort = 0;
 };
 
-// An app profile of a paired manager.
+// An app profile of a paired manager, with where its manager was paired: streams to it go
+// there, and nowhere else, should another peer claim that manager's identity later.
 struct TTetheringProfileInfo {
   QString ProfileIdentifier;
   QString ManagerIdentifier;
   QString ProfileText;
+  QHostAddress Address;
+  quint16 StreamPort = 0;
 };
 
 // A stream that arrived whole: its description, its bytes (open for reading, valid during the
@@ -78,9 +121,16 @@ struct TRemoteResource {
   QString SenderManagerIdentifier;
   QString SenderManagerText;
   QString SenderProfileText;
+  // The sender's name for this transfer, under which a report about it goes back; empty from
+  // senders that do not take reports.
+  QString TransferIdentifier;
+  // The handler sets it to refuse the stream after all (it could not be kept); the sender is
+  // told the reason.
+  QString* Refusal = nullptr;
 };
 
 class TTetheringAppProfile;
+class TTetherSession;
 
 class TTetheringManager : public QObject {
   Q_OBJECT
@@ -102,12 +152,9 @@ class TTetheringManager : public QObject {
   QString IncomingFolder;
   // Asked before a stream from a paired manager is taken: why it is not taken now, or empty.
   // A paired manager sends one stream at a time whatever this answers.
-  std::function<QString(const QString& managerIdentifier, qint64 size)> OnStreamAnnounced;
-  // A remote manager that gave a wrong password is refused for a pause once it has failed
-  // PairingFailuresAllowed times in a row; the pause starts at PairingPauseMs and doubles with
-  // every further failure, up to an hour.
-  int PairingFailuresAllowed = 5;
-  qint64 PairingPauseMs = 30000;
+  std::function<QString(const QString& managerIdentifier, const QHostAddress& address, qint64 size)>
+      OnStreamAnnounced;
+  TLanLimits Limits;
 
   // Binds the sockets; raises ELanError when it cannot. Does nothing while enabled.
   void Enable(const TLanEndpoint& endpoint);
@@ -121,9 +168,11 @@ class TTetheringManager : public QObject {
   quint16 StreamPort() const;
   QString Identifier() const { return FIdentifier; }
 
-  // Asks the discovery targets; EndManagersDiscovery follows after the time-out.
+  // Asks the discovery targets; EndManagersDiscovery follows after the time-out. Only answers
+  // that repeat this request's own number count.
   void DiscoverManagers();
-  // Starts pairing; EndProfilesDiscovery follows once every pairing under way has ended.
+  // Starts pairing (or queues it while too many are under way); EndProfilesDiscovery follows
+  // each pairing that succeeds and once every pairing asked has ended.
   void PairManager(const TTetheringManagerInfo& manager);
   void UnPairManager(const TTetheringManagerInfo& manager);
 
@@ -132,17 +181,31 @@ class TTetheringManager : public QObject {
   // The profiles of the paired managers, in pairing order.
   QList<TTetheringProfileInfo> RemoteProfiles() const;
   bool IsPaired(const QString& managerIdentifier) const;
-  // The bytes announced by the streams that are arriving now.
+  // The bytes of the streams arriving now that have arrived so far.
   qint64 BytesInFlight() const { return FBytesInFlight; }
+  // Connections open now: those not yet shown to come from a paired manager, and all.
+  int UnpairedConnections() const { return FUnpaired; }
+  int Connections() const { return static_cast<int>(FSessions.size()); }
   // How long pairing from that address stays refused; 0 when it is not.
   qint64 PairingPauseLeftMs(const QHostAddress& address) const;
+
+  // Tells a paired manager how a transfer it sent ended (text of a few lines at most); false
+  // when that manager is not paired now.
+  bool SendReport(const QString& managerIdentifier, const QString& transferIdentifier,
+                  const QString& text);
 
  signals:
   void EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
   void EndProfilesDiscovery(const QList<TTetheringProfileInfo>& profiles);
   void RemoteManagerShutdown(const QString& managerIdentifier);
   // A stream sent by SendStream was taken whole, or failed with a reason (printable text).
-  void StreamSent(bool ok, const QString& reason);
+  void StreamSent(bool ok, const QString& reason, const QString& transferIdentifier);
+  // A paired manager's stream was refused here, with the reason it was told (printable).
+  void StreamRefused(const QString& managerIdentifier, const QHostAddress& address,
+                     const QString& reason);
+  // A paired manager told how a transfer this one sent ended (printable text).
+  void ReportReceived(const QString& managerIdentifier, const QString& transferIdentifier,
+                      const QString& text);
   // Pairing asked by this manager was refused by the remote one, with its reason (printable).
   void PairingRefused(const TTetheringManagerInfo& manager, const QString& reason);
   // A remote manager at that address gave a wrong password when it asked to pair; `failures`
@@ -152,23 +215,42 @@ class TTetheringManager : public QObject {
  private:
   friend class TTetheringAppProfile;
   struct TPaired;
-  class TSession;
+  struct TPairing;
 
   void Register(TTetheringAppProfile* profile);
   void Unregister(TTetheringAppProfile* profile);
   bool SendStream(const TTetheringProfileInfo& target, const QString& description, QByteArray data,
-                  const TTetheringAppProfile* from);
+                  const TTetheringAppProfile* from, QString* transferIdentifier);
 
+  TTetherSession* NewSession(QTcpSocket* socket);
   void ReadDatagrams(QUdpSocket* socket);
+  void TakeDiscoveryAnswer(const QJsonObject& message, const QHostAddress& sender);
   void AcceptConnection();
+  void HandleFirstMessage(TTetherSession* session, const QHostAddress& address,
+                          const QJsonObject& message);
+  void AnswerPairing(TTetherSession* session, const QHostAddress& address,
+                     const QJsonObject& message);
   void EndDiscovery();
-  void PairingEnded();
+  void StartQueuedPairings();
+  void AskPairing(const TTetheringManagerInfo& manager);
+  void PairingEnded(const QHostAddress& address);
   QByteArray ProofOf(const QByteArray& nonce, const QString& password) const;
   QString AnswerFor(const TTetheringManagerInfo& remote) const;
+  // Why a manager that proved the password may not be paired under its identity now; empty
+  // when it may.
+  QString RefusalOfPairing(const TTetheringManagerInfo& info) const;
   void AddPaired(const TTetheringManagerInfo& info, const QList<TTetheringProfileInfo>& profiles,
                  const QByteArray& sendToken, const QByteArray& acceptToken);
   TPaired* FindPaired(const QString& managerIdentifier) const;
-  void HandleResourceMessage(TSession* session, const QJsonObject& message);
+  // The pairing whose manager sent the message from that address with its token.
+  TPaired* AuthenticPaired(const QJsonObject& message, const QHostAddress& address) const;
+  void HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
+                             const QJsonObject& message);
+  void HandleReportMessage(TTetherSession* session, const QHostAddress& address,
+                           const QJsonObject& message);
+  // Returns the pause that now applies to the address.
+  qint64 CountWrongPassword(const QHostAddress& address);
+  qint64 GlobalPauseLeftMs() const;
 
   QString FIdentifier;
   bool FEnabled = false;
@@ -177,21 +259,44 @@ class TTetheringManager : public QObject {
   QUdpSocket* FNotices = nullptr;  // this manager's own port: its requests, answers, notices
   QTcpServer* FServer = nullptr;
   QTimer* FDiscoveryTimer = nullptr;
-  bool FDiscovering = false;  // answers to a discovery are taken
+  bool FDiscovering = false;   // answers to a discovery are taken
+  QByteArray FDiscoveryNonce;  // what answers to the discovery under way repeat
   QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;
-  int FPairingsUnderWay = 0;
+  // Pairings asked: those waiting for their turn, and those under way per address.
+  QList<TTetheringManagerInfo> FPairingQueue;
+  QHash<QString, int> FPairingsAt;
+  int FPairingsRunning = 0;
+  int FPairingsUnderWay = 0;  // running and waiting
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
+  // Every conversation open now, with what it holds: nothing, a place among the connections
+  // not yet shown to come from a paired manager, or a place among the streams arriving.
+  enum class TSlot { None, Unpaired, Stream };
+  struct THeld {
+    TSlot Slot = TSlot::None;
+    QString Address;
+  };
+  QHash<TTetherSession*, THeld> FSessions;
+  void Hold(TTetherSession* session, TSlot slot, const QString& address = QString());
+  // Connections per address not yet shown to come from a paired manager, and streams arriving
+  // per address.
+  int FUnpaired = 0;
+  QHash<QString, int> FUnpairedAt;
+  int FStreams = 0;
+  QHash<QString, int> FStreamsAt;
   // Wrong passwords in a row per address, and until when (ms since the epoch) it is refused.
   struct TFailures {
     int Count = 0;
     qint64 RefusedUntil = 0;
   };
   QHash<QString, TFailures> FFailures;
-  // Returns the pause that now applies to the address.
-  qint64 CountWrongPassword(const QHostAddress& address);
+  QList<qint64> FRecentFailures;  // when the latest wrong passwords came, from any address
+  qint64 FGlobalPauseUntil = 0;
+  QSet<QString> FTrustedAddresses;  // addresses that paired with the right password
+  // Transfers sent that may still be reported on, oldest first.
+  QStringList FAwaitingReports;
 };
 
 class TTetheringAppProfile : public QObject {
@@ -207,9 +312,11 @@ class TTetheringAppProfile : public QObject {
   bool Connect(const TTetheringProfileInfo& profile) const;
   // Sends the rest of `stream` with the description to the remote profile; the bytes are
   // read at once, so the stream may be freed on return. False when the profile's manager is
-  // not paired; the manager's StreamSent tells how the sending ended.
+  // not paired, or paired elsewhere than where the profile was listed; the manager's StreamSent
+  // tells how the sending ended. transferIdentifier receives the transfer's name, under which
+  // StreamSent and a later report name it.
   bool SendStream(const TTetheringProfileInfo& profile, const QString& description,
-                  QIODevice& stream);
+                  QIODevice& stream, QString* transferIdentifier = nullptr);
 
  signals:
   void ResourceReceived(const TRemoteResource& resource);

@@ -80,75 +80,79 @@ class TUnzip {
 QString NameFault(const QString& name) {
   if (name.isEmpty()) return QStringLiteral("an empty name");
   if (name.contains('/') || name.contains('\\')) return QStringLiteral("a path");
-  if (name.contains(QStringLiteral(".."))) return QStringLiteral("\"..\"");
+  if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+    return QStringLiteral("a folder");
   if (name.contains(':')) return QStringLiteral("a drive or stream name");
   for (const QChar c : name)
     if (c.category() == QChar::Other_Control) return QStringLiteral("a control character");
   return QString();
 }
 
-void CheckEntries(TUnzip& zip, const TZipLimits& limits) {
+// What the whole archive may not exceed; raises before anything is written.
+void CheckLimits(TUnzip& zip, const TZipLimits& limits) {
   int count = 0;
   qint64 bytes = 0;
-  QSet<QString> seen;
   zip.ForEach([&](const TZipEntry& e) {
-    const auto refuse = [&](const QString& why) {
-      throw EZipError(QStringLiteral("The archive entry \"%1\" is refused: %2.").arg(e.Name, why));
-    };
     if (++count > limits.MaxEntries)
       throw EZipError(
           QStringLiteral("The archive holds more than %1 entries.").arg(limits.MaxEntries));
-    const QString fault = NameFault(e.Name);
-    if (!fault.isEmpty()) refuse(fault);
-    if (e.IsLink) refuse(QStringLiteral("it is a link"));
-    if (e.IsFolder) refuse(QStringLiteral("it is a folder"));
-    if (e.IsEncrypted) refuse(QStringLiteral("it is encrypted"));
-    if (limits.NameExpected && !limits.NameExpected(e.Name)) refuse(QStringLiteral("not expected"));
-    if (seen.contains(e.Name.toLower())) refuse(QStringLiteral("it occurs twice"));
-    seen.insert(e.Name.toLower());
     bytes += e.Size;
     if (e.Size < 0 || bytes > limits.MaxBytes)
       throw EZipError(QStringLiteral("The archive holds more than %1 bytes.").arg(limits.MaxBytes));
   });
 }
 
-void ExtractEntries(TUnzip& zip, const QString& folder) {
-  std::vector<char> buffer(kBufferSize);
-  zip.ForEach([&](const TZipEntry& e) {
-    const auto fail = [&](const QString& why) {
-      throw EZipError(
-          QStringLiteral("The archive entry \"%1\" cannot be extracted: %2.").arg(e.Name, why));
-    };
-    if (unzOpenCurrentFile(zip.Handle()) != UNZ_OK) fail(QStringLiteral("it cannot be opened"));
-    QFile out(folder + QLatin1Char('/') + e.Name);
-    // NewOnly: never onto a file that is there already, whatever put it there.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+// Why an entry is left out before its data are read; empty when it is extracted.
+QString EntryFault(const TZipEntry& e, const TZipLimits& limits, const QSet<QString>& seen) {
+  if (const QString fault = NameFault(e.Name); !fault.isEmpty()) return fault;
+  if (e.IsLink) return QStringLiteral("it is a link");
+  if (e.IsFolder) return QStringLiteral("it is a folder");
+  if (e.IsEncrypted) return QStringLiteral("it is encrypted");
+  if (limits.NameExpected && !limits.NameExpected(e.Name)) return QStringLiteral("not expected");
+  if (seen.contains(e.Name)) return QStringLiteral("it occurs twice");
+  return QString();
+}
+
+// Writes the current entry's data to `target`; why it failed, or empty. Reads no more than the
+// entry announces, and checks its checksum once all of it was read.
+QString ExtractEntry(TUnzip& zip, const TZipEntry& e, const QString& target,
+                     std::vector<char>& buffer, qint64& bytesRead, const TZipLimits& limits) {
+  if (unzOpenCurrentFile(zip.Handle()) != UNZ_OK) return QStringLiteral("it cannot be opened");
+  QFile out(target);
+  // NewOnly: never onto a file that is there already, whatever put it there.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    unzCloseCurrentFile(zip.Handle());
+    throw EZipError(QStringLiteral("\"%1\" cannot be written: %2").arg(target, out.errorString()));
+  }
+  qint64 written = 0;
+  QString fault;
+  for (;;) {
+    const int n = unzReadCurrentFile(zip.Handle(), buffer.data(), kBufferSize);
+    if (n < 0) {
+      fault = QStringLiteral("its data are damaged");
+      break;
+    }
+    if (n == 0) break;
+    written += n;
+    bytesRead += n;
+    if (written > e.Size || bytesRead > limits.MaxBytes) {
+      fault = QStringLiteral("it holds more bytes than announced");
+      break;
+    }
+    if (out.write(buffer.data(), n) != n) {
       unzCloseCurrentFile(zip.Handle());
-      fail(out.errorString());
+      throw EZipError(
+          QStringLiteral("\"%1\" cannot be written: %2").arg(target, out.errorString()));
     }
-    qint64 written = 0;
-    for (;;) {
-      const int n = unzReadCurrentFile(zip.Handle(), buffer.data(), kBufferSize);
-      if (n < 0) {
-        unzCloseCurrentFile(zip.Handle());
-        fail(QStringLiteral("its data are damaged"));
-      }
-      if (n == 0) break;
-      written += n;
-      if (written > e.Size) {
-        unzCloseCurrentFile(zip.Handle());
-        fail(QStringLiteral("it holds more bytes than announced"));
-      }
-      if (out.write(buffer.data(), n) != n) {
-        unzCloseCurrentFile(zip.Handle());
-        fail(out.errorString());
-      }
-    }
-    // The checksum test runs here, once all announced bytes were read.
-    if (unzCloseCurrentFile(zip.Handle()) != UNZ_OK) fail(QStringLiteral("its checksum is wrong"));
-    if (written != e.Size) fail(QStringLiteral("it holds other bytes than announced"));
-    out.close();
-  });
+  }
+  // The checksum test runs here, once all announced bytes were read.
+  const bool checksumOk = unzCloseCurrentFile(zip.Handle()) == UNZ_OK;
+  if (fault.isEmpty() && !checksumOk) fault = QStringLiteral("its checksum is wrong");
+  if (fault.isEmpty() && written != e.Size)
+    fault = QStringLiteral("it holds other bytes than announced");
+  out.close();
+  if (!fault.isEmpty()) out.remove();
+  return fault;
 }
 
 }  // namespace
@@ -213,19 +217,36 @@ QList<TZipEntry> ZipEntries(const QString& path) {
   return entries;
 }
 
-void ExtractZip(const QString& path, const QString& folder, const TZipLimits& limits) {
+QList<TExtractedEntry> ExtractZip(const QString& path, const QString& folder,
+                                  const TZipLimits& limits) {
   TUnzip zip(path);
-  CheckEntries(zip, limits);
+  CheckLimits(zip, limits);
   if (QFileInfo::exists(folder))
     throw EZipError(QStringLiteral("The folder \"%1\" exists already.").arg(folder));
   if (!QDir().mkpath(folder))
     throw EZipError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
+  QList<TExtractedEntry> entries;
   try {
-    ExtractEntries(zip, folder);
+    std::vector<char> buffer(kBufferSize);
+    QSet<QString> seen;
+    qint64 bytesRead = 0;
+    zip.ForEach([&](const TZipEntry& e) {
+      TExtractedEntry entry;
+      entry.Name = e.Name;
+      entry.Refusal = EntryFault(e, limits, seen);
+      if (entry.Refusal.isEmpty()) {
+        seen.insert(e.Name);
+        const QString target = folder + QStringLiteral("/%1.entry").arg(entries.size() + 1);
+        entry.Refusal = ExtractEntry(zip, e, target, buffer, bytesRead, limits);
+        if (entry.Refusal.isEmpty()) entry.Path = target;
+      }
+      entries.append(entry);
+    });
   } catch (...) {
     QDir(folder).removeRecursively();
     throw;
   }
+  return entries;
 }
 
 }  // namespace quillfer

@@ -55,11 +55,23 @@ struct TZipLimits {
   std::function<bool(const QString&)> NameExpected;
 };
 
-// Extracts every entry into `folder`, which must not exist yet and is created here. Refused
-// with EZipError, leaving no folder behind: more entries or bytes than the limits, names with
-// path separators, "..", drive or absolute forms, names the caller does not expect, the same
-// name twice (in any case), folders, links, encrypted entries, and entries whose data differ
-// from what the archive announces (longer, shorter or with another checksum).
-void ExtractZip(const QString& path, const QString& folder, const TZipLimits& limits);
+// One entry of an extracted archive: where its bytes were written, or why it was left out.
+struct TExtractedEntry {
+  QString Name;     // as the archive names it
+  QString Path;     // empty when the entry was left out
+  QString Refusal;  // why it was left out, to be shown after the entry's name
+};
+
+// Extracts the entries of an archive that comes from someone else into `folder`, which must not
+// exist yet and is created here. Each entry is written under a file name of this function's own
+// making, so that no name from the archive ever reaches the file system; the result names the
+// entries in archive order. The whole archive is refused with EZipError, leaving no folder
+// behind, when it is no zip archive or holds more entries or bytes than the limits. Any other
+// fault leaves only that entry out, with the reason: a name that is empty, holds a path
+// separator or a drive or stream mark, is "." or "..", or holds a control character; a name the
+// caller does not expect; a name that occurred before; folders, links, encrypted entries; and
+// data that differ from what the archive announces (longer, shorter or another checksum).
+QList<TExtractedEntry> ExtractZip(const QString& path, const QString& folder,
+                                  const TZipLimits& limits);
 
 }  // namespace quillfer

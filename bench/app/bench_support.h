@@ -3,9 +3,12 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDialog>
 #include <QString>
+#include <cstdio>
 
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -34,6 +37,21 @@ class TFailingDialogs : public TDialogService {
 // The table sizes every program benchmark runs at, timed in milliseconds.
 inline void OverTableSizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+inline double MegaBytes(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+// The memory the process holds now (rss_MB) and has held at most (peak_MB).
+inline void ReportMemory(benchmark::State& state) {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["rss_MB"] = MegaBytes(static_cast<double>(resident) * sysconf(_SC_PAGESIZE));
+  state.counters["peak_MB"] = MegaBytes(static_cast<double>(usage.ru_maxrss) * 1024.0);
 }
 
 }  // namespace quillfer::bench

@@ -30,6 +30,7 @@ namespace {
 
 using namespace quillfer;
 using quillfer::bench::OverTableSizes;
+using quillfer::bench::ReportMemory;
 
 // Questions answered Yes, files chosen from a list; any other message is a failure.
 class TRoadDialogs : public TDialogService {
@@ -48,21 +49,6 @@ class TRoadDialogs : public TDialogService {
   QString File;  // what every file dialog answers
   QString Failure;
 };
-
-double MegaBytes(double bytes) { return bytes / (1024.0 * 1024.0); }
-
-// The memory the process holds now and has held at most.
-void ReportMemory(benchmark::State& state) {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["rss_MB"] = MegaBytes(static_cast<double>(resident) * sysconf(_SC_PAGESIZE));
-  state.counters["peak_MB"] = MegaBytes(static_cast<double>(usage.ru_maxrss) * 1024.0);
-}
 
 // A CSV file as the program exports it: the equation Road, 2*a+sin(b), and `rows` rows of a,
 // b and their Result.

@@ -11,19 +11,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "app/equation_names.h"
 #include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
 #include "app/record_layouts.h"
 #include "app/share_tab.h"
 #include "app/transfer_tables.h"
 #include "app_fixture.h"
+#include "lan_peers.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
 
@@ -32,141 +36,7 @@ namespace {
 
 using namespace records;
 
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The most memory this process has held at once.
-qint64 PeakMemoryBytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<qint64>(usage.ru_maxrss) * 1024;
-}
-
-QStringList Names(const QList<QVariantMap>& headers) {
-  QStringList names;
-  for (const QVariantMap& h : headers) names << h.value(Header::FileName).toString();
-  return names;
-}
-
-QVariantMap Find(const QList<QVariantMap>& rows, const QString& field, const QVariant& value) {
-  for (const QVariantMap& r : rows)
-    if (r.value(field) == value) return r;
-  return {};
-}
-
-// What one folder holds before its program starts.
-struct TSeed {
-  QString User;
-  QList<QVariantMap> Headers, Variables, Links;
-  QStringList Tables;  // equations that have a data table (columns x, y)
-};
-
-void WriteSeed(const QDir& dir, const TSeed& seed) {
-  QDir().mkpath(dir.filePath("Files"));
-  WriteTable(dir.filePath(Header::File), Header::Fields(), seed.Headers);
-  WriteTable(dir.filePath(Variables::File), Variables::Fields(), seed.Variables);
-  WriteTable(dir.filePath(Links::File), Links::Fields(), seed.Links);
-  WriteTable(dir.filePath(Options::File), Options::Fields(), {{{Options::LocalUser, seed.User}}});
-  for (const QString& name : seed.Tables)
-    WriteTable(dir.filePath("Files/" + name + ".cds"), DataTable::Fields({"x", "y"}),
-               {{{"x", 1.5}, {"y", 2.5}, {DataTable::Result, 4.0}}});
-}
-
-class LanSharingTest : public AppTest {
- protected:
-  void TearDown() override {
-    WindowB.reset();
-    AppTest::TearDown();
-  }
-
-  QString PathB(const QString& name) const { return FFolderB.filePath(name); }
-
-  static void Configure(TQuillfer1& w, quint16 own, quint16 other) {
-    w.LAN_ENDPOINT.DiscoveryPort = own;
-    w.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), other}};
-    w.LAN_ENDPOINT.DiscoveryTimeoutMs = 200;
-  }
-
-  // Writes both folders and starts A in the test's folder and B in its own.
-  void StartBoth(const TSeed& a, const TSeed& b,
-                 const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
-    ASSERT_TRUE(FFolderB.isValid());
-    WriteSeed(QDir(Path(".")), a);
-    WriteSeed(QDir(FFolderB.path()), b);
-    const quint16 pa = FreeLoopbackPort(), pb = FreeLoopbackPort();
-    Window = std::make_unique<TQuillfer1>();
-    Configure(*Window, pa, pb);
-    const QString folderA = QDir::currentPath();
-    QDir::setCurrent(FFolderB.path());
-    WindowB = std::make_unique<TQuillfer1>();
-    QDir::setCurrent(folderA);
-    Configure(*WindowB, pb, pa);
-    if (beforeShowB) beforeShowB(*WindowB);
-    Window->show();
-    WindowB->show();
-  }
-
-  // Starts both and waits until each lists the other.
-  void StartPeers(const TSeed& a, const TSeed& b,
-                  const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
-    ASSERT_NO_FATAL_FAILURE(StartBoth(a, b, beforeShowB));
-    ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return WindowB->ShareTab1->CMBUSERS->count() == 1; }));
-  }
-
-  // Ticks the named equations in A's share tree with the mouse, as its user does.
-  void Tick(const QStringList& names) {
-    TShareTab& tab = *Window->ShareTab1;
-    tab.FillShareTree();
-    tab.resize(700, 500);
-    tab.show();
-    QCoreApplication::processEvents();
-    for (int i = 0; i < tab.TreeView1->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = tab.TreeView1->topLevelItem(i);
-      if (names.contains(item->data(0, TShareTab::TagStringRole).toString()))
-        ClickCheckBox(*tab.TreeView1, item);
-    }
-    ASSERT_EQ(tab.TickedEquations().size(), names.size());
-  }
-
-  // Presses Send on A; the answers go to A's question and then to B's.
-  void Send(TModalResult receiverAnswer) {
-    Dialogs.Answers = {TModalResult::mrYes, receiverAnswer};
-    ASSERT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
-    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
-    // The merge runs inside the receiving event; one more turn of the loop ends it.
-    QTest::qWait(50);
-  }
-
-  std::unique_ptr<TQuillfer1> WindowB;
-
- private:
-  QTemporaryDir FFolderB;
-};
-
-TSeed SenderSeed() {
-  TSeed s;
-  s.User = "Ann";
-  s.Headers = {EquationRecord(1, "Area", "x*y", 3.75, {{Header::FileDesc, "rectangle"}}),
-               EquationRecord(2, "Volume", "A*h", 7.5)};
-  s.Variables = {VariableRecord(1, "Area", "x", 1.5), VariableRecord(1, "Area", "y", 2.5),
-                 VariableRecord(2, "Volume", "A", 3.75), VariableRecord(2, "Volume", "h", 2)};
-  s.Links = {LinkRecord(2, 1, "A")};  // Area's result feeds Volume's A
-  s.Tables = {"Area", "Volume"};
-  return s;
-}
-
-TSeed ReceiverSeed() {
-  TSeed s;
-  s.User = "Bob";
-  s.Headers = {EquationRecord(1, "Area", "a*b"), EquationRecord(2, "AreaLAN1", "c*d"),
-               EquationRecord(3, "Zeta", "z")};
-  s.Variables = {VariableRecord(1, "Area", "a", 1)};
-  return s;
-}
+class LanSharingTest : public LanPeersTest {};
 
 TEST_F(LanSharingTest, PeersListEachOtherByProfileText) {
   StartPeers(SenderSeed(), ReceiverSeed());
@@ -252,9 +122,12 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
   // The question names the receiver's own profile, as peers of this program word it, and who
   // sent it.
   const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].Text,
             "Do you want to Send this Selected Equations to selected PC or Device ?");
+  // The sender is told what the receiver did, once it did it.
+  EXPECT_EQ(shown[2].Text,
+            WindowB->ProfileText + " added 2 equation(s): Area as AreaLAN2; Volume.");
   const QString question =
       "Do You want to Add this Data Quillfer^|^" + WindowB->ProfileText + " just Sent ?";
   EXPECT_TRUE(shown[1].Text.startsWith(question)) << shown[1].Text.toStdString();
@@ -379,6 +252,10 @@ TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
   EXPECT_TRUE(shown[1].IsException);
   EXPECT_TRUE(shown[1].Text.contains("larger than 100 bytes")) << shown[1].Text.toStdString();
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
+  // The receiver's user is told too, without a question to answer.
+  EXPECT_TRUE(WindowB->Label9->text().startsWith("A transfer from " + Window->ProfileText))
+      << WindowB->Label9->text().toStdString();
+  EXPECT_TRUE(WindowB->Label9->text().contains("larger than 100 bytes"));
 }
 
 // Receiving without the network: a forged transfer handed to B's receiving event.
@@ -397,24 +274,12 @@ class LanReceivingTest : public AppTest {
   // Zips files of a forged folder in the given order into folder + ".zip".
   QString Zip(const QString& folder, const QStringList& files) {
     const QString zip = Path(folder + ".zip");
-    TZipWriter writer(zip);
-    for (const QString& f : files) writer.Add(Path(folder + "/" + f), f);
-    writer.Close();
+    ZipFiles(Path(folder), files, zip);
     return zip;
   }
 
-  // Hands an archive to the window as the network does when a paired peer's stream arrived.
   void Arrive(const QString& zip, const QString& sender, const QString& manager = "m-ann") {
-    QFile archive(zip);
-    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
-    TRemoteResource r;
-    r.Hint = "FileQuillfer^|^QuillferApp1:Bob 1";
-    r.Stream = &archive;
-    r.Size = archive.size();
-    r.SenderAddress = QHostAddress(QHostAddress::LocalHost);
-    r.SenderManagerIdentifier = manager;
-    r.SenderProfileText = sender;
-    RunHandler([&] { Window->TetheringAppProfile1ResourceReceived(r); });
+    HandArrival(*Window, zip, sender, manager);
   }
 
   // Zips the forged folder's files in the given order and hands the archive to the window,
@@ -444,16 +309,27 @@ class LanReceivingTest : public AppTest {
   QMap<QString, QByteArray> Before;
 };
 
-TEST_F(LanReceivingTest, AReceivedNameThatFailsTheNameCheckMergesNothing) {
-  for (const QString bad : {"../Evil", "a/b", " Lead", "EqtnHdr"}) {
-    SCOPED_TRACE(bad.toStdString());
-    WriteHeaders({EquationRecord(1, "Good", "x"), EquationRecord(2, bad, "x")});
+// An equation whose name cannot name one here is left out alone, and the user told why; the
+// other equations of the transfer arrive.
+TEST_F(LanReceivingTest, AReceivedNameThatFailsTheNameCheckIsLeftOutAlone) {
+  const struct {
+    QString Name;
+    QString Stored;  // what the good equation beside it is stored as
+  } cases[] = {
+      {"../Evil", "Good"}, {"a/b", "GoodLAN1"}, {" Lead", "GoodLAN2"}, {"EqtnHdr", "GoodLAN3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    WriteHeaders({EquationRecord(1, c.Name, "x"), EquationRecord(2, "Good", "x")});
     Receive({"Transfer.cds"});
     const auto shown = TakeDialogs();
-    ASSERT_EQ(shown.size(), 2u) << shown[0].Text.toStdString();
-    EXPECT_TRUE(shown[1].IsException);
-    ExpectUnchanged();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].Text.startsWith("These were not added: \"" + c.Name + "\" (it "))
+        << shown[1].Text.toStdString();
+    const QStringList names = Names(ReadTable(Path(Header::File)));
+    EXPECT_FALSE(names.contains(c.Name));
+    EXPECT_EQ(names.back(), c.Stored);
   }
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 
 TEST_F(LanReceivingTest, ATransferTableOfAnotherLayoutMergesNothing) {
@@ -468,7 +344,36 @@ TEST_F(LanReceivingTest, ATransferTableOfAnotherLayoutMergesNothing) {
   ExpectUnchanged();
 }
 
-TEST_F(LanReceivingTest, AFailureHalfwayPutsTheRecordFilesBack) {
+// A merge that fails before its commit is decided (here: the commit's journal cannot be
+// written) leaves the files and the window's tables as they were, so that the same transfer
+// sent again arrives whole under the same names.
+TEST_F(LanReceivingTest, AFailureBeforeTheCommitLeavesFilesAndMemoryAsTheyWere) {
+  WriteHeaders({EquationRecord(1, "First", "x"), EquationRecord(2, "Second", "x")});
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {VariableRecord(1, "First", "x", 1), VariableRecord(2, "Second", "x", 2)});
+  WriteTable(Path("forge/First.cds"), DataTable::Fields({"x"}), {{{"x", 1.0}}});
+  TFileCommit::StepHook = [](int step) {
+    if (step == -1) throw EInOutError(QStringLiteral("The disk is full."));
+  };
+  Receive({"Transfer.cds", "Transfer2.cds", "First.cds"});
+  TFileCommit::StepHook = nullptr;
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].IsException);
+  EXPECT_EQ(shown[1].Text, "The disk is full.");
+  ExpectUnchanged();
+  // The window goes on with the equations it had.
+  EXPECT_EQ(Window->TreeView1->topLevelItemCount(), 3);
+  Receive({"Transfer.cds", "Transfer2.cds", "First.cds"});
+  TakeDialogs();
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "First", "Second"}));
+  EXPECT_EQ(ReadTable(Path("Files/First.cds")).size(), 1);
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 3);
+}
+
+// A data table that is no table leaves out its own equation only.
+TEST_F(LanReceivingTest, AJunkDataTableLeavesOutOnlyItsEquation) {
   WriteHeaders({EquationRecord(1, "First", "x"), EquationRecord(2, "Second", "x")});
   WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
              {VariableRecord(1, "First", "x", 1), VariableRecord(2, "Second", "x", 2)});
@@ -480,10 +385,14 @@ TEST_F(LanReceivingTest, AFailureHalfwayPutsTheRecordFilesBack) {
   Receive({"Transfer.cds", "Transfer2.cds", "First.cds", "Second.cds"});
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[1].IsException);
-  ExpectUnchanged();
-  // The window goes on with the equations it had.
-  EXPECT_EQ(Window->TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(shown[1].Text,
+            "These were not added: \"Second\" (its data table is not a data table).");
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "First"}));
+  EXPECT_EQ(ReadTable(Path("Files/First.cds")).value(0).value("x").toDouble(), 1.0);
+  EXPECT_FALSE(QFile::exists(Path("Files/Second.cds")));
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2);
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 
 // Only links between two equations of the transfer are merged: a received name never stands
@@ -516,17 +425,23 @@ TEST_F(LanReceivingTest, OnlyLinksBetweenEquationsOfTheTransferAreMergedAndTheRe
   EXPECT_EQ(links[0].value(Links::SecondaryID).toLongLong(), area);
 }
 
-TEST_F(LanReceivingTest, AnArchiveWithAnUnexpectedEntryIsRefusedWhole) {
+TEST_F(LanReceivingTest, AnUnexpectedEntryIsLeftOutAndTheRestArrives) {
   WriteHeaders({EquationRecord(1, "Good", "x")});
   QFile extra(Path("forge/run.sh"));
   ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
   extra.write("echo");
   extra.close();
-  Receive({"Transfer.cds", "run.sh"});
+  WriteTable(Path("forge/Stray.cds"), DataTable::Fields({"x"}), {});
+  Receive({"Transfer.cds", "run.sh", "Stray.cds"});
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[1].Text.contains("run.sh"));
-  ExpectUnchanged();
+  EXPECT_EQ(shown[1].Text,
+            "These were not added: \"run.sh\" (not expected); \"Stray.cds\" (it belongs to no "
+            "equation that was sent).");
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "Good"}));
+  EXPECT_FALSE(QFile::exists(Path("Files/Stray.cds")));
+  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 
 // A second transfer that arrives while the question about the first is open waits: each
@@ -570,9 +485,10 @@ TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   QStringList refusals;
   Dialogs.WhileShown = [&](const QString&) {
     const qint64 size = QFileInfo(ann).size();
-    refusals << Window->TethMangr1->OnStreamAnnounced("m-ann", size)
-             << Window->TethMangr1->OnStreamAnnounced("m-cid", size)
-             << Window->TethMangr1->OnStreamAnnounced("m-cid", 2 * size + 1);
+    const QHostAddress here(QHostAddress::LocalHost);
+    refusals << Window->TethMangr1->OnStreamAnnounced("m-ann", here, size)
+             << Window->TethMangr1->OnStreamAnnounced("m-cid", here, size)
+             << Window->TethMangr1->OnStreamAnnounced("m-cid", here, 2 * size + 1);
   };
   Dialogs.Answers = {TModalResult::mrNo};
   Arrive(ann, "QuillferApp1:Ann 2");
@@ -582,7 +498,9 @@ TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   EXPECT_EQ(refusals, QStringList({"a transfer from you still waits for an answer", "",
                                    "the receiver holds too many waiting transfers"}));
   // Once answered, Ann may send again.
-  EXPECT_EQ(Window->TethMangr1->OnStreamAnnounced("m-ann", 10), "");
+  EXPECT_EQ(
+      Window->TethMangr1->OnStreamAnnounced("m-ann", QHostAddress(QHostAddress::LocalHost), 10),
+      "");
   EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
 }
 
@@ -608,6 +526,34 @@ TEST_F(LanReceivingTest, AClashingLongNameGetsAFreeNameThatFits) {
   QStringList names = Names(ReadTable(Path(Header::File)));
   EXPECT_EQ(names, QStringList({"Area", "AreaLAN1", "Zeta", n48, QString(46, 'a') + "LAN1",
                                 QString(46, 'a') + "LAN2", n50, QString(44, 'c') + "LAN1"}));
+}
+
+// The sender's variable records own the columns of its table; here the table arrives without
+// them, each column to be owned by the variable of its name among the records made here.
+TEST_F(LanReceivingTest, AReceivedTableArrivesWithoutTheSendersColumnOwners) {
+  WriteHeaders({EquationRecord(1, "Owned", "x")});
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {VariableRecord(1, "Owned", "x", 1)});
+  QVector<TFieldDef> fields = DataTable::Fields({"x"});
+  fields[1].Owner = 41;
+  WriteTableFile(Path("forge/Owned.cds"), {fields, 2, {{1, 1.5, 1.5, QVariant()}}});
+  Receive({"Transfer.cds", "Transfer2.cds", "Owned.cds"});
+  TakeDialogs();
+  const TTableFileContent arrived = ReadTableFile(Path("Files/Owned.cds"));
+  for (const TFieldDef& f : arrived.FieldDefs) EXPECT_EQ(f.Owner, 0) << f.Name.toStdString();
+  ASSERT_EQ(arrived.Rows.size(), 1u);
+  EXPECT_EQ(arrived.Rows[0][1], QVariant(1.5));
+}
+
+// Received names are compared after the clean-up of peer texts: a name that differs from one
+// here only by hidden or reversing characters is stored without them, under a free name.
+TEST_F(LanReceivingTest, NamesWithHiddenCharactersClashAfterTheCleanUp) {
+  WriteHeaders({EquationRecord(1, u"Area\u200B"_qs, "x"), EquationRecord(2, u"\u202EZeta"_qs, "y"),
+                EquationRecord(3, u"Ar\u200Dea"_qs, "z")});
+  Receive({"Transfer.cds"});
+  TakeDialogs();
+  EXPECT_EQ(Names(ReadTable(Path(Header::File))),
+            QStringList({"Area", "AreaLAN1", "Zeta", "AreaLAN2", "ZetaLAN1", "AreaLAN3"}));
 }
 
 // Peer texts never reach a question as more lines or as markup the question did not have.

@@ -26,15 +26,7 @@ std::unique_ptr<QProcess> StartProgram(const QString& folder, const QString& use
   WriteTable(folder + "/" + Variables::File, Variables::Fields(), {});
   WriteTable(folder + "/" + Options::File, Options::Fields(),
              {{{Options::LocalUser, user}, {Options::QuikStrt, false}}});
-  auto process = std::make_unique<QProcess>();
-  process->setWorkingDirectory(folder);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  process->setProcessEnvironment(env);
-  QStringList arguments{"--lan-address", "127.0.0.1", "--lan-port", QString::number(port)};
-  for (quint16 p : peers) arguments << "--lan-peer" << QStringLiteral("127.0.0.1:%1").arg(p);
-  process->start(QStringLiteral(QF_QUILLFER_EXE), arguments);
-  return process;
+  return LaunchProgram(folder, port, peers);
 }
 
 TEST(LanSmoke, TwoRunningProgramsFindAndPairWithEachOtherOnLoopback) {
@@ -42,18 +34,9 @@ TEST(LanSmoke, TwoRunningProgramsFindAndPairWithEachOtherOnLoopback) {
   ASSERT_TRUE(folderA.isValid() && folderB.isValid());
   const quint16 pa = FreeLoopbackPort(), pb = FreeLoopbackPort(), pt = FreeLoopbackPort();
 
-  TTetheringManager tester;
-  tester.Text = "Quillfer";
-  tester.Password = "0864";
-  tester.OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) { p = "0864"; };
-  TTetheringAppProfile profile(tester);
-  profile.Text = "QuillferApp1:Tester 1";
-  TLanEndpoint endpoint;
-  endpoint.DiscoveryPort = pt;
-  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), pa},
-                               {QHostAddress(QHostAddress::LocalHost), pb}};
-  endpoint.DiscoveryTimeoutMs = 500;
-  tester.Enable(endpoint);
+  TLoopbackPeer peer(QStringLiteral("QuillferApp1:Tester 1"));
+  TTetheringManager& tester = peer.Manager;
+  peer.Enable(pt, {pa, pb}, 500);
 
   auto a = StartProgram(folderA.path(), "Ann", pa, {pb, pt});
   auto b = StartProgram(folderB.path(), "Bob", pb, {pa, pt});
@@ -62,15 +45,7 @@ TEST(LanSmoke, TwoRunningProgramsFindAndPairWithEachOtherOnLoopback) {
 
   // Each program announces itself to the tester when its own discovery pairs with it; the
   // tester asks too, until both are paired.
-  QList<TTetheringManagerInfo> found;
-  QObject::connect(&tester, &TTetheringManager::EndManagersDiscovery,
-                   [&](const QList<TTetheringManagerInfo>& m) {
-                     for (const auto& info : m)
-                       if (!tester.IsPaired(info.ManagerIdentifier)) tester.PairManager(info);
-                     tester.DiscoverManagers();
-                   });
-  tester.DiscoverManagers();
-  ASSERT_TRUE(WaitFor([&] { return tester.RemoteProfiles().size() == 2; }, 30000))
+  ASSERT_TRUE(PairUntil(tester, 2))
       << a->readAllStandardError().toStdString() << b->readAllStandardError().toStdString();
   QStringList users;
   for (const TTetheringProfileInfo& p : tester.RemoteProfiles())

@@ -2,14 +2,24 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <functional>
+#include <memory>
+
+#include "app/platform/tethering.h"
 
 namespace quillfer {
 
@@ -26,7 +36,7 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
   timer.start();
   while (!done()) {
     if (timer.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
+    QTest::qWait(2);
   }
   return true;
 }
@@ -43,5 +53,133 @@ inline void ClickCheckBox(QTreeWidget& tree, QTreeWidgetItem* item) {
       tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
 }
+
+// -- the protocol spoken over raw sockets, as a stranger or a peer that breaks its rules would
+
+// Sends a length-framed message.
+inline void SendFrame(QTcpSocket& socket, const QJsonObject& message) {
+  const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+  QByteArray frame(4, Qt::Uninitialized);
+  qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+  socket.write(frame + body);
+}
+
+// Reads one length-framed message; empty when none came in time.
+inline QJsonObject ReadFrame(QTcpSocket& socket) {
+  if (!WaitFor([&] { return socket.bytesAvailable() >= 4; })) return {};
+  QByteArray head = socket.peek(4);
+  const quint32 length = qFromBigEndian<quint32>(head.constData());
+  if (!WaitFor([&] { return socket.bytesAvailable() >= 4 + length; })) return {};
+  socket.read(4);
+  return QJsonDocument::fromJson(socket.read(length)).object();
+}
+
+// Asks to pair with the given password; the last message the other side sent ("paired" on
+// success, else "refused").
+inline QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByteArray& password,
+                              const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+  const QByteArray nonce = "0123456789abcdef";
+  SendFrame(socket, {{"type", "pair"},
+                     {"manager", QJsonObject{{"id", id}, {"text", "Quillfer"}}},
+                     {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", profileText}}}},
+                     {"nonce", QString::fromLatin1(nonce.toHex())}});
+  const QJsonObject challenge = ReadFrame(socket);
+  if (challenge.value("type") != "challenge") return challenge;
+  const QByteArray theirs = QByteArray::fromHex(challenge.value("nonce").toString().toLatin1());
+  const QByteArray proof = QCryptographicHash::hash(theirs + password, QCryptographicHash::Sha256);
+  SendFrame(socket,
+            {{"type", "answer"}, {"proof", QString::fromLatin1(proof.toHex())}, {"token", "aa"}});
+  return ReadFrame(socket);
+}
+
+// Pairs as a peer of the right password would; the token to show when sending (empty when
+// refused).
+inline QByteArray PairRaw(QTcpSocket& socket, const QString& id,
+                          const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+  const QJsonObject paired = TryPairing(socket, id, "0864", profileText);
+  if (paired.value("type") != "paired") return {};
+  SendFrame(socket, {{"type", "confirmed"}});
+  socket.waitForBytesWritten(1000);
+  return QByteArray::fromHex(paired.value("token").toString().toLatin1());
+}
+
+// A connection from one of the loopback addresses (127.0.0.2 and on are loopback too).
+inline bool ConnectFrom(QTcpSocket& socket, const QHostAddress& from, quint16 port) {
+  if (!socket.bind(from, 0)) return false;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  return socket.waitForConnected(5000);
+}
+
+// Announces a stream of `size` bytes to a profile as the paired manager `id`; the reply.
+inline QJsonObject Announce(QTcpSocket& socket, const QString& id, const QByteArray& token,
+                            const QString& profile, qint64 size) {
+  SendFrame(socket, {{"type", "resource"},
+                     {"manager", id},
+                     {"token", QString::fromLatin1(token.toHex())},
+                     {"profile", profile},
+                     {"from", "p"},
+                     {"description", "FileQuillfer"},
+                     {"size", static_cast<double>(size)}});
+  return ReadFrame(socket);
+}
+
+// A peer of this program inside the test: a manager of this program's text that pairs with the
+// default password, with one profile.
+struct TLoopbackPeer {
+  TTetheringManager Manager;
+  TTetheringAppProfile Profile{Manager};
+
+  explicit TLoopbackPeer(const QString& profileText) {
+    Manager.Text = QStringLiteral("Quillfer");
+    Manager.Password = QStringLiteral("0864");
+    Manager.OnRequestManagerPassword = [](const TTetheringManagerInfo&, QString& p) {
+      p = QStringLiteral("0864");
+    };
+    Profile.Text = profileText;
+  }
+  // Listens for discovery on `port` (a free one when 0) and asks the loopback peers on `peers`.
+  void Enable(quint16 port, const QList<quint16>& peers, int timeoutMs = 300) {
+    TLanEndpoint endpoint;
+    endpoint.DiscoveryPort = port;
+    for (quint16 p : peers)
+      endpoint.DiscoveryTargets.append({QHostAddress(QHostAddress::LocalHost), p});
+    endpoint.DiscoveryTimeoutMs = timeoutMs;
+    Manager.Enable(endpoint);
+  }
+};
+
+// Looks for peers again and again, pairing with each that answers, until `count` profiles are
+// paired; whether they were in time.
+inline bool PairUntil(TTetheringManager& manager, int count, int timeoutMs = 30000) {
+  const auto connection = QObject::connect(&manager, &TTetheringManager::EndManagersDiscovery,
+                                           [&manager](const QList<TTetheringManagerInfo>& found) {
+                                             for (const auto& info : found)
+                                               if (!manager.IsPaired(info.ManagerIdentifier))
+                                                 manager.PairManager(info);
+                                             manager.DiscoverManagers();
+                                           });
+  manager.DiscoverManagers();
+  const bool paired = WaitFor([&] { return manager.RemoteProfiles().size() >= count; }, timeoutMs);
+  QObject::disconnect(connection);
+  return paired;
+}
+
+#ifdef QF_QUILLFER_EXE
+// Starts the program in `folder` on the loopback address: its discovery on `port`, asking the
+// peers on the other ports. Its settings are its own, in the folder.
+inline std::unique_ptr<QProcess> LaunchProgram(const QString& folder, quint16 port,
+                                               const QList<quint16>& peers) {
+  auto process = std::make_unique<QProcess>();
+  process->setWorkingDirectory(folder);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", folder + "/config");
+  process->setProcessEnvironment(env);
+  QStringList arguments{"--lan-address", "127.0.0.1", "--lan-port", QString::number(port)};
+  for (quint16 p : peers) arguments << "--lan-peer" << QStringLiteral("127.0.0.1:%1").arg(p);
+  process->start(QStringLiteral(QF_QUILLFER_EXE), arguments);
+  return process;
+}
+#endif
 
 }  // namespace quillfer

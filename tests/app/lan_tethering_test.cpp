@@ -6,9 +6,11 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -158,14 +160,6 @@ TEST_F(TetheringTest, AStreamAboveTheReceiversCapIsRefusedBeforeAnythingIsWritte
   EXPECT_EQ(b.Received.size(), 1u);
 }
 
-// Sends a length-framed message over a raw socket, as a stranger to the pairing would.
-void SendFrame(QTcpSocket& socket, const QJsonObject& message) {
-  const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
-  QByteArray frame(4, Qt::Uninitialized);
-  qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
-  socket.write(frame + body);
-}
-
 TEST_F(TetheringTest, OnlyPairedPeersMaySend) {
   TPeer a(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
@@ -191,42 +185,6 @@ TEST_F(TetheringTest, OnlyPairedPeersMaySend) {
   EXPECT_EQ(b.IncomingFiles(), 0);
 }
 
-// Reads one length-framed message from a raw socket.
-QJsonObject ReadFrame(QTcpSocket& socket) {
-  if (!WaitFor([&] { return socket.bytesAvailable() >= 4; })) return {};
-  QByteArray head = socket.peek(4);
-  const quint32 length = qFromBigEndian<quint32>(head.constData());
-  if (!WaitFor([&] { return socket.bytesAvailable() >= 4 + length; })) return {};
-  socket.read(4);
-  return QJsonDocument::fromJson(socket.read(length)).object();
-}
-
-// Asks to pair over a raw socket with the given password, as a peer that speaks the protocol
-// would; the last message the other side sent ("paired" on success, else "refused").
-QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByteArray& password) {
-  const QByteArray nonce = "0123456789abcdef";
-  SendFrame(socket,
-            {{"type", "pair"},
-             {"manager", QJsonObject{{"id", id}, {"text", "Quillfer"}}},
-             {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", "QuillferApp1:Raw"}}}},
-             {"nonce", QString::fromLatin1(nonce.toHex())}});
-  const QJsonObject challenge = ReadFrame(socket);
-  if (challenge.value("type") != "challenge") return challenge;
-  const QByteArray theirs = QByteArray::fromHex(challenge.value("nonce").toString().toLatin1());
-  const QByteArray proof = QCryptographicHash::hash(theirs + password, QCryptographicHash::Sha256);
-  SendFrame(socket,
-            {{"type", "answer"}, {"proof", QString::fromLatin1(proof.toHex())}, {"token", "aa"}});
-  return ReadFrame(socket);
-}
-
-// Pairs a raw socket with b as a peer of the right password would, and answers the token to
-// show when sending.
-QByteArray PairRaw(QTcpSocket& socket, const QString& id) {
-  const QJsonObject paired = TryPairing(socket, id, "0864");
-  SendFrame(socket, {{"type", "confirmed"}});
-  return QByteArray::fromHex(paired.value("token").toString().toLatin1());
-}
-
 // One pairing try from a fresh connection of this address.
 QJsonObject TryPairingOnce(const TPeer& b, const QByteArray& password) {
   QTcpSocket socket;
@@ -239,7 +197,7 @@ QJsonObject TryPairingOnce(const TPeer& b, const QByteArray& password) {
 // refused even with the right one for a pause, and every further wrong one doubles the pause.
 TEST_F(TetheringTest, WrongPasswordsFromOneAddressEarnItAGrowingPause) {
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
-  b.Manager->PairingPauseMs = 60000;
+  b.Manager->Limits.PairingPauseMs = 60000;
   b.Manager->Enable(TLanEndpoint());
   std::vector<std::pair<int, qint64>> told;  // failures in a row, pause
   QObject::connect(b.Manager.get(), &TTetheringManager::WrongPasswordGiven,
@@ -262,7 +220,7 @@ TEST_F(TetheringTest, WrongPasswordsFromOneAddressEarnItAGrowingPause) {
 
   // With short pauses the growth shows: each wrong password after the pause doubles it.
   TPeer c(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
-  c.Manager->PairingPauseMs = 5;
+  c.Manager->Limits.PairingPauseMs = 5;
   c.Manager->Enable(TLanEndpoint());
   std::vector<qint64> pauses;
   QObject::connect(c.Manager.get(), &TTetheringManager::WrongPasswordGiven,
@@ -321,15 +279,18 @@ TEST_F(TetheringTest, APeerSendsOneStreamAtATimeAndTheReceiverMayRefuseMore) {
   };
   QTcpSocket first, second;
   EXPECT_EQ(announce(first, 1000).value("type"), "accepted");
-  EXPECT_EQ(b.Manager->BytesInFlight(), 1000);
+  // What a stream holds is what it brought so far, not what it announced.
+  EXPECT_EQ(b.Manager->BytesInFlight(), 0);
+  first.write(QByteArray(400, 'x'));
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->BytesInFlight() == 400; }));
   const QJsonObject refused = announce(second, 10);
   EXPECT_EQ(refused.value("type"), "refused");
   EXPECT_EQ(refused.value("reason"), "a transfer from you is under way");
   // The first ends; its bytes and the peer are free again.
-  first.write(QByteArray(1000, 'x'));
+  first.write(QByteArray(600, 'x'));
   ASSERT_TRUE(WaitFor([&] { return b.Received.size() == 1; }));
   EXPECT_EQ(b.Manager->BytesInFlight(), 0);
-  b.Manager->OnStreamAnnounced = [](const QString& id, qint64 size) {
+  b.Manager->OnStreamAnnounced = [](const QString& id, const QHostAddress&, qint64 size) {
     return id == "raw-peer" && size > 5 ? QStringLiteral("full") : QString();
   };
   QTcpSocket third;
@@ -445,6 +406,111 @@ TEST_F(TetheringTest, PeersThatPairEachOtherAtOnceCanBothSend) {
     ASSERT_TRUE(Send(b, a, "to a", &ok));
     EXPECT_TRUE(ok) << round;
   }
+}
+
+// One identity is one peer: a second pairing under a paired manager's identity from another
+// place (another address, or the same address with other ports) is refused, and the first
+// pairing stays the one sent to and taken from.
+TEST_F(TetheringTest, AnotherPeerCannotPairUnderAPairedIdentity) {
+  TPeer a(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  Start(a, b);
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired(a.Manager->Identifier()); }));
+  for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
+    SCOPED_TRACE(from);
+    QTcpSocket mallory;
+    ASSERT_TRUE(ConnectFrom(mallory, QHostAddress(from), b.Manager->StreamPort()));
+    const QJsonObject reply =
+        TryPairing(mallory, a.Manager->Identifier(), "0864", QStringLiteral("QuillferApp1:Ann 7"));
+    EXPECT_EQ(reply.value("type"), "refused");
+    EXPECT_EQ(reply.value("reason"), "another peer is paired under this identity");
+  }
+  const QList<TTetheringProfileInfo> listed = b.Manager->RemoteProfiles();
+  ASSERT_EQ(listed.size(), 1);
+  EXPECT_EQ(listed[0].StreamPort, a.Manager->StreamPort());
+  bool ok = false;
+  ASSERT_TRUE(Send(b, a, "to Ann", &ok));
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(a.Received.size(), 1u);
+  ASSERT_TRUE(Send(a, b, "from Ann", &ok));
+  EXPECT_TRUE(ok);
+  // A user listed from one place is never sent to at another.
+  TTetheringProfileInfo moved = listed[0];
+  moved.StreamPort = static_cast<quint16>(moved.StreamPort + 1);
+  QBuffer bytes;
+  bytes.setData("x");
+  bytes.open(QIODevice::ReadOnly);
+  EXPECT_FALSE(b.Profile->SendStream(moved, QStringLiteral("FileHint"), bytes));
+}
+
+// Wrong passwords from many addresses count together: past the network's allowance every
+// address that never paired is refused unheard, while a peer that paired with the password
+// before pairs again from where it did.
+TEST_F(TetheringTest, WrongPasswordsFromManyAddressesPauseStrangersButNotAKnownPeer) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.GlobalFailuresAllowed = 20;
+  b.Manager->Enable(TLanEndpoint());
+  QTcpSocket known;
+  ASSERT_TRUE(ConnectFrom(known, QHostAddress(QHostAddress::LocalHost), b.Manager->StreamPort()));
+  ASSERT_FALSE(PairRaw(known, "known").isEmpty());
+  int checked = 0;
+  QObject::connect(b.Manager.get(), &TTetheringManager::WrongPasswordGiven,
+                   [&](const QHostAddress&, int, qint64) { ++checked; });
+  QMap<QString, int> reasons;
+  for (int address = 2; address < 52; ++address)
+    for (int k = 0; k < 2; ++k) {
+      QTcpSocket guesser;
+      ASSERT_TRUE(ConnectFrom(guesser, QHostAddress(QStringLiteral("127.0.0.%1").arg(address)),
+                              b.Manager->StreamPort()));
+      reasons
+          [TryPairing(guesser, "guesser", "0000").value("reason").toString().section(';', 0, 0)]++;
+    }
+  EXPECT_EQ(checked, 21);
+  EXPECT_EQ(reasons, (QMap<QString, int>{{"wrong password", 21},
+                                         {"too many wrong passwords on the network", 79}}));
+  QTcpSocket again;
+  ASSERT_TRUE(ConnectFrom(again, QHostAddress(QHostAddress::LocalHost), b.Manager->StreamPort()));
+  EXPECT_FALSE(PairRaw(again, "known again").isEmpty());
+}
+
+// A stream is cut when it stops moving, not because it runs long: a steady one that takes many
+// intervals (and longer than a handshake may) arrives; one that drips is cut within a few
+// intervals, leaving nothing behind.
+TEST_F(TetheringTest, AStreamIsCutWhenItStallsNotWhenItRunsLong) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.HandshakeMs = 300;
+  b.Manager->Limits.ProgressIntervalMs = 100;
+  b.Manager->Limits.MinBytesPerInterval = 1000;
+  b.Manager->Enable(TLanEndpoint());
+  QTcpSocket steadyPairing, dripPairing, steady, drip;
+  ASSERT_TRUE(ConnectFrom(steadyPairing, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+  ASSERT_TRUE(ConnectFrom(dripPairing, QHostAddress("127.0.0.3"), b.Manager->StreamPort()));
+  const QByteArray steadyToken = PairRaw(steadyPairing, "steady");
+  const QByteArray dripToken = PairRaw(dripPairing, "drip");
+  ASSERT_TRUE(
+      WaitFor([&] { return b.Manager->IsPaired("steady") && b.Manager->IsPaired("drip"); }));
+  ASSERT_TRUE(ConnectFrom(steady, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+  ASSERT_TRUE(ConnectFrom(drip, QHostAddress("127.0.0.3"), b.Manager->StreamPort()));
+  const QString profile = b.Profile->Identifier();
+  ASSERT_EQ(Announce(steady, "steady", steadyToken, profile, 20000).value("type"), "accepted");
+  ASSERT_EQ(Announce(drip, "drip", dripToken, profile, 20000).value("type"), "accepted");
+  QElapsedTimer clock;
+  clock.start();
+  for (int chunk = 0; chunk < 20; ++chunk) {
+    steady.write(QByteArray(1000, 's'));
+    if (drip.state() == QAbstractSocket::ConnectedState) drip.write("d");
+    QTest::qWait(40);
+  }
+  EXPECT_GT(clock.elapsed(), 600);
+  EXPECT_EQ(ReadFrame(steady).value("type"), "stored");
+  ASSERT_EQ(b.Received.size(), 1u);
+  EXPECT_EQ(b.Received[0], QByteArray(20000, 's'));
+  EXPECT_TRUE(WaitFor([&] { return drip.state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_EQ(b.IncomingFiles(), 0);
+  EXPECT_EQ(b.Manager->BytesInFlight(), 0);
+  // Nothing is held once the peers have gone, or soon after when they stay silent.
+  steady.disconnectFromHost();
+  EXPECT_TRUE(WaitFor([&] { return b.Manager->Connections() == 0; }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Archives taken from LAN peers: what is written can be read back in order, and an archive
-// whose entries are not what the receiver expects is refused before anything is left behind.
+// Archives taken from LAN peers: what is written can be read back in order; an entry that is
+// not what the receiver expects is left out alone, and an archive beyond the receiver's limits
+// is refused before anything is left behind.
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -66,6 +67,11 @@ TZipLimits Limits() {
   return limits;
 }
 
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 TEST_F(ZipTest, WrittenEntriesReadBackInOrderWithTheirBytes) {
   WriteFile("b.bin", QByteArray(5000, 'b'));
   WriteFile("a.bin", "alpha");
@@ -81,34 +87,75 @@ TEST_F(ZipTest, WrittenEntriesReadBackInOrderWithTheirBytes) {
   EXPECT_EQ(entries[1].Name, "First.cds");
   TZipLimits limits = Limits();
   limits.MaxBytes = 6000;
-  ExtractZip(Path("out.zip"), Path("x"), limits);
-  QFile second(Path("x/Second.cds"));
-  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
-  EXPECT_EQ(second.readAll(), QByteArray(5000, 'b'));
-  QFile first(Path("x/First.cds"));
-  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-  EXPECT_EQ(first.readAll(), "alpha");
+  const QList<TExtractedEntry> extracted = ExtractZip(Path("out.zip"), Path("x"), limits);
+  ASSERT_EQ(extracted.size(), 2);
+  EXPECT_EQ(extracted[0].Name, "Second.cds");
+  EXPECT_EQ(Read(extracted[0].Path), QByteArray(5000, 'b'));
+  EXPECT_EQ(extracted[1].Name, "First.cds");
+  EXPECT_EQ(Read(extracted[1].Path), "alpha");
+  // No name from the archive reaches the folder.
+  EXPECT_FALSE(QFile::exists(Path("x/First.cds")));
 }
 
-TEST_F(ZipTest, ArchivesWithUnexpectedEntriesAreRefusedAndLeaveNoFolder) {
+// Names that differ only in letter case, or that end in a dot before the extension, are
+// different entries: each arrives with its own bytes, whatever the file system makes of names.
+TEST_F(ZipTest, NamesThatDifferOnlyInCaseOrEndInADotEachArrive) {
+  Forge(Path("names.zip"), {{"area.cds", "lower"}, {"Area.cds", "upper"}, {"Vol..cds", "dot"}});
+  const QList<TExtractedEntry> extracted = ExtractZip(Path("names.zip"), Path("x"), Limits());
+  ASSERT_EQ(extracted.size(), 3);
+  for (const TExtractedEntry& e : extracted) EXPECT_EQ(e.Refusal, "") << e.Name.toStdString();
+  EXPECT_EQ(Read(extracted[0].Path), "lower");
+  EXPECT_EQ(Read(extracted[1].Path), "upper");
+  EXPECT_EQ(Read(extracted[2].Path), "dot");
+}
+
+// One faulty entry is left out with its reason; the entries around it still arrive, and nothing
+// of it is left in the folder.
+TEST_F(ZipTest, AFaultyEntryIsLeftOutAndTheOthersArrive) {
+  const struct {
+    TForged Entry;
+    const char* Reason;
+  } cases[] = {
+      {{"sub/A.cds", "x"}, "a path"},
+      {{"sub\\A.cds", "x"}, "a path"},
+      {{"/tmp/A.cds", "x"}, "a path"},
+      {{"C:A.cds", "x"}, "a drive or stream name"},
+      {{"A\x01.cds", "x"}, "a control character"},
+      {{"A.exe", "x"}, "not expected"},
+      {{"A.cds", "/etc/passwd", 0120777}, "it is a link"},
+      {{"A.cds/", "", 0040755}, "a path"},
+      {{"Before.cds", "again"}, "it occurs twice"},
+      // More bytes than announced are not read: the bytes read then fail the checksum.
+      {{"A.cds", QByteArray(200, 'a'), 0, 100}, "its checksum is wrong"},
+      {{"A.cds", QByteArray(100, 'a'), 0, 200}, "it holds other bytes than announced"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Entry.Name.toStdString());
+    const QString zip = Path(QStringLiteral("forged.zip"));
+    QFile::remove(zip);
+    QDir(Path("out")).removeRecursively();
+    Forge(zip, {{"Before.cds", "before"}, c.Entry, {"After.cds", "after"}});
+    TZipLimits limits = Limits();
+    limits.MaxBytes = 10000;
+    const QList<TExtractedEntry> extracted = ExtractZip(zip, Path("out"), limits);
+    ASSERT_EQ(extracted.size(), 3);
+    EXPECT_EQ(extracted[1].Refusal, c.Reason);
+    EXPECT_EQ(extracted[1].Path, "");
+    EXPECT_EQ(Read(extracted[0].Path), "before");
+    EXPECT_EQ(Read(extracted[2].Path), "after");
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  }
+}
+
+// What the whole archive may hold is checked before anything is written.
+TEST_F(ZipTest, ArchivesBeyondTheLimitsAreRefusedWholeAndLeaveNoFolder) {
   const struct {
     const char* Why;
     std::vector<TForged> Entries;
   } cases[] = {
-      {"path separator", {{"sub/A.cds", "x"}}},
-      {"backslash", {{"sub\\A.cds", "x"}}},
-      {"parent folder", {{"..A.cds", "x"}}},
-      {"absolute", {{"/tmp/A.cds", "x"}}},
-      {"drive", {{"C:A.cds", "x"}}},
-      {"not expected", {{"A.exe", "x"}}},
-      {"link", {{"A.cds", "/etc/passwd", 0120777}}},
-      {"folder", {{"A.cds/", "", 0040755}}},
-      {"duplicate", {{"A.cds", "x"}, {"a.cds", "y"}}},
       {"too many entries",
        {{"A.cds", "x"}, {"B.cds", "x"}, {"C.cds", "x"}, {"D.cds", "x"}, {"E.cds", "x"}}},
       {"too many bytes", {{"A.cds", QByteArray(600, 'a')}, {"B.cds", QByteArray(600, 'b')}}},
-      {"more bytes than announced", {{"A.cds", QByteArray(200, 'a'), 0, 100}}},
-      {"fewer bytes than announced", {{"A.cds", QByteArray(100, 'a'), 0, 200}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -125,9 +172,7 @@ TEST_F(ZipTest, ExtractionNeverGoesIntoAFolderThatExists) {
   ASSERT_TRUE(QDir().mkpath(Path("out")));
   WriteFile("out/A.cds", "earlier");
   EXPECT_THROW(ExtractZip(Path("good.zip"), Path("out"), Limits()), EZipError);
-  QFile earlier(Path("out/A.cds"));
-  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-  EXPECT_EQ(earlier.readAll(), "earlier");
+  EXPECT_EQ(Read(Path("out/A.cds")), "earlier");
 }
 
 TEST_F(ZipTest, AFileThatIsNoArchiveIsRefused) {

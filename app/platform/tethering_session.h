@@ -1,0 +1,81 @@
+// One TCP conversation of the tethering: length-framed JSON messages, and raw bytes where a
+// stream follows its announcing message. A conversation never lasts on its own: each step has a
+// deadline, and a stream must keep moving (a least number of bytes in every interval), so that
+// a peer that stalls or drips holds no socket for long, whatever size it announced.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QIODevice;
+class QTcpSocket;
+
+namespace quillfer {
+
+// The largest control message read; anything longer ends the conversation.
+inline constexpr quint32 kMaxTetherMessageBytes = 64 * 1024;
+
+class TTetherSession : public QObject {
+ public:
+  // Takes the socket; the session deletes itself once the conversation has ended.
+  TTetherSession(QTcpSocket* socket, QObject* parent);
+  ~TTetherSession() override;
+
+  QTcpSocket* const Socket;
+  // Each message read; a handler may put the next one in its place while it runs.
+  std::function<void(const QJsonObject&)> OnMessage;
+  // The bytes announced by ExpectBody all arrived.
+  std::function<void()> OnBodyDone;
+  // The connection ended (closed, broken, too slow or past its deadline) before Finish.
+  std::function<void()> OnClosed;
+  // Every byte of SendBody was handed to the network.
+  std::function<void()> OnBodySent;
+  // Runs once when the session goes, whatever ended it: where its owner gives back what the
+  // session held.
+  std::function<void()> OnGone;
+
+  void Send(const QJsonObject& message);
+  // The conversation ends unless its next step comes within ms (from now); a later call sets
+  // the deadline anew, 0 removes it.
+  void SetDeadline(int ms);
+  // The conversation ends when fewer than minBytes (or the bytes still to come, when fewer)
+  // move in either direction during an interval of intervalMs.
+  void WatchProgress(int intervalMs, qint64 minBytes);
+  // The next `size` bytes go to `sink`, each part counted by onBytes; OnBodyDone follows once
+  // they all arrived.
+  void ExpectBody(qint64 size, QIODevice* sink, std::function<void(qint64)> onBytes = {});
+  // Sends raw bytes after the messages; the progress watch counts them as they leave.
+  void SendBody(const QByteArray& bytes);
+  // Bytes of SendBody not yet handed to the network.
+  qint64 BodyLeftToSend() const;
+  // No more reading, closing or deadline: what arrived is being handed on, which may run a
+  // nested event loop.
+  void Detach();
+  // Ends the conversation; OnClosed runs no more. What was written still goes out: the session
+  // goes once the socket has closed, or after closeMs when the other side does not close.
+  void Finish(int closeMs);
+
+ private:
+  void Read();
+  void FinishBody();
+  void Closed();
+  void CheckProgress();
+
+  QByteArray FBuffer;
+  bool FFinishing = false;
+  bool FClosed = false;
+  bool FInBody = false;
+  qint64 FBodyLeft = 0;
+  QIODevice* FSink = nullptr;
+  std::function<void(qint64)> FOnBytes;
+  qint64 FSendLeft = 0;
+  QTimer FDeadline;
+  QTimer FProgress;
+  qint64 FMinBytes = 0;
+  qint64 FMovedInInterval = 0;
+};
+
+}  // namespace quillfer

@@ -1,0 +1,160 @@
+// The merge of a LAN transfer of 100, 1,000 and 2,000 small equations into a receiver that holds
+// 20 of its own: from the moment the stream is handed to the receiving window until the user's
+// Yes has been answered and the merge shown (the archive kept, extracted, checked, merged in one
+// commit, the lists and the tree made anew). Each equation has two variables and a link to the
+// one before it, every tenth a data table of ten rows; 20 arrive under names the receiver has.
+// Reports the equations merged per second, the memory the process holds
+// after the merge (rss_MB) and at most (peak_MB).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/tethering.h"
+#include "app/platform/zip_archive.h"
+#include "app/record_layouts.h"
+#include "app/transfer_tables.h"
+#include "bench/app/bench_support.h"
+#include "tests/app/record_builders.h"
+
+namespace {
+
+using namespace quillfer;
+using namespace quillfer::records;
+using quillfer::bench::ReportMemory;
+
+constexpr int kOwnEquations = 20;
+
+// Questions answered Yes; any other message is a failure.
+class TYesDialogs : public bench::TFailingDialogs {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    if (buttons & mbYes) return TModalResult::mrYes;
+    return TFailingDialogs::MessageDlg(text, type, buttons);
+  }
+};
+
+QString Name(int i) { return QStringLiteral("Eq%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// The archive a sender of n equations sends.
+void WriteTransfer(const QString& folder, int n) {
+  QList<QVariantMap> headers, variables, links;
+  QStringList entries{transfer::Headers, transfer::Variables, transfer::Links};
+  for (int i = 1; i <= n; ++i) {
+    headers << EquationRecord(i, Name(i), "a*b+c", 0, {{Header::FileDesc, "a small equation"}});
+    variables << VariableRecord(i, Name(i), "a", i) << VariableRecord(i, Name(i), "b", 2);
+    if (i > 1)
+      links << QVariantMap{{transfer::PrimaryName, Name(i)},
+                           {transfer::SecondaryName, Name(i - 1)},
+                           {Links::ComFieldNam, "a"},
+                           {Links::TreeLevel, 1}};
+    if (i % 10 == 0) {
+      QList<QVariantMap> rows;
+      for (int r = 0; r < 10; ++r)
+        rows << QVariantMap{{"a", r}, {"b", 2}, {DataTable::Result, 2 * r}};
+      WriteTable(folder + "/" + Name(i) + ".cds", DataTable::Fields({"a", "b"}), rows);
+      entries << Name(i) + ".cds";
+    }
+  }
+  WriteTable(folder + "/" + transfer::Headers, Header::Fields(), headers);
+  WriteTable(folder + "/" + transfer::Variables, Variables::Fields(), variables);
+  WriteTable(folder + "/" + transfer::Links, transfer::LinkFields(), links);
+  TZipWriter zip(folder + "/Transfer.zip");
+  for (const QString& e : entries) zip.Add(folder + "/" + e, e);
+  zip.Close();
+}
+
+// A receiver started in a folder of its own with kOwnEquations equations, some named as the
+// arriving ones.
+class TReceiver {
+ public:
+  TReceiver() {
+    FPrevious = QDir::currentPath();
+    QDir::setCurrent(FFolder.path());
+    SetDialogService(&Dialogs);
+    QList<QVariantMap> headers, variables;
+    for (int i = 1; i <= kOwnEquations; ++i) {
+      headers << EquationRecord(i, Name(i * 5), "x");
+      variables << VariableRecord(i, Name(i * 5), "x", i);
+    }
+    WriteTable(Header::File, Header::Fields(), headers);
+    WriteTable(Variables::File, Variables::Fields(), variables);
+    Window = std::make_unique<TQuillfer1>();
+    Window->resize(1400, 900);
+    Window->show();
+    for (int i = 0; i < 50 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  ~TReceiver() {
+    Window.reset();
+    SetDialogService(nullptr);
+    QDir::setCurrent(FPrevious);
+  }
+
+  // Hands the archive to the window as the network does, and runs the events until the merge
+  // has been shown.
+  void Receive(const QString& zip) {
+    QFile archive(zip);
+    if (!archive.open(QIODevice::ReadOnly)) return;
+    TRemoteResource r;
+    r.Hint = "FileQuillfer^|^QuillferApp1:Bob 1";
+    r.Stream = &archive;
+    r.Size = archive.size();
+    r.SenderAddress = QHostAddress(QHostAddress::LocalHost);
+    r.SenderManagerIdentifier = "m-ann";
+    r.SenderProfileText = "QuillferApp1:Ann 2";
+    RunHandler([&] { Window->TetheringAppProfile1ResourceReceived(r); });
+    for (int i = 0;
+         i < 1000 &&
+         QDir(Window->RVCD_FPATH).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 0;
+         ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  TYesDialogs Dialogs;
+  std::unique_ptr<TQuillfer1> Window;
+
+ private:
+  QTemporaryDir FFolder;
+  QString FPrevious;
+};
+
+void BM_LanMerge(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  QTemporaryDir sender;
+  WriteTransfer(sender.path(), n);
+  const QString zip = sender.filePath("Transfer.zip");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto receiver = std::make_unique<TReceiver>();
+    state.ResumeTiming();
+    receiver->Receive(zip);
+    state.PauseTiming();
+    const int merged = receiver->Window->ClientDataSet1->RecordCount() - kOwnEquations;
+    if (!receiver->Dialogs.Failure.isEmpty())
+      state.SkipWithError(receiver->Dialogs.Failure.toStdString().c_str());
+    else if (merged != n)
+      state.SkipWithError("equations lost");
+    ReportMemory(state);
+    receiver.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_LanMerge)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+}  // namespace

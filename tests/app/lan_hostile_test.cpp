@@ -1,0 +1,375 @@
+// A receiver under peers that break the rules: strangers that connect and stay silent, paired
+// peers that drip or flood, forged discovery answers and peer texts made to disturb. In each
+// case the receiver's descriptors, memory and disk stay bounded, the window keeps answering (its
+// timers fire, Save reaches the disk) and honest peers still get through. The deadlines are set
+// short, so that each case takes a second or two.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUdpSocket>
+#include <memory>
+#include <vector>
+
+#include "app/options_window.h"
+#include "lan_peers.h"
+
+namespace quillfer {
+namespace {
+
+int OpenDescriptors() {
+  return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                              .size());
+}
+
+qint64 FolderBytes(const QString& path) {
+  qint64 bytes = 0;
+  for (const QFileInfo& f :
+       QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    bytes += f.isDir() ? FolderBytes(f.filePath()) : f.size();
+  return bytes;
+}
+
+QHostAddress Loopback(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); }
+
+// A peer of this program that plays by the rules, in this process, and what it was told.
+struct THonestPeer : TLoopbackPeer {
+  QStringList Reports;
+  bool Stored = false;
+
+  THonestPeer() : TLoopbackPeer(QStringLiteral("QuillferApp1:Ann 1")) {
+    QObject::connect(&Manager, &TTetheringManager::ReportReceived,
+                     [this](const QString&, const QString&, const QString& t) { Reports << t; });
+    QObject::connect(&Manager, &TTetheringManager::StreamSent,
+                     [this](bool ok, const QString&, const QString&) { Stored = ok; });
+  }
+  bool Send(const QString& zip) {
+    QFile archive(zip);
+    if (!archive.open(QIODevice::ReadOnly) || Manager.RemoteProfiles().isEmpty()) return false;
+    const TTetheringProfileInfo to = Manager.RemoteProfiles().front();
+    return Profile.SendStream(to, "FileQuillfer^|^" + to.ProfileText, archive);
+  }
+};
+
+class LanHostileTest : public LanPeersTest {
+ protected:
+  // Starts the receiver with short deadlines and small caps, then watches its timers.
+  void Start(const std::function<void(TQuillfer1&)>& configure = {}) {
+    WriteSeed(QDir(Path(".")), ReceiverSeed());
+    QDir().mkpath(Path("forge"));
+    WriteTable(Path("forge/Transfer.cds"), Header::Fields(), {EquationRecord(1, "Sent", "x")});
+    ZipFiles(Path("forge"), {"Transfer.cds"}, Path("small.zip"));
+    Window = std::make_unique<TQuillfer1>();
+    TQuillfer1& b = *Window;
+    b.LAN_ENDPOINT.DiscoveryPort = FreeLoopbackPort();
+    b.LAN_ENDPOINT.DiscoveryTimeoutMs = 300;
+    TLanLimits& l = b.LAN_LIMITS;
+    l.HandshakeMs = 300;
+    l.ProgressIntervalMs = 100;
+    l.MinBytesPerInterval = 1000;
+    l.MaxUnpaired = 8;
+    l.MaxUnpairedPerAddress = 4;
+    l.MaxPairedPerAddress = 6;
+    l.MaxDiscoveredPerAddress = 4;
+    if (configure) configure(b);
+    b.show();
+    ASSERT_TRUE(WaitFor([&] { return !b.FIRST_TIME_FLG; }));
+    FDescriptors = OpenDescriptors();
+    FPeak = PeakMemoryBytes();
+    FTicker.setInterval(10);
+    QObject::connect(&FTicker, &QTimer::timeout,
+                     [this] { FLongestGap = std::max(FLongestGap, FSinceTick.restart()); });
+    FSinceTick.start();
+    FTicker.start();
+  }
+
+  quint16 StreamPort() const { return Window->TethMangr1->StreamPort(); }
+  QString Profile() const { return Window->TetheringAppProfile1->Identifier(); }
+
+  // The window answered all along, held little memory, and a user's Save still reaches the
+  // disk.
+  void ExpectTheWindowAnswers() {
+    FTicker.stop();
+    EXPECT_LT(FLongestGap, 1000) << "the window's timers waited this long (ms)";
+    EXPECT_LT(PeakMemoryBytes() - FPeak, 64LL * 1024 * 1024);
+    ClickEquation(*Window, "Zeta");
+    TypeInto(Window->Edit3, "saved all along");
+    QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+    EXPECT_EQ(Find(ReadTable(Path(Header::File)), Header::FileName, "Zeta").value(Header::FileDesc),
+              "saved all along");
+  }
+
+  // Pairs a raw identity from that address; its token, empty when refused.
+  QByteArray PairFrom(const QHostAddress& from, const QString& id,
+                      const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+    QTcpSocket socket;
+    if (!ConnectFrom(socket, from, StreamPort())) return {};
+    const QByteArray token = PairRaw(socket, id, profileText);
+    if (!token.isEmpty()) WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
+    return token;
+  }
+
+  int FDescriptors = 0;
+  qint64 FPeak = 0;
+  QTimer FTicker;
+  QElapsedTimer FSinceTick;
+  qint64 FLongestGap = 0;
+};
+
+// Strangers that connect and say nothing: only a few connections are taken at a time, each is
+// closed soon, and the descriptors stay free for the program.
+TEST_F(LanHostileTest, SilentStrangersHoldNeitherDescriptorsNorTheWindow) {
+  Start();
+  constexpr int kStrangers = 300;
+  std::vector<std::unique_ptr<QTcpSocket>> strangers;
+  int mostHeld = 0, mostDescriptors = 0;
+  for (int i = 0; i < kStrangers; ++i) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(Loopback(2 + i % 3), 0);
+    s->connectToHost(QHostAddress::LocalHost, StreamPort());
+    strangers.push_back(std::move(s));
+    if (i % 10 == 0) QCoreApplication::processEvents();
+    mostHeld = std::max(mostHeld, Window->TethMangr1->Connections());
+  }
+  QElapsedTimer watched;
+  watched.start();
+  while (watched.elapsed() < 600) {
+    QTest::qWait(5);
+    mostHeld = std::max(mostHeld, Window->TethMangr1->Connections());
+    mostDescriptors = std::max(mostDescriptors, OpenDescriptors());
+  }
+  EXPECT_LE(mostHeld, 8);
+  // The strangers' own sockets are in this process too.
+  EXPECT_LE(mostDescriptors - FDescriptors, kStrangers + 8 + 16);
+  EXPECT_TRUE(WaitFor([&] {
+    return std::all_of(strangers.begin(), strangers.end(), [](const auto& s) {
+      return s->state() == QAbstractSocket::UnconnectedState;
+    });
+  }));
+  EXPECT_EQ(Window->TethMangr1->Connections(), 0);
+  strangers.clear();
+  EXPECT_LE(OpenDescriptors() - FDescriptors, 16);
+  ExpectTheWindowAnswers();
+}
+
+// Paired peers that announce the largest transfer and send a byte now and then: they are cut
+// within a few intervals, leave nothing on disk, and an honest sender's transfer is taken
+// meanwhile.
+TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
+  THonestPeer ann;
+  Start([&](TQuillfer1& b) {
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    b.LAN_ENDPOINT.DiscoveryTargets = {
+        {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
+  });
+  ASSERT_TRUE(PairUntil(ann.Manager, 1));
+  std::vector<std::unique_ptr<QTcpSocket>> drips;
+  for (int i = 0; i < 4; ++i) {
+    const QString id = QStringLiteral("drip-%1").arg(i);
+    const QByteArray token = PairFrom(Loopback(2 + i), id);
+    ASSERT_FALSE(token.isEmpty());
+    auto s = std::make_unique<QTcpSocket>();
+    ASSERT_TRUE(ConnectFrom(*s, Loopback(2 + i), StreamPort()));
+    ASSERT_EQ(Announce(*s, id, token, Profile(), Window->LAN_MAXBYTES).value("type"), "accepted");
+    drips.push_back(std::move(s));
+  }
+  Dialogs.Answers = {TModalResult::mrNo};
+  ASSERT_TRUE(ann.Send(Path("small.zip")));
+  for (int step = 0; step < 15; ++step) {
+    for (auto& d : drips)
+      if (d->state() == QAbstractSocket::ConnectedState) d->write("x");
+    QTest::qWait(40);
+  }
+  EXPECT_TRUE(WaitFor([&] { return ann.Stored && !ann.Reports.isEmpty(); }));
+  EXPECT_EQ(ann.Reports, QStringList({"did not add the equations you sent."}));
+  EXPECT_TRUE(WaitFor([&] {
+    return std::all_of(drips.begin(), drips.end(), [](const auto& s) {
+      return s->state() == QAbstractSocket::UnconnectedState;
+    });
+  }));
+  EXPECT_EQ(Window->TethMangr1->BytesInFlight(), 0);
+  EXPECT_EQ(FolderBytes(Path("RecdFiles")), 0);
+  TakeDialogs();
+  ExpectTheWindowAnswers();
+}
+
+// Discovery answers from a stranger: those that do not answer this copy's own request are not
+// taken at all; those that repeat its number (the stranger heard the request) are taken only
+// a few times, tried one at a time, while the real peer is paired and listed at once.
+TEST_F(LanHostileTest, ForgedDiscoveryAnswersOpenFewConnectionsAndTheRealPeerIsListed) {
+  QUdpSocket forger;
+  ASSERT_TRUE(forger.bind(Loopback(2), 0));
+  QTcpServer trap;
+  ASSERT_TRUE(trap.listen(Loopback(2), 0));
+  std::vector<std::unique_ptr<QTcpSocket>> trapped;
+  QObject::connect(&trap, &QTcpServer::newConnection, [&] {
+    while (trap.hasPendingConnections())
+      trapped.emplace_back(trap.nextPendingConnection());  // held, never answered
+  });
+  bool echo = false;
+  // 5,000 answers to each request, in bursts as a process of its own would send them.
+  QObject::connect(&forger, &QUdpSocket::readyRead, [&] {
+    while (forger.hasPendingDatagrams()) {
+      const QNetworkDatagram request = forger.receiveDatagram();
+      const QString nonce =
+          QJsonDocument::fromJson(request.data()).object().value("nonce").toString();
+      for (int burst = 0; burst < 10; ++burst)
+        QTimer::singleShot(burst * 5, &forger, [&, request, nonce, burst] {
+          for (int i = burst * 500; i < (burst + 1) * 500; ++i) {
+            const QJsonObject answer{
+                {"type", "manager"},
+                {"nonce", echo ? nonce : QStringLiteral("00112233")},
+                {"manager", QJsonObject{{"id", QStringLiteral("forged-%1").arg(i)},
+                                        {"text", "Quillfer"},
+                                        {"noticePort", 9},
+                                        {"streamPort", static_cast<int>(trap.serverPort())}}}};
+            forger.writeDatagram(QJsonDocument(answer).toJson(QJsonDocument::Compact),
+                                 request.senderAddress(),
+                                 static_cast<quint16>(request.senderPort()));
+          }
+        });
+    }
+  });
+  THonestPeer ann;
+  Start([&](TQuillfer1& b) {
+    b.LAN_LIMITS.HandshakeMs = 500;
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    b.LAN_ENDPOINT.DiscoveryTargets = {
+        {Loopback(2), forger.localPort()},
+        {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
+  });
+  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
+  QTest::qWait(200);
+  EXPECT_EQ(trapped.size(), 0u);
+
+  // The user presses Connect on the Share tab while the stranger answers with the number.
+  echo = true;
+  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
+  TSetOptions1& options = *Window->SetOptions1;
+  QTabBar* tabs = options.TabControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->ConnectBtn->isVisible(); }));
+  QTest::mouseClick(Window->ShareTab1->ConnectBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
+  EXPECT_EQ(users.itemText(0), "QuillferApp1:Ann 1");
+  EXPECT_LE(trapped.size(), 1u);
+  // Every forged manager taken has had its turn by now.
+  QTest::qWait(4 * 500 + 500);
+  EXPECT_LE(trapped.size(), 4u);
+  EXPECT_EQ(users.count(), 1);
+  options.close();
+  ExpectTheWindowAnswers();
+}
+
+// Many identities from one address: only a few pair, and of their transfers only a few wait for
+// the user while the user is busy; the others are refused, each sender told why.
+TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
+  Start();
+  ClickEquation(*Window, "Area");
+  TypeInto(Window->Edit3, "busy");
+  QStringList pairings;
+  std::vector<std::pair<QString, QByteArray>> paired;
+  for (int i = 0; i < 20; ++i) {
+    const QString id = QStringLiteral("flood-%1").arg(i);
+    QTcpSocket socket;
+    ASSERT_TRUE(ConnectFrom(socket, Loopback(2), StreamPort()));
+    const QJsonObject reply = TryPairing(socket, id, "0864");
+    if (reply.value("type") == "paired") {
+      SendFrame(socket, {{"type", "confirmed"}});
+      socket.waitForBytesWritten(1000);
+      paired.emplace_back(id, QByteArray::fromHex(reply.value("token").toString().toLatin1()));
+      WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
+    } else {
+      pairings << reply.value("reason").toString();
+    }
+  }
+  ASSERT_EQ(paired.size(), 6u);
+  EXPECT_EQ(pairings, QStringList(14, "too many peers are paired from your address"));
+  QFile zip(Path("small.zip"));
+  ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+  const QByteArray bytes = zip.readAll();
+  QStringList replies;
+  for (const auto& [id, token] : paired) {
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, Loopback(2), StreamPort()));
+    const QJsonObject reply = Announce(s, id, token, Profile(), bytes.size());
+    if (reply.value("type") == "accepted") {
+      s.write(bytes);
+      const QJsonObject last = ReadFrame(s);
+      replies << last.value("type").toString() + " " + last.value("reason").toString();
+    } else {
+      replies << "refused " + reply.value("reason").toString();
+    }
+  }
+  const QString full = "refused 3 transfers from your address already wait for an answer";
+  EXPECT_EQ(replies, QStringList({"stored ", "stored ", "stored ", full, full, full}));
+  EXPECT_EQ(Window->Label9->text().left(16), "A transfer from ");
+  EXPECT_TRUE(Window->Label9->text().contains("already wait for an answer"));
+  // The user is asked about the three once the edit is saved.
+  Dialogs.Answers = {TModalResult::mrNo, TModalResult::mrNo, TModalResult::mrNo};
+  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+  QTest::qWait(100);
+  EXPECT_EQ(TakeDialogs().size(), 3u);
+  EXPECT_EQ(FolderBytes(Path("RecdFiles")), 0);
+  ExpectTheWindowAnswers();
+}
+
+// Profile texts made to disturb (very long, with a right-to-left override, line breaks and a
+// tab): listed and asked about on one line, cut, without the override; the options window keeps
+// its size.
+TEST_F(LanHostileTest, DisturbingProfileTextsAreShownOnOneLineAndCut) {
+  Start();
+  const QString text =
+      QStringLiteral("QuillferApp1:") + QChar(0x202E) + "Mallory\r\n\t" + QString(60000, 'x');
+  std::vector<std::pair<QString, QByteArray>> paired;
+  for (int i = 0; i < 10; ++i) {
+    const QString id = QStringLiteral("long-%1").arg(i);
+    const QByteArray token = PairFrom(Loopback(2), id, text);
+    if (!token.isEmpty()) paired.emplace_back(id, token);
+  }
+  ASSERT_EQ(paired.size(), 6u);
+  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  ASSERT_TRUE(WaitFor([&] { return users.count() == 6; }));
+  for (int i = 0; i < users.count(); ++i) {
+    const QString shown = users.itemText(i);
+    EXPECT_LE(shown.size(), kPeerTextLength);
+    EXPECT_TRUE(shown.startsWith("QuillferApp1:Mallory   xxx")) << shown.left(40).toStdString();
+  }
+  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
+  TSetOptions1& options = *Window->SetOptions1;
+  QTabBar* tabs = options.TabControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+  ASSERT_TRUE(WaitFor([&] { return users.isVisible(); }));
+  EXPECT_LT(options.width(), 1200);
+  EXPECT_LT(users.width(), 800);
+  options.close();
+
+  QFile zip(Path("small.zip"));
+  ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+  const QByteArray bytes = zip.readAll();
+  QTcpSocket s;
+  ASSERT_TRUE(ConnectFrom(s, Loopback(2), StreamPort()));
+  Dialogs.Answers = {TModalResult::mrNo};
+  ASSERT_EQ(Announce(s, paired[0].first, paired[0].second, Profile(), bytes.size()).value("type"),
+            "accepted");
+  s.write(bytes);
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text.count('\n'), 2);
+  EXPECT_FALSE(shown[0].Text.contains(QChar(0x202E)));
+  EXPECT_TRUE(shown[0].Text.contains("Sent by QuillferApp1:Mallory   xxx"));
+  ExpectTheWindowAnswers();
+}
+
+}  // namespace
+}  // namespace quillfer

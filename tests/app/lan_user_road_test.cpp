@@ -1,0 +1,204 @@
+// What the users of two copies do while equations travel between them, through the mouse and the
+// keyboard: every name that can be saved arrives, a ticked equation is sent under the name it
+// bears when Send is pressed, an arrival waits for the receiver's own edit and for any question
+// that is open, and neither loses anything.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "app/options_window.h"
+#include "app/platform/dialog_service.h"
+#include "lan_peers.h"
+
+namespace quillfer {
+namespace {
+
+class LanUserRoadTest : public LanPeersTest {
+ protected:
+  // B's record of that equation; empty when B has none.
+  QVariantMap HeaderB(const QString& name) const {
+    return Find(ReadTable(PathB(Header::File)), Header::FileName, name);
+  }
+  QStringList VariablesB(const QString& name) const {
+    QStringList found;
+    for (const QVariantMap& v : ReadTable(PathB(Variables::File)))
+      if (v.value(Variables::FileName) == name)
+        found << v.value(Variables::VarName).toString() + "=" +
+                     v.value(Variables::VarValue).toString();
+    return found;
+  }
+  // The x of the first row of B's data table of that equation; -1 when it has none.
+  double TableXB(const QString& name) const {
+    if (!QFile::exists(PathB("Files/" + name + ".cds"))) return -1;
+    return ReadTable(PathB("Files/" + name + ".cds")).value(0).value("x").toDouble();
+  }
+  bool AskedB() const {
+    for (const auto& d : Dialogs.Shown)
+      if (d.Text.startsWith("Do You want to Add this Data")) return true;
+    return false;
+  }
+  // Presses Send on A, answers A's question, and waits until B shows why the arrival waits.
+  void SendAndSeeItWait(const QString& why) {
+    Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes};
+    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return WindowB->Label9->text().contains(why); }))
+        << WindowB->Label9->text().toStdString();
+    // A while later it still waits: nothing was asked nor written.
+    QTest::qWait(300);
+    EXPECT_FALSE(AskedB());
+    EXPECT_EQ(Dialogs.Answers.size(), 1u);
+  }
+};
+
+// A data table of one row whose x tells which equation it belongs to.
+void WriteTableOf(const QString& path, double x) {
+  WriteTable(path, DataTable::Fields({"x", "y"}), {{{"x", x}, {"y", 1.0}}});
+}
+
+// Names the program saves beside each other: differing only in letter case, ending in a dot.
+TEST_F(LanUserRoadTest, NamesThatDifferInCaseOrEndInADotArriveWithTheirTables) {
+  TSeed a = SenderSeed();
+  a.Headers << EquationRecord(3, "area", "u") << EquationRecord(4, "Vol.", "v");
+  a.Variables << VariableRecord(3, "area", "u", 3) << VariableRecord(4, "Vol.", "v", 4);
+  StartPeers(a, ReceiverSeed());
+  WriteTableOf(Path("Files/Area.cds"), 1);
+  WriteTableOf(Path("Files/area.cds"), 3);
+  WriteTableOf(Path("Files/Vol..cds"), 4);
+  Tick({"Area", "area", "Vol."});
+  Send(TModalResult::mrYes);
+  EXPECT_EQ(Report(), WindowB->ProfileText + " added 3 equation(s): Area as AreaLAN2; area; Vol..");
+  TakeDialogs();
+  EXPECT_EQ(TableXB("AreaLAN2"), 1);
+  EXPECT_EQ(TableXB("area"), 3);
+  EXPECT_EQ(TableXB("Vol."), 4);
+  EXPECT_EQ(VariablesB("area"), QStringList({"u=3"}));
+  EXPECT_EQ(VariablesB("Vol."), QStringList({"v=4"}));
+  EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
+}
+
+// The options window stays open while its user renames a ticked equation and saves: the tree
+// follows, and Send sends the equation under its new name with its table.
+TEST_F(LanUserRoadTest, ATickedEquationRenamedWhileTheOptionsWindowIsOpenTravelsWhole) {
+  TSeed a = SenderSeed();
+  a.Headers = {EquationRecord(1, "Circle", "pi*r^2")};
+  a.Variables = {VariableRecord(1, "Circle", "r", 2)};
+  a.Tables = {"Circle"};
+  a.Links.clear();
+  StartPeers(a, ReceiverSeed());
+  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
+  TSetOptions1& options = *Window->SetOptions1;
+  ASSERT_TRUE(WaitFor([&] { return options.isVisible(); }));
+  QTabBar* tabs = options.TabControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+  QTreeWidget& tree = *Window->ShareTab1->TreeView1;
+  ASSERT_TRUE(WaitFor([&] { return tree.isVisible(); }));
+  ClickCheckBox(tree, tree.topLevelItem(0));
+  ASSERT_EQ(Window->ShareTab1->TickedEquations().size(), 1);
+
+  ClickEquation(*Window, "Circle");
+  TypeInto(Window->Edit2, "Ring");
+  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] {
+    return tree.topLevelItem(0)->data(0, TShareTab::TagStringRole).toString() == "Ring";
+  }));
+  EXPECT_EQ(tree.topLevelItem(0)->checkState(0), Qt::Checked);
+  ASSERT_TRUE(QFile::exists(Path("Files/Ring.cds")));
+
+  Send(TModalResult::mrYes);
+  EXPECT_EQ(Report(), WindowB->ProfileText + " added 1 equation(s): Ring.");
+  TakeDialogs();
+  EXPECT_FALSE(HeaderB("Ring").isEmpty());
+  EXPECT_EQ(VariablesB("Ring"), QStringList({"r=2"}));
+  EXPECT_EQ(TableXB("Ring"), 1.5);
+  options.close();
+}
+
+// Description and a grid value typed into a saved equation: the arrival waits until Save, which
+// keeps both, and then arrives in full beside it.
+TEST_F(LanUserRoadTest, AnArrivalWaitsUntilTheEditOfASavedEquationIsSaved) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  Tick({"Area"});
+  TQuillfer1& b = *WindowB;
+  ClickEquation(b, "Area");
+  TypeInto(b.Edit3, "typed, not saved");
+  TypeIntoCell(b.StrGrid1, 0, 2, "9");
+  const QByteArray headers = Bytes(PathB(Header::File));
+  SendAndSeeItWait("wait until the changes to Area are saved or left");
+  EXPECT_EQ(Bytes(PathB(Header::File)), headers);
+  EXPECT_EQ(b.Edit3->text(), "typed, not saved");
+  EXPECT_EQ(b.StrGrid1->item(0, 2)->text(), "9");
+
+  QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
+  TakeDialogs();
+  EXPECT_EQ(HeaderB("Area").value(Header::FileDesc), "typed, not saved");
+  EXPECT_EQ(VariablesB("Area"), QStringList({"a=9"}));
+  EXPECT_EQ(HeaderB("AreaLAN2").value(Header::Equation), "x*y");
+  EXPECT_EQ(VariablesB("AreaLAN2"), QStringList({"x=1.5", "y=2.5"}));
+  EXPECT_EQ(TableXB("AreaLAN2"), 1.5);
+  // The user's equation stays the one shown.
+  EXPECT_EQ(b.Edit2->text(), "Area");
+  EXPECT_EQ(b.StrGrid1->item(0, 2)->text(), "9");
+}
+
+// A new equation after Add, named as the one that arrives: it is saved as the user made it, and
+// the arriving one in full under a free name.
+TEST_F(LanUserRoadTest, AnArrivalWaitsForANewEquationOfTheSameNameAndTakesAFreeName) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  Tick({"Volume"});
+  TQuillfer1& b = *WindowB;
+  QTest::mouseClick(b.ClearBtn, Qt::LeftButton);
+  TypeInto(b.Edit2, "Volume");
+  TypeInto(b.Edit1, "w");
+  TypeIntoCell(b.StrGrid1, 0, 0, "w");
+  TypeIntoCell(b.StrGrid1, 0, 2, "3");
+  SendAndSeeItWait("wait until the new equation is saved or left");
+
+  QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
+  // Volume's link to Area, which was not sent, stays behind.
+  EXPECT_EQ(Report(),
+            b.ProfileText + " added 1 equation(s): Volume as VolumeLAN1. 1 link(s) not added.");
+  TakeDialogs();
+  EXPECT_EQ(HeaderB("Volume").value(Header::Equation), "w");
+  EXPECT_EQ(VariablesB("Volume"), QStringList({"w=3"}));
+  EXPECT_EQ(HeaderB("VolumeLAN1").value(Header::Equation), "A*h");
+  EXPECT_EQ(VariablesB("VolumeLAN1"), QStringList({"A=3.75", "h=2"}));
+  EXPECT_EQ(TableXB("VolumeLAN1"), 1.5);
+}
+
+// The receiver's Delete question is open when a transfer arrives: it is asked about once Delete
+// has been answered, and both actions end as answered, without a crash.
+TEST_F(LanUserRoadTest, AnArrivalIsAskedAboutOnlyOnceAnOpenQuestionIsAnswered) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  Tick({"Area"});
+  TQuillfer1& b = *WindowB;
+  ClickEquation(b, "Zeta");
+  bool askedUnderDelete = false, stored = false;
+  Dialogs.WhileShown = [&](const QString& text) {
+    if (!text.startsWith("Do you want to Delete this Item")) return;
+    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+    stored = WaitFor([&] { return b.Label9->text().contains("wait until the action under way"); });
+    QTest::qWait(300);
+    askedUnderDelete = AskedB();
+  };
+  // A's Send question comes while B's Delete question is open, then Delete, then the arrival.
+  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes, TModalResult::mrYes};
+  QTest::mouseClick(b.DeleteBtn2, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
+  Dialogs.WhileShown = nullptr;
+  TakeDialogs();
+  EXPECT_TRUE(stored);
+  EXPECT_FALSE(askedUnderDelete);
+  EXPECT_EQ(Names(ReadTable(PathB(Header::File))), QStringList({"Area", "AreaLAN1", "AreaLAN2"}));
+  EXPECT_EQ(b.TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(TableXB("AreaLAN2"), 1.5);
+}
+
+}  // namespace
+}  // namespace quillfer
