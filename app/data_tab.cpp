@@ -98,6 +98,18 @@ void TDataTab::OpenDataTable(const QString& name) {
   RefillSortLists(W.PRINT_FILE);
 }
 
+void TDataTab::CloseDataTable() {
+  TTableStore& table = *W.ClientDataSet5;
+  PostAndClose(table);
+  table.SetFileName(QString());
+  W.NEEDSAVEDTL_FLG = false;
+  W.PRINT_FILE.clear();
+  const bool skip = W.SKIP_FLG;
+  W.SKIP_FLG = true;
+  W.CMBSORT->clear();
+  W.SKIP_FLG = skip;
+}
+
 void TDataTab::RefillSortLists(const QString& path) {
   TTableStore& table = *W.ClientDataSet5;
   if (!table.Active() || table.FileName() != path) return;

@@ -33,6 +33,9 @@ class TDataTab : public QObject {
   TDataTableModel* Model() const { return FModel; }
 
   void OpenDataTable(const QString& name);
+  // Closes the open table, its changes saved, for a new equation, which has no table until Save
+  // makes one: nothing done on the Data tab meanwhile can reach another equation's rows.
+  void CloseDataTable();
   bool VariablesChanged() const;
   bool RestructureDataTable();
   void RefillSortLists(const QString& path);

@@ -297,6 +297,7 @@ class TQuillfer1 : public QMainWindow {
   void DrawChart();          // draws the chart now when the Graphs tab shows, else once it does
   void DrawPendingChart();   // draws a chart still waiting for the Graphs tab (print needs it)
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
+  void CloseDataTable();  // a new equation's Data tab shows no table until Save makes one
 
   // -- data tables: the Data tab's datasets, controls, steps and handlers
   TTableStore* ClientDataSet5 = nullptr;   // the open data table, of the current equation

@@ -6,6 +6,7 @@ namespace quillfer {
 
 void TQuillfer1::SetGridProperties() { FDataTab->SetGridProperties(); }
 void TQuillfer1::OpenDataTable(const QString& name) { FDataTab->OpenDataTable(name); }
+void TQuillfer1::CloseDataTable() { FDataTab->CloseDataTable(); }
 void TQuillfer1::CalcBtnClick() { FDataTab->CalcBtnClick(); }
 
 }  // namespace quillfer

@@ -165,6 +165,8 @@ void TRecordFiles::LoadVariables() {
 }
 
 void TRecordFiles::NewEquation() {
+  // The table shown so far is another equation's; rows typed for the new one must not reach it.
+  W.CloseDataTable();
   W.SKIP_FLG = true;
   W.StrGrid1->setRowCount(0);
   W.SpinBox1->setValue(1);

@@ -317,6 +317,38 @@ TEST_F(DataColumnsTest, TypingAfterInsertFillsTheNewRow) {
   EXPECT_EQ(GridCell(1, "a"), "7.5");
 }
 
+// A new equation has no table until Save makes one. Its Data tab shows none, and what the user
+// does there (delete a row, insert one and type into it) never reaches the table of the
+// equation shown before Add.
+TEST_F(DataColumnsTest, TheDataTabOfANewEquationNeverWorksOnTheTableOfTheOneBefore) {
+  WriteEquation("Sum", "a+b", 5, {{"a", 2}, {"b", 3}}, {"a", "b"},
+                {Row({{"ID", 1}, {"a", 2}, {"b", 3}, {"Result", 5}}),
+                 Row({{"ID", 2}, {"a", 7}, {"b", 8}, {"Result", 15}})});
+  Restart();
+  const auto before = ReadTable(DataPath("Sum"));
+  Window->activateWindow();
+  Press(Window->ClearBtn);
+  TypeInto(Window->Edit2, "Pq");
+  TypeInto(Window->Edit1, "p");
+  TypeCell(0, 0, "p");
+  TypeCell(0, 2, "1");
+  ClickTab(1);
+  EXPECT_EQ(Grid()->rowCount(), 0) << "the rows of Sum are no rows of the new equation";
+  Dialogs.Answers = {TModalResult::mrYes};
+  Press(Window->DeleteBtn3);
+  TakeDialogs();
+  QTest::mouseClick(Window->BindNavigator1->Button(TNavigateBtn::nbInsert), Qt::LeftButton);
+  QTest::keyClicks(Window->StrGrid2, "9");
+  QTest::keyClick(Window->StrGrid2, Qt::Key_Return);
+  QApplication::processEvents();
+  ClickTab(0);
+  Press(Window->SaveBtn);
+  EXPECT_EQ(ReadTable(DataPath("Sum")), before);
+  const auto made = ReadTable(DataPath("Pq"));
+  ASSERT_EQ(made.size(), 1) << "the new equation's table holds its mirror row";
+  EXPECT_EQ(made[0]["p"], QVariant(1.0));
+}
+
 // Which column holds which variable: the one its record owns, else an unowned one of its name;
 // a name never takes an owned column, and a column serves one variable only.
 TEST(BoundColumnsTest, OwnersFirstThenUnownedColumnsByName) {
