@@ -348,10 +348,16 @@ TTableStore::TSnapshot TTableStore::Snapshot() const {
   s.Active = Active();
   s.FieldDefs = FFieldDefs;
   s.FileName = FFileName;
+  s.IndexFieldNames = FIndexFieldNames;
+  s.Filter = FFilterText;
   s.NextAutoInc = FNextAutoInc;
   s.ChangeCount = FChangeCount;
-  s.RecNo = RecNo();
+  s.RecNo = FCursor + 1;
   s.Records = FRecords;
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) {
+    s.State = FState;
+    s.Buffer = FBuffer.Values;
+  }
   return s;
 }
 
@@ -387,7 +393,9 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   for (const quint64 key : FRecords->Keys) FNextKey = std::max(FNextKey, key + 1);
   FNextAutoInc = snapshot.NextAutoInc;
   FState = TDataSetState::dsBrowse;
-  // An order or a filter set after the snapshot may name fields it does not have.
+  FIndexFieldNames = snapshot.IndexFieldNames;
+  FFilterText = snapshot.Filter;
+  // An order or a filter that does not fit the snapshot's fields is dropped.
   try {
     ResolveIndex();
   } catch (const EDatabaseError&) {
@@ -404,6 +412,18 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   SetCursor(snapshot.RecNo - 1);
   FBof = FEof = FView.empty();
   FChangeCount = snapshot.ChangeCount;
+  const int current = CurrentRecord();
+  if (snapshot.State == TDataSetState::dsInsert ||
+      (snapshot.State == TDataSetState::dsEdit && current >= 0)) {
+    FBuffer = TRow();
+    FBuffer.Key = snapshot.State == TDataSetState::dsEdit
+                      ? FRecords->Keys[static_cast<size_t>(current)]
+                      : FNextKey++;
+    FBuffer.Values = snapshot.Buffer;
+    FBuffer.Values.resize(FFieldDefs.size());
+    FState = snapshot.State;
+    if (FState == TDataSetState::dsInsert) FEof = true;
+  }
   emit RecordChanged();
 }
 
@@ -864,6 +884,22 @@ void TTableStore::SetFilter(const QString& text) {
   }
 }
 
+void TTableStore::SetFilterKeepingRecord(const QString& text) {
+  std::vector<TFilterCondition> conditions;
+  if (!FFieldDefs.isEmpty()) conditions = ParsedFilter(text);
+  FFilterText = text;
+  FConditions = std::move(conditions);
+  if (!Active() || !FFiltered) return;
+  // The record being edited is the current one: the cursor follows it into the new view.
+  Rebuild(FState == TDataSetState::dsEdit ? FBuffer.Key : 0);
+  if (FState == TDataSetState::dsInsert) FEof = true;
+}
+
+bool TTableStore::EditedRecordPasses() const {
+  if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert) return true;
+  return PassesWith([this](int field) { return FBuffer.Values[field]; });
+}
+
 void TTableStore::SetFiltered(bool filtered) {
   if (Active()) CheckBrowseMode();
   if (FFiltered == filtered) return;
@@ -877,10 +913,15 @@ void TTableStore::SetFiltered(bool filtered) {
 }
 
 bool TTableStore::Passes(int record) const {
+  return PassesWith([this, record](int field) { return Cell(record, field); });
+}
+
+template <class TCellOf>
+bool TTableStore::PassesWith(const TCellOf& cell) const {
   if (!FFiltered) return true;
   for (const TFilterCondition& c : FConditions) {
-    const int r = CompareValues(Cell(record, c.Field), c.Value, FFieldDefs[c.Field].DataType,
-                                Qt::CaseSensitive);
+    const int r =
+        CompareValues(cell(c.Field), c.Value, FFieldDefs[c.Field].DataType, Qt::CaseSensitive);
     if (!ConditionHolds(c.Op, r)) return false;
   }
   return true;
