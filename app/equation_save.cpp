@@ -1,6 +1,7 @@
 #include "app/equation_save.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -79,7 +80,16 @@ bool TEquationSave::NameMayBeStored(const QString& name, QString& renamedFrom) {
 
 void TEquationSave::Save() {
   TTableStore& header = *W.ClientDataSet1;
-  if (!header.Active()) return;
+  if (!header.Active()) {
+    // The start-up could not open the equation file: there is nowhere to store the equation,
+    // and the user must not take it for stored.
+    Warn(QStringLiteral("The equation was not saved: the equation file \"%1\" could not be "
+                        "opened when Quillfer started. Please quit Quillfer, put a readable copy "
+                        "of that file in its place, or move the file elsewhere to start without "
+                        "equations, and start Quillfer again.")
+             .arg(QDir::toNativeSeparators(W.ROOTPATH + W.FILE_DELIM + Header::File)));
+    return;
+  }
   WriteBackTypedText();
   const QString name = header.AsString(Header::FileName);
   QString renamedFrom;

@@ -200,6 +200,19 @@ TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
   EXPECT_TRUE(shown[0].IsException);
   EXPECT_TRUE(shown[0].Text.contains(Header::File));
   EXPECT_FALSE(w.ClientDataSet2->Active()) << "the variable file is not opened after the failure";
+
+  // The window stays open; an equation typed there and saved is refused with a word, not
+  // silently dropped, and the unreadable file is left as it was.
+  QTest::keyClicks(w.Edit2, QStringLiteral("Volume"));
+  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  const auto refused = TakeDialogs();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_TRUE(refused[0].Text.startsWith(QStringLiteral("The equation was not saved")))
+      << refused[0].Text.toStdString();
+  EXPECT_TRUE(refused[0].Text.contains(QDir::toNativeSeparators(Path(Header::File))));
+  QFile kept(Path(Header::File));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("not a table"));
 }
 
 TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
