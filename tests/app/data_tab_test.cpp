@@ -318,6 +318,9 @@ struct TRestructureCase {
   QStringList CarriedFrom;
 };
 
+// Named by what it tries, so that test listings do not print the case's bytes.
+void PrintTo(const TRestructureCase& c, std::ostream* os) { *os << c.What; }
+
 // The columns of a data table of these variables.
 QStringList Layout(const QStringList& variables) {
   return QStringList{"ID"} + variables + QStringList{"Result", "Date"};
