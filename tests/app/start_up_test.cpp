@@ -189,7 +189,9 @@ TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 1) << "nothing is saved until Save";
 }
 
-TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
+// An unreadable equation file once stopped the start-up half way, leaving a window whose every
+// action failed; it is kept aside and the start-up goes on (damaged_record_file_test.cpp).
+TEST_F(StartUpTest, UnreadableEquationFileIsKeptAsideAndTheStartUpGoesOn) {
   QFile bad(Path(Header::File));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("not a table");
@@ -197,22 +199,10 @@ TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
   TQuillfer1& w = StartWindow();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].IsException);
+  EXPECT_FALSE(shown[0].IsException);
   EXPECT_TRUE(shown[0].Text.contains(Header::File));
-  EXPECT_FALSE(w.ClientDataSet2->Active()) << "the variable file is not opened after the failure";
-
-  // The window stays open; an equation typed there and saved is refused with a word, not
-  // silently dropped, and the unreadable file is left as it was.
-  QTest::keyClicks(w.Edit2, QStringLiteral("Volume"));
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
-  const auto refused = TakeDialogs();
-  ASSERT_EQ(refused.size(), 1u);
-  EXPECT_TRUE(refused[0].Text.startsWith(QStringLiteral("The equation was not saved")))
-      << refused[0].Text.toStdString();
-  EXPECT_TRUE(refused[0].Text.contains(QDir::toNativeSeparators(Path(Header::File))));
-  QFile kept(Path(Header::File));
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), QByteArray("not a table"));
+  EXPECT_TRUE(w.ClientDataSet2->Active()) << "the variable file is opened after it";
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
 }
 
 TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
@@ -227,6 +217,17 @@ TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
   EXPECT_TRUE(shown[0].Text.contains("quillferIC.Ico"));
   EXPECT_FALSE(QFile::exists(Path(Options::File))) << "the options are not loaded";
   EXPECT_FALSE(w.ClientDataSet1->Active());
+
+  // The window stays open; an equation typed there and saved is refused with a word, not
+  // silently dropped.
+  QTest::keyClicks(w.Edit2, QStringLiteral("Volume"));
+  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  const auto refused = TakeDialogs();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_TRUE(refused[0].Text.startsWith(QStringLiteral("The equation was not saved")))
+      << refused[0].Text.toStdString();
+  EXPECT_TRUE(refused[0].Text.contains(QDir::toNativeSeparators(Path(Header::File))));
+  EXPECT_FALSE(QFile::exists(Path(Header::File)));
 }
 
 TEST_F(StartUpTest, FolderThatCannotBeCreatedIsReportedWithTheInputOutputError) {
