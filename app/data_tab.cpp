@@ -118,11 +118,7 @@ void TDataTab::RefillSortLists(const QString& path) {
   W.CMBSORT->clear();
   for (const TFieldDef& d : table.FieldDefs()) W.CMBSORT->addItem(d.Name);
   W.CMBSORT->setCurrentIndex(-1);
-  if (W.SortSelct1) {
-    W.SortSelct1->CMBGROUP2->clear();
-    for (int i = 0; i < W.CMBGROUP->count(); ++i)
-      W.SortSelct1->CMBGROUP2->addItem(W.CMBGROUP->itemText(i));
-  }
+  if (W.SortSelct1) W.SortSelct1->ListGroups(*W.CMBGROUP);
   W.SKIP_FLG = false;
 }
 

@@ -11,6 +11,7 @@
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
@@ -153,14 +154,20 @@ void TDataTableFile::Release(const QString& path) {
   if (table.FileName() == path) PostAndClose(table);
 }
 
-void TDataTableFile::CreateDataTable(const QString& name) {
+void TDataTableFile::CreateDataTable(const QString& name, TFileCommit* commit,
+                                     const QString& renamedFrom) {
   CheckCreate(name);
   TTableStore& table = *W.ClientDataSet5;
   const QString path = PathOf(name);
+  // A renamed equation's table follows it, unless the new name already has a table.
+  QString source = path;
+  if (commit && !renamedFrom.isEmpty() && EquationFileNameFault(renamedFrom).isEmpty() &&
+      !QFile::exists(path) && QFile::exists(PathOf(renamedFrom)))
+    source = PathOf(renamedFrom);
   // Another equation's table is closed with its changes saved.
-  if (table.FileName() != path || !QFile::exists(path)) PostAndClose(table);
-  table.SetFileName(path);
-  if (!QFile::exists(path)) {
+  if (table.FileName() != source || !QFile::exists(source)) PostAndClose(table);
+  table.SetFileName(source);
+  if (!QFile::exists(source)) {
     const std::vector<TTableVariable> variables = GridVariables();
     QStringList columns;
     for (const TTableVariable& v : variables) columns << v.Name;
@@ -171,20 +178,18 @@ void TDataTableFile::CreateDataTable(const QString& name) {
     table.CreateDataSet();
   } else if (!table.Active()) {
     table.Open();
+    table.SetFileName(path);
     OwnColumns(table);
   }
+  table.SetFileName(path);
   table.SetIndexFieldNames(records::DataTable::Index);
   WriteMirrorRow(table);
-  table.SaveToFile();
-}
-
-void TDataTableFile::Rename(const QString& from, const QString& to) {
-  if (!EquationFileNameFault(from).isEmpty() || !EquationFileNameFault(to).isEmpty()) return;
-  const QString source = PathOf(from), target = PathOf(to);
-  if (QFile::exists(source) && !QFile::exists(target)) {
-    Release(source);
-    QFile::rename(source, target);
+  if (!commit) {
+    table.SaveToFile();
+    return;
   }
+  commit->WriteTable(table);
+  if (source != path) commit->Remove(source);
 }
 
 QString TDataTableFile::AsidePath(const QString& name) const {
@@ -194,14 +199,17 @@ QString TDataTableFile::AsidePath(const QString& name) const {
   }
 }
 
-void TDataTableFile::SetAside(const QString& name) {
+void TDataTableFile::SetAside(const QString& name, TFileCommit* commit) {
   if (!EquationFileNameFault(name).isEmpty()) return;
   const QString source = PathOf(name);
   Release(source);
   if (!QFile::exists(source)) return;
   // An earlier equation of the same name may have left its table aside already: each keeps its
   // own copy, name@1, name@2, ...
-  QFile::rename(source, AsidePath(name));
+  if (commit)
+    commit->Move(source, AsidePath(name));
+  else
+    QFile::rename(source, AsidePath(name));
 }
 
 }  // namespace quillfer

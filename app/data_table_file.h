@@ -13,6 +13,7 @@
 
 namespace quillfer {
 
+class TFileCommit;
 class TQuillfer1;
 class TTableStore;
 
@@ -60,7 +61,11 @@ class TDataTableFile {
   // of the variable grid), opens it as the open data table, writes the mirror row and saves it.
   // Raises EEquationName for a name that cannot name an equation and EConvertError for a value
   // cell that is not a number, before touching any file.
-  void CreateDataTable(const QString& name);
+  // With a commit, the table is staged in it instead of saved, and the table of a renamed
+  // equation (`renamedFrom`) is read from its old file, staged under the new name and its old
+  // file removed, all with the rest of that action.
+  void CreateDataTable(const QString& name, TFileCommit* commit = nullptr,
+                       const QString& renamedFrom = QString());
   // Writes the equation into the open table's mirror row (posted, not saved): each grid value
   // into its variable's column, an empty cell as an empty value, and the header's stored result
   // into Result. A table without that row gets it anew.
@@ -70,15 +75,12 @@ class TDataTableFile {
   // is set aside goes, so that no later equation of the same name takes over its rows.
   QString AsidePath(const QString& name) const;
 
-  // The table of a renamed equation follows it, unless the new name already has a table.
-  // Nothing happens for names that fail the name check.
-  void Rename(const QString& from, const QString& to);
-
   // The table of a deleted equation becomes <name>@1.cds, or @2, @3, ... when earlier deleted
   // equations of that name left theirs, so that no later equation of the same name inherits its
   // rows and no older copy is lost. Nothing happens for a
-  // name that fails the name check, or when the table cannot be moved.
-  void SetAside(const QString& name);
+  // name that fails the name check, or when the table cannot be moved. With a commit, the move
+  // is staged in it.
+  void SetAside(const QString& name, TFileCommit* commit = nullptr);
 
  private:
   // Closes the open data table when it is the file at path, saving its changes there first, so

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -17,8 +18,11 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/field_binding.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
+#include "app/record_views.h"
 #include "app/selection_keeper.h"
 
 namespace quillfer {
@@ -188,7 +192,15 @@ void TEquationCalculation::InsertOperator() {
   const QString t = W.Edit1->text();
   const int start = FOperatorTarget->Start();
   const int length = FOperatorTarget->Length();
-  W.Edit1->setText(t.left(start) + W.CMBOPER->currentText() + t.mid(start + length));
+  const QString text = t.left(start) + W.CMBOPER->currentText() + t.mid(start + length);
+  // The formula is never shortened to make room: the operator is refused instead.
+  static const int size = records::FieldSize(records::Header::Fields(), records::Header::Equation);
+  if (!TextFits(text, size)) {
+    Dialogs().MessageDlg(TextTooLongMessage(QStringLiteral("The Equation"), size),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  W.Edit1->setText(text);
 }
 
 void TEquationCalculation::FollowSpinBox() { W.StrGrid1->setRowCount(SpinValue()); }
@@ -215,18 +227,58 @@ void TEquationCalculation::DeleteRow() {
           QStringLiteral("Do you want to Delete this Variable - ") + name + QStringLiteral(" ?"),
           TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
-  TTableStore& variables = *W.ClientDataSet2;
-  // The row's own record when it has one (its name may have been typed over), else the name's.
-  const qint64 id = GridVariableID(W.StrGrid1, current);
-  if (variables.Active() && (id > 0 ? variables.Locate(records::Variables::ID, {id})
-                                    : variables.Locate(records::Variables::VarName, {name})))
-    variables.Delete();
+  // Only the shown equation's own record goes: the row's own record when it has one (its name
+  // may have been typed over), else the one of its name; a new equation has none stored yet.
+  if (W.Current->ID() != 0) {
+    DeleteStoredVariable(W.Current->Name(), W.Current->ID(), GridVariableID(W.StrGrid1, current),
+                         name);
+    // The chart offers the variables stored.
+    for (QListWidget* list : {W.ListBox1, W.ListBox2})
+      for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
+        delete item;
+  }
+  // The grid's current cell moves with the rows, which is no choice of a row by the user; the
+  // row chosen for Match is gone.
+  const bool skip = W.SKIP_FLG;
+  W.SKIP_FLG = true;
   for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r) {
     for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
     SetGridVariableID(W.StrGrid1, r, GridVariableID(W.StrGrid1, r + 1));
   }
-  W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
+  // The only row is emptied rather than removed: the grid keeps a row to type into.
+  if (W.StrGrid1->rowCount() == 1) {
+    for (int c = 0; c < 3; ++c) SetCell(0, c, QString());
+    SetGridVariableID(W.StrGrid1, 0, 0);
+  } else {
+    W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
+  }
   W.SpinBox1->setValue(W.StrGrid1->rowCount());
+  W.SKIP_FLG = skip;
+  if (W.CURFIELD == name) {
+    W.CURFIELD.clear();
+    W.CURFIELD_ID = 0;
+  }
+}
+
+void TEquationCalculation::DeleteStoredVariable(const QString& equation, qint64 id, qint64 record,
+                                                const QString& name) {
+  TTableStore& variables = *W.ClientDataSet2;
+  if (!variables.Active()) return;
+  TTableRollback rollback;
+  rollback.Keep(variables);
+  variables.Cancel();  // a record left open by loading holds nothing of the grid
+  variables.SetFilter(FieldEquals(records::Variables::FileName, equation) +
+                      QStringLiteral(" And ") + FieldEquals(records::Variables::LinkID, id));
+  if (!(record > 0 ? variables.Locate(records::Variables::ID, {record})
+                   : variables.Locate(records::Variables::VarName, {name})))
+    return;
+  variables.Delete();
+  // The deletion is stored at once, so that no later save of another equation carries it.
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(variables);
+  commit.Commit();
+  rollback.Release();
+  ReopenView(*W.ClientDataSet2b);
 }
 
 void TEquationCalculation::DescriptionTyped() {

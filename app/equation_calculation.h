@@ -38,6 +38,9 @@ class TEquationCalculation {
   void EditHeader();
   void ShowCommentEnd();
   int SpinValue() const;
+  // Deletes a stored variable of the saved equation `id` (its record `record`, or when 0 the
+  // one named `name`) and writes the variable file.
+  void DeleteStoredVariable(const QString& equation, qint64 id, qint64 record, const QString& name);
 
   TQuillfer1& W;
   TSelectionKeeper* FOperatorTarget;  // the equation box's selection the operator list replaces

@@ -10,8 +10,11 @@
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/record_views.h"
+#include "app/sort_window.h"
 
 namespace quillfer {
 
@@ -65,11 +68,15 @@ void TEquationDeletion::DeleteSelected() {
     deleted = W.ClientDataSet1->AsString(Header::FileName);
     DeleteEquation(id);
   } else {
-    // The equation shown by a linked item stays; the header table is not moved to it.
-    DeleteLink(tree_item::ID(parent), id);
+    // The equation shown by a linked item stays; the header table is not moved to it. The item
+    // is one link: its receiving variable tells it from another link of the same two equations.
+    DeleteLink(tree_item::OwnerID(item), id, tree_item::LinkField(item));
   }
   W.TreeView1->setUpdatesEnabled(false);
   delete item;  // with the items below it
+  // The tree would make a neighbour current, perhaps another link of the same equation, which a
+  // second Delete would then take; the current equation's own item is selected instead.
+  W.TreeView1->setCurrentItem(nullptr);
   W.TreeView1->setUpdatesEnabled(true);
   W.ClientDataSet3->SetFilter(QString());
   W.NEEDSAVE_FLG = false;
@@ -83,6 +90,11 @@ void TEquationDeletion::DeleteEquation(qint64 id) {
   TTableStore& header = *W.ClientDataSet1;
   TTableStore& variables = *W.ClientDataSet2;
   TTableStore& links = *W.ClientDataSet3;
+  // The equation, its variables, the links that feed it and its data table go together, or
+  // nothing goes.
+  TTableRollback rollback;
+  for (TTableStore* t : {&header, &variables, &links}) rollback.Keep(*t);
+  TFileCommit commit(W.ROOTPATH);
   const QString name = header.AsString(Header::FileName);
   variables.Cancel();
   variables.SetFilter(FieldEquals(Variables::FileName, name));
@@ -90,25 +102,31 @@ void TEquationDeletion::DeleteEquation(qint64 id) {
   // The links that feed this equation: its sub items.
   links.SetFilter(FieldEquals(Links::PrimaryID, id));
   DeleteVisible(links);
-  FTables.SetAside(name);
+  FTables.SetAside(name, &commit);
   header.Delete();
   // Stored at once, so that the files never keep an equation whose table was moved aside, and
   // so that the name is free again for the next equation.
-  header.SaveToFile();
-  W.ClientDataSet1b->Close();
-  W.ClientDataSet1b->Open();
-  variables.SaveToFile();
-  links.SaveToFile();
+  for (TTableStore* t : {&header, &variables, &links}) commit.WriteTable(*t);
+  commit.Commit();
+  rollback.Release();
+  ReopenView(*W.ClientDataSet1b);
+  ReopenView(*W.ClientDataSet2b);
 }
 
-void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId) {
+void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field) {
   TTableStore& links = *W.ClientDataSet3;
+  TTableRollback rollback;
+  rollback.Keep(links);
   links.SetFilter(FieldEquals(Links::PrimaryID, primaryId) + QStringLiteral(" And ") +
-                  FieldEquals(Links::SecondaryID, secondaryId));
+                  FieldEquals(Links::SecondaryID, secondaryId) + QStringLiteral(" And ") +
+                  FieldEquals(Links::ComFieldNam, field));
   if (links.IsEmpty()) return;
   links.First();
   links.Delete();
-  links.SaveToFile();
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
 }
 
 void TEquationDeletion::AfterEquationDeleted(const QString& name) {
@@ -119,6 +137,14 @@ void TEquationDeletion::AfterEquationDeleted(const QString& name) {
     if (index >= 0) list->removeItem(index);
   }
   TTableStore& header = *W.ClientDataSet1;
+  // A group view left without equations shows every group again.
+  if (header.IsEmpty() && !header.Filter().isEmpty()) {
+    header.SetFilter(QString());
+    W.SortSelct1->ShowAllGroups();
+    W.LoadCMBFILE();
+    W.FRMOPTNS_FLG = false;
+    W.GetMatchData(2);
+  }
   if (header.IsEmpty()) {
     W.SKIP_FLG = skip;
     W.ClearBtnClick();

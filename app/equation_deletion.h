@@ -27,7 +27,8 @@ class TEquationDeletion {
   // Name of the equation `id` for the confirmation: the saved one, else the current header's.
   QString EquationName(qint64 id);
   void DeleteEquation(qint64 id);
-  void DeleteLink(qint64 primaryId, qint64 secondaryId);
+  // The link by which `primaryId` takes the result of `secondaryId` into its variable `field`.
+  void DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field);
   // Drops a deleted equation's name from the lists that hold the equation names, and shows the
   // equation that is current after the deletion.
   void AfterEquationDeleted(const QString& name);

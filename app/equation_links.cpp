@@ -15,6 +15,7 @@
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 #include "app/share_tab.h"
@@ -29,6 +30,8 @@ QString Cell(const QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);
   return item ? item->text() : QString();
 }
+
+void Warn(const QString& text) { Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK); }
 
 // The general number form of the user's locale: up to 15 significant digits, no grouping.
 QString GeneralNumberText(double value) {
@@ -72,31 +75,40 @@ bool TEquationLinks::IsVariableOf(qint64 id, const QString& name) {
 }
 
 void TEquationLinks::MatchBtnClick() {
-  // The receiving equation is the one whose grid row the user chose last; the supplying one is
-  // the current equation.
+  // The receiving equation is the one whose grid row the user chose while it was shown (a click
+  // on another equation in the tree forgets that row); the supplying one is the current one.
+  if (W.TreeView1->topLevelItemCount() == 0) return;
   const qint64 primary = W.CURFIELD_ID;
-  if (W.TreeView1->topLevelItemCount() == 0 || primary == 0) return;
   const qint64 secondary = W.Current->ID();
+  if (primary == 0 || !FindHeader(primary)) {
+    Warn(QStringLiteral(
+        "Select the Variable that takes the result first: click the Equation that takes it in the "
+        "tree, click the row of the Variable in the grid, then choose the Equation that supplies "
+        "the result in the list and click Match."));
+    return;
+  }
   if (secondary == primary) {
-    Dialogs().MessageDlg(QStringLiteral("You cannot select the same equation for precalculation."),
-                         TMsgDlgType::mtWarning, mbOK);
+    Warn(QStringLiteral("You cannot select the same equation for precalculation."));
     return;
   }
   // An equation not saved yet has no ID that a link could keep.
-  if (secondary == 0) return;
-  if (!FindHeader(primary)) return;
+  if (secondary == 0) {
+    Warn(QStringLiteral("Save the Equation that supplies the result before you link it."));
+    return;
+  }
   const QString primaryName = W.ClientDataSet1b->AsString(Header::FileName);
   if (!IsVariableOf(primary, W.CURFIELD)) {
-    Dialogs().MessageDlg(QStringLiteral("\"%1\" is not a Variable of %2. Select the row of the "
-                                        "Variable in the grid of the Equation that takes the "
-                                        "result, then choose the Equation that supplies it.")
-                             .arg(W.CURFIELD, primaryName),
-                         TMsgDlgType::mtWarning, mbOK);
+    Warn(QStringLiteral("\"%1\" is not a Variable of %2. Select the row of the Variable in the "
+                        "grid of the Equation that takes the result, then choose the Equation "
+                        "that supplies it.")
+             .arg(W.CURFIELD, primaryName));
     return;
   }
 
   OpenLinks();
   TTableStore& links = *W.ClientDataSet3;
+  TTableRollback rollback;
+  rollback.Keep(links);
   // Searched among all links: the table may still be filtered to the equation listed last.
   links.SetFilter(QString());
   if (links.Locate(QStringLiteral("PrimaryID;SecondaryID;ComFieldNam"),
@@ -112,7 +124,10 @@ void TEquationLinks::MatchBtnClick() {
   links.SetValue(Links::TreeIndex, W.FindFileNameIndex(primaryName));
   links.SetValue(Links::LastUpDated, QDateTime::currentDateTime());
   links.Post();
-  links.SaveToFile();
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
 
   W.FRMOPTNS_FLG = false;
   W.TreeView1->clearSelection();

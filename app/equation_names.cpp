@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
 
 namespace quillfer {
@@ -123,7 +124,8 @@ QString FirstFreeEquationName(const QString& name,
     const QString suffix = QStringLiteral("LAN") + QString::number(k);
     // A long name gives up the end of its base, so that the suffix still fits; a base cut to
     // end in blanks would end the name in them, so they go too.
-    QString base = name.left(std::max(1, EquationNameLength() - static_cast<int>(suffix.size())));
+    QString base =
+        CutToFit(name, std::max(1, EquationNameLength() - static_cast<int>(suffix.size())));
     if (base.size() < name.size())
       while (base.size() > 1 && base.back().isSpace()) base.chop(1);
     const QString candidate = base + suffix;

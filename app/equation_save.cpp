@@ -15,8 +15,11 @@
 #include "app/picture_loading.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/field_binding.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
+#include "app/record_views.h"
+#include "app/sort_window.h"
 #include "app/window_life.h"
 
 namespace quillfer {
@@ -31,17 +34,12 @@ bool Editing(const TTableStore& t) {
   return t.State() == TDataSetState::dsEdit || t.State() == TDataSetState::dsInsert;
 }
 
-// Reopens a second view so that its look-ups see what was just saved.
-void Reopen(TTableStore& view) {
-  view.Close();
-  view.Open();
-}
-
 }  // namespace
 
-void TEquationSave::WriteBackTypedText() {
+bool TEquationSave::WriteBackTypedText() {
   for (TFieldLink* link : W.findChildren<TFieldLink*>())
-    if (link->Table() == W.ClientDataSet1) link->WriteBack();
+    if (link->Table() == W.ClientDataSet1 && !link->WriteBack()) return false;
+  return true;
 }
 
 bool TEquationSave::NameMayBeStored(const QString& name, QString& renamedFrom) {
@@ -80,7 +78,7 @@ bool TEquationSave::NameMayBeStored(const QString& name, QString& renamedFrom) {
 void TEquationSave::Save() {
   TTableStore& header = *W.ClientDataSet1;
   if (!header.Active()) return;
-  WriteBackTypedText();
+  if (!WriteBackTypedText()) return;
   const QString name = header.AsString(Header::FileName);
   QString renamedFrom;
   if (!NameMayBeStored(name, renamedFrom)) return;
@@ -97,12 +95,36 @@ void TEquationSave::Save() {
     ~TSkipCleared() { W.SKIP_FLG = false; }
   } skipCleared{W};
 
-  if (Editing(header)) StoreHeader();
+  // One Save, one commit: the header, the data table and the variables reach their files all
+  // together or not at all, and a Save that fails leaves the tables as they were, the typed
+  // record still pending, so that the next Save writes everything again.
+  TTableRollback rollback;
+  for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet2, W.ClientDataSet5}) rollback.Keep(*t);
+  TFileCommit commit(W.ROOTPATH);
+  // The picture went into the record small when it was chosen, so that a Save never encodes it
+  // again; one stored whole by an earlier version is made small with its equation's Save.
+  if (!header.IsEmpty() || Editing(header)) {
+    const QByteArray picture = header.Value(Header::EqtnIcon).toByteArray();
+    if (const QByteArray small = SmallStoredPicture(picture); small.size() != picture.size()) {
+      if (!Editing(header)) header.Edit();
+      header.SetValue(Header::EqtnIcon, small);
+    }
+  }
+  const bool headerChanged = Editing(header) || header.Modified();
+  const bool allGroups = Editing(header) && PostHeader();
   const QString saved = header.AsString(Header::FileName);
   const qint64 id = header.AsInteger(Header::ID);
+  if (headerChanged) commit.WriteTable(header);
   if (!renamedFrom.isEmpty()) CarryOver(renamedFrom, saved, id);
-  W.CreateDataTable(saved);
+  FTables.CreateDataTable(saved, &commit, renamedFrom);
   StoreVariables(saved, id, grid.Rows);
+  commit.WriteTable(*W.ClientDataSet2);
+  commit.Commit();
+  rollback.Release();
+  if (allGroups) W.SortSelct1->ShowAllGroups();
+  ReopenView(*W.ClientDataSet1b);
+  ReopenView(*W.ClientDataSet2b);
+  W.ClientDataSet2b->SetIndexFieldNames(Variables::Index);
 
   W.NEEDSAVE_FLG = false;
   W.OptnBtn->setEnabled(true);
@@ -118,16 +140,17 @@ void TEquationSave::Save() {
   W.SKIP_FLG = false;
 }
 
-void TEquationSave::StoreHeader() {
+bool TEquationSave::PostHeader() {
   TTableStore& header = *W.ClientDataSet1;
-  const QByteArray picture = PictureBytes(W.Image1);
-  header.SetValue(Header::EqtnIcon, picture.isEmpty() ? QVariant() : QVariant(picture));
   // Without a chosen group the equation keeps the one it has.
   if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0)
     header.SetValue(Header::GroupName, W.CMBGROUP->currentText());
+  // A group view that would lose the saved equation shows every group again: the equation stays
+  // current and in view, and the table's cursor never slips to another equation.
+  const bool lifted = !header.EditedRecordPasses();
+  if (lifted) header.SetFilterKeepingRecord(QString());
   header.Post();
-  header.SaveToFile();
-  Reopen(*W.ClientDataSet1b);
+  return lifted;
 }
 
 void TEquationSave::CarryOver(const QString& from, const QString& to, qint64 id) {
@@ -142,7 +165,6 @@ void TEquationSave::CarryOver(const QString& from, const QString& to, qint64 id)
     variables.SetValue(Variables::FileName, to);
     variables.Post();
   }
-  FTables.Rename(from, to);
 }
 
 void TEquationSave::StoreVariables(const QString& name, qint64 id,
@@ -178,9 +200,6 @@ void TEquationSave::StoreVariables(const QString& name, qint64 id,
     kept.insert(variables.AsInteger(Variables::ID));
     SetGridVariableID(W.StrGrid1, v.Row, variables.AsInteger(Variables::ID));
   }
-  variables.SaveToFile();
-  Reopen(*W.ClientDataSet2b);
-  W.ClientDataSet2b->SetIndexFieldNames(Variables::Index);
 }
 
 void TEquationSave::EnableAfterFirstSave() {

@@ -1,6 +1,6 @@
-// Save: stores the current equation's header, its data table's first row and its variables.
-// Every check runs before anything is written: the name check, the name being free, and every
-// value cell of the grid being a number.
+// Save: stores the current equation's header, its data table's first row and its variables,
+// all in one commit. Every check runs before anything is written: the texts fit their fields,
+// the name check, the name being free, and every value cell of the grid being a number.
 #pragma once
 
 #include <QString>
@@ -20,13 +20,15 @@ class TEquationSave {
 
  private:
   // Edits and memos bound to the header write back when they lose focus; Save takes what is
-  // typed even when the focus never left them.
-  void WriteBackTypedText();
+  // typed even when the focus never left them. False when a text was refused.
+  bool WriteBackTypedText();
   // Whether the header may be stored under its name; shows the reason when not. A renamed
   // equation's stored name goes into `renamedFrom`.
   bool NameMayBeStored(const QString& name, QString& renamedFrom);
-  void StoreHeader();
-  // The variables and the data table of a renamed equation follow it to its new name.
+  // Posts the header with its group; the table's cursor stays on it. True when the group view
+  // had to show every group again to keep it in view.
+  bool PostHeader();
+  // The variables of a renamed equation follow it to its new name.
   void CarryOver(const QString& from, const QString& to, qint64 id);
   void StoreVariables(const QString& name, qint64 id, const std::vector<TGridVariable>& rows);
   void EnableAfterFirstSave();

@@ -1,6 +1,8 @@
 #include "app/equation_selection.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
 
 #include "app/current_equation.h"
 #include "app/groups_file.h"
@@ -44,11 +46,15 @@ void TEquationSelection::SelectGroupItem(const QString& name) {
 void TEquationSelection::ChoosePicture() {
   const QString file = Dialogs().GetOpenFileName(QString());
   if (file.isEmpty()) return;
-  LoadPicture(W.Image1, file);
+  const QImage picture = ReadPicture(file);
+  W.Image1->setPixmap(QPixmap::fromImage(picture));
   // Save stores the picture; the header is only put into edit mode, never posted here, so that
-  // a new equation is not stored before Save has checked it.
+  // a new equation is not stored before Save has checked it. The record takes the small
+  // picture's bytes now, so that no Save has to encode it again.
   TTableStore& header = *W.ClientDataSet1;
-  if (header.Active() && header.State() == TDataSetState::dsBrowse) header.Edit();
+  if (!header.Active()) return;
+  if (header.State() == TDataSetState::dsBrowse) header.Edit();
+  header.SetValue(Header::EqtnIcon, StoredPictureBytes(picture));
 }
 
 }  // namespace quillfer

@@ -19,12 +19,7 @@ using namespace records;
 
 void TEquationSort::CopyGroups() {
   // The sort window lists the groups the main window lists now; a chosen group stays chosen.
-  QComboBox* groups = W.SortSelct1->CMBGROUP2;
-  const QString chosen = groups->currentIndex() >= 0 ? groups->currentText() : QString();
-  groups->clear();
-  for (int i = 0; i < W.CMBGROUP->count(); ++i) groups->addItem(W.CMBGROUP->itemText(i));
-  groups->setCurrentIndex(
-      chosen.isNull() ? -1 : groups->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  W.SortSelct1->ListGroups(*W.CMBGROUP);
 }
 
 void TEquationSort::ApplyOrder() {
@@ -41,9 +36,9 @@ void TEquationSort::ApplyOrder() {
     header.SetIndexFieldNames(Header::ID);
   } else if (sort.RDSORT4->isChecked()) {
     header.SetIndexFieldNames(Header::GroupName);
-    if (sort.CMBGROUP2->currentIndex() >= 0)
-      header.SetFilter(QStringLiteral("[GroupName] = ") +
-                       QuotedFilterValue(sort.CMBGROUP2->currentText()));
+    // "All Groups" orders by group and shows every equation; a group shows its own only.
+    if (const QString group = sort.ChosenGroup(); !group.isEmpty())
+      header.SetFilter(QStringLiteral("[GroupName] = ") + QuotedFilterValue(group));
     header.First();
   } else {
     header.SetIndexFieldNames(Header::FileName);
@@ -73,6 +68,14 @@ void TEquationSort::SortBtnClick() {
   W.LoadCMBFILE();
   W.FRMOPTNS_FLG = false;
   W.GetMatchData(2);
+  // A group that holds no equation yet starts a new one in it, so that the panel never shows an
+  // equation the lists do not.
+  if (const QString group = W.SortSelct1->ChosenGroup();
+      W.SortSelct1->RDSORT4->isChecked() && !group.isEmpty() && W.ClientDataSet1->IsEmpty()) {
+    W.SelectGroupItem(group);
+    W.ClearBtnClick();
+    return;
+  }
   // A search that finds an equation makes it current, which refreshes the views once.
   if (!Search()) W.Current->Moved();
 }

@@ -60,6 +60,12 @@ TEquationTree::TEquationTree(TQuillfer1& window) : W(window) {
   W.TreeView1->setPalette(palette);
 }
 
+QTreeWidgetItem* TEquationTree::TopLevelItemOf(qint64 id) const {
+  for (int i = 0; i < W.TreeView1->topLevelItemCount(); ++i)
+    if (tree_item::ID(W.TreeView1->topLevelItem(i)) == id) return W.TreeView1->topLevelItem(i);
+  return nullptr;
+}
+
 QTreeWidgetItem* TEquationTree::SelectedItem() const {
   const QList<QTreeWidgetItem*> selected = W.TreeView1->selectedItems();
   return selected.isEmpty() ? nullptr : selected.first();
@@ -154,9 +160,18 @@ int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
 void TEquationTree::TreeView1Click() {
   QTreeWidgetItem* item = SelectedItem();
   if (!item || W.TreeView1->topLevelItemCount() == 0 || !W.ClientDataSet1->Active()) return;
-  // A tree item whose equation is gone does nothing.
+  // A tree item whose equation is gone does nothing, and so does a linked item whose equation
+  // the lists do not show (outside the group shown): it stays selected, for Delete to take its
+  // link.
   if (!W.ClientDataSet1->AnyRecordHolds(Header::ID, tree_item::ID(item))) return;
+  if (!TopLevelItemOf(tree_item::ID(item))) return;
   W.NEEDSAVE_FLG = false;
+  // Clicking an equation in the tree starts a Match with it: a grid row chosen while another
+  // equation was shown no longer names the variable to link.
+  if (tree_item::ID(item) != W.CURFIELD_ID) {
+    W.CURFIELD.clear();
+    W.CURFIELD_ID = 0;
+  }
   W.Current->Choose(tree_item::ID(item));
 }
 

@@ -52,6 +52,8 @@ class TEquationTree {
   void TreeView1Click();
   // The selected item, or nullptr.
   QTreeWidgetItem* SelectedItem() const;
+  // The top-level item of the equation with that ID, or nullptr when the tree does not list it.
+  QTreeWidgetItem* TopLevelItemOf(qint64 id) const;
 
  private:
   QPixmap ItemPicture(const TEquationItemData& data) const;

@@ -3,6 +3,7 @@
 #include <QTableWidget>
 
 #include "app/equation_text.h"
+#include "app/platform/text_fit.h"
 #include "app/record_layouts.h"
 
 namespace quillfer {
@@ -36,6 +37,9 @@ TGridVariables ReadGridVariables(const QTableWidget* grid) {
   // and the next save would no longer find its record.
   static const int nameLength =
       records::FieldSize(records::Variables::Fields(), records::Variables::VarName);
+  // A description is never cut either; the grid refuses a longer one as it is typed.
+  static const int descriptionLength =
+      records::FieldSize(records::Variables::Fields(), records::Variables::VarDesc);
   TGridVariables read;
   for (int r = 0; r < grid->rowCount(); ++r) {
     TGridVariable v{r, GridVariableID(grid, r), CellText(grid, r, 0), CellText(grid, r, 1),
@@ -45,6 +49,11 @@ TGridVariables ReadGridVariables(const QTableWidget* grid) {
       read.Fault = QStringLiteral("The Variable Name \"%1\" is longer than %2 characters.")
                        .arg(v.Name)
                        .arg(nameLength);
+      return read;
+    }
+    if (!TextFits(v.Description, descriptionLength)) {
+      read.Fault = TextTooLongMessage(QStringLiteral("The Description of %1").arg(v.Name),
+                                      descriptionLength);
       return read;
     }
     if (!ReadValueText(v.ValueText, v.Value)) {

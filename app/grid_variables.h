@@ -36,8 +36,8 @@ struct TGridVariables {
 };
 
 // Reads column 0 (name), 1 (description) and 2 (value) of every grid row that has a name; a row
-// without a name holds no variable. A value that is not a number, or a name longer than the
-// variable file keeps, stops the reading with a fault naming the variable.
+// without a name holds no variable. A value that is not a number, or a name or description
+// longer than the variable file keeps, stops the reading with a fault naming the variable.
 TGridVariables ReadGridVariables(const QTableWidget* grid);
 
 }  // namespace quillfer

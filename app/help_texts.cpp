@@ -57,7 +57,7 @@ const QStringList& HelpLines() {
       QStringLiteral("Sort and Search for Equations"),                                        // 49
       QStringLiteral(""),                                                                     // 50
       QStringLiteral("Sort orders the equation list and tree by name, by date, by the"),      // 51
-      QStringLiteral("order in which the equations were added, or by group."),                // 52
+      QStringLiteral("order in which the equations were added, or by group (all or one)."),   // 52
       QStringLiteral("Enter a name, a date or a sequence number to search for it."),          // 53
       QStringLiteral("Cancel leaves the order as it was."),                                   // 54
       QStringLiteral(""),                                                                     // 55

@@ -45,6 +45,7 @@
 #include "app/share_tab.h"
 #include "app/sort_window.h"
 #include "app/tips_window.h"
+#include "app/typed_text_limit.h"
 #include "app/window_life.h"
 
 namespace quillfer {
@@ -105,6 +106,11 @@ void TQuillfer1::ConnectHandlers() {
   new TFieldLink(ClientDataSet1, Header::FileDesc, Edit3);
   new TFieldLink(ClientDataSet1, Header::EqtnComt, Memo1);
   new TFieldLink(ClientDataSet1, Header::Equation, Edit1);
+  // The user types no more than the fields keep, so that what is seen is what is stored.
+  const QVector<TFieldDef> fields = Header::Fields();
+  LimitTypedText(Edit2, FieldSize(fields, Header::FileName), QStringLiteral("The Equation Name"));
+  LimitTypedText(Edit3, FieldSize(fields, Header::FileDesc), QStringLiteral("The Description"));
+  LimitTypedText(Edit1, FieldSize(fields, Header::Equation), QStringLiteral("The Equation"));
   new TFieldLink(ClientDataSet1, Header::EqntTotl, Label4);
   new TFieldLink(ClientDataSet1, Header::LastUpDated, Label7);
 

@@ -24,10 +24,10 @@
 
 #include "app/control_sizing.h"
 #include "app/data_tab.h"
-#include "app/equation_names.h"
 #include "app/equation_text.h"
 #include "app/equation_tree.h"
 #include "app/main_window.h"
+#include "app/variable_grid.h"
 
 namespace quillfer {
 
@@ -158,7 +158,6 @@ void TQuillfer1::CreateControls() {
   Label1 = Caption(p, QStringLiteral("Enter Name for Equation and Data:"), 5, 67, 322, 37, centre);
   Edit2 =
       Place(new QLineEdit(p), 21, 105, 275, 22, QStringLiteral("Enter Name of Equation and Data."));
-  Edit2->setMaxLength(EquationNameLength());  // what is typed is what is stored
   Label2 = Caption(p, QStringLiteral("Enter Description for Equation and Data:"), 4, 125, 323, 44,
                    centre);
   Edit3 = Place(new QLineEdit(p), 21, 174, 275, 22,
@@ -172,7 +171,7 @@ void TQuillfer1::CreateControls() {
                    QStringLiteral("Select number of Variables in Equation"));
   SpinBox1->setRange(1, 20);
   SpinBox1->setValue(7);
-  StrGrid1 = Place(new QTableWidget(7, 3, p), 2, 273, 319, 211);
+  StrGrid1 = Place(new TVariableGrid(7, 3, p), 2, 273, 319, 211);
   StrGrid1->setHorizontalHeaderLabels(
       {QStringLiteral("Variable Name"), QStringLiteral("Description"), QStringLiteral("Value")});
   StrGrid1->setColumnWidth(0, 110);
@@ -198,6 +197,8 @@ void TQuillfer1::CreateControls() {
   CMBOPER->setFocusPolicy(Qt::NoFocus);  // choosing an entry keeps the equation's selection
   Memo1 = Place(new QPlainTextEdit(p), 0, 533, 321, 50,
                 QStringLiteral("Enter Comments after equation."));
+  // Tab moves on to the next control; a tab character in the comment would be stored with it.
+  Memo1->setTabChangesFocus(true);
   GoBtn = Place(new QPushButton(QStringLiteral("Go"), p), 2, 591, 56, 22,
                 QStringLiteral("Perform Calculations"));
   DervtvBtn = Place(new QPushButton(QStringLiteral("Derivative"), p), 66, 591, 70, 22,

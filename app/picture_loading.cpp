@@ -1,6 +1,7 @@
 #include "app/picture_loading.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
@@ -8,11 +9,59 @@
 
 namespace quillfer {
 
+QImage ReadPicture(const QString& path) {
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  // A large photo is decoded straight to the small size where its format can, so that it
+  // never has to fit in memory at full size.
+  if (size.isValid() && (size.width() > StoredPictureSide || size.height() > StoredPictureSide))
+    reader.setScaledSize(size.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio));
+  QImage picture = reader.read();
+  if (picture.isNull()) {
+    const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
+    if (bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+      throw EInOutError(
+          QStringLiteral("The picture \"%1\" is too large to load: %2 x %3 pixels. Choose a "
+                         "smaller picture.")
+              .arg(path)
+              .arg(size.width())
+              .arg(size.height()));
+    throw EInOutError(
+        QStringLiteral("Cannot load picture \"%1\". %2").arg(path, reader.errorString()));
+  }
+  if (picture.width() > StoredPictureSide || picture.height() > StoredPictureSide)
+    picture = picture.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+  return picture;
+}
+
+QByteArray StoredPictureBytes(const QImage& picture) {
+  if (picture.isNull()) return QByteArray();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (picture.hasAlphaChannel())
+    picture.save(&buffer, "PNG");
+  else
+    picture.save(&buffer, "JPG", 90);
+  return bytes;
+}
+
+QByteArray SmallStoredPicture(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid() || (size.width() <= StoredPictureSide && size.height() <= StoredPictureSide))
+    return bytes;
+  reader.setScaledSize(size.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio));
+  const QImage picture = reader.read();
+  return picture.isNull() ? bytes : StoredPictureBytes(picture);
+}
+
 void LoadPicture(QLabel* image, const QString& path) {
-  QPixmap picture;
-  if (!picture.load(path))
-    throw EInOutError(QStringLiteral("Cannot load picture \"%1\".").arg(path));
-  image->setPixmap(picture);
+  image->setPixmap(QPixmap::fromImage(ReadPicture(path)));
 }
 
 QByteArray PictureBytes(const QLabel* image) {

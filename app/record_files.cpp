@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "app/current_equation.h"
 #include "app/date_texts.h"
@@ -15,7 +16,9 @@
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
+#include "app/record_file_repair.h"
 #include "app/record_layouts.h"
 #include "app/window_life.h"
 
@@ -60,7 +63,7 @@ void TRecordFiles::OpenHeaderFile() {
   W.ClientDataSet1->SetFileName(path);
   W.ClientDataSet1b->SetFileName(path);
   if (QFile::exists(path)) {
-    W.ClientDataSet1b->Open();
+    ReportRepair(OpenRecordFile(*W.ClientDataSet1b, records::Header::Fields()));
   } else {
     W.ClientDataSet1->CreateDataSet();
     W.FIRSTDATA_FLG = true;
@@ -95,7 +98,7 @@ void TRecordFiles::OpenVariableFile() {
   if (!QFile::exists(path))
     W.ClientDataSet2->CreateDataSet();
   else
-    W.ClientDataSet2b->Open();
+    ReportRepair(OpenRecordFile(*W.ClientDataSet2b, records::Variables::Fields()));
   W.ClientDataSet2->Open();
   W.ClientDataSet2->SetIndexFieldNames(records::Variables::Index);
   if (W.ClientDataSet2b->Active()) W.ClientDataSet2b->SetIndexFieldNames(records::Variables::Index);
@@ -112,8 +115,10 @@ void TRecordFiles::OpenMatchFile() {
   W.SKIP_FLG = true;
   const QString path = PathOf(records::Links::File);
   W.ClientDataSet3->SetFileName(path);
-  if (!QFile::exists(path)) W.ClientDataSet3->CreateDataSet();
-  W.ClientDataSet3->Open();
+  if (!QFile::exists(path))
+    W.ClientDataSet3->CreateDataSet();
+  else
+    ReportRepair(OpenRecordFile(*W.ClientDataSet3, records::Links::Fields()));
   W.ClientDataSet3->SetIndexFieldNames(records::Links::Index);
   if (!W.ClientDataSet3->IsEmpty()) W.ClientDataSet3->Edit();
   W.SKIP_FLG = false;
@@ -144,7 +149,8 @@ void TRecordFiles::LoadVariables() {
       (new QListWidgetItem(variables.AsString(records::Variables::VarName), list))
           ->setData(VariableIDRole, variables.AsInteger(records::Variables::ID));
   }
-  W.StrGrid1->setRowCount(row);
+  // An equation without variables still gets a row to type into, as the spin box shows.
+  W.StrGrid1->setRowCount(std::max(row, 1));
   // The spin box keeps to its range; the grid follows it only when its value changes.
   W.SpinBox1->setValue(row);
   W.ListBox1->addItem(QStringLiteral("Result"));
@@ -181,6 +187,14 @@ void TRecordFiles::HeaderNewRecord(TTableStore& table) {
   if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0)
     table.SetValue(records::Header::GroupName, W.CMBGROUP->currentText());
   table.SetValue(records::Header::DateCreated, FlopDate(QDateTime::currentDateTime()));
+  // A new equation of the window shows the default picture and keeps it until another is chosen.
+  if (&table == W.ClientDataSet1) {
+    try {
+      table.SetValue(records::Header::EqtnIcon, StoredPictureBytes(ReadPicture(W.DFLTICON_PATH)));
+    } catch (const EInOutError&) {
+      // Without the default picture the equation has none; showing it fails where it is shown.
+    }
+  }
 }
 
 void TRecordFiles::HeaderBeforePost(TTableStore& table) {

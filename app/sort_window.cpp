@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/control_sizing.h"
 #include "app/help_window.h"
@@ -33,6 +34,7 @@ TSortSelct1::TSortSelct1(TQuillfer1& main) : QDialog(&main), Main(main) {
   RDSORT4 = Sized(new QRadioButton(QStringLiteral("Sort by Group"), GRPSELCT), 14,
                   QStringLiteral("Sort by Group"));
   CMBGROUP2 = Sized(new QComboBox(GRPSELCT), 14);
+  CMBGROUP2->addItem(AllGroups());
   RDSORT1->setChecked(true);
   for (QWidget* w : std::initializer_list<QWidget*>{RDSORT1, RDSORT2, RDSORT3, RDSORT4, CMBGROUP2})
     choices->addWidget(w);
@@ -58,6 +60,24 @@ TSortSelct1::TSortSelct1(TQuillfer1& main) : QDialog(&main), Main(main) {
   connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::CancelBtnClick));
   connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::HelpBtnClick));
 }
+
+void TSortSelct1::ListGroups(const QComboBox& groups) {
+  const QString chosen = ChosenGroup();
+  CMBGROUP2->clear();
+  CMBGROUP2->addItem(AllGroups());
+  for (int i = 0; i < groups.count(); ++i) CMBGROUP2->addItem(groups.itemText(i));
+  // The first entry shows every group; a group of the same name as it stays apart.
+  const int kept = chosen.isEmpty()
+                       ? -1
+                       : CMBGROUP2->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  CMBGROUP2->setCurrentIndex(std::max(0, kept));
+}
+
+QString TSortSelct1::ChosenGroup() const {
+  return CMBGROUP2->currentIndex() > 0 ? CMBGROUP2->currentText() : QString();
+}
+
+void TSortSelct1::ShowAllGroups() { CMBGROUP2->setCurrentIndex(0); }
 
 void TSortSelct1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

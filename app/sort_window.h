@@ -24,12 +24,23 @@ class TSortSelct1 : public QDialog {
   QRadioButton* RDSORT1 = nullptr;  // by name
   QRadioButton* RDSORT2 = nullptr;  // by creation date
   QRadioButton* RDSORT3 = nullptr;  // by order of entry
-  QRadioButton* RDSORT4 = nullptr;  // by group, only the group chosen in CMBGROUP2 if any
-  QComboBox* CMBGROUP2 = nullptr;   // a copy of the main window's group list
-  QLineEdit* Edit1 = nullptr;       // search text
+  QRadioButton* RDSORT4 = nullptr;  // by group: every group, or only the one chosen in CMBGROUP2
+  // "All Groups", then a copy of the main window's group list.
+  QComboBox* CMBGROUP2 = nullptr;
+  QLineEdit* Edit1 = nullptr;  // search text
   QPushButton* SortBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
+
+  // The entry of CMBGROUP2 that orders by group and shows every equation.
+  static QString AllGroups() { return QStringLiteral("All Groups"); }
+  // Fills CMBGROUP2 with "All Groups" and the entries of the main window's group list; the
+  // group chosen before stays chosen.
+  void ListGroups(const QComboBox& groups);
+  // The group chosen in CMBGROUP2; empty for "All Groups".
+  QString ChosenGroup() const;
+  // Chooses "All Groups", as the view shows every group again.
+  void ShowAllGroups();
 
  public slots:
   void SortBtnClick();    // closes the window; the chosen order is applied

@@ -167,6 +167,10 @@ void TWindowLife::FormShow() {
   NameLanPeer();
   W.OpenHeaderFile();
   W.OpenVariableFile();
+  // A damaged link file is told about now, with the others, not at the first link shown.
+  if (!W.ClientDataSet3->Active() &&
+      QFile::exists(W.ROOTPATH + W.FILE_DELIM + records::Links::File))
+    W.OpenMatchFile();
   if (!W.FIRSTDATA_FLG) {
     W.FindList();
     W.OfferWaitingTransfers();

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 
 namespace quillfer {
 
@@ -28,13 +30,14 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text) { memo->setPlainText
 
 TFieldLink::TFieldLink(TTableStore* table, QString field, QLineEdit* edit)
     : QObject(edit), FTable(table), FField(std::move(field)), FEdit(edit) {
-  // The user types no more than the field keeps, so that what is seen is what is stored.
-  const int f = FTable->FieldIndex(FField);
-  if (f >= 0) {
-    const TFieldDef& def = FTable->FieldDefs()[f];
-    if (def.DataType == TFieldType::ftString && def.Size > 0) edit->setMaxLength(def.Size);
-  }
   Connect(edit);
+}
+
+int TFieldLink::Size() const {
+  const int f = FTable->FieldIndex(FField);
+  if (f < 0) return 0;
+  const TFieldDef& def = FTable->FieldDefs()[f];
+  return def.DataType == TFieldType::ftString ? def.Size : 0;
 }
 
 TFieldLink::TFieldLink(TTableStore* table, QString field, QPlainTextEdit* memo)
@@ -76,15 +79,24 @@ void TFieldLink::Refresh() {
   FRefreshing = false;
 }
 
-void TFieldLink::WriteBack() {
-  if (FLabel || FRefreshing || !FTable->Active()) return;
+bool TFieldLink::WriteBack() {
+  if (FLabel || FRefreshing || !FTable->Active()) return true;
   // Compare as the memo shows it, so that the line breaks alone never count as a change.
   const QString text = ControlText();
-  if (AsShown(FieldText()) == AsShown(text)) return;
-  RunHandler([this, text] {
+  if (AsShown(FieldText()) == AsShown(text)) return true;
+  // The table would cut it; the control keeps it so that the user can shorten it.
+  if (!TextFits(text, Size())) {
+    Dialogs().MessageDlg(TextTooLongMessage(QStringLiteral("The ") + FField, Size()),
+                         TMsgDlgType::mtWarning, mbOK);
+    return false;
+  }
+  bool written = false;
+  RunHandler([this, text, &written] {
     if (FTable->State() == TDataSetState::dsBrowse) FTable->Edit();
     FTable->SetValue(FField, text);
+    written = true;
   });
+  return written;
 }
 
 bool TFieldLink::Modified() const {

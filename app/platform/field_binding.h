@@ -1,6 +1,7 @@
 // Binds controls to a field of a table's current record: edits and memos show the field and
-// write their text back when they lose focus; labels follow the field's display text. An edit
-// takes the length of a text field as its limit.
+// write their text back when they lose focus; labels follow the field's display text. A text
+// longer than its field is refused, never cut (the edits themselves refuse typing beyond it,
+// typed_text_limit.h).
 #pragma once
 
 #include <QObject>
@@ -33,7 +34,8 @@ class TFieldLink : public QObject {
   // Shows the field's current value in the control.
   void Refresh();
   // Writes the control's text to the field when it differs (starting an edit when browsing).
-  void WriteBack();
+  // A text longer than the field keeps is refused with a message, never cut: false then.
+  bool WriteBack();
   // Whether the control holds typed text that WriteBack has not written to the field yet.
   bool Modified() const;
 
@@ -44,6 +46,7 @@ class TFieldLink : public QObject {
   void Connect(QWidget* control);
   QString ControlText() const;
   QString FieldText() const;
+  int Size() const;  // the most characters the field keeps; 0 for no limit
 
   TTableStore* FTable;
   QString FField;

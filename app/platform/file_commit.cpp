@@ -123,6 +123,7 @@ void TFileCommit::WriteWith(const QString& path,
   WriteNote();
   const QString temporary = Temporary(path);
   try {
+    if (WriteHook) WriteHook(path);
     writer(temporary);
   } catch (...) {
     QFile::remove(temporary);
@@ -220,6 +221,7 @@ void TFileCommit::Commit() {
       break;  // the order matters: the rest waits for the next start
     }
   }
+  if (failed.isEmpty() && StepHook) StepHook(static_cast<int>(FSteps.size()));
   if (failed.isEmpty() && !FSteps.empty()) QFile::remove(journal);
   // The note goes with the journal: an action still to be completed keeps its description.
   if (FNoted && failed.isEmpty()) QFile::remove(folder.filePath(FToken + NoteSuffix));

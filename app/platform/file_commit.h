@@ -63,8 +63,12 @@ class TFileCommit {
   void Commit();
 
   // Called with -1 once every temporary file is written and before the journal, then with the
-  // index of each step before it runs: where tests stop a process to play a crash.
+  // index of each step before it runs, and with the number of steps once all have run and the
+  // journal is still there: where tests stop a process to play a crash.
   static inline std::function<void(int step)> StepHook;
+  // Called with the target's path before its temporary file is written: where tests play a full
+  // disk by raising EInOutError.
+  static inline std::function<void(const QString& target)> WriteHook;
 
   // The suffix of the temporary files and of the journals; start-up looks for them.
   static const QString TemporarySuffix;

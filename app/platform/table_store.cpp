@@ -148,11 +148,17 @@ TTableStore::TSnapshot TTableStore::Snapshot() const {
   s.Active = Active();
   s.FieldDefs = FFieldDefs;
   s.FileName = FFileName;
+  s.IndexFieldNames = FIndexFieldNames;
+  s.Filter = FFilterText;
   s.NextAutoInc = FNextAutoInc;
   s.ChangeCount = FChangeCount;
-  s.RecNo = RecNo();
+  s.RecNo = FCursor + 1;
   s.Rows.reserve(FRows.size());
   for (const TRow& row : FRows) s.Rows.push_back(row.Values);
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) {
+    s.State = FState;
+    s.Buffer = FBuffer.Values;
+  }
   return s;
 }
 
@@ -175,7 +181,9 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FNextKey = key;
   FNextAutoInc = snapshot.NextAutoInc;
   FState = TDataSetState::dsBrowse;
-  // An order or a filter set after the snapshot may name fields it does not have.
+  FIndexFieldNames = snapshot.IndexFieldNames;
+  FFilterText = snapshot.Filter;
+  // An order or a filter that does not fit the snapshot's fields is dropped.
   try {
     ResolveIndex();
   } catch (const EDatabaseError&) {
@@ -192,6 +200,15 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   SetCursor(snapshot.RecNo - 1);
   FBof = FEof = FView.empty();
   FChangeCount = snapshot.ChangeCount;
+  if (snapshot.State == TDataSetState::dsInsert ||
+      (snapshot.State == TDataSetState::dsEdit && CurrentRow())) {
+    FBuffer = TRow();
+    FBuffer.Key = snapshot.State == TDataSetState::dsEdit ? CurrentRow()->Key : FNextKey++;
+    FBuffer.Values = snapshot.Buffer;
+    FBuffer.Values.resize(FFieldDefs.size());
+    FState = snapshot.State;
+    if (FState == TDataSetState::dsInsert) FEof = true;
+  }
   emit RecordChanged();
 }
 
@@ -625,6 +642,22 @@ void TTableStore::SetFilter(const QString& text) {
     FEof = FView.empty();
     emit RecordChanged();
   }
+}
+
+void TTableStore::SetFilterKeepingRecord(const QString& text) {
+  std::vector<TFilterCondition> conditions;
+  if (!FFieldDefs.isEmpty()) conditions = ParsedFilter(text);
+  FFilterText = text;
+  FConditions = std::move(conditions);
+  if (!Active() || !FFiltered) return;
+  // The record being edited is the current one: the cursor follows it into the new view.
+  Rebuild(FState == TDataSetState::dsEdit ? FBuffer.Key : 0);
+  if (FState == TDataSetState::dsInsert) FEof = true;
+}
+
+bool TTableStore::EditedRecordPasses() const {
+  if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert) return true;
+  return Passes(FBuffer);
 }
 
 void TTableStore::SetFiltered(bool filtered) {

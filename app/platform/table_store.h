@@ -101,6 +101,12 @@ class TTableStore : public QObject {
   QString IndexFieldNames() const { return FIndexFieldNames; }
   // Conditions "[Field] op 'value'" joined by " And "; op one of = <> < > <= >=.
   void SetFilter(const QString& text);
+  // Sets the filter without posting a record being edited or inserted: it stays pending, and the
+  // cursor stays on the record being edited.
+  void SetFilterKeepingRecord(const QString& text);
+  // Whether the record being edited or inserted passes the filter as its values now stand (a
+  // post keeps it in view); true when no record is being edited.
+  bool EditedRecordPasses() const;
   QString Filter() const { return FFilterText; }
   void SetFiltered(bool filtered);
   bool Filtered() const { return FFiltered; }
@@ -117,16 +123,22 @@ class TTableStore : public QObject {
     bool Active = false;
     QVector<TFieldDef> FieldDefs;
     QString FileName;
+    QString IndexFieldNames;
+    QString Filter;
     std::vector<QVector<QVariant>> Rows;
     qint32 NextAutoInc = 1;
     int ChangeCount = 0;
-    int RecNo = 0;
+    int RecNo = 0;  // the cursor's position, also while a record is inserted
+    // A record being edited or inserted, with its values as they stood.
+    TDataSetState State = TDataSetState::dsInactive;
+    QVector<QVariant> Buffer;
   };
-  // The posted state (a record being edited is left out). Rows share their values with the
-  // table until either side changes them.
+  // The table as it stands: its posted records, order, filter, cursor, and the record being
+  // edited or inserted. Rows share their values with the table until either side changes them.
   TSnapshot Snapshot() const;
-  // Puts the table back as the snapshot holds it, dropping a record being edited, without
-  // writing any file; the cursor returns to the position it had.
+  // Puts the table back as the snapshot holds it, without writing any file: the cursor returns
+  // to the position it had, and a record that was being edited or inserted is so again, with
+  // the values it had, so that the user's typing survives a failed action.
   void Restore(const TSnapshot& snapshot);
 
   // -- events; each receives the table that raised it

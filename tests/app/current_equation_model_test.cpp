@@ -1,7 +1,7 @@
 // Seeded random sequences of user operations applied both to the main window and to a small
-// model of equations, variables and links. After every step every view must show the same
-// equation as the header table's cursor, and the record files must hold what the model holds,
-// with no record rewritten that the step did not change.
+// model of equations, variables, groups and links. After every step every view must show the
+// same equation as the header table's cursor, and the record files must hold what the model
+// holds, with no record of an equation rewritten that the step did not act on.
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -18,13 +18,17 @@ using namespace records;
 
 struct TModelEquation {
   QString Name;
-  std::vector<std::pair<QString, double>> Variables;
+  QString Formula;
+  std::vector<std::pair<QString, double>> Variables;  // by name, as the grid lists them
   double Total = 0;
   QString Created;
-  QString Formula() const {
-    QStringList names;
-    for (const auto& v : Variables) names << v.first;
-    return names.join(QLatin1Char('+'));
+  QString Group;
+  // A variable was deleted since its data table was made: the Data tab would ask to adjust it.
+  bool TableAsks = false;
+  bool Uses(const QString& variable) const { return Formula.contains(variable); }
+  bool Has(const QString& variable) const {
+    return std::any_of(Variables.begin(), Variables.end(),
+                       [&](const auto& v) { return v.first == variable; });
   }
 };
 
@@ -35,27 +39,51 @@ struct TModel {
   std::set<TLinkKey> Links;
   qint64 Current = 0;
   QString Order = Header::FileName;
+  QString GroupShown;  // the group a Sort by group limits the lists to; empty for every group
   qint64 NextID = 1;
+  // The grid row the user chose last, and the equation shown then (0 for a new one): what
+  // Match links, until a click in the tree opens another equation.
+  qint64 RowOf = 0;
+  QString Row;
 
-  // The IDs in the header table's order.
+  // The IDs of the equations the lists show, in the header table's order.
   std::vector<qint64> InOrder() const {
     std::vector<qint64> ids;
-    for (const auto& e : Equations) ids.push_back(e.first);
+    for (const auto& [id, e] : Equations)
+      if (GroupShown.isEmpty() || e.Group == GroupShown) ids.push_back(id);
     const auto key = [this](qint64 id) {
       const TModelEquation& e = Equations.at(id);
       if (Order == Header::DateCreated) return std::make_tuple(e.Created, QString(), id);
       if (Order == Header::ID) return std::make_tuple(QString(), QString(), id);
+      if (Order == Header::GroupName) return std::make_tuple(e.Group.toLower(), e.Group, id);
       return std::make_tuple(e.Name.toLower(), e.Name, id);
     };
     std::sort(ids.begin(), ids.end(), [&](qint64 a, qint64 b) { return key(a) < key(b); });
     return ids;
+  }
+  bool Shown(qint64 id) const {
+    const std::vector<qint64> ids = InOrder();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
   QStringList Names() const {
     QStringList names;
     for (qint64 id : InOrder()) names << Equations.at(id).Name;
     return names;
   }
+  // A Save of the equation `id` into a group that the lists do not show shows every group.
+  void Saved(qint64 id) {
+    if (!GroupShown.isEmpty() && Equations.at(id).Group != GroupShown) GroupShown.clear();
+  }
+  void OpenedInTree(qint64 id) {
+    if (id != RowOf) {
+      RowOf = 0;
+      Row.clear();
+    }
+    Current = id;
+  }
 };
+
+const QString kGroups[] = {"Algebra", "Math", "Physics"};
 
 // Records of a file keyed by a text of their identity.
 std::map<QString, QVariantMap> Keyed(const QList<QVariantMap>& records,
@@ -79,8 +107,12 @@ class CurrentEquationModel : public CurrentEquationFixture,
   std::map<QString, QVariantMap> HeaderBefore, VariablesBefore;
 
   int Below(int n) { return static_cast<int>(Random.bounded(n)); }
+  template <typename T>
+  const T& AnyOf(const std::vector<T>& items) {
+    return items[static_cast<size_t>(Below(static_cast<int>(items.size())))];
+  }
 
-  // An empty folder with three saved equations; the window started over it.
+  // An empty folder with three saved equations in two groups; the window started over it.
   void Seed() {
     if (Window) CloseWindow();
     QDir folder(Path(QStringLiteral(".")));
@@ -92,13 +124,16 @@ class CurrentEquationModel : public CurrentEquationFixture,
         QFile::remove(entry.absoluteFilePath());
     }
     Model = TModel();
-    Model.Equations[1] = {"c10", {{"x", 1}, {"y", 2}}, 0, "20240101000001"};
-    Model.Equations[2] = {"A20", {{"r", 3}}, 0, "20240101000003"};
-    Model.Equations[3] = {"b30", {{"p", 4}, {"q", 5}, {"s", 6}}, 0, "20240101000002"};
+    Model.Equations[1] = {"c10",     "x+y", {{"x", 1}, {"y", 2}}, 0, "20240101000001",
+                          "Physics", false};
+    Model.Equations[2] = {"A20", "r", {{"r", 3}}, 0, "20240101000003", "Algebra", false};
+    Model.Equations[3] = {"b30",     "p+q", {{"p", 4}, {"q", 5}, {"s", 6}}, 0, "20240101000002",
+                          "Physics", false};
     Model.NextID = 4;
     QList<QVariantMap> headers, variables;
     for (const auto& [id, e] : Model.Equations) {
-      headers << EquationRecord(id, e.Name, e.Formula(), 0, {{Header::DateCreated, e.Created}});
+      headers << EquationRecord(id, e.Name, e.Formula, 0,
+                                {{Header::DateCreated, e.Created}, {Header::GroupName, e.Group}});
       for (const auto& [name, value] : e.Variables)
         variables << VariableRecord(id, e.Name, name, value);
     }
@@ -124,28 +159,82 @@ class CurrentEquationModel : public CurrentEquationFixture,
       if (!taken) return name;
     }
   }
-  qint64 AnyEquation() {
-    const std::vector<qint64> ids = Model.InOrder();
-    return ids[static_cast<size_t>(Below(static_cast<int>(ids.size())))];
+  qint64 AnyShown() { return AnyOf(Model.InOrder()); }
+  // Chooses the group in the main window's group list with the arrow keys.
+  void ChooseGroup(const QString& group) { ChooseInList(Window->CMBGROUP, group); }
+  // The user clicked a grid row of the equation shown.
+  void RowClicked(const QString& name) {
+    Model.RowOf = Model.Current;
+    Model.Row = name;
+  }
+  // A Delete Row of `name` on the equation `e`, Yes when asked; false when refused because the
+  // formula uses it.
+  bool DeleteGridRow(TModelEquation& e, const QString& name) {
+    const auto it = std::find_if(e.Variables.begin(), e.Variables.end(),
+                                 [&](const auto& v) { return v.first == name; });
+    DeleteRow(static_cast<int>(it - e.Variables.begin()));
+    const auto shown = TakeDialogs();
+    EXPECT_EQ(shown.size(), 1u);
+    if (e.Uses(name)) {
+      EXPECT_TRUE(!shown.empty() && shown[0].Buttons == unsigned(mbOK)) << "refused";
+      return false;
+    }
+    EXPECT_TRUE(!shown.empty() && shown[0].Text.contains(name)) << "asked";
+    e.Variables.erase(it);
+    // The row chosen for Match is gone; the row the grid moves to is no choice of the user's.
+    if (Model.Row == name) {
+      Model.RowOf = 0;
+      Model.Row.clear();
+    }
+    return true;
+  }
+
+  // The links whose two equations the lists show.
+  std::vector<TLinkKey> ShownLinks() const {
+    std::vector<TLinkKey> shown;
+    for (const TLinkKey& link : Model.Links)
+      if (Model.Shown(std::get<0>(link)) && Model.Shown(std::get<1>(link))) shown.push_back(link);
+    return shown;
   }
 
   // -- operations; each returns the IDs whose records it may rewrite
-  std::set<qint64> Add() {
+  // Add with one to three variables of names other equations have too, a formula over some of
+  // them, a group; sometimes Delete Row of a variable the formula does not use; Save.
+  std::set<qint64> AddEquation() {
     const QString name = FreshName();
-    const int n = 1 + Below(3);
-    TModelEquation e{name, {}, 0, {}};
-    const QString names[] = {"u", "v", "w"};
-    for (int i = 0; i < n; ++i) e.Variables.emplace_back(names[i], 1 + Below(9));
-    Steps << QStringLiteral("Add %1 with %2 variables, Save").arg(name).arg(n);
+    std::vector<QString> pool = {"p", "r", "s", "x", "y"};
+    std::shuffle(pool.begin(), pool.end(), std::mt19937(Random.generate()));
+    const int n = 1 + Below(3), used = 1 + Below(n);
+    TModelEquation e{name, {}, {}, 0, {}, kGroups[Below(3)], false};
+    QStringList formula;
     std::vector<std::pair<QString, QString>> typed;
-    for (const auto& [v, value] : e.Variables) typed.emplace_back(v, QString::number(value));
-    AddAndSave(name, typed);
+    for (int i = 0; i < n; ++i) {
+      const double value = 1 + Below(9);
+      e.Variables.emplace_back(pool[static_cast<size_t>(i)], value);
+      typed.emplace_back(pool[static_cast<size_t>(i)], QString::number(value));
+      if (i < used) formula << pool[static_cast<size_t>(i)];
+    }
+    e.Formula = formula.join(QLatin1Char('+'));
+    const bool deleteRow = Below(2) == 0;
+    QStringList names;
+    for (const auto& v : typed) names << v.first + "=" + v.second;
+    Steps << QStringLiteral("Add %1 (%2, formula %3, group %4)%5, Save")
+                 .arg(name, names.join(' '), e.Formula, e.Group,
+                      deleteRow ? QStringLiteral(", Delete Row of its last variable") : QString());
+    CurrentEquationFixture::Add(name, typed, e.Formula);
+    Model.RowOf = 0;  // rows of an equation not saved yet
+    Model.Row = e.Variables.back().first;
+    ChooseGroup(e.Group);
+    if (deleteRow) DeleteGridRow(e, e.Variables.back().first);
+    Press(Window->SaveBtn);
+    std::sort(e.Variables.begin(), e.Variables.end());
     const qint64 id = Model.NextID++;
     for (const QVariantMap& r : ReadTable(Path(Header::File)))
       if (r.value(Header::ID).toLongLong() == id)
         e.Created = r.value(Header::DateCreated).toString();
     Model.Equations[id] = e;
     Model.Current = id;
+    Model.Saved(id);
     return {id};
   }
   std::set<qint64> EditValueAndSave() {
@@ -154,12 +243,32 @@ class CurrentEquationModel : public CurrentEquationFixture,
     const double value = 10 + Below(90);
     Steps << QStringLiteral("Type %1 into %2's row %3, Save").arg(value).arg(e.Name).arg(row);
     TypeCell(row, 2, QString::number(value));
+    RowClicked(e.Variables[static_cast<size_t>(row)].first);
     Press(Window->SaveBtn);
     e.Variables[static_cast<size_t>(row)].second = value;
     return {Model.Current};
   }
+  std::set<qint64> ChangeGroupAndSave() {
+    TModelEquation& e = Model.Equations[Model.Current];
+    const QString group = kGroups[Below(3)];
+    Steps << QStringLiteral("Group %1 for %2, Save").arg(group, e.Name);
+    ChooseGroup(group);
+    Press(Window->SaveBtn);
+    e.Group = group;
+    Model.Saved(Model.Current);
+    return {Model.Current};
+  }
+  std::set<qint64> DeleteRowOfSaved() {
+    TModelEquation& e = Model.Equations[Model.Current];
+    if (e.Variables.size() < 2) return {};
+    const QString name = e.Variables[static_cast<size_t>(Below(int(e.Variables.size())))].first;
+    Steps << QStringLiteral("Delete Row %1 of %2").arg(name, e.Name);
+    RowClicked(name);
+    if (DeleteGridRow(e, name)) e.TableAsks = true;
+    return {Model.Current};
+  }
   std::set<qint64> Choose() {
-    const qint64 id = AnyEquation();
+    const qint64 id = AnyShown();
     Steps << QStringLiteral("Choose %1 in the list").arg(Model.Equations[id].Name);
     // Every entry passed on the way is chosen too; the last one stays.
     ChooseInList(Window->CMBFILE, Model.Equations[id].Name);
@@ -167,32 +276,41 @@ class CurrentEquationModel : public CurrentEquationFixture,
     return {};
   }
   std::set<qint64> ClickTree() {
-    const qint64 id = AnyEquation();
+    const qint64 id = AnyShown();
     Steps << QStringLiteral("Click %1 in the tree").arg(Model.Equations[id].Name);
     ClickTreeItem(id);
-    Model.Current = id;
+    Model.OpenedInTree(id);
     return {};
   }
   std::set<qint64> SortAndSearch() {
-    const int order = 1 + Below(3);
-    QString search;
+    const int order = 1 + Below(4);
+    QString search, group;
+    if (order == 4 && Below(2) == 0) {
+      std::vector<QString> used;
+      for (const auto& e : Model.Equations) used.push_back(e.second.Group);
+      group = AnyOf(used);
+    }
     switch (Below(4)) {
       case 0:
         break;
       case 1:
-        search = Model.Equations[AnyEquation()].Name.toLower();
+        search = Model.Equations[AnyShown()].Name.toLower();
         break;
       case 2:
-        search = Model.Equations[AnyEquation()].Name.left(1).toUpper();
+        search = Model.Equations[AnyShown()].Name.left(1).toUpper();
         break;
       default:
         search = QStringLiteral("zz");
         break;
     }
-    Steps << QStringLiteral("Sort by order %1, search \"%2\"").arg(order).arg(search);
-    Sort(order, search);
-    const QString orders[] = {Header::FileName, Header::DateCreated, Header::ID};
+    Steps << QStringLiteral("Sort by order %1, group \"%2\", search \"%3\"")
+                 .arg(order)
+                 .arg(group, search);
+    Sort(order, search, group);
+    const QString orders[] = {Header::FileName, Header::DateCreated, Header::ID, Header::GroupName};
     Model.Order = orders[order - 1];
+    Model.GroupShown = group;
+    if (!Model.Shown(Model.Current)) Model.Current = Model.InOrder().front();
     if (!search.isEmpty())
       for (qint64 id : Model.InOrder())
         if (Model.Equations[id].Name.compare(search, Qt::CaseInsensitive) >= 0) {
@@ -221,28 +339,87 @@ class CurrentEquationModel : public CurrentEquationFixture,
     Model.Equations.erase(id);
     for (auto it = Model.Links.begin(); it != Model.Links.end();)
       it = std::get<0>(*it) == id ? Model.Links.erase(it) : std::next(it);
-    const std::vector<qint64> after = Model.InOrder();
-    Model.Current = after[std::min(at, after.size() - 1)];
+    if (Model.InOrder().empty()) {
+      // A group view left without equations shows every group from the first.
+      Model.GroupShown.clear();
+      Model.Current = Model.InOrder().front();
+    } else {
+      const std::vector<qint64> after = Model.InOrder();
+      Model.Current = after[std::min(at, after.size() - 1)];
+    }
     return {id};
   }
+  // The receiving equation opened in the tree, the row of its variable clicked (or not), the
+  // supplying one chosen in the list, Match.
   std::set<qint64> Match() {
-    const qint64 primary = AnyEquation(), secondary = AnyEquation();
+    qint64 primary = AnyShown(), secondary = AnyShown();
+    // Half the time the pair of a link shown already: a second field between the same two
+    // equations gives links that only the field tells apart.
+    const std::vector<TLinkKey> linked = ShownLinks();
+    const bool samePair = !linked.empty() && Below(2) == 0;
+    if (samePair) std::tie(primary, secondary, std::ignore) = AnyOf(linked);
     TModelEquation& p = Model.Equations[primary];
-    const int row = Below(static_cast<int>(p.Variables.size()));
-    const QString field = p.Variables[static_cast<size_t>(row)].first;
-    Steps << QStringLiteral("Match: %1 row %2 (%3) takes %4's result")
+    const bool clickRow = Below(4) != 0;
+    int row = Below(static_cast<int>(p.Variables.size()));
+    // For a pair linked already, a field not linked yet.
+    for (int r = 0; samePair && r < static_cast<int>(p.Variables.size()); ++r)
+      if (!Model.Links.count({primary, secondary, p.Variables[static_cast<size_t>(r)].first}))
+        row = r;
+    Steps << QStringLiteral("Match: %1%2 takes %3's result")
                  .arg(p.Name)
-                 .arg(row)
-                 .arg(field)
+                 .arg(clickRow ? QStringLiteral(" row %1 (%2)")
+                                     .arg(row)
+                                     .arg(p.Variables[static_cast<size_t>(row)].first)
+                               : QStringLiteral(" (no row clicked)"))
                  .arg(Model.Equations[secondary].Name);
     ClickTreeItem(primary);
-    ClickCell(row, 0);
+    Model.OpenedInTree(primary);
+    if (clickRow) {
+      ClickCell(row, 0);
+      RowClicked(p.Variables[static_cast<size_t>(row)].first);
+    }
     if (secondary != primary) ChooseInList(Window->CMBFILE, Model.Equations[secondary].Name);
+    Model.Current = secondary;
     Press(Window->MatchBtn);
     const auto shown = TakeDialogs();
-    EXPECT_EQ(shown.size(), secondary == primary ? 1u : 0u);
-    if (secondary != primary) Model.Links.insert({primary, secondary, field});
-    Model.Current = secondary;
+    const bool links = Model.RowOf != 0 && Model.Equations.count(Model.RowOf) &&
+                       Model.RowOf != secondary && Model.Equations[Model.RowOf].Has(Model.Row);
+    EXPECT_EQ(shown.size(), links ? 0u : 1u) << "refused, with a message, or linked";
+    if (links) Model.Links.insert({Model.RowOf, secondary, Model.Row});
+    return {};
+  }
+  // A linked item clicked in the tree and deleted with the Delete button.
+  std::set<qint64> DeleteLinkedItem() {
+    std::vector<TLinkKey> shown = ShownLinks();
+    if (shown.empty()) return {};
+    // Mostly a link with a sibling of the same two equations, which only its field tells apart.
+    std::vector<TLinkKey> twins;
+    for (const TLinkKey& a : shown)
+      for (const TLinkKey& b : shown)
+        if (a != b && std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b))
+          twins.push_back(a);
+    if (!twins.empty() && Below(4) != 0) shown = twins;
+    const auto [primary, secondary, field] = AnyOf(shown);
+    Steps << QStringLiteral("Delete the item %1 = %2 under %3")
+                 .arg(field, Model.Equations[secondary].Name, Model.Equations[primary].Name);
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+      if (tree_item::ID(Top(i)) == primary)
+        for (int c = 0; c < Top(i)->childCount(); ++c)
+          if (tree_item::ID(Top(i)->child(c)) == secondary &&
+              tree_item::LinkField(Top(i)->child(c)) == field)
+            item = Top(i)->child(c);
+    if (!item) {
+      ADD_FAILURE() << "no item for the link";
+      return {};
+    }
+    Window->TreeView1->scrollToItem(item);
+    Click(item);
+    Model.OpenedInTree(secondary);
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    Press(Window->DeleteBtn2);
+    EXPECT_EQ(TakeDialogs().size(), 1u);
+    Model.Links.erase({primary, secondary, field});
     return {};
   }
   std::set<qint64> GoAndSave() {
@@ -256,10 +433,11 @@ class CurrentEquationModel : public CurrentEquationFixture,
   }
   std::set<qint64> DataTabCalculate() {
     const TModelEquation& e = Model.Equations[Model.Current];
+    if (e.TableAsks) return {};
     Steps << QStringLiteral("Data tab, Calculate, Equations tab on %1").arg(e.Name);
     ClickTab(1);
     EXPECT_TRUE(TakeDialogs().empty()) << "the Data tab asks nothing about a saved equation";
-    EXPECT_EQ(Window->Memo2->toPlainText().section(QLatin1Char('\n'), 0, 0), e.Formula());
+    EXPECT_EQ(Window->Memo2->toPlainText().section(QLatin1Char('\n'), 0, 0), e.Formula);
     Press(Window->CalcBtn);
     double sum = 0;
     for (const auto& v : e.Variables) sum += v.second;
@@ -272,17 +450,21 @@ class CurrentEquationModel : public CurrentEquationFixture,
     Steps << QStringLiteral("Restart");
     Restart();
     Model.Order = Header::FileName;
+    Model.GroupShown.clear();
     Model.Current = Model.InOrder().front();
+    Model.RowOf = 0;
+    Model.Row.clear();
     return {};
   }
 
   // -- checks after each step
   void CheckViews() {
     const TModelEquation& e = Model.Equations.at(Model.Current);
-    ExpectViewsShow(Model.Current, e.Name, e.Formula(), e.Variables, e.Created);
+    ExpectViewsShow(Model.Current, e.Name, e.Formula, e.Variables, e.Created);
+    EXPECT_EQ(Window->CMBGROUP->currentText(), e.Group);
     QStringList listed;
     for (int i = 0; i < Window->CMBFILE->count(); ++i) listed << Window->CMBFILE->itemText(i);
-    EXPECT_EQ(listed, Model.Names()) << "the list in the header table's order";
+    EXPECT_EQ(listed, Model.Names()) << "the list in the header table's order and group";
   }
   void CheckFiles(const std::set<qint64>& touched) {
     const auto headers = Keyed(ReadTable(Path(Header::File)), HeaderKey);
@@ -290,11 +472,12 @@ class CurrentEquationModel : public CurrentEquationFixture,
     std::map<QString, QString> expectedHeaders, storedHeaders;
     for (const auto& [id, e] : Model.Equations)
       expectedHeaders[QString::number(id)] =
-          e.Name + "|" + e.Formula() + "|" + QString::number(e.Total);
+          e.Name + "|" + e.Formula + "|" + QString::number(e.Total) + "|" + e.Group;
     for (const auto& [key, r] : headers)
       storedHeaders[key] = r.value(Header::FileName).toString() + "|" +
                            r.value(Header::Equation).toString() + "|" +
-                           QString::number(r.value(Header::EqntTotl).toDouble());
+                           QString::number(r.value(Header::EqntTotl).toDouble()) + "|" +
+                           r.value(Header::GroupName).toString();
     EXPECT_EQ(storedHeaders, expectedHeaders) << "EqtnHdr.cds";
     std::map<QString, QString> expectedVariables, storedVariables;
     for (const auto& [id, e] : Model.Equations)
@@ -312,7 +495,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
                       r.value(Links::SecondaryID).toLongLong(),
                       r.value(Links::ComFieldNam).toString()});
     EXPECT_EQ(links, Model.Links) << "EqtnMtch.cds";
-    // Records of equations the step did not change are byte for byte as they were, stamps too.
+    // Records of equations the step did not act on are byte for byte as they were, stamps too.
     for (const auto& [key, r] : headers)
       if (!touched.count(key.toLongLong()) && HeaderBefore.count(key)) {
         EXPECT_EQ(r, HeaderBefore.at(key)) << "header " << key.toStdString() << " rewritten";
@@ -321,18 +504,25 @@ class CurrentEquationModel : public CurrentEquationFixture,
       if (!touched.count(r.value(Variables::LinkID).toLongLong()) && VariablesBefore.count(key)) {
         EXPECT_EQ(r, VariablesBefore.at(key)) << "variable " << key.toStdString() << " rewritten";
       }
+    for (const auto& [key, r] : VariablesBefore)
+      if (!touched.count(r.value(Variables::LinkID).toLongLong())) {
+        EXPECT_TRUE(variables.count(key)) << "variable " << key.toStdString() << " deleted";
+      }
   }
 
   std::set<qint64> Step() {
     const int pick = Below(100);
-    if (pick < 12) return Add();
-    if (pick < 22) return EditValueAndSave();
+    if (pick < 10) return AddEquation();
+    if (pick < 17) return EditValueAndSave();
+    if (pick < 22) return ChangeGroupAndSave();
+    if (pick < 27) return DeleteRowOfSaved();
     if (pick < 37) return Choose();
-    if (pick < 52) return ClickTree();
-    if (pick < 62) return SortAndSearch();
-    if (pick < 68 && Model.Equations.size() > 2) return Delete();
-    if (pick < 78) return Match();
-    if (pick < 86) return GoAndSave();
+    if (pick < 47) return ClickTree();
+    if (pick < 57) return SortAndSearch();
+    if (pick < 62 && Model.Equations.size() > 2) return Delete();
+    if (pick < 74) return Match();
+    if (pick < 80) return DeleteLinkedItem();
+    if (pick < 87) return GoAndSave();
     if (pick < 94) return DataTabCalculate();
     return RestartWindow();
   }
@@ -354,14 +544,14 @@ class CurrentEquationModel : public CurrentEquationFixture,
   }
 };
 
-// Each case runs its own seeds, so that the cases run side by side.
+// Each case runs its own seeds, so that the cases run side by side: 15 cases of 20 sequences.
 TEST_P(CurrentEquationModel, EveryViewShowsTheEquationEveryActionChanges) {
   const int sequences = 20;
   for (int s = 0; s < sequences && !HasFailure(); ++s)
-    RunSequence(static_cast<quint32>(GetParam() * 1000 + s), 10);
+    RunSequence(static_cast<quint32>(GetParam() * 1000 + s), 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CurrentEquationModel, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Seeds, CurrentEquationModel, ::testing::Range(0, 15));
 
 }  // namespace
 }  // namespace quillfer

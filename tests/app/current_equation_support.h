@@ -131,29 +131,45 @@ class CurrentEquationFixture : public TreeFixture {
     TypeInto(spin->findChild<QLineEdit*>(), QString::number(n));
   }
 
-  // Add, the name, the formula, the variables' names and values typed in, then Save.
-  void AddAndSave(const QString& name, const std::vector<std::pair<QString, QString>>& variables) {
+  // Add, the name, the formula (the variables' names joined by "+" when empty), the variables'
+  // names and values typed in; Save when asked.
+  void Add(const QString& name, const std::vector<std::pair<QString, QString>>& variables,
+           QString formula = QString()) {
     TQuillfer1& w = *Window;
     Press(w.ClearBtn);
     TypeInto(w.Edit2, name);
-    QStringList names;
-    for (const auto& v : variables) names << v.first;
-    TypeInto(w.Edit1, names.join(QLatin1Char('+')));
+    if (formula.isEmpty()) {
+      QStringList names;
+      for (const auto& v : variables) names << v.first;
+      formula = names.join(QLatin1Char('+'));
+    }
+    TypeInto(w.Edit1, formula);
     TypeRowCount(static_cast<int>(variables.size()));
     for (int r = 0; r < static_cast<int>(variables.size()); ++r) {
       TypeCell(r, 0, variables[static_cast<size_t>(r)].first);
       TypeCell(r, 2, variables[static_cast<size_t>(r)].second);
     }
-    Press(w.SaveBtn);
+  }
+  void AddAndSave(const QString& name, const std::vector<std::pair<QString, QString>>& variables) {
+    Add(name, variables);
+    Press(Window->SaveBtn);
+  }
+  // Delete Row on the grid's row, answered `answer` when asked.
+  void DeleteRow(int row, TModalResult answer = TModalResult::mrYes) {
+    ClickCell(row, 0);
+    Dialogs.Answers.push_back(answer);
+    Press(Window->DeleteBtn);
   }
 
-  // Sort with the order's radio button (1 to 4) and a search text, through the sort window.
-  void Sort(int order, const QString& search) {
+  // Sort with the order's radio button (1 to 4), a search text and, for the order by group, the
+  // group chosen in the sort window's list (empty: "All Groups"), through the sort window.
+  void Sort(int order, const QString& search, const QString& group = QString()) {
     TQuillfer1& w = *Window;
-    Dialogs.Modals.push_back([order, search](QDialog& d) {
+    Dialogs.Modals.push_back([order, search, group](QDialog& d) {
       auto& s = static_cast<TSortSelct1&>(d);
       QRadioButton* radio[] = {s.RDSORT1, s.RDSORT2, s.RDSORT3, s.RDSORT4};
       Press(radio[order - 1]);
+      ChooseInList(s.CMBGROUP2, group.isEmpty() ? TSortSelct1::AllGroups() : group);
       TypeInto(s.Edit1, search);
       Press(s.SortBtn);
     });

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSpinBox>
 
 #include "app/print_window.h"
 #include "current_equation_support.h"
@@ -219,6 +220,90 @@ TEST_F(CurrentEquationTest, AnEmptyVariableFileGetsNoBlankRecord) {
   Press(w.SaveBtn);
   Restart();
   EXPECT_TRUE(ReadTable(Path(Variables::File)).isEmpty());
+}
+
+// Delete Row after Add once deleted the variable of that name of the equation shown before Add
+// (the variable table stayed filtered to it), and the next Save stored the deletion.
+TEST_F(CurrentEquationTest, DeleteRowAfterAddLeavesTheEquationShownBeforeAlone) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(3);  // b: p, q, s
+  Add("N", {{"s", "1"}, {"p", "2"}}, "p");
+  DeleteRow(0);
+  EXPECT_EQ(TakeDialogs().size(), 1u) << "asked";
+  EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 5}, {"s", 6}}));
+  Press(w.SaveBtn);
+  EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 5}, {"s", 6}}));
+  EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"p", 2}}));
+}
+
+// Delete Row of a saved equation deletes its own record, at once, and no one else's.
+TEST_F(CurrentEquationTest, DeleteRowStoresTheShownEquationsDeletionAtOnce) {
+  Write({EquationRecord(1, "Area", "x"), EquationRecord(2, "Box", "x")},
+        {VariableRecord(1, "Area", "x", 1), VariableRecord(1, "Area", "y", 2),
+         VariableRecord(2, "Box", "x", 3), VariableRecord(2, "Box", "y", 4)});
+  TQuillfer1& w = Restart();
+  ClickTreeItem(2);
+  DeleteRow(1);
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"x", 3}}));
+  EXPECT_EQ(StoredValues(1), (std::map<QString, double>{{"x", 1}, {"y", 2}}));
+  EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"x", "Result"}));
+  // The row the grid moved to was not chosen: Match has no row of Box to link.
+  ChooseInList(w.CMBFILE, "Area");
+  Press(w.MatchBtn);
+  ASSERT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_FALSE(QFile::exists(Path(Links::File)));
+  // Another equation's Save carries nothing of it.
+  ClickTreeItem(1);
+  Press(w.SaveBtn);
+  EXPECT_EQ(StoredValues(1), (std::map<QString, double>{{"x", 1}, {"y", 2}}));
+  EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"x", 3}}));
+}
+
+// Delete Row on the only row left a grid without rows while the spin box showed 1, and what was
+// typed then went nowhere.
+TEST_F(CurrentEquationTest, DeleteRowOnTheOnlyRowLeavesOneEmptyRowToTypeInto) {
+  TQuillfer1& w = Start();
+  Add("N", {{"z", "1"}}, "2");
+  DeleteRow(0);
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+  EXPECT_EQ(w.SpinBox1->value(), 1);
+  EXPECT_EQ(Cell(w.StrGrid1, 0, 0), QString());
+  TypeCell(0, 0, "w");
+  TypeCell(0, 2, "3");
+  Press(w.SaveBtn);
+  EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"w", 3}}));
+}
+
+// A second Match after another equation was clicked in the tree, with no row of it clicked,
+// stored a link on the equation of the first Match, with its field, without a word.
+TEST_F(CurrentEquationTest, MatchAfterATreeClickWithoutARowIsRefusedWithAMessage) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(3);
+  ClickCell(1, 0);  // b's q
+  ChooseInList(w.CMBFILE, "a");
+  Press(w.MatchBtn);
+  ASSERT_TRUE(TakeDialogs().empty());
+  const QList<QVariantMap> links = ReadTable(Path(Links::File));
+  ASSERT_EQ(links.size(), 1);
+
+  ClickTreeItem(1);  // c receives, but no row of it is chosen
+  ChooseInList(w.CMBFILE, "a");
+  Press(w.MatchBtn);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("click the row of the Variable")))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(ReadTable(Path(Links::File)), links);
+
+  // With a row of c chosen, the same Match links c.
+  ClickTreeItem(1);
+  ClickCell(0, 0);
+  ChooseInList(w.CMBFILE, "a");
+  Press(w.MatchBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(ReadTable(Path(Links::File)).size(), 2);
 }
 
 // The window after a Sort, after Save of a new equation and after a change of equation, kept

@@ -318,12 +318,15 @@ TEST_F(CalculationTest, DeleteRowRefusesAVariableTheEquationUses) {
 
 TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   WriteTable(Path(Header::File), Header::Fields(),
-             {{{Header::FileName, "Area"}, {Header::Equation, "l*w"}}});
-  WriteTable(
-      Path(Variables::File), Variables::Fields(),
-      {{{Variables::FileName, "Area"}, {Variables::VarName, "l"}, {Variables::VarValue, 4}},
-       {{Variables::FileName, "Area"}, {Variables::VarName, "spare"}, {Variables::VarValue, 0}},
-       {{Variables::FileName, "Area"}, {Variables::VarName, "w"}, {Variables::VarValue, 2}}});
+             {{{Header::ID, 1}, {Header::FileName, "Area"}, {Header::Equation, "l*w"}}});
+  const auto variable = [](const char* name, double value) {
+    return QVariantMap{{Variables::FileName, "Area"},
+                       {Variables::LinkID, 1},
+                       {Variables::VarName, name},
+                       {Variables::VarValue, value}};
+  };
+  WriteTable(Path(Variables::File), Variables::Fields(),
+             {variable("l", 4), variable("spare", 0), variable("w", 2)});
   TQuillfer1& w = Start();
   ASSERT_EQ(w.StrGrid1->rowCount(), 3);
   w.StrGrid1->setCurrentCell(1, 0);
@@ -344,9 +347,7 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("2"));
   EXPECT_EQ(w.SpinBox1->value(), 2);
   EXPECT_FALSE(w.ClientDataSet2->Locate(Variables::VarName, {"spare"}));
-  CloseWindow();
-  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2)
-      << "the deletion reaches the file when the table closes";
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2) << "the deletion reaches the file at once";
 }
 
 TEST_F(CalculationTest, TypingADescriptionMarksUnsavedWork) {

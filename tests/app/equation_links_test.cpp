@@ -109,10 +109,13 @@ TEST_F(EquationLinksTest, MatchFromALinkedItemLinksTheEquationItShows) {
 TEST_F(EquationLinksTest, LinkingAnEquationToItselfIsRefused) {
   WriteEquations();
   TQuillfer1& w = Open();
-  // Before any row of a receiving equation was chosen, Match does nothing at all.
+  // Before any row of a receiving equation was chosen, Match stores nothing and says why.
   Click(Top(1));
   Press(w.MatchBtn);
-  EXPECT_TRUE(TakeDialogs().empty());
+  const auto first = TakeDialogs();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_TRUE(
+      first[0].Text.startsWith(QStringLiteral("Select the Variable that takes the result")));
   EXPECT_FALSE(QFile::exists(Path(Links::File)));
 
   Click(Top(0));
@@ -143,6 +146,35 @@ TEST_F(EquationLinksTest, StoredLinksAreShownUnderTheirReceiversAndListedOnTheDa
   Click(Top(2));
   EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("s^2")) << "no links: the formula alone";
   EXPECT_FALSE(w.ListLinkedEquations(3));
+}
+
+// Area takes both r and k from Circle. Deleting the item "k = ..." under Area once removed the
+// link of r, and the file kept the link the user deleted.
+TEST_F(EquationLinksTest, DeletingALinkedItemDeletesExactlyItsLink) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Delete key" : "Delete button");
+    WriteEquations({LinkRecord(1, 2, "r"), LinkRecord(1, 2, "k")});
+    TQuillfer1& w = Open();
+    ASSERT_EQ(ChildNames(Top(0)), QStringList({"Circle", "Circle"}));
+    QTreeWidgetItem* k = Top(0)->child(1);
+    ASSERT_EQ(tree_item::LinkField(k), QStringLiteral("k"));
+    Click(k);
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    if (byKey)
+      QTest::keyClick(w.TreeView1, Qt::Key_Delete);
+    else
+      Press(w.DeleteBtn2);
+    EXPECT_EQ(TakeDialogs().size(), 1u);
+    const QList<QVariantMap> links = StoredLinks();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0][Links::ComFieldNam].toString(), QStringLiteral("r"));
+    ASSERT_EQ(Top(0)->childCount(), 1);
+    EXPECT_EQ(Parts(Top(0)->child(0))->LinkLabel->text(), QStringLiteral("r = 5,678.5"));
+    // Circle's own item is selected, not its other link, which a second Delete would take.
+    EXPECT_EQ(w.TreeView1->currentItem(), Top(1));
+    EXPECT_EQ(TreeNames(), QStringList({"Area", "Circle", "Square"})) << "the equations stay";
+    CloseWindow();
+  }
 }
 
 TEST_F(EquationLinksTest, UsingSubEquationTotalsSubstitutesTheLinkedResultsAndCalculates) {

@@ -300,6 +300,7 @@ TEST_F(SaveTest, NameBoxTakesNoMoreThanTheNameFieldKeeps) {
   w.Edit2->clear();
   QTest::keyClicks(w.Edit2, QString(60, QLatin1Char('n')));
   EXPECT_EQ(w.Edit2->text().size(), 50);
+  EXPECT_EQ(TakeDialogs().size(), 10u) << "each key beyond the name's size is refused and said";
 }
 
 TEST_F(SaveTest, EmptyValueCellIsStoredEmptyAndRowsWithoutANameAreNoVariables) {

@@ -162,6 +162,49 @@ TEST_F(FileCommitTest, ASnapshotPutsBackRowsCursorAndLayout) {
   EXPECT_EQ(table.AsInteger("ID"), 4);
 }
 
+// A Save that failed put the tables back without the record the user was editing, so that what
+// was typed was lost and the next Save stored the old record.
+TEST_F(FileCommitTest, ASnapshotPutsBackARecordBeingEditedOrInsertedWithItsValues) {
+  TTableStore table;
+  table.SetFieldDefs(Fields());
+  table.CreateDataSet();
+  for (const char* name : {"Ann", "Bob"}) {
+    table.Append();
+    table.SetValue("Name", name);
+    table.Post();
+  }
+  table.SetIndexFieldNames("Name");
+  table.SetFiltered(true);
+  table.SetFilter("[Name] <> 'Zed'");
+  table.MoveTo(2);
+  table.Edit();
+  table.SetValue("Name", "Bobby");
+  const TTableStore::TSnapshot editing = table.Snapshot();
+  table.Post();
+  table.SetFilter("[Name] = 'Ann'");
+  table.SetIndexFieldNames("ID");
+  table.Restore(editing);
+  EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table.AsString("Name"), "Bobby");
+  EXPECT_EQ(table.Filter(), "[Name] <> 'Zed'");
+  EXPECT_EQ(table.IndexFieldNames(), "Name");
+  table.Post();
+  EXPECT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(table.AsString("Name"), "Bobby") << "the edit posted on its own record";
+  EXPECT_EQ(table.AsInteger("ID"), 2);
+
+  table.Append();
+  table.SetValue("Name", "Cy");
+  const TTableStore::TSnapshot inserting = table.Snapshot();
+  table.Post();
+  table.Restore(inserting);
+  EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+  EXPECT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(table.AsString("Name"), "Cy");
+  table.Post();
+  EXPECT_EQ(table.AsInteger("ID"), 3) << "numbered as it would have been";
+}
+
 TEST_F(FileCommitTest, ARollbackPutsBackEveryTableAnActionChanged) {
   TTableStore people, others;
   for (TTableStore* t : {&people, &others}) {

@@ -100,13 +100,11 @@ TEST_F(MainRoadTest, EquationBoxTakesNoMoreThanItsFieldKeeps) {
   for (const TFieldDef& d : Header::Fields())
     if (d.Name == Header::Equation) fieldSize = d.Size;
   ASSERT_EQ(fieldSize, 200);
-  EXPECT_EQ(w.Edit1->maxLength(), fieldSize);
-  EXPECT_EQ(w.Edit2->maxLength(), 50) << "the name box keeps to FileName";
-  EXPECT_EQ(w.Edit3->maxLength(), 250) << "the description box keeps to FileDesc";
 
   w.Edit1->clear();
   QTest::keyClicks(w.Edit1, QString(250, QLatin1Char('x')));
   EXPECT_EQ(w.Edit1->text().size(), fieldSize) << "typing stops at the field's length";
+  EXPECT_EQ(TakeDialogs().size(), 50u) << "and each key beyond it is refused with a message";
   QFocusEvent out(QEvent::FocusOut);
   QCoreApplication::sendEvent(w.Edit1, &out);
   EXPECT_EQ(w.ClientDataSet1->AsString(Header::Equation), w.Edit1->text())

@@ -189,7 +189,9 @@ TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 1) << "nothing is saved until Save";
 }
 
-TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
+// An unreadable equation file once stopped the start-up half way, leaving a window whose every
+// action failed; it is kept aside and the start-up goes on (damaged_record_file_test.cpp).
+TEST_F(StartUpTest, UnreadableEquationFileIsKeptAsideAndTheStartUpGoesOn) {
   QFile bad(Path(Header::File));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("not a table");
@@ -197,9 +199,10 @@ TEST_F(StartUpTest, UnreadableEquationFileStopsTheStartUpWithItsError) {
   TQuillfer1& w = StartWindow();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].IsException);
+  EXPECT_FALSE(shown[0].IsException);
   EXPECT_TRUE(shown[0].Text.contains(Header::File));
-  EXPECT_FALSE(w.ClientDataSet2->Active()) << "the variable file is not opened after the failure";
+  EXPECT_TRUE(w.ClientDataSet2->Active()) << "the variable file is opened after it";
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
 }
 
 TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {

@@ -130,6 +130,39 @@ TEST_F(TableStoreTest, FilterPassesOnlyMatchingRecords) {
   EXPECT_EQ(Table.RecordCount(), 3) << "a filter only counts while filtering is on";
 }
 
+// A Save that moves an equation out of the group shown must keep the table's cursor on it: a
+// post that leaves the filter moved the cursor to another record, and the save read that one.
+TEST_F(TableStoreTest, AFilterSetKeepingTheEditedRecordLeavesItPendingAndCurrent) {
+  Add("Ann", 1);
+  Add("Bob", 2);
+  Add("Cy", 1);
+  Table.SetFiltered(true);
+  Table.SetFilter("[Group] = '1'");
+  ASSERT_TRUE(Table.Locate("Name", {"Cy"}));
+  Table.Edit();
+  EXPECT_TRUE(Table.EditedRecordPasses());
+  Table.SetValue("Group", 2);
+  EXPECT_FALSE(Table.EditedRecordPasses());
+  Table.SetFilterKeepingRecord(QString());
+  EXPECT_EQ(Table.State(), TDataSetState::dsEdit) << "still pending";
+  EXPECT_EQ(Table.RecordCount(), 3);
+  Table.Post();
+  EXPECT_EQ(Table.AsString("Name"), "Cy") << "the cursor stays on the posted record";
+  EXPECT_EQ(Table.AsInteger("Group"), 2);
+
+  // A new record that the filter would not pass is kept in view the same way.
+  Table.SetFilter("[Group] = '1'");
+  Table.Append();
+  Table.SetValue("Name", "Dee");
+  Table.SetValue("Group", 3);
+  EXPECT_FALSE(Table.EditedRecordPasses());
+  Table.SetFilterKeepingRecord(QString());
+  EXPECT_EQ(Table.State(), TDataSetState::dsInsert);
+  Table.Post();
+  EXPECT_EQ(Table.AsString("Name"), "Dee");
+  EXPECT_EQ(Table.AsInteger("ID"), 4);
+}
+
 TEST_F(TableStoreTest, MalformedFilterIsRefusedAndKeepsThePreviousOne) {
   Add("a", 1);
   Add("b", 2);

@@ -1,0 +1,57 @@
+#include "app/record_file_repair.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/damaged_file.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+namespace {
+
+void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& found) {
+  bool same = expected.size() == found.size();
+  for (int i = 0; same && i < found.size(); ++i)
+    same = found[i].Name == expected[i].Name && found[i].DataType == expected[i].DataType;
+  if (!same) throw EDatabaseError(QStringLiteral("it holds a table of another layout"));
+}
+
+}  // namespace
+
+QString TRecordFileRepair::Message() const {
+  return DamagedFileMessage(
+      File, Reason, KeptAs,
+      QStringLiteral("A new, empty \"%1\" was made in its place.").arg(QFileInfo(File).fileName()));
+}
+
+std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
+                                                const QVector<TFieldDef>& layout) {
+  const QString path = table.FileName();
+  try {
+    table.Open([&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
+    return std::nullopt;
+  } catch (const EDatabaseError& e) {
+    TRecordFileRepair repair{path, QString(), MessageOf(e)};
+    // The reader names the file; the message names it once, in front.
+    const QString prefix = QStringLiteral("File \"%1\" is not a table file: ").arg(path);
+    if (repair.Reason.startsWith(prefix)) repair.Reason = repair.Reason.mid(prefix.size());
+    if (repair.Reason.endsWith(QLatin1Char('.'))) repair.Reason.chop(1);
+    if (QFileInfo(path).size() == 0) repair.Reason = QStringLiteral("it is empty");
+    repair.KeptAs = SetDamagedFileAside(path);
+    table.Close();
+    table.SetFieldDefs(layout);
+    WriteTableFile(path, TTableFileContent{layout, 1, {}});
+    table.Open();
+    return repair;
+  }
+}
+
+void ReportRepair(const std::optional<TRecordFileRepair>& repair) {
+  if (repair) Dialogs().MessageDlg(repair->Message(), TMsgDlgType::mtWarning, mbOK);
+}
+
+}  // namespace quillfer

@@ -1,0 +1,37 @@
+// Opening a record file that may be damaged. A file that cannot be read as a table of its layout
+// (cut short, emptied to zero bytes, overwritten by something else) is moved aside under a name
+// of its own beside it (damaged_file.h), a new empty file of the layout takes its place, and the
+// user is told both names; the program then goes on with the new file instead of stopping half
+// started.
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+#include "app/platform/table_fields.h"
+
+namespace quillfer {
+
+class TTableStore;
+
+// What was done with a file that could not be read.
+struct TRecordFileRepair {
+  QString File;    // the file's path
+  QString KeptAs;  // where the unreadable file now lies
+  QString Reason;  // why it could not be read
+  // The warning for the user, naming both files.
+  QString Message() const;
+};
+
+// Opens the table from its file (FileName), which exists; an unreadable file, or one of another
+// layout (field names and types), is set aside and replaced by an empty table of `layout`, which
+// is then opened. Gives what was repaired, if anything. Raises only when the file can be neither
+// read nor set aside (EInOutError).
+std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
+                                                const QVector<TFieldDef>& layout);
+
+// Shows the warning of a repair, if any.
+void ReportRepair(const std::optional<TRecordFileRepair>& repair);
+
+}  // namespace quillfer

@@ -1,0 +1,77 @@
+// Tab moves the focus from control to control on the Equations tab, through the variable grid
+// (cell by cell, leaving it after its last cell) and out of the comment. Tab from the formula
+// box once went into the comment, where further Tabs were typed as tab characters and saved,
+// and the grid never let Tab leave it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "current_equation_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+class TabOrderTest : public CurrentEquationFixture {
+ protected:
+  TQuillfer1& Start() {
+    Write({EquationRecord(1, "Area", "r*h")},
+          {VariableRecord(1, "Area", "h", 2), VariableRecord(1, "Area", "r", 1)});
+    TQuillfer1& w = Restart();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+  }
+  static QWidget* Focus() { return QApplication::focusWidget(); }
+  static void Tab(bool back = false) {
+    QTest::keyClick(Focus(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+};
+
+TEST_F(TabOrderTest, TabGoesThroughTheGridCellByCellAndOnToTheNextControls) {
+  TQuillfer1& w = Start();
+  QTableWidget* grid = w.StrGrid1;
+  ASSERT_EQ(grid->rowCount(), 2);
+  ClickCell(0, 0);
+  ASSERT_EQ(Focus(), grid);
+  Tab();
+  EXPECT_EQ(grid->currentColumn(), 1) << "the next cell";
+  EXPECT_EQ(Focus(), grid);
+  ClickCell(1, 2);
+  Tab();
+  EXPECT_EQ(Focus(), w.Edit1) << "out of the grid after its last cell";
+  Tab();
+  EXPECT_EQ(Focus(), w.Memo1);
+  const QString comment = w.Memo1->toPlainText();
+  Tab();
+  EXPECT_EQ(Focus(), w.GoBtn) << "out of the comment";
+  EXPECT_EQ(w.Memo1->toPlainText(), comment) << "no tab character typed";
+  ClickCell(0, 0);
+  Tab(true);
+  EXPECT_TRUE(w.SpinBox1->hasFocus()) << "Shift+Tab before the grid's first cell";
+}
+
+TEST_F(TabOrderTest, TabInTheLastCellsEditorTakesTheValueAndLeavesTheGrid) {
+  TQuillfer1& w = Start();
+  ClickCell(1, 2);
+  QTest::keyClick(w.StrGrid1, Qt::Key_F2);
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : w.StrGrid1->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, QStringLiteral("7"));
+  QTest::keyClick(editor, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("7"));
+  EXPECT_EQ(Focus(), w.Edit1);
+  for (QLineEdit* e : w.StrGrid1->viewport()->findChildren<QLineEdit*>())
+    EXPECT_FALSE(e->isVisible()) << "no editor left open";
+}
+
+}  // namespace
+}  // namespace quillfer
