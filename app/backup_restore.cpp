@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "app/current_equation.h"
 #include "app/data_folder.h"
@@ -47,6 +49,15 @@ bool DataTableLayout(const QVector<TFieldDef>& f) {
   for (qsizetype i = 1; i < n - 1; ++i)
     if (f[i].DataType != TFieldType::ftFloat) return false;
   return true;
+}
+
+// Raises when a file's layout is not the one its place needs.
+TLayoutCheck LayoutCheck(const QString& path, std::function<bool(const QVector<TFieldDef>&)> fits) {
+  return [path, fits = std::move(fits)](const QVector<TFieldDef>& fields) {
+    if (!fits(fields))
+      throw EDatabaseError(
+          QStringLiteral("The file \"%1\" is not a table of the expected layout.").arg(path));
+  };
 }
 
 bool AskReplace(const QString& path) {
@@ -92,58 +103,76 @@ std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
 }
 
 void TBackupRestore::BackupFiles(const QString& folder) {
+  std::vector<TBackupCopy> copies;
   for (const TRecordFile& f : RecordFiles()) {
-    const QString target = FindFileAnyCase(folder, f.BackupName);
-    if (QFile::exists(target) && !AskReplace(target)) continue;
-    TTableFileContent content;
+    TBackupCopy copy{FindFileAnyCase(folder, f.BackupName), QString(), nullptr};
     if (f.Live->Active()) {
       // What is posted; a record being typed is not part of the backup.
-      content = f.Live->PostedContent();
+      copy.Live = f.Live;
     } else {
-      const QString source = FindFileAnyCase(W.ROOTPATH, f.WorkingName);
-      if (!QFile::exists(source)) continue;
-      content = ReadTableFile(source);
+      copy.Source = FindFileAnyCase(W.ROOTPATH, f.WorkingName);
+      if (!QFile::exists(copy.Source)) continue;
     }
-    WriteTableFile(target, content);
+    copies.push_back(copy);
   }
-  BackupDataTables(folder);
+  for (TBackupCopy& copy : DataTableCopies(folder)) copies.push_back(std::move(copy));
+  WriteBackup(folder, copies);
 }
 
 void TBackupRestore::BackupDataTables(const QString& folder) {
+  WriteBackup(folder, DataTableCopies(folder));
+}
+
+std::vector<TBackupRestore::TBackupCopy> TBackupRestore::DataTableCopies(
+    const QString& folder) const {
   const QDir target(QDir(folder).filePath(BackupTablesFolder()));
-  const QStringList names = DataTableFiles(W.FILE_PATH);
-  if (!names.isEmpty() && !QDir().mkpath(target.path()))
-    throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(target.path()));
-  for (const QString& name : names) {
-    // Read first: a table of any layout is copied as it is.
-    // The Data tab's open table gives what is posted in it; any other table its file.
-    const QString source = W.FILE_PATH + name;
-    const TTableStore& open = *W.ClientDataSet5;
-    const TTableFileContent content =
-        open.Active() && QFileInfo(open.FileName()) == QFileInfo(source) ? open.PostedContent()
-                                                                         : ReadTableFile(source);
-    const QString copy = target.filePath(name);
-    if (QFile::exists(copy) && !AskReplace(copy)) continue;
-    WriteTableFile(copy, content);
+  const TTableStore& open = *W.ClientDataSet5;
+  std::vector<TBackupCopy> copies;
+  for (const QString& name : DataTableFiles(W.FILE_PATH)) {
+    // A table of any layout is copied as it is. The Data tab's open table gives what is posted
+    // in it; any other table its file.
+    TBackupCopy copy{target.filePath(name), W.FILE_PATH + name, nullptr};
+    if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(copy.Source)) copy.Live = &open;
+    copies.push_back(copy);
   }
+  return copies;
+}
+
+void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBackupCopy>& copies) {
+  std::vector<const TBackupCopy*> chosen;
+  for (const TBackupCopy& copy : copies)
+    if (!QFile::exists(copy.Target) || AskReplace(copy.Target)) chosen.push_back(&copy);
+  if (chosen.empty()) return;
+  const QString tables = QDir(folder).filePath(BackupTablesFolder());
+  const bool madeTables = !QFileInfo::exists(tables);
+  if (std::any_of(chosen.begin(), chosen.end(),
+                  [&](const TBackupCopy* c) { return c->Target.startsWith(tables); }) &&
+      !QDir().mkpath(tables))
+    throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(tables));
+  // A backup that does not happen leaves no folder of its own behind.
+  const std::shared_ptr<void> tidy(nullptr, [&](void*) {
+    if (madeTables) QDir().rmdir(tables);
+  });
+  TLongWork work(W, QStringLiteral("Backing up"), Place);
+  TFileCommit commit(W.ROOTPATH);
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    const TBackupCopy& copy = *chosen[k];
+    work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
+              QStringLiteral("Backing up ") + QFileInfo(copy.Target).fileName());
+    if (copy.Live)
+      commit.WriteWith(copy.Target,
+                       [&copy](const QString& temporary) { copy.Live->WritePosted(temporary); });
+    else
+      commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
+        CopyTableFile(copy.Source, temporary);
+      });
+  }
+  const TLongWork::THold decided;
+  commit.Commit();
 }
 
 QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& set) const {
   std::vector<TRestoreItem>& items = set.Items;
-  const auto read = [&items](const QString& source, const QString& target, bool record,
-                             const std::function<bool(const QVector<TFieldDef>&)>& layoutFits) {
-    TRestoreItem item{source, target, {}, record};
-    try {
-      item.Content = ReadTableFile(source);
-    } catch (const EDatabaseError& e) {
-      return MessageOf(e);
-    }
-    if (!layoutFits(item.Content.FieldDefs))
-      return QStringLiteral("The file \"%1\" is not a table of the expected layout.").arg(source);
-    items.push_back(std::move(item));
-    return QString();
-  };
-
   const std::vector<TRecordFile> records = RecordFiles();
   const std::vector<QVector<TFieldDef>> layouts = {Header::Fields(), Variables::Fields(),
                                                    Links::Fields(), Options::Fields()};
@@ -158,12 +187,12 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
     const QString target = FindFileAnyCase(W.ROOTPATH, records[i].WorkingName);
     // The options are restored only over an options file of this folder.
     if (records[i].Live == W.ClientDataSet4 && !QFile::exists(target)) continue;
-    const QVector<TFieldDef>& layout = layouts[i];
-    const QString fault =
-        read(source, target, records[i].Live != W.ClientDataSet4,
-             [&layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); });
-    if (!fault.isEmpty()) return fault;
-    items.back().OptionsFile = records[i].Live == W.ClientDataSet4;
+    const QVector<TFieldDef> layout = layouts[i];
+    items.push_back(
+        {source, target,
+         LayoutCheck(source,
+                     [layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
+         records[i].Live != W.ClientDataSet4, records[i].Live == W.ClientDataSet4});
   }
   if (recordSources.isEmpty()) {
     QStringList names;
@@ -171,13 +200,14 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
     return QStringLiteral("The folder \"%1\" holds no backup: none of %2 is there.")
         .arg(folder, names.join(QStringLiteral(", ")));
   }
+  const auto table = [&](const QString& source, const QString& name) {
+    items.push_back(
+        {source, W.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false, false});
+  };
 
   const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
   if (tables.exists()) {
-    for (const QString& name : DataTableFiles(tables.path())) {
-      const QString fault = read(tables.filePath(name), W.FILE_PATH + name, false, DataTableLayout);
-      if (!fault.isEmpty()) return fault;
-    }
+    for (const QString& name : DataTableFiles(tables.path())) table(tables.filePath(name), name);
     return QString();
   }
   // A backup of everything side by side. Its data tables are the files that are not the record
@@ -191,13 +221,28 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
     if (recordSources.contains(name)) continue;
     if (ownNames.contains(name, Qt::CaseInsensitive)) {
       try {
-        if (!DataTableLayout(ReadTableFile(dir.filePath(name)).FieldDefs)) continue;
+        // The head of the file tells its layout.
+        if (!DataTableLayout(TTableFileReader(dir.filePath(name)).FieldDefs())) continue;
       } catch (const EDatabaseError&) {
         continue;
       }
     }
-    const QString fault = read(dir.filePath(name), W.FILE_PATH + name, false, DataTableLayout);
-    if (!fault.isEmpty()) return fault;
+    table(dir.filePath(name), name);
+  }
+  return QString();
+}
+
+QString TBackupRestore::StageRestoreSet(TRestoreSet& set, TFileCommit& commit) {
+  TLongWork work(W, QStringLiteral("Reading the backup"), Place);
+  const int count = static_cast<int>(set.Items.size());
+  for (int k = 0; k < count; ++k) {
+    const TRestoreItem& item = set.Items[static_cast<size_t>(k)];
+    work.Part(k, count, QStringLiteral("Reading ") + QFileInfo(item.Source).fileName());
+    try {
+      StageRestoredFile(commit, item);
+    } catch (const EDatabaseError& e) {
+      return MessageOf(e);
+    }
   }
   return QString();
 }
@@ -215,7 +260,13 @@ QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
 
 void TBackupRestore::RestoreFiles(const QString& folder) {
   TRestoreSet set;
-  const QString fault = CollectRestoreSet(folder, set);
+  // Every file of the set is checked into a copy beside its target before any question. One
+  // commit: a restore cut short at any moment is completed at the next start, or did not happen
+  // at all.
+  TFileCommit commit(W.ROOTPATH,
+                     QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
+  QString fault = CollectRestoreSet(folder, set);
+  if (fault.isEmpty()) fault = StageRestoreSet(set, commit);
   if (!fault.isEmpty()) {
     Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
     return;
@@ -223,23 +274,18 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   QStringList backupTables;
   for (const TRestoreItem& item : set.Items)
     if (!item.RecordFile && !item.OptionsFile) backupTables << QFileInfo(item.Target).fileName();
-  std::vector<TRestoreItem> chosen;
-  QStringList kept;
-  for (TRestoreItem& item : set.Items) {
-    if (!QFile::exists(item.Target) || AskReplace(item.Target))
-      chosen.push_back(std::move(item));
-    else
+  std::vector<const TRestoreItem*> chosen;
+  bool records = false, options = false;
+  QStringList restored, kept;
+  for (const TRestoreItem& item : set.Items) {
+    if (!QFile::exists(item.Target) || AskReplace(item.Target)) {
+      chosen.push_back(&item);
+      restored << QFileInfo(item.Source).fileName();
+      records = records || item.RecordFile;
+      options = options || item.OptionsFile;
+    } else {
       kept << QFileInfo(item.Target).fileName();
-  }
-  QStringList restored;
-  bool options = false;
-  for (TRestoreItem& item : chosen) {
-    restored << QFileInfo(item.Source).fileName();
-    if (item.OptionsFile) {
-      // The data tables come back into this folder's data folder, whatever folder the options
-      // of the backup named.
-      PointAtThisDataFolder(item.Content);
-      options = true;
+      commit.Drop(item.Target);
     }
   }
   const QStringList stale = StaleTables(backupTables, chosen);
@@ -247,7 +293,8 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
       W.FILE_PATH + QStringLiteral("Before restore ") +
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
       QLatin1Char('/');
-  if (!chosen.empty() || !stale.isEmpty()) PutInPlace(chosen, stale, aside, folder);
+  for (const QString& table : stale) commit.Move(W.FILE_PATH + table, aside + table);
+  if (!commit.IsEmpty()) PutInPlace(commit, records);
   if (options) W.OPTNSRESTORED_FLG = true;
   QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
   report += restored.isEmpty() ? QStringLiteral("no file was restored.")
@@ -274,13 +321,14 @@ void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {
 }
 
 QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
-                                        const std::vector<TRestoreItem>& chosen) const {
+                                        const std::vector<const TRestoreItem*>& chosen) const {
   // The equations there will be: the restored ones, or those of this folder when the equation
-  // file stays.
+  // file stays. The equation file is small; it is read again from the backup.
   TTableFileContent header =
       W.ClientDataSet1->Active() ? W.ClientDataSet1->PostedContent() : TTableFileContent{};
-  for (const TRestoreItem& item : chosen)
-    if (item.RecordFile && QFileInfo(item.Target).fileName() == Header::File) header = item.Content;
+  for (const TRestoreItem* item : chosen)
+    if (item->RecordFile && QFileInfo(item->Target).fileName() == Header::File)
+      header = ReadTableFile(item->Source);
   QSet<QString> equations;
   int name = -1;
   for (int f = 0; f < header.FieldDefs.size(); ++f)
@@ -298,28 +346,23 @@ QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
 }
 
 void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const {
-  commit.WriteContent(item.Target, item.Content);
+  if (item.OptionsFile) {
+    // The data tables come back into this folder's data folder, whatever folder the options of
+    // the backup named. The options are one record.
+    TTableFileContent options = ReadTableFile(item.Source, item.Check);
+    PointAtThisDataFolder(options);
+    commit.WriteContent(item.Target, options);
+    return;
+  }
+  commit.WriteWith(item.Target, [&item](const QString& temporary) {
+    CopyTableFile(item.Source, temporary, item.Check);
+  });
 }
 
-void TBackupRestore::PutInPlace(const std::vector<TRestoreItem>& items, const QStringList& stale,
-                                const QString& aside, const QString& folder) {
-  // One commit: a restore cut short at any moment is completed at the next start, or did not
-  // happen at all.
-  TFileCommit commit(W.ROOTPATH,
-                     QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
-  bool records = false;
-  for (const TRestoreItem& item : items) {
-    StageRestoredFile(commit, item);
-    records = records || item.RecordFile;
-  }
-  for (const QString& table : stale) commit.Move(W.FILE_PATH + table, aside + table);
-  // Closing writes what the tables hold; the restored files replace it next. The Data tab's open
-  // table is closed too: closing writes its pending edits, which must not land on a restored
-  // file afterwards.
-  if (records)
-    for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2, W.ClientDataSet2b,
-                           W.ClientDataSet3})
-      t->Close();
+void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
+  TLongWork work(W, QStringLiteral("Restoring"), Place);
+  // The Data tab's open table is closed first: closing writes its pending edits, which must not
+  // land on a restored file afterwards. A Cancel meanwhile leaves every file as it was.
   PostAndClose(*W.ClientDataSet5);
   const auto reopen = [this, records] {
     if (records) {
@@ -331,16 +374,24 @@ void TBackupRestore::PutInPlace(const std::vector<TRestoreItem>& items, const QS
       W.OpenMatchFile();
       W.NEEDSAVE_FLG = false;
     }
-    // The restored files' current equation is shown everywhere, its data table included.
-    W.Current->Moved();
   };
-  try {
-    commit.Commit();
-  } catch (...) {
+  {
+    const TLongWork::THold decided;
+    // Closing writes what the tables hold; the restored files replace it next.
+    if (records)
+      for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2,
+                             W.ClientDataSet2b, W.ClientDataSet3})
+        t->Close();
+    try {
+      commit.Commit();
+    } catch (...) {
+      reopen();
+      throw;
+    }
     reopen();
-    throw;
   }
-  reopen();
+  // The restored files' current equation is shown everywhere, its data table included.
+  W.Current->Moved();
 }
 
 }  // namespace quillfer

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "app/long_work.h"
 #include "app/platform/table_file_format.h"
 
 namespace quillfer {
@@ -33,8 +34,14 @@ class TBackupRestore {
  public:
   explicit TBackupRestore(TQuillfer1& window) : W(window) {}
 
+  // Where the window that starts a backup or restore shows its progress, beside the main
+  // window's status bar.
+  TWorkPlace Place;
+
   // The four record files into folder, then every data table (BackupDataTables). An existing
-  // copy is replaced only when the user answers Yes.
+  // copy is replaced only when the user answers Yes. Every question is asked first; the copies
+  // are then written record by record and put in place together, so that Cancel leaves the
+  // backup folder as it was.
   void BackupFiles(const QString& folder);
   // Every file of the data folder whose name ends in "cds", in any layout, into the subfolder
   // of folder that holds the data tables.
@@ -42,14 +49,15 @@ class TBackupRestore {
 
   // The record files and data tables of folder back into place. A folder without any record
   // file is refused with a message. Every file of the set is read and checked as a table of its
-  // layout first; one that fails stops the restore with a message before anything is replaced.
-  // Existing files are replaced only when the user answers Yes. The data folder then holds what
-  // the backup held: the tables of equations that the backup does not know are moved into a
-  // folder of their own inside it. Everything is put in place in one commit, which a start after
-  // a crash completes. The restored options name this folder's data folder and take effect at
-  // the next start. The lists and the tree are refreshed from the restored files, and a closing
-  // message names what was restored, what the backup did not hold, what was kept at the user's
-  // answer and what was moved aside.
+  // layout first, record by record into a copy beside its target; one that fails stops the
+  // restore with a message before anything is replaced. Existing files are replaced only when
+  // the user answers Yes. The data folder then holds what the backup held: the tables of
+  // equations that the backup does not know are moved into a folder of their own inside it.
+  // Everything is put in place in one commit, which a start after a crash completes. The
+  // restored options name this folder's data folder and take effect at the next start. The
+  // lists and the tree are refreshed from the restored files, and a closing message names what
+  // was restored, what the backup did not hold, what was kept at the user's answer and what was
+  // moved aside. Cancel while the backup is read leaves every file as it was.
   void RestoreFiles(const QString& folder);
 
   // Why a backup may not go into folder (inside the working folder or the data folder); empty
@@ -62,9 +70,16 @@ class TBackupRestore {
     QString BackupName;   // name written into the backup folder
     TTableStore* Live;    // the main window's table on that file
   };
+  // One file of a backup: copied from a table in memory (Live) or from a file (Source).
+  struct TBackupCopy {
+    QString Target;
+    QString Source;
+    const TTableStore* Live = nullptr;
+  };
+  // One file of a restore and the layout it must have.
   struct TRestoreItem {
     QString Source, Target;
-    TTableFileContent Content;
+    TLayoutCheck Check;
     bool RecordFile = false;   // the equation, variable or link file
     bool OptionsFile = false;  // the options file
   };
@@ -72,23 +87,30 @@ class TBackupRestore {
     std::vector<TRestoreItem> Items;
     QStringList Missing;  // record files the backup does not hold
   };
-
   std::vector<TRecordFile> RecordFiles() const;
-  // Reads and checks every file of the set; empty text when all are sound, else the message.
+  // The data tables of the data folder as copies into folder's table subfolder.
+  std::vector<TBackupCopy> DataTableCopies(const QString& folder) const;
+  // Asks about every copy that would replace a file and writes the others and those the user
+  // allowed, as one long work and one commit.
+  void WriteBackup(const QString& folder, const std::vector<TBackupCopy>& copies);
+  // The files of the set, each with the layout it must have; empty text when the folder holds a
+  // backup, else the message.
   QString CollectRestoreSet(const QString& folder, TRestoreSet& set) const;
+  // Reads and checks every file of the set into a copy that the commit stages beside its
+  // target; empty text when all are sound, else the message.
+  QString StageRestoreSet(TRestoreSet& set, TFileCommit& commit);
   // The options of a backup name this folder's data folder, where the restore puts the tables.
   void PointAtThisDataFolder(TTableFileContent& options) const;
   // The data tables of the data folder that neither come from the backup nor belong to an
   // equation the folder holds after the restore.
   QStringList StaleTables(const QStringList& backupTables,
-                          const std::vector<TRestoreItem>& chosen) const;
-  // Stages one restored file into the restore's commit.
+                          const std::vector<const TRestoreItem*>& chosen) const;
+  // Stages one restored file into the restore's commit, read and checked record by record.
   void StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const;
-  // Closes the main window's record tables, writes the restored files and moves the stale tables
-  // into the folder aside in one commit, and reopens the tables, refilling the lists and the
-  // tree.
-  void PutInPlace(const std::vector<TRestoreItem>& items, const QStringList& stale,
-                  const QString& aside, const QString& folder);
+  // Closes the main window's tables on the files, puts the staged copies in place and moves the
+  // stale tables into the folder aside in one commit, and reopens the tables (records: the
+  // record files are among them), refilling the lists and the tree.
+  void PutInPlace(TFileCommit& commit, bool records);
 
   TQuillfer1& W;
 };

@@ -17,8 +17,11 @@
 #include "app/data_table_file.h"
 #include "app/equation_names.h"
 #include "app/grid_variables.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -68,6 +71,18 @@ std::vector<TChartCell> AxisCells(const TTableStore& table, int column, bool wit
   return cells;
 }
 
+// What the points left out of a chart are, for the remarks under it.
+void AddRemarks(QStringList& remarks, const TChartPointMaker& made, TChartKind kind) {
+  if (made.NotFinite > 0)
+    remarks << QStringLiteral(
+                   "%1 row(s) with no finite value (an infinity or NaN) are not plotted.")
+                   .arg(made.NotFinite);
+  // A slice shows a share of the whole: a negative value has none.
+  if (kind == TChartKind::Pie && made.Count > made.NotNegative)
+    remarks << QStringLiteral("%1 negative value(s) cannot be slices of a pie and are left out.")
+                   .arg(made.Count - made.NotNegative);
+}
+
 // What a variable list has chosen.
 TAxisChoice Choice(const QListWidget& list) {
   const QList<QListWidgetItem*> selected = list.selectedItems();
@@ -105,13 +120,24 @@ void TChartDrawing::Draw() {
   }
   for (QComboBox* axis : {W.CMBXAXIS, W.CMBYAXIS})
     if (axis->currentIndex() < 0) axis->setCurrentIndex(0);
-  const QString xName = W.CMBXAXIS->currentText(), yName = W.CMBYAXIS->currentText();
   chart.setTitle(W.Edit2->text() + QStringLiteral(" : ") + W.Edit1->text());
 
   // The Data tab's edit not yet posted is plotted too.
   TTableStore& open = *W.ClientDataSet5;
   if (open.Active()) open.CheckBrowseMode();
-  const bool withTexts = kind != TChartKind::Line;
+  // Reading a large table takes a while: Cancel leaves the chart empty.
+  TLongWork work(W, QStringLiteral("Drawing the chart"));
+  try {
+    DrawRows(chart, kind, open, work);
+  } catch (const EAbort&) {
+    Clear();
+    ShowChartRemarks(*W.Chart1->chart(),
+                     {QStringLiteral("The chart was not drawn. Press Go to draw it.")});
+  }
+}
+
+void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, TLongWork& work) {
+  const QString xName = W.CMBXAXIS->currentText(), yName = W.CMBYAXIS->currentText();
   const TAxisChoice x = Choice(*W.ListBox1), y = Choice(*W.ListBox2);
   TTableStore xOwn, yOwn;
   const TTableStore* xTable = AxisTable(W, xName, xOwn);
@@ -126,45 +152,68 @@ void TChartDrawing::Draw() {
     return c;
   };
   const int xColumn = column(xTable, x, xName), yColumn = column(yTable, y, yName);
-  std::vector<std::pair<TChartCell, TChartCell>> rows;
-  if (xTable && xTable == yTable && xTable == &open) {
-    // The open table alone: its rows in the order the grid shows them.
-    rows = ChartRows(open, xColumn, yColumn, withTexts);
-  } else if (xTable && yTable) {
-    // An axis of another equation plots that equation's column; the rows of the two tables are
-    // paired one by one in the order they were made, as far as the shorter goes.
-    const std::vector<TChartCell> xs = AxisCells(*xTable, xColumn, withTexts);
-    const std::vector<TChartCell> ys = AxisCells(*yTable, yColumn, withTexts);
-    const size_t paired = std::min(xs.size(), ys.size());
-    rows.reserve(paired);
-    for (size_t i = 0; i < paired; ++i) rows.emplace_back(xs[i], ys[i]);
-    if (xs.size() != ys.size())
-      remarks << QStringLiteral(
-                     "%1 has %2 rows and %3 has %4: the first %5 of each are paired, "
-                     "in the order they were made.")
-                     .arg(xName)
-                     .arg(xs.size())
-                     .arg(yName)
-                     .arg(ys.size())
-                     .arg(paired);
+  int pairedSaid = 0;
+  // The rows, as (X cell, Y cell), to `add`, a record at a time: the open table's in the order
+  // the grid shows them; an axis of another equation plots that equation's column, the rows of
+  // the two tables paired one by one in the order they were made, as far as the shorter goes.
+  const auto visit = [&](bool withTexts, TChartPointMaker& add) {
+    if (xTable && xTable == yTable && xTable == &open) {
+      const auto& defs = open.FieldDefs();
+      const auto cell = [&](int recNo, int c) {
+        return c < 0 || c >= defs.size() ? TChartCell()
+                                         : TChartCell::Of(open.StoredValue(recNo, c), withTexts);
+      };
+      const int count = open.RecordCount();
+      for (int recNo = 1; recNo <= count; ++recNo) {
+        if (recNo % RowsPerReport == 0) ReportRows(recNo, count);
+        add.Add(cell(recNo, xColumn), cell(recNo, yColumn));
+      }
+    } else if (xTable && yTable) {
+      const std::vector<TChartCell> xs = AxisCells(*xTable, xColumn, withTexts);
+      const std::vector<TChartCell> ys = AxisCells(*yTable, yColumn, withTexts);
+      const size_t paired = std::min(xs.size(), ys.size());
+      for (size_t i = 0; i < paired; ++i) add.Add(xs[i], ys[i]);
+      // Said once, though the rows may be read twice.
+      if (xs.size() != ys.size() && !pairedSaid++)
+        remarks << QStringLiteral(
+                       "%1 has %2 rows and %3 has %4: the first %5 of each are paired, "
+                       "in the order they were made.")
+                       .arg(xName)
+                       .arg(xs.size())
+                       .arg(yName)
+                       .arg(ys.size())
+                       .arg(paired);
+    }
+  };
+  const TChartTitles titles{xName + QStringLiteral(" x ") + yName, xName, yName};
+  // Whether there are too many bars or slices to read is known from counting them, before any
+  // label is made.
+  if (kind != TChartKind::Line) {
+    TChartPointMaker counted(kind, false);
+    work.Part(0, 2);
+    visit(false, counted);
+    const int count = kind == TChartKind::Pie ? counted.NotNegative : counted.Count;
+    const QSize size = ChartRoom(W);
+    if (count > (kind == TChartKind::Pie ? MostSlices(chart, size) : MostBars(size))) {
+      AddRemarks(remarks, counted, kind);
+      if (kind == TChartKind::Pie)
+        AddPieSeries(chart, {}, titles, size, count);
+      else
+        AddBarSeries(chart, {}, titles, size, count);
+      ShowChartRemarks(chart, remarks);
+      return;
+    }
+    work.Part(1, 2);
   }
-  int notFinite = 0;
-  std::vector<TChartPoint> points = ChartPoints(rows, kind, &notFinite);
-  if (notFinite > 0)
-    remarks << QStringLiteral(
-                   "%1 row(s) with no finite value (an infinity or NaN) are not plotted.")
-                   .arg(notFinite);
-  if (kind == TChartKind::Pie) {
-    // A slice shows a share of the whole: a negative value has none.
-    const auto negative = std::remove_if(points.begin(), points.end(),
-                                         [](const TChartPoint& p) { return p.Value < 0; });
-    const auto left = std::distance(negative, points.end());
-    points.erase(negative, points.end());
-    if (left > 0)
-      remarks << QStringLiteral("%1 negative value(s) cannot be slices of a pie and are left out.")
-                     .arg(left);
-  }
-  AddSeries(chart, kind, points, {xName + QStringLiteral(" x ") + yName, xName, yName});
+  TChartPointMaker made(kind, true);
+  visit(kind != TChartKind::Line, made);
+  std::vector<TChartPoint>& points = made.Points;
+  if (kind == TChartKind::Pie)
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [](const TChartPoint& p) { return p.Value < 0; }),
+                 points.end());
+  AddRemarks(remarks, made, kind);
+  AddSeries(chart, kind, points, titles);
   ShowChartRemarks(chart, remarks);
 }
 

@@ -14,7 +14,9 @@ class QListWidget;
 
 namespace quillfer {
 
+class TLongWork;
 class TQuillfer1;
+class TTableStore;
 
 class TChartDrawing {
  public:
@@ -32,6 +34,9 @@ class TChartDrawing {
   void SavePicture();
 
  private:
+  // Reads the chosen columns and adds their series to the chart, with its remarks; reports the
+  // rows it reads to the work.
+  void DrawRows(QChart& chart, TChartKind kind, TTableStore& open, TLongWork& work);
   // Adds the series of that kind with its points and titles to the chart, drawn as the chart
   // view's size lets them be read.
   void AddSeries(QChart& chart, TChartKind kind, const std::vector<TChartPoint>& points,

@@ -42,7 +42,7 @@ TChartCell TChartCell::Of(const QVariant& value, bool withText) {
       return cell;
     }
     case QMetaType::QDateTime:
-      cell.Text = QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+      cell.Text = QLocale().toString(value.toDateTime().toLocalTime(), QLocale::ShortFormat);
       return cell;
     default: {
       cell.Text = value.toString();
@@ -54,41 +54,38 @@ TChartCell TChartCell::Of(const QVariant& value, bool withText) {
   }
 }
 
-std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
-                                     TChartKind kind, int* notFinite) {
+void TChartPointMaker::Add(const TChartCell& x, const TChartCell& y) {
   const auto& palette = ChartPalette();
-  std::vector<TChartPoint> points;
-  size_t colour = 0;
-  if (notFinite) *notFinite = 0;
   const auto finite = [](const TChartCell& cell) {
     return !cell.Number || std::isfinite(*cell.Number);
   };
-  for (const auto& [x, y] : rows) {
-    if (!x.Filled() || !y.Filled()) continue;
-    if (!finite(x) || !finite(y)) {
-      if (notFinite) ++*notFinite;
-      colour = (colour + 1) % palette.size();
-      continue;
-    }
-    TChartPoint point;
-    point.Label = kind == TChartKind::Pie ? x.Text + QStringLiteral("  ") + y.Text : x.Text;
-    point.ColourIndex = static_cast<int>(colour);
-    point.Colour = palette[colour];
-    bool added = true;
-    if (x.Number && y.Number) {
-      point.X = x.Number;
-      point.Value = *y.Number;
-    } else if (x.Number) {
-      point.Value = *x.Number;
-    } else if (y.Number) {
-      point.Value = *y.Number;
-    } else {
-      added = false;
-    }
-    if (added) points.push_back(point);
-    colour = (colour + 1) % palette.size();
+  if (!x.Filled() || !y.Filled()) return;
+  const size_t colour = FColour;
+  FColour = (FColour + 1) % palette.size();
+  if (!finite(x) || !finite(y)) {
+    ++NotFinite;
+    return;
   }
-  return points;
+  if (!x.Number && !y.Number) return;
+  const double value = x.Number && y.Number ? *y.Number : x.Number ? *x.Number : *y.Number;
+  ++Count;
+  if (value >= 0) ++NotNegative;
+  if (!FKeep) return;
+  TChartPoint point;
+  point.Label = FKind == TChartKind::Pie ? x.Text + QStringLiteral("  ") + y.Text : x.Text;
+  point.ColourIndex = static_cast<int>(colour);
+  point.Colour = palette[colour];
+  if (x.Number && y.Number) point.X = x.Number;
+  point.Value = value;
+  Points.push_back(std::move(point));
+}
+
+std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
+                                     TChartKind kind, int* notFinite) {
+  TChartPointMaker maker(kind, true);
+  for (const auto& [x, y] : rows) maker.Add(x, y);
+  if (notFinite) *notFinite = maker.NotFinite;
+  return std::move(maker.Points);
 }
 
 int ChartColumn(const TTableStore& table, const TAxisChoice& choice) {

@@ -48,6 +48,24 @@ enum class TChartKind { Line = 0, Bar = 1, Pie = 2 };
 std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
                                      TChartKind kind, int* notFinite = nullptr);
 
+// The same, for rows given one at a time, so that no list of them is needed. With Keep false it
+// only counts the points, and how many have a value of at least 0 (the slices a pie can show).
+class TChartPointMaker {
+ public:
+  TChartPointMaker(TChartKind kind, bool keep) : FKind(kind), FKeep(keep) {}
+  void Add(const TChartCell& x, const TChartCell& y);
+
+  std::vector<TChartPoint> Points;  // kept when asked
+  int Count = 0;                    // points made
+  int NotNegative = 0;              // of them, those of a value of at least 0
+  int NotFinite = 0;                // rows left out for a number that is no finite value
+
+ private:
+  TChartKind FKind;
+  bool FKeep;
+  size_t FColour = 0;
+};
+
 // A variable list's choice: its position (-1 for none), the variable record it names (0 for
 // "Result" or a name without a record) and its text.
 struct TAxisChoice {

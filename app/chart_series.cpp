@@ -173,19 +173,25 @@ void AddLineSeries(QChart& chart, const std::vector<TChartPoint>& points,
   }
 }
 
+int MostBars(QSizeF size) { return MostReadableBars(size, QBarCategoryAxis().labelsFont()); }
+
+int MostSlices(const QChart& chart, QSizeF size) {
+  return MostReadableSlices(size, chart.legend()->font());
+}
+
 void AddBarSeries(QChart& chart, const std::vector<TChartPoint>& points, const TChartTitles& titles,
-                  QSizeF size) {
+                  QSizeF size, int count) {
   auto* series = new QStackedBarSeries;
   series->setName(titles.Series);
-  auto* x = new QBarCategoryAxis;
-  x->setTitleText(titles.X);
-  const int most = MostReadableBars(size, x->labelsFont());
-  if (points.size() > static_cast<size_t>(most)) {
-    delete x;
+  if (count < 0) count = static_cast<int>(points.size());
+  const int most = MostBars(size);
+  if (count > most) {
     chart.addSeries(series);
-    ShowNote(chart, TooManyBarsNote(static_cast<int>(points.size()), most));
+    ShowNote(chart, TooManyBarsNote(count, most));
     return;
   }
+  auto* x = new QBarCategoryAxis;
+  x->setTitleText(titles.X);
   // Bars take their colours in turn; one bar set per colour, stacked, gives each bar its colour
   // (a bar set has one colour) and leaves a single bar in each place.
   int colours = 1;
@@ -225,14 +231,15 @@ void AddBarSeries(QChart& chart, const std::vector<TChartPoint>& points, const T
 }
 
 void AddPieSeries(QChart& chart, const std::vector<TChartPoint>& points, const TChartTitles& titles,
-                  QSizeF size) {
+                  QSizeF size, int count) {
   auto* series = new QPieSeries;
   series->setName(titles.Series);
   chart.legend()->setAlignment(Qt::AlignRight);
   chart.addSeries(series);
-  const int most = MostReadableSlices(size, chart.legend()->font());
-  if (points.size() > static_cast<size_t>(most)) {
-    ShowNote(chart, TooManySlicesNote(static_cast<int>(points.size()), most));
+  if (count < 0) count = static_cast<int>(points.size());
+  const int most = MostSlices(chart, size);
+  if (count > most) {
+    ShowNote(chart, TooManySlicesNote(count, most));
     return;
   }
   QList<QPieSlice*> slices;

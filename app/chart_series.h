@@ -26,15 +26,21 @@ struct TChartTitles {
 void AddLineSeries(QChart& chart, const std::vector<TChartPoint>& points,
                    const TChartTitles& titles, int columns, qreal pixelRatio);
 
+// The most bars, and the most pie slices, that a chart of that size shows so that each can be
+// read: more are told by a note instead (AddBarSeries, AddPieSeries).
+int MostBars(QSizeF size);
+int MostSlices(const QChart& chart, QSizeF size);
+
 // A bar for each point in its colour, labelled with its X text; a note instead of the bars when
-// there are more than fit readably.
+// there are more than fit readably. `count`, when not -1, is how many points there are: a caller
+// that found them too many before reading them passes none.
 void AddBarSeries(QChart& chart, const std::vector<TChartPoint>& points, const TChartTitles& titles,
-                  QSizeF size);
+                  QSizeF size, int count = -1);
 
 // A slice for each point in its colour with a legend entry; a note instead of the slices when
-// the legend of them would not fit.
+// the legend of them would not fit. `count` as for AddBarSeries.
 void AddPieSeries(QChart& chart, const std::vector<TChartPoint>& points, const TChartTitles& titles,
-                  QSizeF size);
+                  QSizeF size, int count = -1);
 
 // The note shown on the chart in place of its points; empty when there is none.
 QString ChartNote(const QChart& chart);

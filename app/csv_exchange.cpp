@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -14,10 +15,13 @@
 #include "app/equation_engine.h"
 #include "app/equation_names.h"
 #include "app/equation_text.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
@@ -77,13 +81,8 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
              .arg(name));
     return;
   }
-  // The rows shown on the Data tab are what is exported: its open table is saved first.
-  TTableStore& open = *W.ClientDataSet5;
-  if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(tablePath)) {
-    open.CheckBrowseMode();
-    open.SaveToFile();
-    W.NEEDSAVEDTL_FLG = false;
-  }
+  // One long work: Cancel leaves the table's file and the text file as they were.
+  TLongWork work(W, QStringLiteral("Exporting ") + name);
 
   // The header fields from FileName to EqtnComt; in the comment's place goes the formula that
   // heads the Data tab's memo (the comment itself is not exported), when there is a comment.
@@ -102,19 +101,29 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
 
   // The open table gives its rows in the order the grid shows them; another is read in the
   // order of its rows' numbers.
-  QByteArray text;
-  if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(tablePath)) {
-    text = CsvFileText(values, open);
-  } else {
-    TTableStore table;
-    table.SetFileName(tablePath);
-    table.Open();
-    table.SetIndexFieldNames(DataTable::Index);
-    text = CsvFileText(values, table);
-    table.Close();
+  TTableStore& open = *W.ClientDataSet5;
+  const bool shown = open.Active() && QFileInfo(open.FileName()) == QFileInfo(tablePath);
+  TTableStore other;
+  if (!shown) {
+    other.SetFileName(tablePath);
+    other.Open();
+    other.SetIndexFieldNames(DataTable::Index);
   }
-
-  SaveCsvFile(path, text);
+  QSaveFile file(path);
+  const auto failed = [&] {
+    return EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+  };
+  if (!file.open(QIODevice::WriteOnly)) throw failed();
+  WriteCsv(file, values, shown ? open : other);
+  // The rows exported are the Data tab's: its table is saved with them, and from here on the
+  // export runs to its end.
+  const TLongWork::THold finishing;
+  if (shown) {
+    open.SaveToFile();
+    W.NEEDSAVEDTL_FLG = false;
+  }
+  if (!file.commit()) throw failed();
 }
 
 // -- import
@@ -178,28 +187,46 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
   if (!ReadCsvHead(reader, import, fault,
                    [this](const QString& variable) { return UsableVariableName(variable); }))
     return Refuse(path, fault);
-  TTableFileWriter table(W.FILE_PATH + name + DataTable::Extension, import.Fields);
-  const qsizetype date = import.Fields.size() - 1;
-  // The same moment as the file stores it; kept in UTC, so that writing it into every row does
-  // not look up the local time zone every time.
-  const QDateTime made = QDateTime::currentDateTimeUtc();
+  // The new table, the equation and its variables reach their files together, once every line
+  // has been read; Cancel, or a faulty line, leaves every file as it was.
+  TLongWork work(W, QStringLiteral("Importing ") + QFileInfo(path).fileName());
+  TFileCommit commit(W.ROOTPATH);
+  struct TRefused {};
   qint32 id = 1;
-  const auto take = [&](QVector<QVariant>& row) {
-    // Numbered from 1 in the file's order, all made now.
-    row[0] = static_cast<qint64>(id++);
-    row[date] = made;
-    table.Append(row);
-  };
-  if (!ReadCsvRows(reader, import, take, fault)) return Refuse(path, fault);
+  try {
+    commit.WriteWith(W.FILE_PATH + name + DataTable::Extension, [&](const QString& temporary) {
+      TTableFileWriter table(temporary, import.Fields);
+      const qsizetype date = import.Fields.size() - 1;
+      // The same moment as the file stores it; kept in UTC, so that writing it into every row
+      // does not look up the local time zone every time.
+      const QDateTime made = QDateTime::currentDateTimeUtc();
+      const auto take = [&](QVector<QVariant>& row) {
+        // Numbered from 1 in the file's order, all made now.
+        row[0] = static_cast<qint64>(id++);
+        row[date] = made;
+        table.Append(row);
+        if (id % RowsPerReport == 0) work.Step(file.pos(), file.size());
+      };
+      if (!ReadCsvRows(reader, import, take, fault)) throw TRefused();
+      table.Commit(id);
+    });
+  } catch (const TRefused&) {
+    return Refuse(path, fault);
+  }
   file.close();
-  StoreImport(name, import, table, id);
+  StoreImport(name, import, commit);
   MakeCurrent(name);
 }
 
-void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
-                               TTableFileWriter& table, qint32 nextID) {
+void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import, TFileCommit& commit) {
   TTableStore& header = *W.ClientDataSet1;
+  TTableStore& variables = *W.ClientDataSet2;
   W.DropUnsavedNewEquation();
+  // A failure before the commit leaves both tables as they were, so that nothing of the import
+  // stays in memory either.
+  TTableRollback rollback;
+  rollback.Keep(header);
+  rollback.Keep(variables);
   header.Append();
   header.SetValue(Header::FileName, name);
   header.SetValue(Header::FileDesc, import.FileDesc);
@@ -212,19 +239,9 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
   header.SetValue(Header::EqtnComt, import.Equation);
   const QByteArray picture = PictureBytes(W.Image1);
   header.SetValue(Header::EqtnIcon, picture.isEmpty() ? QVariant() : QVariant(picture));
-  try {
-    header.Post();
-  } catch (...) {
-    header.Cancel();
-    throw;
-  }
+  header.Post();
   const qint64 id = header.AsInteger(Header::ID);
 
-  table.Commit(nextID);
-  header.SaveToFile();
-  Reopen(*W.ClientDataSet1b);
-
-  TTableStore& variables = *W.ClientDataSet2;
   // A record left open by loading holds nothing of the import.
   variables.Cancel();
   for (qsizetype v = 0; v < import.Variables.size(); ++v) {
@@ -239,7 +256,12 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import,
     variables.SetValue(Variables::VarValue, value);
     variables.Post();
   }
-  variables.SaveToFile();
+  commit.WriteTable(header);
+  commit.WriteTable(variables);
+  const TLongWork::THold decided;
+  commit.Commit();
+  rollback.Release();
+  Reopen(*W.ClientDataSet1b);
   Reopen(*W.ClientDataSet2b);
   W.ClientDataSet2b->SetIndexFieldNames(Variables::Index);
 }

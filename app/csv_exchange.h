@@ -12,7 +12,7 @@ namespace quillfer {
 class TQuillfer1;
 struct TCsvImport;
 struct TCsvFault;
-class TTableFileWriter;
+class TFileCommit;
 
 class TCsvExchange {
  public:
@@ -38,10 +38,9 @@ class TCsvExchange {
   QString ImportName(const QString& path) const;
   bool NameTaken(const QString& name) const;
   void Refuse(const QString& path, const TCsvFault& fault) const;
-  // Stores the equation and its variables, valued as the table's first row, and puts the
-  // table's file in place.
-  void StoreImport(const QString& name, const TCsvImport& import, TTableFileWriter& table,
-                   qint32 nextID);
+  // Stores the equation and its variables, valued as the table's first row, and puts their
+  // files in place together with the table's, which the commit holds already.
+  void StoreImport(const QString& name, const TCsvImport& import, TFileCommit& commit);
   void MakeCurrent(const QString& name);
   // Whether formulas can use the name as a variable's.
   bool UsableVariableName(const QString& name) const;

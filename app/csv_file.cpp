@@ -1,5 +1,6 @@
 #include "app/csv_file.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
@@ -8,6 +9,7 @@
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
@@ -43,7 +45,7 @@ QString ValueText(const QVariant& value) {
     case QMetaType::Float:
       return ExchangeNumber(value.toDouble());
     case QMetaType::QDateTime:
-      return value.toDateTime().toString(Qt::ISODateWithMs);
+      return value.toDateTime().toLocalTime().toString(Qt::ISODateWithMs);
     case QMetaType::Bool:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -103,8 +105,17 @@ bool ReadExchangeNumber(const QString& text, double& value) {
 
 // -- writing
 
-QByteArray CsvFileText(const TCsvHeader& header, TTableStore& table) {
+void WriteCsv(QIODevice& out, const TCsvHeader& header, TTableStore& table) {
   QString text;
+  // The text goes out in pieces of about this many characters, so that a table of any size
+  // takes little memory.
+  constexpr qsizetype kPiece = 64 * 1024;
+  const auto flush = [&] {
+    const QByteArray bytes = text.toUtf8();
+    if (out.write(bytes) != bytes.size())
+      throw EInOutError(QStringLiteral("Cannot write the text. %1").arg(out.errorString()));
+    text.clear();
+  };
   text += CsvMarker;
   text += kLineEnd;
   for (const QString& name : header.Names) {
@@ -133,13 +144,23 @@ QByteArray CsvFileText(const TCsvHeader& header, TTableStore& table) {
   table.CheckBrowseMode();
   const int records = table.RecordCount();
   for (int recNo = 1; recNo <= records; ++recNo) {
+    if (recNo % RowsPerReport == 0) ReportRows(recNo, records);
     for (int c = firstColumn; c <= lastColumn; ++c) {
       if (c > firstColumn) text += QLatin1Char(',');
       AppendQuoted(text, ValueText(table.StoredValue(recNo, c)));
     }
     text += kLineEnd;
+    if (text.size() >= kPiece) flush();
   }
-  return text.toUtf8();
+  flush();
+}
+
+QByteArray CsvFileText(const TCsvHeader& header, TTableStore& table) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  WriteCsv(buffer, header, table);
+  return bytes;
 }
 
 void SaveCsvFile(const QString& path, const QByteArray& bytes) {

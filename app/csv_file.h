@@ -53,6 +53,9 @@ struct TCsvHeader {
 // from its second to its second-to-last, then those columns of every record in the table's
 // current order. A record being edited is posted first; the cursor does not move.
 QByteArray CsvFileText(const TCsvHeader& header, TTableStore& table);
+// The same text written to `out` a piece at a time, reporting the records as it goes
+// (row_progress.h). Raises EInOutError when it cannot be written.
+void WriteCsv(QIODevice& out, const TCsvHeader& header, TTableStore& table);
 
 // Writes the file's bytes to `path`; the file is replaced only once it has been written whole.
 // Raises EInOutError when it cannot be.

@@ -29,7 +29,7 @@ QString DataCellText(const QVariant& value, const TFieldDef& field) {
       // file keeps, never a reason to hide digits of a stored value.
       return LocaleNumber(value.toDouble(), 15);
     case TFieldType::ftDateTime:
-      return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+      return QLocale().toString(value.toDateTime().toLocalTime(), QLocale::ShortFormat);
     default:
       return value.toString();
   }

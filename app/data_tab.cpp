@@ -1,18 +1,14 @@
 #include "app/data_tab.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,6 +22,7 @@
 #include "app/equation_engine.h"
 #include "app/equation_text.h"
 #include "app/grid_variables.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -46,11 +43,6 @@ namespace {
 constexpr int kDataTabIndex = 1;
 constexpr int kGraphsTabIndex = 2;
 constexpr int kColumnWidth = 200;
-// A run of rows shows its progress once it has taken this long, and lets the window answer
-// at this interval.
-constexpr qint64 kProgressAfterMs = 100;
-constexpr qint64 kPumpEveryMs = 50;
-
 // Runs a step when the scope ends, however it ends. The steps only put the window back as it
 // was (the grid, the order the table had); one that fails is shown and the rest still runs.
 class TAtExit {
@@ -84,17 +76,32 @@ TDataTab::~TDataTab() = default;
 
 void TDataTab::OpenDataTable(const QString& name) {
   TTableStore& table = *W.ClientDataSet5;
-  PostAndClose(table);
+  TLongWork work(W, QStringLiteral("Opening the data table of ") + name);
+  {
+    // The table left behind keeps its edits: once begun, saving them runs to its end.
+    const TLongWork::THold saving;
+    PostAndClose(table);
+  }
   W.SKIP_FLG = true;
   const TAtExit skipCleared([this] { W.SKIP_FLG = false; });
   table.SetIndexFieldNames(QString());
   const QString path = FFiles.PathOf(name);
   table.SetFileName(path);
-  if (!QFile::exists(path)) W.CreateDataTable(name);
-  table.Open();
+  try {
+    if (!QFile::exists(path)) W.CreateDataTable(name);
+    table.Open();
+  } catch (const EAbort&) {
+    // Stopped while reading: the equation shows no table until it is opened again; nothing
+    // acts on the file meanwhile.
+    table.SetFileName(QString());
+    W.PRINT_FILE.clear();
+    W.Label9->setText(QStringLiteral("The data table of %1 was not opened.").arg(name));
+    throw;
+  }
   FFiles.OwnColumns(table);
   LayColumns(true);
   W.PRINT_FILE = path;
+  W.Label9->setText(QStringLiteral("."));
   RefillSortLists(W.PRINT_FILE);
 }
 
@@ -181,46 +188,36 @@ bool TDataTab::RestructureDataTable() {
   TTableStore& table = *W.ClientDataSet5;
   table.CheckBrowseMode();
   const TRestructure plan = RestructuredLayout(table.FieldDefs(), FFiles.GridVariables());
-  const TTableStore::TSnapshot before = table.Snapshot();
-
-  // Every old row becomes a row of the new table with its number, its date, its result and the
-  // values of every variable the equation still has, wherever its column stood and whatever it
-  // is named now.
-  TTableStore::TSnapshot made;
-  made.Active = true;
-  made.FieldDefs = plan.Fields;
-  made.FileName = before.FileName;
-  made.NextAutoInc = before.NextAutoInc;
-  made.ChangeCount = before.ChangeCount + 1;
-  made.RecNo = before.RecNo;
-  made.Rows.reserve(before.Rows.size());
-  std::vector<bool> holdsValues(plan.Dropped.size(), false);
-  for (const QVector<QVariant>& row : before.Rows) {
-    QVector<QVariant> values(plan.Fields.size());
-    for (qsizetype c = 0; c < values.size(); ++c)
-      if (plan.From[static_cast<size_t>(c)] >= 0)
-        values[c] = row[plan.From[static_cast<size_t>(c)]];
-    for (size_t d = 0; d < plan.Dropped.size(); ++d)
-      if (!row[plan.Dropped[d]].isNull()) holdsValues[d] = true;
-    made.Rows.push_back(std::move(values));
-  }
   // The values of removed variables go to no other variable: the table as it was is kept.
   QStringList removed;
-  for (size_t d = 0; d < plan.Dropped.size(); ++d)
-    if (holdsValues[d]) removed << before.FieldDefs[plan.Dropped[d]].Name;
-
-  TTableRollback rollback;
-  rollback.Keep(table);
-  table.Restore(made);
-  FFiles.WriteMirrorRow(table);
-  const TTableFileContent old{before.FieldDefs, before.NextAutoInc, before.Rows};
-  TFileCommit commit(W.ROOTPATH);
-  commit.WriteContent(W.FILE_PATH + QStringLiteral("A") + DataTable::Extension, old);
+  for (const int dropped : plan.Dropped)
+    if (table.FieldHoldsValues(dropped)) removed << table.FieldDefs()[dropped].Name;
   const QString kept = removed.isEmpty() ? QString() : FFiles.AsidePath(name);
-  if (!kept.isEmpty()) commit.WriteContent(kept, old);
-  commit.WriteTable(table);
-  commit.Commit();
-  rollback.Release();
+  {
+    // Cancel leaves the table and every file as they were.
+    TLongWork work(W, QStringLiteral("Adjusting the data table of ") + name);
+    const TTableStore::TSnapshot before = table.Snapshot();
+    TTableRollback rollback;
+    rollback.Keep(table);
+    // Every old row becomes a row of the new table with its number, its date, its result and
+    // the values of every variable the equation still has, wherever its column stood and
+    // whatever it is named now.
+    table.Restructure(plan.Fields, plan.From);
+    FFiles.WriteMirrorRow(table);
+    TFileCommit commit(W.ROOTPATH);
+    const auto writeBefore = [&before](const QString& temporary) {
+      TTableStore::WriteSnapshot(before, temporary);
+    };
+    work.Part(0, 3);
+    commit.WriteWith(W.FILE_PATH + QStringLiteral("A") + DataTable::Extension, writeBefore);
+    work.Part(1, 3);
+    if (!kept.isEmpty()) commit.WriteWith(kept, writeBefore);
+    work.Part(2, 3);
+    commit.WriteTable(table);
+    const TLongWork::THold decided;
+    commit.Commit();
+    rollback.Release();
+  }
   W.PRINT_FILE = table.FileName();
   RefillSortLists(W.PRINT_FILE);
   if (!kept.isEmpty())
@@ -251,7 +248,11 @@ void TDataTab::TabControl1Change() {
         return;
       if (QFile::exists(table.FileName())) RestructureDataTable();
     } else if (W.NEEDSAVEDTL_FLG) {
-      if (table.Active()) table.SaveToFile();
+      if (table.Active()) {
+        // Cancel leaves the file as it was and the edits unsaved, and the tab as it is.
+        TLongWork work(W, QStringLiteral("Saving the data table of ") + W.Current->Name());
+        table.SaveToFile();
+      }
       W.NEEDSAVEDTL_FLG = false;
     }
   }
@@ -334,24 +335,13 @@ void TDataTab::GoBtn2Click() {
         TMsgDlgType::mtWarning, mbOK);
 }
 
-void TDataTab::ShowProgress(bool shown, int total) {
-  W.CalcProgress->setRange(0, std::max(total, 1));
-  W.CalcProgress->setValue(0);
-  W.CalcProgress->setVisible(shown);
-  W.CalcCancelBtn->setVisible(shown);
-  W.TabControl1->setEnabled(!shown);
-}
-
 void TDataTab::CalcBtnClick() {
   TTableStore& table = *W.ClientDataSet5;
   if (FCalculating || !table.Active()) return;
   FCalculating = true;
-  FCancelRequested = false;
-  bool progressShown = false;
   FModel->Suspend();
   const QString order = table.IndexFieldNames();
   const TAtExit finished([&] {
-    if (progressShown) ShowProgress(false, 0);
     if (table.Active() && table.IndexFieldNames() != order) table.SetIndexFieldNames(order);
     FModel->Resume();
     ShowCurrentRecord();
@@ -360,42 +350,33 @@ void TDataTab::CalcBtnClick() {
   const QString formula = Formula();
   // Nothing is written for a formula whose variables the table cannot give.
   if (!formula.isEmpty() && RefusedForMissingColumns()) return;
-  if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
-  if (formula.isEmpty()) return;
-  const auto variables = VariableColumns();
-  if (OrderUses(table, DataColumnOf(table, DataTable::Result)))
-    table.SetIndexFieldNames(DataTable::ID);
-
-  QElapsedTimer clock;
-  clock.start();
-  qint64 nextPump = kProgressAfterMs;
-  const int total = table.RecordCount();
   int done = 0, failed = 0;
-  bool any = false;
   qint64 firstFailed = 0;
   QString failedValues, failedText;
-  W.NEEDSAVEDTL_FLG = true;
-  for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
-    if (!CalculateCurrentRecord(formula, variables) && failed++ == 0) {
-      firstFailed = table.AsInteger(DataTable::ID);
-      failedValues = FLastValues;
-      failedText = FLastText;
-    }
-    any = true;
-    ++done;
-    if (clock.elapsed() >= nextPump) {
-      // A long run shows how far it is and keeps the window answering; only Cancel acts.
-      if (!progressShown) {
-        ShowProgress(true, total);
-        progressShown = true;
+  {
+    // A long run shows how far it is and keeps the window answering; Cancel stops it after the
+    // row it is calculating, and the rows calculated keep their results.
+    TLongWork work(W, QStringLiteral("Calculating"));
+    if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
+    if (formula.isEmpty()) return;
+    const auto variables = VariableColumns();
+    if (OrderUses(table, DataColumnOf(table, DataTable::Result)))
+      table.SetIndexFieldNames(DataTable::ID);
+    const int total = table.RecordCount();
+    W.NEEDSAVEDTL_FLG = true;
+    try {
+      for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
+        if (!CalculateCurrentRecord(formula, variables) && failed++ == 0) {
+          firstFailed = table.AsInteger(DataTable::ID);
+          failedValues = FLastValues;
+          failedText = FLastText;
+        }
+        work.Step(++done, total);
       }
-      W.CalcProgress->setValue(done);
-      QApplication::processEvents();
-      nextPump = clock.elapsed() + kPumpEveryMs;
+    } catch (const EAbort&) {
     }
-    if (FCancelRequested) break;
   }
-  if (any) W.Label10->setText(ResultLabelText(FLastText, FLastResult));
+  if (done > 0) W.Label10->setText(ResultLabelText(FLastText, FLastResult));
   if (failed > 0)
     Dialogs().MessageDlg(
         QStringLiteral("%1 of %2 rows have no finite Result; their Result is left empty. The "
@@ -524,19 +505,6 @@ void TDataTab::StrGrid2SelChanged() { W.NEEDSAVEDTL_FLG = true; }
 void TDataTab::ClientDataSet5NewRecord(TTableStore& table) {
   const int date = DataColumnOf(table, DataTable::Date);
   if (date >= 0) table.SetValue(date, QDateTime::currentDateTime());
-}
-
-// -- window events
-
-bool TDataTab::eventFilter(QObject* watched, QEvent* event) {
-  // Closing the window during a run stops the run; the window stays until the user closes it
-  // again.
-  if (watched == &W && event->type() == QEvent::Close && FCalculating) {
-    FCancelRequested = true;
-    event->ignore();
-    return true;
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace quillfer

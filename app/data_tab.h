@@ -54,11 +54,6 @@ class TDataTab : public QObject {
 
   // Whether Calculate is running its rows (the window's other controls are disabled meanwhile).
   bool Calculating() const { return FCalculating; }
-  // Asks a running Calculate to stop after the row it is calculating.
-  void CancelCalculation() { FCancelRequested = true; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The variables of the grid, each with the position of the table column of its name (-1 when
@@ -77,7 +72,6 @@ class TDataTab : public QObject {
   // The grid shows the table anew and selects its current record.
   void ShowCurrentRecord();
   void AddColumnRow(bool mean);
-  void ShowProgress(bool shown, int total);
   // Every column but ID 200 wide; ID hidden when asked.
   void LayColumns(bool hideID);
 
@@ -86,7 +80,6 @@ class TDataTab : public QObject {
   TDataTableModel* FModel = nullptr;
   bool FFollowing = false;  // the grid is being moved to the table's record: no move back
   bool FCalculating = false;
-  bool FCancelRequested = false;
   QString FLastText;         // the latest row's result as the engine wrote it
   double FLastResult = 0.0;  // and as the number stored
   QString FLastValues;       // the values it was calculated with, for a message

@@ -6,9 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -122,19 +120,6 @@ void TDataTab::CreateControls(TQuillfer1& w) {
   w.StrGrid2->verticalHeader()->setVisible(false);
   w.StrGrid2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   column->addWidget(w.StrGrid2, 1);
-
-  // A long Calculate shows its progress and its Cancel button in the status bar, the one part of
-  // the window that stays enabled while it runs.
-  w.CalcProgress = new QProgressBar(&w);
-  w.CalcProgress->setFixedWidth(240);
-  w.CalcProgress->setFormat(QStringLiteral("%v / %m"));
-  w.CalcProgress->hide();
-  w.CalcCancelBtn = new QPushButton(QStringLiteral("Cancel"), &w);
-  w.CalcCancelBtn->setToolTip(
-      QStringLiteral("Stop calculating; rows already calculated keep their Result"));
-  w.CalcCancelBtn->hide();
-  w.statusBar()->addWidget(w.CalcProgress);
-  w.statusBar()->addWidget(w.CalcCancelBtn);
 }
 
 void TDataTab::ConnectHandlers() {
@@ -150,7 +135,6 @@ void TDataTab::ConnectHandlers() {
   connect(W.ColMeanBtn, &QPushButton::clicked, this, guarded([this] { ColmnMeanBtnClick(); }));
   connect(W.DeleteBtn3, &QPushButton::clicked, this, guarded([this] { DeleteBtn3Click(); }));
   connect(W.CMBSORT, &QComboBox::currentIndexChanged, this, guarded([this] { CMBSORTChange(); }));
-  connect(W.CalcCancelBtn, &QPushButton::clicked, this, [this] { CancelCalculation(); });
   connect(W.BindNavigator1, &TBindNavigator::Clicked, this,
           [this](TNavigateBtn which) { RunHandler([=, this] { BindNavigator1Click(which); }); });
   connect(FModel, &TDataTableModel::ValueRefused, this, [](const QString& message) {
@@ -172,7 +156,6 @@ void TDataTab::ConnectHandlers() {
               table.MoveTo(current.row() + 1);
             });
           });
-  W.installEventFilter(this);
 }
 
 }  // namespace quillfer

@@ -98,7 +98,7 @@ QVariant TDataTableModel::data(const QModelIndex& index, int role) const {
     // A date is edited as a date; numbers in full, every digit stored.
     if (field.DataType == TFieldType::ftDateTime) {
       const QVariant v = RecordValue(row, column);
-      return v.isNull() ? QVariant(QDateTime::currentDateTime()) : v;
+      return QVariant(v.isNull() ? QDateTime::currentDateTime() : v.toDateTime().toLocalTime());
     }
     return DataCellFullText(RecordValue(row, column), field);
   }

@@ -11,6 +11,7 @@
 
 #include "app/date_texts.h"
 #include "app/lan_merge.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -202,7 +203,8 @@ QString TLanReceiving::WaitReason() const {
   if (!W.ShowHandlerRan() || !W.isVisible()) return QStringLiteral("the window is shown");
   // Not inside another action, nor under its question or window: what the action holds could
   // change under it.
-  if (ModalOpen() || HandlersRunning() > 0) return QStringLiteral("the action under way ends");
+  if (ModalOpen() || HandlersRunning() > 0 || TLongWork::Running())
+    return QStringLiteral("the action under way ends");
   return FEdit.Pending();
 }
 

@@ -212,6 +212,10 @@ class TQuillfer1 : public QMainWindow {
   QLabel* Label9 = nullptr;         // status bar text, left
   QLabel* Label3 = nullptr;         // the clock, right in the status bar
   QTimer* Timer1 = nullptr;         // ticks every second to refresh the clock
+  // How far a long work is (import, printing, backup ...), and the button that stops it: shown
+  // in the status bar while one runs (long_work.h).
+  QProgressBar* WorkProgress = nullptr;
+  QPushButton* WorkCancelBtn = nullptr;
 
   // -- controls: Graphs tab (tool bar, left panel, chart)
   QToolBar* ToolBar3 = nullptr;          // the Graphs tab's tool bar
@@ -319,8 +323,6 @@ class TQuillfer1 : public QMainWindow {
   QPushButton* ColMeanBtn = nullptr;         // "Mean": a grid-only row of column means
   QLabel* Label10 = nullptr;                 // the result of the latest row calculation
   QTableView* StrGrid2 = nullptr;            // the data grid over the open data table
-  QProgressBar* CalcProgress = nullptr;      // rows done by a long Calculate (status bar)
-  QPushButton* CalcCancelBtn = nullptr;      // stops a long Calculate after its current row
   // The Data tab's handlers live in TDataTab, which connects them itself.
   void CalcBtnClick();  // Calculate: every row of the open table
   TDataTab& DataTab() { return *FDataTab; }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -239,6 +240,16 @@ void TQuillfer1::CreateControls() {
   Label3->setFont(clock);
   statusBar()->addWidget(Label9);
   statusBar()->addPermanentWidget(Label3);
+  // A long work shows how far it is and its Cancel button here, the one part of the window that
+  // takes the user's input while it runs.
+  WorkProgress = new QProgressBar(this);
+  WorkProgress->setFixedWidth(320);
+  WorkProgress->hide();
+  WorkCancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  WorkCancelBtn->setToolTip(QStringLiteral("Stop this work; files are left as they were"));
+  WorkCancelBtn->hide();
+  statusBar()->addWidget(WorkProgress);
+  statusBar()->addWidget(WorkCancelBtn);
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);

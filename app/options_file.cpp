@@ -115,16 +115,14 @@ void TOptionsFile::LoadOptions() {
 bool TOptionsFile::Changed(const std::function<void(TTableStore&)>& fill,
                            TTableFileContent& content) const {
   TTableStore t;  // no file of its own: it is written by the caller, whole
-  TTableStore::TSnapshot stored;
-  stored.Active = true;
-  stored.FieldDefs = Options::Fields();
+  TTableFileContent stored{Options::Fields(), 1, {}};
   if (QFile::exists(Path())) {
     TTableFileContent read = ReadTableFile(Path(), CheckOptionsLayout);
     // Written in this program's layout: an older file's shorter fields grow.
     stored.Rows = std::move(read.Rows);
     stored.NextAutoInc = read.NextAutoInc;
   }
-  t.Restore(stored);
+  t.Restore(TTableStore::SnapshotOf(stored));
   t.SetIndexFieldNames(Options::Index);
   if (t.IsEmpty()) {
     t.Append();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -258,6 +259,17 @@ void TSetOptions1::CreateBackupTab() {
   auto* copying = Sized(new QLabel(QStringLiteral("Copying Files"), Panel1), 16);
   copying->setAlignment(Qt::AlignCenter);
   panel->addWidget(copying);
+  // How far the copying is, and its Cancel, once it takes a moment (long_work.h).
+  CopyProgress = new QProgressBar(Panel1);
+  CopyProgress->hide();
+  CopyCancelBtn = new QPushButton(QStringLiteral("Cancel"), Panel1);
+  CopyCancelBtn->setToolTip(QStringLiteral("Stop copying; every file is left as it was"));
+  CopyCancelBtn->hide();
+  auto* progress = new QHBoxLayout;
+  progress->addWidget(CopyProgress, 1);
+  progress->addWidget(CopyCancelBtn);
+  panel->addLayout(progress);
+  FBackup->Place = {CopyProgress, CopyCancelBtn};
   Panel1->hide();
   page->addWidget(Panel1);
   page->addStretch(1);

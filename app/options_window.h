@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -82,10 +83,12 @@ class TSetOptions1 : public QWidget {
   QCheckBox* CHKQKSTRT = nullptr;                  // RUNQKSTRT_FLG
   // Backup / Restore tab
   QGroupBox* GroupBox1 = nullptr;
-  QRadioButton* RDBACKREST1 = nullptr;  // backup
-  QRadioButton* RDBACKREST2 = nullptr;  // restore
-  QPushButton* BackRestBtn = nullptr;   // "Backup" or "Restore"
-  QWidget* Panel1 = nullptr;            // "Copying Files", shown while files are copied
+  QRadioButton* RDBACKREST1 = nullptr;   // backup
+  QRadioButton* RDBACKREST2 = nullptr;   // restore
+  QPushButton* BackRestBtn = nullptr;    // "Backup" or "Restore"
+  QWidget* Panel1 = nullptr;             // "Copying Files", shown while files are copied
+  QProgressBar* CopyProgress = nullptr;  // in Panel1: how far a long copying is
+  QPushButton* CopyCancelBtn = nullptr;  // in Panel1: stops it, leaving every file as it was
 
   // Position of a colour in CMBFONTCLR, added as "#AARRGGBB" when it is not a named one.
   int ColorIndex(quint32 argb);

@@ -12,13 +12,19 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <exception>
 
 #include "app/data_cell_text.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 #include "app/print_range.h"
 #include "app/print_window.h"
@@ -233,7 +239,8 @@ void TPrntEqtn1::PrintEquations() {
   if (!BeginJob(title)) return;
   struct TEnd {
     TPrntEqtn1* P;
-    ~TEnd() { P->EndJob(); }
+    // A job stopped by the user, or failing, prints nothing.
+    ~TEnd() { P->EndJob(std::uncaught_exceptions() == 0); }
   } endJob{this};
 
   // Every field keeps its column, so that a missing one leaves a gap instead of pulling the
@@ -275,14 +282,21 @@ void TPrntEqtn1::PrintDataTable() {
   if (!BeginJob(QStringLiteral("Print Data for - ") + name)) return;
   struct TEnd {
     TPrntEqtn1* P;
-    ~TEnd() { P->EndJob(); }
+    // A job stopped by the user, or failing, prints nothing.
+    ~TEnd() { P->EndJob(std::uncaught_exceptions() == 0); }
   } endJob{this};
 
+  // Pages go to the printer as they are made; Stop leaves the printer and the file untouched.
+  TLongWork work(W, QStringLiteral("Printing the data table of ") + name, {PrintProgress, StopBtn});
+  work.Part(0, 4);
   LayOutDataColumns();
+  work.Part(1, 4);
   const int columns = static_cast<int>(FTable.Fields.size());
   const int lines = (columns - 2) / FColumnsPerLine + 1;
   double y = PageY;
-  for (int row = 0; row < FTable.RowCount(); ++row) {
+  const int rows = FTable.RowCount();
+  for (int row = 0; row < rows; ++row) {
+    work.Step(row, rows);
     SetFontSize(11);
     // A row of several lines also needs room for them all.
     if (y > PageY - 0.6 || y + 0.4 + (lines - 1) * std::max(0.1, LineHeight()) > PageY - 0.2) {
@@ -311,9 +325,17 @@ QString TPrntEqtn1::DataCellText(int row, int c) const {
   const QVariant v = FTable.Value(row, c);
   if (v.isNull()) return QString();
   // Every column but the last (the date) is a number.
-  if (c == FTable.Fields.size() - 1)
-    return v.typeId() == QMetaType::QDateTime ? PrintDate(v.toDateTime().date())
-                                              : v.toString().left(10);
+  if (c == FTable.Fields.size() - 1) {
+    if (v.typeId() != QMetaType::QDateTime) return v.toString().left(10);
+    // Rows are mostly made together: the text of the last moment printed is kept, the time
+    // zone looked up once for them.
+    const qint64 moment = v.toDateTime().toMSecsSinceEpoch();
+    if (moment != FLastDate || FLastDateText.isNull()) {
+      FLastDate = moment;
+      FLastDateText = PrintDate(v.toDateTime().toLocalTime().date());
+    }
+    return FLastDateText;
+  }
   return ColumnSumText(v.toDouble());
 }
 
@@ -323,10 +345,25 @@ void TPrntEqtn1::LayOutDataColumns() {
   FColumnStep = 8.2 / FColumnsPerLine;
   if (columns < 2) return;
   SetFontSize(11);
+  // The widest text of a column: a text of ASCII characters measured by a table of their
+  // advances (numbers and dates are), any other one whole.
+  const QFontMetrics metrics = FCanvas->fontMetrics();
+  std::array<int, 128> advance{};
+  for (int c = 32; c < 128; ++c) advance[c] = metrics.horizontalAdvance(QChar(c));
+  const auto width = [&](const QString& text) {
+    int sum = 0;
+    for (const QChar ch : text) {
+      if (ch.unicode() >= 128 || ch.unicode() < 32) return metrics.horizontalAdvance(text);
+      sum += advance[ch.unicode()];
+    }
+    return sum;
+  };
   int widest = 0;
-  for (int row = 0; row < FTable.RowCount(); ++row)
-    for (int c = 1; c < columns; ++c)
-      widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(DataCellText(row, c)));
+  const int rows = FTable.RowCount();
+  for (int row = 0; row < rows; ++row) {
+    if (row % RowsPerReport == 0) ReportRows(row, rows);
+    for (int c = 1; c < columns; ++c) widest = std::max(widest, width(DataCellText(row, c)));
+  }
   SetFontSize(12);
   for (int c = 1; c < columns; ++c)
     widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(FTable.Fields[c].Name));
@@ -358,7 +395,8 @@ void TPrntEqtn1::PrintGraph() {
   if (!BeginJob(QStringLiteral("Print Data for - ") + CMBFILE->currentText())) return;
   struct TEnd {
     TPrntEqtn1* P;
-    ~TEnd() { P->EndJob(); }
+    // A job stopped by the user, or failing, prints nothing.
+    ~TEnd() { P->EndJob(std::uncaught_exceptions() == 0); }
   } endJob{this};
   StartPage();
   if (FSkipping) return;

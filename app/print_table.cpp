@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/data_table_file.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -62,6 +63,8 @@ TPrintTable TPrintTable::OfFile(const QString& path) {
     view.Fields = view.FOwn->FieldDefs();
     view.OrderByID();
     view.Loaded = true;
+  } catch (const EAbort&) {
+    throw;  // the user stopped the reading
   } catch (const std::exception&) {
     view = TPrintTable();
     view.Fault = QStringLiteral("The data table of this equation cannot be read.");

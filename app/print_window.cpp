@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,15 +12,20 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "app/current_equation.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/memory_release.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -30,15 +37,6 @@ void SetPixelFont(QWidget* w, int size) {
   QFont f = w->font();
   f.setPixelSize(size);
   w->setFont(f);
-}
-
-// The text of a table value in the grid: numbers in the user's locale, dates and times too.
-QString CellText(const QVariant& value) {
-  if (value.isNull()) return QString();
-  if (value.typeId() == QMetaType::Double) return QLocale().toString(value.toDouble(), 'g', 15);
-  if (value.typeId() == QMetaType::QDateTime)
-    return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
-  return value.toString();
 }
 
 std::unique_ptr<QPrinter> AskForPrinter(QWidget* parent) {
@@ -118,11 +116,15 @@ void TPrntEqtn1::CreateControls() {
   Label3->setTextFormat(Qt::PlainText);  // an equation's text, perhaps from another peer
   Label3->setGeometry(207, 8, 226, 24);
   SetPixelFont(Label3, 14);
-  StrGrid1 = new QTableWidget(TabItem2);
+  StrGrid1 = new QTableView(TabItem2);
+  FModel = new TPrintTableModel(FTable, StrGrid1);
+  StrGrid1->setModel(FModel);
   StrGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StrGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   StrGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   StrGrid1->verticalHeader()->setVisible(false);
+  // Rows of one height, so that a table of any size is laid out without measuring its rows.
+  StrGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   data->addWidget(StrGrid1, 1);
   TableNote = new QLabel(TabItem2);
   TableNote->setAlignment(Qt::AlignCenter);
@@ -151,6 +153,14 @@ void TPrntEqtn1::CreateControls() {
   CancelBtn = button(QStringLiteral("Cancel"),
                      QStringLiteral("Print all Entrered and Calculated Data"), 186, 81);
   HelpBtn = button(QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 339, 75);
+  // Between the tabs and the buttons, while a long print or reading runs.
+  PrintProgress = new QProgressBar(this);
+  PrintProgress->setGeometry(30, 447, 300, 20);
+  PrintProgress->hide();
+  StopBtn =
+      button(QStringLiteral("Stop"), QStringLiteral("Stop printing; no page is printed"), 339, 75);
+  StopBtn->move(339, 446);
+  StopBtn->hide();
 }
 
 void TPrntEqtn1::showEvent(QShowEvent* event) {
@@ -207,29 +217,44 @@ bool TPrntEqtn1::ShowsOpenTable() const {
 }
 
 void TPrntEqtn1::ReadPrintTable() {
-  FTable = ShowsOpenTable() ? TPrintTable::OfOpenTable(*W.ClientDataSet5)
-                            : TPrintTable::OfFile(FTablePath);
+  if (ShowsOpenTable()) {
+    FTable = TPrintTable::OfOpenTable(*W.ClientDataSet5);
+    return;
+  }
+  // Another equation's table is read from its file; Cancel shows none.
+  try {
+    TLongWork work(W, QStringLiteral("Reading the data table"), {PrintProgress, StopBtn});
+    FTable = TPrintTable::OfFile(FTablePath);
+  } catch (const EAbort&) {
+    FTable = TPrintTable();
+    FTable.Fault =
+        QStringLiteral("The data table was not read. Choose the equation again to read it.");
+  }
 }
 
 void TPrntEqtn1::OpenPrintTable(const QString& path) {
   FTablePath = path;
   ReadPrintTable();
-  StrGrid1->clear();
-  StrGrid1->setRowCount(0);
-  StrGrid1->setColumnCount(FTable.Fields.size());
-  QStringList headers;
-  for (const TFieldDef& d : FTable.Fields) headers << d.Name;
-  StrGrid1->setHorizontalHeaderLabels(headers);
-  StrGrid1->setRowCount(FTable.RowCount());
-  for (int r = 0; r < FTable.RowCount(); ++r)
-    for (int c = 0; c < FTable.Fields.size(); ++c)
-      StrGrid1->setItem(r, c, new QTableWidgetItem(CellText(FTable.Value(r, c))));
-  StrGrid1->resizeColumnsToContents();
+  FModel->Reset();
+  StrGrid1->resizeColumnsToContents();  // from the rows in view
   if (!FTable.Fields.isEmpty() && FTable.Fields[0].Name == records::DataTable::ID)
     StrGrid1->setColumnHidden(0, true);
   StrGrid1->setVisible(FTable.Loaded);
   TableNote->setVisible(!FTable.Loaded);
   TableNote->setText(FTable.Fault);
+}
+
+void TPrntEqtn1::ReleaseTable() {
+  FTable = TPrintTable();
+  FModel->Reset();
+  // What the window took is given back to the system, not only to the program's heap.
+  ReleaseFreedMemory();
+}
+
+void TPrntEqtn1::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  FRefresh.stop();
+  ReleaseTable();
 }
 
 void TPrntEqtn1::DrawPrintChart() {
@@ -275,6 +300,11 @@ bool TPrntEqtn1::BeginJob(const QString& title) {
   FPrinter = PrinterFactory ? PrinterFactory() : nullptr;
   if (!FPrinter) return false;
   FPrinter->setDocName(title);
+  FOutputFile.clear();
+  if (FPrinter->outputFormat() == QPrinter::PdfFormat && !FPrinter->outputFileName().isEmpty()) {
+    FOutputFile = FPrinter->outputFileName();
+    FPrinter->setOutputFileName(FOutputFile + QStringLiteral(".part"));
+  }
   FCanvas = std::make_unique<QPainter>();
   if (!FCanvas->begin(FPrinter.get())) {
     FCanvas.reset();
@@ -294,9 +324,25 @@ bool TPrntEqtn1::BeginJob(const QString& title) {
   return true;
 }
 
-void TPrntEqtn1::EndJob() {
-  if (FCanvas) FCanvas->end();
+void TPrntEqtn1::EndJob(bool completed) {
+  if (FCanvas) {
+    if (!completed) FPrinter->abort();
+    FCanvas->end();
+  }
   FCanvas.reset();
+  if (FPrinter && !FOutputFile.isEmpty()) {
+    const QString written = FPrinter->outputFileName();
+    if (!completed) {
+      QFile::remove(written);
+    } else if (std::rename(QFile::encodeName(written).constData(),
+                           QFile::encodeName(FOutputFile).constData()) != 0) {
+      QFile::remove(written);
+      Dialogs().MessageDlg(QStringLiteral("The printout could not be written to \"%1\".")
+                               .arg(QDir::toNativeSeparators(FOutputFile)),
+                           TMsgDlgType::mtError, mbOK);
+    }
+  }
+  FOutputFile.clear();
   FPrinter.reset();
 }
 

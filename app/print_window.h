@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/print_table.h"
+#include "app/print_table_model.h"
 
 class QComboBox;
 class QLabel;
@@ -20,7 +21,8 @@ class QPainter;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QProgressBar;
+class QTableView;
 
 namespace quillfer {
 
@@ -59,12 +61,15 @@ class TPrntEqtn1 : public QWidget {
   QLineEdit* Edit2 = nullptr;         // end of the name range
   QComboBox* CMBFILE = nullptr;       // the equation whose data table is printed
   QLabel* Label3 = nullptr;           // that equation's formula
-  QTableWidget* StrGrid1 = nullptr;   // the data table, read-only
+  QTableView* StrGrid1 = nullptr;     // the data table, read-only, its cells read as shown
   QLabel* TableNote = nullptr;        // why no table is shown, in place of the grid
   QLabel* Chart1 = nullptr;           // a picture of the Graphs tab's chart, or why there is none
   QPushButton* PrintBtn = nullptr;    // "Print"
   QPushButton* CancelBtn = nullptr;   // "Cancel": closes the window
   QPushButton* HelpBtn = nullptr;     // "Help": no action
+  // How far a long print or reading is, and the button that stops it; shown while one runs.
+  QProgressBar* PrintProgress = nullptr;
+  QPushButton* StopBtn = nullptr;
 
   // The data table shown and printed on the Data tab.
   const TPrintTable& PrintTable() const { return FTable; }
@@ -92,6 +97,8 @@ class TPrntEqtn1 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A closed window keeps no table: what it took is given back.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   enum class TJob { Equations, Data, Graph };
@@ -100,12 +107,16 @@ class TPrntEqtn1 : public QWidget {
   bool ShowsOpenTable() const;
   // Reads the table of FTablePath again.
   void ReadPrintTable();
+  void ReleaseTable();
 
   void CreateControls();
   // Starts a document with the title on a printer from PrinterFactory; false when there is
-  // none or it cannot start (then the user was told).
+  // none or it cannot start (then the user was told). A document printed to a file is written
+  // beside it until the job is complete.
   bool BeginJob(const QString& title);
-  void EndJob();
+  // Ends the document: complete, it reaches its printer or file; stopped or failed, the printer
+  // drops it and the file stays as it was.
+  void EndJob(bool completed);
   // Font size in the units of the print factor's scale; the size is multiplied by the factor.
   void SetFontSize(double size);
   int Dots(double inchesX, bool across) const;
@@ -131,8 +142,9 @@ class TPrntEqtn1 : public QWidget {
 
   TQuillfer1& W;
   TPrintTable FTable;
-  QString FTablePath;  // the file of the table shown
-  QTimer FRefresh;     // shows the open table again once its edits pause
+  TPrintTableModel* FModel = nullptr;  // the grid's view of FTable
+  QString FTablePath;                  // the file of the table shown
+  QTimer FRefresh;                     // shows the open table again once its edits pause
   TJob FJob = TJob::Equations;
   // Equation list columns, inches from the left: name, description, formula, result, date.
   double FEquationColumns[5] = {};
@@ -144,6 +156,10 @@ class TPrntEqtn1 : public QWidget {
   int FFromPage = 0, FToPage = 0, FPagesPrinted = 0;
   bool FSkipping = false;
   std::unique_ptr<QPrinter> FPrinter;
+  QString FOutputFile;  // the file a document printed to a file goes to once complete
+  // The date printed last, and its text (DataCellText).
+  mutable qint64 FLastDate = 0;
+  mutable QString FLastDateText;
   std::unique_ptr<QPainter> FCanvas;
   bool FFilling = false;  // CMBFILE is being filled: its change handler returns at once
 };

@@ -18,9 +18,11 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/current_equation.h"
 #include "app/data_folder.h"
 #include "app/date_texts.h"
 #include "app/folder_lock.h"
+#include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
@@ -231,6 +233,7 @@ bool TWindowLife::FormCloseQuery() {
         TMsgDlgType::mtWarning, mbOK);
     canClose = false;
   }
+  if (canClose && !SaveOpenDataTable()) return false;
   W.WINLEFT = W.x();
   W.WINTOP = W.y();
   W.WINHEIGHT = W.height();
@@ -241,6 +244,26 @@ bool TWindowLife::FormCloseQuery() {
       !W.OPTNSRESTORED_FLG)
     RunHandler([this] { W.SaveWindowBounds(); });
   return canClose;
+}
+
+bool TWindowLife::SaveOpenDataTable() {
+  TTableStore& table = *W.ClientDataSet5;
+  if (!table.Active() || table.FileName().isEmpty()) return true;
+  const bool editing =
+      table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert;
+  if (!editing && !table.Modified()) return true;
+  bool stopped = false;
+  // Written while the window still shows how far it is. A failed write is shown, and closing
+  // goes on as before (closing the table tries once more).
+  RunHandler([&] {
+    try {
+      TLongWork work(W, QStringLiteral("Saving the data table of ") + W.Current->Name());
+      table.SaveToFile();
+    } catch (const EAbort&) {
+      stopped = true;
+    }
+  });
+  return !stopped;
 }
 
 void TWindowLife::Timer1Timer() {

@@ -21,6 +21,8 @@ class TWindowLife {
   void FormCreate();
   void FormShow();
   void FormPaint();
+  // False while there is unsaved typing, or when the user stops the saving of the open data
+  // table's edits (the window stays, the file as it was).
   bool FormCloseQuery();
   void Timer1Timer();
   void Panel1Resize();
@@ -32,6 +34,8 @@ class TWindowLife {
   void InstallStyles();
   void NameLanPeer();
   void RestoreBounds();
+  // Writes the open data table's edits before the window closes; false when the user stopped it.
+  bool SaveOpenDataTable();
   void RemoveOlderRestoreLeftovers();
   // Fits the left panel's controls to its height, the variable grid giving up rows first.
   void FitPanelHeight();

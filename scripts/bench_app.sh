@@ -1,10 +1,46 @@
 #!/usr/bin/env bash
 # Builds the desktop program's benchmarks in Release and runs them on the offscreen platform.
 # Extra arguments go to Google Benchmark, e.g. scripts/bench_app.sh --benchmark_filter=DataTable
+# After the run it prints, for the long work on large tables (bench/app/long_work_bench.cpp),
+# each step's time at 1,000,000 rows as a ratio to its time at 100,000 rows and to the floor
+# (reading and writing the table file once) at 1,000,000 rows, all from this one run:
+#   scripts/bench_app.sh --benchmark_filter=BM_Long
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build-release-app"
 
 bash "$ROOT/scripts/setup.sh"
-cmake -S "$ROOT" -B "$ROOT/build-release-app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_APP=ON
-cmake --build "$ROOT/build-release-app" -j "${QF_JOBS:-$(nproc)}" --target quillfer_app_bench
-QT_QPA_PLATFORM=offscreen "$ROOT/build-release-app/bench/quillfer_app_bench" "$@"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_APP=ON
+cmake --build "$BUILD" -j "${QF_JOBS:-$(nproc)}" --target quillfer_app_bench
+RESULTS="$BUILD/app_bench_results.csv"
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/quillfer_app_bench" \
+  --benchmark_out="$RESULTS" --benchmark_out_format=csv "$@"
+
+awk -F, '
+  function unquote(s) { gsub(/"/, "", s); return s }
+  function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
+  function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.0f ms", t) }
+  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
+  !("name" in column) { next }
+  {
+    name = unquote($column["name"])
+    if (name ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", name)
+    if (!match(name, /^BM_Long[A-Za-z]+\/[0-9]+/)) next
+    split(substr(name, 8), part, "/")
+    time[part[1] "," part[2]] = ms($column["real_time"], unquote($column["time_unit"]))
+    peak[part[1] "," part[2]] = $column["peak_MB"]
+    if (!(part[1] in seen)) { seen[part[1]] = 1; steps[++n] = part[1] }
+  }
+  END {
+    if (n == 0) exit
+    floor = time["FloorReadWrite,1000000"]
+    printf "\nLong work (wall time; ratios from this run)\n"
+    printf "%-16s %10s %10s %9s %9s %9s\n", "step", "100,000", "1,000,000", "1M/100k", "1M/floor", "peak MB"
+    for (k = 1; k <= n; ++k) {
+      s = steps[k]; a = time[s ",100000"]; b = time[s ",1000000"]
+      printf "%-16s %10s %10s %9s %9s %9s\n", s, shown(a), shown(b),
+             (a && b) ? sprintf("%.1fx", b / a) : "-", (b && floor) ? sprintf("%.2fx", b / floor) : "-",
+             peak[s ",1000000"] == "" ? "-" : sprintf("%.0f", peak[s ",1000000"])
+    }
+  }' "$RESULTS"

@@ -27,6 +27,14 @@ class EConvertError : public engine::Exception {
   const char16_t* ClassName() const override { return u"EConvertError"; }
 };
 
+// The user stopped a long work: it unwinds and puts back what it changed. Never shown: the
+// runtime's silent exception.
+class EAbort : public engine::Exception {
+ public:
+  EAbort() : engine::Exception(u"Operation aborted") {}
+  const char16_t* ClassName() const override { return u"EAbort"; }
+};
+
 // The message of any engine::Exception as Qt text.
 inline QString MessageOf(const engine::Exception& e) {
   return QString::fromStdU16String(e.Message());

@@ -23,6 +23,8 @@ void RunHandler(const std::function<void()>& handler) {
   try {
     handler();
     return;
+  } catch (const EAbort&) {
+    return;  // the user stopped the work; nothing to tell
   } catch (const engine::Exception& e) {
     message = MessageOf(e);
   } catch (const std::exception& e) {

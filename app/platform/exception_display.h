@@ -6,7 +6,8 @@
 
 namespace quillfer {
 
-// Runs a handler; any exception leaving it is shown and swallowed.
+// Runs a handler; any exception leaving it is shown and swallowed, but for EAbort (the user
+// stopped a long work), which is swallowed without a word.
 void RunHandler(const std::function<void()>& handler);
 // How many handlers run now, one inside another's event loop (a modal window, long work that
 // lets events through): 0 when the program waits for the user.

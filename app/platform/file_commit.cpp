@@ -141,7 +141,7 @@ void TFileCommit::WriteContent(const QString& path, const TTableFileContent& con
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
   const QString target = path.isEmpty() ? table.FileName() : path;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
-  WriteContent(target, table.PostedContent());
+  WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
   if (QDir::cleanPath(target) == QDir::cleanPath(table.FileName())) {
     TTableStore* written = &table;
     const int changes = table.ChangeCount();
@@ -169,6 +169,16 @@ void TFileCommit::Remove(const QString& path) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Remove, path);
   FSteps.push_back({TKind::Remove, QString(), path});
+}
+
+void TFileCommit::Drop(const QString& path) {
+  if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
+  const QString clean = QDir::cleanPath(path);
+  std::erase_if(FSteps, [&clean](const TStep& s) {
+    if (QDir::cleanPath(s.To) != clean) return false;
+    if (s.Kind == TKind::Write) QFile::remove(s.From);
+    return true;
+  });
 }
 
 void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std::move(done)); }

@@ -52,6 +52,9 @@ class TFileCommit {
   void Remove(const QString& path);
   // Called once the commit has run, in the order they were added.
   void OnCommitted(std::function<void()> done);
+  // Forgets every step staged for path, removing what a write wrote for it (a file the user
+  // decided to keep after all).
+  void Drop(const QString& path);
 
   bool IsEmpty() const { return FSteps.empty(); }
   // Whether path is already the target of a write of this commit.

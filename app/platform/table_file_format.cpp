@@ -4,10 +4,14 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/row_progress.h"
 
 namespace quillfer {
 
@@ -16,129 +20,184 @@ namespace {
 // More fields than any record layout has: a larger count means a damaged file.
 constexpr int kMaxFields = 4096;
 
-QVariant ReadValue(QDataStream& in, TFieldType t) {
-  if (IsTextType(t)) {
-    QString s;
-    in >> s;
-    return s;
-  }
-  if (IsIntegerType(t)) {
-    qint64 v = 0;
-    in >> v;
-    return v;
-  }
-  if (t == TFieldType::ftFloat) {
-    double v = 0;
-    in >> v;
-    return v;
-  }
-  if (t == TFieldType::ftBlob) {
-    QByteArray v;
-    in >> v;
-    return v;
-  }
-  if (t == TFieldType::ftDateTime) {
-    qint64 ms = 0;
-    in >> ms;
-    return QDateTime::fromMSecsSinceEpoch(ms);
-  }
-  bool v = false;
-  in >> v;
-  return v;
-}
+// Records are read and written through a buffer of this size, in the encoding QDataStream
+// (version Qt 6.0, big-endian) gives each value, coded here directly: a stream call per value
+// costs more than the rest of a record.
+constexpr qsizetype kChunk = 256 * 1024;
+constexpr quint32 kNullLength = 0xFFFFFFFF;
 
-void WriteValue(QDataStream& out, TFieldType t, const QVariant& v) {
-  if (IsTextType(t))
-    out << v.toString();
-  else if (IsIntegerType(t))
-    out << static_cast<qint64>(v.toLongLong());
-  else if (t == TFieldType::ftFloat)
-    out << v.toDouble();
-  else if (t == TFieldType::ftBlob)
-    out << v.toByteArray();
-  else if (t == TFieldType::ftDateTime)
-    out << static_cast<qint64>(v.toDateTime().toMSecsSinceEpoch());
-  else
-    out << v.toBool();
+// Bytes gathered for the file: written in place at the end of a buffer that keeps its room.
+struct TOut {
+  QByteArray& Bytes;
+  qsizetype& Filled;
+  char* Room(qsizetype n) {
+    if (Filled + n > Bytes.size()) Bytes.resize(std::max(2 * Bytes.size(), Filled + n));
+    char* at = Bytes.data() + Filled;
+    Filled += n;
+    return at;
+  }
+  template <typename T>
+  void Put(T value) {
+    qToBigEndian(value, Room(sizeof(T)));
+  }
+};
+
+void PutValue(TOut& out, TFieldType t, const QVariant& v) {
+  if (IsTextType(t)) {
+    const QString s = v.toString();
+    if (s.isNull()) return out.Put<quint32>(kNullLength);
+    out.Put<quint32>(static_cast<quint32>(s.size() * 2));
+    qToBigEndian<quint16>(s.utf16(), s.size(), out.Room(s.size() * 2));
+  } else if (IsIntegerType(t)) {
+    out.Put<qint64>(v.toLongLong());
+  } else if (t == TFieldType::ftFloat) {
+    out.Put<quint64>(std::bit_cast<quint64>(v.toDouble()));
+  } else if (t == TFieldType::ftBlob) {
+    const QByteArray bytes = v.toByteArray();
+    if (bytes.isNull()) return out.Put<quint32>(kNullLength);
+    out.Put<quint32>(static_cast<quint32>(bytes.size()));
+    std::memcpy(out.Room(bytes.size()), bytes.constData(), static_cast<size_t>(bytes.size()));
+  } else if (t == TFieldType::ftDateTime) {
+    out.Put<qint64>(v.toDateTime().toMSecsSinceEpoch());
+  } else {
+    out.Put<qint8>(v.toBool() ? 1 : 0);
+  }
 }
 
 }  // namespace
 
-namespace {
-
-// Reads the file; each record goes to `keep` as it is read, or nowhere when `keep` is empty.
-TTableFileContent ReadRecords(const QString& fileName, const TLayoutCheck& checkLayout, bool keep) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout)
+    : FFileName(fileName), FFile(fileName) {
+  if (!FFile.open(QIODevice::ReadOnly))
     throw EDatabaseError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  const auto bad = [&fileName](const QString& why) {
-    return EDatabaseError(
-        QStringLiteral("File \"%1\" is not a table file: %2.").arg(fileName, why));
-  };
-  QDataStream in(&file);
-  in.setVersion(QDataStream::Qt_6_0);
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile.errorString()));
+  FIn.setDevice(&FFile);
+  FIn.setVersion(QDataStream::Qt_6_0);
   quint32 magic = 0;
   quint16 version = 0;
-  in >> magic >> version;
-  if (in.status() != QDataStream::Ok || magic != TableFileMagic)
-    throw bad(QStringLiteral("unknown format"));
+  FIn >> magic >> version;
+  if (FIn.status() != QDataStream::Ok || magic != TableFileMagic)
+    throw Bad(QStringLiteral("unknown format"));
   if (version != TableFileVersion && version != TableFileOwnerVersion)
-    throw bad(QStringLiteral("unsupported version %1").arg(version));
+    throw Bad(QStringLiteral("unsupported version %1").arg(version));
 
-  TTableFileContent content;
   qint32 fieldCount = 0;
-  in >> fieldCount;
-  if (in.status() != QDataStream::Ok || fieldCount <= 0 || fieldCount > kMaxFields)
-    throw bad(QStringLiteral("bad field count"));
+  FIn >> fieldCount;
+  if (FIn.status() != QDataStream::Ok || fieldCount <= 0 || fieldCount > kMaxFields)
+    throw Bad(QStringLiteral("bad field count"));
   for (qint32 i = 0; i < fieldCount; ++i) {
     TFieldDef d;
     qint32 type = 0, size = 0, precision = 0;
     qint64 owner = 0;
-    in >> d.Name >> type >> size >> precision;
-    if (version == TableFileOwnerVersion) in >> owner;
-    if (in.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
+    FIn >> d.Name >> type >> size >> precision;
+    if (version == TableFileOwnerVersion) FIn >> owner;
+    if (FIn.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
         type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0 || owner < 0)
-      throw bad(QStringLiteral("bad field definition"));
+      throw Bad(QStringLiteral("bad field definition"));
     d.DataType = static_cast<TFieldType>(type);
     d.Size = size;
     d.Precision = precision;
     d.Owner = owner;
-    content.FieldDefs.push_back(d);
+    FFieldDefs.push_back(d);
   }
-  qint32 rowCount = 0;
-  in >> content.NextAutoInc >> rowCount;
-  if (in.status() != QDataStream::Ok || content.NextAutoInc < 1 || rowCount < 0)
-    throw bad(QStringLiteral("bad header"));
-  if (checkLayout) checkLayout(content.FieldDefs);
+  FIn >> FNextAutoInc >> FRowCount;
+  if (FIn.status() != QDataStream::Ok || FNextAutoInc < 1 || FRowCount < 0)
+    throw Bad(QStringLiteral("bad header"));
+  if (checkLayout) checkLayout(FFieldDefs);
   // Every field of a record takes at least its presence byte.
-  if (static_cast<qint64>(rowCount) * fieldCount > file.size() - file.pos())
-    throw bad(QStringLiteral("it declares more records than it holds"));
+  if (static_cast<qint64>(FRowCount) * fieldCount > FFile.size() - FFile.pos())
+    throw Bad(QStringLiteral("it declares more records than it holds"));
+}
 
-  for (qint32 r = 0; r < rowCount; ++r) {
-    QVector<QVariant> values(fieldCount);
-    for (qint32 f = 0; f < fieldCount; ++f) {
-      quint8 present = 0;
-      in >> present;
-      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
-      if (!present) continue;
-      values[f] = ReadValue(in, content.FieldDefs[f].DataType);
-      if (in.status() != QDataStream::Ok) throw bad(QStringLiteral("truncated record"));
-    }
-    if (keep) content.Rows.push_back(std::move(values));
+EDatabaseError TTableFileReader::Bad(const QString& why) const {
+  return EDatabaseError(QStringLiteral("File \"%1\" is not a table file: %2.").arg(FFileName, why));
+}
+
+const char* TTableFileReader::Take(qint64 bytes) {
+  if (FChunk.size() - FAt < bytes) {
+    // What is left of the chunk moves to its front, and the file fills the rest.
+    FChunk.remove(0, FAt);
+    FAt = 0;
+    if (bytes > FFile.size() - FFile.pos() + FChunk.size())
+      throw Bad(QStringLiteral("truncated record"));
+    const qsizetype kept = FChunk.size();
+    const qint64 wanted = std::max<qint64>(kChunk, bytes - kept);
+    FChunk.resize(kept + wanted);
+    const qint64 read = FFile.read(FChunk.data() + kept, wanted);
+    FChunk.resize(kept + std::max<qint64>(read, 0));
+    if (FChunk.size() < bytes) throw Bad(QStringLiteral("truncated record"));
   }
-  if (!in.atEnd()) throw bad(QStringLiteral("it holds more than its records"));
+  const char* at = FChunk.constData() + FAt;
+  FAt += bytes;
+  return at;
+}
+
+template <typename T>
+T TTableFileReader::Get() {
+  return qFromBigEndian<T>(Take(sizeof(T)));
+}
+
+QVariant TTableFileReader::GetValue(TFieldType t) {
+  if (IsTextType(t)) {
+    const quint32 length = Get<quint32>();
+    if (length == kNullLength) return QString();
+    if (length % 2 != 0) throw Bad(QStringLiteral("truncated record"));
+    const char* bytes = Take(length);
+    QString s(length / 2, Qt::Uninitialized);
+    qFromBigEndian<quint16>(bytes, length / 2, s.data());
+    return s;
+  }
+  if (IsIntegerType(t)) return Get<qint64>();
+  if (t == TFieldType::ftFloat) return std::bit_cast<double>(Get<quint64>());
+  if (t == TFieldType::ftBlob) {
+    const quint32 length = Get<quint32>();
+    if (length == kNullLength) return QByteArray();
+    return QByteArray(Take(length), length);
+  }
+  // Kept in UTC: the moment is the same, and making a local time looks up the time zone for
+  // every value, which costs more than the rest of a record. Texts show local time.
+  if (t == TFieldType::ftDateTime) return QDateTime::fromMSecsSinceEpoch(Get<qint64>(), Qt::UTC);
+  return Get<qint8>() != 0;
+}
+
+bool TTableFileReader::Next(QVector<QVariant>& values) {
+  if (FRead == FRowCount) {
+    if (FAt < FChunk.size() || !FFile.atEnd())
+      throw Bad(QStringLiteral("it holds more than its records"));
+    return false;
+  }
+  if (FRead % RowsPerReport == 0) ReportRows(FRead, FRowCount);
+  const qsizetype fieldCount = FFieldDefs.size();
+  values.resize(fieldCount);
+  for (qsizetype f = 0; f < fieldCount; ++f)
+    values[f] = Get<quint8>() ? GetValue(FFieldDefs[f].DataType) : QVariant();
+  ++FRead;
+  return true;
+}
+
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
+  TTableFileReader reader(fileName, checkLayout);
+  TTableFileContent content{reader.FieldDefs(), reader.NextAutoInc(), {}};
+  QVector<QVariant> values;
+  // Kept as they are read, never reserved ahead: a file from someone else may declare more.
+  while (reader.Next(values)) content.Rows.push_back(std::move(values));
   return content;
 }
 
-}  // namespace
-
-TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  return ReadRecords(fileName, checkLayout, true);
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
+  TTableFileReader reader(fileName, checkLayout);
+  QVector<QVariant> values;
+  while (reader.Next(values)) {
+  }
+  return reader.FieldDefs();
 }
 
-QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  return ReadRecords(fileName, checkLayout, false).FieldDefs;
+void CopyTableFile(const QString& source, const QString& target, const TLayoutCheck& checkLayout) {
+  TTableFileReader reader(source, checkLayout);
+  TTableFileWriter writer(target, reader.FieldDefs(), reader.RowCount());
+  QVector<QVariant> values;
+  while (reader.Next(values)) writer.Append(values);
+  writer.Commit(reader.NextAutoInc());
 }
 
 void ClearFieldOwners(const QString& fileName) {
@@ -173,13 +232,14 @@ void ClearFieldOwners(const QString& fileName) {
 }
 
 void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
-  TTableFileWriter writer(fileName, content.FieldDefs);
+  TTableFileWriter writer(fileName, content.FieldDefs, static_cast<qint64>(content.Rows.size()));
   for (const QVector<QVariant>& values : content.Rows) writer.Append(values);
   writer.Commit(content.NextAutoInc);
 }
 
-TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs)
-    : FFileName(fileName), FDefs(defs), FFile(fileName) {
+TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
+                                   qint64 expectedRows)
+    : FFileName(fileName), FDefs(defs), FFile(fileName), FExpectedRows(expectedRows) {
   if (!FFile.open(QIODevice::WriteOnly))
     throw EInOutError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
@@ -202,15 +262,27 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
 void TTableFileWriter::Append(const QVector<QVariant>& values) {
   if (FRows == std::numeric_limits<qint32>::max())
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". Too many records.").arg(FFileName));
+  if (FRows % RowsPerReport == 0) ReportRows(FRows, std::max<qint64>(FExpectedRows, 0));
+  TOut out{FBuffer, FFilled};
   for (int f = 0; f < FDefs.size(); ++f) {
     const QVariant& v = f < values.size() ? values[f] : QVariant();
-    FOut << static_cast<quint8>(v.isNull() ? 0 : 1);
-    if (!v.isNull()) WriteValue(FOut, FDefs[f].DataType, v);
+    out.Put<quint8>(v.isNull() ? 0 : 1);
+    if (!v.isNull()) PutValue(out, FDefs[f].DataType, v);
   }
   ++FRows;
+  if (FFilled >= kChunk) Flush();
+}
+
+void TTableFileWriter::Flush() {
+  if (FFilled == 0) return;
+  if (FFile.write(FBuffer.constData(), FFilled) != FFilled)
+    throw EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FFile.errorString()));
+  FFilled = 0;
 }
 
 void TTableFileWriter::Commit(qint32 nextAutoInc) {
+  Flush();
   bool written = FOut.status() == QDataStream::Ok && FFile.seek(FCountsAt);
   if (written) {
     FOut << nextAutoInc << FRows;

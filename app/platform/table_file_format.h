@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDataStream>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <QVariant>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/platform/app_exceptions.h"
 #include "app/platform/table_fields.h"
 
 namespace quillfer {
@@ -44,6 +46,47 @@ TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& che
 // someone else is a whole table file, in the memory of one record. Gives its field definitions.
 QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
 
+// Reads a table file one record at a time, checking it as ReadTableFile does, so that a table
+// of any size takes the memory of one record. Raises EDatabaseError naming the file when it
+// cannot be opened or is not a table file of this version (from the constructor for its head,
+// from Next for its records).
+class TTableFileReader {
+ public:
+  TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout = {});
+  TTableFileReader(const TTableFileReader&) = delete;
+  TTableFileReader& operator=(const TTableFileReader&) = delete;
+
+  const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
+  qint32 NextAutoInc() const { return FNextAutoInc; }
+  qint32 RowCount() const { return FRowCount; }  // as the file declares it
+  // The next record, one value per field; false after the last, once the file was found to end
+  // there.
+  bool Next(QVector<QVariant>& values);
+
+ private:
+  EDatabaseError Bad(const QString& why) const;
+  // The next bytes of the records; raises when the file ends before them.
+  const char* Take(qint64 bytes);
+  template <typename T>
+  T Get();
+  QVariant GetValue(TFieldType type);
+
+  QString FFileName;
+  QFile FFile;
+  QDataStream FIn;    // the head of the file
+  QByteArray FChunk;  // the records, read a chunk at a time
+  qsizetype FAt = 0;  // the next byte of FChunk
+  QVector<TFieldDef> FFieldDefs;
+  qint32 FNextAutoInc = 1;
+  qint32 FRowCount = 0;
+  qint32 FRead = 0;
+};
+
+// Copies a table file record by record, checking it as it goes, into target, which is replaced
+// only once written whole; the memory of one record whatever the table's size.
+void CopyTableFile(const QString& source, const QString& target,
+                   const TLayoutCheck& checkLayout = {});
+
 // A table copied from another place names records of that place as its fields' owners: they
 // are cleared in the file itself (only its field definitions are touched, none of its records).
 // A file that is not a table file of an owner version is left as it is.
@@ -55,11 +98,14 @@ void WriteTableFile(const QString& fileName, const TTableFileContent& content);
 
 // Writes a table file one record at a time, for a table read from elsewhere that need not be
 // held whole in memory. Nothing replaces fileName until Commit; a writer destroyed before it
-// leaves the previous file as it was and removes what it wrote.
+// leaves the previous file as it was and removes what it wrote. Reading and writing report
+// their records as they go (row_progress.h).
 class TTableFileWriter {
  public:
-  // Raises EInOutError when the file cannot be created.
-  TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs);
+  // Raises EInOutError when the file cannot be created. expectedRows, when known, is how many
+  // records will be appended (for the progress reports).
+  TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
+                   qint64 expectedRows = -1);
   TTableFileWriter(const TTableFileWriter&) = delete;
   TTableFileWriter& operator=(const TTableFileWriter&) = delete;
 
@@ -69,12 +115,17 @@ class TTableFileWriter {
   void Commit(qint32 nextAutoInc);
 
  private:
+  void Flush();
+
   QString FFileName;
   QVector<TFieldDef> FDefs;
   QSaveFile FFile;
   QDataStream FOut;
+  QByteArray FBuffer;  // records not yet written to the file, in its first FFilled bytes
+  qsizetype FFilled = 0;
   qint64 FCountsAt = 0;  // where the next auto-increment number and the record count stand
   qint32 FRows = 0;
+  qint64 FExpectedRows = -1;
 };
 
 }  // namespace quillfer

@@ -1,9 +1,12 @@
 #include "app/platform/table_store.h"
 
+#include <sys/mman.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
@@ -43,10 +46,208 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::Cas
   }
 }
 
+// Types whose values are kept as 64-bit words: integers, floats (their bits), date-times
+// (milliseconds since the epoch, UTC) and booleans.
+bool InWords(TFieldType t) {
+  return t != TFieldType::ftString && t != TFieldType::ftMemo && t != TFieldType::ftBlob;
+}
+
+quint64 Word(TFieldType t, const QVariant& v) {
+  if (IsIntegerType(t)) return static_cast<quint64>(v.toLongLong());
+  if (t == TFieldType::ftFloat) return std::bit_cast<quint64>(v.toDouble());
+  if (t == TFieldType::ftDateTime) return static_cast<quint64>(v.toDateTime().toMSecsSinceEpoch());
+  return v.toBool() ? 1 : 0;
+}
+
+QVariant FromWord(TFieldType t, quint64 w) {
+  if (IsIntegerType(t)) return static_cast<qint64>(w);
+  if (t == TFieldType::ftFloat) return std::bit_cast<double>(w);
+  // Made in UTC: the moment is the same, and a local time would look up the time zone for
+  // every value read; texts show local time.
+  if (t == TFieldType::ftDateTime)
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(w), Qt::UTC);
+  return w != 0;
+}
+
+// The value as a field of that definition holds it; raises EDatabaseError when it cannot.
+QVariant CoerceTo(const TFieldDef& d, const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return QVariant();
+  const auto invalid = [&] {
+    return EDatabaseError(
+        QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), d.Name));
+  };
+  bool ok = true;
+  switch (d.DataType) {
+    case TFieldType::ftString: {
+      // Where the user types, a text too long is refused before it gets here; what comes from
+      // elsewhere (a peer, an import) is cut between whole characters.
+      return CutToFit(value.toString(), d.Size);
+    }
+    case TFieldType::ftMemo:
+      return value.toString();
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: {
+      qint64 v = 0;
+      if (value.typeId() == QMetaType::Double) {
+        const double x = value.toDouble();
+        if (!(x >= -9.2e18 && x <= 9.2e18)) throw invalid();
+        v = static_cast<qint64>(x);
+      } else {
+        v = value.toString().trimmed().toLongLong(&ok);
+        if (!ok) throw invalid();
+      }
+      qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+      if (d.DataType == TFieldType::ftSmallint) lo = -32768, hi = 32767;
+      if (d.DataType == TFieldType::ftInteger || d.DataType == TFieldType::ftAutoInc)
+        lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+      if (v < lo || v > hi)
+        throw EDatabaseError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                .arg(v)
+                .arg(d.Name)
+                .arg(lo)
+                .arg(hi));
+      return v;
+    }
+    case TFieldType::ftFloat: {
+      const double v = value.typeId() == QMetaType::QString
+                           ? value.toString().trimmed().toDouble(&ok)
+                           : value.toDouble(&ok);
+      if (!ok) throw invalid();
+      return v;
+    }
+    case TFieldType::ftBlob:
+      return value.toByteArray();
+    case TFieldType::ftDateTime: {
+      QDateTime dt = value.toDateTime();
+      if (!dt.isValid()) dt = QDateTime::fromString(value.toString(), Qt::ISODate);
+      if (!dt.isValid()) throw invalid();
+      return dt;
+    }
+    case TFieldType::ftBoolean:
+      return value.toBool();
+  }
+  return value;
+}
+
+// A column of many records is backed by large pages where the system offers them: filling it
+// then takes a fault per 2 MB instead of one per 4 KB, which on a virtual machine costs as much
+// as reading the records.
+template <typename T>
+void AdviseLarge(std::vector<T>& v) {
+#ifdef MADV_HUGEPAGE
+  constexpr size_t kLarge = size_t(2) << 20;
+  const size_t bytes = v.capacity() * sizeof(T);
+  if (bytes < 2 * kLarge) return;
+  const auto begin = reinterpret_cast<uintptr_t>(v.data());
+  const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (begin + bytes) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
+}
+
 }  // namespace
+
+// The posted records a column per field, in the order they were added, and each record's key: a
+// table of many records takes little more memory than its numbers, and no allocation per record.
+// Snapshots share them until the table changes them.
+struct TTableStore::TRecords {
+  struct TColumn {
+    TFieldType Type = TFieldType::ftString;
+    std::vector<quint64> Words;      // the values of a type kept in words
+    std::vector<quint8> Present;     // with their presence (0: empty)
+    std::vector<QVariant> Variants;  // the values of the other types; null: empty
+  };
+  std::vector<quint64> Keys;
+  std::vector<TColumn> Columns;
+
+  explicit TRecords(const QVector<TFieldDef>& defs) {
+    for (const TFieldDef& d : defs) Columns.push_back({d.DataType, {}, {}, {}});
+  }
+  int Size() const { return static_cast<int>(Keys.size()); }
+  void Reserve(size_t n) {
+    Keys.reserve(n);
+    AdviseLarge(Keys);
+    for (TColumn& c : Columns) {
+      if (InWords(c.Type)) {
+        c.Words.reserve(n);
+        c.Present.reserve(n);
+        AdviseLarge(c.Words);
+        AdviseLarge(c.Present);
+      } else {
+        c.Variants.reserve(n);
+        AdviseLarge(c.Variants);
+      }
+    }
+  }
+  QVariant Cell(int record, int field) const {
+    const TColumn& c = Columns[static_cast<size_t>(field)];
+    const size_t r = static_cast<size_t>(record);
+    if (!InWords(c.Type)) return c.Variants[r];
+    return c.Present[r] ? FromWord(c.Type, c.Words[r]) : QVariant();
+  }
+  void Set(int record, int field, const QVariant& v) {
+    TColumn& c = Columns[static_cast<size_t>(field)];
+    const size_t r = static_cast<size_t>(record);
+    if (!InWords(c.Type)) {
+      c.Variants[r] = v;
+      return;
+    }
+    c.Present[r] = v.isNull() ? 0 : 1;
+    c.Words[r] = v.isNull() ? 0 : Word(c.Type, v);
+  }
+  void Append(quint64 key, const QVector<QVariant>& values) {
+    Keys.push_back(key);
+    for (size_t f = 0; f < Columns.size(); ++f) {
+      TColumn& c = Columns[f];
+      const QVariant& v = values[static_cast<qsizetype>(f)];
+      if (InWords(c.Type)) {
+        c.Present.push_back(v.isNull() ? 0 : 1);
+        c.Words.push_back(v.isNull() ? 0 : Word(c.Type, v));
+      } else {
+        c.Variants.push_back(v);
+      }
+    }
+  }
+  void Erase(int record) {
+    const auto at = [record](auto& v) { v.erase(v.begin() + record); };
+    at(Keys);
+    for (TColumn& c : Columns) {
+      if (InWords(c.Type)) {
+        at(c.Words);
+        at(c.Present);
+      } else {
+        at(c.Variants);
+      }
+    }
+  }
+};
 
 TTableStore::TTableStore(QObject* parent) : QObject(parent) {}
 TTableStore::~TTableStore() = default;
+
+TTableStore::TRecords& TTableStore::Writable() {
+  if (!FRecords) FRecords = std::make_shared<TRecords>(FFieldDefs);
+  // A snapshot still shares them: it keeps what they were.
+  if (FRecords.use_count() > 1) FRecords = std::make_shared<TRecords>(*FRecords);
+  return *FRecords;
+}
+
+void TTableStore::ClearRecords() { FRecords = std::make_shared<TRecords>(FFieldDefs); }
+
+int TTableStore::RecordTotal() const { return FRecords ? FRecords->Size() : 0; }
+
+QVariant TTableStore::Cell(int record, int field) const { return FRecords->Cell(record, field); }
+
+QVector<QVariant> TTableStore::RecordValues(int record) const {
+  QVector<QVariant> values(FFieldDefs.size());
+  for (int f = 0; f < FFieldDefs.size(); ++f) values[f] = Cell(record, f);
+  return values;
+}
 
 // -- definition
 
@@ -84,7 +285,7 @@ void TTableStore::CheckActive() const {
 void TTableStore::CreateDataSet() {
   if (FFieldDefs.isEmpty()) throw EDatabaseError(QStringLiteral("Field definitions are missing"));
   if (Active()) Close();
-  FRows.clear();
+  ClearRecords();
   FNextAutoInc = 1;
   StartBrowsing();
 }
@@ -102,14 +303,16 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   if (Active()) return;
   if (FFileName.isEmpty())
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
-  TTableFileContent content = ReadTableFile(FFileName, checkLayout);
-  std::vector<TRow> rows;
+  TTableFileReader reader(FFileName, checkLayout);
+  auto records = std::make_shared<TRecords>(reader.FieldDefs());
+  // The reader has checked that the file holds the records it declares.
+  records->Reserve(static_cast<size_t>(reader.RowCount()));
   quint64 key = 1;
-  for (QVector<QVariant>& values : content.Rows) rows.push_back(TRow{key++, std::move(values)});
-  FFieldDefs = std::move(content.FieldDefs);
-  FRows = std::move(rows);
+  for (QVector<QVariant> values; reader.Next(values);) records->Append(key++, values);
+  FFieldDefs = reader.FieldDefs();
+  FRecords = std::move(records);
   FNextKey = key;
-  FNextAutoInc = content.NextAutoInc;
+  FNextAutoInc = reader.NextAutoInc();
   StartBrowsing();
 }
 
@@ -121,7 +324,7 @@ void TTableStore::Close() {
   }
   if (!FFileName.isEmpty() && (FChangeCount > 0 || !QFile::exists(FFileName)))
     SaveToFile(FFileName);
-  FRows.clear();
+  FRecords.reset();
   FView.clear();
   FCursor = -1;
   FEof = FBof = true;
@@ -134,10 +337,7 @@ void TTableStore::SaveToFile(const QString& fileName) {
   CheckBrowseMode();
   const QString target = fileName.isEmpty() ? FFileName : fileName;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
-  TTableFileContent content{FFieldDefs, FNextAutoInc, {}};
-  content.Rows.reserve(FRows.size());
-  for (const TRow& row : FRows) content.Rows.push_back(row.Values);
-  WriteTableFile(target, content);
+  WritePosted(target);
   if (target == FFileName) FChangeCount = 0;
 }
 
@@ -153,8 +353,7 @@ TTableStore::TSnapshot TTableStore::Snapshot() const {
   s.NextAutoInc = FNextAutoInc;
   s.ChangeCount = FChangeCount;
   s.RecNo = FCursor + 1;
-  s.Rows.reserve(FRows.size());
-  for (const TRow& row : FRows) s.Rows.push_back(row.Values);
+  s.Records = FRecords;
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) {
     s.State = FState;
     s.Buffer = FBuffer.Values;
@@ -162,11 +361,24 @@ TTableStore::TSnapshot TTableStore::Snapshot() const {
   return s;
 }
 
+TTableStore::TSnapshot TTableStore::SnapshotOf(const TTableFileContent& content) {
+  TSnapshot s;
+  s.Active = true;
+  s.FieldDefs = content.FieldDefs;
+  auto records = std::make_shared<TRecords>(content.FieldDefs);
+  records->Reserve(content.Rows.size());
+  quint64 key = 1;
+  for (const QVector<QVariant>& row : content.Rows) records->Append(key++, row);
+  s.Records = std::move(records);
+  s.NextAutoInc = content.NextAutoInc;
+  return s;
+}
+
 void TTableStore::Restore(const TSnapshot& snapshot) {
   FBuffer = TRow();
   FFieldDefs = snapshot.FieldDefs;
   FFileName = snapshot.FileName;
-  FRows.clear();
+  FRecords.reset();
   FView.clear();
   FCursor = -1;
   FEof = FBof = true;
@@ -175,10 +387,10 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
     emit RecordChanged();
     return;
   }
-  quint64 key = 1;
-  FRows.reserve(snapshot.Rows.size());
-  for (const QVector<QVariant>& values : snapshot.Rows) FRows.push_back(TRow{key++, values});
-  FNextKey = key;
+  // Shared until the table changes them again.
+  FRecords = snapshot.Records ? std::const_pointer_cast<TRecords>(snapshot.Records)
+                              : std::make_shared<TRecords>(FFieldDefs);
+  for (const quint64 key : FRecords->Keys) FNextKey = std::max(FNextKey, key + 1);
   FNextAutoInc = snapshot.NextAutoInc;
   FState = TDataSetState::dsBrowse;
   FIndexFieldNames = snapshot.IndexFieldNames;
@@ -200,10 +412,13 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   SetCursor(snapshot.RecNo - 1);
   FBof = FEof = FView.empty();
   FChangeCount = snapshot.ChangeCount;
+  const int current = CurrentRecord();
   if (snapshot.State == TDataSetState::dsInsert ||
-      (snapshot.State == TDataSetState::dsEdit && CurrentRow())) {
+      (snapshot.State == TDataSetState::dsEdit && current >= 0)) {
     FBuffer = TRow();
-    FBuffer.Key = snapshot.State == TDataSetState::dsEdit ? CurrentRow()->Key : FNextKey++;
+    FBuffer.Key = snapshot.State == TDataSetState::dsEdit
+                      ? FRecords->Keys[static_cast<size_t>(current)]
+                      : FNextKey++;
     FBuffer.Values = snapshot.Buffer;
     FBuffer.Values.resize(FFieldDefs.size());
     FState = snapshot.State;
@@ -215,9 +430,92 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
 TTableFileContent TTableStore::PostedContent() const {
   CheckActive();
   TTableFileContent content{FFieldDefs, FNextAutoInc, {}};
-  content.Rows.reserve(FRows.size());
-  for (const TRow& row : FRows) content.Rows.push_back(row.Values);
+  const int total = RecordTotal();
+  content.Rows.reserve(total);
+  for (int r = 0; r < total; ++r) content.Rows.push_back(RecordValues(r));
   return content;
+}
+
+void TTableStore::WritePosted(const QString& fileName) const {
+  CheckActive();
+  TSnapshot posted;
+  posted.FieldDefs = FFieldDefs;
+  posted.Records = FRecords;
+  posted.NextAutoInc = FNextAutoInc;
+  WriteSnapshot(posted, fileName);
+}
+
+void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileName) {
+  const QVector<TFieldDef>& defs = snapshot.FieldDefs;
+  const int records = snapshot.Records ? snapshot.Records->Size() : 0;
+  TTableFileWriter writer(fileName, defs, records);
+  QVector<QVariant> values(defs.size());
+  for (int r = 0; r < records; ++r) {
+    for (int f = 0; f < defs.size(); ++f) values[f] = snapshot.Records->Cell(r, f);
+    writer.Append(values);
+  }
+  writer.Commit(snapshot.NextAutoInc);
+}
+
+void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from) {
+  CheckActive();
+  CheckBrowseMode();
+  const int current = CurrentRecord();
+  const quint64 follow = current >= 0 ? FRecords->Keys[static_cast<size_t>(current)] : 0;
+  const TRecords& old = *FRecords;
+  auto made = std::make_shared<TRecords>(defs);
+  made->Keys = old.Keys;
+  const size_t count = old.Keys.size();
+  for (qsizetype f = 0; f < defs.size(); ++f) {
+    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)];
+    const int source = static_cast<size_t>(f) < from.size() ? from[static_cast<size_t>(f)] : -1;
+    if (source >= 0 && FFieldDefs[source].DataType == defs[f].DataType) {
+      column = old.Columns[static_cast<size_t>(source)];
+      continue;
+    }
+    if (InWords(column.Type)) {
+      column.Words.assign(count, 0);
+      column.Present.assign(count, 0);
+    } else {
+      column.Variants.assign(count, QVariant());
+    }
+    if (source < 0) continue;
+    // Another type: each value as the new field takes it, or none.
+    for (size_t r = 0; r < count; ++r) {
+      try {
+        made->Set(static_cast<int>(r), static_cast<int>(f),
+                  CoerceTo(defs[f], old.Cell(static_cast<int>(r), source)));
+      } catch (const EDatabaseError&) {
+      }
+    }
+  }
+  FFieldDefs = defs;
+  FRecords = std::move(made);
+  ++FChangeCount;
+  // An order or a filter may name fields the table no longer has.
+  try {
+    ResolveIndex();
+  } catch (const EDatabaseError&) {
+    FIndexFieldNames.clear();
+    FIndexFields.clear();
+  }
+  try {
+    FConditions = ParsedFilter(FFilterText);
+  } catch (const EDatabaseError&) {
+    FFilterText.clear();
+    FConditions.clear();
+  }
+  Rebuild(follow);
+  emit RecordChanged();
+}
+
+bool TTableStore::FieldHoldsValues(int field) const {
+  if (!Active() || field < 0 || field >= FFieldDefs.size()) return false;
+  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  if (InWords(column.Type))
+    return std::any_of(column.Present.begin(), column.Present.end(), [](quint8 p) { return p; });
+  return std::any_of(column.Variants.begin(), column.Variants.end(),
+                     [](const QVariant& v) { return !v.isNull(); });
 }
 
 // -- cursor
@@ -229,9 +527,9 @@ int TTableStore::RecNo() const {
   return FCursor + 1;
 }
 
-const TTableStore::TRow* TTableStore::CurrentRow() const {
-  if (!Active() || FCursor < 0 || FCursor >= static_cast<int>(FView.size())) return nullptr;
-  return &FRows[FView[FCursor]];
+int TTableStore::CurrentRecord() const {
+  if (!Active() || FCursor < 0 || FCursor >= static_cast<int>(FView.size())) return -1;
+  return FView[FCursor];
 }
 
 void TTableStore::SetCursor(int position) {
@@ -312,14 +610,14 @@ void TTableStore::Append() {
 void TTableStore::Edit() {
   CheckActive();
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) return;
-  const TRow* row = CurrentRow();
-  if (!row) {
+  const int record = CurrentRecord();
+  if (record < 0) {
     // Editing an empty table starts a new record, so that a bound control that writes back
     // always has a record to write into.
     Append();
     return;
   }
-  FBuffer = *row;
+  FBuffer = TRow{FRecords->Keys[static_cast<size_t>(record)], RecordValues(record)};
   FState = TDataSetState::dsEdit;
 }
 
@@ -342,16 +640,15 @@ void TTableStore::Post() {
         throw EDatabaseError(QStringLiteral("Auto-increment numbering exhausted"));
       FBuffer.Values[f] = static_cast<qint64>(FNextAutoInc++);
     }
-    FRows.push_back(std::move(FBuffer));
+    Writable().Append(FBuffer.Key, FBuffer.Values);
     FBuffer = TRow();
     FState = TDataSetState::dsBrowse;
     ++FChangeCount;
     // A new record joins the sorted view at its place; the rest of the view stays as it is.
-    const int added = static_cast<int>(FRows.size()) - 1;
-    if (Passes(FRows[added])) {
-      const auto at = std::upper_bound(FView.begin(), FView.end(), added, [this](int a, int b) {
-        return Compare(FRows[a], FRows[b]) < 0;
-      });
+    const int added = RecordTotal() - 1;
+    if (Passes(added)) {
+      const auto at = std::upper_bound(FView.begin(), FView.end(), added,
+                                       [this](int a, int b) { return Compare(a, b) < 0; });
       const auto inserted = FView.insert(at, added);
       FCursor = static_cast<int>(inserted - FView.begin());
       FBof = FEof = false;
@@ -363,35 +660,35 @@ void TTableStore::Post() {
   }
   // The edited record is the current one; its place in the view changes only when a field of
   // the order or of the filter changed.
-  TRow* target = nullptr;
-  const bool atCursor =
-      FCursor >= 0 && FCursor < static_cast<int>(FView.size()) && FRows[FView[FCursor]].Key == key;
-  if (atCursor) target = &FRows[FView[FCursor]];
-  for (auto it = FRows.begin(); !target && it != FRows.end(); ++it)
-    if (it->Key == key) target = &*it;
-  bool moves = target == nullptr;
+  TRecords& records = Writable();
+  int target = -1;
+  const bool atCursor = FCursor >= 0 && FCursor < static_cast<int>(FView.size()) &&
+                        records.Keys[static_cast<size_t>(FView[FCursor])] == key;
+  if (atCursor) target = FView[FCursor];
+  for (int r = 0; target < 0 && r < records.Size(); ++r)
+    if (records.Keys[static_cast<size_t>(r)] == key) target = r;
+  bool moves = target < 0;
   // A post that changes no value (an edit left open and posted by a move) is no change: the
   // file is not written again for it.
-  bool anyChange = target == nullptr;
-  if (target) {
-    const auto changed = [&](int f) { return !(target->Values[f] == FBuffer.Values[f]); };
+  bool anyChange = target < 0;
+  if (target >= 0) {
+    const auto changed = [&](int f) { return !(records.Cell(target, f) == FBuffer.Values[f]); };
     moves = std::any_of(FIndexFields.begin(), FIndexFields.end(), changed);
     if (FFiltered)
       for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
     for (int f = 0; f < FFieldDefs.size() && !anyChange; ++f) anyChange = changed(f);
-    target->Values = std::move(FBuffer.Values);
+    for (int f = 0; f < FFieldDefs.size(); ++f) records.Set(target, f, FBuffer.Values[f]);
   }
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
   if (anyChange) ++FChangeCount;
-  if (moves && atCursor && Passes(*target)) {
+  if (moves && atCursor && Passes(target)) {
     // Only the edited record changes its place: it leaves the view and joins it where it now
     // belongs, without sorting the others again.
     const int row = FView[FCursor];
     FView.erase(FView.begin() + FCursor);
-    const auto at = std::upper_bound(FView.begin(), FView.end(), row, [this](int a, int b) {
-      return Compare(FRows[a], FRows[b]) < 0;
-    });
+    const auto at = std::upper_bound(FView.begin(), FView.end(), row,
+                                     [this](int a, int b) { return Compare(a, b) < 0; });
     FCursor = static_cast<int>(FView.insert(at, row) - FView.begin());
     FBof = FEof = false;
   } else if (moves) {
@@ -418,14 +715,13 @@ void TTableStore::Delete() {
     return;
   }
   if (FState == TDataSetState::dsEdit) Cancel();
-  const TRow* row = CurrentRow();
-  if (!row)
+  if (CurrentRecord() < 0)
     throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
   // The others keep their order: the view loses the record's place, and the places after it in
   // the rows move down by one.
   const int position = FCursor;
   const int removed = FView[position];
-  FRows.erase(FRows.begin() + removed);
+  Writable().Erase(removed);
   FView.erase(FView.begin() + position);
   for (int& v : FView)
     if (v > removed) --v;
@@ -442,8 +738,8 @@ QVariant TTableStore::Value(int field) const {
     throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
     return FBuffer.Values[field];
-  const TRow* row = CurrentRow();
-  return row ? row->Values[field] : QVariant();
+  const int record = CurrentRecord();
+  return record >= 0 ? Cell(record, field) : QVariant();
 }
 
 QVariant TTableStore::Value(const QString& field) const { return Value(FieldIndexOrRaise(field)); }
@@ -456,7 +752,7 @@ QString TTableStore::AsString(const QString& field) const {
     case TFieldType::ftFloat:
       return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case TFieldType::ftDateTime:
-      return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+      return QLocale().toString(v.toDateTime().toLocalTime(), QLocale::ShortFormat);
     case TFieldType::ftBoolean:
       return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -487,66 +783,7 @@ QString TTableStore::DisplayText(const QString& field) const {
 }
 
 QVariant TTableStore::Coerce(int field, const QVariant& value) const {
-  if (value.isNull() || !value.isValid()) return QVariant();
-  const TFieldDef& d = FFieldDefs[field];
-  const auto invalid = [&] {
-    return EDatabaseError(
-        QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), d.Name));
-  };
-  bool ok = true;
-  switch (d.DataType) {
-    case TFieldType::ftString: {
-      // Where the user types, a text too long is refused before it gets here; what comes from
-      // elsewhere (a peer, an import) is cut between whole characters.
-      return CutToFit(value.toString(), d.Size);
-    }
-    case TFieldType::ftMemo:
-      return value.toString();
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint: {
-      qint64 v = 0;
-      if (value.typeId() == QMetaType::Double) {
-        const double x = value.toDouble();
-        if (!(x >= -9.2e18 && x <= 9.2e18)) throw invalid();
-        v = static_cast<qint64>(x);
-      } else {
-        v = value.toString().trimmed().toLongLong(&ok);
-        if (!ok) throw invalid();
-      }
-      qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
-      if (d.DataType == TFieldType::ftSmallint) lo = -32768, hi = 32767;
-      if (d.DataType == TFieldType::ftInteger || d.DataType == TFieldType::ftAutoInc)
-        lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
-      if (v < lo || v > hi)
-        throw EDatabaseError(
-            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                .arg(v)
-                .arg(d.Name)
-                .arg(lo)
-                .arg(hi));
-      return v;
-    }
-    case TFieldType::ftFloat: {
-      const double v = value.typeId() == QMetaType::QString
-                           ? value.toString().trimmed().toDouble(&ok)
-                           : value.toDouble(&ok);
-      if (!ok) throw invalid();
-      return v;
-    }
-    case TFieldType::ftBlob:
-      return value.toByteArray();
-    case TFieldType::ftDateTime: {
-      QDateTime dt = value.toDateTime();
-      if (!dt.isValid()) dt = QDateTime::fromString(value.toString(), Qt::ISODate);
-      if (!dt.isValid()) throw invalid();
-      return dt;
-    }
-    case TFieldType::ftBoolean:
-      return value.toBool();
-  }
-  return value;
+  return CoerceTo(FFieldDefs[field], value);
 }
 
 void TTableStore::SetValue(int field, const QVariant& value) {
@@ -566,14 +803,14 @@ void TTableStore::SetValue(const QString& field, const QVariant& value) {
 QVariant TTableStore::StoredValue(int recNo, const QString& field) const {
   const int f = FieldIndexOrRaise(field);
   if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
-  return FRows[FView[recNo - 1]].Values[f];
+  return Cell(FView[recNo - 1], f);
 }
 
 QVariant TTableStore::StoredValue(int recNo, int field) const {
   if (field < 0 || field >= FFieldDefs.size())
     throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
-  return FRows[FView[recNo - 1]].Values[field];
+  return Cell(FView[recNo - 1], field);
 }
 
 bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {
@@ -585,12 +822,15 @@ bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) co
   } catch (const EDatabaseError&) {
     return false;  // a value the field cannot hold is in no record
   }
-  const auto holds = [&](const TRow& row) {
-    return CompareValues(row.Values[f], wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0;
+  const auto holds = [&](const QVariant& v) {
+    return CompareValues(v, wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0;
   };
-  if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) && holds(FBuffer))
+  if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) &&
+      holds(FBuffer.Values[f]))
     return true;
-  return std::any_of(FRows.begin(), FRows.end(), holds);
+  for (int r = 0; r < RecordTotal(); ++r)
+    if (holds(Cell(r, f))) return true;
+  return false;
 }
 
 // -- order and selection
@@ -614,8 +854,8 @@ void TTableStore::SetIndexFieldNames(const QString& names) {
     throw;
   }
   if (Active()) {
-    const TRow* row = CurrentRow();
-    Rebuild(row ? row->Key : 0);
+    const int record = CurrentRecord();
+    Rebuild(record >= 0 ? FRecords->Keys[static_cast<size_t>(record)] : 0);
     emit RecordChanged();
   }
 }
@@ -657,7 +897,7 @@ void TTableStore::SetFilterKeepingRecord(const QString& text) {
 
 bool TTableStore::EditedRecordPasses() const {
   if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert) return true;
-  return Passes(FBuffer);
+  return PassesWith([this](int field) { return FBuffer.Values[field]; });
 }
 
 void TTableStore::SetFiltered(bool filtered) {
@@ -672,74 +912,86 @@ void TTableStore::SetFiltered(bool filtered) {
   }
 }
 
-bool TTableStore::Passes(const TRow& row) const {
+bool TTableStore::Passes(int record) const {
+  return PassesWith([this, record](int field) { return Cell(record, field); });
+}
+
+template <class TCellOf>
+bool TTableStore::PassesWith(const TCellOf& cell) const {
   if (!FFiltered) return true;
   for (const TFilterCondition& c : FConditions) {
-    const int r = CompareValues(row.Values[c.Field], c.Value, FFieldDefs[c.Field].DataType,
-                                Qt::CaseSensitive);
+    const int r =
+        CompareValues(cell(c.Field), c.Value, FFieldDefs[c.Field].DataType, Qt::CaseSensitive);
     if (!ConditionHolds(c.Op, r)) return false;
   }
   return true;
 }
 
-int TTableStore::Compare(const TRow& a, const TRow& b) const {
+int TTableStore::Compare(int a, int b) const {
   for (int f : FIndexFields) {
     const TFieldType t = FFieldDefs[f].DataType;
-    int r = CompareValues(a.Values[f], b.Values[f], t, Qt::CaseInsensitive);
-    if (r == 0 && IsTextType(t)) r = CompareValues(a.Values[f], b.Values[f], t, Qt::CaseSensitive);
+    const QVariant x = Cell(a, f), y = Cell(b, f);
+    int r = CompareValues(x, y, t, Qt::CaseInsensitive);
+    if (r == 0 && IsTextType(t)) r = CompareValues(x, y, t, Qt::CaseSensitive);
     if (r != 0) return r;
   }
-  return Cmp(a.Key, b.Key);
+  return Cmp(FRecords->Keys[static_cast<size_t>(a)], FRecords->Keys[static_cast<size_t>(b)]);
 }
 
 void TTableStore::SortView() {
-  // An order by one number field, as a data table is sorted by a column, compares numbers taken
-  // out of the records once, instead of converting two stored values at every comparison.
+  // An order by one number field, as a data table is sorted by a column, compares the numbers of
+  // its column directly, instead of converting two stored values at every comparison.
   const auto sortBy = [this](auto keyOf) {
-    using TKey = decltype(keyOf(FRows.front().Values.front()));
+    using TKey = decltype(keyOf(quint64()));
     struct TEntry {
       bool Present;
       TKey Value;
       quint64 Key;
       int Row;
     };
-    const int field = FIndexFields.front();
+    const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(FIndexFields.front())];
     std::vector<TEntry> entries;
     entries.reserve(FView.size());
     for (const int row : FView) {
-      const QVariant& v = FRows[row].Values[field];
-      entries.push_back({!v.isNull(), v.isNull() ? TKey() : keyOf(v), FRows[row].Key, row});
+      const size_t r = static_cast<size_t>(row);
+      const bool present = column.Present[r] != 0;
+      entries.push_back(
+          {present, present ? keyOf(column.Words[r]) : TKey(), FRecords->Keys[r], row});
     }
     // The order of CompareValues then of the records' keys: null first.
-    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+    const auto before = [](const TEntry& a, const TEntry& b) {
       if (a.Present != b.Present) return !a.Present;
       if (a.Value < b.Value) return true;
       if (b.Value < a.Value) return false;
       return a.Key < b.Key;
-    });
+    };
+    // Records kept in that order already (a table in ID order, as a file holds it) need no sort.
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+      std::sort(entries.begin(), entries.end(), before);
     for (size_t i = 0; i < entries.size(); ++i) FView[i] = entries[i].Row;
   };
   const TFieldType type =
       FIndexFields.size() == 1 ? FFieldDefs[FIndexFields.front()].DataType : TFieldType::ftString;
-  if (FView.empty()) return;
+  if (FView.empty() || FIndexFields.isEmpty()) return;
   if (type == TFieldType::ftFloat)
-    sortBy([](const QVariant& v) { return v.toDouble(); });
+    sortBy([](quint64 w) { return std::bit_cast<double>(w); });
   else if (IsIntegerType(type))
-    sortBy([](const QVariant& v) { return v.toLongLong(); });
+    sortBy([](quint64 w) { return static_cast<qint64>(w); });
   else
-    std::sort(FView.begin(), FView.end(),
-              [this](int a, int b) { return Compare(FRows[a], FRows[b]) < 0; });
+    std::sort(FView.begin(), FView.end(), [this](int a, int b) { return Compare(a, b) < 0; });
 }
 
 void TTableStore::Rebuild(quint64 followKey) {
   const int previous = FCursor;
   FView.clear();
-  for (int i = 0; i < static_cast<int>(FRows.size()); ++i)
-    if (Passes(FRows[i])) FView.push_back(i);
+  const int records = RecordTotal();
+  FView.reserve(static_cast<size_t>(records));
+  for (int i = 0; i < records; ++i)
+    if (Passes(i)) FView.push_back(i);
   SortView();
   int position = -1;
   for (int i = 0; followKey != 0 && i < static_cast<int>(FView.size()); ++i)
-    if (FRows[FView[i]].Key == followKey) position = i;
+    if (FRecords->Keys[static_cast<size_t>(FView[i])] == followKey) position = i;
   SetCursor(position >= 0 ? position : (followKey != 0 ? previous : 0));
   FBof = FEof = FView.empty();
 }
@@ -762,11 +1014,10 @@ bool TTableStore::Locate(const QString& fields, const QVariantList& values, bool
   }
   const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
   for (int p = 0; p < static_cast<int>(FView.size()); ++p) {
-    const TRow& row = FRows[FView[p]];
     bool match = true;
     for (int k = 0; k < index.size() && match; ++k)
-      match =
-          CompareValues(row.Values[index[k]], wanted[k], FFieldDefs[index[k]].DataType, cs) == 0;
+      match = CompareValues(Cell(FView[p], index[k]), wanted[k], FFieldDefs[index[k]].DataType,
+                            cs) == 0;
     if (match) {
       FCursor = p;
       FBof = FEof = false;

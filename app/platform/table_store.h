@@ -11,6 +11,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/platform/table_fields.h"
@@ -113,19 +114,15 @@ class TTableStore : public QObject {
   // Moves to the first visible record whose fields (";"-separated) equal the values.
   bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false);
 
-  // -- copies
-  // The posted records as the file would hold them; a record being edited or inserted is left
-  // out, and neither the table's state nor its changes are touched.
-  TTableFileContent PostedContent() const;
-
   // -- snapshots: what an action that fails puts back
+  struct TRecords;
   struct TSnapshot {
     bool Active = false;
     QVector<TFieldDef> FieldDefs;
     QString FileName;
     QString IndexFieldNames;
     QString Filter;
-    std::vector<QVector<QVariant>> Rows;
+    std::shared_ptr<const TRecords> Records;
     qint32 NextAutoInc = 1;
     int ChangeCount = 0;
     int RecNo = 0;  // the cursor's position, also while a record is inserted
@@ -134,12 +131,34 @@ class TTableStore : public QObject {
     QVector<QVariant> Buffer;
   };
   // The table as it stands: its posted records, order, filter, cursor, and the record being
-  // edited or inserted. Rows share their values with the table until either side changes them.
+  // edited or inserted. It shares its records with the table until the table changes them.
   TSnapshot Snapshot() const;
   // Puts the table back as the snapshot holds it, without writing any file: the cursor returns
   // to the position it had, and a record that was being edited or inserted is so again, with
   // the values it had, so that the user's typing survives a failed action.
   void Restore(const TSnapshot& snapshot);
+  // An open table's snapshot holding content's records, for a table filled from elsewhere.
+  static TSnapshot SnapshotOf(const TTableFileContent& content);
+
+  // -- copies
+  // The posted records as the file would hold them, copied (for a small table); a record being
+  // edited or inserted is left out, and neither the table's state nor its changes are touched.
+  TTableFileContent PostedContent() const;
+  // Writes the posted records to fileName (replaced only once written whole) a record at a
+  // time, without copying them; a record being edited or inserted is left out, and neither the
+  // table's state nor its changes are touched.
+  void WritePosted(const QString& fileName) const;
+  // Writes the records of a snapshot to fileName, as WritePosted writes the table's.
+  static void WriteSnapshot(const TSnapshot& snapshot, const QString& fileName);
+
+  // -- layout
+  // Gives the open table the field definitions defs: new field f takes the values of field
+  // from[f] of every record (none when from[f] is -1), converted when its type differs (none
+  // when it cannot be). The records keep their order and keys; a record being edited is posted
+  // first. Counts as one change.
+  void Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from);
+  // Whether any posted record holds a value in the field.
+  bool FieldHoldsValues(int field) const;
 
   // -- events; each receives the table that raised it
   std::function<void(TTableStore&)> OnNewRecord;
@@ -152,6 +171,7 @@ class TTableStore : public QObject {
   void FieldChanged(const QString& field);
 
  private:
+  // A record in edit or insert state: its key and one value per field.
   struct TRow {
     quint64 Key = 0;
     QVector<QVariant> Values;
@@ -159,10 +179,22 @@ class TTableStore : public QObject {
 
   void CheckActive() const;
   int FieldIndexOrRaise(const QString& name) const;
-  const TRow* CurrentRow() const;
+  // The position in the records of the current one; -1 when there is none.
+  int CurrentRecord() const;
   QVariant Coerce(int field, const QVariant& value) const;
-  bool Passes(const TRow& row) const;
-  int Compare(const TRow& a, const TRow& b) const;
+  // The value of a field of the record at that position.
+  QVariant Cell(int record, int field) const;
+  QVector<QVariant> RecordValues(int record) const;
+  bool Passes(int record) const;
+  // Whether the values that cell(field) gives pass the filter.
+  template <class TCellOf>
+  bool PassesWith(const TCellOf& cell) const;
+  int Compare(int a, int b) const;
+  // The records, unshared from any snapshot, for a change.
+  TRecords& Writable();
+  // Empty records for the field definitions.
+  void ClearRecords();
+  int RecordTotal() const;
   void Rebuild(quint64 followKey);
   // Puts the visible records in index order.
   void SortView();
@@ -175,8 +207,8 @@ class TTableStore : public QObject {
   QVector<TFieldDef> FFieldDefs;
   QString FFileName;
   TDataSetState FState = TDataSetState::dsInactive;
-  std::vector<TRow> FRows;
-  std::vector<int> FView;  // positions in FRows, visible records in index order
+  std::shared_ptr<TRecords> FRecords;
+  std::vector<int> FView;  // positions in the records, visible records in index order
   int FCursor = -1;        // position in FView
   bool FEof = true;
   bool FBof = true;

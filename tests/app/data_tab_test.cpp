@@ -456,13 +456,13 @@ TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
   bool stopQueued = false;
   UseRowEngine([&](const QMap<QString, double>& values) {
     QTest::qSleep(2);
-    if (w.CalcProgress->isVisible() && !stopQueued) {
-      progressSeen = w.CalcCancelBtn->isVisible() && !w.TabControl1->isEnabled();
+    if (w.WorkProgress->isVisible() && !stopQueued) {
+      progressSeen = w.WorkCancelBtn->isVisible() && !w.TabControl1->isEnabled();
       // Delivered only if the run lets the window answer its events.
       if (byClosing)
         QTimer::singleShot(0, &w, &QWidget::close);
       else
-        QTimer::singleShot(0, w.CalcCancelBtn, &QPushButton::click);
+        QTimer::singleShot(0, w.WorkCancelBtn, &QPushButton::click);
       stopQueued = true;
     }
     return QString::number(values["a"] + 1000);
@@ -470,7 +470,7 @@ TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
   w.CalcBtn->click();
   EXPECT_TRUE(progressSeen);
   EXPECT_TRUE(w.isVisible()) << "closing during a run stops the run, not the window";
-  EXPECT_FALSE(w.CalcProgress->isVisible());
+  EXPECT_FALSE(w.WorkProgress->isVisible());
   EXPECT_TRUE(w.TabControl1->isEnabled());
   const QStringList results = ColumnTexts("Result");
   const int done = static_cast<int>(results.indexOf(QString()));

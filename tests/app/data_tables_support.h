@@ -109,15 +109,16 @@ class DataTablesFixture : public CurrentEquationFixture {
   // The print window's preview: its rows by ID, each column's text but ID and Date.
   std::map<qint64, std::map<QString, QString>> PreviewRecords() const {
     std::map<qint64, std::map<QString, QString>> rows;
-    const QTableWidget* grid = Window->PrntEqtn1->StrGrid1;
+    const QAbstractItemModel* grid = Window->PrntEqtn1->StrGrid1->model();
     QStringList columns;
-    for (int c = 0; c < grid->columnCount(); ++c) columns << grid->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < grid->columnCount(); ++c)
+      columns << grid->headerData(c, Qt::Horizontal).toString();
     const int id = static_cast<int>(columns.indexOf(records::DataTable::ID));
+    const auto text = [grid](int r, int c) { return grid->index(r, c).data().toString(); };
     for (int r = 0; r < grid->rowCount(); ++r) {
-      auto& row = rows[grid->item(r, id)->text().toLongLong()];
+      auto& row = rows[text(r, id).toLongLong()];
       for (int c = 0; c < columns.size(); ++c)
-        if (c != id && columns[c] != records::DataTable::Date)
-          row[columns[c]] = grid->item(r, c)->text();
+        if (c != id && columns[c] != records::DataTable::Date) row[columns[c]] = text(r, c);
     }
     return rows;
   }

@@ -109,6 +109,21 @@ TEST_F(FileCommitTest, AJournalThatCannotBeWrittenChangesNothing) {
   EXPECT_TRUE(Leftovers().isEmpty());
 }
 
+TEST_F(FileCommitTest, ADroppedFileIsLeftAsItWasAndTheRestCommitted) {
+  {
+    TFileCommit commit(FDir.path());
+    Stage(commit);
+    commit.Drop(Path("b.txt"));
+    commit.Drop(Path("gone.txt"));
+    commit.Commit();
+  }
+  EXPECT_EQ(Read(Path("a.txt")), "new a");
+  EXPECT_EQ(Read(Path("b.txt")), "old b");
+  EXPECT_EQ(Read(Path("Files/u.cds")), "old table");
+  EXPECT_EQ(Read(Path("gone.txt")), "to remove");
+  EXPECT_TRUE(Leftovers().isEmpty()) << "the dropped write's temporary file is removed";
+}
+
 TEST_F(FileCommitTest, ARemovalOfAFileTheActionWritesIsRefused) {
   TFileCommit commit(FDir.path());
   commit.WriteBytes(Path("a.txt"), "new a");

@@ -403,7 +403,7 @@ TEST_F(PrintDataTest, DataTablePrintsItsColumnsAcrossThePageAndLeavesTheFileAlon
 
   w.PrintBtn3Click();
   EXPECT_EQ(Print().StrGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_EQ(Print().StrGrid1->rowCount(), 2);
+  EXPECT_EQ(Print().StrGrid1->model()->rowCount(), 2);
   Print().grab().save(ArtefactFolder() + "/print_window_data_table.png");
   PrintTo("data_table");
   const QList<TWord> words = PressPrint();
@@ -527,10 +527,12 @@ TEST_F(PrintDataTest, ThePrintShowsTheRowsTheDataTabHolds) {
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   QTest::mouseClick(w.CalcBtn, Qt::LeftButton);
   QTest::mouseClick(w.PrintBtn3, Qt::LeftButton);
-  ASSERT_EQ(Print().StrGrid1->rowCount(), 4);
+  ASSERT_EQ(Print().StrGrid1->model()->rowCount(), 4);
   const int result = 4;  // ID, x, y, z, Result
   for (int r = 0; r < 4; ++r)
-    EXPECT_EQ(Print().StrGrid1->item(r, result)->text(), QString::number(11 * (r + 1) + 1)) << r;
+    EXPECT_EQ(Print().StrGrid1->model()->index(r, result).data().toString(),
+              QString::number(11 * (r + 1) + 1))
+        << r;
   PrintTo("data_table_open");
   const QList<TWord> words = PressPrint();
   for (int r = 1; r <= 4; ++r) Find(words, QString::number(11 * r + 1));

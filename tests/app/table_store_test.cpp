@@ -81,6 +81,51 @@ TEST_F(TableStoreTest, EveryFieldTypeSurvivesSaveAndReload) {
     EXPECT_TRUE(Table.IsNull(field)) << field;
 }
 
+// The records are coded value by value as QDataStream (Qt 6.0, big-endian) codes them, which is
+// how every table file was written before: such a file reads to its values, and saving it again
+// gives the same bytes.
+TEST_F(TableStoreTest, RecordsAreCodedAsTheDataStreamCodesThem) {
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << TableFileMagic << TableFileVersion << qint32(PeopleFields().size());
+    for (const TFieldDef& d : PeopleFields())
+      out << d.Name << qint32(d.DataType) << qint32(d.Size) << qint32(d.Precision);
+    out << qint32(3) << qint32(2);
+    const qint64 when = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC).toMSecsSinceEpoch();
+    out << quint8(1) << qint64(1) << quint8(1) << QStringLiteral("\u00c5sa \u2202x") << quint8(1)
+        << qint64(-9000000000) << quint8(1) << qint64(-32768) << quint8(1) << -0.1 << quint8(1)
+        << QString() << quint8(1) << QByteArray("\x00\xff", 2) << quint8(1) << when << quint8(1)
+        << true;
+    out << quint8(1) << qint64(2) << quint8(1) << QString("") << quint8(0) << quint8(0) << quint8(1)
+        << 1e300 << quint8(0) << quint8(1) << QByteArray() << quint8(0) << quint8(1) << false;
+  }
+  {
+    QFile f(Path("stream.cds"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  TTableStore read;
+  read.SetFileName(Path("stream.cds"));
+  read.Open();
+  ASSERT_EQ(read.RecordCount(), 2);
+  EXPECT_EQ(read.AsString("Name"), QStringLiteral("\u00c5sa \u2202x"));
+  EXPECT_EQ(read.AsInteger("Group"), Q_INT64_C(-9000000000));
+  EXPECT_EQ(read.AsFloat("Score"), -0.1);
+  EXPECT_EQ(read.Value("Picture").toByteArray(), QByteArray("\x00\xff", 2));
+  EXPECT_EQ(read.Value("When").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC));
+  EXPECT_TRUE(read.Value("Flag").toBool());
+  read.Next();
+  EXPECT_TRUE(read.IsNull("Group"));
+  EXPECT_EQ(read.AsFloat("Score"), 1e300);
+  EXPECT_FALSE(read.Value("Flag").toBool());
+  read.SaveToFile(Path("again.cds"));
+  QFile again(Path("again.cds"));
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll().toHex(), bytes.toHex());
+}
+
 TEST_F(TableStoreTest, AutoIncrementKeepsCountingAfterDeleteAndReload) {
   Add("a", 1);
   Add("b", 1);

@@ -1,0 +1,509 @@
+// Long work on a large data table, step by step, at 100,000 and 1,000,000 rows of an equation
+// of three variables: each step is a press of the program's own button (or a choice in its
+// list) in a shown main window on the offscreen platform, its events handled, exactly as a user
+// would cause it. Beside them, the floor of any step that touches every row: reading the table
+// file once and writing it once. scripts/bench_app.sh prints each step's cost at 1,000,000 rows
+// as a ratio to its cost at 100,000 rows and to the floor at 1,000,000 rows, from one run.
+//
+// Times are wall-clock times (what a user waits for). Each benchmark reports the memory the
+// process holds after the step (rss_MB) and the most it held from the start of the benchmark
+// (peak_MB), its table setup included.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/options_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+#include "app/print_window.h"
+#include "app/record_layouts.h"
+#include "app/screen_area.h"
+#include "bench/app/bench_support.h"
+
+namespace {
+
+using namespace quillfer;
+using namespace quillfer::records;
+
+// Questions answered Yes, every file dialog answered with File or Folder; a warning or an error
+// is a failure of the benchmark, a closing information is not.
+class TLongDialogs : public TDialogService {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    if (buttons & mbYes) return TModalResult::mrYes;
+    if (type != TMsgDlgType::mtInformation) Failure = text;
+    return TModalResult::mrOk;
+  }
+  void ShowException(const QString& message) override { Failure = message; }
+  void ShowModal(QDialog&) override {}
+  QString GetOpenFileName(const QString&) override { return File; }
+  QString GetExistingDirectory(const QString&) override { return Folder; }
+  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return File; }
+  QString GetSaveFileName(const QString&, const QString&, const QString&) override { return File; }
+  QString File, Folder;
+  QString Failure;
+};
+
+double MegaBytes(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+// Linux keeps the peak of the resident memory; writing 5 to clear_refs starts it again, from
+// what the process holds once the memory that earlier benchmarks freed is given back.
+void ResetPeakMemory() {
+  malloc_trim(0);
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+void ReportMemory(benchmark::State& state) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    const double kB = line.mid(6).trimmed().split(' ').value(0).toDouble();
+    if (line.startsWith("VmHWM:")) state.counters["peak_MB"] = kB / 1024;
+    if (line.startsWith("VmRSS:")) state.counters["rss_MB"] = kB / 1024;
+  }
+}
+
+const QStringList kVariables{"a", "b", "c"};
+const QString kBig = QStringLiteral("Big");
+// A small equation, first in name order, so that the window opens it at start.
+const QString kOther = QStringLiteral("Another");
+
+// The values of row r of the large table.
+void RowValues(qint64 r, double& a, double& b, double& c) {
+  a = static_cast<double>(r) * 0.25 + 0.125;
+  b = static_cast<double>((r * 7919) % 360);
+  c = static_cast<double>(r % 97) - 48;
+}
+
+// A data table of `rows` rows over a, b and c with their results, written a row at a time.
+void WriteDataTable(const QString& path, qint64 rows) {
+  TTableFileWriter writer(path, DataTable::Fields(kVariables));
+  const QDateTime made = QDateTime::currentDateTimeUtc();
+  for (qint64 r = 0; r < rows; ++r) {
+    double a, b, c;
+    RowValues(r, a, b, c);
+    writer.Append({static_cast<qint64>(r + 1), a, b, c, a * b + c, made});
+  }
+  writer.Commit(static_cast<qint32>(rows + 1));
+}
+
+// The same rows as the program exports them.
+void WriteCsv(const QString& path, qint64 rows) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(
+      "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
+      "\"Big\",\"a large table\",\"a*b+c\",\"0\",\"a*b+c\"\r\n\"a\",\"b\",\"c\",\"Result\",\r\n");
+  QByteArray lines;
+  for (qint64 r = 0; r < rows; ++r) {
+    double a, b, c;
+    RowValues(r, a, b, c);
+    lines += '"' + QByteArray::number(a, 'g', 17) + "\",\"" + QByteArray::number(b) + "\",\"" +
+             QByteArray::number(c) + "\",\"" + QByteArray::number(a * b + c, 'g', 17) + "\"\r\n";
+    if (lines.size() > (1 << 20)) {
+      file.write(lines);
+      lines.clear();
+    }
+  }
+  file.write(lines);
+}
+
+// The record files of the two equations: Another over x, Big over a, b and c.
+void WriteRecords() {
+  WriteTable(Header::File, Header::Fields(),
+             {{{Header::FileName, kOther}, {Header::Equation, "x+1"}, {Header::EqntTotl, 2}},
+              {{Header::FileName, kBig}, {Header::Equation, "a*b+c"}, {Header::EqntTotl, 0}}});
+  QList<QVariantMap> variables{{{Variables::FileName, kOther},
+                                {Variables::LinkID, 1},
+                                {Variables::VarName, "x"},
+                                {Variables::VarValue, 1}}};
+  for (const QString& v : kVariables)
+    variables << QVariantMap{{Variables::FileName, kBig},
+                             {Variables::LinkID, 2},
+                             {Variables::VarName, v},
+                             {Variables::VarValue, 0.125}};
+  WriteTable(Variables::File, Variables::Fields(), variables);
+}
+
+// A shown main window in a working folder of its own, holding the equations Another (opened)
+// and Big with its table of `rows` rows.
+class TLargeTable {
+ public:
+  explicit TLargeTable(qint64 rows) : FPrevious(QDir::currentPath()) {
+    QDir::setCurrent(FFolder.path());
+    SetDialogService(&Dialogs);
+    SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
+    WriteRecords();
+    QDir().mkpath(QStringLiteral("Files"));
+    WriteDataTable(QStringLiteral("Files/") + kBig + DataTable::Extension, rows);
+    WriteDataTable(QStringLiteral("Files/") + kOther + DataTable::Extension, 1);
+    Start();
+  }
+  ~TLargeTable() {
+    Window.reset();
+    SetScreenArea({});
+    SetDialogService(nullptr);
+    QDir::setCurrent(FPrevious);
+  }
+  void Start() {
+    Window = std::make_unique<TQuillfer1>();
+    Window->resize(1400, 900);
+    Window->show();
+    for (int i = 0; i < 300 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  QString Path(const QString& name) const { return FFolder.filePath(name); }
+  QString TablePath(const QString& name) const {
+    return Path(QStringLiteral("Files/") + name + DataTable::Extension);
+  }
+  // Chooses the equation in the equation list, as a user picks it there.
+  void Choose(const QString& name) {
+    Window->CMBFILE->setCurrentIndex(Window->CMBFILE->findText(name));
+    QApplication::processEvents();
+  }
+  void ShowTab(int index) {
+    Window->TabControl1->setCurrentIndex(index);
+    QApplication::processEvents();
+  }
+  static void Press(QPushButton* button) {
+    button->click();
+    QApplication::processEvents();
+  }
+  // Skips the benchmark when the program showed a warning or an error.
+  bool Failed(benchmark::State& state) {
+    if (Dialogs.Failure.isEmpty()) return false;
+    state.SkipWithError(Dialogs.Failure.toStdString().c_str());
+    return true;
+  }
+
+  TLongDialogs Dialogs;
+  std::unique_ptr<TQuillfer1> Window;
+
+ private:
+  QTemporaryDir FFolder;
+  QString FPrevious;
+};
+
+qint64 Rows(const benchmark::State& state) { return state.range(0); }
+
+void Finish(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  ReportMemory(state);
+}
+
+// -- the floor: the table file read once and written once
+
+void BM_LongFloorReadWrite(benchmark::State& state) {
+  ResetPeakMemory();
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("Big.cds"));
+  const QString copy = folder.filePath(QStringLiteral("Copy.cds"));
+  WriteDataTable(path, Rows(state));
+  // Every record read and written, none held: what any step that touches every row pays.
+  for (auto _ : state) CopyTableFile(path, copy);
+  Finish(state);
+}
+
+// -- opening and leaving the large table
+
+// The large equation chosen in the equation list: its table opens in the data grid.
+void BM_LongChooseEquation(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  for (auto _ : state) {
+    road.Choose(kBig);
+    state.PauseTiming();
+    road.Choose(kOther);
+    state.ResumeTiming();
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+// Another equation chosen while the large one is open: the large table is closed.
+void BM_LongLeaveEquation(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    road.Choose(kBig);
+    state.ResumeTiming();
+    road.Choose(kOther);
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+// From the Equations tab to the Data tab with unsaved edits in the grid: the tab change saves.
+void BM_LongDataTab(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  for (auto _ : state) {
+    state.PauseTiming();
+    road.ShowTab(0);
+    road.Window->NEEDSAVEDTL_FLG = true;
+    state.ResumeTiming();
+    road.ShowTab(1);
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+// A variable renamed on the Equations tab, then the Data tab: the restructure question is
+// answered Yes and every row is carried into the rebuilt table.
+void BM_LongRestructure(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  int renamed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    road.ShowTab(0);
+    road.Window->StrGrid1->item(2, 0)->setText(QStringLiteral("c%1").arg(++renamed));
+    state.ResumeTiming();
+    road.ShowTab(1);
+    if (road.Failed(state)) break;
+  }
+  if (road.Window->ClientDataSet5->RecordCount() < Rows(state)) state.SkipWithError("rows lost");
+  Finish(state);
+}
+
+// Calculate over every row, the engine included.
+void BM_LongCalculate(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  road.ShowTab(1);
+  for (auto _ : state) {
+    TLargeTable::Press(road.Window->CalcBtn);
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+// -- exchange
+
+void BM_LongExport(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  road.ShowTab(1);
+  road.Dialogs.File = road.Path(QStringLiteral("Exported.csv"));
+  for (auto _ : state) {
+    TLargeTable::Press(road.Window->ExportBtn);
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+// Import of a CSV file of the same rows: a new equation with its table, shown.
+void BM_LongImport(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.ShowTab(1);
+  road.Dialogs.File = road.Path(QStringLiteral("Big.csv"));
+  WriteCsv(road.Dialogs.File, Rows(state));
+  for (auto _ : state) {
+    TLargeTable::Press(road.Window->ImportBtn);
+    if (road.Failed(state)) break;
+  }
+  if (road.Window->ClientDataSet5->RecordCount() != Rows(state)) state.SkipWithError("rows lost");
+  Finish(state);
+}
+
+// -- the Graphs tab and its charts
+
+void BM_LongGraphsTab(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  for (auto _ : state) {
+    state.PauseTiming();
+    road.ShowTab(0);
+    state.ResumeTiming();
+    road.ShowTab(2);
+    benchmark::DoNotOptimize(road.Window->Chart1->grab());
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+// Go on the Graphs tab with the chart kind of that index, painted as the screen shows it.
+void RunChart(benchmark::State& state, int kind) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  road.ShowTab(2);
+  road.Window->CMBGRPHTYP->setCurrentIndex(kind);
+  for (auto _ : state) {
+    TLargeTable::Press(road.Window->GoBtn3);
+    benchmark::DoNotOptimize(road.Window->Chart1->grab());
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+void BM_LongChartLine(benchmark::State& state) { RunChart(state, 0); }
+void BM_LongChartBar(benchmark::State& state) { RunChart(state, 1); }
+void BM_LongChartPie(benchmark::State& state) { RunChart(state, 2); }
+
+// -- printing
+
+// The Data tab's Print button: the print window opens on the large table. Closing it is not
+// timed; rss_MB is what the process holds once it is closed.
+void BM_LongPrintWindow(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  road.ShowTab(1);
+  for (auto _ : state) {
+    TLargeTable::Press(road.Window->PrintBtn3);
+    state.PauseTiming();
+    TLargeTable::Press(road.Window->PrntEqtn1->CancelBtn);
+    state.ResumeTiming();
+    if (road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+// The print window's Print on its Data tab, into a PDF file.
+void BM_LongPrintTable(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  road.ShowTab(1);
+  const QString pdf = road.Path(QStringLiteral("Table.pdf"));
+  TPrntEqtn1& print = *road.Window->PrntEqtn1;
+  print.PrinterFactory = [pdf] {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setOutputFileName(pdf);
+    return printer;
+  };
+  TLargeTable::Press(road.Window->PrintBtn3);
+  for (auto _ : state) {
+    TLargeTable::Press(print.PrintBtn);
+    if (road.Failed(state)) break;
+  }
+  // A label, not a counter: the CSV report takes only counters that every benchmark has.
+  state.SetLabel(QStringLiteral("PDF %1 MB")
+                     .arg(MegaBytes(static_cast<double>(QFile(pdf).size())), 0, 'f', 1)
+                     .toStdString());
+  TLargeTable::Press(print.CancelBtn);
+  Finish(state);
+}
+
+// -- Quit with the large table open and edited: the window closes and its tables are written.
+
+void BM_LongQuit(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!road.Window) road.Start();
+    road.Choose(kBig);
+    road.Window->ClientDataSet5->Edit();
+    road.Window->ClientDataSet5->SetValue(QStringLiteral("a"), 1.5);
+    road.Window->ClientDataSet5->Post();
+    state.ResumeTiming();
+    TLargeTable::Press(road.Window->QuitBtn);
+    road.Window.reset();
+  }
+  Finish(state);
+}
+
+// -- backup and restore of a data folder of 15 tables of a fifth of the rows each
+
+constexpr int kBackupTables = 15;
+
+// The large road with 15 more tables in its data folder, the options window on its
+// Backup / Restore tab, and a folder for the backups outside the working folder.
+struct TBackupRoad {
+  explicit TBackupRoad(qint64 rows) : Road(1) {
+    for (int t = 0; t < kBackupTables; ++t)
+      WriteDataTable(Road.TablePath(QStringLiteral("Table%1").arg(t, 2, 10, QLatin1Char('0'))),
+                     rows / 5);
+    TLargeTable::Press(Road.Window->OptnBtn);
+    Options().TabControl1->setCurrentWidget(Options().TabItemBackup);
+  }
+  TSetOptions1& Options() { return *Road.Window->SetOptions1; }
+  QString BackupPath(const QString& name) const { return Backups.filePath(name); }
+  TLargeTable Road;
+  QTemporaryDir Backups;
+};
+
+void BM_LongBackup(benchmark::State& state) {
+  ResetPeakMemory();
+  TBackupRoad backup(Rows(state));
+  backup.Options().RDBACKREST1->setChecked(true);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    backup.Road.Dialogs.Folder = backup.BackupPath(QStringLiteral("Backup%1").arg(++run));
+    QDir().mkpath(backup.Road.Dialogs.Folder);
+    state.ResumeTiming();
+    TLargeTable::Press(backup.Options().BackRestBtn);
+    if (backup.Road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+void BM_LongRestore(benchmark::State& state) {
+  ResetPeakMemory();
+  TBackupRoad backup(Rows(state));
+  backup.Road.Dialogs.Folder = backup.BackupPath(QStringLiteral("Backup"));
+  QDir().mkpath(backup.Road.Dialogs.Folder);
+  backup.Options().RDBACKREST1->setChecked(true);
+  TLargeTable::Press(backup.Options().BackRestBtn);
+  backup.Options().RDBACKREST2->setChecked(true);
+  for (auto _ : state) {
+    TLargeTable::Press(backup.Options().BackRestBtn);
+    if (backup.Road.Failed(state)) break;
+  }
+  Finish(state);
+}
+
+void OverLargeTables(benchmark::internal::Benchmark* b) {
+  b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_LongFloorReadWrite)->Apply(OverLargeTables);
+BENCHMARK(BM_LongChooseEquation)->Apply(OverLargeTables);
+BENCHMARK(BM_LongLeaveEquation)->Apply(OverLargeTables);
+BENCHMARK(BM_LongDataTab)->Apply(OverLargeTables);
+BENCHMARK(BM_LongRestructure)->Apply(OverLargeTables);
+BENCHMARK(BM_LongCalculate)->Apply(OverLargeTables);
+BENCHMARK(BM_LongExport)->Apply(OverLargeTables);
+BENCHMARK(BM_LongImport)->Apply(OverLargeTables);
+BENCHMARK(BM_LongGraphsTab)->Apply(OverLargeTables);
+BENCHMARK(BM_LongChartLine)->Apply(OverLargeTables);
+BENCHMARK(BM_LongChartBar)->Apply(OverLargeTables);
+BENCHMARK(BM_LongChartPie)->Apply(OverLargeTables);
+BENCHMARK(BM_LongPrintWindow)->Apply(OverLargeTables);
+BENCHMARK(BM_LongPrintTable)->Apply(OverLargeTables);
+BENCHMARK(BM_LongQuit)->Apply(OverLargeTables);
+BENCHMARK(BM_LongBackup)->Apply(OverLargeTables);
+BENCHMARK(BM_LongRestore)->Apply(OverLargeTables);
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Long steps driven as a user drives them, and watched while they run: the window's clock timer
+// ticks every millisecond, and Cancel is clicked once the step has shown its progress for a
+// number of ticks. The runner shows its progress at once and lets the windows answer at every
+// step, so that a table of some ten thousand rows gives a step of many ticks.
+#pragma once
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/long_work.h"
+#include "app/main_window.h"
+#include "app/platform/table_file_format.h"
+#include "app/record_layouts.h"
+#include "data_tab_support.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+
+class LongWorkFixture : public DataTabFixture {
+ protected:
+  void SetUp() override {
+    DataTabFixture::SetUp();
+    TLongWork::ShowAfterMs = 0;
+    TLongWork::AnswerEveryMs = 0;
+  }
+  void TearDown() override {
+    TLongWork::ShowAfterMs = FShowAfterMs;
+    TLongWork::AnswerEveryMs = FAnswerEveryMs;
+    DataTabFixture::TearDown();
+  }
+
+  struct TWatch {
+    int Ticks = 0;              // the window's clock ticked this often while the step ran
+    int TicksWithProgress = 0;  // of them, while its progress and Cancel showed
+    bool Cancelled = false;     // Cancel was clicked
+  };
+
+  // Runs a user's step (a click, a key) and watches the window meanwhile. Once the step has
+  // shown its progress for cancelAfter ticks, `cancel` (the status bar's Cancel unless another
+  // is named) is clicked; never when cancelAfter is 0.
+  TWatch RunWatched(const std::function<void()>& step, int cancelAfter,
+                    QAbstractButton* cancel = nullptr) {
+    if (!cancel) cancel = Window->WorkCancelBtn;
+    TWatch watch;
+    QTimer* clock = Window->Timer1;
+    const int interval = clock->interval();
+    clock->setInterval(1);
+    const QMetaObject::Connection ticking = QObject::connect(clock, &QTimer::timeout, [&] {
+      ++watch.Ticks;
+      if (!cancel->isVisible()) return;
+      ++watch.TicksWithProgress;
+      if (cancelAfter > 0 && watch.TicksWithProgress == cancelAfter) {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        watch.Cancelled = true;
+      }
+    });
+    step();
+    QObject::disconnect(ticking);
+    clock->setInterval(interval);
+    EXPECT_FALSE(Window->WorkProgress->isVisible()) << "the progress goes once the step ends";
+    EXPECT_FALSE(Window->WorkCancelBtn->isVisible());
+    EXPECT_TRUE(Window->TabControl1->isEnabled());
+    return watch;
+  }
+
+  // A data table file of `rows` rows over the variables, written a row at a time.
+  void WriteLargeTable(const QString& name, const QStringList& variables, int rows) {
+    ASSERT_TRUE(QDir().mkpath(Path("Files")));
+    TTableFileWriter writer(DataPath(name), records::DataTable::Fields(variables));
+    const QDateTime made = QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
+    for (int r = 0; r < rows; ++r) {
+      QVector<QVariant> values{static_cast<qint64>(r + 1)};
+      for (int v = 0; v < variables.size(); ++v) values << r * 0.5 + v;
+      values << r * 2.0 << made;
+      writer.Append(values);
+    }
+    writer.Commit(rows + 1);
+  }
+
+  // Every file under folder (the working folder when empty) with its bytes.
+  QMap<QString, QByteArray> FilesUnder(const QString& folder = QString()) const {
+    QMap<QString, QByteArray> files;
+    const QDir root(folder.isEmpty() ? Path("") : folder);
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      files[root.relativeFilePath(path)] = FileBytes(path);
+    }
+    return files;
+  }
+
+ private:
+  const int FShowAfterMs = TLongWork::ShowAfterMs;
+  const int FAnswerEveryMs = TLongWork::AnswerEveryMs;
+};
+
+}  // namespace quillfer

@@ -1,0 +1,271 @@
+// Each long step on a large table keeps the window answering while it runs (its clock keeps
+// ticking, its progress and Cancel show) and stops at Cancel leaving every file byte for byte as
+// it was.
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "app/current_equation.h"
+#include "app/options_window.h"
+#include "app/platform/file_commit.h"
+#include "app/print_window.h"
+#include "long_work_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// Rows enough for a few dozen steps of the runner, few enough for a test of about a second.
+constexpr int kRows = 20000;
+
+class LongWorkTest : public LongWorkFixture {
+ protected:
+  // Alpha, opened at the start, and Big with its large table.
+  // Big's variables may be more than its table's columns a and b.
+  TQuillfer1& StartOnBig(const QStringList& bigVariables = {"a", "b"}) {
+    QList<QVariantMap> variables{VariableRecord(1, "Alpha", "x", 1)};
+    for (const QString& v : bigVariables)
+      variables << VariableRecord(2, "Big", v, static_cast<int>(variables.size()));
+    Write({EquationRecord(1, "Alpha", "x"), EquationRecord(2, "Big", "a+b")}, variables, {},
+          {{Options::StrtEquation, "Alpha"}});
+    WriteData("Alpha", {"x"}, {Row({{"x", 1}})});
+    WriteLargeTable("Big", {"a", "b"}, kRows);
+    TQuillfer1& w = Open();
+    EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
+    return w;
+  }
+  static QVariantMap Row(const QVariantMap& values) { return values; }
+
+  // Picks the equation in the equation list with the keyboard.
+  void ChooseEquation(const QString& name) {
+    QComboBox* list = Window->CMBFILE;
+    const int target = list->findText(name);
+    ASSERT_GE(target, 0) << name.toStdString();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
+  }
+  // Big's table open on the Data tab with an edit typed into its sixth row.
+  void EditBig() {
+    ChooseEquation("Big");
+    ClickTab(1);
+    ASSERT_EQ(Window->ClientDataSet5->RecordCount(), kRows);
+    TypeIntoCell(Window->StrGrid2, 5, Column("a"), "123");
+    ASSERT_EQ(Cell(5, "a"), QStringLiteral("123"));
+  }
+  static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // The options window on its Backup / Restore tab with the choice made.
+  TSetOptions1& BackupTab(bool backup) {
+    TSetOptions1& o = *Window->SetOptions1;
+    if (!o.isVisible()) Click(Window->OptnBtn);
+    o.TabControl1->setCurrentWidget(o.TabItemBackup);
+    // On the choice's mark: the radio button is wider than its mark and text.
+    QRadioButton* choice = backup ? o.RDBACKREST1 : o.RDBACKREST2;
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+    EXPECT_TRUE(choice->isChecked());
+    return o;
+  }
+  // A backup folder outside the working folder, where backups may go.
+  QString BackupFolder() {
+    const QString folder = FBackups.filePath("Backup");
+    EXPECT_TRUE(QDir().mkpath(folder));
+    return folder;
+  }
+
+ private:
+  QTemporaryDir FBackups;
+};
+
+TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened) {
+  TQuillfer1& w = StartOnBig();
+  const auto before = FilesUnder();
+  const TWatch stopped = RunWatched([&] { ChooseEquation("Big"); }, 3);
+  ASSERT_TRUE(stopped.Cancelled);
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Big"));
+  EXPECT_FALSE(w.ClientDataSet5->Active());
+  EXPECT_EQ(Grid()->rowCount(), 0);
+  EXPECT_EQ(w.Label9->text(), QStringLiteral("The data table of Big was not opened."));
+  EXPECT_EQ(FilesUnder(), before);
+
+  // Chosen again it opens whole, the clock ticking on meanwhile.
+  const TWatch opened = RunWatched(
+      [&] {
+        ChooseEquation("Alpha");
+        ChooseEquation("Big");
+      },
+      0);
+  EXPECT_GE(opened.TicksWithProgress, 3);
+  EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
+  EXPECT_EQ(w.Label9->text(), QStringLiteral("."));
+  EXPECT_EQ(FilesUnder(), before);
+}
+
+// The edits of the grid are saved on the way to the Data tab and when the window closes.
+TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Save;
+    bool Closes;
+  };
+  const std::vector<TCase> cases = {
+      {"to the Data tab", [this] { ClickTab(1); }, false},
+      {"Quit", [this] { Click(Window->QuitBtn); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = StartOnBig();
+    EditBig();
+    ClickTab(0);
+    const auto before = FilesUnder();
+    const TWatch stopped = RunWatched([&] { c.Save(); }, 3);
+    ASSERT_TRUE(stopped.Cancelled);
+    EXPECT_EQ(FilesUnder(), before);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Cell(5, "a"), QStringLiteral("123")) << "the edits wait for the next save";
+
+    if (!c.Closes) ClickTab(0);
+    const TWatch saved = RunWatched([&] { c.Save(); }, 0);
+    EXPECT_GE(saved.TicksWithProgress, 3);
+    EXPECT_EQ(w.isVisible(), !c.Closes);
+    EXPECT_EQ(FileColumn(DataPath("Big"), "a")[5].toDouble(), 123.0);
+    CloseWindow();
+    ASSERT_TRUE(QFile::remove(DataPath("Big")));
+  }
+}
+
+TEST_F(LongWorkTest, BackupShowsItsProgressInTheOptionsWindowAndCancelWritesNothing) {
+  StartOnBig();
+  const QString backup = BackupFolder();
+  TSetOptions1& o = BackupTab(true);
+  const auto before = FilesUnder();
+  Dialogs.Folders.push_back(backup);
+  const TWatch stopped = RunWatched([&] { Click(o.BackRestBtn); }, 3, o.CopyCancelBtn);
+  ASSERT_TRUE(stopped.Cancelled);
+  EXPECT_EQ(FilesUnder(), before) << "no copy, no temporary file, no folder of tables";
+  EXPECT_FALSE(QDir(backup + "/Tables").exists());
+  EXPECT_FALSE(o.CopyProgress->isVisible());
+
+  Dialogs.Folders.push_back(backup);
+  const TWatch done = RunWatched([&] { Click(o.BackRestBtn); }, 0, o.CopyCancelBtn);
+  EXPECT_GE(done.TicksWithProgress, 3);
+  EXPECT_EQ(FileBytes(backup + "/Tables/Big.cds"), FileBytes(DataPath("Big")));
+}
+
+TEST_F(LongWorkTest, RestoreCancelledWhileReadingTheBackupChangesNothing) {
+  TQuillfer1& w = StartOnBig();
+  const QString backup = BackupFolder();
+  TSetOptions1& o = BackupTab(true);
+  Dialogs.Folders.push_back(backup);
+  Click(o.BackRestBtn);
+  // The working folder then differs from its backup: Big's table lost rows.
+  WriteLargeTable("Big", {"a", "b"}, 10);
+  const auto before = FilesUnder();
+  BackupTab(false);
+  Dialogs.Folders.push_back(backup);
+  const TWatch stopped = RunWatched([&] { Click(o.BackRestBtn); }, 3);
+  ASSERT_TRUE(stopped.Cancelled);
+  EXPECT_TRUE(TakeDialogs().empty()) << "no question is asked of a restore that was stopped";
+  EXPECT_EQ(FilesUnder(), before) << "no file replaced, no copy left beside one";
+
+  // Restored to its end, Big has its rows again.
+  Dialogs.Folders.push_back(backup);
+  Dialogs.Answers.assign(5, TModalResult::mrYes);  // four record files and Big's table
+  const TWatch done = RunWatched([&] { Click(o.BackRestBtn); }, 0);
+  EXPECT_GE(done.TicksWithProgress, 3);
+  TakeDialogs();
+  EXPECT_EQ(ReadTable(DataPath("Big")).size(), kRows);
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
+}
+
+// Every other long step on Big's table: once it has shown its progress for a few ticks of the
+// window's clock, Cancel stops it, and every file (the working folder, the data tables, what the
+// step would write: a CSV text, a PDF) is byte for byte as before.
+TEST_F(LongWorkTest, EveryLongStepAnswersMeanwhileAndCancelLeavesEveryFile) {
+  struct TCase {
+    const char* Name;
+    QStringList BigVariables;
+    std::function<void()> Prepare;     // up to the step
+    std::function<void()> Step;        // what the user does
+    bool CancelInPrintWindow = false;  // else the status bar's Cancel
+  };
+  const auto onBigsData = [this] {
+    ChooseEquation("Big");
+    ClickTab(1);
+  };
+  const std::vector<TCase> cases = {
+      {"import",
+       {"a", "b"},
+       [this] {
+         QByteArray text =
+             "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
+             "\"Wide\",\"\",\"p+q\",\"0\",\"p+q\"\r\n\"p\",\"q\",\"Result\",\r\n";
+         for (int r = 0; r < kRows; ++r)
+           text += QByteArray::number(r) + ",\"" + QByteArray::number(r * 2) + "\",\"" +
+                   QByteArray::number(r * 3) + "\"\r\n";
+         QFile file(Path("Wide.Txt"));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(text);
+         ClickTab(1);
+         Dialogs.OpenFiles.push_back(Path("Wide.Txt"));
+       },
+       [this] { ClickButton(Window->ImportBtn); }},
+      {"export",
+       {"a", "b"},
+       [&] {
+         onBigsData();
+         Dialogs.Answers.push_back(TModalResult::mrYes);
+         Dialogs.SaveFiles.push_back(Path("Big.Txt"));
+       },
+       [this] { ClickButton(Window->ExportBtn); }},
+      {"restructure for a new variable",
+       {"a", "b", "c"},
+       [this] {
+         ChooseEquation("Big");
+         Dialogs.Answers.push_back(TModalResult::mrYes);
+       },
+       [this] { ClickTab(1); }},
+      {"Graphs tab", {"a", "b"}, [this] { ChooseEquation("Big"); }, [this] { ClickTab(2); }},
+      {"printing the table to a PDF file",
+       {"a", "b"},
+       [&] {
+         onBigsData();
+         ClickButton(Window->PrintBtn3);
+         Window->PrntEqtn1->PrinterFactory = [this] {
+           auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+           printer->setOutputFormat(QPrinter::PdfFormat);
+           printer->setOutputFileName(Path("Big.pdf"));
+           printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                              QMarginsF(10, 10, 10, 10)));
+           return printer;
+         };
+       },
+       [this] { ClickButton(Window->PrntEqtn1->PrintBtn); },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartOnBig(c.BigVariables);
+    c.Prepare();
+    const auto before = FilesUnder();
+    QAbstractButton* cancel = c.CancelInPrintWindow ? Window->PrntEqtn1->StopBtn : nullptr;
+    const TWatch stopped = RunWatched(c.Step, 3, cancel);
+    EXPECT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
+    EXPECT_EQ(FilesUnder(), before);
+    TakeDialogs();
+    if (Window->PrntEqtn1) Window->PrntEqtn1->close();
+    CloseWindow();
+  }
+}
+
+}  // namespace
+}  // namespace quillfer
