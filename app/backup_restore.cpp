@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/current_equation.h"
 #include "app/data_folder.h"
@@ -271,24 +272,36 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  QStringList backupTables;
-  for (const TRestoreItem& item : set.Items)
-    if (!item.RecordFile && !item.OptionsFile) backupTables << QFileInfo(item.Target).fileName();
   std::vector<const TRestoreItem*> chosen;
   bool records = false, options = false;
-  QStringList restored, kept;
+  std::optional<QSet<QString>> equations;
+  QStringList restored, kept, orphans, backupTables;
   for (const TRestoreItem& item : set.Items) {
+    const bool table = !item.RecordFile && !item.OptionsFile;
+    // The record files come first: once they are decided, the equations there will be are known.
+    if (table && !equations) equations = EquationsAfterRestore(chosen);
+    const QString name = QFileInfo(item.Target).fileName();
+    if (table && !equations->contains(TableEquation(name))) {
+      // A table of no equation there will be (a backup folder used again keeps an older
+      // backup's tables) would be taken over by the next equation of its name. It stays in the
+      // backup.
+      commit.Drop(item.Target);
+      orphans << name;
+      continue;
+    }
+    if (table) backupTables << name;
     if (!QFile::exists(item.Target) || AskReplace(item.Target)) {
       chosen.push_back(&item);
       restored << QFileInfo(item.Source).fileName();
       records = records || item.RecordFile;
       options = options || item.OptionsFile;
     } else {
-      kept << QFileInfo(item.Target).fileName();
+      kept << name;
       commit.Drop(item.Target);
     }
   }
-  const QStringList stale = StaleTables(backupTables, chosen);
+  if (!equations) equations = EquationsAfterRestore(chosen);
+  const QStringList stale = StaleTables(backupTables, *equations);
   const QString aside =
       W.FILE_PATH + QStringLiteral("Before restore ") +
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
@@ -307,6 +320,11 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     report += QStringLiteral(
                   "\nData tables of equations the backup does not hold were moved to \"%1\": %2.")
                   .arg(QDir::toNativeSeparators(aside), NameList(stale));
+  if (!orphans.isEmpty())
+    report += QStringLiteral(
+                  "\nData tables of the backup that belong to none of the equations were left in "
+                  "it: %1.")
+                  .arg(NameList(orphans));
   if (options)
     report += QStringLiteral("\nThe restored settings take effect when Quillfer starts again.");
   Dialogs().MessageDlg(report, TMsgDlgType::mtInformation, mbOK);
@@ -320,10 +338,10 @@ void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {
   for (QVector<QVariant>& row : options.Rows) row[field] = StoredPath(W.FILE_PATH, W.ROOTPATH);
 }
 
-QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
-                                        const std::vector<const TRestoreItem*>& chosen) const {
-  // The equations there will be: the restored ones, or those of this folder when the equation
-  // file stays. The equation file is small; it is read again from the backup.
+QSet<QString> TBackupRestore::EquationsAfterRestore(
+    const std::vector<const TRestoreItem*>& chosen) const {
+  // The restored equation file, or this folder's when it stays. The equation file is small; it is
+  // read again from the backup.
   TTableFileContent header =
       W.ClientDataSet1->Active() ? W.ClientDataSet1->PostedContent() : TTableFileContent{};
   for (const TRestoreItem* item : chosen)
@@ -335,13 +353,20 @@ QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
     if (header.FieldDefs[f].Name == Header::FileName) name = f;
   for (const QVector<QVariant>& row : header.Rows)
     if (name >= 0) equations << row[name].toString();
+  return equations;
+}
+
+QString TBackupRestore::TableEquation(const QString& table) {
+  return table.left(table.size() - DataTable::Extension.size());
+}
+
+QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
+                                        const QSet<QString>& equations) const {
   // A table neither in the backup nor of an equation there will be would be taken over by the
   // next equation of its name.
   QStringList stale;
-  for (const QString& table : DataTableFiles(W.FILE_PATH)) {
-    const QString base = table.left(table.size() - DataTable::Extension.size());
-    if (!backupTables.contains(table) && !equations.contains(base)) stale << table;
-  }
+  for (const QString& table : DataTableFiles(W.FILE_PATH))
+    if (!backupTables.contains(table) && !equations.contains(TableEquation(table))) stale << table;
   return stale;
 }
 

@@ -6,6 +6,7 @@
 // subfolder, with everything side by side, are still restored.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -103,8 +104,12 @@ class TBackupRestore {
   void PointAtThisDataFolder(TTableFileContent& options) const;
   // The data tables of the data folder that neither come from the backup nor belong to an
   // equation the folder holds after the restore.
-  QStringList StaleTables(const QStringList& backupTables,
-                          const std::vector<const TRestoreItem*>& chosen) const;
+  QStringList StaleTables(const QStringList& backupTables, const QSet<QString>& equations) const;
+  // The names of the equations the folder holds after the restore: the restored equation file's,
+  // or this folder's when it stays.
+  QSet<QString> EquationsAfterRestore(const std::vector<const TRestoreItem*>& chosen) const;
+  // The equation a data table's file name belongs to.
+  static QString TableEquation(const QString& table);
   // Stages one restored file into the restore's commit, read and checked record by record.
   void StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const;
   // Closes the main window's tables on the files, puts the staged copies in place and moves the

@@ -297,17 +297,24 @@ TEST_F(BackupRestoreTest, TablesAfterALongPathAreBackedUpAndRestoredToo) {
 
   QFile::remove(Path("Files/" + longName));
   QFile::remove(Path("Files/Zeta.cds"));
-  // Every file but the two tables is there to be replaced; No keeps each of them.
+  // Every file but the two tables is there to be replaced; No keeps each of them. The two
+  // tables belong to no equation: a restore leaves them in the backup, where they stay whole.
   Dialogs.Answers.assign(6, TModalResult::mrNo);
   Press(false);
   auto shown = TakeDialogs();
   EXPECT_TRUE(TakeReport(shown).endsWith(
       "\nKept, not replaced: EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds, Area.cds, "
-      "Volume.cds."));
+      "Volume.cds.\nData tables of the backup that belong to none of the equations were left in "
+      "it: " +
+      longName + ", Zeta.cds."));
   EXPECT_EQ(shown.size(), 6u);
-  EXPECT_TRUE(QFile::exists(Path("Files/" + longName)));
-  EXPECT_TRUE(QFile::exists(Path("Files/Zeta.cds")));
+  EXPECT_FALSE(QFile::exists(Path("Files/" + longName)));
+  EXPECT_FALSE(QFile::exists(Path("Files/Zeta.cds")));
+  EXPECT_TRUE(Files(Backup("Tables")).contains(longName));
 }
+
+// The tree of the equations below, named like the program's own files.
+const QStringList kNamedLikeRecordFiles = {"Area", "EQTNHDR", "groups", "options", "Volume"};
 
 // Equations named like the program's own files, kept from before names were checked in any
 // letter case: their tables landed beside the record copies of a backup, "options.cds" was then
@@ -318,6 +325,12 @@ TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups
     bool OldFlatBackup;
   };
   StartOnTwoEquations();
+  Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h"),
+         EquationRecord(3, "options", "x"), EquationRecord(4, "groups", "x"),
+         EquationRecord(5, "EQTNHDR", "x")},
+        {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)},
+        {LinkRecord(1, 2, "w")}, {{Options::StrtEquation, "Area"}});
+  Restart();
   const QList<QVariantMap> rows = {{{"x", 7.0}, {"Result", 7.0}}};
   for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds"})
     WriteTable(Path(QStringLiteral("Files/") + table), DataTable::Fields({"x"}), rows);
@@ -348,7 +361,7 @@ TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups
     EXPECT_EQ(shown.size(), 5u);
     EXPECT_EQ(ReadTable(Path(Options::File)), AsRestored(options))
         << "the options are the options copy";
-    EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+    EXPECT_EQ(TreeNames(), kNamedLikeRecordFiles);
   }
 }
 
@@ -475,6 +488,31 @@ TEST_F(BackupRestoreTest, TablesOfEquationsTheBackupDoesNotHoldAreMovedAsideToAN
   EXPECT_EQ(FieldNames(Path("Files/Later.cds")), QStringList({"ID", "z", "Result", "Date"}));
 }
 
+// A backup folder used again kept an older backup's table of an equation this backup does not
+// hold; a restore brought it into Files/, where a new equation of its name took it over.
+TEST_F(BackupRestoreTest, AnOlderBackupsTableInAReusedFolderStaysInTheBackup) {
+  StartOnTwoEquations();
+  ASSERT_TRUE(QDir().mkpath(Backup("Tables")));
+  WriteTable(Backup("Tables/Later.cds"), DataTable::Fields({"x", "y"}),
+             {{{"x", 3.0}, {"y", 4.0}, {"Result", 7.0}}});
+  const QByteArray older = FileBytes(Backup("Tables/Later.cds"));
+  Press(true);  // Area and Volume, beside the older backup's table
+  Dialogs.Answers.assign(6, TModalResult::mrYes);  // the four record files, Area's and Volume's
+  Press(false);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_TRUE(
+      report.endsWith("\nData tables of the backup that belong to none of the equations "
+                      "were left in it: Later.cds.\nThe restored settings take effect "
+                      "when Quillfer starts again."))
+      << report.toStdString();
+  EXPECT_EQ(Files(Path("Files")), QStringList({"Area.cds", "Volume.cds"}));
+  EXPECT_EQ(FileBytes(Backup("Tables/Later.cds")), older) << "the backup is left as it was";
+
+  AddAndSave("Later", {{"z", "4"}});
+  EXPECT_EQ(FieldNames(Path("Files/Later.cds")), QStringList({"ID", "z", "Result", "Date"}));
+}
+
 // A backup into Files/ (the folder dialog opened where "Files" was listed first) put the record
 // files among the data tables, and every later backup then restored nothing.
 TEST_F(BackupRestoreTest, ABackupInsideTheWorkingOrDataFolderIsRefused) {
@@ -555,7 +593,8 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
   for (const QString f : {Header::File, Variables::File, Links::File})
     after[f] = ReadTable(Backup(f));
   after["Files/Alpha.cds"] = ReadTable(Backup("Tables/Alpha.cds"));
-  after["Files/Area.cds"] = ReadTable(Backup("Tables/Area.cds"));
+  // The backup's Area table belongs to no equation of the backup: it stays there, and this
+  // folder's Area table goes aside with Volume's.
 
   const int crashAt = GetParam();
   QThreadPool::globalInstance()->waitForDone();  // a fork copies one thread
@@ -565,7 +604,7 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
         TFileCommit::StepHook = [crashAt](int step) {
           if (step == crashAt) _exit(9);
         };
-        Dialogs.Answers.assign(4, TModalResult::mrYes);  // three record files and Area's table
+        Dialogs.Answers.assign(3, TModalResult::mrYes);  // the three record files
         Press(false);
         _exit(0);
       },
@@ -596,7 +635,7 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
   (void)w;
 }
 
-// Before the journal, then each of the four files written and the table moved aside.
+// Before the journal, then each of the four files written and the two tables moved aside.
 INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreCrashTest, ::testing::Values(-1, 0, 1, 2, 3, 4, 5));
 
 TEST_F(BackupRestoreTest, CopiesLeftByARestoreOfAnEarlierVersionAreRemovedWithAMessage) {
