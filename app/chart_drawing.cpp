@@ -164,6 +164,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
                                          : TChartCell::Of(open.StoredValue(recNo, c), withTexts);
       };
       const int count = open.RecordCount();
+      add.Expect(static_cast<size_t>(count));
       for (int recNo = 1; recNo <= count; ++recNo) {
         if (recNo % RowsPerReport == 0) ReportRows(recNo, count);
         add.Add(cell(recNo, xColumn), cell(recNo, yColumn));
@@ -172,6 +173,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
       const std::vector<TChartCell> xs = AxisCells(*xTable, xColumn, withTexts);
       const std::vector<TChartCell> ys = AxisCells(*yTable, yColumn, withTexts);
       const size_t paired = std::min(xs.size(), ys.size());
+      add.Expect(paired);
       for (size_t i = 0; i < paired; ++i) add.Add(xs[i], ys[i]);
       // Said once, though the rows may be read twice.
       if (xs.size() != ys.size() && !pairedSaid++)

@@ -83,6 +83,7 @@ void TChartPointMaker::Add(const TChartCell& x, const TChartCell& y) {
 std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
                                      TChartKind kind, int* notFinite) {
   TChartPointMaker maker(kind, true);
+  maker.Expect(rows.size());
   for (const auto& [x, y] : rows) maker.Add(x, y);
   if (notFinite) *notFinite = maker.NotFinite;
   return std::move(maker.Points);

@@ -54,6 +54,11 @@ class TChartPointMaker {
  public:
   TChartPointMaker(TChartKind kind, bool keep) : FKind(kind), FKeep(keep) {}
   void Add(const TChartCell& x, const TChartCell& y);
+  // Room for the points of this many rows at once: a large table's points are not moved again
+  // and again as they grow.
+  void Expect(size_t rows) {
+    if (FKeep) Points.reserve(rows);
+  }
 
   std::vector<TChartPoint> Points;  // kept when asked
   int Count = 0;                    // points made

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <exception>
 
@@ -94,16 +93,46 @@ void TPrntEqtn1::SetFontSize(double size) {
 
 void TPrntEqtn1::PrintTextAt(int x, int y, const QString& text) {
   if (FSkipping) return;  // a page outside the range asked for is laid out, not printed
-  const QFontMetrics metrics = FCanvas->fontMetrics();
-  const QRect place(x, y, metrics.horizontalAdvance(text), metrics.height());
   FCanvas->setOpacity(1);
+  const QFontMetrics metrics = FCanvas->fontMetrics();
+  // A text of one line is drawn on its baseline: a box with alignment lays the text out once
+  // more for every cell. Line breaks and other control characters print as spaces, as the
+  // box's single line shows them.
+  const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
+    return ch.unicode() < 32 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+  });
+  if (plain) {
+    FCanvas->drawText(QPoint(x, y + metrics.ascent()), text);
+    return;
+  }
+  const QRect place(x, y, metrics.horizontalAdvance(text), metrics.height());
   FCanvas->drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+int TPrntEqtn1::TextWidth(const QString& text) {
+  const QFont font = FCanvas->font();
+  if (!(font == FAdvanceFont)) {
+    const QFontMetrics metrics(font, FCanvas->device());
+    for (int c = 32; c < 128; ++c) FAdvance[c] = metrics.horizontalAdvance(QChar(c));
+    FAdvanceFont = font;
+  }
+  int sum = 0;
+  for (const QChar ch : text) {
+    if (ch.unicode() >= 128 || ch.unicode() < 32)
+      return FCanvas->fontMetrics().horizontalAdvance(text);
+    sum += FAdvance[ch.unicode()];
+  }
+  return sum;
 }
 
 void TPrntEqtn1::PrintFitted(double x, double y, double width, const QString& text, bool number) {
   const int room = std::max(0, X(width));
-  const int needed = FCanvas->fontMetrics().horizontalAdvance(text);
-  if (!number || needed <= room) {
+  const int needed = TextWidth(text);
+  if (needed <= room) {
+    PrintTextAt(X(x), Y(y), text);
+    return;
+  }
+  if (!number) {
     PrintTextAt(X(x), Y(y), FCanvas->fontMetrics().elidedText(text, Qt::ElideRight, room));
     return;
   }
@@ -345,24 +374,12 @@ void TPrntEqtn1::LayOutDataColumns() {
   FColumnStep = 8.2 / FColumnsPerLine;
   if (columns < 2) return;
   SetFontSize(11);
-  // The widest text of a column: a text of ASCII characters measured by a table of their
-  // advances (numbers and dates are), any other one whole.
-  const QFontMetrics metrics = FCanvas->fontMetrics();
-  std::array<int, 128> advance{};
-  for (int c = 32; c < 128; ++c) advance[c] = metrics.horizontalAdvance(QChar(c));
-  const auto width = [&](const QString& text) {
-    int sum = 0;
-    for (const QChar ch : text) {
-      if (ch.unicode() >= 128 || ch.unicode() < 32) return metrics.horizontalAdvance(text);
-      sum += advance[ch.unicode()];
-    }
-    return sum;
-  };
+  // The widest text of a column, measured as it is printed.
   int widest = 0;
   const int rows = FTable.RowCount();
   for (int row = 0; row < rows; ++row) {
     if (row % RowsPerReport == 0) ReportRows(row, rows);
-    for (int c = 1; c < columns; ++c) widest = std::max(widest, width(DataCellText(row, c)));
+    for (int c = 1; c < columns; ++c) widest = std::max(widest, TextWidth(DataCellText(row, c)));
   }
   SetFontSize(12);
   for (int c = 1; c < columns; ++c)

@@ -6,8 +6,10 @@
 // modeless by the main window's Print buttons.
 #pragma once
 
+#include <QFont>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -137,6 +139,9 @@ class TPrntEqtn1 : public QWidget {
   // room for their widest text.
   void LayOutDataColumns();
   double LineHeight() const;  // inches of one line of text in the current font
+  // Dots of text in the current font: a text of printable ASCII characters (numbers and dates
+  // are) as the sum of their advances, kept per font, any other one measured whole.
+  int TextWidth(const QString& text);
   // A data table value as printed: a number formatted, the last column (the date) as a date.
   QString DataCellText(int row, int column) const;
 
@@ -161,6 +166,9 @@ class TPrntEqtn1 : public QWidget {
   mutable qint64 FLastDate = 0;
   mutable QString FLastDateText;
   std::unique_ptr<QPainter> FCanvas;
+  // The advances of the printable ASCII characters in FAdvanceFont (TextWidth).
+  std::array<int, 128> FAdvance{};
+  QFont FAdvanceFont;
   bool FFilling = false;  // CMBFILE is being filled: its change handler returns at once
 };
 

@@ -270,6 +270,19 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
   EXPECT_EQ(PrintersMade, 1);
 }
 
+// Texts are drawn on their baseline; one with a line break still prints on its own line.
+TEST_F(PrintingTest, ALineBreakInAFieldPrintsOnTheEquationsLine) {
+  TQuillfer1& w = Start({{"Area", "one\ntwo", "pi*r^2", "2"}});
+  w.PrintBtn->click();
+  PrintTo("line_break");
+  const QList<TWord> words = PressPrint();
+
+  const TWord name = Find(words, "Area");
+  EXPECT_NEAR(Find(words, "one").Top, name.Top, 0.02);
+  EXPECT_NEAR(Find(words, "two").Top, name.Top, 0.02) << "not pushed to a line below";
+  EXPECT_LT(Find(words, "two").Right, 3.5) << "within the description's column";
+}
+
 TEST_F(PrintingTest, EquationListStartsANewPageOncePastTenPointTwoInches) {
   QList<QStringList> equations;
   for (int i = 1; i <= 40; ++i)
