@@ -1,6 +1,7 @@
 #include "app/equation_save.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -77,7 +78,15 @@ bool TEquationSave::NameMayBeStored(const QString& name, QString& renamedFrom) {
 
 void TEquationSave::Save() {
   TTableStore& header = *W.ClientDataSet1;
-  if (!header.Active()) return;
+  if (!header.Active()) {
+    // The start-up stopped before the equation file was open: there is nowhere to store the
+    // equation, and the user must not take it for stored.
+    Warn(QStringLiteral("The equation was not saved: Quillfer could not open its equation file "
+                        "\"%1\" when it started (see the message shown then). Please quit "
+                        "Quillfer, mend what that message names, and start Quillfer again.")
+             .arg(QDir::toNativeSeparators(W.ROOTPATH + W.FILE_DELIM + Header::File)));
+    return;
+  }
   if (!WriteBackTypedText()) return;
   const QString name = header.AsString(Header::FileName);
   QString renamedFrom;

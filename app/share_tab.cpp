@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "app/current_equation.h"
@@ -21,8 +22,6 @@ namespace quillfer {
 namespace {
 
 constexpr int kItemHeight = 40;
-constexpr int DescriptionRole = TShareTab::TagStringRole + 1;
-constexpr int EquationRole = TShareTab::TagStringRole + 2;
 
 // Paints a share item: the item's own check box, then its name, description and formula side
 // by side as plain text. Painted rather than laid over the row as widgets: a widget over the
@@ -36,8 +35,9 @@ class TShareItemDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::paint(painter, option, index);
     const struct {
       int X, Width, Role;
-    } parts[] = {
-        {50, 70, TShareTab::TagStringRole}, {140, 200, DescriptionRole}, {340, 200, EquationRole}};
+    } parts[] = {{50, 70, TShareTab::TagStringRole},
+                 {140, 200, TShareTab::DescriptionRole},
+                 {340, 200, TShareTab::EquationRole}};
     painter->save();
     painter->setFont(index.data(Qt::FontRole).value<QFont>());
     painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
@@ -106,7 +106,11 @@ void TShareTab::FollowRecords() {
     shown << TreeView1->topLevelItem(i)->data(0, TagStringRole).toString();
   QStringList listed;
   for (int i = 0; i < W.CMBFILE->count(); ++i) listed << W.CMBFILE->itemText(i);
-  if (shown == listed) return;
+  if (shown == listed) {
+    // Saved under the same name: its items keep their place and ticks, with the texts it has now.
+    ShowTextsOf(W.Current->ID());
+    return;
+  }
   QSet<qint64> ticked;
   for (const auto& [id, name] : TickedEquations()) ticked.insert(id);
   FillShareTree();
@@ -118,6 +122,21 @@ void TShareTab::FollowRecords() {
   SKIP_FLG = false;
   // Filling the share tree leaves the main tree without a selection.
   W.SelectCurrentEquation();
+}
+
+void TShareTab::ShowTextsOf(qint64 id) {
+  TTableStore& view = *W.ClientDataSet1b;
+  if (id <= 0 || !view.Active() || !view.Locate(records::Header::ID, {id})) return;
+  const QString description = view.AsString(records::Header::FileDesc);
+  const QString equation = view.AsString(records::Header::Equation);
+  const bool skip = SKIP_FLG;
+  SKIP_FLG = true;
+  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+    if ((*it)->data(0, TagRole).toLongLong() != id) continue;
+    (*it)->setData(0, DescriptionRole, description);
+    (*it)->setData(0, EquationRole, equation);
+  }
+  SKIP_FLG = skip;
 }
 
 void TShareTab::FillShareTree() {

@@ -32,9 +32,12 @@ class TShareTab : public QWidget {
   QLineEdit* Edit34 = nullptr;       // the LAN user name shown to others (LOCAL_USER)
   QTreeWidget* TreeView1 = nullptr;  // the share tree, with check boxes
 
-  // Item roles: the equation's header ID (Tag) and its name (TagString).
+  // Item roles: the equation's header ID (Tag), its name (TagString), its description and its
+  // equation text.
   static constexpr int TagRole = Qt::UserRole;
   static constexpr int TagStringRole = Qt::UserRole + 1;
+  static constexpr int DescriptionRole = Qt::UserRole + 2;
+  static constexpr int EquationRole = Qt::UserRole + 3;
 
   // Clears the tree and adds a top-level item per equation of the main window's equation
   // list, then, through the link lister, an item per link under its receiving equation.
@@ -47,6 +50,9 @@ class TShareTab : public QWidget {
   // or received: made anew when its names no longer are the equation list's, the ticks kept by
   // ID.
   void FollowRecords();
+  // The description and equation text of the equation with that ID, on each of its items, as
+  // its record holds them now.
+  void ShowTextsOf(qint64 id);
   // A child's tick goes to the top-level item of the equation it names.
   void TreeView1ChangeCheck(QTreeWidgetItem* item);
   // The ticked top-level items in tree order: header ID and equation name.

@@ -81,8 +81,9 @@ TEST_F(LanUserRoadTest, NamesThatDifferInCaseOrEndInADotArriveWithTheirTables) {
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
 }
 
-// The options window stays open while its user renames a ticked equation and saves: the tree
-// follows, and Send sends the equation under its new name with its table.
+// The options window stays open while its user renames a ticked equation and saves, then gives it
+// a new description and saves: the tree follows both, and Send sends the equation under its new
+// name with its table.
 TEST_F(LanUserRoadTest, ATickedEquationRenamedWhileTheOptionsWindowIsOpenTravelsWhole) {
   TSeed a = SenderSeed();
   a.Headers = {EquationRecord(1, "Circle", "pi*r^2")};
@@ -108,11 +109,18 @@ TEST_F(LanUserRoadTest, ATickedEquationRenamedWhileTheOptionsWindowIsOpenTravels
   }));
   EXPECT_EQ(tree.topLevelItem(0)->checkState(0), Qt::Checked);
   ASSERT_TRUE(QFile::exists(Path("Files/Ring.cds")));
+  // Saved again under the same name, with a new description: the tree shows the one it has now.
+  TypeInto(Window->Edit3, "a flat ring");
+  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] {
+    return tree.topLevelItem(0)->data(0, TShareTab::DescriptionRole).toString() == "a flat ring";
+  }));
+  EXPECT_EQ(tree.topLevelItem(0)->checkState(0), Qt::Checked);
 
   Send(TModalResult::mrYes);
   EXPECT_EQ(Report(), WindowB->ProfileText + " added 1 equation(s): Ring.");
   TakeDialogs();
-  EXPECT_FALSE(HeaderB("Ring").isEmpty());
+  EXPECT_EQ(HeaderB("Ring").value(Header::FileDesc).toString(), "a flat ring");
   EXPECT_EQ(VariablesB("Ring"), QStringList({"r=2"}));
   EXPECT_EQ(TableXB("Ring"), 1.5);
   options.close();

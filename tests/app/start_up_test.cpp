@@ -217,6 +217,17 @@ TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
   EXPECT_TRUE(shown[0].Text.contains("quillferIC.Ico"));
   EXPECT_FALSE(QFile::exists(Path(Options::File))) << "the options are not loaded";
   EXPECT_FALSE(w.ClientDataSet1->Active());
+
+  // The window stays open; an equation typed there and saved is refused with a word, not
+  // silently dropped.
+  QTest::keyClicks(w.Edit2, QStringLiteral("Volume"));
+  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  const auto refused = TakeDialogs();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_TRUE(refused[0].Text.startsWith(QStringLiteral("The equation was not saved")))
+      << refused[0].Text.toStdString();
+  EXPECT_TRUE(refused[0].Text.contains(QDir::toNativeSeparators(Path(Header::File))));
+  EXPECT_FALSE(QFile::exists(Path(Header::File)));
 }
 
 TEST_F(StartUpTest, FolderThatCannotBeCreatedIsReportedWithTheInputOutputError) {
