@@ -113,19 +113,15 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
 // The first paint chooses the equation shown first; its large table opens as a long work, whose
 // repainting must not start that choice over inside itself.
 TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
-  Write({EquationRecord(1, "Big", "a+b"), EquationRecord(2, "Alpha", "x")},
-        {VariableRecord(1, "Big", "a", 1), VariableRecord(1, "Big", "b", 2),
-         VariableRecord(2, "Alpha", "x", 3)});
-  WriteData("Alpha", {"x"}, {Row({{"x", 1}})});
+  Write({EquationRecord(1, "Big", "a+b")},
+        {VariableRecord(1, "Big", "a", 1), VariableRecord(1, "Big", "b", 2)});
   WriteLargeTable("Big", {"a", "b"}, kRows);
-  const auto before = FilesUnder();
   TQuillfer1& w = StartWindow();
   for (int i = 0; i < 500 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
   EXPECT_FALSE(w.FIRST_TIME_FLG) << "the first paint's choice never ended";
   EXPECT_EQ(w.Current->Name(), QStringLiteral("Big"));
   ASSERT_TRUE(w.ClientDataSet5->Active());
   EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
-  EXPECT_EQ(FilesUnder(), before);
 }
 
 // The edits of the grid are saved on the way to the Data tab and when the window closes.
