@@ -20,8 +20,11 @@ QString SetDamagedFileAside(const QString& path) {
 
 QString DamagedFileMessage(const QString& path, const QString& why, const QString& aside,
                            const QString& instead) {
+  // The reason goes in brackets inside a sentence: its own full stop would close the sentence.
+  QString reason = why;
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
   return QStringLiteral("The file \"%1\" cannot be read (%2). It was kept as \"%3\". %4")
-      .arg(QDir::toNativeSeparators(path), why, QFileInfo(aside).fileName(), instead);
+      .arg(QDir::toNativeSeparators(path), reason, QFileInfo(aside).fileName(), instead);
 }
 
 }  // namespace quillfer

@@ -9,6 +9,17 @@
 
 namespace quillfer {
 
+namespace {
+
+// The small size of a picture larger than StoredPictureSide; a narrow strip keeps at least one
+// pixel across, where plain scaling would make it zero wide and the picture unreadable.
+QSize SmallPictureSize(const QSize& size) {
+  return size.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio)
+      .expandedTo(QSize(1, 1));
+}
+
+}  // namespace
+
 QImage ReadPicture(const QString& path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
@@ -16,7 +27,7 @@ QImage ReadPicture(const QString& path) {
   // A large photo is decoded straight to the small size where its format can, so that it
   // never has to fit in memory at full size.
   if (size.isValid() && (size.width() > StoredPictureSide || size.height() > StoredPictureSide))
-    reader.setScaledSize(size.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio));
+    reader.setScaledSize(SmallPictureSize(size));
   QImage picture = reader.read();
   if (picture.isNull()) {
     const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
@@ -31,7 +42,7 @@ QImage ReadPicture(const QString& path) {
         QStringLiteral("Cannot load picture \"%1\". %2").arg(path, reader.errorString()));
   }
   if (picture.width() > StoredPictureSide || picture.height() > StoredPictureSide)
-    picture = picture.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio,
+    picture = picture.scaled(SmallPictureSize(picture.size()), Qt::IgnoreAspectRatio,
                              Qt::SmoothTransformation);
   return picture;
 }
@@ -55,7 +66,7 @@ QByteArray SmallStoredPicture(const QByteArray& bytes) {
   const QSize size = reader.size();
   if (!size.isValid() || (size.width() <= StoredPictureSide && size.height() <= StoredPictureSide))
     return bytes;
-  reader.setScaledSize(size.scaled(StoredPictureSide, StoredPictureSide, Qt::KeepAspectRatio));
+  reader.setScaledSize(SmallPictureSize(size));
   const QImage picture = reader.read();
   return picture.isNull() ? bytes : StoredPictureBytes(picture);
 }

@@ -164,5 +164,21 @@ TEST_F(PictureTest, APictureIsReadAtItsSmallSizeOrRefusedAsTooLarge) {
   EXPECT_EQ(w.Image1->pixmap().toImage(), shown) << "the picture chosen before stays";
 }
 
+// A strip of 20 x 6000 pixels was refused with "Cannot load picture ... Unknown error": scaled to
+// the small size it came out zero pixels wide.
+TEST_F(PictureTest, ANarrowStripIsStoredAtLeastOnePixelAcross) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(1);
+  ChoosePicture(Picture("tall.png", {20, 6000}, "PNG"));
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(1, StoredPictureSide));
+  ChoosePicture(Picture("wide.bmp", {6000, 20}, "BMP"));
+  EXPECT_TRUE(TakeDialogs().empty());
+  Press(w.SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(QImage::fromData(StoredPicture(1)).size(), QSize(StoredPictureSide, 1));
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(StoredPictureSide, 1));
+}
+
 }  // namespace
 }  // namespace quillfer

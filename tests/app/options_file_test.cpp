@@ -61,6 +61,7 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
     EXPECT_TRUE(shown[0].Text.startsWith("The file \"" + Path(Options::File) + "\" cannot be read"))
         << shown[0].Text.toStdString();
     EXPECT_TRUE(shown[0].Text.contains("It was kept as \"Options.cds.damaged\""));
+    EXPECT_FALSE(shown[0].Text.contains(".).")) << "one full stop ends the reason";
     EXPECT_EQ(FileBytes(Path("Options.cds.damaged")), damaged) << "kept as it was";
     EXPECT_EQ(w.FONT_SIZE, 14) << "the default settings";
     EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
