@@ -214,6 +214,11 @@ void TWindowLife::RemoveOlderRestoreLeftovers() {
 }
 
 void TWindowLife::FormPaint() {
+  // Selecting may open a large data table as a long work, whose repainting asks for this again
+  // meanwhile: the selection would start over inside itself, again and again.
+  if (FPainting) return;
+  FPainting = true;
+  const std::shared_ptr<void> painted(nullptr, [this](void*) { FPainting = false; });
   if (W.FIRST_TIME_FLG && W.TreeView1->topLevelItemCount() > 0) {
     QTreeWidgetItem* item = W.TreeView1->topLevelItem(W.TREE_INDEX);
     if (!item) item = W.TreeView1->topLevelItem(0);

@@ -42,6 +42,7 @@ class TWindowLife {
 
   TQuillfer1& W;
   std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
+  bool FPainting = false;              // the first paint's handler is running
 };
 
 }  // namespace quillfer

@@ -110,6 +110,20 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
   EXPECT_EQ(FilesUnder(), before);
 }
 
+// The first paint chooses the equation shown first; its large table opens as a long work, whose
+// repainting must not start that choice over inside itself.
+TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
+  Write({EquationRecord(1, "Big", "a+b")},
+        {VariableRecord(1, "Big", "a", 1), VariableRecord(1, "Big", "b", 2)});
+  WriteLargeTable("Big", {"a", "b"}, kRows);
+  TQuillfer1& w = StartWindow();
+  for (int i = 0; i < 500 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+  EXPECT_FALSE(w.FIRST_TIME_FLG) << "the first paint's choice never ended";
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Big"));
+  ASSERT_TRUE(w.ClientDataSet5->Active());
+  EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
+}
+
 // The edits of the grid are saved on the way to the Data tab and when the window closes.
 TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
   struct TCase {
