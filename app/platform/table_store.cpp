@@ -374,6 +374,22 @@ TTableStore::TSnapshot TTableStore::SnapshotOf(const TTableFileContent& content)
   return s;
 }
 
+void TTableStore::DropOrderAndFilterThatDoNotFit() {
+  // An order or a filter may name fields the table no longer has.
+  try {
+    ResolveIndex();
+  } catch (const EDatabaseError&) {
+    FIndexFieldNames.clear();
+    FIndexFields.clear();
+  }
+  try {
+    FConditions = ParsedFilter(FFilterText);
+  } catch (const EDatabaseError&) {
+    FFilterText.clear();
+    FConditions.clear();
+  }
+}
+
 void TTableStore::Restore(const TSnapshot& snapshot) {
   FBuffer = TRow();
   FFieldDefs = snapshot.FieldDefs;
@@ -396,18 +412,7 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FIndexFieldNames = snapshot.IndexFieldNames;
   FFilterText = snapshot.Filter;
   // An order or a filter that does not fit the snapshot's fields is dropped.
-  try {
-    ResolveIndex();
-  } catch (const EDatabaseError&) {
-    FIndexFieldNames.clear();
-    FIndexFields.clear();
-  }
-  try {
-    FConditions = ParsedFilter(FFilterText);
-  } catch (const EDatabaseError&) {
-    FFilterText.clear();
-    FConditions.clear();
-  }
+  DropOrderAndFilterThatDoNotFit();
   Rebuild(0);
   SetCursor(snapshot.RecNo - 1);
   FBof = FEof = FView.empty();
@@ -492,19 +497,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
   FFieldDefs = defs;
   FRecords = std::move(made);
   ++FChangeCount;
-  // An order or a filter may name fields the table no longer has.
-  try {
-    ResolveIndex();
-  } catch (const EDatabaseError&) {
-    FIndexFieldNames.clear();
-    FIndexFields.clear();
-  }
-  try {
-    FConditions = ParsedFilter(FFilterText);
-  } catch (const EDatabaseError&) {
-    FFilterText.clear();
-    FConditions.clear();
-  }
+  DropOrderAndFilterThatDoNotFit();
   Rebuild(follow);
   emit RecordChanged();
 }

@@ -201,6 +201,8 @@ class TTableStore : public QObject {
   void SetCursor(int position);
   std::vector<TFilterCondition> ParsedFilter(const QString& text) const;
   void ResolveIndex();
+  // Drops an order or a filter that names a field the table does not have.
+  void DropOrderAndFilterThatDoNotFit();
   // Fresh rows in place: no changes logged, browsing from the first row of the view.
   void StartBrowsing();
 

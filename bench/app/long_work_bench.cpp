@@ -288,32 +288,28 @@ void BM_LongRestructure(benchmark::State& state) {
   Finish(state);
 }
 
-// Calculate over every row, the engine included.
-void BM_LongCalculate(benchmark::State& state) {
+// A button of the Data tab pressed on the large table, the file dialog answering with file.
+void RunDataTabButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
+                      const QString& file = QString()) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   road.ShowTab(1);
+  if (!file.isEmpty()) road.Dialogs.File = road.Path(file);
   for (auto _ : state) {
-    TLargeTable::Press(road.Window->CalcBtn);
+    TLargeTable::Press((*road.Window).*button);
     if (road.Failed(state)) break;
   }
   Finish(state);
 }
 
+// Calculate over every row, the engine included.
+void BM_LongCalculate(benchmark::State& state) { RunDataTabButton(state, &TQuillfer1::CalcBtn); }
+
 // -- exchange
 
 void BM_LongExport(benchmark::State& state) {
-  ResetPeakMemory();
-  TLargeTable road(Rows(state));
-  road.Choose(kBig);
-  road.ShowTab(1);
-  road.Dialogs.File = road.Path(QStringLiteral("Exported.csv"));
-  for (auto _ : state) {
-    TLargeTable::Press(road.Window->ExportBtn);
-    if (road.Failed(state)) break;
-  }
-  Finish(state);
+  RunDataTabButton(state, &TQuillfer1::ExportBtn, QStringLiteral("Exported.csv"));
 }
 
 // Import of a CSV file of the same rows: a new equation with its table, shown.
