@@ -94,19 +94,19 @@ void TPrntEqtn1::SetFontSize(double size) {
 void TPrntEqtn1::PrintTextAt(int x, int y, const QString& text) {
   if (FSkipping) return;  // a page outside the range asked for is laid out, not printed
   FCanvas->setOpacity(1);
-  const QFontMetrics metrics = FCanvas->fontMetrics();
-  // A text of one line is drawn on its baseline: a box with alignment lays the text out once
-  // more for every cell. Line breaks and other control characters print as spaces, as the
-  // box's single line shows them.
-  const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
+  // Texts are drawn on their baseline, on one line: line breaks and other control characters
+  // print as spaces.
+  const auto control = [](QChar ch) {
     return ch.unicode() < 32 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
-  });
-  if (plain) {
-    FCanvas->drawText(QPoint(x, y + metrics.ascent()), text);
+  };
+  const QPoint baseline(x, y + FCanvas->fontMetrics().ascent());
+  if (std::none_of(text.begin(), text.end(), control)) {
+    FCanvas->drawText(baseline, text);  // most cells: no copy of the text
     return;
   }
-  const QRect place(x, y, metrics.horizontalAdvance(text), metrics.height());
-  FCanvas->drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  QString line = text;
+  std::replace_if(line.begin(), line.end(), control, QLatin1Char(' '));
+  FCanvas->drawText(baseline, line);
 }
 
 int TPrntEqtn1::TextWidth(const QString& text) {

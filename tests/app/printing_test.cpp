@@ -273,7 +273,7 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
 // Texts are drawn on their baseline; one with a line break still prints on its own line.
 TEST_F(PrintingTest, ALineBreakInAFieldPrintsOnTheEquationsLine) {
   TQuillfer1& w = Start({{"Area", "one\ntwo", "pi*r^2", "2"}});
-  w.PrintBtn->click();
+  QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
   PrintTo("line_break");
   const QList<TWord> words = PressPrint();
 
