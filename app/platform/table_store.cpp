@@ -806,6 +806,33 @@ QVariant TTableStore::StoredValue(int recNo, int field) const {
   return Cell(FView[recNo - 1], field);
 }
 
+void TTableStore::StoredNumbers(int field, int first, int count, double* numbers,
+                                TStoredNumber* kinds) const {
+  if (field < 0 || field >= FFieldDefs.size())
+    throw EDatabaseError(QStringLiteral("Field index out of range"));
+  if (!Active() || first < 1 || count < 0 || first - 1 + count > static_cast<int>(FView.size()))
+    throw EDatabaseError(QStringLiteral("Records out of range"));
+  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  const int* view = FView.data() + (first - 1);
+  const bool integers = IsIntegerType(column.Type);
+  if (integers || column.Type == TFieldType::ftFloat) {
+    for (int i = 0; i < count; ++i) {
+      const auto r = static_cast<size_t>(view[i]);
+      const quint64 word = column.Words[r];
+      const bool present = column.Present[r] != 0;
+      kinds[i] = present ? TStoredNumber::Number : TStoredNumber::Empty;
+      numbers[i] =
+          integers ? static_cast<double>(static_cast<qint64>(word)) : std::bit_cast<double>(word);
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const auto r = static_cast<size_t>(view[i]);
+    const bool empty = InWords(column.Type) ? column.Present[r] == 0 : column.Variants[r].isNull();
+    kinds[i] = empty ? TStoredNumber::Empty : TStoredNumber::Other;
+  }
+}
+
 bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {
   const int f = FieldIndexOrRaise(field);
   if (!Active()) return false;
