@@ -454,10 +454,24 @@ void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileNa
   const QVector<TFieldDef>& defs = snapshot.FieldDefs;
   const int records = snapshot.Records ? snapshot.Records->Size() : 0;
   TTableFileWriter writer(fileName, defs, records);
-  QVector<QVariant> values(defs.size());
+  // The columns' words go to the file as they are kept, without a value made of each.
+  const size_t fields = static_cast<size_t>(defs.size());
+  std::vector<quint8> present(fields);
+  std::vector<quint64> words(fields);
+  QVector<QVariant> others(defs.size());
   for (int r = 0; r < records; ++r) {
-    for (int f = 0; f < defs.size(); ++f) values[f] = snapshot.Records->Cell(r, f);
-    writer.Append(values);
+    const auto at = static_cast<size_t>(r);
+    for (size_t f = 0; f < fields; ++f) {
+      const TRecords::TColumn& column = snapshot.Records->Columns[f];
+      if (InWords(column.Type)) {
+        present[f] = column.Present[at];
+        words[f] = column.Words[at];
+      } else {
+        others[static_cast<qsizetype>(f)] = column.Variants[at];
+        present[f] = column.Variants[at].isNull() ? 0 : 1;
+      }
+    }
+    writer.AppendWords(present.data(), words.data(), others.constData());
   }
   writer.Commit(snapshot.NextAutoInc);
 }
