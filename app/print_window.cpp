@@ -315,6 +315,8 @@ bool TPrntEqtn1::BeginJob(const QString& title) {
     FOutputFile = FPrinter->outputFileName();
     FPrinter->setOutputFileName(FOutputFile + QStringLiteral(".part"));
   }
+  // Each page the PDF engine writes takes large buffers and frees them again.
+  KeepLargeBlocksForReuse();
   FCanvas = std::make_unique<QPainter>();
   if (!FCanvas->begin(FPrinter.get())) {
     FCanvas.reset();
@@ -354,6 +356,7 @@ void TPrntEqtn1::EndJob(bool completed) {
   }
   FOutputFile.clear();
   FPrinter.reset();
+  ReleaseFreedMemory();  // what the pages took while they were written
 }
 
 }  // namespace quillfer
