@@ -776,9 +776,9 @@ TEST_F(ChartTest, TheChartIsDrawnWhenTheGraphsTabIsShown) {
   EXPECT_EQ(Chart().title(), "Volume : p*q*r") << "the print window's Equations tab";
   EXPECT_TRUE(w.PrntEqtn1->Chart1->pixmap().isNull());
   QTabBar* printTabs = w.PrntEqtn1->TabControl1->tabBar();
-  QTest::mouseClick(printTabs, Qt::LeftButton, {},
-                    printTabs->tabRect(w.PrntEqtn1->TabControl1->indexOf(w.PrntEqtn1->TabItem3))
-                        .center());
+  QTest::mouseClick(
+      printTabs, Qt::LeftButton, {},
+      printTabs->tabRect(w.PrntEqtn1->TabControl1->indexOf(w.PrntEqtn1->TabItem3)).center());
   EXPECT_EQ(Chart().title(), "Curve : x*x") << "the print window shows the current chart";
   EXPECT_FALSE(w.PrntEqtn1->Chart1->pixmap().isNull());
   w.PrntEqtn1->close();
