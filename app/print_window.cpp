@@ -317,6 +317,7 @@ bool TPrntEqtn1::BeginJob(const QString& title) {
   }
   // Each page the PDF engine writes takes large buffers and frees them again.
   KeepLargeBlocksForReuse();
+  FGlyphs.Clear();
   FCanvas = std::make_unique<QPainter>();
   if (!FCanvas->begin(FPrinter.get())) {
     FCanvas.reset();

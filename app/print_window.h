@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/print_glyphs.h"
 #include "app/print_table.h"
 #include "app/print_table_model.h"
 
@@ -171,6 +172,7 @@ class TPrntEqtn1 : public QWidget {
   // The advances of the printable ASCII characters in FAdvanceFont (TextWidth).
   std::array<int, 128> FAdvance{};
   QFont FAdvanceFont;
+  TPrintGlyphs FGlyphs;   // numbers and dates drawn as glyph runs (PrintTextAt)
   bool FFilling = false;  // CMBFILE is being filled: its change handler returns at once
   // The chart picture waits for the Graphs tab: drawing a large table's chart takes long and
   // opening the window on another tab does not need it.
