@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
@@ -84,14 +86,43 @@ QString ExchangeNumber(double value) {
   return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+namespace {
+
+// The form nearly every number of a file has, plain digits with a sign, a point and an exponent,
+// read without the general reader; false for any other text, which that reader then decides.
+bool ReadPlainNumber(QStringView text, double& value) {
+  constexpr qsizetype kLongest = 64;
+  if (text.isEmpty() || text.size() > kLongest) return false;
+  char plain[kLongest];
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' ||
+          c == u'E'))
+      return false;
+    plain[i] = static_cast<char>(c);
+  }
+  double read = 0.0;
+  const char* last = plain + text.size();
+  const auto [end, ec] = std::from_chars(plain, last, read, std::chars_format::general);
+  if (ec != std::errc() || end != last || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+}  // namespace
+
 bool ReadExchangeNumber(const QString& text, double& value) {
+  if (ReadPlainNumber(text, value)) return true;
   const QString t = text.trimmed();
   // The values that are no finite number, as ExchangeNumber writes them.
-  for (const double special :
-       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN()})
-    if (t == ExchangeNumber(special)) {
-      value = special;
+  static const double specials[] = {std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN()};
+  static const QString specialTexts[] = {ExchangeNumber(specials[0]), ExchangeNumber(specials[1]),
+                                         ExchangeNumber(specials[2])};
+  for (size_t s = 0; s < std::size(specials); ++s)
+    if (t == specialTexts[s]) {
+      value = specials[s];
       return true;
     }
   bool ok = false;

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <optional>
 
 #include "app/current_equation.h"
 #include "app/data_cell_text.h"
@@ -32,6 +34,7 @@
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 #include "app/record_navigator.h"
+#include "app/row_calculation.h"
 #include "app/sort_window.h"
 
 namespace quillfer {
@@ -273,33 +276,9 @@ QString TDataTab::Formula() const {
   return first;
 }
 
-bool TDataTab::CalculateCurrentRecord(const QString& formula,
-                                      const std::vector<std::pair<QString, int>>& variables) {
-  TTableStore& table = *W.ClientDataSet5;
+TEquationEngine& TDataTab::NewRowTranslator() {
   W.FTranslator = W.TranslatorFactory ? W.TranslatorFactory() : NewTranslator();
-  QStringList given;
-  for (const auto& [name, column] : variables) {
-    const QVariant v = column >= 0 ? table.Value(column) : QVariant();
-    const double value = v.isNull() ? 0.0 : v.toDouble();
-    W.FTranslator->Add(name, value);
-    given << name + QStringLiteral(" = ") + DataCellText(value, TFieldDef{{}, TFieldType::ftFloat});
-  }
-  const QString text = W.FTranslator->Calculate(formula);
-  // The engine writes reals with the locale's separator; the number is read with a point. A
-  // Boolean, a complex number or an array is no number a Result can hold.
-  QString pointed = text;
-  pointed.replace(EngineDecimalSeparator(), QLatin1Char('.'));
-  double result = 0.0;
-  const bool finite = ReadFiniteNumber(pointed, result);
-  FLastText = text;
-  FLastResult = result;
-  FLastValues = given.join(QStringLiteral(", "));
-  if (table.State() == TDataSetState::dsBrowse) table.Edit();
-  // A row without a finite value keeps no number that charts, totals or a later calculation
-  // would take for one.
-  table.SetValue(DataTable::Result, finite ? QVariant(result) : QVariant());
-  table.Post();
-  return finite;
+  return *W.FTranslator;
 }
 
 bool TDataTab::RefusedForMissingColumns() {
@@ -324,14 +303,15 @@ void TDataTab::GoBtn2Click() {
   if (selected.isValid() && FModel->IsGridOnlyRow(selected.row())) return;
   if (!table.Active() || (table.IsEmpty() && table.State() != TDataSetState::dsInsert)) return;
   if (RefusedForMissingColumns()) return;
-  const bool finite = CalculateCurrentRecord(formula, VariableColumns());
-  W.Label10->setText(finite ? ResultLabelText(FLastText, FLastResult) : FLastText);
+  TRowCalculation row(NewRowTranslator(), table, formula, VariableColumns());
+  const bool finite = row.CalculateRecord(table);
+  W.Label10->setText(finite ? ResultLabelText(row.Text(), row.Result()) : row.Text());
   W.NEEDSAVEDTL_FLG = true;
   if (!finite)
     Dialogs().MessageDlg(
         QStringLiteral("The formula has no finite value for this row (%1): it gives %2. The "
                        "row's Result is left empty.")
-            .arg(FLastValues, FLastText),
+            .arg(row.ValuesText(), row.Text()),
         TMsgDlgType::mtWarning, mbOK);
 }
 
@@ -353,30 +333,39 @@ void TDataTab::CalcBtnClick() {
   int done = 0, failed = 0;
   qint64 firstFailed = 0;
   QString failedValues, failedText;
+  std::optional<TRowCalculation> row;
   {
     // A long run shows how far it is and keeps the window answering; Cancel stops it after the
     // row it is calculating, and the rows calculated keep their results.
     TLongWork work(W, QStringLiteral("Calculating"));
     if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
     if (formula.isEmpty()) return;
-    const auto variables = VariableColumns();
     if (OrderUses(table, DataColumnOf(table, DataTable::Result)))
       table.SetIndexFieldNames(DataTable::ID);
     const int total = table.RecordCount();
     W.NEEDSAVEDTL_FLG = true;
+    // One translator for the run: the formula is read once, each row gives only its values.
+    if (!table.IsEmpty()) row.emplace(NewRowTranslator(), table, formula, VariableColumns());
+    // The grid is suspended, and the tab with the navigator disabled, while the rows are
+    // calculated: the table's listeners hear of the run once, at its end, not at every row.
+    QSignalBlocker quiet(table);
+    const TAtExit told([&] {
+      quiet.unblock();
+      emit table.RecordChanged();
+    });
     try {
       for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
-        if (!CalculateCurrentRecord(formula, variables) && failed++ == 0) {
+        if (!row->CalculateRecord(table) && failed++ == 0) {
           firstFailed = table.AsInteger(DataTable::ID);
-          failedValues = FLastValues;
-          failedText = FLastText;
+          failedValues = row->ValuesText();
+          failedText = row->Text();
         }
         work.Step(++done, total);
       }
     } catch (const EAbort&) {
     }
   }
-  if (done > 0) W.Label10->setText(ResultLabelText(FLastText, FLastResult));
+  if (done > 0) W.Label10->setText(ResultLabelText(row->Text(), row->Result()));
   if (failed > 0)
     Dialogs().MessageDlg(
         QStringLiteral("%1 of %2 rows have no finite Result; their Result is left empty. The "

@@ -17,6 +17,7 @@ namespace quillfer {
 
 class TDataTableFile;
 class TDataTableModel;
+class TEquationEngine;
 class TQuillfer1;
 class TTableStore;
 enum class TNavigateBtn;
@@ -61,10 +62,8 @@ class TDataTab : public QObject {
   std::vector<std::pair<QString, int>> VariableColumns() const;
   // The column of the grid's variable of that name; -1 for none.
   int VariableColumn(const QString& name) const;
-  // Calculates the table's current record with the formula and posts its Result; false when
-  // the formula has no finite value for the row, whose Result is then left empty.
-  bool CalculateCurrentRecord(const QString& formula,
-                              const std::vector<std::pair<QString, int>>& variables);
+  // A new translator for a row calculation or a Calculate run, kept as the window's current one.
+  TEquationEngine& NewRowTranslator();
   // Tells the user and answers true when a variable of the grid has no column in the table.
   bool RefusedForMissingColumns();
   QString Formula() const;
@@ -80,9 +79,6 @@ class TDataTab : public QObject {
   TDataTableModel* FModel = nullptr;
   bool FFollowing = false;  // the grid is being moved to the table's record: no move back
   bool FCalculating = false;
-  QString FLastText;         // the latest row's result as the engine wrote it
-  double FLastResult = 0.0;  // and as the number stored
-  QString FLastValues;       // the values it was calculated with, for a message
 };
 
 }  // namespace quillfer

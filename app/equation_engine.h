@@ -13,6 +13,10 @@ class TEquationEngine {
   virtual ~TEquationEngine() = default;
   // A name already added is refused quietly (false); the first value counts.
   virtual bool Add(const QString& name, double value) = 0;
+  // Gives a variable added before another value, so that the same formula is calculated again
+  // over other values (the records of a data table) without being read again; false for a name
+  // never added.
+  virtual bool SetValue(const QString& name, double value) = 0;
   // Raises the first syntax error found.
   virtual void CheckSyntax(const QString& text) = 0;
   // Calculates the formula and gives its value as the engine writes it.

@@ -160,13 +160,46 @@ QVariant TTableFileReader::GetValue(TFieldType t) {
   return Get<qint8>() != 0;
 }
 
-bool TTableFileReader::Next(QVector<QVariant>& values) {
+bool TTableFileReader::RecordFollows() {
   if (FRead == FRowCount) {
     if (FAt < FChunk.size() || !FFile.atEnd())
       throw Bad(QStringLiteral("it holds more than its records"));
     return false;
   }
   if (FRead % RowsPerReport == 0) ReportRows(FRead, FRowCount);
+  return true;
+}
+
+bool TTableFileReader::NextWords(std::vector<quint8>& present, std::vector<quint64>& words,
+                                 QVector<QVariant>& others) {
+  if (!RecordFollows()) return false;
+  const qsizetype fieldCount = FFieldDefs.size();
+  present.assign(static_cast<size_t>(fieldCount), 0);
+  words.assign(static_cast<size_t>(fieldCount), 0);
+  others.resize(fieldCount);
+  for (qsizetype f = 0; f < fieldCount; ++f) {
+    const size_t at = static_cast<size_t>(f);
+    const TFieldType t = FFieldDefs[f].DataType;
+    const bool held = Get<quint8>() != 0;
+    present[at] = held ? 1 : 0;
+    const bool inWords = !IsTextType(t) && t != TFieldType::ftBlob;
+    if (!inWords) {
+      others[f] = held ? GetValue(t) : QVariant();
+    } else if (held) {
+      // The words as the file holds them: 8 bytes for a number or a date-time, one for a
+      // Boolean.
+      if (t == TFieldType::ftBoolean)
+        words[at] = Get<qint8>() != 0 ? 1 : 0;
+      else
+        words[at] = Get<quint64>();
+    }
+  }
+  ++FRead;
+  return true;
+}
+
+bool TTableFileReader::Next(QVector<QVariant>& values) {
+  if (!RecordFollows()) return false;
   const qsizetype fieldCount = FFieldDefs.size();
   values.resize(fieldCount);
   for (qsizetype f = 0; f < fieldCount; ++f)

@@ -62,8 +62,17 @@ class TTableFileReader {
   // The next record, one value per field; false after the last, once the file was found to end
   // there.
   bool Next(QVector<QVariant>& values);
+  // The same record for a reader that keeps the values of integers, floats, date-times and
+  // Booleans as 64-bit words: integers as themselves, floats as their bits, date-times as
+  // milliseconds since the epoch, Booleans as 1 or 0. Per field, whether it holds a value
+  // (present), and its word, or for a text or blob field its value (others); a value that is
+  // not kept there stays empty.
+  bool NextWords(std::vector<quint8>& present, std::vector<quint64>& words,
+                 QVector<QVariant>& others);
 
  private:
+  // Reports progress and tells whether a record follows, checking the end of the file.
+  bool RecordFollows();
   EDatabaseError Bad(const QString& why) const;
   // The next bytes of the records; raises when the file ends before them.
   const char* Take(qint64 bytes);

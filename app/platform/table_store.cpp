@@ -213,6 +213,20 @@ struct TTableStore::TRecords {
       }
     }
   }
+  // A record as TTableFileReader::NextWords gives it.
+  void AppendWords(quint64 key, const std::vector<quint8>& present,
+                   const std::vector<quint64>& words, const QVector<QVariant>& others) {
+    Keys.push_back(key);
+    for (size_t f = 0; f < Columns.size(); ++f) {
+      TColumn& c = Columns[f];
+      if (InWords(c.Type)) {
+        c.Present.push_back(present[f]);
+        c.Words.push_back(present[f] ? words[f] : 0);
+      } else {
+        c.Variants.push_back(others[static_cast<qsizetype>(f)]);
+      }
+    }
+  }
   void Erase(int record) {
     const auto at = [record](auto& v) { v.erase(v.begin() + record); };
     at(Keys);
@@ -308,7 +322,13 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   // The reader has checked that the file holds the records it declares.
   records->Reserve(static_cast<size_t>(reader.RowCount()));
   quint64 key = 1;
-  for (QVector<QVariant> values; reader.Next(values);) records->Append(key++, values);
+  std::vector<quint8> present;
+  std::vector<quint64> words;
+  QVector<QVariant> others;
+  // The records' words go into the columns as the file holds them, without a value made of
+  // each.
+  while (reader.NextWords(present, words, others))
+    records->AppendWords(key++, present, words, others);
   FFieldDefs = reader.FieldDefs();
   FRecords = std::move(records);
   FNextKey = key;
@@ -689,6 +709,34 @@ void TTableStore::Post() {
   } else {
     FBof = FEof = FView.empty();
   }
+  emit RecordChanged();
+}
+
+void TTableStore::PostValue(int field, const QVariant& value) {
+  CheckActive();
+  const int record = CurrentRecord();
+  // A record that may change its place, a hook that sees the record before it is posted, or no
+  // record to edit: the whole road.
+  const auto ordersOrFilters = [&] {
+    if (FIndexFields.contains(field)) return true;
+    if (!FFiltered) return false;
+    return std::any_of(FConditions.begin(), FConditions.end(),
+                       [field](const TFilterCondition& c) { return c.Field == field; });
+  };
+  if (FState != TDataSetState::dsBrowse || record < 0 || BeforePost || field < 0 ||
+      field >= FFieldDefs.size() || ordersOrFilters()) {
+    Edit();
+    SetValue(field, value);
+    Post();
+    return;
+  }
+  const QVariant coerced = Coerce(field, value);
+  TRecords& records = Writable();
+  // A post that changes no value is no change.
+  if (!(records.Cell(record, field) == coerced)) ++FChangeCount;
+  records.Set(record, field, coerced);
+  FBof = FEof = FView.empty();
+  emit FieldChanged(FFieldDefs[field].Name);
   emit RecordChanged();
 }
 

@@ -75,6 +75,9 @@ class TTableStore : public QObject {
   void Cancel();
   void Delete();
   void CheckBrowseMode();
+  // Sets one field of the current record and posts it, as Edit, SetValue and Post do, without
+  // copying the record: for a run that writes one field of every record.
+  void PostValue(int field, const QVariant& value);
 
   // -- field values of the current record (or of the record being edited)
   QVariant Value(const QString& field) const;

@@ -43,6 +43,7 @@ void WriteRows(const QString& path, int rows) {
 class TNoEngine : public TEquationEngine {
  public:
   bool Add(const QString&, double) override { return true; }
+  bool SetValue(const QString&, double) override { return true; }
   void CheckSyntax(const QString&) override {}
   QString Calculate(const QString&) override { return QStringLiteral("1.5"); }
   QString Derivative(const QString&, const QString&) override { return {}; }

@@ -87,6 +87,13 @@ bool TFakeEngine::Add(const QString& name, double value) {
   return true;
 }
 
+bool TFakeEngine::SetValue(const QString& name, double value) {
+  FLog->Calls.push_back(QStringLiteral("SetValue %1 %2").arg(name).arg(value));
+  for (const auto& [n, v] : FLog->Added)
+    if (n == name) return true;
+  return false;
+}
+
 void TFakeEngine::CheckSyntax(const QString& text) {
   FLog->Calls.push_back(QStringLiteral("CheckSyntax ") + text);
   if (OnCheckSyntax) OnCheckSyntax(text);

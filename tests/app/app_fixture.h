@@ -99,6 +99,7 @@ class TFakeEngine : public TEquationEngine {
   std::function<QString(const QString&, const QString&)> OnIntegral;
 
   bool Add(const QString& name, double value) override;
+  bool SetValue(const QString& name, double value) override;
   void CheckSyntax(const QString& text) override;
   QString Calculate(const QString& text) override;
   QString Derivative(const QString& formula, const QString& variable) override;

@@ -85,6 +85,52 @@ TEST(ExchangeNumberTest, TextsInALocaleFormOrSpelledOtherwiseThanExportAreRefuse
   }
 }
 
+// Plain numbers are read by a reader of their own: it takes and refuses what the general number
+// reader does, at the edges of the doubles and of the form.
+TEST(ExchangeNumberTest, PlainNumbersReadAsTheGeneralReaderReadsThem) {
+  for (const QString text : {"0.1",
+                             "-0",
+                             "0012",
+                             ".5",
+                             "5.",
+                             "-.25",
+                             "1E5",
+                             "1e+20",
+                             "1e-05",
+                             "-1.5e-300",
+                             "4.9e-324",
+                             "1e-320",
+                             "2.2250738585072014e-308",
+                             "1e-400",
+                             "-1e-400",
+                             "0e-999",
+                             "1.7976931348623157e308",
+                             "1.7976931348623159e308",
+                             "12345678901234567890123456789",
+                             "+5",
+                             "1e",
+                             "e5",
+                             "-",
+                             ".",
+                             "+",
+                             "1.2.3",
+                             "1-2",
+                             "1e5.5",
+                             "--1",
+                             "1e++5",
+                             "  7 ",
+                             "0x10"}) {
+    bool ok = false;
+    const double general = text.trimmed().toDouble(&ok);
+    const bool expected = ok && std::isfinite(general);
+    double read = 7;
+    EXPECT_EQ(ReadExchangeNumber(text, read), expected) << text.toStdString();
+    if (expected) {
+      EXPECT_TRUE(SameBits(read, general)) << text.toStdString();
+    }
+  }
+}
+
 // Reads text after a file's marker line (its first line is 2) with a reader.
 class TTextReader {
  public:

@@ -40,6 +40,11 @@ class TSumEngine : public TEquationEngine {
     FValues[name] = value;
     return true;
   }
+  bool SetValue(const QString& name, double value) override {
+    if (!FValues.count(name)) return false;
+    FValues[name] = value;
+    return true;
+  }
   void CheckSyntax(const QString&) override {}
   QString Calculate(const QString&) override {
     double sum = 0;

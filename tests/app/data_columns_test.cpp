@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 
 #include "app/data_table_file.h"
+#include "app/equation_engine.h"
+#include "app/equation_text.h"
 #include "app/platform/table_file_format.h"
 #include "app/record_layouts.h"
 #include "data_tables_support.h"
@@ -279,6 +281,44 @@ TEST_F(DataColumnsTest, RowsWithoutAFiniteValueAreLeftEmptyAndCounted) {
                                              .arg(c.X)))
         << shown[0].Text.toStdString();
     EXPECT_EQ(GridCell(GridRowOf(3), "Result"), "");
+  }
+}
+
+// Calculate gives each row only its values for a formula read once: every row gets exactly the
+// Result that a translator of its own gives it, whatever the rows before it gave.
+TEST_F(DataColumnsTest, CalculateGivesEveryRowWhatATranslatorOfItsOwnGives) {
+  Restart();
+  if (!EngineCalculates()) GTEST_SKIP() << "the engine does not calculate yet";
+  const QList<QVariantMap> rows{
+      Row({{"ID", 1}, {"a", 2}, {"b", 3}}), Row({{"ID", 2}, {"a", -1.5}, {"b", 0}}),
+      Row({{"ID", 3}, {"a", 0}, {"b", 0.25}}), Row({{"ID", 4}, {"a", 1e10}, {"b", -7}}),
+      Row({{"ID", 5}, {"a", 4}})};  // b empty: 0
+  for (const QString formula : {"a*b+1", "sin(a)+b^2", "a/b", "(a+b)^0.5", "a", "2^0.5*b"}) {
+    SCOPED_TRACE(formula.toStdString());
+    CloseWindow();
+    WriteEquation("Mix", formula, 0, {{"a", 2}, {"b", 3}}, {"a", "b"}, rows);
+    Restart();
+    UseRealEngine();
+    ClickTab(1);
+    Press(Window->CalcBtn);
+    TakeDialogs();  // the rows without a finite value, told
+    TTableStore& table = *Window->ClientDataSet5;
+    int checked = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++checked) {
+      const double a = table.AsFloat("a"), b = table.AsFloat("b");
+      auto own = NewTranslator();
+      own->Add("a", a);
+      own->Add("b", b);
+      QString text = own->Calculate(formula);
+      text.replace(EngineDecimalSeparator(), QLatin1Char('.'));
+      double expected = 0;
+      const QVariant result = table.Value(DataTable::Result);
+      if (ReadFiniteNumber(text, expected))
+        EXPECT_EQ(result, QVariant(expected)) << "a = " << a << ", b = " << b;
+      else
+        EXPECT_TRUE(result.isNull()) << "a = " << a << ", b = " << b;
+    }
+    EXPECT_EQ(checked, rows.size());
   }
 }
 

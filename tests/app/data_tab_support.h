@@ -23,24 +23,36 @@
 namespace quillfer {
 
 // A translator that calculates a row from its variables: by default their sum, written with a
-// point. Every translator made is counted.
+// point. Every translator made and every calculation is counted.
 class TRowEngine : public TEquationEngine {
  public:
   using TRule = std::function<QString(const QMap<QString, double>&)>;
-  TRowEngine(TRule rule, int* made) : FRule(std::move(rule)) { ++*made; }
+  TRowEngine(TRule rule, int* made, int* calculated)
+      : FRule(std::move(rule)), FCalculated(calculated) {
+    ++*made;
+  }
   bool Add(const QString& name, double value) override {
     if (Values.contains(name)) return false;
     Values[name] = value;
     return true;
   }
+  bool SetValue(const QString& name, double value) override {
+    if (!Values.contains(name)) return false;
+    Values[name] = value;
+    return true;
+  }
   void CheckSyntax(const QString&) override {}
-  QString Calculate(const QString&) override { return FRule(Values); }
+  QString Calculate(const QString&) override {
+    ++*FCalculated;
+    return FRule(Values);
+  }
   QString Derivative(const QString&, const QString&) override { return {}; }
   QString Integral(const QString&, const QString&) override { return {}; }
   QMap<QString, double> Values;
 
  private:
   TRule FRule;
+  int* FCalculated;
 };
 
 // Input to a grid as a user gives it, by mouse and keys.
@@ -118,7 +130,7 @@ class DataTabFixture : public TreeFixture {
         return QString::number(sum, 'g', 15);
       };
     Window->TranslatorFactory = [this, rule]() -> std::unique_ptr<TEquationEngine> {
-      return std::make_unique<TRowEngine>(rule, &TranslatorsMade);
+      return std::make_unique<TRowEngine>(rule, &TranslatorsMade, &RowsCalculated);
     };
   }
   QAbstractItemModel* Grid() const { return Window->StrGrid2->model(); }
@@ -175,6 +187,7 @@ class DataTabFixture : public TreeFixture {
   }
 
   int TranslatorsMade = 0;
+  int RowsCalculated = 0;
 };
 
 }  // namespace quillfer

@@ -135,7 +135,7 @@ TEST_F(DataTabTest, GridOnlyRowsAreNeverTreatedAsRecords) {
   EXPECT_EQ(TranslatorsMade, 0) << "Go on a Totals row calculates nothing";
   EXPECT_TRUE(w.ClientDataSet5->IsNull("Result"));
   w.CalcBtn->click();
-  EXPECT_EQ(TranslatorsMade, 2) << "Calculate walks the records only";
+  EXPECT_EQ(RowsCalculated, 2) << "Calculate walks the records only";
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"3", "7", "10"}))
       << "the Totals row adds up the new results";
   EXPECT_EQ(ColumnTexts("Date").last(), QStringLiteral("Totals"));
@@ -422,7 +422,8 @@ TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThe
   w.CalcBtn->click();
   EXPECT_EQ(ColumnTexts("x"), (QStringList{"10", "0", "30"})) << "an empty Result copies nothing";
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"11", "2", "33"}));
-  EXPECT_EQ(TranslatorsMade, 3) << "a new translator per row";
+  EXPECT_EQ(TranslatorsMade, 1) << "one translator for the run, given each row's values";
+  EXPECT_EQ(RowsCalculated, 3);
 }
 
 TEST_F(DataTabTest, AnEngineErrorStopsCalculateAtItsRowAndTheRowsBeforeKeepTheirResults) {

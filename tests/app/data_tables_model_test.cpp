@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "app/platform/table_file_format.h"
@@ -24,22 +25,27 @@ using TValue = std::optional<double>;
 class TModelEngine : public TEquationEngine {
  public:
   bool Add(const QString& name, double value) override {
-    if (FNames.count(name)) return false;
-    FNames.insert(name);
-    FSum += value;
+    if (FValues.count(name)) return false;
+    FValues[name] = value;
+    return true;
+  }
+  bool SetValue(const QString& name, double value) override {
+    if (!FValues.count(name)) return false;
+    FValues[name] = value;
     return true;
   }
   void CheckSyntax(const QString&) override {}
   QString Calculate(const QString&) override {
-    return FSum == kFailing ? QStringLiteral("INF") : QString::number(FSum, 'g', 15);
+    double sum = 0;
+    for (const auto& [name, value] : FValues) sum += value;
+    return sum == kFailing ? QStringLiteral("INF") : QString::number(sum, 'g', 15);
   }
   QString Derivative(const QString&, const QString&) override { return {}; }
   QString Integral(const QString&, const QString&) override { return {}; }
   static constexpr double kFailing = 13;
 
  private:
-  std::set<QString> FNames;
-  double FSum = 0;
+  std::map<QString, double> FValues;
 };
 
 struct TModelVariable {

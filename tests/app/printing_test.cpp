@@ -377,17 +377,22 @@ TEST_F(PrintingTest, PrinterThatCannotStartIsReported) {
 // A translator whose result is the sum of its values.
 class TRowSum : public TEquationEngine {
  public:
-  bool Add(const QString&, double value) override {
-    FSum += value;
+  bool Add(const QString& name, double value) override {
+    FValues[name] = value;
     return true;
   }
+  bool SetValue(const QString& name, double value) override { return Add(name, value); }
   void CheckSyntax(const QString&) override {}
-  QString Calculate(const QString&) override { return QString::number(FSum); }
+  QString Calculate(const QString&) override {
+    double sum = 0;
+    for (const double value : FValues) sum += value;
+    return QString::number(sum);
+  }
   QString Derivative(const QString&, const QString&) override { return {}; }
   QString Integral(const QString&, const QString&) override { return {}; }
 
  private:
-  double FSum = 0;
+  QMap<QString, double> FValues;
 };
 
 class PrintDataTest : public PrintingTest {

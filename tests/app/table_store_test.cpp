@@ -445,6 +445,83 @@ TEST_F(TableStoreTest, FieldOwnersSurviveTheFileAndCanBeClearedInPlace) {
   EXPECT_EQ(Table.AsInteger("Group"), 1);
 }
 
+// PostValue leaves a table as Edit, SetValue and Post leave it: the value, the order, the
+// cursor, the changes counted and what the listeners hear.
+struct TPostValueCase {
+  const char* What;
+  const char* Order;   // the table's index
+  const char* Filter;  // on while not empty
+  bool Inserting;      // a new record pending
+  QVariant Value;      // the Group of the second record
+};
+
+class PostValueTest : public ::testing::TestWithParam<TPostValueCase> {};
+
+TEST_P(PostValueTest, LeavesTheTableAsEditSetValueAndPostLeaveIt) {
+  const TPostValueCase& c = GetParam();
+  QTemporaryDir folder;
+  struct TRun {
+    TTableStore Table;
+    int RecordsChanged = 0, FieldsChanged = 0;
+  };
+  const auto run = [&](TRun& r, bool quick) {
+    r.Table.SetFieldDefs(PeopleFields());
+    r.Table.SetFileName(folder.filePath(quick ? "quick.cds" : "whole.cds"));
+    r.Table.CreateDataSet();
+    for (const auto& [name, group] : {std::pair{"a", 1}, {"b", 2}, {"c", 3}}) {
+      r.Table.Append();
+      r.Table.SetValue("Name", QString::fromLatin1(name));
+      r.Table.SetValue("Group", group);
+      r.Table.Post();
+    }
+    r.Table.SetIndexFieldNames(QString::fromLatin1(c.Order));
+    if (*c.Filter) {
+      r.Table.SetFilter(QString::fromLatin1(c.Filter));
+      r.Table.SetFiltered(true);
+    }
+    ASSERT_TRUE(r.Table.Locate("Name", {"b"}));
+    if (c.Inserting) {
+      r.Table.Append();
+      r.Table.SetValue("Name", QStringLiteral("new"));
+    }
+    QObject::connect(&r.Table, &TTableStore::RecordChanged, [&r] { ++r.RecordsChanged; });
+    QObject::connect(&r.Table, &TTableStore::FieldChanged, [&r] { ++r.FieldsChanged; });
+    const int group = r.Table.FieldIndex("Group");
+    if (quick) {
+      r.Table.PostValue(group, c.Value);
+    } else {
+      if (r.Table.State() == TDataSetState::dsBrowse) r.Table.Edit();
+      r.Table.SetValue(group, c.Value);
+      r.Table.Post();
+    }
+  };
+  TRun whole, quick;
+  run(whole, false);
+  run(quick, true);
+  const auto state = [](TRun& r) {
+    QStringList s{QString::number(r.Table.RecNo()), r.Table.AsString("Name"),
+                  r.Table.AsString("Group"),        QString::number(r.Table.Eof()),
+                  QString::number(r.Table.Bof()),   QString::number(r.RecordsChanged),
+                  QString::number(r.FieldsChanged), QString::number(r.Table.ChangeCount())};
+    for (r.Table.First(); !r.Table.Eof(); r.Table.Next())
+      s << r.Table.AsString("Name") + "=" + r.Table.AsString("Group");
+    return s;
+  };
+  EXPECT_EQ(state(quick), state(whole));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TableStoreTest, PostValueTest,
+    ::testing::Values(TPostValueCase{"NewValue", "", "", false, 7},
+                      TPostValueCase{"SameValue", "", "", false, 2},
+                      TPostValueCase{"Emptied", "", "", false, QVariant()},
+                      TPostValueCase{"TextCoerced", "", "", false, QStringLiteral(" 5 ")},
+                      TPostValueCase{"OrderedByIt", "Group", "", false, 9},
+                      TPostValueCase{"OrderedByAnother", "Name", "", false, 0},
+                      TPostValueCase{"FilteredOut", "", "[Group] < '3'", false, 5},
+                      TPostValueCase{"InsertPending", "", "", true, 4}),
+    [](const ::testing::TestParamInfo<TPostValueCase>& info) { return info.param.What; });
+
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
   Add("a", 1);
   const QString target = FDir.filePath("no/such/folder/t.cds");
