@@ -46,11 +46,18 @@ QString PrintDate(const QDate& date) {
   return QLocale().toString(date, format);
 }
 
-// The user's long time without the time zone.
+// The user's long time without the time zone; the format is worked out once per locale, not for
+// every page.
 QString PrintTime(const QTime& time) {
-  QString format = QLocale().timeFormat(QLocale::LongFormat);
-  format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-  return QLocale().toString(time, format.trimmed());
+  static QString longFormat, format;
+  const QString current = QLocale().timeFormat(QLocale::LongFormat);
+  if (current != longFormat || format.isNull()) {
+    longFormat = current;
+    format = current;
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    format = format.trimmed();
+  }
+  return QLocale().toString(time, format);
 }
 
 // Column and row steps of the equation list by print factor. A factor outside 2 to 6 takes
@@ -100,6 +107,7 @@ void TPrntEqtn1::PrintTextAt(int x, int y, const QString& text) {
     return ch.unicode() < 32 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
   };
   const QPoint baseline(x, y + FCanvas->fontMetrics().ascent());
+  if (FGlyphs.Draw(*FCanvas, baseline, text)) return;  // numbers and dates
   if (std::none_of(text.begin(), text.end(), control)) {
     FCanvas->drawText(baseline, text);  // most cells: no copy of the text
     return;

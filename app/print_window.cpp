@@ -56,6 +56,9 @@ TPrntEqtn1::TPrntEqtn1(TQuillfer1& window) : QWidget(&window, Qt::Window), W(win
           Guarded(this, &TPrntEqtn1::CMBFILEChange));
   connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TPrntEqtn1::PrintBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TPrntEqtn1::CancelBtnClick));
+  connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
+    if (TabControl1->currentWidget() == TabItem3) RunHandler([this] { ShowPendingChart(); });
+  });
   // The preview follows the Data tab's edits, once they pause.
   FRefresh.setSingleShot(true);
   FRefresh.setInterval(250);
@@ -174,6 +177,11 @@ void TPrntEqtn1::FormShow() {
   MULTPLYFONT = ok && factor > 0 ? factor : 5;
   Edit1->setText(QStringLiteral("a"));
   Edit2->setText(QStringLiteral("z"));
+  // The tab first: the chart is drawn only when the window opens on the Graphs tab.
+  const QChar tab = W.PRINT_SELCT;
+  TabControl1->setCurrentWidget(tab == QLatin1Char('D')   ? TabItem2
+                                : tab == QLatin1Char('G') ? TabItem3
+                                                          : TabItem1);
 
   // Every equation of the main window's list; the main window's equation is chosen, which
   // opens its table.
@@ -183,11 +191,6 @@ void TPrntEqtn1::FormShow() {
   CMBFILE->setCurrentIndex(-1);
   FFilling = false;
   FollowCurrentEquation();
-
-  const QChar tab = W.PRINT_SELCT;
-  TabControl1->setCurrentWidget(tab == QLatin1Char('D')   ? TabItem2
-                                : tab == QLatin1Char('G') ? TabItem3
-                                                          : TabItem1);
 }
 
 void TPrntEqtn1::FollowCurrentEquation() {
@@ -258,6 +261,13 @@ void TPrntEqtn1::hideEvent(QHideEvent* event) {
 }
 
 void TPrntEqtn1::DrawPrintChart() {
+  FChartPending = true;
+  if (TabControl1->currentWidget() == TabItem3) ShowPendingChart();
+}
+
+void TPrntEqtn1::ShowPendingChart() {
+  if (!FChartPending) return;
+  FChartPending = false;
   W.DrawPendingChart();  // a chart left waiting for the Graphs tab is drawn for the print
   auto* view = W.TabItem3 ? W.TabItem3->findChild<QChartView*>() : nullptr;
   if (!view) {
@@ -305,6 +315,9 @@ bool TPrntEqtn1::BeginJob(const QString& title) {
     FOutputFile = FPrinter->outputFileName();
     FPrinter->setOutputFileName(FOutputFile + QStringLiteral(".part"));
   }
+  // Each page the PDF engine writes takes large buffers and frees them again.
+  KeepLargeBlocksForReuse();
+  FGlyphs.Clear();
   FCanvas = std::make_unique<QPainter>();
   if (!FCanvas->begin(FPrinter.get())) {
     FCanvas.reset();
@@ -344,6 +357,7 @@ void TPrntEqtn1::EndJob(bool completed) {
   }
   FOutputFile.clear();
   FPrinter.reset();
+  ReleaseFreedMemory();  // what the pages took while they were written
 }
 
 }  // namespace quillfer

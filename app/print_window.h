@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/print_glyphs.h"
 #include "app/print_table.h"
 #include "app/print_table_model.h"
 
@@ -80,7 +81,8 @@ class TPrntEqtn1 : public QWidget {
   // Shows the table of that file in the grid: the main window's open table as it stands when
   // it is that file's, else the file.
   void OpenPrintTable(const QString& path);
-  void DrawPrintChart();  // shows the Graphs tab's chart on the Graphs tab
+  // Shows the Graphs tab's chart on the Graphs tab; while that tab is not shown, once it is.
+  void DrawPrintChart();
   // The preview shows the main window's current equation: list entry, table, chart, formula.
   void FollowCurrentEquation();
   // Draws one line of text with its top left corner at (x, y) printer dots.
@@ -110,6 +112,7 @@ class TPrntEqtn1 : public QWidget {
   // Reads the table of FTablePath again.
   void ReadPrintTable();
   void ReleaseTable();
+  void ShowPendingChart();  // draws the chart picture DrawPrintChart left waiting
 
   void CreateControls();
   // Starts a document with the title on a printer from PrinterFactory; false when there is
@@ -169,7 +172,11 @@ class TPrntEqtn1 : public QWidget {
   // The advances of the printable ASCII characters in FAdvanceFont (TextWidth).
   std::array<int, 128> FAdvance{};
   QFont FAdvanceFont;
+  TPrintGlyphs FGlyphs;   // numbers and dates drawn as glyph runs (PrintTextAt)
   bool FFilling = false;  // CMBFILE is being filled: its change handler returns at once
+  // The chart picture waits for the Graphs tab: drawing a large table's chart takes long and
+  // opening the window on another tab does not need it.
+  bool FChartPending = false;
 };
 
 }  // namespace quillfer

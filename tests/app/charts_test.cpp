@@ -801,7 +801,8 @@ TEST_F(ChartTest, ALargeLineIsThinnedToThePlotKeepingItsSpikesAndRange) {
 }
 
 // Opening an equation or changing its table on another tab leaves the chart alone until the
-// Graphs tab is shown (or a print needs it), so large tables do not hold those steps up.
+// Graphs tab is shown (or the print window's Graphs tab, or a print, needs it), so large tables
+// do not hold those steps up.
 TEST_F(ChartTest, TheChartIsDrawnWhenTheGraphsTabIsShown) {
   TQuillfer1& w = Start(25);
   EXPECT_TRUE(Chart().series().isEmpty()) << "opening the equation on the Equations tab";
@@ -821,6 +822,13 @@ TEST_F(ChartTest, TheChartIsDrawnWhenTheGraphsTabIsShown) {
   ClickTab(w.TabItem1);
   QTest::keyClick(w.CMBFILE, Qt::Key_Up);  // back to Curve
   QTest::mouseClick(w.PrintBtn, Qt::LeftButton, {}, w.PrintBtn->rect().center());
+  ASSERT_EQ(w.PrntEqtn1->TabControl1->currentWidget(), w.PrntEqtn1->TabItem1);
+  EXPECT_EQ(Chart().title(), "Volume : p*q*r") << "the print window's Equations tab";
+  EXPECT_TRUE(w.PrntEqtn1->Chart1->pixmap().isNull());
+  QTabBar* printTabs = w.PrntEqtn1->TabControl1->tabBar();
+  QTest::mouseClick(
+      printTabs, Qt::LeftButton, {},
+      printTabs->tabRect(w.PrntEqtn1->TabControl1->indexOf(w.PrntEqtn1->TabItem3)).center());
   EXPECT_EQ(Chart().title(), "Curve : x*x") << "the print window shows the current chart";
   EXPECT_FALSE(w.PrntEqtn1->Chart1->pixmap().isNull());
   w.PrntEqtn1->close();
