@@ -21,7 +21,6 @@
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
-#include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -158,17 +157,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
   // the two tables paired one by one in the order they were made, as far as the shorter goes.
   const auto visit = [&](bool withTexts, TChartPointMaker& add) {
     if (xTable && xTable == yTable && xTable == &open) {
-      const auto& defs = open.FieldDefs();
-      const auto cell = [&](int recNo, int c) {
-        return c < 0 || c >= defs.size() ? TChartCell()
-                                         : TChartCell::Of(open.StoredValue(recNo, c), withTexts);
-      };
-      const int count = open.RecordCount();
-      add.Expect(static_cast<size_t>(count));
-      for (int recNo = 1; recNo <= count; ++recNo) {
-        if (recNo % RowsPerReport == 0) ReportRows(recNo, count);
-        add.Add(cell(recNo, xColumn), cell(recNo, yColumn));
-      }
+      AddChartRows(open, xColumn, yColumn, withTexts, add);
     } else if (xTable && yTable) {
       const std::vector<TChartCell> xs = AxisCells(*xTable, xColumn, withTexts);
       const std::vector<TChartCell> ys = AxisCells(*yTable, yColumn, withTexts);
@@ -207,8 +196,17 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
     }
     work.Part(1, 2);
   }
+  if (kind == TChartKind::Line) {
+    auto line = std::make_shared<TLinePoints>();
+    TChartPointMaker made(*line);
+    visit(false, made);
+    AddRemarks(remarks, made, kind);
+    AddLine(chart, std::move(line), titles);
+    ShowChartRemarks(chart, remarks);
+    return;
+  }
   TChartPointMaker made(kind, true);
-  visit(kind != TChartKind::Line, made);
+  visit(true, made);
   std::vector<TChartPoint>& points = made.Points;
   if (kind == TChartKind::Pie)
     points.erase(std::remove_if(points.begin(), points.end(),
@@ -224,9 +222,12 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
   const QSize size = ChartRoom(W);
   switch (kind) {
     case TChartKind::Line: {
-      const qreal ratio = W.Chart1->devicePixelRatioF();
-      AddLineSeries(chart, points, titles, static_cast<int>(std::ceil(size.width() * ratio)),
-                    ratio);
+      auto line = std::make_shared<TLinePoints>();
+      for (size_t i = 0; i < points.size(); ++i) {
+        line->At.emplace_back(points[i].X.value_or(static_cast<double>(i)), points[i].Value);
+        line->Colours.push_back(static_cast<quint8>(points[i].ColourIndex));
+      }
+      AddLine(chart, std::move(line), titles);
       break;
     }
     case TChartKind::Bar:
@@ -236,6 +237,13 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
       AddPieSeries(chart, points, titles, size);
       break;
   }
+}
+
+void TChartDrawing::AddLine(QChart& chart, std::shared_ptr<TLinePoints> line,
+                            const TChartTitles& titles) {
+  const qreal ratio = W.Chart1->devicePixelRatioF();
+  AddLineSeries(chart, std::move(line), titles,
+                static_cast<int>(std::ceil(ChartRoom(W).width() * ratio)), ratio);
 }
 
 void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {

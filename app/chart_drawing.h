@@ -3,6 +3,7 @@
 // chart as a picture.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/chart_points.h"
@@ -41,6 +42,8 @@ class TChartDrawing {
   // view's size lets them be read.
   void AddSeries(QChart& chart, TChartKind kind, const std::vector<TChartPoint>& points,
                  const TChartTitles& titles);
+  // Adds a line through the points, drawn for the chart view's width (AddLineSeries).
+  void AddLine(QChart& chart, std::shared_ptr<TLinePoints> line, const TChartTitles& titles);
 
   TQuillfer1& W;
 };

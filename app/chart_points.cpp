@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "app/data_columns.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 #include "app/record_layouts.h"
 
@@ -54,6 +56,21 @@ TChartCell TChartCell::Of(const QVariant& value, bool withText) {
   }
 }
 
+TChartPointMaker::TChartPointMaker(TLinePoints& line)
+    : FKind(TChartKind::Line), FKeep(true), FLine(&line) {
+  line.At.clear();
+  line.Colours.clear();
+}
+
+void TChartPointMaker::Expect(size_t rows) {
+  if (FLine) {
+    FLine->At.reserve(rows);
+    FLine->Colours.reserve(rows);
+  } else if (FKeep) {
+    Points.reserve(rows);
+  }
+}
+
 void TChartPointMaker::Add(const TChartCell& x, const TChartCell& y) {
   const auto& palette = ChartPalette();
   const auto finite = [](const TChartCell& cell) {
@@ -71,6 +88,13 @@ void TChartPointMaker::Add(const TChartCell& x, const TChartCell& y) {
   ++Count;
   if (value >= 0) ++NotNegative;
   if (!FKeep) return;
+  if (FLine) {
+    // A point with one value stands at its place among the points.
+    const double at = x.Number && y.Number ? *x.Number : static_cast<double>(FLine->Size());
+    FLine->At.emplace_back(at, value);
+    FLine->Colours.push_back(static_cast<quint8>(colour));
+    return;
+  }
   TChartPoint point;
   point.Label = FKind == TChartKind::Pie ? x.Text + QStringLiteral("  ") + y.Text : x.Text;
   point.ColourIndex = static_cast<int>(colour);
@@ -96,20 +120,84 @@ int ChartColumn(const TTableStore& table, const TAxisChoice& choice) {
   return BoundColumns(table.FieldDefs(), {{choice.Variable, choice.Name}}).front();
 }
 
+namespace {
+
+// The cells of a column of an open table, read a block of visible records at a time: a number
+// is taken from the column as it is kept, without a value object or a text made for it, unless
+// its text is asked for.
+class TColumnCells {
+ public:
+  static constexpr int Block = static_cast<int>(RowsPerReport);
+
+  TColumnCells(const TTableStore& table, int column, bool withTexts)
+      : FTable(table),
+        FColumn(column >= 0 && column < table.FieldDefs().size() ? column : -1),
+        FWithTexts(withTexts) {}
+
+  // Reads the block of `count` (at most Block) records from recNo `first` on.
+  void Read(int first, int count) {
+    FFirst = first;
+    if (FColumn >= 0)
+      FTable.StoredNumbers(FColumn, first, count, FNumbers.data(), FKinds.data());
+    else
+      std::fill_n(FKinds.begin(), count, TTableStore::TStoredNumber::Empty);
+  }
+  // The cell of the i-th record of the block.
+  TChartCell Cell(int i) const {
+    const auto r = static_cast<size_t>(i);
+    switch (FKinds[r]) {
+      case TTableStore::TStoredNumber::Empty:
+        return TChartCell();
+      case TTableStore::TStoredNumber::Number:
+        if (!FWithTexts) return TChartCell{QString(), FNumbers[r]};
+        break;
+      case TTableStore::TStoredNumber::Other:
+        break;
+    }
+    return TChartCell::Of(FTable.StoredValue(FFirst + i, FColumn), FWithTexts);
+  }
+
+ private:
+  const TTableStore& FTable;
+  int FColumn;
+  bool FWithTexts;
+  int FFirst = 1;
+  std::array<double, Block> FNumbers{};
+  std::array<TTableStore::TStoredNumber, Block> FKinds{};
+};
+
+// Every visible record's (X cell, Y cell) to add(x, y), in the table's order; each block of
+// records read is reported when `report` is set.
+template <typename TAdd>
+void VisitChartRows(const TTableStore& table, int xColumn, int yColumn, bool withTexts, bool report,
+                    const TAdd& add) {
+  TColumnCells xs(table, xColumn, withTexts), ys(table, yColumn, withTexts);
+  const int count = table.RecordCount();
+  for (int first = 1; first <= count; first += TColumnCells::Block) {
+    const int block = std::min(TColumnCells::Block, count - first + 1);
+    xs.Read(first, block);
+    ys.Read(first, block);
+    for (int i = 0; i < block; ++i) add(xs.Cell(i), ys.Cell(i));
+    if (report) ReportRows(first - 1 + block, count);
+  }
+}
+
+}  // namespace
+
 std::vector<std::pair<TChartCell, TChartCell>> ChartRows(const TTableStore& table, int xColumn,
                                                          int yColumn, bool withTexts) {
   std::vector<std::pair<TChartCell, TChartCell>> rows;
-  const auto& defs = table.FieldDefs();
-  const auto cell = [&](int recNo, int column) {
-    return column < 0 || column >= defs.size()
-               ? TChartCell()
-               : TChartCell::Of(table.StoredValue(recNo, column), withTexts);
-  };
-  const int count = table.RecordCount();
-  rows.reserve(static_cast<size_t>(count));
-  for (int recNo = 1; recNo <= count; ++recNo)
-    rows.emplace_back(cell(recNo, xColumn), cell(recNo, yColumn));
+  rows.reserve(static_cast<size_t>(table.RecordCount()));
+  VisitChartRows(table, xColumn, yColumn, withTexts, false,
+                 [&rows](const TChartCell& x, const TChartCell& y) { rows.emplace_back(x, y); });
   return rows;
+}
+
+void AddChartRows(const TTableStore& table, int xColumn, int yColumn, bool withTexts,
+                  TChartPointMaker& add) {
+  add.Expect(static_cast<size_t>(table.RecordCount()));
+  VisitChartRows(table, xColumn, yColumn, withTexts, true,
+                 [&add](const TChartCell& x, const TChartCell& y) { add.Add(x, y); });
 }
 
 }  // namespace quillfer

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -41,6 +42,16 @@ struct TChartPoint {
 
 enum class TChartKind { Line = 0, Bar = 1, Pie = 2 };
 
+// The points of a line as drawing it needs them, in the order they were made: where each
+// stands, and its colour's position in the palette. A line of a large table has a point per
+// row: a label or a colour of its own would take several times the room of its numbers.
+struct TLinePoints {
+  std::vector<QPointF> At;  // X is the point's place among the points when it has one value
+  std::vector<quint8> Colours;
+
+  size_t Size() const { return At.size(); }
+};
+
 // The points of rows given as (X cell, Y cell) pairs, in row order. A row with an empty cell
 // adds nothing and keeps the colour; any other row moves the colour on by one, whether or not it
 // adds a point. A row whose number is no finite value (an infinity or NaN, which no axis can
@@ -53,14 +64,14 @@ std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TCh
 class TChartPointMaker {
  public:
   TChartPointMaker(TChartKind kind, bool keep) : FKind(kind), FKeep(keep) {}
+  // Keeps a line's points in `line`, emptied first; the room it has is used again.
+  explicit TChartPointMaker(TLinePoints& line);
   void Add(const TChartCell& x, const TChartCell& y);
   // Room for the points of this many rows at once: a large table's points are not moved again
   // and again as they grow.
-  void Expect(size_t rows) {
-    if (FKeep) Points.reserve(rows);
-  }
+  void Expect(size_t rows);
 
-  std::vector<TChartPoint> Points;  // kept when asked
+  std::vector<TChartPoint> Points;  // kept when asked, unless kept as a line
   int Count = 0;                    // points made
   int NotNegative = 0;              // of them, those of a value of at least 0
   int NotFinite = 0;                // rows left out for a number that is no finite value
@@ -68,6 +79,7 @@ class TChartPointMaker {
  private:
   TChartKind FKind;
   bool FKeep;
+  TLinePoints* FLine = nullptr;
   size_t FColour = 0;
 };
 
@@ -88,5 +100,8 @@ int ChartColumn(const TTableStore& table, const TAxisChoice& choice);
 // withTexts as for TChartCell::Of.
 std::vector<std::pair<TChartCell, TChartCell>> ChartRows(const TTableStore& table, int xColumn,
                                                          int yColumn, bool withTexts = true);
+// The same pairs given to `add` as they are read, with the rows read reported (ReportRows).
+void AddChartRows(const TTableStore& table, int xColumn, int yColumn, bool withTexts,
+                  TChartPointMaker& add);
 
 }  // namespace quillfer

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "app/chart_limits.h"
 #include "app/chart_thinning.h"
@@ -89,6 +91,19 @@ QStringList DistinctLabels(const std::vector<TChartPoint>& points) {
   return labels;
 }
 
+// Puts the points in the order of their X, points of one X in the order they were made; a
+// line that is in that order already (a table sorted by its X column) is left as it is.
+void SortByX(TLinePoints& line) {
+  const auto byX = [](QPointF a, QPointF b) { return a.x() < b.x(); };
+  if (std::is_sorted(line.At.begin(), line.At.end(), byX)) return;
+  std::vector<std::pair<QPointF, quint8>> placed;
+  placed.reserve(line.Size());
+  for (size_t i = 0; i < line.Size(); ++i) placed.emplace_back(line.At[i], line.Colours[i]);
+  std::stable_sort(placed.begin(), placed.end(),
+                   [&byX](const auto& a, const auto& b) { return byX(a.first, b.first); });
+  for (size_t i = 0; i < placed.size(); ++i) std::tie(line.At[i], line.Colours[i]) = placed[i];
+}
+
 // A note across the middle of the chart; it keeps its place when the chart is resized, and a
 // picture or print of the chart shows it.
 void ShowNote(QChart& chart, const QString& text) {
@@ -110,46 +125,34 @@ void ShowNote(QChart& chart, const QString& text) {
 
 }  // namespace
 
-void AddLineSeries(QChart& chart, const std::vector<TChartPoint>& points,
-                   const TChartTitles& titles, int columns, qreal pixelRatio) {
-  // A point with one value stands at its place in the series. The line runs from the lowest X
-  // to the highest, each point keeping its colour.
-  std::vector<std::pair<QPointF, int>> placed;  // a point and its colour's position
-  placed.reserve(points.size());
-  for (size_t i = 0; i < points.size(); ++i)
-    placed.emplace_back(QPointF(points[i].X.value_or(static_cast<double>(i)), points[i].Value),
-                        points[i].ColourIndex);
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
-  auto all = std::make_shared<std::vector<QPointF>>();
-  all->reserve(placed.size());
-  for (const auto& p : placed) all->push_back(p.first);
-
+void AddLineSeries(QChart& chart, std::shared_ptr<TLinePoints> line, const TChartTitles& titles,
+                   int columns, qreal pixelRatio) {
+  SortByX(*line);
   auto* series = new QLineSeries;
   series->setName(titles.Series);
   series->setPen(QPen(kLine, 2));
-  const std::vector<QPointF> drawn = ThinnedLine(*all, columns);
+  const std::vector<QPointF> drawn = ThinnedLine(line->At, columns);
   series->replace(QList<QPointF>(drawn.begin(), drawn.end()));
   // Each point's colour shows on a marker drawn by the series itself, while the markers stand
   // apart; a thinned line has lost the points whose colours they would show.
-  if (drawn.size() == all->size() && all->size() * kMarkerPitch <= columns) {
+  if (drawn.size() == line->Size() && line->Size() * kMarkerPitch <= columns) {
     series->setPointsVisible(true);
     series->setMarkerSize(kMarkerSize / 2);  // a radius
     chart.setPlotAreaBackgroundBrush(kMarkedPlot);
     chart.setPlotAreaBackgroundVisible(true);
     QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
-    for (size_t i = 0; i < placed.size(); ++i)
+    for (size_t i = 0; i < line->Size(); ++i)
       colours[static_cast<int>(i)][QXYSeries::PointConfiguration::Color] =
-          ChartPalette()[static_cast<size_t>(placed[i].second)];
+          ChartPalette()[line->Colours[i]];
     series->setPointsConfiguration(colours);
   }
   chart.addSeries(series);
 
   double xLow = 0, xHigh = 1, yLow = 0, yHigh = 1;
-  if (!all->empty()) {
-    xLow = all->front().x(), xHigh = all->back().x();
+  if (line->Size() > 0) {
+    xLow = line->At.front().x(), xHigh = line->At.back().x();
     const auto [yMin, yMax] = std::minmax_element(
-        all->begin(), all->end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        line->At.begin(), line->At.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
     yLow = yMin->y(), yHigh = yMax->y();
   }
   QValueAxis* x = ValueAxis(titles.X, xLow, xHigh, false);
@@ -160,14 +163,14 @@ void AddLineSeries(QChart& chart, const std::vector<TChartPoint>& points,
   series->attachAxis(y);
 
   // A plot that grows wider than the line was thinned for gets the line thinned again for it.
-  if (drawn.size() < all->size()) {
+  if (drawn.size() < line->Size()) {
     auto thinnedFor = std::make_shared<int>(columns);
     QObject::connect(&chart, &QChart::plotAreaChanged, series,
-                     [series, all, thinnedFor, pixelRatio](const QRectF& plot) {
+                     [series, line, thinnedFor, pixelRatio](const QRectF& plot) {
                        const int wanted = static_cast<int>(std::ceil(plot.width() * pixelRatio));
                        if (wanted <= *thinnedFor) return;
                        *thinnedFor = wanted;
-                       const std::vector<QPointF> again = ThinnedLine(*all, wanted);
+                       const std::vector<QPointF> again = ThinnedLine(line->At, wanted);
                        series->replace(QList<QPointF>(again.begin(), again.end()));
                      });
   }

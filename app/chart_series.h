@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "app/chart_points.h"
@@ -22,9 +23,10 @@ struct TChartTitles {
 // the plot's pixel columns can show, over axes that reach the lowest and highest values. The
 // points are marked in their colours while they stand far enough apart to be told apart.
 // `columns` is the plot's width in device pixels, as far as it is known before the chart is laid
-// out, and `pixelRatio` the device pixels to a logical one.
-void AddLineSeries(QChart& chart, const std::vector<TChartPoint>& points,
-                   const TChartTitles& titles, int columns, qreal pixelRatio);
+// out, and `pixelRatio` the device pixels to a logical one. The points are put in the order of
+// their X, and the chart keeps them to draw the line again for a wider plot.
+void AddLineSeries(QChart& chart, std::shared_ptr<TLinePoints> line, const TChartTitles& titles,
+                   int columns, qreal pixelRatio);
 
 // The most bars, and the most pie slices, that a chart of that size shows so that each can be
 // read: more are told by a note instead (AddBarSeries, AddPieSeries).

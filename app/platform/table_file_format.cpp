@@ -292,18 +292,44 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
   FOut << qint32(1) << qint32(0);
 }
 
-void TTableFileWriter::Append(const QVector<QVariant>& values) {
+void TTableFileWriter::BeginRecord() {
   if (FRows == std::numeric_limits<qint32>::max())
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". Too many records.").arg(FFileName));
   if (FRows % RowsPerReport == 0) ReportRows(FRows, std::max<qint64>(FExpectedRows, 0));
+}
+
+void TTableFileWriter::EndRecord() {
+  ++FRows;
+  if (FFilled >= kChunk) Flush();
+}
+
+void TTableFileWriter::Append(const QVector<QVariant>& values) {
+  BeginRecord();
   TOut out{FBuffer, FFilled};
   for (int f = 0; f < FDefs.size(); ++f) {
     const QVariant& v = f < values.size() ? values[f] : QVariant();
     out.Put<quint8>(v.isNull() ? 0 : 1);
     if (!v.isNull()) PutValue(out, FDefs[f].DataType, v);
   }
-  ++FRows;
-  if (FFilled >= kChunk) Flush();
+  EndRecord();
+}
+
+void TTableFileWriter::AppendWords(const quint8* present, const quint64* words,
+                                   const QVariant* others) {
+  BeginRecord();
+  TOut out{FBuffer, FFilled};
+  for (int f = 0; f < FDefs.size(); ++f) {
+    const TFieldType type = FDefs[f].DataType;
+    out.Put<quint8>(present[f] ? 1 : 0);
+    if (!present[f]) continue;
+    if (IsTextType(type) || type == TFieldType::ftBlob)
+      PutValue(out, type, others[f]);
+    else if (type == TFieldType::ftBoolean)
+      out.Put<qint8>(words[f] != 0 ? 1 : 0);
+    else
+      out.Put<quint64>(words[f]);  // an integer, a float's bits or a date-time's milliseconds
+  }
+  EndRecord();
 }
 
 void TTableFileWriter::Flush() {

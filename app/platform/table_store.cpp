@@ -474,10 +474,24 @@ void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileNa
   const QVector<TFieldDef>& defs = snapshot.FieldDefs;
   const int records = snapshot.Records ? snapshot.Records->Size() : 0;
   TTableFileWriter writer(fileName, defs, records);
-  QVector<QVariant> values(defs.size());
+  // The columns' words go to the file as they are kept, without a value made of each.
+  const size_t fields = static_cast<size_t>(defs.size());
+  std::vector<quint8> present(fields);
+  std::vector<quint64> words(fields);
+  QVector<QVariant> others(defs.size());
   for (int r = 0; r < records; ++r) {
-    for (int f = 0; f < defs.size(); ++f) values[f] = snapshot.Records->Cell(r, f);
-    writer.Append(values);
+    const auto at = static_cast<size_t>(r);
+    for (size_t f = 0; f < fields; ++f) {
+      const TRecords::TColumn& column = snapshot.Records->Columns[f];
+      if (InWords(column.Type)) {
+        present[f] = column.Present[at];
+        words[f] = column.Words[at];
+      } else {
+        others[static_cast<qsizetype>(f)] = column.Variants[at];
+        present[f] = column.Variants[at].isNull() ? 0 : 1;
+      }
+    }
+    writer.AppendWords(present.data(), words.data(), others.constData());
   }
   writer.Commit(snapshot.NextAutoInc);
 }
@@ -852,6 +866,33 @@ QVariant TTableStore::StoredValue(int recNo, int field) const {
     throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (!Active() || recNo < 1 || recNo > static_cast<int>(FView.size())) return QVariant();
   return Cell(FView[recNo - 1], field);
+}
+
+void TTableStore::StoredNumbers(int field, int first, int count, double* numbers,
+                                TStoredNumber* kinds) const {
+  if (field < 0 || field >= FFieldDefs.size())
+    throw EDatabaseError(QStringLiteral("Field index out of range"));
+  if (!Active() || first < 1 || count < 0 || first - 1 + count > static_cast<int>(FView.size()))
+    throw EDatabaseError(QStringLiteral("Records out of range"));
+  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  const int* view = FView.data() + (first - 1);
+  const bool integers = IsIntegerType(column.Type);
+  if (integers || column.Type == TFieldType::ftFloat) {
+    for (int i = 0; i < count; ++i) {
+      const auto r = static_cast<size_t>(view[i]);
+      const quint64 word = column.Words[r];
+      const bool present = column.Present[r] != 0;
+      kinds[i] = present ? TStoredNumber::Number : TStoredNumber::Empty;
+      numbers[i] =
+          integers ? static_cast<double>(static_cast<qint64>(word)) : std::bit_cast<double>(word);
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const auto r = static_cast<size_t>(view[i]);
+    const bool empty = InWords(column.Type) ? column.Present[r] == 0 : column.Variants[r].isNull();
+    kinds[i] = empty ? TStoredNumber::Empty : TStoredNumber::Other;
+  }
 }
 
 bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {

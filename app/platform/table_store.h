@@ -95,6 +95,13 @@ class TTableStore : public QObject {
   // record being edited is neither posted nor read.
   QVariant StoredValue(int recNo, const QString& field) const;
   QVariant StoredValue(int recNo, int field) const;  // the same by field position
+  // How StoredNumbers found a stored value.
+  enum class TStoredNumber : quint8 { Empty, Number, Other };
+  // The values of a field for `count` visible records from recNo `first` on, as stored, into
+  // the arrays given: an integer or float value as Number with its number in `numbers`, no
+  // value as Empty, any other value as Other (its number unset), to be read with StoredValue.
+  // For reading a whole numeric column without a QVariant per value.
+  void StoredNumbers(int field, int first, int count, double* numbers, TStoredNumber* kinds) const;
   // Whether any stored record, filtered out or not, or the record being edited holds exactly
   // value in field; the cursor does not move.
   bool AnyRecordHolds(const QString& field, const QVariant& value) const;

@@ -334,8 +334,13 @@ void BM_LongGraphsTab(benchmark::State& state) {
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   for (auto _ : state) {
+    // Every entry is the first one after the equation was chosen, as a user comes to the tab
+    // (the Data tab's table written then, as it is on that entry), not only the first of the
+    // run.
     state.PauseTiming();
     road.ShowTab(0);
+    road.Choose(kOther);
+    road.Choose(kBig);
     state.ResumeTiming();
     road.ShowTab(2);
     benchmark::DoNotOptimize(road.Window->Chart1->grab());

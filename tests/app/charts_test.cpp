@@ -36,6 +36,7 @@
 #include "app/chart_thinning.h"
 #include "app/main_window.h"
 #include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
 #include "app/print_window.h"
 #include "app/record_layouts.h"
 #include "app_fixture.h"
@@ -322,6 +323,55 @@ TEST(ChartPointsTest, RowsGivePointsAsTheirCellsAllow) {
     EXPECT_EQ(line[i].Colour, ChartPalette()[size_t(wanted[i].Colour)]);
   }
   EXPECT_EQ(ChartPoints(rows, TChartKind::Pie)[1].Label, "apple  7");
+}
+
+// Reading a table's columns a block of records at a time gives every cell that reading it value
+// by value gives, for each type of field, in the table's order and through its filter, across
+// the ends of blocks.
+TEST(ChartPointsTest, ColumnsReadInBlocksGiveTheCellsOfValueByValueReading) {
+  using T = TFieldType;
+  TTableStore table;
+  table.SetFieldDefs({{"ID", T::ftAutoInc},
+                      {"Big", T::ftLargeint},
+                      {"Small", T::ftSmallint},
+                      {"Real", T::ftFloat},
+                      {"Text", T::ftString, 12},
+                      {"When", T::ftDateTime},
+                      {"Flag", T::ftBoolean},
+                      {"Note", T::ftMemo}});
+  table.CreateDataSet();
+  const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+  for (int i = 0; i < 700; ++i) {
+    table.Append();
+    if (i % 7 != 3) {  // every seventh row has its cells empty
+      table.SetValue("Big", qint64(i) * -3000000001LL);
+      table.SetValue("Small", i % 2 ? -i : i);
+      table.SetValue("Real", i % 11 ? i * 0.5 - 40 : std::numeric_limits<double>::infinity());
+      table.SetValue("Text", i % 3 ? QString::number(i * 0.25) : QString("pear%1").arg(i));
+      table.SetValue("When", start.addSecs(i));
+      table.SetValue("Flag", i % 2 == 0);
+      table.SetValue("Note", i % 5 ? QString("%1e2").arg(i) : QString());
+    }
+    table.Post();
+  }
+  table.SetIndexFieldNames("Small");  // not the order the rows were made in
+  table.SetFilter("[ID] <> '10' And [ID] <> '300'");
+  table.SetFiltered(true);
+  ASSERT_EQ(table.RecordCount(), 698);
+  for (const bool withTexts : {false, true})
+    for (int column = -1; column <= table.FieldDefs().size(); ++column) {
+      SCOPED_TRACE(testing::Message() << "column " << column << ", texts " << withTexts);
+      const auto rows = ChartRows(table, column, 1, withTexts);
+      ASSERT_EQ(rows.size(), size_t(table.RecordCount()));
+      for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
+        const TChartCell wanted = column < 0 || column >= table.FieldDefs().size()
+                                      ? TChartCell()
+                                      : TChartCell::Of(table.StoredValue(recNo, column), withTexts);
+        const TChartCell& got = rows[size_t(recNo - 1)].first;
+        ASSERT_EQ(got.Number, wanted.Number) << "record " << recNo;
+        ASSERT_EQ(got.Text, wanted.Text) << "record " << recNo;
+      }
+    }
 }
 
 // Values come from the table as numbers; only their labels are written in the user's locale.
