@@ -420,12 +420,14 @@ void BM_LongPrintTable(benchmark::State& state) {
 void BM_LongQuit(benchmark::State& state) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
+  int edits = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!road.Window) road.Start();
     road.Choose(kBig);
     road.Window->ClientDataSet5->Edit();
-    road.Window->ClientDataSet5->SetValue(QStringLiteral("a"), 1.5);
+    // A value it has not held yet: the same one again would change nothing to save.
+    road.Window->ClientDataSet5->SetValue(QStringLiteral("a"), 1.5 + ++edits);
     road.Window->ClientDataSet5->Post();
     state.ResumeTiming();
     TLargeTable::Press(road.Window->QuitBtn);

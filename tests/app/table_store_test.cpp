@@ -455,6 +455,8 @@ struct TPostValueCase {
   QVariant Value;      // the Group of the second record
 };
 
+void PrintTo(const TPostValueCase& c, std::ostream* os) { *os << c.What; }
+
 class PostValueTest : public ::testing::TestWithParam<TPostValueCase> {};
 
 TEST_P(PostValueTest, LeavesTheTableAsEditSetValueAndPostLeaveIt) {
