@@ -321,7 +321,10 @@ void TDataTab::CalcBtnClick() {
   FCalculating = true;
   FModel->Suspend();
   const QString order = table.IndexFieldNames();
-  const TAtExit finished([&] {
+  // Run on every way out, and before a warning is shown, so that the grid shows the results the
+  // warning speaks of.
+  std::optional<TAtExit> finished;
+  finished.emplace([&] {
     if (table.Active() && table.IndexFieldNames() != order) table.SetIndexFieldNames(order);
     FModel->Resume();
     ShowCurrentRecord();
@@ -366,6 +369,7 @@ void TDataTab::CalcBtnClick() {
     }
   }
   if (done > 0) W.Label10->setText(ResultLabelText(row->Text(), row->Result()));
+  finished.reset();
   if (failed > 0)
     Dialogs().MessageDlg(
         QStringLiteral("%1 of %2 rows have no finite Result; their Result is left empty. The "

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 #include "app/data_table_file.h"
 #include "app/equation_engine.h"
@@ -250,7 +251,14 @@ TEST_F(DataColumnsTest, RowsWithoutAFiniteValueAreLeftEmptyAndCounted) {
   if (!EngineCalculates()) GTEST_SKIP() << "the engine does not calculate yet";
   UseRealEngine();
   ClickTab(1);
+  // By the time the warning shows, the grid has been told of the results it speaks of.
+  QSignalSpy resets(Grid(), &QAbstractItemModel::modelReset);
+  QSignalSpy changes(Grid(), &QAbstractItemModel::dataChanged);
+  qsizetype toldAtWarning = -1;
+  Dialogs.WhileShown = [&](const QString&) { toldAtWarning = resets.count() + changes.count(); };
   Press(Window->CalcBtn);
+  Dialogs.WhileShown = nullptr;
+  EXPECT_GT(toldAtWarning, 0);
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text,
