@@ -184,6 +184,17 @@ class TLargeTable {
     Window->TabControl1->setCurrentIndex(index);
     QApplication::processEvents();
   }
+  // One timed entry to the tab `index` from the Equations tab, after `prepare` (not timed);
+  // false when the program showed a warning or an error.
+  template <class Prepare>
+  bool EnterTab(benchmark::State& state, int index, Prepare prepare) {
+    state.PauseTiming();
+    ShowTab(0);
+    prepare();
+    state.ResumeTiming();
+    ShowTab(index);
+    return !Failed(state);
+  }
   static void Press(QPushButton* button) {
     button->click();
     QApplication::processEvents();
@@ -258,14 +269,8 @@ void BM_LongDataTab(benchmark::State& state) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
   road.Choose(kBig);
-  for (auto _ : state) {
-    state.PauseTiming();
-    road.ShowTab(0);
-    road.Window->NEEDSAVEDTL_FLG = true;
-    state.ResumeTiming();
-    road.ShowTab(1);
-    if (road.Failed(state)) break;
-  }
+  for (auto _ : state)
+    if (!road.EnterTab(state, 1, [&] { road.Window->NEEDSAVEDTL_FLG = true; })) break;
   Finish(state);
 }
 
@@ -276,14 +281,11 @@ void BM_LongRestructure(benchmark::State& state) {
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   int renamed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    road.ShowTab(0);
-    road.Window->StrGrid1->item(2, 0)->setText(QStringLiteral("c%1").arg(++renamed));
-    state.ResumeTiming();
-    road.ShowTab(1);
-    if (road.Failed(state)) break;
-  }
+  for (auto _ : state)
+    if (!road.EnterTab(state, 1, [&] {
+          road.Window->StrGrid1->item(2, 0)->setText(QStringLiteral("c%1").arg(++renamed));
+        }))
+      break;
   if (road.Window->ClientDataSet5->RecordCount() < Rows(state)) state.SkipWithError("rows lost");
   Finish(state);
 }
@@ -337,14 +339,12 @@ void BM_LongGraphsTab(benchmark::State& state) {
     // Every entry is the first one after the equation was chosen, as a user comes to the tab
     // (the Data tab's table written then, as it is on that entry), not only the first of the
     // run.
-    state.PauseTiming();
-    road.ShowTab(0);
-    road.Choose(kOther);
-    road.Choose(kBig);
-    state.ResumeTiming();
-    road.ShowTab(2);
+    if (!road.EnterTab(state, 2, [&] {
+          road.Choose(kOther);
+          road.Choose(kBig);
+        }))
+      break;
     benchmark::DoNotOptimize(road.Window->Chart1->grab());
-    if (road.Failed(state)) break;
   }
   Finish(state);
 }
