@@ -36,8 +36,6 @@ const TPrintGlyphs::TFontGlyphs& TPrintGlyphs::Of(const QFont& font) {
 
 bool TPrintGlyphs::Draw(QPainter& painter, const QPointF& baseline, const QString& text) {
   if (text.isEmpty()) return false;
-  for (const QChar ch : text)
-    if (ch.unicode() >= 128) return false;
   const TFontGlyphs& font = Of(painter.font());
   QList<quint32> glyphs;
   QList<QPointF> positions;
@@ -45,7 +43,7 @@ bool TPrintGlyphs::Draw(QPainter& painter, const QPointF& baseline, const QStrin
   positions.reserve(text.size());
   qreal x = 0;
   for (const QChar ch : text) {
-    const quint32 glyph = font.Glyph[ch.unicode()];
+    const quint32 glyph = ch.unicode() < font.Glyph.size() ? font.Glyph[ch.unicode()] : 0;
     if (glyph == 0) return false;
     glyphs << glyph;
     positions << QPointF(x, 0);
