@@ -1,12 +1,16 @@
 #include "engine/calculus/elementary_primitives.h"
 
+#include <cmath>
+
 #include "engine/expressions/function_expression.h"
+#include "engine/expressions/linear_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
 #include "engine/foundation/zovezudi_exceptions.h"
 
 namespace engine {
@@ -28,12 +32,16 @@ PExpression ULnU(PExpression u) {
   return Prod(std::move(c), Diff(Call(u"ln", std::move(u)), Int(1)));
 }
 
-// ln(u·(1 + √(1 ∓ u^-2)))
+// ln|v|: the primitives below are valid on either side of a zero of v.
+PExpression LnAbs(PExpression v) { return Call(u"ln", Call(u"abs", std::move(v))); }
+
+// ln|u·(1 + √(1 ∓ u^-2))|; the product is negative for u < 0, where the absolute value gives
+// the primitive there (sgn(u)·ln|u + √(u²∓1)|).
 PExpression LnUTimesOnePlusRoot(PExpression u, bool plus) {
   PExpression c = Cp(u);
   PExpression inner =
       plus ? Sum(Int(1), Pow(std::move(u), Int(-2))) : Diff(Int(1), Pow(std::move(u), Int(-2)));
-  return Call(u"ln", Prod(std::move(c), Sum(Int(1), SqrtSign(std::move(inner)))));
+  return LnAbs(Prod(std::move(c), Sum(Int(1), SqrtSign(std::move(inner)))));
 }
 
 // ∫ of a call rewritten as a power: the whole integration of the power, or an error naming
@@ -44,6 +52,13 @@ PExpression IntegrateRewritten(PExpression rewritten, const TFunctionExpression&
   PExpression r = rewritten->Integrate(vName);
   if (!r) throw EExpressionIntegral(afunction.Reconstruct());
   return r;
+}
+
+// A literal odd index of at least 3, whose root is real for a negative radicand.
+bool IsOddIndex(const TBaseExpression& n) {
+  TFloat index = 0;
+  return TLiteralExpression::GetRealValue(&n, index) && std::fabs(index) >= 3 &&
+         std::fabs(index) < 1e15 && std::fmod(std::fabs(index), 2) == 1;
 }
 
 }  // namespace
@@ -67,26 +82,22 @@ ZV_SIMPLE_PRIMITIVE_DEF(TSineIntegral, u"sin") { return Neg(Call(u"cos", std::mo
 // ∫cos = sin
 ZV_SIMPLE_PRIMITIVE_DEF(TCosineIntegral, u"cos") { return Call(u"sin", std::move(u)); }
 
-// ∫tan = -ln(cos)
-ZV_SIMPLE_PRIMITIVE_DEF(TTangentIntegral, u"tan") {
-  return Neg(Call(u"ln", Call(u"cos", std::move(u))));
-}
+// ∫tan = -ln|cos|
+ZV_SIMPLE_PRIMITIVE_DEF(TTangentIntegral, u"tan") { return Neg(LnAbs(Call(u"cos", std::move(u)))); }
 
-// ∫cotan = ln(sin)
-ZV_SIMPLE_PRIMITIVE_DEF(TCotangentIntegral, u"cotan") {
-  return Call(u"ln", Call(u"sin", std::move(u)));
-}
+// ∫cotan = ln|sin|
+ZV_SIMPLE_PRIMITIVE_DEF(TCotangentIntegral, u"cotan") { return LnAbs(Call(u"sin", std::move(u))); }
 
-// ∫sec = ln(sec + tan)
+// ∫sec = ln|sec + tan|
 ZV_SIMPLE_PRIMITIVE_DEF(TSecantIntegral, u"sec") {
   PExpression t = Call(u"tan", Cp(u));
-  return Call(u"ln", Sum(Call(u"sec", std::move(u)), std::move(t)));
+  return LnAbs(Sum(Call(u"sec", std::move(u)), std::move(t)));
 }
 
-// ∫cosec = -ln(cosec + cotan)
+// ∫cosec = -ln|cosec + cotan|
 ZV_SIMPLE_PRIMITIVE_DEF(TCosecantIntegral, u"cosec") {
   PExpression t = Call(u"cotan", Cp(u));
-  return Neg(Call(u"ln", Sum(Call(u"cosec", std::move(u)), std::move(t))));
+  return Neg(LnAbs(Sum(Call(u"cosec", std::move(u)), std::move(t))));
 }
 
 // ∫arcsin = u·arcsin(u) + √(1-u²)
@@ -113,13 +124,13 @@ ZV_SIMPLE_PRIMITIVE_DEF(TArcCotangentIntegral, u"arccot") {
   return Sum(std::move(a), Div(Call(u"ln", Sum(Int(1), Sq(std::move(u)))), Int(2)));
 }
 
-// ∫arcsec = u·arcsec(u) - ln(u·(1+√(1-u^-2)))
+// ∫arcsec = u·arcsec(u) - ln|u·(1+√(1-u^-2))|
 ZV_SIMPLE_PRIMITIVE_DEF(TArcSecantIntegral, u"arcsec") {
   PExpression a = UTimes(u"arcsec", u);
   return Diff(std::move(a), LnUTimesOnePlusRoot(std::move(u), false));
 }
 
-// ∫arccsc = u·arccsc(u) + ln(u·(1+√(1-u^-2)))
+// ∫arccsc = u·arccsc(u) + ln|u·(1+√(1-u^-2))|
 ZV_SIMPLE_PRIMITIVE_DEF(TArcCosecantIntegral, u"arccsc") {
   PExpression a = UTimes(u"arccsc", u);
   return Sum(std::move(a), LnUTimesOnePlusRoot(std::move(u), false));
@@ -139,9 +150,9 @@ ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicTangentIntegral, u"tanh") {
   return Call(u"ln", Call(u"cosh", std::move(u)));
 }
 
-// ∫coth = ln(sinh)
+// ∫coth = ln|sinh|
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCotangentIntegral, u"coth") {
-  return Call(u"ln", Call(u"sinh", std::move(u)));
+  return LnAbs(Call(u"sinh", std::move(u)));
 }
 
 // ∫sech = arctan(sinh)
@@ -149,9 +160,9 @@ ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicSecantIntegral, u"sech") {
   return Call(u"arctan", Call(u"sinh", std::move(u)));
 }
 
-// ∫cosech = ln(tanh(u/2))
+// ∫cosech = ln|tanh(u/2)|
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicCosecantIntegral, u"cosech") {
-  return Call(u"ln", Call(u"tanh", Div(std::move(u), Int(2))));
+  return LnAbs(Call(u"tanh", Div(std::move(u), Int(2))));
 }
 
 // ∫arsinh = u·arsinh(u) - √(u²+1)
@@ -187,7 +198,7 @@ ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcSecantIntegral, u"arsech") {
   return Diff(std::move(a), Call(u"arctan", Prod(std::move(r1), std::move(r2))));
 }
 
-// ∫arcsch = u·arcsch(u) + ln(u·(1+√(1+u^-2)))
+// ∫arcsch = u·arcsch(u) + ln|u·(1+√(1+u^-2))|
 ZV_SIMPLE_PRIMITIVE_DEF(THyperbolicArcCosecantIntegral, u"arcsch") {
   PExpression a = UTimes(u"arcsch", u);
   return Sum(std::move(a), LnUTimesOnePlusRoot(std::move(u), true));
@@ -270,10 +281,26 @@ ZV_SIMPLE_PRIMITIVE_DEF(TSquareRootIntegral, u"sqrt") {
   return Prod(Div(Int(2), Int(3)), Pow(std::move(u), Div(Int(3), Int(2))));
 }
 
-// ∫root{n}(u) = ∫u^(1/n)
+// ∫root{n}(u) = ∫u^(1/n); for an odd n and a linear u = a*x+b, n/(n+1)·u·root{n}(u)/a, which
+// is real on both sides of 0 as the odd root is (u^(1/n+1) is NaN for u < 0).
 ZV_POWER_PRIMITIVE_DEF(TNthRootIntegral, u"root") {
-  PExpression u = CallOperand(afunction.Arguments(), 0).Copy(false);
-  PExpression n = CallOperand(afunction.Parameters(), 0).Copy(false);
+  const TBaseExpression& argument = CallOperand(afunction.Arguments(), 0);
+  const TBaseExpression& index = CallOperand(afunction.Parameters(), 0);
+  if (IsOddIndex(index)) {
+    const bool variable = TVariableExpression::IsVariable(&argument, vName);
+    std::unique_ptr<TLinearExpression> lin;
+    if (!variable) lin = TLinearExpression::Extract(&argument, vName);
+    if (variable || lin) {
+      PExpression n = index.Copy(false);
+      PExpression ratio = Div(Cp(n), PlusOne(Cp(n)));
+      PExpression root = Call(u"root", std::move(n), argument.Copy(false));
+      PExpression r = Prod(std::move(ratio), Prod(argument.Copy(false), std::move(root)));
+      if (lin) r = Div(std::move(r), lin->A()->Copy(false));
+      return r;
+    }
+  }
+  PExpression u = argument.Copy(false);
+  PExpression n = index.Copy(false);
   return IntegrateRewritten(Pow(std::move(u), Div(Int(1), std::move(n))), afunction, vName);
 }
 

@@ -140,6 +140,7 @@ std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpress
         integral && !integral->IsDegenerated() && integral->HasLimits() && integral->Operand()) {
       CheckIntegrandFinite(*integral->Operand(), integral->Variable(), *integral->Limit1(),
                            *integral->Limit2());
+      if (std::unique_ptr<TFormula> f = BuildDefiniteIntegralFormula(*integral)) return f;
     }
     std::unique_ptr<TFormula> e = BuildExpressionFormula(implicit->Explicit());
     if (!e) throw ENULLArgument(u"Build implicit operation formula", u"Explict formula");

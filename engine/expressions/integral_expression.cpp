@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/expressions/binary_expression.h"
 #include "engine/expressions/derivative_expression.h"
+#include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
+#include "engine/expressions/product_expression.h"
 #include "engine/expressions/sum_expression.h"
+#include "engine/expressions/unary_expression.h"
 #include "engine/foundation/builder.h"
 #include "engine/foundation/utilities.h"
 #include "engine/foundation/zovezudi_exceptions.h"
@@ -12,6 +16,72 @@
 namespace engine {
 
 ZV_CLASS_DEF(TIntegralExpression, TImplicitLimitExpression)
+
+namespace {
+
+// The value of a call whose argument is a limit put in place of the variable, where it is an
+// exact whole number: sin(0) is 0, cos(0) is 1, ln(1) is 0. Null for any other call.
+PExpression ExactValue(const TFunctionExpression& call) {
+  if (call.ArgumentCount() != 1 || call.ParameterCount() != 0) return nullptr;
+  const TBaseExpression* u = call.Arguments()[0] ? call.Arguments()[0]->This() : nullptr;
+  const UString& f = call.Name();
+  if (TLiteralExpression::IsZero(u)) {
+    for (const char16_t* name : {u"sin", u"tan", u"arcsin", u"arctan", u"sinh", u"tanh", u"arsinh",
+                                 u"artanh", u"abs", u"sgn", u"sqrt"})
+      if (f == name) return TLiteralExpression::MakeZero();
+    for (const char16_t* name : {u"cos", u"sec", u"cosh", u"sech", u"exp"})
+      if (f == name) return TLiteralExpression::MakeUnit();
+  } else if (TLiteralExpression::IsUnit(u)) {
+    for (const char16_t* name : {u"ln", u"lg", u"lb", u"arcosh", u"arcsec", u"abs", u"sgn"})
+      if (f == name)
+        return f == u"abs" || f == u"sgn" ? TLiteralExpression::MakeUnit()
+                                          : TLiteralExpression::MakeZero();
+  }
+  return nullptr;
+}
+
+bool HasExactCall(const TBaseExpression* e) {
+  if (auto call = NodeAs<TFunctionExpression>(e)) {
+    if (ExactValue(*call)) return true;
+    for (const auto& a : call->Arguments())
+      if (HasExactCall(a.get())) return true;
+    return false;
+  }
+  if (auto chain = NodeAs<TBinaryOperationsExpression>(e)) {
+    for (const auto& op : chain->Operands())
+      if (HasExactCall(op.get())) return true;
+    return false;
+  }
+  if (auto unary = NodeAs<TUnaryOperatorExpression>(e)) return HasExactCall(unary->Operand());
+  return false;
+}
+
+// Puts the exact values of such calls in their place in the tree held by the slot.
+void FoldExactCalls(PExpression& e) {
+  if (!e || !HasExactCall(e.get())) return;
+  if (auto call = NodeAs<TFunctionExpression>(e.get())) {
+    for (auto& a : call->Arguments()) FoldExactCalls(a);
+    if (PExpression v = ExactValue(*call)) {
+      v->SetContext(e->GetContext());
+      e = std::move(v);
+    }
+    return;
+  }
+  if (auto chain = NodeAs<TBinaryOperationsExpression>(e.get())) {
+    for (auto& op : chain->Operands()) FoldExactCalls(op);
+    return;
+  }
+  if (auto unary = NodeAs<TUnaryOperatorExpression>(e.get())) {
+    PExpression op = unary->TakeOperand();
+    FoldExactCalls(op);
+    TExpressionContext* ctx = e->GetContext();
+    e = TUnaryOperatorExpression::Create(UString(NotDefinedText), unary->Sign(), unary->Position(),
+                                         std::move(op));
+    if (e->GetContext() == nullptr) e->SetContext(ctx);
+  }
+}
+
+}  // namespace
 
 PExpression TIntegralExpression::CreateSame(TExpressionContext* ctxt, const UString& aValue,
                                             PExpression anOperand, PExpression L1, PExpression L2,
@@ -23,7 +93,26 @@ PExpression TIntegralExpression::CreateSame(TExpressionContext* ctxt, const UStr
 // ---------------------------------------------------------------------------------------------
 // text and dependency
 
-UString TIntegralExpression::Reconstruct() const {
+std::uint64_t TIntegralExpression::TextStamp() const {
+  Text();
+  return FText.Stamp();
+}
+
+const UString& TIntegralExpression::Text() const {
+  const TBaseExpression* parts[] = {Operand(), Limit1(), Limit2()};
+  bool valid = FText.Written() && FText.ChildCount() == 3 && FTextVariable == Variable();
+  for (std::size_t i = 0; valid && i < 3; ++i) valid = FText.Holds(i, parts[i]);
+  if (!valid) {
+    FText.Clear();
+    UString text = WriteText();
+    for (const TBaseExpression* part : parts) FText.AddChild(part);
+    FTextVariable = Variable();
+    FText.Keep(std::move(text));
+  }
+  return FText.Text();
+}
+
+UString TIntegralExpression::WriteText() const {
   if (IsDegenerated()) return Operand() ? Operand()->Reconstruct() : UString(u"0");
   const UString text = Operand() ? Operand()->Reconstruct() : UString();
   const bool enclose = Operand() != nullptr && MustEnclose(Operand(), Precedence());
@@ -81,6 +170,11 @@ PExpression TIntegralExpression::Derivative(const UString& vName) const {
   if (IsDegenerated()) {
     return Operand() ? Operand()->Derivative(vName) : TLiteralExpression::MakeZero();
   }
+  if (HasLimits() && vName != Variable() && !(Operand() && Operand()->DependsOn(vName))) {
+    // d/dv ∫f dx from a to b = f(b)·b' - f(a)·a' where f does not depend on v: no
+    // antiderivative is needed
+    return LimitsDerivative(vName);
+  }
   if (vName != Variable() || HasLimits()) {
     const TBaseExpression* e = Explicit();
     if (e == nullptr) throw ENULLArgument(u"Integral Expression: Derivative", u"Explicit");
@@ -88,6 +182,31 @@ PExpression TIntegralExpression::Derivative(const UString& vName) const {
   }
   // d/dx ∫f dx = f
   return Operand() ? Operand()->Copy(false) : TLiteralExpression::MakeUnit();
+}
+
+PExpression TIntegralExpression::LimitsDerivative(const UString& vName) const {
+  TExpressionContext* ctx = GetContext();
+  PExpression r;
+  const TBaseExpression* limits[] = {Limit2(), Limit1()};
+  for (int i = 0; i < 2; ++i) {
+    PExpression d = limits[i]->Derivative(vName);
+    if (!d) throw ENULLArgument(u"Integral Expression: Derivative", u"Limit");
+    if (d->GetContext() == nullptr) d->SetContext(ctx);
+    d->Simplify();
+    if (TLiteralExpression::IsZero(d->This())) continue;
+    PExpression f = Operand() ? Operand()->Copy(false) : TLiteralExpression::MakeUnit();
+    ReplaceInTree(f, Variable(), *limits[i]);
+    PExpression term = TProductExpression::MakeProduct(std::move(f), std::move(d));
+    if (i == 0) {
+      r = std::move(term);
+    } else {
+      r = r ? TSumExpression::MakeDifference(std::move(r), std::move(term))
+            : PExpression(TUnaryOperatorExpression::Negate(std::move(term)));
+    }
+  }
+  if (!r) r = TLiteralExpression::MakeZero();
+  if (r->GetContext() == nullptr) r->SetContext(ctx);
+  return r;
 }
 
 PExpression TIntegralExpression::DirectIntegral(const UString& vName) const {
@@ -128,6 +247,9 @@ PExpression TIntegralExpression::LimitsDifference(PExpression f, const UString& 
   PExpression f2 = f->Copy(false);
   ReplaceInTree(f, vName, x1);
   ReplaceInTree(f2, vName, x2);
+  // sin(0), cos(0), ln(1) at a limit are written as the numbers they are
+  FoldExactCalls(f);
+  FoldExactCalls(f2);
   PExpression d = TSumExpression::MakeDifference(std::move(f2), std::move(f));
   d->Simplify();
   return d;
@@ -154,6 +276,10 @@ void TIntegralExpression::AbsorbOperand() {
   }
   SetOperand(std::move(opnd));
   MakeDegenerated();
+}
+
+void TIntegralExpression::SimplifyExplicit() {
+  if (IsDegenerated()) TImplicitLimitExpression::SimplifyExplicit();
 }
 
 void TIntegralExpression::ReduceOperand() {

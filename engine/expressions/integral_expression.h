@@ -13,7 +13,11 @@ class TIntegralExpression : public TImplicitLimitExpression {
   using TImplicitLimitExpression::TImplicitLimitExpression;
 
   // --- base slots ---
-  UString Reconstruct() const override;
+  // The text is kept while the operand, the limits and the variable stay as they were: the
+  // passes over a tree that holds the notation compare the texts of its parents again and again.
+  UString Reconstruct() const override { return Text(); }
+  const UString& KeptText(UString&) const override { return Text(); }
+  std::uint64_t TextStamp() const override;
   // With limits the integration variable is bound: the node does not depend on it.
   bool IsConstant() const override;
   bool DependsOn(const UString& vName) const override;
@@ -35,6 +39,10 @@ class TIntegralExpression : public TImplicitLimitExpression {
   void AbsorbOperand() override;
   // The integral of 0 is 0.
   void ReduceOperand() override;
+  // The explicit tree is made simplified when it is read: simplifying the node does not look
+  // for an antiderivative, which a derivative by a limit does not need and which would be
+  // sought again at every pass over a tree that holds the notation.
+  void SimplifyExplicit() override;
 
   // As TDerivativeExpression::MustEnclose.
   static bool MustEnclose(const TBaseExpression* opnd, int precedence);
@@ -44,7 +52,15 @@ class TIntegralExpression : public TImplicitLimitExpression {
   static PExpression LimitsDifference(PExpression f, const UString& vName,
                                       const TBaseExpression& x1, const TBaseExpression& x2);
 
+ private:
+  mutable TTextCache FText;
+  mutable UString FTextVariable;
+  const UString& Text() const;
+  UString WriteText() const;
+
  protected:
+  // f(b)·b' - f(a)·a' by vName, for an integrand f that does not depend on vName.
+  PExpression LimitsDerivative(const UString& vName) const;
   PExpression CreateSame(TExpressionContext* ctxt, const UString& aValue, PExpression anOperand,
                          PExpression L1, PExpression L2, const UString& ivar) const override;
 };

@@ -182,7 +182,7 @@ class TScanVariable {
   TScanVariable& operator=(const TScanVariable&) = delete;
 
   bool Usable() const { return FVariable != nullptr; }
-  void Set(TFloat x) { FVariable->SetValue(TValue::From<TFloat>(x)); }
+  TVariable* Variable() const { return FVariable; }
 
  private:
   TTranslator& T;
@@ -194,13 +194,13 @@ class TScanVariable {
 
 class TIntegrandScan {
  public:
-  TIntegrandScan(TScanVariable& v, TFormula& integrand, TFloat a, TFloat b)
+  TIntegrandScan(TVariable* v, TFormula& integrand, TFloat a, TFloat b)
       : V(v), F(integrand), A(a), B(b) {}
 
   TFloat Integrand(TFloat x) { return At(F, x); }
 
   TFloat At(TFormula& f, TFloat x) {
-    V.Set(x);
+    V->SetValue(TValue::From<TFloat>(x));
     return RealValue(f);
   }
 
@@ -249,7 +249,7 @@ class TIntegrandScan {
   }
 
  private:
-  TScanVariable& V;
+  TVariable* V;
   TFormula& F;
   TFloat A, B;
 
@@ -296,7 +296,236 @@ class TIntegrandScan {
   }
 };
 
+// A place compiled once: its function of the integration variable and the kind of zero.
+struct TCompiledPlace {
+  std::unique_ptr<TFormula> Formula;
+  TZeroOf Kind;
+};
+
+// True when the integrand grows without bound at a zero of one of the places in [a, b].
+bool Unbounded(TVariable* v, TFormula& integrand, std::vector<TCompiledPlace>& places, TFloat a,
+               TFloat b) {
+  if (b < a) std::swap(a, b);
+  if (!(a < b)) return false;
+  TIntegrandScan scan(v, integrand, a, b);
+  // Each zero costs a few values of the whole integrand; past this many (a tangent of a fast
+  // argument has hundreds) the integral is let through rather than scanned for long.
+  int zerosLeft = 256;
+  for (TCompiledPlace& place : places) {
+    for (TFloat zero : scan.Zeros(*place.Formula, place.Kind)) {
+      if (--zerosLeft < 0) return false;
+      if (scan.Unbounded(zero)) return true;
+    }
+  }
+  return false;
+}
+
+// The real value of a formula as it is calculated (an exception passes on); NaN when the
+// value is not real.
+TFloat Real(TFormula& f) {
+  const TValue v = f.Calculate();
+  const TFloat* x = v.FloatPointer();
+  return x ? *x : kNaN;
+}
+
+// Gives a variable its value back when the scope ends.
+class TKeptValue {
+ public:
+  explicit TKeptValue(TVariable* v) : V(v), Saved(v->Value()) {}
+  ~TKeptValue() { V->SetValue(Saved); }
+  TKeptValue(const TKeptValue&) = delete;
+  TKeptValue& operator=(const TKeptValue&) = delete;
+
+ private:
+  TVariable* V;
+  TValue Saved;
+};
+
+// A definite integral whose poles are looked for at each calculation with new limit values
+// (limits or integrand with variables), or one with an infinite limit, where the antiderivative
+// is taken as a limit: F(∞) written into the tree is ∞·0 for x·e^-x.
+class TDefiniteIntegralFormula : public TStructuredFormula {
+  ZV_CLASS_DECL(TDefiniteIntegralFormula)
+ public:
+  TDefiniteIntegralFormula(std::unique_ptr<TVariable> owned, TVariable* v,
+                           std::unique_ptr<TFormula> lim1, std::unique_ptr<TFormula> lim2,
+                           std::unique_ptr<TFormula> difference,
+                           std::unique_ptr<TFormula> primitive, std::unique_ptr<TFormula> integrand,
+                           std::vector<TCompiledPlace> places, UString text1, UString text2)
+      : FOwned(std::move(owned)),
+        FVariable(v),
+        FLimit1(std::move(lim1)),
+        FLimit2(std::move(lim2)),
+        FDifference(std::move(difference)),
+        FPrimitive(std::move(primitive)),
+        FIntegrand(std::move(integrand)),
+        FPlaces(std::move(places)),
+        FText1(std::move(text1)),
+        FText2(std::move(text2)) {
+    FResultType = RealType;
+    FRealPath = true;
+  }
+  TValue Calculate() override { return TValue::From<TFloat>(Value()); }
+  TFloat CalculateFloat() override { return Value(); }
+
+  // Limit values for which the integrand is known to have no pole.
+  void CheckedAt(TFloat a, TFloat b) {
+    FCheckedA = a;
+    FCheckedB = b;
+    FDiverges = false;
+  }
+
+ private:
+  // How far beyond a finite limit the poles are looked for when the other limit is infinite.
+  static constexpr TFloat kScanReach = 64;
+
+  std::unique_ptr<TVariable> FOwned;
+  TVariable* FVariable;
+  std::unique_ptr<TFormula> FLimit1, FLimit2, FDifference, FPrimitive, FIntegrand;
+  std::vector<TCompiledPlace> FPlaces;
+  UString FText1, FText2;
+  TFloat FCheckedA = kNaN, FCheckedB = kNaN;
+  bool FDiverges = false;
+
+  TFloat Value() {
+    const TFloat a = Real(*FLimit1);
+    const TFloat b = Real(*FLimit2);
+    if (std::isnan(a) || std::isnan(b)) return kNaN;
+    TKeptValue kept(FVariable);
+    if (!(a == FCheckedA && b == FCheckedB)) {
+      FCheckedA = a;
+      FCheckedB = b;
+      FDiverges = Diverges(a, b);
+    }
+    if (FDiverges) throw EZovezudi(FormatMsg(MsgImproperIntegral, {FText1, FText2}));
+    if (a == b) return 0;
+    if (std::isfinite(a) && std::isfinite(b) && FDifference) return Real(*FDifference);
+    if (!FPrimitive) return kNaN;
+    return End(b) - End(a);
+  }
+
+  bool Diverges(TFloat a, TFloat b) {
+    if (std::isinf(a) && std::isinf(b)) {
+      a = -kScanReach;
+      b = kScanReach;
+    } else if (std::isinf(a)) {
+      a = b - std::copysign(kScanReach * (1 + std::fabs(b)), -a);
+    } else if (std::isinf(b)) {
+      b = a + std::copysign(kScanReach * (1 + std::fabs(a)), b);
+    }
+    return Unbounded(FVariable, *FIntegrand, FPlaces, a, b);
+  }
+
+  TFloat At(TFloat x) {
+    FVariable->SetValue(TValue::From<TFloat>(x));
+    return RealValue(*FPrimitive);
+  }
+
+  TFloat End(TFloat x) { return std::isinf(x) ? LimitAt(std::copysign(1.0, x)) : At(x); }
+
+  // lim F(x) for x → ±∞ along x = ±2^k: the value once it stays within rounding, ±∞ once |F|
+  // keeps growing with one sign, else NaN (an oscillating F has no limit).
+  TFloat LimitAt(TFloat sign) {
+    TFloat previous = kNaN;
+    int settled = 0, growing = 0;
+    for (int k = 0; k <= 1023; ++k) {
+      const TFloat y = At(sign * std::ldexp(1.0, k));
+      if (std::isinf(y)) return y;
+      if (std::isnan(y)) break;
+      if (!std::isnan(previous)) {
+        if (std::fabs(y - previous) <= 1e-15 * std::fmax(1.0, std::fabs(y))) {
+          if (++settled >= 4) return y;
+        } else {
+          settled = 0;
+        }
+        const bool away = std::fabs(y) > std::fabs(previous) && (y < 0) == (previous < 0);
+        growing = away ? growing + 1 : 0;
+      }
+      previous = y;
+    }
+    if (settled > 0) return previous;
+    if (growing >= 16) return std::copysign(std::numeric_limits<TFloat>::infinity(), previous);
+    return kNaN;
+  }
+};
+
+ZV_CLASS_DEF(TDefiniteIntegralFormula, TStructuredFormula)
+
 }  // namespace
+
+std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
+    const TIntegralExpression& integral) {
+  const TBaseExpression* operand = integral.Operand();
+  const UString& vName = integral.Variable();
+  if (operand == nullptr || !operand->DependsOn(vName)) return nullptr;
+  std::unique_ptr<TFormula> lim1 = BuildExpressionFormula(integral.Limit1());
+  std::unique_ptr<TFormula> lim2 = BuildExpressionFormula(integral.Limit2());
+  if (!lim1 || !lim2 || !TUtilities::TypeCompatible(RealType, lim1->ResultType()) ||
+      !TUtilities::TypeCompatible(RealType, lim2->ResultType()))
+    return nullptr;
+  bool parametric = false;
+  for (const UString& name : VariableNames(operand))
+    if (name != vName) parametric = true;
+  const TFloat a = RealValue(*lim1);
+  const TFloat b = RealValue(*lim2);
+  const bool infinite =
+      lim1->IsConstant() && lim2->IsConstant() && (std::isinf(a) || std::isinf(b));
+  // Constant finite limits and no other variable: the check when it was built holds for good.
+  if (!infinite && !parametric && lim1->IsConstant() && lim2->IsConstant()) return nullptr;
+  std::unique_ptr<TFormula> difference;
+  if (!infinite) {
+    const TBaseExpression* e = integral.Explicit();
+    difference = BuildExpressionFormula(e);
+    if (!difference || !TUtilities::TypeCompatible(RealType, difference->ResultType()))
+      return nullptr;
+  }
+  // The integration variable: the translator's own, or one made for this formula alone.
+  TVariable* v = Get(vName);
+  if (v != nullptr && !TUtilities::TypeCompatible(RealType, v->ValueType())) return nullptr;
+  std::unique_ptr<TVariable> owned;
+  std::unique_ptr<TFormula> integrand, primitive;
+  std::vector<TCompiledPlace> places;
+  const bool added = v == nullptr;
+  if (added) {
+    Add(vName, 0.0);
+    v = Get(vName);
+  }
+  try {
+    integrand = BuildExpressionFormula(operand);
+    if (infinite) {
+      TExpressionContext* ctx = integral.GetContext();
+      PExpression e = TBaseExpression::ExplicitExpression(operand, true);
+      if (e->GetContext() == nullptr) e->SetContext(ctx);
+      PExpression f = e->Integral(vName);
+      if (f->GetContext() == nullptr) f->SetContext(ctx);
+      f->Simplify();
+      primitive = BuildExpressionFormula(f.get());
+    }
+    TPlaceFinder finder(*this, vName);
+    finder.Walk(operand);
+    for (const TSingularPlace& place : finder.Places) {
+      try {
+        if (std::unique_ptr<TFormula> h = BuildExpressionFormula(place.Expression))
+          places.push_back({std::move(h), place.Kind});
+      } catch (const Exception&) {
+      }
+    }
+  } catch (...) {
+    if (added) Delete(vName);
+    throw;
+  }
+  if (added) owned = Delete(vName);
+  if (!integrand || !TUtilities::TypeCompatible(RealType, integrand->ResultType()) ||
+      (infinite && (!primitive || !TUtilities::TypeCompatible(RealType, primitive->ResultType()))))
+    return nullptr;
+  auto r = std::make_unique<TDefiniteIntegralFormula>(
+      std::move(owned), v, std::move(lim1), std::move(lim2), std::move(difference),
+      std::move(primitive), std::move(integrand), std::move(places),
+      integral.Limit1()->Reconstruct(), integral.Limit2()->Reconstruct());
+  // the check made when it was built covers the limits' values then
+  if (!infinite) r->CheckedAt(a, b);
+  return r;
+}
 
 void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const UString& vName,
                                        const TBaseExpression& x1, const TBaseExpression& x2) {
@@ -305,7 +534,6 @@ void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const U
   TFloat a = ConstantValue(*this, x1);
   TFloat b = ConstantValue(*this, x2);
   if (!std::isfinite(a) || !std::isfinite(b) || a == b) return;
-  if (b < a) std::swap(a, b);
   TScanVariable variable(*this, vName);
   if (!variable.Usable()) return;
   std::unique_ptr<TFormula> f;
@@ -317,24 +545,16 @@ void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const U
   if (!f || !TUtilities::TypeCompatible(RealType, f->ResultType())) return;
   TPlaceFinder finder(*this, vName);
   finder.Walk(&integrand);
-  TIntegrandScan scan(variable, *f, a, b);
-  // Each zero costs a few values of the whole integrand; past this many (a tangent of a fast
-  // argument has hundreds) the integral is let through rather than scanned for long.
-  int zerosLeft = 256;
+  std::vector<TCompiledPlace> places;
   for (const TSingularPlace& place : finder.Places) {
-    std::unique_ptr<TFormula> h;
     try {
-      h = BuildExpressionFormula(place.Expression);
+      if (std::unique_ptr<TFormula> h = BuildExpressionFormula(place.Expression))
+        places.push_back({std::move(h), place.Kind});
     } catch (const Exception&) {
-      continue;
-    }
-    if (!h) continue;
-    for (TFloat zero : scan.Zeros(*h, place.Kind)) {
-      if (--zerosLeft < 0) return;
-      if (scan.Unbounded(zero))
-        throw EZovezudi(FormatMsg(MsgImproperIntegral, {x1.Reconstruct(), x2.Reconstruct()}));
     }
   }
+  if (Unbounded(variable.Variable(), *f, places, a, b))
+    throw EZovezudi(FormatMsg(MsgImproperIntegral, {x1.Reconstruct(), x2.Reconstruct()}));
 }
 
 }  // namespace engine

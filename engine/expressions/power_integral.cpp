@@ -1,6 +1,7 @@
 // The direct integrals of powers (x^n, a^x).
 #include <memory>
 
+#include "engine/expressions/binary_expression.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_depth.h"
 #include "engine/expressions/linear_expression.h"
@@ -10,8 +11,31 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
+#include "engine/foundation/utilities.h"
 
 namespace engine {
+
+namespace {
+
+// if{e≡v}(atValue otherwise): a primitive whose general form has no value where a parameter
+// e takes the value v (x^(n+1)/(n+1) at n = -1, a^x/ln(a) at a = 1) gives there the primitive
+// of that case.
+PExpression AtExceptionalValue(const TBaseExpression& e, PExpression v, PExpression atValue,
+                               PExpression otherwise) {
+  PExpression c = TBinaryOperationsExpression::MakeChainOfTwo<TRelationalExpression>(
+      e.Copy(false), std::move(v), TUtilities::GetOperatorSign(otIdentically));
+  return TFunctionExpression::CreateBinaryparametric(u"if", std::move(c), std::move(atValue),
+                                                     std::move(otherwise));
+}
+
+// A parameter that may take any value: one that names a variable (pi and e do not).
+bool IsFreeParameter(const TBaseExpression& e) {
+  TStringList names;
+  TBaseExpression::GetVariableNames(&e, names);
+  return !names.empty();
+}
+
+}  // namespace
 
 PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
   TIntegralDepthGuard guard;
@@ -52,6 +76,12 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
             : lin->A()->Copy(false);
     }
     result = d ? TProductExpression::MakeDivision(std::move(p), std::move(d)) : std::move(p);
+    // a base that may be 1: a^x is 1 there, and x its primitive
+    if (IsFreeParameter(*f)) {
+      PExpression x = TVariableExpression::Create(vName);
+      result =
+          AtExceptionalValue(*f, TLiteralExpression::MakeUnit(), std::move(x), std::move(result));
+    }
   } else {
     const bool variable = TVariableExpression::IsVariable(f, vName);
     std::unique_ptr<TLinearExpression> lin;
@@ -60,11 +90,13 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
       if (!lin) return nullptr;
     }
     if (TLiteralExpression::IsNegation(g) || TUnaryOperatorExpression::IsNegation(g)) {
-      // ∫(a*x+b)^-1 dx = ln(a*x+b)/a
+      // ∫(a*x+b)^-1 dx = ln|a*x+b|/a: the absolute value makes it a primitive on both sides
+      // of the pole
       PExpression argument = (variable || lin->B() == nullptr)
                                  ? PExpression(TVariableExpression::Create(vName))
                                  : f->Copy(false);
-      result = TFunctionExpression::CreateSimple(u"ln", std::move(argument));
+      result = TFunctionExpression::CreateSimple(
+          u"ln", TFunctionExpression::CreateSimple(u"abs", std::move(argument)));
       if (lin) result = TProductExpression::MakeDivision(std::move(result), lin->A()->Copy(false));
     } else {
       // ∫(a*x+b)^n dx = (a*x+b)^(n+1)/(a*(n+1))
@@ -79,6 +111,17 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
       }
       p->SetContext(ctx);
       result = TProductExpression::MakeDivision(std::move(p), std::move(e2));
+      // an exponent that may be -1: the primitive of (a*x+b)^-1 there
+      if (IsFreeParameter(*g)) {
+        PExpression argument = (variable || lin->B() == nullptr)
+                                   ? PExpression(TVariableExpression::Create(vName))
+                                   : f->Copy(false);
+        PExpression l = TFunctionExpression::CreateSimple(
+            u"ln", TFunctionExpression::CreateSimple(u"abs", std::move(argument)));
+        if (lin) l = TProductExpression::MakeDivision(std::move(l), lin->A()->Copy(false));
+        result = AtExceptionalValue(*g, TLiteralExpression::MakeNegation(), std::move(l),
+                                    std::move(result));
+      }
     }
   }
   if (result && result->GetContext() == nullptr) result->SetContext(ctx);

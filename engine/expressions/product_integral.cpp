@@ -83,13 +83,15 @@ PExpression TProductExpression::DirectIntegral(const UString& vName) const {
     const TBaseExpression* x = operands[1].get();
     PExpression r;
     if (TVariableExpression::IsVariable(x, vName)) {
-      // ∫dx/x = ln(x)
-      r = TFunctionExpression::CreateSimple(u"ln", TVariableExpression::Create(vName));
+      // ∫dx/x = ln|x|, a primitive on both sides of 0
+      r = TFunctionExpression::CreateSimple(
+          u"ln", TFunctionExpression::CreateSimple(u"abs", TVariableExpression::Create(vName)));
     } else if (std::unique_ptr<TLinearExpression> lin = TLinearExpression::Extract(x, vName)) {
-      // ∫dx/(a*x+b) = ln(a*x+b)/a
+      // ∫dx/(a*x+b) = ln|a*x+b|/a
       PExpression argument =
           lin->B() != nullptr ? x->Copy(false) : PExpression(TVariableExpression::Create(vName));
-      r = MakeDivision(TFunctionExpression::CreateSimple(u"ln", std::move(argument)),
+      r = MakeDivision(TFunctionExpression::CreateSimple(
+                           u"ln", TFunctionExpression::CreateSimple(u"abs", std::move(argument))),
                        lin->A()->Copy(false));
     } else {
       PExpression p =

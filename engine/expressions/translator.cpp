@@ -13,6 +13,7 @@
 #include "engine/expressions/syntax_check.h"
 #include "engine/expressions/term_collection.h"
 #include "engine/expressions/tree_reader.h"
+#include "engine/expressions/unary_expression.h"
 #include "engine/expressions/variable_expression.h"
 #include "engine/foundation/complex.h"
 #include "engine/foundation/formulae.h"
@@ -226,6 +227,14 @@ void CheckDerivativeName(const UString& vName) {
   CheckVariableName(u"Derivative", vName);
 }
 
+// ∞, -∞ (or Inf, Infinity) as written.
+bool IsInfiniteLimit(const TBaseExpression& e) {
+  const TBaseExpression* x = e.This();
+  if (auto minus = NodeAs<TUnaryOperatorExpression>(x); minus && minus->Operand() != nullptr)
+    x = minus->Operand()->This();
+  return TLiteralExpression::IsInfinity(x);
+}
+
 }  // namespace
 
 PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& vName) {
@@ -266,6 +275,15 @@ PExpression TTranslator::Integral(const TBaseExpression* expr, const TBaseExpres
 TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression* x1,
                               const TBaseExpression* x2, const UString& vName) {
   TRequestScope request;
+  // An infinite limit: the notation's formula takes the antiderivative there as a limit.
+  if (expr != nullptr && x1 != nullptr && x2 != nullptr &&
+      (IsInfiniteLimit(*x1) || IsInfiniteLimit(*x2))) {
+    CheckVariableName(u"Integral", vName);
+    TIntegralExpression integral(Context(), UString(NotDefinedText), expr->Copy(false),
+                                 x1->Copy(false), x2->Copy(false), vName);
+    std::unique_ptr<TFormula> f = BuildExpressionFormula(&integral);
+    return f->Calculate();
+  }
   PExpression d = DefiniteIntegral(expr, x1, x2, vName);
   if (!d) throw ENULLArgument(u"Integrate", u"integral");
   std::unique_ptr<TFormula> f = BuildExpressionFormula(d.get());

@@ -24,6 +24,7 @@ class TIntegralContext;
 class TFunctionalContext;
 class TExpressionContext;
 class TFormula;
+class TIntegralExpression;
 
 using TFormulaList = std::vector<std::unique_ptr<TFormula>>;
 
@@ -218,6 +219,10 @@ class TTranslator : public TObject {
   // here are let through.
   void CheckIntegrandFinite(const TBaseExpression& integrand, const UString& vName,
                             const TBaseExpression& x1, const TBaseExpression& x2);
+  // The formula of a definite integral notation that looks for poles again at each calculation
+  // with new limit values (limits or integrand with variables), or takes the antiderivative at
+  // an infinite limit as a limit; nullptr where the plain difference F(b) - F(a) serves.
+  std::unique_ptr<TFormula> BuildDefiniteIntegralFormula(const TIntegralExpression& integral);
 
   // --- compiler steps, one per node kind ---
   // The value of a literal text: "NULL" is the empty value with no type.

@@ -106,6 +106,9 @@ namespace {
 // (n-1)/n as the division of two literals.
 PExpression Ratio(std::int64_t num, std::int64_t den) { return Div(Int(num), Int(den)); }
 
+// ln|v|: valid on either side of a zero of v.
+PExpression LnAbs(PExpression v) { return Call(u"ln", Call(u"abs", std::move(v))); }
+
 // name(x)^k
 PExpression PowX(const UString& name, const UString& vName, std::int64_t k) {
   return Pow(CallX(name, vName), Int(k));
@@ -141,7 +144,7 @@ PExpression TCosinePowerIntegrator::MakeTerm(const UString& vName, std::int32_t 
 UString TTangentPowerIntegrator::GetFunctionName() const { return u"tan"; }
 PExpression TTangentPowerIntegrator::MakeBaseIntegral(const UString& vName,
                                                       const TFunctionPowerMatchData&) const {
-  return Neg(Call(u"ln", CallX(u"cos", vName)));
+  return Neg(LnAbs(CallX(u"cos", vName)));
 }
 PExpression TTangentPowerIntegrator::MakeCoefficient(std::int32_t) const {
   return TLiteralExpression::MakeNegation();
@@ -154,7 +157,7 @@ PExpression TTangentPowerIntegrator::MakeTerm(const UString& vName, std::int32_t
 UString TCotangentPowerIntegrator::GetFunctionName() const { return u"cotan"; }
 PExpression TCotangentPowerIntegrator::MakeBaseIntegral(const UString& vName,
                                                         const TFunctionPowerMatchData&) const {
-  return Call(u"ln", CallX(u"sin", vName));
+  return LnAbs(CallX(u"sin", vName));
 }
 PExpression TCotangentPowerIntegrator::MakeCoefficient(std::int32_t) const {
   return TLiteralExpression::MakeNegation();
@@ -167,7 +170,7 @@ PExpression TCotangentPowerIntegrator::MakeTerm(const UString& vName, std::int32
 UString TSecantPowerIntegrator::GetFunctionName() const { return u"sec"; }
 PExpression TSecantPowerIntegrator::MakeBaseIntegral(const UString& vName,
                                                      const TFunctionPowerMatchData&) const {
-  return Call(u"ln", Sum(CallX(u"sec", vName), CallX(u"tan", vName)));
+  return LnAbs(Sum(CallX(u"sec", vName), CallX(u"tan", vName)));
 }
 PExpression TSecantPowerIntegrator::MakeCoefficient(std::int32_t n) const {
   return Ratio(n - 2, n - 1);
@@ -181,7 +184,7 @@ PExpression TSecantPowerIntegrator::MakeTerm(const UString& vName, std::int32_t 
 UString TCosecantPowerIntegrator::GetFunctionName() const { return u"cosec"; }
 PExpression TCosecantPowerIntegrator::MakeBaseIntegral(const UString& vName,
                                                        const TFunctionPowerMatchData&) const {
-  return Neg(Call(u"ln", Sum(CallX(u"cosec", vName), CallX(u"cotan", vName))));
+  return Neg(LnAbs(Sum(CallX(u"cosec", vName), CallX(u"cotan", vName))));
 }
 PExpression TCosecantPowerIntegrator::MakeCoefficient(std::int32_t n) const {
   return Ratio(n - 2, n - 1);
@@ -235,7 +238,7 @@ PExpression THyperbolicTangentPowerIntegrator::MakeTerm(const UString& vName,
 UString THyperbolicCotangentPowerIntegrator::GetFunctionName() const { return u"coth"; }
 PExpression THyperbolicCotangentPowerIntegrator::MakeBaseIntegral(
     const UString& vName, const TFunctionPowerMatchData&) const {
-  return Call(u"ln", CallX(u"sinh", vName));
+  return LnAbs(CallX(u"sinh", vName));
 }
 PExpression THyperbolicCotangentPowerIntegrator::MakeCoefficient(std::int32_t) const {
   return TLiteralExpression::MakeUnit();
@@ -263,7 +266,7 @@ PExpression THyperbolicSecantPowerIntegrator::MakeTerm(const UString& vName, std
 UString THyperbolicCosecantPowerIntegrator::GetFunctionName() const { return u"cosech"; }
 PExpression THyperbolicCosecantPowerIntegrator::MakeBaseIntegral(
     const UString& vName, const TFunctionPowerMatchData&) const {
-  return Call(u"ln", Call(u"tanh", Div(X(vName), Int(2))));
+  return LnAbs(Call(u"tanh", Div(X(vName), Int(2))));
 }
 PExpression THyperbolicCosecantPowerIntegrator::MakeCoefficient(std::int32_t n) const {
   return Neg(Ratio(n - 2, n - 1));
@@ -318,7 +321,7 @@ PExpression TFunctionProductPowerIntegrator::Integrate(const TBaseExpression&, T
 UString TSineCosinePowerIntegrator::GetFunctionName() const { return u"sin"; }
 UString TSineCosinePowerIntegrator::GetFunctionName2() const { return u"cos"; }
 PExpression TSineCosinePowerIntegrator::LogResult(const UString& vName) const {
-  return Neg(Call(u"ln", CallX(u"cos", vName)));
+  return Neg(LnAbs(CallX(u"cos", vName)));
 }
 PExpression TSineCosinePowerIntegrator::PowerResult(const UString& vName, PExpression s) const {
   PExpression d = Neg(s->Copy(false));
@@ -328,7 +331,7 @@ PExpression TSineCosinePowerIntegrator::PowerResult(const UString& vName, PExpre
 UString TCosineSinePowerIntegrator::GetFunctionName() const { return u"cos"; }
 UString TCosineSinePowerIntegrator::GetFunctionName2() const { return u"sin"; }
 PExpression TCosineSinePowerIntegrator::LogResult(const UString& vName) const {
-  return Call(u"ln", CallX(u"sin", vName));
+  return LnAbs(CallX(u"sin", vName));
 }
 PExpression TCosineSinePowerIntegrator::PowerResult(const UString& vName, PExpression s) const {
   PExpression d = s->Copy(false);
@@ -349,7 +352,7 @@ PExpression THyperbolicSineCosinePowerIntegrator::PowerResult(const UString& vNa
 UString THyperbolicCosineSinePowerIntegrator::GetFunctionName() const { return u"cosh"; }
 UString THyperbolicCosineSinePowerIntegrator::GetFunctionName2() const { return u"sinh"; }
 PExpression THyperbolicCosineSinePowerIntegrator::LogResult(const UString& vName) const {
-  return Call(u"ln", CallX(u"sinh", vName));
+  return LnAbs(CallX(u"sinh", vName));
 }
 PExpression THyperbolicCosineSinePowerIntegrator::PowerResult(const UString& vName,
                                                               PExpression s) const {
@@ -386,12 +389,12 @@ PExpression TSineCosineIntegrator::Integrate(const TBaseExpression&, TMatchData&
                                              const UString& vName) const {
   const auto& m = MatchAs<TBinaryMatchData>(match);
   const TFactorDivisions d = Divisions(m);
-  // ∫1/(sin·cos) = ln(tan)
-  if (d.both) return Call(u"ln", CallX(u"tan", vName));
-  // ∫cos/sin = ln(sin)
-  if (d.first) return Call(u"ln", CallX(u"sin", vName));
-  // ∫sin/cos = -ln(cos)
-  if (d.second) return Neg(Call(u"ln", CallX(u"cos", vName)));
+  // ∫1/(sin·cos) = ln|tan|
+  if (d.both) return LnAbs(CallX(u"tan", vName));
+  // ∫cos/sin = ln|sin|
+  if (d.first) return LnAbs(CallX(u"sin", vName));
+  // ∫sin/cos = -ln|cos|
+  if (d.second) return Neg(LnAbs(CallX(u"cos", vName)));
   // ∫sin·cos = sin²/2 = -cos²/2 (+ constant)
   if (m.InverseOrder) return Div(Sq(CallX(u"sin", vName)), Int(2));
   return Div(Sq(CallX(u"cos", vName)), Int(-2));
@@ -409,10 +412,10 @@ PExpression THyperbolicSineCosineIntegrator::Integrate(const TBaseExpression&, T
                                                        const UString& vName) const {
   const auto& m = MatchAs<TBinaryMatchData>(match);
   const TFactorDivisions d = Divisions(m);
-  // ∫1/(sinh·cosh) = ln(tanh)
-  if (d.both) return Call(u"ln", CallX(u"tanh", vName));
-  // ∫cosh/sinh = ln(sinh)
-  if (d.first) return Call(u"ln", CallX(u"sinh", vName));
+  // ∫1/(sinh·cosh) = ln|tanh|
+  if (d.both) return LnAbs(CallX(u"tanh", vName));
+  // ∫cosh/sinh = ln|sinh|
+  if (d.first) return LnAbs(CallX(u"sinh", vName));
   // ∫sinh/cosh = ln(cosh)
   if (d.second) return Call(u"ln", CallX(u"cosh", vName));
   // ∫sinh·cosh = sinh²/2 = cosh²/2 (+ constant)

@@ -178,9 +178,10 @@ PExpression TInverseSqrtIntegrator::Integrate(const TBaseExpression& expr, TMatc
     // ∫1/√(c-x^2) = arctan(x/√(c-x^2))
     return Call(u"arctan", Prod(X(vName), expr.Copy(false)));
   }
-  // ∫1/√(x^2+c) = ln(x+√(x^2+c))
+  // ∫1/√(x^2+c) = ln|x+√(x^2+c)|: for c < 0 the sum is negative on x < -√-c
   PExpression radicand = Sum(Pow(X(vName), Int(2)), m.GetExpr2Copy());
-  return Call(u"ln", Sum(X(vName), TUnaryOperatorExpression::Sqrt(std::move(radicand))));
+  return Call(u"ln",
+              Call(u"abs", Sum(X(vName), TUnaryOperatorExpression::Sqrt(std::move(radicand)))));
 }
 
 // --- logarithmic products ---
@@ -279,8 +280,8 @@ std::unique_ptr<TMatchData> TInverseLogarithmPowerIntegrator::Match(const TBaseE
 PExpression TInverseLogarithmPowerIntegrator::Integrate(const TBaseExpression&, TMatchData& match,
                                                         const UString& vName) const {
   PExpression m = PowerCopy(match);
-  // ∫1/(x*ln(x)) = ln(ln(x))
-  if (IsMinusOne(m->This())) return Call(u"ln", CallX(u"ln", vName));
+  // ∫1/(x*ln(x)) = ln|ln(x)|: ln(x) is negative on 0 < x < 1
+  if (IsMinusOne(m->This())) return Call(u"ln", Call(u"abs", CallX(u"ln", vName)));
   // ∫ln(x)^m/x = ln(x)^(m+1)/(m+1)
   return PowerOverExponent(CallX(u"ln", vName), PlusOne(std::move(m)));
 }

@@ -22,7 +22,8 @@ struct PrimitiveCase {
   const char16_t* expected;  // text of MakeIntegral(x)
 };
 
-// F(x) as built; no logarithm takes an absolute value; √ is the square-root sign here.
+// F(x) as built; a logarithm of what may be negative takes its absolute value; √ is the
+// square-root sign here.
 const PrimitiveCase kPrimitives[] = {
     {u"sqrt", u"(2/3)*x^(3/2)"},
     {u"abs", u"(sgn(x)/2)*x^2"},
@@ -31,28 +32,28 @@ const PrimitiveCase kPrimitives[] = {
     {u"H", u"H(x)*x"},
     {u"sin", u"-cos(x)"},
     {u"cos", u"sin(x)"},
-    {u"tan", u"-ln(cos(x))"},
-    {u"cotan", u"ln(sin(x))"},
-    {u"sec", u"ln(sec(x)+tan(x))"},
-    {u"cosec", u"-ln(cosec(x)+cotan(x))"},
+    {u"tan", u"-ln(abs(cos(x)))"},
+    {u"cotan", u"ln(abs(sin(x)))"},
+    {u"sec", u"ln(abs(sec(x)+tan(x)))"},
+    {u"cosec", u"-ln(abs(cosec(x)+cotan(x)))"},
     {u"arcsin", u"x*arcsin(x)+\u221A(1-x^2)"},
     {u"arccos", u"x*arccos(x)-\u221A(1-x^2)"},
     {u"arctan", u"x*arctan(x)-ln(1+x^2)/2"},
     {u"arccot", u"x*arccot(x)+ln(1+x^2)/2"},
-    {u"arcsec", u"x*arcsec(x)-ln(x*(1+\u221A(1-x^-2)))"},
-    {u"arccsc", u"x*arccsc(x)+ln(x*(1+\u221A(1-x^-2)))"},
+    {u"arcsec", u"x*arcsec(x)-ln(abs(x*(1+\u221A(1-x^-2))))"},
+    {u"arccsc", u"x*arccsc(x)+ln(abs(x*(1+\u221A(1-x^-2))))"},
     {u"sinh", u"cosh(x)"},
     {u"cosh", u"sinh(x)"},
     {u"tanh", u"ln(cosh(x))"},
-    {u"coth", u"ln(sinh(x))"},
+    {u"coth", u"ln(abs(sinh(x)))"},
     {u"sech", u"arctan(sinh(x))"},
-    {u"cosech", u"ln(tanh(x/2))"},
+    {u"cosech", u"ln(abs(tanh(x/2)))"},
     {u"arsinh", u"x*arsinh(x)-\u221A(x^2+1)"},
     {u"arcosh", u"x*arcosh(x)-\u221A(x-1)*\u221A(x+1)"},
     {u"artanh", u"x*artanh(x)+ln(1-x^2)/2"},
     {u"arcoth", u"x*arcoth(x)+ln(x^2-1)/2"},
     {u"arsech", u"x*arsech(x)-arctan(\u221A(1/x-1)*\u221A(1/x+1))"},
-    {u"arcsch", u"x*arcsch(x)+ln(x*(1+\u221A(1+x^-2)))"},
+    {u"arcsch", u"x*arcsch(x)+ln(abs(x*(1+\u221A(1+x^-2))))"},
     {u"exp", u"exp(x)"},
     {u"ln", u"x*(ln(x)-1)"},
     {u"lg", u"(x*(ln(x)-1))/ln(10)"},

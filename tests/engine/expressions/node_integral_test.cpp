@@ -31,7 +31,7 @@ TEST(NodeIntegral, TranslatorTextsOfTheDirectRules) {
       {u"sin(3)", u"sin(3)*x"},
       {u"abs(x)", u"sgn(x)/2*x^2"},
       {u"log{2}(x)", u"x*(ln(x)-1)/ln(2)"},
-      {u"1/x", u"ln(x)"},
+      {u"1/x", u"ln(abs(x))"},
       {u"x^2", u"x^3/3"},
       {u"2*x", u"x^2"},
   };
@@ -47,16 +47,16 @@ TEST(NodeIntegral, TranslatorTextsOfTheDirectRules) {
 TEST(NodeIntegral, RawShapesOfTheNodeRules) {
   const TextCase cases[] = {
       {u"x^2", u"x^(2+1)/(2+1)"},
-      {u"x^y", u"x^(y+1)/(y+1)"},
-      {u"x^-1", u"ln(x)"},
-      {u"(2*x+1)^-1", u"ln(2*x+1)/2"},
-      {u"(3*x)^-1", u"ln(x)/3"},
+      {u"x^y", u"if{y\u2261(-1)}(ln(abs(x)) x^(y+1)/(y+1))"},
+      {u"x^-1", u"ln(abs(x))"},
+      {u"(2*x+1)^-1", u"ln(abs(2*x+1))/2"},
+      {u"(3*x)^-1", u"ln(abs(x))/3"},
       {u"2^x", u"2^x/ln(2)"},
       {u"e^(3*x)", u"e^(3*x)/3"},
       {u"e^x", u"e^x"},
-      {u"1/x", u"ln(x)"},
-      {u"1/(3*x)", u"ln(x)/3"},
-      {u"1/(2*x+1)", u"ln(2*x+1)/2"},
+      {u"1/x", u"ln(abs(x))"},
+      {u"1/(3*x)", u"ln(abs(x))/3"},
+      {u"1/(2*x+1)", u"ln(abs(2*x+1))/2"},
       {u"sin(2*x+1)", u"-cos(2*x+1)/2"},
   };
   TTranslator t;

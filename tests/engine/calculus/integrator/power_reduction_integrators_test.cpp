@@ -17,7 +17,7 @@ namespace {
 using namespace template_test;
 using namespace test_kit;
 
-const std::vector<TFloat> kTrig = {0.7, 1.2};
+const std::vector<TFloat> kTrig = {-0.7, 0.7, 1.2, 2.5};
 
 const TTemplateSolved kSolved[] = {
     {u"sin(x)^2", u"TSinePowerIntegrator", u"-((sin(x)*cos(x))/2) + ((1/2)*x)", kTrig},
@@ -37,25 +37,25 @@ const TTemplateSolved kSolved[] = {
     {u"1/exp(x)^2", u"TExponentPowerIntegrator", u"exp((-2)*x)/(-2)", kTrig},
     {u"sin(x)*cos(x)^3", u"TSineCosinePowerIntegrator", u"(cos(x)^(3+1))/(-(3+1))", kTrig},
     {u"sin(x)/cos(x)^3", u"TSineCosinePowerIntegrator", u"(cos(x)^(-3+1))/(-(-3+1))", kTrig},
-    {u"sin(x)*cos(x)^(-1)", u"TSineCosinePowerIntegrator", u"-ln(cos(x))", kTrig},
+    {u"sin(x)*cos(x)^(-1)", u"TSineCosinePowerIntegrator", u"-ln(abs(cos(x)))", kTrig},
     {u"sin(x)^2*cos(x)", u"TCosineSinePowerIntegrator", u"(sin(x)^(2+1))/(2+1)", kTrig},
-    {u"sin(x)^(-1)*cos(x)", u"TCosineSinePowerIntegrator", u"ln(sin(x))", kTrig},
+    {u"sin(x)^(-1)*cos(x)", u"TCosineSinePowerIntegrator", u"ln(abs(sin(x)))", kTrig},
     {u"cos(x)/sin(x)^2", u"TCosineSinePowerIntegrator", u"(sin(x)^(-2+1))/(-2+1)", kTrig},
     {u"sinh(x)*cosh(x)^a", u"THyperbolicSineCosinePowerIntegrator", u"(cosh(x)^(a+1))/(a+1)",
      kTrig},
-    {u"cosh(x)*sinh(x)^(-1)", u"THyperbolicCosineSinePowerIntegrator", u"ln(sinh(x))", kTrig},
+    {u"cosh(x)*sinh(x)^(-1)", u"THyperbolicCosineSinePowerIntegrator", u"ln(abs(sinh(x)))", kTrig},
     {u"sin(x)*cos(x)", u"TSineCosineIntegrator", u"cos(x)^2/(-2)", kTrig},
     {u"cos(x)*sin(x)", u"TSineCosineIntegrator", u"sin(x)^2/2", kTrig},
-    {u"sin(x)/cos(x)", u"TSineCosineIntegrator", u"-ln(cos(x))", kTrig},
-    {u"cos(x)/sin(x)", u"TSineCosineIntegrator", u"ln(sin(x))", kTrig},
-    {u"1/sin(x)*cos(x)", u"TSineCosineIntegrator", u"ln(sin(x))", kTrig},
-    {u"1/cos(x)*sin(x)", u"TSineCosineIntegrator", u"-ln(cos(x))", kTrig},
-    {u"1/sin(x)/cos(x)", u"TSineCosineIntegrator", u"ln(tan(x))", kTrig},
+    {u"sin(x)/cos(x)", u"TSineCosineIntegrator", u"-ln(abs(cos(x)))", kTrig},
+    {u"cos(x)/sin(x)", u"TSineCosineIntegrator", u"ln(abs(sin(x)))", kTrig},
+    {u"1/sin(x)*cos(x)", u"TSineCosineIntegrator", u"ln(abs(sin(x)))", kTrig},
+    {u"1/cos(x)*sin(x)", u"TSineCosineIntegrator", u"-ln(abs(cos(x)))", kTrig},
+    {u"1/sin(x)/cos(x)", u"TSineCosineIntegrator", u"ln(abs(tan(x)))", kTrig},
     {u"sinh(x)*cosh(x)", u"THyperbolicSineCosineIntegrator", u"cosh(x)^2/2", kTrig},
     {u"cosh(x)*sinh(x)", u"THyperbolicSineCosineIntegrator", u"sinh(x)^2/2", kTrig},
     {u"sinh(x)/cosh(x)", u"THyperbolicSineCosineIntegrator", u"ln(cosh(x))", kTrig},
-    {u"cosh(x)/sinh(x)", u"THyperbolicSineCosineIntegrator", u"ln(sinh(x))", kTrig},
-    {u"1/sinh(x)/cosh(x)", u"THyperbolicSineCosineIntegrator", u"ln(tanh(x))", kTrig},
+    {u"cosh(x)/sinh(x)", u"THyperbolicSineCosineIntegrator", u"ln(abs(sinh(x)))", kTrig},
+    {u"1/sinh(x)/cosh(x)", u"THyperbolicSineCosineIntegrator", u"ln(abs(tanh(x)))", kTrig},
 };
 
 class PowerReductionIntegrators : public ::testing::Test {

@@ -53,8 +53,8 @@ const TTemplateSolved kSolved[] = {
      u"-(ln(abs((x-a)/(x+a)))/(2*a))",
      {2.5, 0.7}},
     {u"1/(-(x^2)-a^2)", u"TInverseSumOfSquaresIntegrator", u"-(arctan(x/a)/a)", kBothSides},
-    {u"1/√(x^2+c)", u"TInverseSqrtIntegrator", u"ln(x+√((x^2)+c))", kPositive},
-    {u"1/√(x^2-c)", u"TInverseSqrtIntegrator", u"ln(x+√((x^2)-c))", {2.5, 3.0}},
+    {u"1/√(x^2+c)", u"TInverseSqrtIntegrator", u"ln(abs(x+√((x^2)+c)))", kPositive},
+    {u"1/√(x^2-c)", u"TInverseSqrtIntegrator", u"ln(abs(x+√((x^2)-c)))", {-3.0, -2.5, 2.5, 3.0}},
     {u"1/√(a^2-x^2)", u"TInverseSqrtIntegrator", u"arcsin(x/abs(a))", kBothSides},
     {u"1/√(c-x^2)", u"TInverseSqrtIntegrator", u"arctan(x*(1/√(c-x^2)))", kBothSides},
     {u"x^2*ln(x)", u"TPowerLogarithmProductIntegrator", u"(x^3)*((ln(x)/3)-(1/3^2))", kPositive},
@@ -71,8 +71,8 @@ const TTemplateSolved kSolved[] = {
      kBothSides},
     {u"ln(x)^3/x", u"TInverseLogarithmPowerIntegrator", u"(ln(x)^(3+1))/(3+1)", kPositive},
     {u"x^(-1)*ln(x)^2", u"TInverseLogarithmPowerIntegrator", u"(ln(x)^(2+1))/(2+1)", kPositive},
-    {u"1/x/ln(x)", u"TInverseLogarithmPowerIntegrator", u"ln(ln(x))", {2.5, 3.0}},
-    {u"ln(x)^(-1)/x", u"TInverseLogarithmPowerIntegrator", u"ln(ln(x))", {2.5, 3.0}},
+    {u"1/x/ln(x)", u"TInverseLogarithmPowerIntegrator", u"ln(abs(ln(x)))", {0.3, 0.5, 2.5, 3.0}},
+    {u"ln(x)^(-1)/x", u"TInverseLogarithmPowerIntegrator", u"ln(abs(ln(x)))", {0.3, 0.5, 2.5, 3.0}},
 };
 
 class ProductIntegrators : public ::testing::Test {

@@ -1,0 +1,199 @@
+// Definite integrals through the ∫ notation and Integrate, each table checked against references
+// worked out to 40 digits: integrands continuous on the interval where a primitive takes the
+// logarithm of a negative value, odd roots of negative values, infinite limits, parameters at
+// the value where the general primitive has none, and poles between symbolic limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "engine/expressions/translator.h"
+#include "engine/foundation/formulae.h"
+#include "engine/foundation/variables.h"
+#include "engine/foundation/zovezudi_exceptions.h"
+#include "engine/runtime/exceptions.h"
+
+namespace engine {
+namespace {
+
+// Within 1e-12 of the reference, relative (absolute near 0).
+bool Close(TFloat value, TFloat reference) {
+  return std::fabs(value - reference) <= 1e-12 * std::fmax(1.0, std::fabs(reference));
+}
+
+struct TDefiniteCase {
+  const char16_t* integrand;
+  const char16_t* lower;
+  const char16_t* upper;
+  TFloat reference;
+};
+
+UString Notation(const TDefiniteCase& c) {
+  return UString(u"∫(") + c.integrand + u")∂x{" + c.lower + u" " + c.upper + u"}";
+}
+
+// Both roads, the notation and Integrate, must give the reference.
+void ExpectValues(TTranslator& t, const TDefiniteCase& c) {
+  const UString notation = Notation(c);
+  SCOPED_TRACE(ToUtf8(notation));
+  TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
+  EXPECT_NO_THROW(v = t.Calculate(notation).AsFloat());
+  EXPECT_TRUE(Close(v, c.reference)) << v << " against " << c.reference;
+  TFloat w = std::numeric_limits<TFloat>::quiet_NaN();
+  EXPECT_NO_THROW(w = t.Integrate(c.integrand, u"x", c.lower, c.upper).AsFloat());
+  EXPECT_TRUE(Close(w, c.reference)) << "Integrate: " << w << " against " << c.reference;
+}
+
+TEST(DefiniteIntegrals, ContinuousIntegrandsWherePrimitivesTakeLogarithmsOfNegativeValues) {
+  const TDefiniteCase cases[] = {
+      {u"1/x", u"-2", u"-1", -0.6931471805599453094172321214581765680755},
+      {u"1/(2*x+1)", u"-3", u"-1", -0.8047189562170501873003796666130938197628},
+      {u"(2*x+1)^-1", u"-3", u"-1", -0.8047189562170501873003796666130938197628},
+      {u"tan(x)", u"2", u"3", -0.8666591934582155521819495282726928152534},
+      {u"cotan(x)", u"-3", u"-2", 1.86306159351492529455833708252811965001},
+      {u"sec(x)", u"2", u"3", -1.381384285173277046772310219199784824966},
+      {u"cosec(x)", u"-3", u"-2", -2.203252773669915847224625861824748996357},
+      {u"tan(x)^3", u"2", u"3", -1.510380650091529785155155756949162561322},
+      {u"cotan(x)^3", u"-3", u"-2", 22.63909736815792157649572142069602604228},
+      {u"sec(x)^3", u"2", u"3", -3.244021562209151066201233020677221913347},
+      {u"cosec(x)^3", u"-3", u"-2", -25.70559885158153541369976127461170860186},
+      {u"coth(x)", u"-1.75", u"-0.98", -0.8911588358381005433685026242718040768989},
+      {u"cosech(x)", u"-2", u"-1", -0.4995953639934731716542641835774068523962},
+      {u"1/√(x^2-4)", u"-5", u"-3", 0.6043755868532041836685390357317466475917},
+      {u"1/(x*ln(x))", u"0.2", u"0.5", -0.8423979159087749480349563717892379690718},
+      {u"arcsec(x)", u"-3", u"-2", 1.988898781074934026206457073373492187227},
+      {u"arccsc(x)", u"-3", u"-2", -0.4181024542800374069751353817337407451283},
+      {u"arcsch(x)", u"-2", u"-1", -0.6433119512589311870235759171622574976196},
+  };
+  TTranslator t;
+  for (const TDefiniteCase& c : cases) ExpectValues(t, c);
+}
+
+TEST(DefiniteIntegrals, OddRootsAreRealBelowZero) {
+  const TDefiniteCase cases[] = {
+      {u"root{3}(x)", u"-1", u"0", -0.75},
+      {u"root{3}(x)", u"-8", u"1", -11.25},
+      {u"root{5}(2*x-1)", u"-2", u"0", -2.457770128044197567479298883783370193449},
+  };
+  TTranslator t;
+  for (const TDefiniteCase& c : cases) ExpectValues(t, c);
+}
+
+TEST(DefiniteIntegrals, InfiniteLimitsAreTakenAsLimits) {
+  const TDefiniteCase cases[] = {
+      {u"x*exp(-x)", u"0", u"∞", 1},
+      {u"x^2*exp(-x)", u"0", u"∞", 2},
+      {u"x*exp(-a*x)", u"0", u"∞", 4},
+      {u"exp(x)", u"-∞", u"0", 1},
+      {u"1/(x^2+a^2)", u"-∞", u"∞", 6.283185307179586476925286766559005768394},
+      {u"x*exp(x)", u"-∞", u"0", -1},
+      {u"1/x^2", u"1", u"∞", 1},
+  };
+  TTranslator t;
+  t.Add(u"a", 0.5);
+  for (const TDefiniteCase& c : cases) ExpectValues(t, c);
+}
+
+TEST(DefiniteIntegrals, DivergentImproperIntegralsHaveNoFiniteValue) {
+  TTranslator t;
+  for (const char16_t* text : {u"∫(1/x)∂x{1 ∞}", u"∫(cos(x))∂x{0 ∞}", u"∫(1/x^2)∂x{-1 ∞}"}) {
+    SCOPED_TRACE(ToUtf8(text));
+    TFloat v = 0;
+    try {
+      v = t.Calculate(text).AsFloat();
+    } catch (const EZovezudi&) {
+      continue;
+    }
+    EXPECT_FALSE(std::isfinite(v)) << v;
+  }
+}
+
+TEST(DefiniteIntegrals, ParametersAtTheirExceptionalValue) {
+  const struct {
+    const char16_t* integrand;
+    TFloat a;
+    TFloat reference;
+  } cases[] = {
+      {u"x^a", -1, 0.6931471805599453094172321214581765680755},       {u"x^a", 2, 7.0 / 3},
+      {u"(3*x+1)^a", -1, 0.1865385959784742287569628335089421978287}, {u"a^x", 1, 1},
+      {u"a^x", 2, 2.885390081777926814719849362003784274854},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    t.Add(u"a", c.a);
+    const UString notation = UString(u"∫(") + c.integrand + u")∂x{1 2}";
+    SCOPED_TRACE(ToUtf8(notation) + " at a = " + std::to_string(c.a));
+    const TFloat v = t.Calculate(notation).AsFloat();
+    EXPECT_TRUE(Close(v, c.reference)) << v << " against " << c.reference;
+    // the primitive's text itself has the value at x = 2 minus that at x = 1
+    t.Add(u"x", 2.0);
+    const UString primitive = t.Integral(c.integrand, u"x");
+    const TFloat f2 = t.Calculate(primitive).AsFloat();
+    t.Get(u"x")->SetValue(TValue::From<TFloat>(1.0));
+    const TFloat f1 = t.Calculate(primitive).AsFloat();
+    EXPECT_TRUE(Close(f2 - f1, c.reference)) << ToUtf8(primitive) << ": " << f2 - f1;
+  }
+}
+
+// The value is a divergence message or NaN, never a finite number, also when the formula was
+// built while the limits did not enclose the pole.
+TEST(DefiniteIntegrals, PolesBetweenSymbolicLimits) {
+  const struct {
+    const char16_t* notation;
+    TFloat a;
+  } cases[] = {
+      {u"∫(1/x^3)∂x{-a a}", 1},
+      {u"∫(1/(a^2-x^2))∂x{0 3*a}", 1},
+      {u"∫(1/(x-a))∂x{0 2*a}", 1},
+      {u"∫(1/(x-a))∂x{0 1}", 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.notation));
+    TTranslator t;
+    t.Add(u"a", 0.0);
+    std::unique_ptr<TFormula> f;
+    try {
+      f = t.BuildFormula(c.notation);
+    } catch (const EZovezudi&) {
+    }
+    t.Get(u"a")->SetValue(TValue::From<TFloat>(c.a));
+    if (f) {
+      TFloat v = 0;
+      try {
+        v = f->Calculate().AsFloat();
+      } catch (const EZovezudi& e) {
+        EXPECT_NE(ToUtf8(e.Message()).find("diverges"), std::string::npos);
+        v = std::numeric_limits<TFloat>::quiet_NaN();
+      }
+      EXPECT_FALSE(std::isfinite(v)) << "built at a = 0: " << v;
+    }
+    TFloat v = 0;
+    try {
+      v = t.Calculate(c.notation).AsFloat();
+    } catch (const EZovezudi&) {
+      v = std::numeric_limits<TFloat>::quiet_NaN();
+    }
+    EXPECT_FALSE(std::isfinite(v)) << v;
+  }
+}
+
+// Where the limits do not enclose a pole, the same formulas keep their values as a changes.
+TEST(DefiniteIntegrals, SymbolicLimitsAwayFromPolesKeepTheirValues) {
+  TTranslator t;
+  t.Add(u"a", 1.0);
+  std::unique_ptr<TFormula> f = t.BuildFormula(u"∫(1/(a^2-x^2))∂x{0 a/2}");
+  const TFloat reference = 0.5493061443340548456976226184612628523237;  // artanh(1/2)
+  for (TFloat a : {1.0, 2.0, 0.25}) {
+    t.Get(u"a")->SetValue(TValue::From<TFloat>(a));
+    const TFloat v = f->Calculate().AsFloat();
+    EXPECT_TRUE(Close(v, reference / a)) << "a = " << a << ": " << v;
+  }
+  t.Get(u"a")->SetValue(TValue::From<TFloat>(-1.0));
+  std::unique_ptr<TFormula> g = t.BuildFormula(u"∫(1/x^3)∂x{a 2*a}");
+  EXPECT_TRUE(Close(g->Calculate().AsFloat(), 0.375));  // -1/(2x²) from -1 to -2
+}
+
+}  // namespace
+}  // namespace engine
