@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/window_life.h"
 
 namespace quillfer {

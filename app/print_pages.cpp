@@ -19,15 +19,15 @@
 #include <cmath>
 #include <exception>
 
-#include "app/data_cell_text.h"
+#include "app/core/data_tables/data_cell_text.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/printing/print_range.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
-#include "app/print_range.h"
 #include "app/print_window.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
@@ -27,7 +28,6 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/memory_release.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 
