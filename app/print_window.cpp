@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -288,13 +289,10 @@ void TPrntEqtn1::PrintBtnClick() {
   PrintBtn->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The button and the cursor come back whatever happens to the job.
-  struct TRestore {
-    QPushButton* Button;
-    ~TRestore() {
-      QApplication::restoreOverrideCursor();
-      Button->setEnabled(true);
-    }
-  } restore{PrintBtn};
+  const auto restore = qScopeGuard([this] {
+    QApplication::restoreOverrideCursor();
+    PrintBtn->setEnabled(true);
+  });
   QWidget* tab = TabControl1->currentWidget();
   if (tab == TabItem2)
     PrintDataTable();
