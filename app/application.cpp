@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 
 #include "app/main_window.h"
+#include "app/platform/widget_dialogs.h"
 #include "engine/engine_startup.h"
 
 namespace quillfer {
@@ -39,6 +40,7 @@ int RunApplication(QApplication& app) {
   // The engine's tables exist before any translator is made.
   engine::EngineStartup();
   NameApplication();
+  UseWidgetDialogs();
   int rc = 0;
   {
     TQuillfer1 window;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/data_folder.h"
 #include "app/data_table_file.h"
@@ -20,7 +21,6 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

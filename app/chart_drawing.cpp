@@ -14,15 +14,15 @@
 
 #include "app/chart_picture.h"
 #include "app/chart_series.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/data_table_file.h"
-#include "app/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/chart_points.h"
 #include "app/chart_series.h"
+#include "app/core/charts/chart_points.h"
 
 class QChart;
 class QComboBox;

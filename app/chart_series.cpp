@@ -20,8 +20,8 @@
 #include <tuple>
 #include <utility>
 
-#include "app/chart_limits.h"
-#include "app/chart_thinning.h"
+#include "app/core/charts/chart_limits.h"
+#include "app/core/charts/chart_thinning.h"
 
 namespace quillfer {
 

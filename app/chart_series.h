@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/chart_points.h"
+#include "app/core/charts/chart_points.h"
 
 class QChart;
 

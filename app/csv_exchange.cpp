@@ -10,11 +10,13 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
-#include "app/csv_file.h"
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/exchange/csv_file.h"
+#include "app/core/exchange/text_search.h"
 #include "app/current_equation.h"
-#include "app/equation_engine.h"
-#include "app/equation_names.h"
-#include "app/equation_text.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
@@ -24,8 +26,6 @@
 #include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
-#include "app/text_search.h"
 
 namespace quillfer {
 

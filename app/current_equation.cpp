@@ -1,7 +1,7 @@
 #include "app/current_equation.h"
 
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

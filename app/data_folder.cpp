@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

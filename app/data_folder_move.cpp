@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/data_folder.h"
 #include "app/data_table_file.h"
 #include "app/main_window.h"
@@ -12,7 +13,6 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -16,13 +16,15 @@
 #include <QTableWidget>
 #include <optional>
 
+#include "app/core/data_tables/data_cell_text.h"
+#include "app/core/data_tables/data_columns.h"
+#include "app/core/data_tables/data_table_model.h"
+#include "app/core/data_tables/row_calculation.h"
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
-#include "app/data_cell_text.h"
-#include "app/data_columns.h"
 #include "app/data_table_file.h"
-#include "app/data_table_model.h"
-#include "app/equation_engine.h"
-#include "app/equation_text.h"
 #include "app/grid_variables.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
@@ -32,9 +34,7 @@
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/record_navigator.h"
-#include "app/row_calculation.h"
 #include "app/sort_window.h"
 
 namespace quillfer {

@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "app/control_sizing.h"
+#include "app/core/data_tables/data_table_model.h"
 #include "app/data_tab.h"
-#include "app/data_table_model.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"

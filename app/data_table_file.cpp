@@ -6,15 +6,15 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
-#include "app/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/data_columns.h"
+#include "app/core/data_tables/data_columns.h"
 
 namespace quillfer {
 

@@ -10,9 +10,11 @@
 #include <QTextCursor>
 #include <vector>
 
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/equations/record_views.h"
 #include "app/current_equation.h"
-#include "app/equation_engine.h"
-#include "app/equation_text.h"
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
@@ -21,8 +23,6 @@
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
-#include "app/record_layouts.h"
-#include "app/record_views.h"
 #include "app/selection_keeper.h"
 
 namespace quillfer {

@@ -3,17 +3,17 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/equations/record_views.h"
 #include "app/current_equation.h"
 #include "app/data_table_file.h"
-#include "app/equation_names.h"
 #include "app/equation_selection.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
-#include "app/record_views.h"
 #include "app/sort_window.h"
 
 namespace quillfer {

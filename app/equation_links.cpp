@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/equation_tree.h"
 #include "app/equation_tree_item.h"
@@ -17,7 +18,6 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/share_tab.h"
 
 namespace quillfer {

@@ -8,9 +8,11 @@
 #include <QTreeWidget>
 #include <set>
 
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/equations/record_views.h"
 #include "app/current_equation.h"
 #include "app/data_table_file.h"
-#include "app/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
@@ -18,8 +20,6 @@
 #include "app/platform/field_binding.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
-#include "app/record_views.h"
 #include "app/sort_window.h"
 #include "app/window_life.h"
 

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/groups_file.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

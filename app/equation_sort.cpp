@@ -5,12 +5,12 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/sort_window.h"
 
 namespace quillfer {

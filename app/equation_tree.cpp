@@ -2,15 +2,16 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/window_life.h"
 
 namespace quillfer {
@@ -20,16 +21,10 @@ using namespace records;
 namespace {
 
 // Holds the tree's painting while it is refilled, also when the refill fails.
-class TUpdateBracket {
- public:
-  explicit TUpdateBracket(QWidget* widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
-  ~TUpdateBracket() { FWidget->setUpdatesEnabled(true); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
- private:
-  QWidget* FWidget;
-};
+auto HoldPainting(QWidget* widget) {
+  widget->setUpdatesEnabled(false);
+  return qScopeGuard([widget] { widget->setUpdatesEnabled(true); });
+}
 
 }  // namespace
 
@@ -76,7 +71,7 @@ void TEquationTree::LoadCMBFILE() {
   for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
   TTableStore& header = *W.ClientDataSet1;
   {
-    TUpdateBracket bracket(W.TreeView1);
+    const auto held = HoldPainting(W.TreeView1);
     W.TreeView1->clear();
     if (header.Active()) {
       // A pending edit is posted as any move would post it; the walk then returns to the
@@ -134,7 +129,7 @@ void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPos
 }
 
 void TEquationTree::RemoveLinkedItems() {
-  TUpdateBracket bracket(W.TreeView1);
+  const auto held = HoldPainting(W.TreeView1);
   for (int i = 0; i < W.TreeView1->topLevelItemCount(); ++i)
     qDeleteAll(W.TreeView1->topLevelItem(i)->takeChildren());
 }

@@ -7,14 +7,14 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
-#include "app/date_texts.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/table_store.h"
 #include "app/print_window.h"
-#include "app/record_layouts.h"
 #include "app/window_life.h"
 
 namespace quillfer {

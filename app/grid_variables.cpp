@@ -2,9 +2,9 @@
 
 #include <QTableWidget>
 
-#include "app/equation_text.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/text_fit.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

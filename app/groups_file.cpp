@@ -5,12 +5,12 @@
 #include <QFile>
 #include <utility>
 
-#include "app/date_texts.h"
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/groups_file.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
@@ -17,7 +18,6 @@
 #include "app/platform/field_binding.h"
 #include "app/platform/grid_binding.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/typed_text_limit.h"
 
 namespace quillfer {

@@ -6,14 +6,14 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/data_table_file.h"
-#include "app/equation_names.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/peer_text.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/share_tab.h"
 #include "app/transfer_tables.h"
 

@@ -9,7 +9,8 @@
 #include <QSaveFile>
 #include <vector>
 
-#include "app/date_texts.h"
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/lan_merge.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
@@ -20,7 +21,6 @@
 #include "app/platform/peer_text.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
-#include "app/record_layouts.h"
 #include "app/transfer_tables.h"
 #include "app/user_edit.h"
 

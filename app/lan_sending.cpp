@@ -10,14 +10,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/equation_names.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/peer_text.h"
 #include "app/platform/table_store.h"
 #include "app/platform/zip_archive.h"
-#include "app/record_layouts.h"
 #include "app/share_tab.h"
 #include "app/transfer_tables.h"
 

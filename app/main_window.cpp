@@ -15,16 +15,17 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/csv_exchange.h"
 #include "app/current_equation.h"
 #include "app/data_tab.h"
 #include "app/data_table_file.h"
-#include "app/date_texts.h"
 #include "app/equation_calculation.h"
 #include "app/equation_deletion.h"
-#include "app/equation_engine.h"
 #include "app/equation_links.h"
-#include "app/equation_names.h"
 #include "app/equation_save.h"
 #include "app/equation_selection.h"
 #include "app/equation_sort.h"
@@ -41,7 +42,6 @@
 #include "app/platform/table_store.h"
 #include "app/print_window.h"
 #include "app/record_files.h"
-#include "app/record_layouts.h"
 #include "app/share_tab.h"
 #include "app/sort_window.h"
 #include "app/tips_window.h"

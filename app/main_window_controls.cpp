@@ -24,8 +24,8 @@
 #include <algorithm>
 
 #include "app/control_sizing.h"
+#include "app/core/equations/equation_text.h"
 #include "app/data_tab.h"
-#include "app/equation_text.h"
 #include "app/equation_tree.h"
 #include "app/main_window.h"
 #include "app/variable_grid.h"

@@ -6,14 +6,14 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-#include "app/damaged_file.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -28,6 +28,7 @@
 
 #include "app/backup_restore.h"
 #include "app/control_sizing.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/data_folder.h"
 #include "app/data_folder_move.h"
 #include "app/equation_tree_item.h"
@@ -38,7 +39,6 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
-#include "app/record_layouts.h"
 #include "app/share_tab.h"
 #include "app/typed_text_limit.h"
 

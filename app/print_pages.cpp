@@ -15,19 +15,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
-#include "app/data_cell_text.h"
+#include "app/core/data_tables/data_cell_text.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/printing/print_range.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
-#include "app/print_range.h"
 #include "app/print_window.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 
@@ -274,11 +275,8 @@ void TPrntEqtn1::PrintEquations() {
     return;
   }
   if (!BeginJob(title)) return;
-  struct TEnd {
-    TPrntEqtn1* P;
-    // A job stopped by the user, or failing, prints nothing.
-    ~TEnd() { P->EndJob(std::uncaught_exceptions() == 0); }
-  } endJob{this};
+  // A job stopped by the user, or failing, prints nothing.
+  const auto endJob = qScopeGuard([this] { EndJob(std::uncaught_exceptions() == 0); });
 
   // Every field keeps its column, so that a missing one leaves a gap instead of pulling the
   // next under the wrong heading; the result sits a row step further right.
@@ -317,11 +315,8 @@ void TPrntEqtn1::PrintDataTable() {
     return;
   }
   if (!BeginJob(QStringLiteral("Print Data for - ") + name)) return;
-  struct TEnd {
-    TPrntEqtn1* P;
-    // A job stopped by the user, or failing, prints nothing.
-    ~TEnd() { P->EndJob(std::uncaught_exceptions() == 0); }
-  } endJob{this};
+  // A job stopped by the user, or failing, prints nothing.
+  const auto endJob = qScopeGuard([this] { EndJob(std::uncaught_exceptions() == 0); });
 
   // Pages go to the printer as they are made; Stop leaves the printer and the file untouched.
   TLongWork work(W, QStringLiteral("Printing the data table of ") + name, {PrintProgress, StopBtn});
@@ -418,11 +413,8 @@ void TPrntEqtn1::PrintGraph() {
     return;
   }
   if (!BeginJob(QStringLiteral("Print Data for - ") + CMBFILE->currentText())) return;
-  struct TEnd {
-    TPrntEqtn1* P;
-    // A job stopped by the user, or failing, prints nothing.
-    ~TEnd() { P->EndJob(std::uncaught_exceptions() == 0); }
-  } endJob{this};
+  // A job stopped by the user, or failing, prints nothing.
+  const auto endJob = qScopeGuard([this] { EndJob(std::uncaught_exceptions() == 0); });
   StartPage();
   if (FSkipping) return;
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/data_table_file.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -14,11 +14,13 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
@@ -27,7 +29,6 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/memory_release.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 
@@ -288,13 +289,10 @@ void TPrntEqtn1::PrintBtnClick() {
   PrintBtn->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The button and the cursor come back whatever happens to the job.
-  struct TRestore {
-    QPushButton* Button;
-    ~TRestore() {
-      QApplication::restoreOverrideCursor();
-      Button->setEnabled(true);
-    }
-  } restore{PrintBtn};
+  const auto restore = qScopeGuard([this] {
+    QApplication::restoreOverrideCursor();
+    PrintBtn->setEnabled(true);
+  });
   QWidget* tab = TabControl1->currentWidget();
   if (tab == TabItem2)
     PrintDataTable();

@@ -10,16 +10,16 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/current_equation.h"
-#include "app/date_texts.h"
-#include "app/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
-#include "app/record_file_repair.h"
-#include "app/record_layouts.h"
 #include "app/window_life.h"
 
 namespace quillfer {

@@ -11,11 +11,11 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/main_window.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

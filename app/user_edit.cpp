@@ -3,12 +3,12 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/main_window.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
 #include "app/record_files.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
-#include "app/record_layouts.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/typed_text_limit.h"
 
 namespace quillfer {

@@ -18,10 +18,11 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/folder_lock.h"
 #include "app/current_equation.h"
 #include "app/data_folder.h"
-#include "app/date_texts.h"
-#include "app/folder_lock.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
@@ -30,7 +31,6 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "app/screen_area.h"
 
 namespace quillfer {

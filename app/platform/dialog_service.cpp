@@ -1,115 +1,46 @@
 #include "app/platform/dialog_service.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QScopeGuard>
+#include <functional>
+#include <utility>
 
 namespace quillfer {
 
 namespace {
 
-class TWidgetDialogService final : public TDialogService {
+// Without a window there is no one to ask: every question stays unanswered, every choice of a
+// file or folder empty.
+class TNoDialogService final : public TDialogService {
  public:
-  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QApplication::applicationDisplayName());
-    // Messages quote names and texts from files and from other peers: never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    switch (type) {
-      case TMsgDlgType::mtWarning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-      case TMsgDlgType::mtError:
-        box.setIcon(QMessageBox::Critical);
-        break;
-      case TMsgDlgType::mtInformation:
-        box.setIcon(QMessageBox::Information);
-        break;
-      case TMsgDlgType::mtConfirmation:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
-    QMessageBox::StandardButtons qt;
-    if (buttons & mbYes) qt |= QMessageBox::Yes;
-    if (buttons & mbNo) qt |= QMessageBox::No;
-    if (buttons & mbOK) qt |= QMessageBox::Ok;
-    if (buttons & mbCancel) qt |= QMessageBox::Cancel;
-    box.setStandardButtons(qt ? qt : QMessageBox::StandardButtons(QMessageBox::Ok));
-    switch (box.exec()) {
-      case QMessageBox::Yes:
-        return TModalResult::mrYes;
-      case QMessageBox::No:
-        return TModalResult::mrNo;
-      case QMessageBox::Ok:
-        return TModalResult::mrOk;
-      case QMessageBox::Cancel:
-        return TModalResult::mrCancel;
-      default:
-        return TModalResult::mrNone;
-    }
+  TModalResult MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons) override {
+    return TModalResult::mrNone;
   }
-
-  void ShowException(const QString& message) override {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setIcon(QMessageBox::Critical);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
-    box.exec();
-  }
-
-  void ShowModal(QDialog& dialog) override { dialog.exec(); }
-  QString GetOpenFileName(const QString& filter) override {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
-  }
-
-  // -- options window
-  QString GetExistingDirectory(const QString& title) override {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
-  }
-  QString GetOpenFileNameIn(const QString& filter, const QString& folder,
-                            int& filterIndex) override {
-    QFileDialog dialog(QApplication::activeWindow(), QString(), folder);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    dialog.setNameFilters(filters);
-    if (filterIndex >= 1 && filterIndex <= filters.size())
-      dialog.selectNameFilter(filters[filterIndex - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    if (chosen >= 0) filterIndex = chosen + 1;
-    return dialog.selectedFiles().first();
-  }
-
-  QString GetSaveFileName(const QString& proposed, const QString& filter,
-                          const QString& defaultSuffix) override {
-    QFileDialog dialog(QApplication::activeWindow(), QString(), proposed, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
+  void ShowException(const QString&) override {}
+  void ShowModal(QDialog&) override {}
+  QString GetOpenFileName(const QString&) override { return QString(); }
+  QString GetExistingDirectory(const QString&) override { return QString(); }
+  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return QString(); }
+  QString GetSaveFileName(const QString&, const QString&, const QString&) override {
+    return QString();
   }
 };
 
 TDialogService* gInstalled = nullptr;
+TDialogService* gDefault = nullptr;
+std::function<bool()> gModalWindowOpen;
 int gOpen = 0;  // calls of the service that have not returned yet
 
 TDialogService& Installed() {
-  static TWidgetDialogService widgets;
-  return gInstalled ? *gInstalled : widgets;
+  static TNoDialogService none;
+  if (gInstalled) return *gInstalled;
+  return gDefault ? *gDefault : none;
 }
 
 // Runs one call of the service, counted as open while it runs.
 template <typename F>
 auto Open(F&& call) {
-  struct TCounted {
-    TCounted() { ++gOpen; }
-    ~TCounted() { --gOpen; }
-  } counted;
+  ++gOpen;
+  const auto counted = qScopeGuard([] { --gOpen; });
   return call();
 }
 
@@ -148,8 +79,13 @@ TDialogService& Dialogs() {
   return counting;
 }
 
-bool ModalOpen() { return gOpen > 0 || QApplication::activeModalWidget() != nullptr; }
+bool ModalOpen() { return gOpen > 0 || (gModalWindowOpen && gModalWindowOpen()); }
 
 void SetDialogService(TDialogService* service) { gInstalled = service; }
+
+void SetDefaultDialogService(TDialogService* service, std::function<bool()> modalWindowOpen) {
+  gDefault = service;
+  gModalWindowOpen = std::move(modalWindowOpen);
+}
 
 }  // namespace quillfer

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QDialog;
 
@@ -45,13 +46,17 @@ class TDialogService {
                                   const QString& defaultSuffix) = 0;
 };
 
-// The service in use: the widget dialogs unless another one was installed. Every call through
+// The service in use: the installed one, else the default one (the widget dialogs of the
+// desktop, see widget_dialogs.h), else none that answers anything. Every call through
 // it counts as open while it runs.
 TDialogService& Dialogs();
 // Whether a dialog of the service, or any other modal window, is open now: work that arrives
 // from outside waits until the user has answered it.
 bool ModalOpen();
-// Installs a service (not owned); nullptr restores the widget dialogs.
+// Installs a service (not owned); nullptr restores the default one.
 void SetDialogService(TDialogService* service);
+// The service used when none is installed (not owned), and the question whether a modal window
+// outside the service is open.
+void SetDefaultDialogService(TDialogService* service, std::function<bool()> modalWindowOpen);
 
 }  // namespace quillfer

@@ -1,5 +1,6 @@
 #include "app/platform/exception_display.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <exception>
 
@@ -15,10 +16,8 @@ int gRunning = 0;
 int HandlersRunning() { return gRunning; }
 
 void RunHandler(const std::function<void()>& handler) {
-  struct TRunning {
-    TRunning() { ++gRunning; }
-    ~TRunning() { --gRunning; }
-  } running;
+  ++gRunning;
+  const auto running = qScopeGuard([] { --gRunning; });
   QString message;
   try {
     handler();

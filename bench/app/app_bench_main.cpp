@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "app/platform/widget_dialogs.h"
 #include "engine/engine_startup.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   benchmark::Initialize(&argc, argv);
   QApplication app(argc, argv);
+  quillfer::UseWidgetDialogs();
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   engine::EngineStartup();
   benchmark::RunSpecifiedBenchmarks();

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/csv_file.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/exchange/csv_file.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "bench/app/bench_support.h"
 
 namespace quillfer {

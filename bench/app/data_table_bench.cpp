@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/equation_engine.h"
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 #include "bench/app/bench_support.h"
 
 namespace {

@@ -28,13 +28,13 @@
 #include <cmath>
 #include <memory>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/options_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/print_window.h"
-#include "app/record_layouts.h"
 #include "app/screen_area.h"
 #include "bench/app/bench_support.h"
 

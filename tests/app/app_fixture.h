@@ -17,7 +17,7 @@
 #include <ostream>
 #include <vector>
 
-#include "app/equation_engine.h"
+#include "app/core/engine_door/equation_engine.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "table_records.h"

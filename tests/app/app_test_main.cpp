@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/platform/widget_dialogs.h"
 #include "engine/engine_startup.h"
 #include "engine/runtime/format_settings.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   // Before the application exists, so that nothing has read a settings path yet.
   qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
   QApplication app(argc, argv);
+  quillfer::UseWidgetDialogs();
   for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
       QSettings::setPath(format, scope, settingsFolder.path());

@@ -31,14 +31,14 @@
 #include <random>
 
 #include "app/chart_picture.h"
-#include "app/chart_points.h"
 #include "app/chart_series.h"
-#include "app/chart_thinning.h"
+#include "app/core/charts/chart_points.h"
+#include "app/core/charts/chart_thinning.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/print_window.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "data_tab_support.h"
 #include "record_builders.h"

@@ -13,9 +13,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/equation_names.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "data_tab_support.h"
 #include "record_builders.h"

@@ -1,6 +1,6 @@
 // The CSV text of an equation with its data table, without the window: numbers, splitting,
 // escaping and the checks of a file before it is imported.
-#include "app/csv_file.h"
+#include "app/core/exchange/csv_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/equations/record_layouts.h"
+#include "app/core/exchange/text_search.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
-#include "app/text_search.h"
 #include "app_fixture.h"
 
 namespace quillfer {

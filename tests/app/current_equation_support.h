@@ -23,9 +23,9 @@
 #include <map>
 #include <memory>
 
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/date_texts.h"
 #include "app/current_equation.h"
-#include "app/date_texts.h"
-#include "app/equation_engine.h"
 #include "app/sort_window.h"
 #include "tree_test_support.h"
 

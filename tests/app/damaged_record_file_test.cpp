@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QPushButton>
 
-#include "app/record_layouts.h"
+#include "app/core/equations/record_layouts.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 

@@ -1,18 +1,18 @@
 // Faults of the data tables fixed by giving each column to its variable's record, each one
 // played as a user met it: variables renamed, removed and added in the variables grid, the
 // Data tab's question answered, rows deleted, sorted, exported and imported, calculated.
-#include "app/data_columns.h"
+#include "app/core/data_tables/data_columns.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/data_table_file.h"
-#include "app/equation_engine.h"
-#include "app/equation_text.h"
 #include "app/platform/table_file_format.h"
-#include "app/record_layouts.h"
 #include "data_tables_support.h"
 #include "record_builders.h"
 

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/equation_engine.h"
+#include "app/core/engine_door/equation_engine.h"
 #include "tree_test_support.h"
 
 namespace quillfer {

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/data_table_model.h"
+#include "app/core/data_tables/data_table_model.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
 #include "app/record_navigator.h"

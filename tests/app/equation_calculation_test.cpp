@@ -10,9 +10,9 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/field_binding.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/format_settings.h"

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

@@ -1,6 +1,6 @@
 // The translator the program calculates with, given new values for a formula it calculated
 // before: each calculation is what a new translator given those values calculates.
-#include "app/equation_engine.h"
+#include "app/core/engine_door/equation_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/equation_names.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

@@ -6,9 +6,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/field_binding.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

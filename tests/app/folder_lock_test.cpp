@@ -1,5 +1,5 @@
 // One running copy per working folder.
-#include "app/folder_lock.h"
+#include "app/core/workspace/folder_lock.h"
 
 #include <unistd.h>
 

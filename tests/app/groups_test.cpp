@@ -10,11 +10,11 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/date_texts.h"
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/groups_window.h"
 #include "app/main_window.h"
 #include "app/platform/text_fit.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

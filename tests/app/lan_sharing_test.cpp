@@ -16,14 +16,14 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "app/equation_names.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
-#include "app/record_layouts.h"
 #include "app/share_tab.h"
 #include "app/transfer_tables.h"
 #include "app_fixture.h"

@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/platform/table_file_format.h"
-#include "app/record_layouts.h"
 #include "data_tab_support.h"
 #include "records_test_support.h"
 

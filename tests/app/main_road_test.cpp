@@ -23,9 +23,9 @@
 #include <QToolButton>
 
 #include "app/application.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/groups_window.h"
 #include "app/main_window.h"
-#include "app/record_layouts.h"
 #include "app/screen_area.h"
 #include "app_fixture.h"
 

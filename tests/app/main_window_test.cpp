@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/record_layouts.h"
+#include "app/core/equations/record_layouts.h"
 #include "app_fixture.h"
 
 namespace quillfer {

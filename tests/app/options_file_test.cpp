@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/damaged_file.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/data_folder.h"
 #include "app/platform/text_fit.h"
 #include "app/share_tab.h"

@@ -11,8 +11,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/options_window.h"
-#include "app/record_layouts.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 

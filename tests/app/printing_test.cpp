@@ -23,10 +23,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/core/equations/record_layouts.h"
+#include "app/core/printing/print_range.h"
 #include "app/main_window.h"
-#include "app/print_range.h"
 #include "app/print_window.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "record_builders.h"
 

@@ -3,7 +3,7 @@
 
 #include <QVariantMap>
 
-#include "app/record_layouts.h"
+#include "app/core/equations/record_layouts.h"
 
 namespace quillfer {
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
 #include "record_builders.h"

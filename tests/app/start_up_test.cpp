@@ -13,8 +13,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
-#include "app/record_layouts.h"
 #include "app_fixture.h"
 
 namespace quillfer {

@@ -4,7 +4,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "app/equation_text.h"
+#include "app/core/equations/equation_text.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
 #include "records_test_support.h"

@@ -1,4 +1,4 @@
-#include "app/record_layouts.h"
+#include "app/core/equations/record_layouts.h"
 
 namespace quillfer::records {
 

@@ -1,4 +1,4 @@
-#include "app/equation_names.h"
+#include "app/core/equations/equation_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/folder_lock.h"
+#include "app/core/workspace/folder_lock.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/equation_text.h"
+#include "app/core/equations/equation_text.h"
 
 #include <QLocale>
 #include <QRegularExpression>

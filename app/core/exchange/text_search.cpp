@@ -1,4 +1,4 @@
-#include "app/text_search.h"
+#include "app/core/exchange/text_search.h"
 
 namespace quillfer {
 

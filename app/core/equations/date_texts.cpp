@@ -1,4 +1,4 @@
-#include "app/date_texts.h"
+#include "app/core/equations/date_texts.h"
 
 #include <QLocale>
 #include <QRegularExpression>

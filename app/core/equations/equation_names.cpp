@@ -1,11 +1,11 @@
-#include "app/equation_names.h"
+#include "app/core/equations/equation_names.h"
 
 #include <QStringList>
 #include <algorithm>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

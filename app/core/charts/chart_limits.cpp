@@ -1,4 +1,4 @@
-#include "app/chart_limits.h"
+#include "app/core/charts/chart_limits.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "app/damaged_file.h"
+#include "app/core/workspace/damaged_file.h"
 
 #include <QDir>
 #include <QFile>

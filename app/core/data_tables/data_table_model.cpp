@@ -1,10 +1,10 @@
-#include "app/data_table_model.h"
+#include "app/core/data_tables/data_table_model.h"
 
 #include <QDateTime>
 #include <QFont>
 
-#include "app/data_cell_text.h"
-#include "app/equation_text.h"
+#include "app/core/data_tables/data_cell_text.h"
+#include "app/core/equations/equation_text.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 

@@ -1,12 +1,12 @@
-#include "app/row_calculation.h"
+#include "app/core/data_tables/row_calculation.h"
 
 #include <QStringList>
 
-#include "app/data_cell_text.h"
-#include "app/equation_engine.h"
-#include "app/equation_text.h"
+#include "app/core/data_tables/data_cell_text.h"
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -1,4 +1,4 @@
-#include "app/print_range.h"
+#include "app/core/printing/print_range.h"
 
 namespace quillfer {
 

@@ -1,10 +1,10 @@
-#include "app/equation_text.h"
+#include "app/core/equations/equation_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "app/date_texts.h"
+#include "app/core/equations/date_texts.h"
 
 namespace quillfer {
 namespace {

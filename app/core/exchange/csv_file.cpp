@@ -1,4 +1,4 @@
-#include "app/csv_file.h"
+#include "app/core/exchange/csv_file.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -10,11 +10,11 @@
 #include <iterator>
 #include <limits>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

@@ -1,4 +1,4 @@
-#include "app/record_views.h"
+#include "app/core/equations/record_views.h"
 
 #include <QFile>
 

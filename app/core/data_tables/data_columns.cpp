@@ -1,7 +1,7 @@
-#include "app/data_columns.h"
+#include "app/core/data_tables/data_columns.h"
 
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

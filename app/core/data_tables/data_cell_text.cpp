@@ -1,4 +1,4 @@
-#include "app/data_cell_text.h"
+#include "app/core/data_tables/data_cell_text.h"
 
 #include <QDateTime>
 #include <QLocale>

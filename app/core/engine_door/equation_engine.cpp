@@ -1,4 +1,4 @@
-#include "app/equation_engine.h"
+#include "app/core/engine_door/equation_engine.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/chart_thinning.h"
+#include "app/core/charts/chart_thinning.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,14 +1,14 @@
-#include "app/chart_points.h"
+#include "app/core/charts/chart_points.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 
-#include "app/data_columns.h"
+#include "app/core/data_tables/data_columns.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

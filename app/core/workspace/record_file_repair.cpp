@@ -1,9 +1,9 @@
-#include "app/record_file_repair.h"
+#include "app/core/workspace/record_file_repair.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/damaged_file.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_file_format.h"

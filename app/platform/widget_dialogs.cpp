@@ -1,0 +1,107 @@
+#include "app/platform/widget_dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/platform/dialog_service.h"
+
+namespace quillfer {
+
+namespace {
+
+class TWidgetDialogService final : public TDialogService {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    // Messages quote names and texts from files and from other peers: never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    switch (type) {
+      case TMsgDlgType::mtWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+      case TMsgDlgType::mtError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+      case TMsgDlgType::mtInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+      case TMsgDlgType::mtConfirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    QMessageBox::StandardButtons qt;
+    if (buttons & mbYes) qt |= QMessageBox::Yes;
+    if (buttons & mbNo) qt |= QMessageBox::No;
+    if (buttons & mbOK) qt |= QMessageBox::Ok;
+    if (buttons & mbCancel) qt |= QMessageBox::Cancel;
+    box.setStandardButtons(qt ? qt : QMessageBox::StandardButtons(QMessageBox::Ok));
+    switch (box.exec()) {
+      case QMessageBox::Yes:
+        return TModalResult::mrYes;
+      case QMessageBox::No:
+        return TModalResult::mrNo;
+      case QMessageBox::Ok:
+        return TModalResult::mrOk;
+      case QMessageBox::Cancel:
+        return TModalResult::mrCancel;
+      default:
+        return TModalResult::mrNone;
+    }
+  }
+
+  void ShowException(const QString& message) override {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setIcon(QMessageBox::Critical);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message);
+    box.exec();
+  }
+
+  void ShowModal(QDialog& dialog) override { dialog.exec(); }
+  QString GetOpenFileName(const QString& filter) override {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
+  }
+
+  // -- options window
+  QString GetExistingDirectory(const QString& title) override {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+  }
+  QString GetOpenFileNameIn(const QString& filter, const QString& folder,
+                            int& filterIndex) override {
+    QFileDialog dialog(QApplication::activeWindow(), QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+      dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    if (chosen >= 0) filterIndex = chosen + 1;
+    return dialog.selectedFiles().first();
+  }
+
+  QString GetSaveFileName(const QString& proposed, const QString& filter,
+                          const QString& defaultSuffix) override {
+    QFileDialog dialog(QApplication::activeWindow(), QString(), proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+  }
+};
+
+}  // namespace
+
+void UseWidgetDialogs() {
+  static TWidgetDialogService widgets;
+  SetDefaultDialogService(&widgets, [] { return QApplication::activeModalWidget() != nullptr; });
+}
+
+}  // namespace quillfer

@@ -1,0 +1,38 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a source of the core includes a header of Qt Widgets, Charts or Print Support, or an
+# app header that is not part of the core itself. Called with SOURCES (the core's files,
+# comma-separated), GUI_INCLUDE_DIRS (the include folders of those Qt modules, comma-separated),
+# ROOT (the source tree) and STAMP (touched on success).
+string(REPLACE "," ";" SOURCES "${SOURCES}")
+string(REPLACE "," ";" GUI_INCLUDE_DIRS "${GUI_INCLUDE_DIRS}")
+set(failures "")
+foreach(source IN LISTS SOURCES)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^<\"]*[<\"]([^>\"]+)[>\"].*$" "\\1" header "${line}")
+    set(bad FALSE)
+    if(header MATCHES "^(QtWidgets|QtCharts|QtPrintSupport)/")
+      set(bad TRUE)
+    elseif(header MATCHES "^app/")
+      # Another core file is fine; a header of the GUI is not.
+      if(NOT "${ROOT}/${header}" IN_LIST SOURCES)
+        set(bad TRUE)
+      endif()
+    else()
+      foreach(dir IN LISTS GUI_INCLUDE_DIRS)
+        if(EXISTS "${dir}/${header}")
+          set(bad TRUE)
+        endif()
+      endforeach()
+    endif()
+    if(bad)
+      list(APPEND failures "${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "The core may include no widget header and no app header outside the "
+    "core:\n  ${text}")
+endif()
+file(TOUCH "${STAMP}")
