@@ -96,7 +96,7 @@ void EngineStartup() {
   RegisterSimplifyIntegrators();          // rewrites: operators, functions, expansion
   // (every other integrator family registers above this line: the templates come last)
   RegisterTemplateIntegrators();  // match data and the template integrators
-  RegisterSpecialFunctions();     // the fifteen special functions (before the real ones)
+  RegisterSpecialFunctions();     // the seventeen special functions (before the real ones)
   // -- last in discovery order: the engine's own real and logical operators and real functions
   RegisterRealOperators();
   RegisterRealFunctions();

@@ -160,9 +160,10 @@ int TDerivativeExpression::ReplaceInChildren(const UString& vName, const TBaseEx
   if (index >= 0) {
     auto v = NodeAs<TVariableExpression>(&expr);
     if (v == nullptr) {
+      // Named by its text: the node's class name means nothing to the user.
       throw EWrongArgument(u"Derivative Variable can be replaced by another variable only",
-                           TValue::From<UString>(u"TVariableExpression"),
-                           TValue::From<UString>(expr.ClassName()));
+                           TValue::From<UString>(u"a variable"),
+                           TValue::From<UString>(expr.Reconstruct()));
     }
     if (v->Name() != FVariables[index]) {
       FVariables[index] = v->Name();

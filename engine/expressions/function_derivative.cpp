@@ -14,7 +14,8 @@ PExpression TFunctionExpression::Derivative(const UString& vName) const {
   if (ctx != nullptr && ctx->Derivatives() != nullptr) {
     rule = ctx->Derivatives()->GetValues(FName, ParameterCount(), ArgumentCount());
   }
-  if (rule == nullptr) throw EFunctionDerivative::Build(FName, ParameterCount(), ArgumentCount());
+  // The message names the call as written: "cot(2*x)", not a count in place of the argument.
+  if (rule == nullptr) throw EFunctionDerivative::BuildForCall(Reconstruct());
   return rule->Derivative(*this, vName);
 }
 

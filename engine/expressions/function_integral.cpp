@@ -20,7 +20,8 @@ PExpression TFunctionExpression::DirectIntegral(const UString& vName) const {
       (ctx != nullptr && ctx->Integrals() != nullptr)
           ? ctx->Integrals()->GetValues(FName, ParameterCount(), ArgumentCount())
           : nullptr;
-  if (rule == nullptr) throw EFunctionIntegral::Build(FName, ParameterCount(), ArgumentCount());
+  // The message names the call as written, with its own arguments.
+  if (rule == nullptr) throw EFunctionIntegral::BuildForCall(Reconstruct());
   if (ArgumentCount() != 1 || rule->Overrides()) return rule->Integral(*this, vName);
   const TBaseExpression* argument = FArguments[0].get();
   if (TVariableExpression::IsVariable(argument, vName)) return rule->Integral(*this, vName);

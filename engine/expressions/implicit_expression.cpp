@@ -181,9 +181,10 @@ int TImplicitLimitExpression::ReplaceInChildren(const UString& vName, const TBas
   if (!FVariable.empty() && vName == FVariable) {
     auto v = NodeAs<TVariableExpression>(&expr);
     if (v == nullptr) {
+      // Named by its text: the node's class name means nothing to the user.
       throw EWrongArgument(u"Implicit Variable can be replaced by another variable only",
-                           TValue::From<UString>(u"TVariableExpression"),
-                           TValue::From<UString>(expr.ClassName()));
+                           TValue::From<UString>(u"a variable"),
+                           TValue::From<UString>(expr.Reconstruct()));
     }
     if (v->Name() != FVariable) {
       FVariable = v->Name();

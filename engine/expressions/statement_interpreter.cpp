@@ -375,9 +375,7 @@ class TInterpreter {
         continue;
       }
       if (!TUtilities::TypeCompatible(TypeInfoOf<TFloat>(), f->ResultType())) throw EIndexValue();
-      std::int32_t i = 0;
-      if (!TUtilities::IsInteger(f->Calculate().AsFloat(), i)) throw EIndexValue();
-      at.push_back(i);
+      at.push_back(TUtilities::IndexValue(f->Calculate().AsFloat()));
     }
     return at;
   }

@@ -57,11 +57,7 @@ bool HasNullEntry(const TFormulaList& list) {
 }
 
 // An index or a limit: an integer within the tolerance and the 32-bit range.
-std::int32_t IntegerValue(TFormula& f) {
-  std::int32_t i = 0;
-  if (!TUtilities::IsInteger(ReadFloat(f.Calculate()), i)) throw EIndexValue();
-  return i;
-}
+std::int32_t IntegerValue(TFormula& f) { return TUtilities::IndexValue(ReadFloat(f.Calculate())); }
 
 // The items of a vector whose elements are E, each read as E.
 template <class E>

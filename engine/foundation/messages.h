@@ -112,6 +112,11 @@ inline constexpr std::array<UStringView, 68> MessageTable = {
 };
 // clang-format on
 
+// Beside the table: an index that is a whole number but outside the 32-bit range that indexes
+// and loop limits take ("Index value is not Integer." would be wrong about it).
+inline constexpr UStringView MsgIndexRange =
+    u"Index value %s is out of range: an index must lie between -2147483648 and 2147483647.";
+
 // Fills each "%s" of `format`, left to right, with the next text of `args`; inserted texts are
 // never scanned again. A placeholder with no text left stays "%s" (building a message never
 // raises).

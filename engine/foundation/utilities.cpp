@@ -400,6 +400,15 @@ bool TUtilities::IsInteger(TFloat value, std::int32_t& ivalue) {
   return true;
 }
 
+std::int32_t TUtilities::IndexValue(TFloat value) {
+  std::int32_t i = 0;
+  if (IsInteger(value, i)) return i;
+  const TFloat a = std::fabs(value);
+  if (std::isfinite(a) && std::fabs(a - RoundToNearest(a)) <= IntegerTolerance)
+    throw EIndexValue(value);
+  throw EIndexValue();
+}
+
 bool TUtilities::IsFraction(TFloat value, std::int64_t& num, std::int64_t& den) {
   const bool ok = ToFraction(value, num, den);
   auto within = [](std::int64_t v) { return v >= -FractionLimit && v <= FractionLimit; };

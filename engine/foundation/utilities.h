@@ -108,6 +108,9 @@ class TUtilities {
   static bool IsInteger(TFloat value, std::int64_t& ivalue);
   // The same within the 32-bit range (|value| <= 2147483647).
   static bool IsInteger(TFloat value, std::int32_t& ivalue);
+  // An index or a loop limit: IsInteger within the 32-bit range, else EIndexValue, which for a
+  // whole number beyond that range says so instead of calling it not an integer.
+  static std::int32_t IndexValue(TFloat value);
   // The whole-number test of symbolic folding: within WholeNumberTolerance * |value| of an
   // integer (so no nonzero value is 0) and |value| <= 2^63; ivalue as for IsInteger.
   static bool IsWholeNumber(TFloat value, std::int64_t& ivalue);

@@ -70,6 +70,10 @@ EIndexType::EIndexType(PTypeInfo expected, PTypeInfo got)
 
 EIndexValue::EIndexValue() : EZovezudi(UString(MsgIndexValue)) {}
 
+EIndexValue::EIndexValue(TFloat value)
+    : EZovezudi(FormatMsg(MsgIndexRange, {TUtilities::SafeToString(TValue::From<TFloat>(value))})) {
+}
+
 EParameterCount::EParameterCount(std::int32_t expected, std::int32_t got)
     : EWrongArgument(MsgParameterCount, IntToStr(expected), IntToStr(got)) {}
 
@@ -137,6 +141,10 @@ EFunctionDerivative EFunctionDerivative::Build(UStringView func, std::int32_t pc
       FormatMsg(MsgFunctionDerivative, {CountTemplate(func, pcount, acount)}));
 }
 
+EFunctionDerivative EFunctionDerivative::BuildForCall(UStringView call) {
+  return EFunctionDerivative(FormatMsg(MsgFunctionDerivative, {call}));
+}
+
 EFunctionDerivativeParameter EFunctionDerivativeParameter::Build(UStringView func) {
   return EFunctionDerivativeParameter(FormatMsg(MsgFunctionDerivativeParameter, {func}));
 }
@@ -159,6 +167,10 @@ EFunctionIntegralParameter EFunctionIntegralParameter::Build(UStringView func) {
 EFunctionIntegral EFunctionIntegral::Build(UStringView func, std::int32_t pcount,
                                            std::int32_t acount) {
   return EFunctionIntegral(FormatMsg(MsgFunctionIntegral, {CountTemplate(func, pcount, acount)}));
+}
+
+EFunctionIntegral EFunctionIntegral::BuildForCall(UStringView call) {
+  return EFunctionIntegral(FormatMsg(MsgFunctionIntegral, {call}));
 }
 
 }  // namespace engine

@@ -81,6 +81,8 @@ class EIndexType : public EWrongArgument {
 class EIndexValue : public EZovezudi {
  public:
   EIndexValue();
+  // A whole number beyond the 32-bit range: the message names the value and the range.
+  explicit EIndexValue(TFloat value);
   ZV_EXCEPTION_CLASS_NAME(EIndexValue)
 };
 
@@ -205,6 +207,8 @@ class EFunctionDerivative : public EDerivative {
   // The exception for a function whose derivative is not defined, naming the function with
   // its parameter and argument counts in the places of its parameters and arguments.
   static EFunctionDerivative Build(UStringView func, std::int32_t pcount, std::int32_t acount);
+  // The same message naming the call as written, with its own parameters and arguments.
+  static EFunctionDerivative BuildForCall(UStringView call);
   ZV_EXCEPTION_CLASS_NAME(EFunctionDerivative)
 };
 
@@ -256,6 +260,8 @@ class EFunctionIntegral : public EIntegral {
  public:
   explicit EFunctionIntegral(UString msg) : EIntegral(std::move(msg)) {}
   static EFunctionIntegral Build(UStringView func, std::int32_t pcount, std::int32_t acount);
+  // The same message naming the call as written, with its own parameters and arguments.
+  static EFunctionIntegral BuildForCall(UStringView call);
   ZV_EXCEPTION_CLASS_NAME(EFunctionIntegral)
 };
 

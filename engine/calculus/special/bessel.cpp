@@ -15,6 +15,17 @@ constexpr TFloat kTwoByPi = 0.6366197723675814;
 constexpr TFloat kPiBy4 = 0.7853981633974483;
 constexpr TFloat k3PiBy4 = 2.356194490192345;
 
+// Beyond this |x|, e^x is near the end of the double range (it overflows at 709.78 and e^-x
+// leaves the normal range at 708.4) while I and K stay inside it for a few units more.
+constexpr TFloat kExpSplit = 700;
+
+// e^x * s with e^x taken in two halves, so that neither the power nor the product leaves the
+// range before the result does.
+TFloat ExpTimesScaled(TFloat x, TFloat s) {
+  const TFloat half = std::exp(x * 0.5);
+  return (s * half) * half;
+}
+
 // Rational approximations for |x| <= 8, in x^2.
 constexpr std::array<TFloat, 9> kJ0P = {
     26857.86856980015,     -40504123.71833133,      25071582855.36882,
@@ -282,6 +293,7 @@ TFloat TBessel::Y1(TFloat x) {
 TFloat TBessel::I0(TFloat x) {
   x = std::fabs(x);
   if (x <= 8) return std::exp(x) * Chebyshev(kI0A, x / 2 - 2);
+  if (x > kExpSplit) return ExpTimesScaled(x, Chebyshev(kI0B, 32 / x - 2) / std::sqrt(x));
   return (std::exp(x) * Chebyshev(kI0B, 32 / x - 2)) / std::sqrt(x);
 }
 
@@ -290,6 +302,8 @@ TFloat TBessel::I1(TFloat x) {
   TFloat r;
   if (z <= 8)
     r = (Chebyshev(kI1A, z / 2 - 2) * z) * std::exp(z);
+  else if (z > kExpSplit)
+    r = ExpTimesScaled(z, Chebyshev(kI1B, 32 / z - 2) / std::sqrt(z));
   else
     r = (Chebyshev(kI1B, 32 / z - 2) * std::exp(z)) / std::sqrt(z);
   return x < 0 ? -r : r;
@@ -298,6 +312,7 @@ TFloat TBessel::I1(TFloat x) {
 TFloat TBessel::K0(TFloat x) {
   // K0(x) = Cheb(x^2 - 2) - ln(x/2) I0(x) up to 2
   if (x <= 2) return Chebyshev(kK0A, x * x - 2) - std::log(x * 0.5) * I0(x);
+  if (x > kExpSplit) return ExpTimesScaled(-x, Chebyshev(kK0B, 8 / x - 2) / std::sqrt(x));
   return (Chebyshev(kK0B, 8 / x - 2) * std::exp(-x)) / std::sqrt(x);
 }
 
@@ -305,6 +320,7 @@ TFloat TBessel::K1(TFloat x) {
   const TFloat z = x * 0.5;
   // K1(x) = ln(x/2) I1(x) + Cheb(x^2 - 2) / x up to 2
   if (x <= 2) return std::log(z) * I1(x) + Chebyshev(kK1A, x * x - 2) / x;
+  if (x > kExpSplit) return ExpTimesScaled(-x, Chebyshev(kK1B, 8 / x - 2) / std::sqrt(x));
   return (std::exp(-x) * Chebyshev(kK1B, 8 / x - 2)) / std::sqrt(x);
 }
 

@@ -125,17 +125,21 @@ TFloat TError::Erfc(TFloat x) {
 
 // erfi(x) = ndtri((x + 1) / 2) / sqrt(2)
 TFloat TError::Erfi(TFloat x) {
+  // Tested on x itself: (x + 1) / 2 rounds up to 1 for the largest doubles below 1, where erfi
+  // is still finite. A NaN passes both tests.
+  if (x <= -1) return -std::numeric_limits<TFloat>::infinity();
+  if (x >= 1) return std::numeric_limits<TFloat>::infinity();
   TFloat y = (x + 1) * 0.5;
-  if (y <= 0) return -std::numeric_limits<TFloat>::infinity();
-  if (y >= 1) return std::numeric_limits<TFloat>::infinity();
   bool negate = true;
   if (y > 1 - kExpMinus2) {
-    y = 1 - y;
+    // 1 - y = (1 - x) / 2, taken from x: 1 - x is exact here, 1 - y has lost the last bits.
+    y = (1 - x) * 0.5;
     negate = false;
   }
   if (y > kExpMinus2) {
-    // Central range: the quantile is odd in u, so no sign flag is needed.
-    const TFloat u = y - 0.5;
+    // Central range: the quantile is odd in u, so no sign flag is needed. u = y - 1/2 = x/2,
+    // taken from x: y - 1/2 would keep only the bits of x above 2^-53.
+    const TFloat u = x * 0.5;
     const TFloat v = u * u;
     const TFloat w = ((u * v) * Horner(kP0, v)) / Horner(kQ0, v);
     return ((u + w) * kSqrt2Pi) / kSqrt2;

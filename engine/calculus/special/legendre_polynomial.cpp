@@ -1,5 +1,6 @@
 #include "engine/calculus/special/legendre_polynomial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,12 +107,6 @@ void TLegendrePolynomialISimple::FillD2Pn(int32_t n, TFloat x) {
   }
 }
 
-TFloat TLegendrePolynomialISimple::Pn(int32_t n, TFloat x) {
-  CheckDegree(n);
-  FillPn(n, x);
-  return fnValues[n];
-}
-
 TFloat TLegendrePolynomialISimple::dPn(int32_t n, TFloat x) {
   CheckDegree(n);
   FillDPn(n, x);
@@ -126,15 +121,53 @@ TFloat TLegendrePolynomialISimple::d2Pn(int32_t n, TFloat x) {
 
 namespace {
 
-// The start of the recurrence in n at n = m: (2m - 1)!! root^count. The odd factors and the
-// roots are taken in turns, so that the value stays representable wherever the result is.
-TFloat AssociatedSeed(int32_t m, TFloat root, int32_t count) {
-  const int32_t roots = count < 0 ? -count : count;
-  const int32_t steps = m > roots ? m : roots;
-  TFloat r = 1;
-  for (int32_t i = 1; i <= steps; ++i) {
-    if (i <= m) r *= 2 * static_cast<TFloat>(i) - 1;
-    if (i <= roots) r = count < 0 ? r / root : r * root;
+// A double with a separate binary exponent: the value is Mantissa * 2^Exponent. The seeds and
+// the recurrences of high degree pass far beyond the double range (P_500^166(0.2) is -1.5e445,
+// (2m - 1)!! overflows from m = 151) although the result, or a factor that meets it, does not.
+struct TScaled {
+  TFloat Mantissa = 1;
+  int64_t Exponent = 0;
+
+  void Normalize() {
+    int e = 0;
+    Mantissa = std::frexp(Mantissa, &e);
+    Exponent += e;
+  }
+  TFloat Value() const {
+    // ldexp saturates to the infinities and to zero; an exponent far out of range is clamped
+    // first so that it fits the int it takes.
+    const int64_t e = std::clamp<int64_t>(Exponent, -100000, 100000);
+    return std::ldexp(Mantissa, static_cast<int>(e));
+  }
+};
+
+// The start of the recurrence in n at n = m: (2m - 1)!! root^count.
+TScaled AssociatedSeed(int32_t m, TFloat root, int32_t count) {
+  TScaled r;
+  for (int32_t i = 1; i <= m; ++i) {
+    r.Mantissa *= 2 * static_cast<TFloat>(i) - 1;
+    r.Normalize();
+  }
+  if (count == 0) return r;
+  // root^|count| by squaring, each step normalized; a zero root gives a zero seed (or, for a
+  // negative count, an infinite one).
+  if (root == 0 || std::isinf(root) || std::isnan(root)) {
+    r.Mantissa *= std::pow(root, count);
+    return r;
+  }
+  TScaled base;
+  base.Mantissa = count < 0 ? 1 / root : root;
+  base.Normalize();
+  for (uint32_t k = static_cast<uint32_t>(count < 0 ? -static_cast<int64_t>(count) : count); k;
+       k >>= 1) {
+    if (k & 1u) {
+      r.Mantissa *= base.Mantissa;
+      r.Exponent += base.Exponent;
+      r.Normalize();
+    }
+    base.Mantissa *= base.Mantissa;
+    base.Exponent *= 2;
+    base.Normalize();
   }
   return r;
 }
@@ -142,19 +175,37 @@ TFloat AssociatedSeed(int32_t m, TFloat root, int32_t count) {
 // d^m P_n/dx^m times the factor whose value at n = m is `seed`, by the stable recurrence
 // (k - m) R_k = (2k - 1) x R_(k-1) - (k + m - 1) R_(k-2), started from R_(m+1) = (2m + 1) x R_m.
 // The explicit polynomial of these functions cancels away all its digits from n of about 35.
-TFloat AssociatedRecurrence(int32_t n, int32_t m, TFloat x, TFloat seed) {
+// The two running values share one exponent, moved whenever they grow or shrink by 2^256.
+TFloat AssociatedRecurrence(int32_t n, int32_t m, TFloat x, const TScaled& seed) {
   if (m > n) return 0;
-  if (n == m) return seed;
-  TFloat previous = seed;
-  TFloat current = x * (2 * static_cast<TFloat>(m) + 1) * seed;
+  if (n == m) return seed.Value();
+  TFloat previous = seed.Mantissa;
+  TFloat current = x * (2 * static_cast<TFloat>(m) + 1) * seed.Mantissa;
+  int64_t exponent = seed.Exponent;
+  constexpr TFloat kHigh = 0x1p256;
+  constexpr TFloat kLow = 0x1p-256;
   for (int64_t k = static_cast<int64_t>(m) + 2; k <= n; ++k) {
     const TFloat next = ((2 * static_cast<TFloat>(k) - 1) * x * current -
                          static_cast<TFloat>(k + m - 1) * previous) /
                         static_cast<TFloat>(k - m);
     previous = current;
     current = next;
+    const TFloat size =
+        std::fabs(current) > std::fabs(previous) ? std::fabs(current) : std::fabs(previous);
+    if (size > kHigh) {
+      previous *= kLow;
+      current *= kLow;
+      exponent += 256;
+    } else if (size < kLow && size != 0) {
+      previous *= kHigh;
+      current *= kHigh;
+      exponent -= 256;
+    }
   }
-  return current;
+  TScaled r;
+  r.Mantissa = current;
+  r.Exponent = exponent;
+  return r.Value();
 }
 
 // d^m P_n/dx^m times (1 - x^2)^(count/2). Beyond |x| = 1 an odd count has no real power (NaN)
@@ -168,6 +219,16 @@ TFloat ScaledAssociated(int32_t n, int32_t m, TFloat x, int32_t count) {
 }
 
 }  // namespace
+
+TFloat TLegendrePolynomialISimple::Pn(int32_t n, TFloat x) {
+  CheckDegree(n);
+  FillPn(n, x);
+  const TFloat r = fnValues[n];
+  if (std::isfinite(r) || !std::isfinite(x)) return r;
+  // Beyond |x| = 1 a high degree leaves the double range, and the plain recurrence then takes
+  // INF - INF: the scaled one gives the signed infinity.
+  return AssociatedRecurrence(n, 0, x, TScaled());
+}
 
 TFloat TLegendrePolynomialISimple::Pnm(int32_t n, int32_t m, TFloat x) {
   CheckDegreeOrder(n, m);

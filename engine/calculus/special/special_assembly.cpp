@@ -14,10 +14,11 @@ const TClassArray& SpecialAssemblyClasses() {
     for (TClass c :
          {TErrorFunction::StaticClass(), TErrorComplementaryFunction::StaticClass(),
           TErrorInversedFunction::StaticClass(), TGammaFunction::StaticClass(),
-          TGammaLogFunction::StaticClass(), TLegendrePn::StaticClass(), TLegendrePnm::StaticClass(),
-          TBesselJ0::StaticClass(), TBesselJ1::StaticClass(), TBesselY0::StaticClass(),
-          TBesselY1::StaticClass(), TBesselI0::StaticClass(), TBesselI1::StaticClass(),
-          TBesselK0::StaticClass(), TBesselK1::StaticClass()})
+          TGammaLogFunction::StaticClass(), TDigammaFunction::StaticClass(),
+          TPolygammaFunction::StaticClass(), TLegendrePn::StaticClass(),
+          TLegendrePnm::StaticClass(), TBesselJ0::StaticClass(), TBesselJ1::StaticClass(),
+          TBesselY0::StaticClass(), TBesselY1::StaticClass(), TBesselI0::StaticClass(),
+          TBesselI1::StaticClass(), TBesselK0::StaticClass(), TBesselK1::StaticClass()})
       l.push_back(c);
     for (TClass c : SpecialPrimitiveClasses()) l.push_back(c);
     return l;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// The 26 derivative rules, the 15 functions (erf first, Bessel last), the 4 primitives.
+// The 26 derivative rules, the 17 functions (erf first, Bessel last), the 4 primitives.
 const TClassArray& SpecialAssemblyClasses();
 // TClassFinder::InstantiateClass for each listed class, in list order.
 void SpecialAssemblyStartup();

@@ -88,20 +88,25 @@ PExpression LegendreDerivative(const UString& f, PExpression n, PExpression u) {
 // Degrees up to this one have their derivative written as a sum of lower polynomials.
 constexpr std::int64_t MaxLegendreSumDegree = 100;
 
+// The whole number a literal holds, or -1 for any other node or value.
+std::int64_t LiteralWholeNumber(const TBaseExpression& e) {
+  const auto* literal = NodeAs<TLiteralExpression>(&e);
+  TFloat value = 0;
+  if (literal == nullptr || !literal->ReadReal(value)) return -1;
+  if (!(value >= 0 && value <= MaxLegendreSumDegree) || value != std::floor(value)) return -1;
+  return static_cast<std::int64_t>(value);
+}
+
 // P_n'(u) = sum of (2k + 1) P_k(u) over k = n - 1, n - 3, ... down to 0 or 1, for a literal
-// degree n; nullptr for any other degree.
-PExpression LegendreDerivativeSum(const UString& f, const TBaseExpression& n,
-                                  const PExpression& u) {
-  const auto* literal = NodeAs<TLiteralExpression>(&n);
-  TFloat degree = 0;
-  if (literal == nullptr || !literal->ReadReal(degree)) return nullptr;
-  if (!(degree >= 0 && degree <= MaxLegendreSumDegree) || degree != std::floor(degree))
-    return nullptr;
-  const auto top = static_cast<std::int64_t>(degree);
+// degree n; nullptr for any other degree. With zeroOrder, each term is written P{k 0}(u).
+PExpression LegendreDerivativeSum(const UString& f, const TBaseExpression& n, const PExpression& u,
+                                  bool zeroOrder = false) {
+  const std::int64_t top = LiteralWholeNumber(n);
+  if (top < 0) return nullptr;
   if (top == 0) return TLiteralExpression::MakeZero();
   TExpressionList terms;
   for (std::int64_t k = top - 1; k >= 0; k -= 2) {
-    PExpression p = Call(f, Int(k), Cp(u));
+    PExpression p = zeroOrder ? Call(f, Int(k), Int(0), Cp(u)) : Call(f, Int(k), Cp(u));
     terms.push_back(k == 0 ? std::move(p) : Prod(Int(2 * k + 1), std::move(p)));
   }
   if (terms.size() == 1) return std::move(terms.front());
@@ -316,6 +321,10 @@ PExpression TLegendreQnDerivative::MakeDerivative(PExpression n, PExpression u) 
 UString TLegendrePnmDerivative::GetFunctionName() const { return LegendrePName; }
 PExpression TLegendrePnmDerivative::MakeDerivative(PExpression n, PExpression m,
                                                    PExpression u) const {
+  // Order 0 is the polynomial P{n}: the quotient by u^2 - 1 would be 0/0 at u = ±1, so a
+  // known degree is written as the finite sum, as for P{n}.
+  if (LiteralWholeNumber(*m) == 0)
+    if (PExpression sum = LegendreDerivativeSum(GetFunctionName(), *n, u, true)) return sum;
   return AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u));
 }
 

@@ -29,6 +29,8 @@ ZV_CLASS_DEF(TErrorComplementaryFunction, TRealSimpleFunctionBase)
 ZV_CLASS_DEF(TErrorInversedFunction, TRealSimpleFunctionBase)
 ZV_CLASS_DEF(TGammaFunction, TRealSimpleFunctionBase)
 ZV_CLASS_DEF(TGammaLogFunction, TRealSimpleFunctionBase)
+ZV_CLASS_DEF(TDigammaFunction, TRealSimpleFunctionBase)
+ZV_CLASS_DEF(TPolygammaFunction, TRealParametricFunctionBase)
 
 // -- Bessel functions
 
@@ -126,17 +128,44 @@ TFloat TGammaFunction::Evaluate(const TFloat& x) const { return TGamma::Gamma(x)
 // Joined at every call, so it always follows the current name constants.
 UString TGammaLogFunction::GetName() const { return GammaName + LogSuffixText; }
 TFloat TGammaLogFunction::Evaluate(const TFloat& x) const { return TGamma::GammaLog(x); }
+UString TDigammaFunction::GetName() const { return PsiName; }
+TFloat TDigammaFunction::Evaluate(const TFloat& x) const { return TGamma::Digamma(x); }
+
+UString TPolygammaFunction::GetName() const { return PsiName; }
+
+TFloat TPolygammaFunction::Evaluate(const TFloat& n, const TFloat& x) const {
+  TUtilities::CheckNonnegativeArgument(n, PsiName);
+  TUtilities::CheckIntegerArgument(n, PsiName);
+  const std::int64_t order = Rounded(n);
+  if (order > TGamma::MaxPolygammaOrder)
+    throw EArgumentOutOfRangeException(u"Polygamma order " + IntToStr(order) +
+                                       u" exceeds the largest supported order " +
+                                       IntToStr(TGamma::MaxPolygammaOrder) + u".");
+  return TGamma::Polygamma(static_cast<std::int32_t>(order), x);
+}
 
 void RegisterSpecialFunctions() {
-  for (TClass c :
-       {TBaseGenericFunction<TFloat>::StaticClass(), TRealSimpleFunctionBase::StaticClass(),
-        TRealParametricFunctionBase::StaticClass(), TRealBiparametricFunctionBase::StaticClass(),
-        TBesselJ0::StaticClass(), TBesselJ1::StaticClass(), TBesselY0::StaticClass(),
-        TBesselY1::StaticClass(), TBesselI0::StaticClass(), TBesselI1::StaticClass(),
-        TBesselK0::StaticClass(), TBesselK1::StaticClass(), TLegendrePn::StaticClass(),
-        TLegendrePnm::StaticClass(), TErrorFunction::StaticClass(),
-        TErrorComplementaryFunction::StaticClass(), TErrorInversedFunction::StaticClass(),
-        TGammaFunction::StaticClass(), TGammaLogFunction::StaticClass()})
+  for (TClass c : {TBaseGenericFunction<TFloat>::StaticClass(),
+                   TRealSimpleFunctionBase::StaticClass(),
+                   TRealParametricFunctionBase::StaticClass(),
+                   TRealBiparametricFunctionBase::StaticClass(),
+                   TBesselJ0::StaticClass(),
+                   TBesselJ1::StaticClass(),
+                   TBesselY0::StaticClass(),
+                   TBesselY1::StaticClass(),
+                   TBesselI0::StaticClass(),
+                   TBesselI1::StaticClass(),
+                   TBesselK0::StaticClass(),
+                   TBesselK1::StaticClass(),
+                   TLegendrePn::StaticClass(),
+                   TLegendrePnm::StaticClass(),
+                   TErrorFunction::StaticClass(),
+                   TErrorComplementaryFunction::StaticClass(),
+                   TErrorInversedFunction::StaticClass(),
+                   TGammaFunction::StaticClass(),
+                   TGammaLogFunction::StaticClass(),
+                   TDigammaFunction::StaticClass(),
+                   TPolygammaFunction::StaticClass()})
     RegisterProgramClass(c);
 }
 

@@ -1,4 +1,4 @@
-// The special functions of the formula language: erf, erfc, erfi, Γ, Γlog, the Legendre
+// The special functions of the formula language: erf, erfc, erfi, Γ, Γlog, ψ, ψ{n}, the Legendre
 // polynomial P{n}(x) and associated function P{n m}(x), and the eight Bessel functions of order
 // zero and one (J₀, J₁, Y₀, Y₁, I₀, I₁, K₀, K₁). All of them take and answer reals; their names
 // are the special-function name constants, so a derivative rule finds the same text.
@@ -75,11 +75,24 @@ ZV_SPECIAL_FUNCTION(TErrorInversedFunction)
 ZV_SPECIAL_FUNCTION(TGammaFunction)
 // Γlog(x) = ln |Γ(x)|
 ZV_SPECIAL_FUNCTION(TGammaLogFunction)
+// ψ(x) = Γ'(x)/Γ(x), the digamma function, in which the derivatives of Γ and Γlog are written.
+ZV_SPECIAL_FUNCTION(TDigammaFunction)
+
+// ψ{n}(x): the n-th derivative of ψ (the polygamma function), n a non-negative integer within
+// the integer tolerance; ψ{0} is ψ. The derivative of ψ{n} is written with ψ{n + 1}.
+class TPolygammaFunction : public TRealParametricFunctionBase {
+  ZV_CLASS_DECL(TPolygammaFunction)
+ public:
+  UString GetName() const override;
+  TFloat Evaluate(const TFloat& n, const TFloat& x) const override;
+  static bool IsRealized() { return true; }
+};
 
 #undef ZV_SPECIAL_FUNCTION
 
-// Registers the fifteen functions (after their generic bases) in the program's class list, in
-// their discovery order: the Bessel functions, the Legendre functions, then erf to Γlog.
+// Registers the seventeen functions (after their generic bases) in the program's class list, in
+// their discovery order: the Bessel functions, the Legendre functions, erf to Γlog, then ψ and
+// ψ{n}.
 void RegisterSpecialFunctions();
 
 }  // namespace engine

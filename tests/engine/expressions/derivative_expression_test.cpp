@@ -139,8 +139,8 @@ TEST_F(DerivativeNotation, RenamingTheVariableTakesAVariableOnly) {
   const Raised r = RaisedBy([&] { d->Replace(u"t", *TLiteralExpression::Create(u"2")); });
   EXPECT_EQ(r.kind, u"EWrongArgument");
   EXPECT_EQ(r.message,
-            u"Derivative Variable can be replaced by another variable only Expected "
-            u"TVariableExpression got TLiteralExpression.");
+            u"Derivative Variable can be replaced by another variable only Expected a variable got "
+            u"2.");
   EXPECT_EQ(d->Reconstruct(), u"∂(t^2*y)/∂t") << "nothing changed";
   // a variable that is not differentiated is replaced in the operand alone
   EXPECT_EQ(d->Replace(u"y", *TLiteralExpression::Create(u"3")), 1);

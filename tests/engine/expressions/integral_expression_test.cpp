@@ -159,8 +159,8 @@ TEST_F(IntegralNotation, RenamingTheBoundVariableTakesAVariableOnly) {
   const Raised r = RaisedBy([&] { i->Replace(u"t", *TLiteralExpression::Create(u"1")); });
   EXPECT_EQ(r.kind, u"EWrongArgument");
   EXPECT_EQ(r.message,
-            u"Implicit Variable can be replaced by another variable only Expected "
-            u"TVariableExpression got TLiteralExpression.");
+            u"Implicit Variable can be replaced by another variable only Expected a variable got "
+            u"1.");
   EXPECT_EQ(i->Reconstruct(), u"∫(t*2)∂t{0 2}");
   EXPECT_DOUBLE_EQ(t.Calculate(i.get()).AsFloat(), 4);
 }

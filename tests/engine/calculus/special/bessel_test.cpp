@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/ulps.h"
+
 namespace engine {
 namespace {
 
@@ -103,6 +105,30 @@ TEST(BesselTest, ContinuousAcrossSwitchPoints) {
     const TFloat above = c.f(std::nextafter(c.at, 100.0));
     EXPECT_NEAR(above, at, 1e-13 * std::fabs(at)) << c.label;
   }
+}
+
+// Near the end of the double range e^x overflows (and e^-x leaves the normal range) a few units
+// before I and K do.
+TEST(BesselTest, NearTheEndOfTheDoubleRangeAgreeWithHighPrecisionValues) {
+  const struct {
+    TFloat (*f)(TFloat);
+    TFloat x, expected;
+  } cases[] = {
+      {TBessel::I0, 713.9, 1.648155186695137808776633473810592828829e308},
+      {TBessel::I1, 713.9, 1.647000449923234376349406050071689199094e308},
+      {TBessel::I1, -713.9, -1.647000449923234376349406050071689199094e308},
+      {TBessel::I0, 705.0, 2.262050552655472501777423144378558039842e304},
+      {TBessel::I1, 709.0, 1.23067888965247857536171803723927234455e306},
+      {TBessel::K0, 705.0, 3.135297023712879229371639138507793571917e-308},
+      {TBessel::K1, 705.0, 3.13751985122337894076299519799632885855e-308},
+      {TBessel::K0, 710.0, 2.10509745556885138400197425612225058439e-310},
+      {TBessel::K1, 710.0, 2.106579397305307465088427180975514239032e-310},
+  };
+  for (const auto& c : cases) {
+    const TFloat got = c.f(c.x);
+    EXPECT_LE(test_kit::UlpDistance(got, c.expected), 4) << c.x << ": " << got;
+  }
+  EXPECT_EQ(TBessel::I0(714), std::numeric_limits<TFloat>::infinity());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/calculus/special/error.h"
+#include "support/ulps.h"
 
 namespace engine {
 namespace {
@@ -121,6 +122,30 @@ TEST(ErrorFunctionTest, InverseIsIncreasing) {
     const TFloat r = TError::Erfi(x);
     EXPECT_GT(r, previous) << x;
     previous = r;
+  }
+}
+
+// The inverse against 40-digit values where (x + 1)/2 loses the argument's low bits: tiny
+// arguments (the central form used y - 1/2) and the largest doubles below 1 (y rounded to 1).
+TEST(ErrorFunctionTest, InverseAgreesWithHighPrecisionValues) {
+  const struct {
+    TFloat x, expected;
+  } cases[] = {
+      {1e-10, 8.862269254527580459385980927377067901727e-11},
+      {1e-17, 8.862269254527580770519062510355986159861e-18},
+      {-3e-300, -2.658680776358274254490893026750224886781e-300},
+      {5e-324, 4.378542782857191434358116951725900443175e-324},
+      {0.9999999999999999, 5.863584748755167927207662585832784164356},
+      {-0.9999999999999999, -5.863584748755167927207662585832784164356},
+      {0.9999999999, 4.572824958544924937847930994688458136552},
+      {0.5, 0.476936276204469873381418353643130559809},
+      {0.99, 1.821386367718449455872802051270319717557},
+      {-0.95, -1.385903824349677676633849604857752018291},
+      {0.3, 0.2724627147267543450246528000051211516788},
+  };
+  for (const auto& c : cases) {
+    const TFloat got = TError::Erfi(c.x);
+    EXPECT_LE(test_kit::UlpDistance(got, c.expected), 4) << c.x << ": " << got;
   }
 }
 

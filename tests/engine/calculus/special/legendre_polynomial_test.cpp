@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/foundation/zovezudi_exceptions.h"
 #include "engine/runtime/exceptions.h"
@@ -257,6 +258,46 @@ TEST_F(LegendreTest, DegreeAboveTheLimitIsRefused) {
   EXPECT_THROW(p->Pn(MaxLegendreDegree + 1, 0.5), EArgumentOutOfRangeException);
   EXPECT_THROW(p->d2Pn(std::numeric_limits<int32_t>::max(), 0.5), EArgumentOutOfRangeException);
   EXPECT_THROW(p->Pnm(std::numeric_limits<int32_t>::max(), 1, 0.5), EArgumentOutOfRangeException);
+}
+
+// Beyond order 150 the seed (2m - 1)!! alone leaves the double range, and beyond |x| = 1 the
+// polynomials of high degree do: a result inside the range is still found (with a vanishing
+// value exactly 0), and one outside it is the signed infinity, never NaN. The references were
+// computed with exact rational arithmetic and rounded from 40 digits.
+TEST_F(LegendreTest, DegreesBeyondTheFactorialRange) {
+  const struct {
+    int32_t n, m;
+    TFloat x, expected;
+  } cases[] = {
+      {170, 169, 0.0, 0},
+      {175, 170, 0.0, 0},
+      {160, 155, 0.99, 3.414609796481693769711047816868473742223e197},
+      {180, 160, -0.98, 1.296605571430974396290992510015299686703e251},
+      {300, 299, 0.999, 6.005697205302759559788954802445181118557e299},
+      {151, 151, 0.5, 4.169674607836793064633644319574904502674e299},
+      {500, 166, 0.2, -kInf},  // -1.475e445
+      {171, 169, 0.3, kInf},   // 2.41e354
+      {300, 250, -0.9, kInf},  // 1.44e545
+      {1000, 0, 2.0, kInf},    // 1.64e570
+      {1001, 0, -2.0, -kInf},  // -6.12e570
+      {400, 0, 1.5, 4.727843961359821300770420312779957406207e165},
+      {600, 0, 0.7, 0.03018361357219385370555568243715743421323},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.m) + " " + std::to_string(c.x));
+    const TFloat got = p->Pnm(c.n, c.m, c.x);
+    if (c.expected == 0 || std::isinf(c.expected))
+      EXPECT_EQ(got, c.expected);
+    else
+      EXPECT_NEAR(got / c.expected, 1, 1e-12);
+    if (c.m == 0) {
+      const TFloat polynomial = p->Pn(c.n, c.x);
+      if (std::isinf(c.expected))
+        EXPECT_EQ(polynomial, c.expected);
+      else
+        EXPECT_NEAR(polynomial / c.expected, 1, 1e-12);
+    }
+  }
 }
 
 TEST(LegendreArraysTest, ArraysGrowAndLaterSmallerDegreesStayCorrect) {

@@ -33,6 +33,9 @@ TEST(SpecialFormulaTest, CallsInFormulaText) {
       {u"\u0393(5)", 24, 0},
       {u"\u0393log(5)", std::log(24.0), 1e-14},
       {u"2*erfc(10)+I\u2080(0)", 1, 0},
+      {u"\u03C8(1)", -0.5772156649015329, 1e-16},
+      {u"\u03C8{1}(1)", 1.6449340668482264, 2e-16},
+      {u"\u03C8{0}(0.5)+\u03C8{2}(1)", -1.9635100260214235 - 2.4041138063191886, 1e-15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.text));

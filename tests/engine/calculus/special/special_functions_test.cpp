@@ -61,7 +61,9 @@ std::vector<Signature> Signatures() {
           {TErrorComplementaryFunction::StaticClass(), u"erfc", 0},
           {TErrorInversedFunction::StaticClass(), u"erfi", 0},
           {TGammaFunction::StaticClass(), u"\u0393", 0},
-          {TGammaLogFunction::StaticClass(), u"\u0393log", 0}};
+          {TGammaLogFunction::StaticClass(), u"\u0393log", 0},
+          {TDigammaFunction::StaticClass(), u"\u03C8", 0},
+          {TPolygammaFunction::StaticClass(), u"\u03C8", 1}};
 }
 
 TEST(SpecialFunctionsTest, EachClassAnswersItsNameCountsAndRealTypes) {
@@ -108,6 +110,7 @@ TEST(SpecialFunctionsTest, SimpleFunctionsForwardToTheirNumerics) {
       {TErrorInversedFunction::StaticClass(), TError::Erfi},
       {TGammaFunction::StaticClass(), TGamma::Gamma},
       {TGammaLogFunction::StaticClass(), TGamma::GammaLog},
+      {TDigammaFunction::StaticClass(), TGamma::Digamma},
   };
   for (const Case& c : cases) {
     auto f = Make(c.cls);
@@ -227,6 +230,31 @@ TEST(SpecialFunctionsTest, LegendreIndexChecksInTheirOrder) {
   }
 }
 
+// ψ{n}: the order is checked like a Legendre degree, under the name ψ, and capped.
+TEST(SpecialFunctionsTest, PolygammaOrderChecks) {
+  auto f = Make(TPolygammaFunction::StaticClass());
+  EXPECT_EQ(Call(*f, {0}, 2.5), TGamma::Digamma(2.5));
+  EXPECT_EQ(Call(*f, {2.000000001}, 2.5), TGamma::Polygamma(2, 2.5));
+  try {
+    Call(*f, {-1}, 0.5);
+    ADD_FAILURE() << "a negative order was accepted";
+  } catch (const ENonnegativeValue& e) {
+    EXPECT_EQ(e.Message(), u"Argument value must be nonnegative for \u03C8.");
+  }
+  try {
+    Call(*f, {1.5}, 0.5);
+    ADD_FAILURE() << "a fractional order was accepted";
+  } catch (const EIntegerValue& e) {
+    EXPECT_EQ(e.Message(), u"Argument value must be integer for \u03C8.");
+  }
+  try {
+    Call(*f, {TGamma::MaxPolygammaOrder + 1}, 0.5);
+    ADD_FAILURE() << "an order above the largest was accepted";
+  } catch (const EArgumentOutOfRangeException& e) {
+    EXPECT_EQ(e.Message(), u"Polygamma order 101 exceeds the largest supported order 100.");
+  }
+}
+
 TEST(SpecialFunctionsTest, HugeOrderBeyondEveryDegreeGivesZero) {
   EXPECT_EQ(Call(*Make(TLegendrePnm::StaticClass()), {3, 1e12}, 0.5), 0);
 }
@@ -238,7 +266,7 @@ TEST(SpecialFunctionsTest, NamesFollowTheNameConstants) {
   EXPECT_EQ(Make(TGammaLogFunction::StaticClass())->Name().size(), 4u);
 }
 
-// Discovery finds the fifteen in their fixed order, after any function bases and before the
+// Discovery finds the seventeen in their fixed order, after any function bases and before the
 // engine's real elementary functions; their generic bases are listed but never qualify.
 TEST(SpecialFunctionsTest, DiscoveryOrder) {
   TClassArray all;
@@ -263,7 +291,9 @@ TEST(SpecialFunctionsTest, DiscoveryOrder) {
                                          u"TErrorComplementaryFunction",
                                          u"TErrorInversedFunction",
                                          u"TGammaFunction",
-                                         u"TGammaLogFunction"};
+                                         u"TGammaLogFunction",
+                                         u"TDigammaFunction",
+                                         u"TPolygammaFunction"};
   auto first = std::find(realized.begin(), realized.end(), expected.front());
   ASSERT_NE(first, realized.end());
   ASSERT_GE(realized.end() - first, static_cast<std::ptrdiff_t>(expected.size()));
