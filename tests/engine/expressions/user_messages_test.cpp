@@ -97,6 +97,15 @@ TEST(UserMessagesTest, NoClassNamesInMessages) {
       u"\u0392(x x)",
       u"erfi(2)",
       u"rand()",
+      u"v*v",
+      u"[[1 2][3 4]]^-1",
+      u"(1+I)/(0*I)",
+      u"\u2211(k)k{1 1e12}",
+      u"\u2202(x^2)/\u2202y",
+      u"sin{2}(x)",
+      u"x mod 0",
+      u"v[-1]",
+      u"v[5]",
   };
   TTranslator t;
   t.Add(u"v", TArray<TFloat>{1, 2, 3});
