@@ -28,6 +28,7 @@ BENCHMARK(BM_Real<engine::TError::Erf>)->Name("BM_Erf");
 BENCHMARK(BM_Real<engine::TError::Erfc>)->Name("BM_Erfc");
 BENCHMARK(BM_Real<engine::TGamma::Gamma>)->Name("BM_Gamma");
 BENCHMARK(BM_Real<engine::TGamma::GammaLog>)->Name("BM_GammaLog");
+BENCHMARK(BM_Real<engine::TGamma::Digamma>)->Name("BM_Digamma");
 BENCHMARK(BM_Real<engine::TBessel::J0>)->Name("BM_BesselJ0");
 BENCHMARK(BM_Real<engine::TBessel::Y1>)->Name("BM_BesselY1");
 BENCHMARK(BM_Real<engine::TBessel::I0>)->Name("BM_BesselI0");

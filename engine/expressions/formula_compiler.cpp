@@ -146,7 +146,8 @@ std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpress
     if (!e) throw ENULLArgument(u"Build implicit operation formula", u"Explict formula");
     return std::make_unique<TImplicitOperatorFormula>(std::move(e));
   }
-  throw EUnsupportedExpressionType(TValue::FromObject(const_cast<TBaseExpression*>(exp)));
+  // Named by its text: the node's class name means nothing to the user.
+  throw EUnsupportedExpressionType(TValue::From<UString>(exp->Reconstruct()));
 }
 
 TFormulaList TTranslator::BuildExpressionList(const TExpressionList& list) {

@@ -134,6 +134,7 @@ struct TScaled {
     Exponent += e;
   }
   TFloat Value() const {
+    if (Exponent == 0) return Mantissa;
     // ldexp saturates to the infinities and to zero; an exponent far out of range is clamped
     // first so that it fits the int it takes.
     const int64_t e = std::clamp<int64_t>(Exponent, -100000, 100000);
@@ -143,23 +144,37 @@ struct TScaled {
 
 // The start of the recurrence in n at n = m: (2m - 1)!! root^count.
 TScaled AssociatedSeed(int32_t m, TFloat root, int32_t count) {
+  constexpr TFloat kHigh = 0x1p512;
+  constexpr TFloat kLow = 0x1p-512;
   TScaled r;
   for (int32_t i = 1; i <= m; ++i) {
     r.Mantissa *= 2 * static_cast<TFloat>(i) - 1;
-    r.Normalize();
+    if (r.Mantissa > kHigh) {
+      r.Mantissa *= kLow;
+      r.Exponent += 512;
+    }
   }
   if (count == 0) return r;
-  // root^|count| by squaring, each step normalized; a zero root gives a zero seed (or, for a
-  // negative count, an infinite one).
-  if (root == 0 || std::isinf(root) || std::isnan(root)) {
-    r.Mantissa *= std::pow(root, count);
+  // Usually the power is a normal double and one multiplication (so is a zero or infinite
+  // root's); otherwise it is taken by squaring, each step normalized.
+  const uint32_t roots = static_cast<uint32_t>(count < 0 ? -static_cast<int64_t>(count) : count);
+  TFloat power = 1;
+  if (roots <= 32) {
+    for (uint32_t i = 0; i < roots; ++i) power = count < 0 ? power / root : power * root;
+  } else {
+    power = std::pow(root, count);
+  }
+  const TFloat size = std::fabs(power);
+  if ((size >= std::numeric_limits<TFloat>::min() && size <= kHigh) || root == 0 ||
+      !std::isfinite(root)) {
+    r.Mantissa *= power;
     return r;
   }
+  r.Normalize();
   TScaled base;
   base.Mantissa = count < 0 ? 1 / root : root;
   base.Normalize();
-  for (uint32_t k = static_cast<uint32_t>(count < 0 ? -static_cast<int64_t>(count) : count); k;
-       k >>= 1) {
+  for (uint32_t k = roots; k; k >>= 1) {
     if (k & 1u) {
       r.Mantissa *= base.Mantissa;
       r.Exponent += base.Exponent;
@@ -175,7 +190,7 @@ TScaled AssociatedSeed(int32_t m, TFloat root, int32_t count) {
 // d^m P_n/dx^m times the factor whose value at n = m is `seed`, by the stable recurrence
 // (k - m) R_k = (2k - 1) x R_(k-1) - (k + m - 1) R_(k-2), started from R_(m+1) = (2m + 1) x R_m.
 // The explicit polynomial of these functions cancels away all its digits from n of about 35.
-// The two running values share one exponent, moved whenever they grow or shrink by 2^256.
+// The two running values share one exponent, moved when they have grown or shrunk by 2^256.
 TFloat AssociatedRecurrence(int32_t n, int32_t m, TFloat x, const TScaled& seed) {
   if (m > n) return 0;
   if (n == m) return seed.Value();
@@ -190,6 +205,9 @@ TFloat AssociatedRecurrence(int32_t n, int32_t m, TFloat x, const TScaled& seed)
                         static_cast<TFloat>(k - m);
     previous = current;
     current = next;
+    // A step changes the size by a factor of at most about 4n, so a look every 8 steps keeps
+    // the values far inside the double range.
+    if ((k & 7) != 0) continue;
     const TFloat size =
         std::fabs(current) > std::fabs(previous) ? std::fabs(current) : std::fabs(previous);
     if (size > kHigh) {

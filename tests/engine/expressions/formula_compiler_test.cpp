@@ -313,6 +313,8 @@ TEST_F(Compiler, UnknownNodeKind) {
   const Raised r = Refusal(foreign);
   EXPECT_EQ(r.kind, u"EUnsupportedExpressionType");
   EXPECT_EQ(r.message.rfind(u"Unsupported expression type \"", 0), 0u) << ToUtf8(r.message);
+  // named by its text, not by the class of the node
+  EXPECT_EQ(r.message, u"Unsupported expression type \"foreign\".");
 }
 
 // A failure in a later operand frees the formulas already made (checked by the leak sanitizer

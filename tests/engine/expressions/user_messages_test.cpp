@@ -97,6 +97,15 @@ TEST(UserMessagesTest, NoClassNamesInMessages) {
       u"\u0392(x x)",
       u"erfi(2)",
       u"rand()",
+      u"v*v",
+      u"[[1 2][3 4]]^-1",
+      u"(1+I)/(0*I)",
+      u"\u2211(k)k{1 1e12}",
+      u"\u2202(x^2)/\u2202y",
+      u"sin{2}(x)",
+      u"x mod 0",
+      u"v[-1]",
+      u"v[5]",
   };
   TTranslator t;
   t.Add(u"v", TArray<TFloat>{1, 2, 3});
@@ -108,8 +117,8 @@ TEST(UserMessagesTest, NoClassNamesInMessages) {
     const Raised integrated = RaisedBy([&] { t.Integral(text, u"x"); });
     UString ran;
     t.Run(UString(u"z=") + text, ran);
-    for (const UString* m : {&calculated.message, &derived.message, &integrated.message, &ran})
-      EXPECT_FALSE(ShowsClassName(*m)) << ToUtf8(text) << ": " << ToUtf8(*m);
+    for (const UString& m : {calculated.message, derived.message, integrated.message, ran})
+      EXPECT_FALSE(ShowsClassName(m)) << ToUtf8(text) << ": " << ToUtf8(m);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/expressions/translator.h"
 #include "engine/foundation/zovezudi_exceptions.h"
+#include "support/ulps.h"
 
 namespace engine {
 namespace {
@@ -40,6 +41,33 @@ TEST(SpecialFormulaTest, CallsInFormulaText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.text));
     EXPECT_NEAR(Calc(c.text), c.expected, c.tolerance);
+  }
+}
+
+// The edges of the double range reached from formula text, as a user types them.
+TEST(SpecialFormulaTest, EdgeValuesThroughFormulaText) {
+  const TFloat inf = std::numeric_limits<TFloat>::infinity();
+  struct Case {
+    UString text;
+    TFloat expected;
+  };
+  const Case exact[] = {
+      {u"P{170 169}(0)", 0},
+      {u"P{500 166}(0.2)", -inf},
+      {u"\u03C8(0)", -inf},
+  };
+  for (const Case& c : exact) EXPECT_EQ(Calc(c.text), c.expected) << ToUtf8(c.text);
+  const Case close[] = {
+      {u"erfi(0.9999999999999999)", 5.863584748755167927207662585832784164356},
+      {u"erfi(1e-10)", 8.862269254527580459385980927377067901727e-11},
+      {u"\u0393log(1e-310)", 713.8013788281541651006446006623883741382},
+      {u"I\u2080(713.9)", 1.648155186695137808776633473810592828829e308},
+      {u"I\u2081(713.9)", 1.647000449923234376349406050071689199094e308},
+      {u"\u0393(-171.5)", 1.931626543171199600472393040870528370834e-310},
+  };
+  for (const Case& c : close) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    EXPECT_LE(test_kit::UlpDistance(Calc(c.text), c.expected), 4);
   }
 }
 
