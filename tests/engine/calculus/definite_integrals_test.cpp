@@ -195,5 +195,33 @@ TEST(DefiniteIntegrals, SymbolicLimitsAwayFromPolesKeepTheirValues) {
   EXPECT_TRUE(Close(g->Calculate().AsFloat(), 0.375));  // -1/(2x²) from -1 to -2
 }
 
+// Texts of the notation: a derivative by a limit needs no antiderivative, and the values of
+// the antiderivative at a limit are written as numbers where they are whole.
+TEST(DefiniteIntegralTexts, DerivativesByALimitAndValuesAtTheLimits) {
+  const struct {
+    const char* road;  // "derivative" (by x), "integral" (by x from 0 to y) or "explicit"
+    const char16_t* formula;
+    const char16_t* text;
+  } cases[] = {
+      {"derivative", u"∫(1/(1+t^2))∂t{0 x}", u"1/(1+x^2)"},
+      {"derivative", u"∫(exp(t^2))∂t{x 1}", u"-exp(x^2)"},
+      {"derivative", u"∫(t*2)∂t{-1 x^2}", u"4*x^3"},
+      {"integral", u"cos(x)", u"sin(y)"},
+      {"integral", u"exp(x)", u"exp(y)-1"},
+      {"explicit", u"∫(cos(t))∂t{0 x}", u"sin(x)"},
+      {"explicit", u"∫(1/t)∂t{1 x}", u"ln(abs(x))"},
+  };
+  for (const auto& c : cases) {
+    const std::string road = c.road;
+    SCOPED_TRACE(road + " " + ToUtf8(c.formula));
+    TTranslator t;
+    UString text;
+    EXPECT_NO_THROW(text = road == "derivative" ? t.Derivative(c.formula, u"x")
+                           : road == "integral" ? t.Integral(c.formula, u"x", u"0", u"y")
+                                                : t.Explicit(c.formula));
+    EXPECT_EQ(text, c.text);
+  }
+}
+
 }  // namespace
 }  // namespace engine
