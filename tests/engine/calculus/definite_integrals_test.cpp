@@ -206,6 +206,9 @@ TEST(DefiniteIntegralTexts, DerivativesByALimitAndValuesAtTheLimits) {
       {"derivative", u"∫(1/(1+t^2))∂t{0 x}", u"1/(1+x^2)"},
       {"derivative", u"∫(exp(t^2))∂t{x 1}", u"-exp(x^2)"},
       {"derivative", u"∫(t*2)∂t{-1 x^2}", u"4*x^3"},
+      // the logarithms of the primitives of 1/(a*x+b) differentiate back to it
+      {"derivative", u"ln(abs(2*x+1))", u"2/(2*x+1)"},
+      {"derivative", u"ln(abs(x))", u"1/x"},
       {"integral", u"cos(x)", u"sin(y)"},
       {"integral", u"exp(x)", u"exp(y)-1"},
       {"explicit", u"∫(cos(t))∂t{0 x}", u"sin(x)"},
