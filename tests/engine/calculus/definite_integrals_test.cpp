@@ -138,21 +138,21 @@ TEST(DefiniteIntegrals, ParametersAtTheirExceptionalValue) {
 }
 
 // The value is a divergence message or NaN, never a finite number, also when the formula was
-// built while the limits did not enclose the pole.
+// built while no pole lay between the limits.
 TEST(DefiniteIntegrals, PolesBetweenSymbolicLimits) {
   const struct {
     const char16_t* notation;
-    TFloat a;
+    TFloat built;  // a when the formula is built
+    TFloat a;      // a when it is calculated
   } cases[] = {
-      {u"∫(1/x^3)∂x{-a a}", 1},
-      {u"∫(1/(a^2-x^2))∂x{0 3*a}", 1},
-      {u"∫(1/(x-a))∂x{0 2*a}", 1},
-      {u"∫(1/(x-a))∂x{0 1}", 0.5},
+      {u"∫(1/x^3)∂x{-a a}", 0, 1},    {u"∫(1/(a^2-x^2))∂x{0 3*a}", 0, 1},
+      {u"∫(1/(x-a))∂x{0 2*a}", 0, 1}, {u"∫(1/(x-a))∂x{0 1}", 2, 0.5},
+      {u"∫(tan(a*x))∂x{0 1}", 1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.notation));
     TTranslator t;
-    t.Add(u"a", 0.0);
+    t.Add(u"a", c.built);
     std::unique_ptr<TFormula> f;
     try {
       f = t.BuildFormula(c.notation);
@@ -167,7 +167,7 @@ TEST(DefiniteIntegrals, PolesBetweenSymbolicLimits) {
         EXPECT_NE(ToUtf8(e.Message()).find("diverges"), std::string::npos);
         v = std::numeric_limits<TFloat>::quiet_NaN();
       }
-      EXPECT_FALSE(std::isfinite(v)) << "built at a = 0: " << v;
+      EXPECT_FALSE(std::isfinite(v)) << "built at a = " << c.built << ": " << v;
     }
     TFloat v = 0;
     try {
