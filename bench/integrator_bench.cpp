@@ -118,4 +118,21 @@ void BM_SlowSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_SlowSearch)->DenseRange(0, std::size(SlowSearches) - 1)->Unit(benchmark::kMillisecond);
 
+// Higher derivatives of formulas with a definite ∫ notation inside: every order differentiates
+// the notation again, which must stay well under a second.
+const char16_t* const IntegralNotationDerivatives[] = {
+    u"erfi(0.9*tanh(pow{pow{y}(y^2+1)}(3+sin(\u222B(t*2)\u2202t{-1 x^2}))))",
+    u"sin(\u222B(cos(t))\u2202t{0 x^2})*\u222B(t^2)\u2202t{x 2*x}",
+};
+
+void BM_IntegralNotationThirdDerivative(benchmark::State& state) {
+  const UString text = IntegralNotationDerivatives[state.range(0)];
+  engine::EngineStartup();
+  TTranslator t;
+  for (auto _ : state) benchmark::DoNotOptimize(t.Derivative(text, u"x", 3));
+}
+BENCHMARK(BM_IntegralNotationThirdDerivative)
+    ->DenseRange(0, std::size(IntegralNotationDerivatives) - 1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -368,10 +368,19 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
   TValue Calculate() override { return TValue::From<TFloat>(Value()); }
   TFloat CalculateFloat() override { return Value(); }
 
-  // Limit values for which the integrand is known to have no pole.
+  // The variables besides the integration variable that the integrand reads: where its
+  // poles lie may change with them.
+  void SetParameters(std::vector<TVariable*> parameters) {
+    FParameters = std::move(parameters);
+    FCheckedParameters.assign(FParameters.size(), kNaN);
+  }
+
+  // Limit values (and the parameters' present values) for which the integrand is known to
+  // have no pole.
   void CheckedAt(TFloat a, TFloat b) {
     FCheckedA = a;
     FCheckedB = b;
+    ParametersChanged();
     FDiverges = false;
   }
 
@@ -385,14 +394,31 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
   std::vector<TCompiledPlace> FPlaces;
   UString FText1, FText2;
   TFloat FCheckedA = kNaN, FCheckedB = kNaN;
+  std::vector<TVariable*> FParameters;
+  std::vector<TFloat> FCheckedParameters;
   bool FDiverges = false;
+
+  // Takes the parameters' present values; true when any differs from the last taken.
+  bool ParametersChanged() {
+    bool changed = false;
+    for (std::size_t i = 0; i < FParameters.size(); ++i) {
+      const TValue v = FParameters[i]->Value();
+      const TFloat* x = v.FloatPointer();
+      const TFloat value = x ? *x : kNaN;
+      // NaN never equals itself: a parameter without a real value is checked every time
+      if (!(value == FCheckedParameters[i])) changed = true;
+      FCheckedParameters[i] = value;
+    }
+    return changed;
+  }
 
   TFloat Value() {
     const TFloat a = Real(*FLimit1);
     const TFloat b = Real(*FLimit2);
     if (std::isnan(a) || std::isnan(b)) return kNaN;
     TKeptValue kept(FVariable);
-    if (!(a == FCheckedA && b == FCheckedB)) {
+    const bool parametersChanged = ParametersChanged();
+    if (parametersChanged || !(a == FCheckedA && b == FCheckedB)) {
       FCheckedA = a;
       FCheckedB = b;
       FDiverges = Diverges(a, b);
@@ -463,9 +489,12 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
   if (!lim1 || !lim2 || !TUtilities::TypeCompatible(RealType, lim1->ResultType()) ||
       !TUtilities::TypeCompatible(RealType, lim2->ResultType()))
     return nullptr;
-  bool parametric = false;
-  for (const UString& name : VariableNames(operand))
-    if (name != vName) parametric = true;
+  std::vector<TVariable*> parameters;
+  for (const UString& name : VariableNames(operand)) {
+    if (name == vName) continue;
+    if (TVariable* p = FindVariable(name)) parameters.push_back(p);
+  }
+  const bool parametric = !parameters.empty();
   const TFloat a = RealValue(*lim1);
   const TFloat b = RealValue(*lim2);
   const bool infinite =
@@ -522,7 +551,8 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
       std::move(owned), v, std::move(lim1), std::move(lim2), std::move(difference),
       std::move(primitive), std::move(integrand), std::move(places),
       integral.Limit1()->Reconstruct(), integral.Limit2()->Reconstruct());
-  // the check made when it was built covers the limits' values then
+  r->SetParameters(std::move(parameters));
+  // the check made when it was built covers the limits' and parameters' values then
   if (!infinite) r->CheckedAt(a, b);
   return r;
 }

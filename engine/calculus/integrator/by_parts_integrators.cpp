@@ -25,9 +25,16 @@ const UString AnyArgument;
 // The most dependent factors the multi step tries one by one.
 constexpr int MaxMultiFactors = 32;
 
-// ln(v), lg(v), lb(v) or log{b}(v); an empty v accepts any argument.
+// ln|v|, the logarithm the primitives of 1/v give.
+bool IsLogarithmOfAbsolute(const TBaseExpression* e, const UString& v) {
+  if (!TFunctionExpression::IsFunction(e, u"ln", AnyArgument)) return false;
+  const auto* ln = NodeAs<TFunctionExpression>(e->This());
+  return TFunctionExpression::IsFunction(ln->Arguments()[0].get(), u"abs", v);
+}
+
+// ln(v), ln|v|, lg(v), lb(v) or log{b}(v); an empty v accepts any argument.
 bool IsLogarithmFactor(const TBaseExpression* e, const UString& v) {
-  return TFunctionExpression::IsFunction(e, u"ln", v) ||
+  return TFunctionExpression::IsFunction(e, u"ln", v) || IsLogarithmOfAbsolute(e, v) ||
          TFunctionExpression::IsFunction(e, u"lg", v) ||
          TFunctionExpression::IsFunction(e, u"lb", v) ||
          TFunctionExpression::IsFunction(e, u"log", v, 1);

@@ -138,21 +138,21 @@ TEST(DefiniteIntegrals, ParametersAtTheirExceptionalValue) {
 }
 
 // The value is a divergence message or NaN, never a finite number, also when the formula was
-// built while the limits did not enclose the pole.
+// built while no pole lay between the limits.
 TEST(DefiniteIntegrals, PolesBetweenSymbolicLimits) {
   const struct {
     const char16_t* notation;
-    TFloat a;
+    TFloat built;  // a when the formula is built
+    TFloat a;      // a when it is calculated
   } cases[] = {
-      {u"∫(1/x^3)∂x{-a a}", 1},
-      {u"∫(1/(a^2-x^2))∂x{0 3*a}", 1},
-      {u"∫(1/(x-a))∂x{0 2*a}", 1},
-      {u"∫(1/(x-a))∂x{0 1}", 0.5},
+      {u"∫(1/x^3)∂x{-a a}", 0, 1},    {u"∫(1/(a^2-x^2))∂x{0 3*a}", 0, 1},
+      {u"∫(1/(x-a))∂x{0 2*a}", 0, 1}, {u"∫(1/(x-a))∂x{0 1}", 2, 0.5},
+      {u"∫(tan(a*x))∂x{0 1}", 1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.notation));
     TTranslator t;
-    t.Add(u"a", 0.0);
+    t.Add(u"a", c.built);
     std::unique_ptr<TFormula> f;
     try {
       f = t.BuildFormula(c.notation);
@@ -167,7 +167,7 @@ TEST(DefiniteIntegrals, PolesBetweenSymbolicLimits) {
         EXPECT_NE(ToUtf8(e.Message()).find("diverges"), std::string::npos);
         v = std::numeric_limits<TFloat>::quiet_NaN();
       }
-      EXPECT_FALSE(std::isfinite(v)) << "built at a = 0: " << v;
+      EXPECT_FALSE(std::isfinite(v)) << "built at a = " << c.built << ": " << v;
     }
     TFloat v = 0;
     try {
@@ -193,6 +193,37 @@ TEST(DefiniteIntegrals, SymbolicLimitsAwayFromPolesKeepTheirValues) {
   t.Get(u"a")->SetValue(TValue::From<TFloat>(-1.0));
   std::unique_ptr<TFormula> g = t.BuildFormula(u"∫(1/x^3)∂x{a 2*a}");
   EXPECT_TRUE(Close(g->Calculate().AsFloat(), 0.375));  // -1/(2x²) from -1 to -2
+}
+
+// Texts of the notation: a derivative by a limit needs no antiderivative, and the values of
+// the antiderivative at a limit are written as numbers where they are whole.
+TEST(DefiniteIntegralTexts, DerivativesByALimitAndValuesAtTheLimits) {
+  const struct {
+    const char* road;  // "derivative" (by x), "integral" (by x from 0 to y) or "explicit"
+    const char16_t* formula;
+    const char16_t* text;
+  } cases[] = {
+      {"derivative", u"∫(1/(1+t^2))∂t{0 x}", u"1/(1+x^2)"},
+      {"derivative", u"∫(exp(t^2))∂t{x 1}", u"-exp(x^2)"},
+      {"derivative", u"∫(t*2)∂t{-1 x^2}", u"4*x^3"},
+      // the logarithms of the primitives of 1/(a*x+b) differentiate back to it
+      {"derivative", u"ln(abs(2*x+1))", u"2/(2*x+1)"},
+      {"derivative", u"ln(abs(x))", u"1/x"},
+      {"integral", u"cos(x)", u"sin(y)"},
+      {"integral", u"exp(x)", u"exp(y)-1"},
+      {"explicit", u"∫(cos(t))∂t{0 x}", u"sin(x)"},
+      {"explicit", u"∫(1/t)∂t{1 x}", u"ln(abs(x))"},
+  };
+  for (const auto& c : cases) {
+    const std::string road = c.road;
+    SCOPED_TRACE(road + " " + ToUtf8(c.formula));
+    TTranslator t;
+    UString text;
+    EXPECT_NO_THROW(text = road == "derivative" ? t.Derivative(c.formula, u"x")
+                           : road == "integral" ? t.Integral(c.formula, u"x", u"0", u"y")
+                                                : t.Explicit(c.formula));
+    EXPECT_EQ(text, c.text);
+  }
 }
 
 }  // namespace

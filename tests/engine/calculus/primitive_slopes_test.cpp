@@ -28,6 +28,7 @@ TEST(PrimitiveSlopes, SlopeIsTheIntegrandWhereverItIsDefined) {
       // algebraic shapes
       u"root{3}(x)", u"root{5}(2*x-1)", u"1/x", u"x^-1", u"1/(2*x+1)", u"(2*x+1)^-1", u"1/(1-3*x)",
       u"1/√(x^2-4)", u"1/√(x^2+4)", u"1/(x^2-a^2)", u"1/(a^2-x^2)", u"1/(x^2+a^2)", u"1/(x*ln(x))",
+      u"ln(abs(x+1))", u"x*ln(abs(x))", u"x/(x+1)",
       // linear arguments
       u"tan(2*x+1)", u"cotan(3*x)", u"sec(2*x)", u"cosec(x/2)", u"coth(2*x-1)", u"cosech(3*x)",
       // powers and quotients of the trigonometric and hyperbolic functions
