@@ -7,7 +7,8 @@
 // The form:
 // - Square roots are powers with the exponent 1/2: MakeSquareRoot builds them so, and the
 //   product pass merges such a power with the other powers of its base (u^(1/2)*u = u^(3/2)),
-//   which it cannot do for √u or a call of sqrt.
+//   which it cannot do for √u or a call of sqrt. A decimal exponent such as 0.5 or 1.5 is
+//   written as the fraction 1/2 or 3/2. The root of a negative number stays as written.
 // - A power with a negative number as exponent is a divisor with the positive exponent
 //   (a/x^2, not a*x^-2): the product pass writes x^-1 so, and the other numbers follow it.
 //   Negative exponents that are not numbers stay (e^-x).
