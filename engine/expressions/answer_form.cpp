@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -131,29 +132,58 @@ PExpression Number(TFloat x) {
   return d == 1 ? Int(n) : Div(Int(n), Int(d));
 }
 
-// The terms of one sum, each read as a number times a product of factors with numeric
-// exponents; factors are told apart by their texts.
-class TSumTerms {
- public:
-  // Reads term e into c·m.
-  void Read(const TBaseExpression* e, TFloat& c, TMonomial& m) { Factor(e, 1, c, m); }
-  // New tree of c·m for c > 0: n·(factors with positive exponents)/(d·(the others)), where
-  // n/d is c. The factors are copies, so the terms read must still be alive.
-  PExpression Term(TFloat c, const TMonomial& m) const;
+// Walks term e (to the power k: 1 for a multiplier, -1 for a divisor) as a number times
+// factors with numeric exponents: number(v) for each numeric factor (v·c for a multiplier, c/v
+// for a divisor), negate() for each minus, factor(f, exponent) for each other factor.
+template <class TNumber, class TNegate, class TFactor>
+void WalkTerm(const TBaseExpression* e, TFloat k, const TNumber& number, const TNegate& negate,
+              const TFactor& factor) {
+  e = Inner(e);
+  TFloat v = 0;
+  if (TLiteralExpression::IsRealValue(e, v) && std::isfinite(v) && v != 0) {
+    number(v, k);
+    return;
+  }
+  if (auto u = NodeAs<TUnaryOperatorExpression>(e); u != nullptr && !u->IsDegenerated() &&
+                                                    u->Operand() != nullptr &&
+                                                    u->OperatorType() == otMinus) {
+    negate();
+    WalkTerm(u->Operand(), k, number, negate, factor);
+    return;
+  }
+  if (auto chain = NodeAs<TBinaryOperationsExpression>(e);
+      chain != nullptr && !chain->IsDegenerated()) {
+    const TExpressionList& ops = chain->Operands();
+    bool known = true;
+    for (const PExpression& op : ops) known = known && op != nullptr;
+    if (known && NodeAs<TProductExpression>(e) != nullptr) {
+      bool plain = true;
+      for (const UString& sign : chain->Operators()) {
+        const TOperatorType t = TUtilities::GetOperatorType(sign, oaBinary);
+        plain = plain && (t == otMultiply || t == otDivide);
+      }
+      if (plain) {
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+          const bool divisor =
+              i > 0 && TUtilities::GetOperatorType(chain->Operators()[i - 1], oaBinary) == otDivide;
+          WalkTerm(ops[i].get(), divisor ? -k : k, number, negate, factor);
+        }
+        return;
+      }
+    }
+    TFloat r = 0;
+    if (known && NodeAs<TPowerExpression>(e) != nullptr && ops.size() == 2 &&
+        TPowerExpression::IsNumericExponent(Inner(ops[1].get()), r) && std::isfinite(r) && r != 0) {
+      factor(Inner(ops[0].get()), k * r);
+      return;
+    }
+  }
+  factor(e, k);
+}
 
- private:
-  std::vector<const TBaseExpression*> FFactors;
-  std::unordered_map<UString, int> FNumbers;
-
-  void Factor(const TBaseExpression* e, TFloat k, TFloat& c, TMonomial& m);
-  void AddFactor(const TBaseExpression* e, TFloat exponent, TMonomial& m);
-};
-
-void TSumTerms::AddFactor(const TBaseExpression* e, TFloat exponent, TMonomial& m) {
-  UString scratch;
-  auto [at, added] = FNumbers.emplace(e->KeptText(scratch), static_cast<int>(FFactors.size()));
-  if (added) FFactors.push_back(e);
-  const int id = at->second;
+// Adds the exponent of factor `id` into m (sorted by id; no exponent 0).
+template <class TKey>
+void AddExponent(std::vector<std::pair<TKey, TFloat>>& m, TKey id, TFloat exponent) {
   auto pos = m.begin();
   while (pos != m.end() && pos->first < id) ++pos;
   if (pos != m.end() && pos->first == id) {
@@ -164,50 +194,66 @@ void TSumTerms::AddFactor(const TBaseExpression* e, TFloat exponent, TMonomial& 
   }
 }
 
-// e to the power k (±1: a multiplier or a divisor) into c·m.
-void TSumTerms::Factor(const TBaseExpression* e, TFloat k, TFloat& c, TMonomial& m) {
-  e = Inner(e);
-  TFloat v = 0;
-  if (TLiteralExpression::IsRealValue(e, v) && std::isfinite(v) && v != 0) {
-    c = k > 0 ? c * v : c / v;
-    return;
+// What a factor is without its text: its kind, and the name of a call or the text of a leaf.
+// Factors with the same text have the same shape, so terms of different shapes are never
+// alike; the texts of factors (a walk over each) are read only where shapes meet.
+std::size_t FactorShape(const TBaseExpression* f) {
+  std::size_t h = std::hash<const void*>()(f->Kind());
+  if (NodeAs<TSimpleExpression>(f) != nullptr) {
+    h ^= std::hash<UString>()(f->Reconstruct()) * 31;
+  } else if (auto call = NodeAs<TFunctionExpression>(f)) {
+    h ^= std::hash<UString>()(call->Name()) * 31;
   }
-  if (auto u = NodeAs<TUnaryOperatorExpression>(e); u != nullptr && !u->IsDegenerated() &&
-                                                    u->Operand() != nullptr &&
-                                                    u->OperatorType() == otMinus) {
-    c = -c;
-    Factor(u->Operand(), k, c, m);
-    return;
-  }
-  if (auto chain = NodeAs<TBinaryOperationsExpression>(e);
-      chain != nullptr && !chain->IsDegenerated()) {
-    const TExpressionList& ops = chain->Operands();
-    bool known = true;
-    for (const PExpression& op : ops) known = known && op != nullptr;
-    if (known && NodeAs<TProductExpression>(e) != nullptr) {
-      bool plain = true;
-      for (const UString& s : chain->Operators()) {
-        const TOperatorType t = TUtilities::GetOperatorType(s, oaBinary);
-        plain = plain && (t == otMultiply || t == otDivide);
-      }
-      if (plain) {
-        for (std::size_t i = 0; i < ops.size(); ++i) {
-          const bool divisor =
-              i > 0 && TUtilities::GetOperatorType(chain->Operators()[i - 1], oaBinary) == otDivide;
-          Factor(ops[i].get(), divisor ? -k : k, c, m);
-        }
-        return;
-      }
-    }
-    TFloat r = 0;
-    if (known && NodeAs<TPowerExpression>(e) != nullptr && ops.size() == 2 &&
-        TPowerExpression::IsNumericExponent(Inner(ops[1].get()), r) && std::isfinite(r) && r != 0) {
-      AddFactor(Inner(ops[0].get()), k * r, m);
-      return;
-    }
-  }
-  AddFactor(e, k, m);
+  return h;
 }
+
+using TShape = std::vector<std::pair<std::size_t, TFloat>>;
+
+TShape TermShape(const TBaseExpression* e) {
+  TShape s;
+  WalkTerm(
+      e, 1, [](TFloat, TFloat) {}, [] {},
+      [&s](const TBaseExpression* f, TFloat exponent) {
+        AddExponent(s, FactorShape(f), exponent);
+      });
+  return s;
+}
+
+// Some two terms of the sum have the same shape.
+bool ShapesMeet(const TExpressionList& ops) {
+  std::map<TShape, int> shapes;
+  for (const PExpression& op : ops) {
+    if (!shapes.emplace(TermShape(op.get()), 0).second) return true;
+  }
+  return false;
+}
+
+// The terms of one sum, each read as a number times a product of factors with numeric
+// exponents; factors are told apart by their texts.
+class TSumTerms {
+ public:
+  // Reads term e into c·m.
+  void Read(const TBaseExpression* e, TFloat& c, TMonomial& m) {
+    WalkTerm(
+        e, 1, [&c](TFloat v, TFloat k) { c = k > 0 ? c * v : c / v; }, [&c] { c = -c; },
+        [this, &m](const TBaseExpression* f, TFloat exponent) { AddExponent(m, Id(f), exponent); });
+  }
+  // New tree of c·m for c > 0: n·(factors with positive exponents)/(d·(the others)), where
+  // n/d is c. The factors are copies, so the terms read must still be alive.
+  PExpression Term(TFloat c, const TMonomial& m) const;
+
+ private:
+  std::vector<const TBaseExpression*> FFactors;
+  std::unordered_map<UString, int> FNumbers;
+
+  // The number of factor f, by its text.
+  int Id(const TBaseExpression* f) {
+    UString scratch;
+    auto [at, added] = FNumbers.emplace(f->KeptText(scratch), static_cast<int>(FFactors.size()));
+    if (added) FFactors.push_back(f);
+    return at->second;
+  }
+};
 
 PExpression TSumTerms::Term(TFloat c, const TMonomial& m) const {
   TExpressionList above, below;
@@ -241,6 +287,7 @@ PExpression CollectTerms(PExpression e, bool& changed) {
   for (const PExpression& op : ops) {
     if (op == nullptr) return e;
   }
+  if (!ShapesMeet(ops)) return e;
   struct TGroup {
     TFloat Coefficient = 0;
     TFloat Size = 0;  // of the coefficients added: a total far below it is 0
@@ -415,6 +462,64 @@ PExpression PowersAsDivisors(PExpression e) {
   return OverChildren(std::move(e), pass);
 }
 
+// --- whether there is anything to do ------------------------------------------------------
+
+bool HasAlikeTerms(const TSumExpression& sum) {
+  const TExpressionList& ops = sum.Operands();
+  for (const PExpression& op : ops) {
+    if (op == nullptr) return false;
+  }
+  if (!ShapesMeet(ops)) return false;
+  TSumTerms terms;
+  std::map<TMonomial, int> seen;
+  for (const PExpression& op : ops) {
+    TFloat c = 1;
+    TMonomial m;
+    terms.Read(op.get(), c, m);
+    if (!seen.emplace(std::move(m), 0).second) return true;
+  }
+  return false;
+}
+
+// The steps below change e: a root, a decimal root exponent, a negative power or like terms.
+bool ChangesForm(const TBaseExpression* e) {
+  if (auto u = NodeAs<TUnaryOperatorExpression>(e)) {
+    if (u->Operand() == nullptr) return false;
+    if (!u->IsDegenerated() && u->OperatorType() == otSquareRoot &&
+        !IsNegativeRadicand(u->Operand())) {
+      return true;
+    }
+    return ChangesForm(u->Operand());
+  }
+  if (auto chain = NodeAs<TBinaryOperationsExpression>(e)) {
+    const TExpressionList& ops = chain->Operands();
+    if (IsNegativePower(e)) return true;
+    if (NodeAs<TPowerExpression>(e) != nullptr && ops.size() == 2 && ops[1] != nullptr &&
+        IsDecimalHalf(ops[1].get())) {
+      return true;
+    }
+    if (auto sum = NodeAs<TSumExpression>(e);
+        sum != nullptr && !sum->IsDegenerated() && HasAlikeTerms(*sum)) {
+      return true;
+    }
+    for (const PExpression& op : ops) {
+      if (op != nullptr && ChangesForm(op.get())) return true;
+    }
+    return false;
+  }
+  if (e->Kind() == TFunctionExpression::StaticClass()) {
+    if (IsSqrtCall(e)) return true;
+    auto f = static_cast<const TFunctionExpression*>(e);
+    for (const PExpression& p : f->Parameters()) {
+      if (p != nullptr && ChangesForm(p.get())) return true;
+    }
+    for (const PExpression& a : f->Arguments()) {
+      if (a != nullptr && ChangesForm(a.get())) return true;
+    }
+  }
+  return false;
+}
+
 // Simplified in place, a degenerate root unwrapped.
 PExpression SimplifiedIn(PExpression e, TExpressionContext* ctx) {
   if (e->GetContext() != ctx) e->SetContext(ctx);
@@ -422,6 +527,8 @@ PExpression SimplifiedIn(PExpression e, TExpressionContext* ctx) {
 }
 
 }  // namespace
+
+bool NeedsAnswerForm(const TBaseExpression& answer) { return ChangesForm(&answer); }
 
 PExpression AnswerForm(PExpression answer) {
   if (!answer) return answer;

@@ -21,6 +21,10 @@
 
 namespace engine {
 
+// Whether AnswerForm would change the answer (it only reads the tree, and most answers need
+// nothing, so that the form costs them no copy).
+bool NeedsAnswerForm(const TBaseExpression& answer);
+
 // The answer tree in that form (a new or the same tree; takes `answer`, which must be
 // simplified). The context of `answer` is kept.
 PExpression AnswerForm(PExpression answer);

@@ -231,7 +231,7 @@ void CheckDerivativeName(const UString& vName) {
 // notation for roots and for negative powers). That form is made on a copy: where a step of it
 // fails, the answer is still right as it is.
 PExpression WrittenAnswer(PExpression answer) {
-  if (!answer) return answer;
+  if (!answer || !NeedsAnswerForm(*answer)) return answer;
   try {
     return AnswerForm(answer->Copy(false));
   } catch (const Exception&) {
