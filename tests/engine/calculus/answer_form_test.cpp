@@ -84,6 +84,17 @@ TEST(AnswerForm, AnswersReadBackAsTheValueOfTheRequest) {
   }
 }
 
+// Derivatives of a higher order and by several variables end in the same form; their steps
+// in between are not written.
+TEST(AnswerForm, RepeatedDerivativesEndInTheSameForm) {
+  TTranslator t;
+  EXPECT_EQ(ToUtf8(t.Derivative(u"sqrt(x)", u"x", 2)), "-1/(2*x^(1/2))^2/x^(1/2)");
+  EXPECT_EQ(ToUtf8(t.Derivative(u"1/x", u"x", 3)), "-6/x^4");
+  EXPECT_EQ(ToUtf8(t.Derivative(u"x^2*sqrt(y)", TStringArray{u"x", u"y"})), "x/y^(1/2)");
+  // order 0 and no variables give the simplified formula itself, not an answer
+  EXPECT_EQ(ToUtf8(t.Derivative(u"sqrt(x)", u"x", 0)), "sqrt(x)");
+}
+
 // The notations the form leaves out never come back in an answer, whatever the rules built.
 TEST(AnswerForm, AnswersHaveOneNotationForRootsAndNegativePowers) {
   const char16_t* const formulas[] = {
