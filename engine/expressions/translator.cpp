@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/expressions/answer_form.h"
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/expression_context.h"
@@ -235,15 +236,33 @@ bool IsInfiniteLimit(const TBaseExpression& e) {
   return TLiteralExpression::IsInfinity(x);
 }
 
+// The simplified answer in the one form answers are written in (like terms collected, one
+// notation for roots and for negative powers). That form is made on a copy: where a step of it
+// fails, the answer is still right as it is.
+PExpression WrittenAnswer(PExpression answer) {
+  if (!answer || !NeedsAnswerForm(*answer)) return answer;
+  try {
+    return AnswerForm(answer->Copy(false));
+  } catch (const Exception&) {
+    return answer;
+  }
+}
+
+// The derivative simplified, not yet in the written form: the steps of a derivative of a
+// higher order need only the last one in that form.
+PExpression SimplifiedDerivative(const TBaseExpression& expr, const UString& vName) {
+  PExpression d = expr.Derivative(vName);
+  if (d) d->Simplify();
+  return d;
+}
+
 }  // namespace
 
 PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& vName) {
   TRequestScope request;
   if (expr == nullptr) return nullptr;
   CheckDerivativeName(vName);
-  PExpression d = expr->Derivative(vName);
-  if (d) d->Simplify();
-  return d;
+  return WrittenAnswer(SimplifiedDerivative(*expr, vName));
 }
 
 PExpression TTranslator::Integral(const TBaseExpression* expr, const UString& vName) {
@@ -252,7 +271,7 @@ PExpression TTranslator::Integral(const TBaseExpression* expr, const UString& vN
   CheckVariableName(u"Integral", vName);
   PExpression f = expr->Integral(vName);
   if (f) f->Simplify();
-  return f;
+  return WrittenAnswer(std::move(f));
 }
 
 // F(x2) - F(x1): the integral F with copies of the limits in place of the variable
@@ -361,7 +380,7 @@ UString TTranslator::Derivative(const UString& formula, const UString& vName, in
   for (int i = 0; i < order && d; ++i) {
     // Free of the variable: every further derivative is 0.
     if (!d->DependsOn(vName)) return u"0";
-    d = Derivative(d.get(), vName);
+    d = SimplifiedDerivative(*d, vName);
     if (!d || i + 1 == order) break;
     if (PExpression collected = CollectLikeTerms(*d)) d = std::move(collected);
     auto [at, added] = seen.emplace(d->Reconstruct(), i + 1);
@@ -371,6 +390,7 @@ UString TTranslator::Derivative(const UString& formula, const UString& vName, in
       i = order - 1 - left % period;
     }
   }
+  if (order > 0) d = WrittenAnswer(std::move(d));
   return d ? d->Reconstruct() : UString();
 }
 
@@ -381,12 +401,13 @@ UString TTranslator::Derivative(const UString& formula, const TStringArray& vNam
   for (const UString& vName : vNames) CheckDerivativeName(vName);
   d->Simplify();
   for (std::size_t i = 0; i < vNames.size() && d; ++i) {
-    d = Derivative(d.get(), vNames[i]);
+    d = SimplifiedDerivative(*d, vNames[i]);
     // Like terms collected between the steps, as between the orders of one variable.
     if (d && i + 1 < vNames.size()) {
       if (PExpression collected = CollectLikeTerms(*d)) d = std::move(collected);
     }
   }
+  if (!vNames.empty()) d = WrittenAnswer(std::move(d));
   return d ? d->Reconstruct() : UString();
 }
 

@@ -131,12 +131,13 @@ TEST(NodeDerivative, TranslatorGivesSimplifiedDerivatives) {
       {u"2*x", u"x", u"2"},
       {u"1/x", u"x", u"-1/x^2"},
       {u"|x|", u"x", u"sgn(x)"},
-      {u"\u221Ax", u"x", u"1/2/\u221Ax"},
+      // the root sign, "root" and "sqrt" give one text: roots are written as powers
+      {u"\u221Ax", u"x", u"1/2/x^(1/2)"},
       {u"sin(x^2)", u"x", u"cos(x^2)*2*x"},
       {u"sin(x)", u"y", u"0"},
       {u"pow{3}(x)", u"x", u"3*x^2"},
       // the root and pow rules differentiate through a power node
-      {u"root{2}(x)", u"x", u"1/2*x^(-1/2)"},
+      {u"root{2}(x)", u"x", u"1/2/x^(1/2)"},
       {u"pow{x}(2)", u"x", u"ln(2)*2^x"},
       {u"e^(2*x)", u"x", u"e^(2*x)*2"},
       {u"sqrt(x)", u"x", u"1/2/x^(1/2)"},
