@@ -329,6 +329,8 @@ TEST_F(LanHostileTest, AForgedAnswerUnderAPeersIdentityDoesNotHideThePeer) {
   Start([&](TQuillfer1& b) {
     ann.Enable(0, {}, 200);
     relay = std::make_unique<TSlowRelay>(ann.Manager.DiscoveryPort());
+    // Ann's answer comes late by design; the discovery waits for it on a busy machine too.
+    b.LAN_ENDPOINT.DiscoveryTimeoutMs = 1500;
     b.LAN_ENDPOINT.DiscoveryTargets = {
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), relay->Socket.localPort()}};

@@ -765,9 +765,9 @@ TEST_F(TetheringTest, GuessesCountWhenTheExchangeIsGivenAndAPeerStillPairs) {
 // answered with no more bytes than it had, a few times a second at most.
 TEST_F(TetheringTest, DiscoveryAnswersDoNotAmplify) {
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
-  TLanEndpoint e;
-  e.DiscoveryPort = FreeLoopbackPort();
-  b.Manager->Enable(e);
+  // A port of its own (not one that other processes might share), and only its answers count.
+  b.Manager->Enable(TLanEndpoint());
+  const quint16 port = b.Manager->DiscoveryPort();
   QUdpSocket victim;
   ASSERT_TRUE(victim.bind(QHostAddress::LocalHost, 0));
   const auto flood = [&](const QByteArray& request) {
@@ -775,12 +775,14 @@ TEST_F(TetheringTest, DiscoveryAnswersDoNotAmplify) {
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < 2000; ++i) {
-      victim.writeDatagram(request, QHostAddress::LocalHost, e.DiscoveryPort);
+      victim.writeDatagram(request, QHostAddress::LocalHost, port);
       if (i % 50 == 0) QTest::qWait(1);
     }
     QTest::qWait(200);
     while (victim.hasPendingDatagrams()) {
       const QNetworkDatagram d = victim.receiveDatagram();
+      const QJsonObject answer = QJsonDocument::fromJson(d.data()).object();
+      if (answer.value("manager").toObject().value("id") != b.Manager->Identifier()) continue;
       ++answers;
       bytes += d.data().size();
       largest = std::max<qint64>(largest, d.data().size());
