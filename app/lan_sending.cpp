@@ -65,10 +65,11 @@ void TLanSending::EndManagersDiscovery(const QList<TTetheringManagerInfo>& manag
 namespace {
 
 // What an entry of the LAN user list stands for: the remote profile and where its manager was
-// paired, so that a send goes there and nowhere else.
-QStringList EntryData(const TTetheringProfileInfo& p) {
+// paired, so that a send goes there and nowhere else, and its text as shown without what tells
+// it apart from another's.
+QStringList EntryData(const TTetheringProfileInfo& p, const QString& text) {
   return {p.ProfileIdentifier, p.ManagerIdentifier, p.Address.toString(),
-          QString::number(p.StreamPort)};
+          QString::number(p.StreamPort), text};
 }
 
 }  // namespace
@@ -80,14 +81,34 @@ void TLanSending::ListRemoteUsers() {
   users.clear();
   W.ShareTab1->SendBtn->setEnabled(false);
   QList<TTetheringProfileInfo> listed;
+  QStringList shown;
   for (const TTetheringProfileInfo& p : W.TethMangr1->RemoteProfiles()) {
     if (p.ProfileText.left(12) != kProfileMark) continue;
     // A peer's text is shown on one line, cut, and without what could hide or reverse part of
     // it.
-    users.addItem(PrintableText(p.ProfileText), EntryData(p));
+    shown.append(PrintableText(p.ProfileText));
     listed.append(p);
   }
   if (listed.isEmpty()) return;
+  // Any peer that knows the password may take another's text: entries that would read the same
+  // are told apart by where each peer is and, from one address, by the order they paired in, so
+  // that the user picks the one meant.
+  for (qsizetype i = 0; i < listed.size(); ++i) {
+    QString text = shown[i];
+    if (shown.count(shown[i]) > 1) {
+      int before = 0, there = 0;
+      for (qsizetype j = 0; j < listed.size(); ++j)
+        if (shown[j] == shown[i] && listed[j].Address == listed[i].Address) {
+          ++there;
+          before += j < i ? 1 : 0;
+        }
+      QString place = listed[i].Address.toString();
+      if (there > 1) place += QStringLiteral(", %1").arg(before + 1);
+      const QString mark = QStringLiteral(" (at %1)").arg(place);
+      text = text.left(std::max<qsizetype>(0, kPeerTextLength - mark.size())) + mark;
+    }
+    users.addItem(text, EntryData(listed[i], shown[i]));
+  }
   users.setCurrentIndex(std::max(0, users.findData(chosen)));
   for (const TTetheringProfileInfo& p : listed)
     W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(p);
@@ -99,12 +120,12 @@ TTetheringProfileInfo TLanSending::ChosenProfile() const {
   TTetheringProfileInfo profile;
   if (users.currentIndex() < 0) return profile;
   const QStringList ids = users.currentData().toStringList();
-  if (ids.size() != 4) return profile;
+  if (ids.size() != 5) return profile;
   profile.ProfileIdentifier = ids[0];
   profile.ManagerIdentifier = ids[1];
   profile.Address = QHostAddress(ids[2]);
   profile.StreamPort = static_cast<quint16>(ids[3].toUInt());
-  profile.ProfileText = users.currentText();
+  profile.ProfileText = ids[4];
   return profile;
 }
 

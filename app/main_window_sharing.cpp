@@ -92,6 +92,15 @@ void TQuillfer1::CreateSharing() {
             warn(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
                      .arg(manager.Address.toString(), reason));
           });
+  // An answer under a known peer's identity from elsewhere may be a stranger's: the user hears
+  // of it, whichever of the two proves the password.
+  connect(TethMangr1, &TTetheringManager::ManagerAtNewAddress, this,
+          [this](const TTetheringManagerInfo& manager, const QHostAddress& known,
+                 const QString& profileText) {
+            Label9->setText(QStringLiteral("An answer as %1 came from a new address, %2 (it "
+                                           "paired from %3 before).")
+                                .arg(profileText, manager.Address.toString(), known.toString()));
+          });
   connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
           [warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
             QString text = QStringLiteral(

@@ -9,6 +9,7 @@ PACKAGES=(
   libmuparser-dev libginac-dev
   qt6-base-dev qt6-charts-dev
   libminizip-dev zlib1g-dev
+  libssl-dev
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
   poppler-utils
 )

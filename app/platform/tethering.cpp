@@ -1,6 +1,5 @@
 #include "app/platform/tethering.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/platform/spake2.h"
 #include "app/platform/tethering_session.h"
 
 namespace quillfer {
@@ -33,6 +33,18 @@ constexpr int kMaxProfilesKept = 16;
 constexpr int kMaxReportLength = 4000;
 constexpr int kMaxAwaitingReports = 64;
 constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
+// A discovery request is padded to this size, and an answer is never larger than the request it
+// answers: a request with a forged sender cannot make a copy send more than it was sent.
+constexpr int kDiscoveryRequestBytes = 512;
+
+// What a peer of an older build, which paired by showing a hash of the password, is told; and
+// what this side's user is told of such a peer.
+const QString kOlderAsker = QStringLiteral(
+    "this copy of Quillfer pairs by a safer handshake than yours; install the same build on "
+    "both computers");
+const QString kOlderAnswerer = QStringLiteral(
+    "it runs an older build of Quillfer, which pairs by an unsafe handshake; install the same "
+    "build on both computers");
 
 QHostAddress Normal(const QHostAddress& address) {
   bool isV4 = false;
@@ -232,10 +244,6 @@ quint16 TTetheringManager::DiscoveryPort() const { return FUdp ? FUdp->localPort
 quint16 TTetheringManager::NoticePort() const { return FNotices ? FNotices->localPort() : 0; }
 quint16 TTetheringManager::StreamPort() const { return FServer ? FServer->serverPort() : 0; }
 
-QByteArray TTetheringManager::ProofOf(const QByteArray& nonce, const QString& password) const {
-  return QCryptographicHash::hash(nonce + password.toUtf8(), QCryptographicHash::Sha256);
-}
-
 QString TTetheringManager::AnswerFor(const TTetheringManagerInfo& remote) const {
   QString answer;
   if (OnRequestManagerPassword) OnRequestManagerPassword(remote, answer);
@@ -273,10 +281,12 @@ void TTetheringManager::DiscoverManagers() {
   if (!FEnabled) return;
   FRemoteManagers.clear();
   FDiscoveryNonce = RandomBytes();
-  const QJsonObject request{
-      {"type", "discover"},
-      {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
-      {"nonce", Hex(FDiscoveryNonce)}};
+  FToldMoves.clear();
+  QJsonObject request{{"type", "discover"},
+                      {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+                      {"nonce", Hex(FDiscoveryNonce)}};
+  const qsizetype bare = Datagram(request).size();
+  request.insert("pad", QString(std::max<qsizetype>(0, kDiscoveryRequestBytes - bare - 9), ' '));
   for (const auto& [address, port] : FEndpoint.DiscoveryTargets)
     FNotices->writeDatagram(Datagram(request), address, port);
   FDiscovering = true;
@@ -302,11 +312,23 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
     const QHostAddress sender = Normal(datagram.senderAddress());
     if (type == "discover" && !own) {
       if (message.value("manager").toObject().value("id").toString() == FIdentifier) continue;
-      const QJsonObject answer{
-          {"type", "manager"},
-          {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
-          {"nonce", message.value("nonce").toString().left(64)}};
-      FUdp->writeDatagram(Datagram(answer), datagram.senderAddress(),
+      const QByteArray answer =
+          Datagram({{"type", "manager"},
+                    {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+                    {"nonce", message.value("nonce").toString().left(64)}});
+      // The sender may be forged: the answer is no larger than the request, and an address is
+      // answered a few times a second at most, whatever it sends.
+      if (answer.size() > datagram.data().size()) continue;
+      const qint64 now = Now();
+      QList<qint64>& sent = FAnswersSent[Key(sender)];
+      sent.removeIf([now](qint64 t) { return t <= now - 1000; });
+      if (sent.size() >= Limits.DiscoveryAnswersPerSecond) continue;
+      sent.append(now);
+      if (FAnswersSent.size() > 4096)
+        FAnswersSent.removeIf([now](const QHash<QString, QList<qint64>>::iterator& it) {
+          return it.value().isEmpty() || it.value().back() <= now - 1000;
+        });
+      FUdp->writeDatagram(answer, datagram.senderAddress(),
                           static_cast<quint16>(datagram.senderPort()));
     } else if (type == "manager" && own && FDiscovering) {
       TakeDiscoveryAnswer(message, sender);
@@ -334,9 +356,10 @@ void TTetheringManager::TakeDiscoveryAnswer(const QJsonObject& message,
   if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FIdentifier) return;
   int fromThere = 0;
   for (TTetheringManagerInfo& m : FRemoteManagers) {
-    if (m.ManagerIdentifier == info.ManagerIdentifier) {
-      // A second answer for a manager already found is not taken from elsewhere.
-      if (SamePlace(m, info)) m = info;
+    // Answers under one identity from several places are all kept: the one that proves the
+    // password when paired wins, so that a forged answer cannot hide the real peer.
+    if (m.ManagerIdentifier == info.ManagerIdentifier && SamePlace(m, info)) {
+      m = info;
       return;
     }
     if (m.Address == info.Address) ++fromThere;
@@ -344,6 +367,13 @@ void TTetheringManager::TakeDiscoveryAnswer(const QJsonObject& message,
   if (FRemoteManagers.size() >= Limits.MaxDiscovered || fromThere >= Limits.MaxDiscoveredPerAddress)
     return;
   FRemoteManagers.append(info);
+  const auto known = FKnownPlaces.constFind(info.ManagerIdentifier);
+  const QString move = info.ManagerIdentifier + '@' + Key(info.Address);
+  if (known != FKnownPlaces.constEnd() && known->Address != info.Address &&
+      !FToldMoves.contains(move)) {
+    FToldMoves.insert(move);
+    emit ManagerAtNewAddress(info, known->Address, known->ProfileText);
+  }
 }
 
 // -- pairings
@@ -414,6 +444,11 @@ void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
   paired->SendToken = sendToken;
   paired->AcceptTokens.append(acceptToken);
   FPaired.append(paired);
+  if (FKnownPlaces.size() >= 4096 && !FKnownPlaces.contains(info.ManagerIdentifier))
+    FKnownPlaces.clear();
+  FKnownPlaces.insert(info.ManagerIdentifier,
+                      {info.Address, profiles.isEmpty() ? info.ManagerText
+                                                        : PrintableText(profiles[0].ProfileText)});
   FTrustedAddresses.insert(Key(info.Address));
   bool known = false;
   for (const TTetheringManagerInfo& m : FRemoteManagers)
@@ -455,13 +490,15 @@ void TTetheringManager::PairingEnded(const QHostAddress& address) {
   if (--FPairingsUnderWay == 0) emit EndProfilesDiscovery(RemoteProfiles());
 }
 
-// Pairing, asking side: hello with a nonce; answer the other's nonce; check its answer to ours.
+// Pairing, asking side: this side's share; the other's share and confirmation, checked before
+// anything else goes out (a stranger that answered discovery learns nothing that tests a
+// password); this side's confirmation; then, sealed, the profiles and tokens.
 void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
   auto* session = NewSession(new QTcpSocket);
   session->SetDeadline(Limits.HandshakeMs);
-  const QByteArray nonce = RandomBytes();
   const QByteArray acceptToken = RandomBytes();
   auto ended = std::make_shared<bool>(false);
+  auto confirmed = std::make_shared<bool>(false);
   QPointer<TTetheringManager> self(this);
   const QHostAddress address = manager.Address;
   const auto end = [self, session, ended, address, close = Limits.HandshakeMs] {
@@ -470,40 +507,70 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     session->Finish(close);
     if (self) self->PairingEnded(address);
   };
-  connect(session->Socket, &QTcpSocket::connected, session, [=, this] {
-    QJsonObject hello = OwnProfilesMessage(FProfiles);
-    hello.insert("type", "pair");
-    hello.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
-    hello.insert("nonce", Hex(nonce));
-    session->Send(hello);
-  });
   session->OnClosed = [self, ended, address] {
     if (*ended) return;
     *ended = true;
     if (self) self->PairingEnded(address);
   };
+  // An address whose answers gave wrong passwords is not asked again for a while.
+  if (const qint64 pause = PairingPauseLeftMs(address); pause > 0) {
+    emit PairingRefused(manager, QStringLiteral("too many wrong passwords from there; try again "
+                                                "in %1 s")
+                                     .arg(SecondsText(pause)));
+    QTimer::singleShot(0, session, end);
+    return;
+  }
+  auto spake =
+      std::make_shared<TSpake2>(TSpake2::TRole::A, TSpake2::PasswordScalar(AnswerFor(manager)));
+  const QByteArray share = spake->Share();
+  connect(session->Socket, &QTcpSocket::connected, session, [=, this] {
+    session->Send({{"type", "pair"},
+                   {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+                   {"share", Hex(share)}});
+  });
   session->OnMessage = [=, this](const QJsonObject& message) {
     const QString type = message.value("type").toString();
-    if (type == "challenge") {
-      session->Send({{"type", "answer"},
-                     {"proof", Hex(ProofOf(FromHex(message.value("nonce")), AnswerFor(manager)))},
-                     {"token", Hex(acceptToken)}});
+    const auto refuse = [&](const QString& reason, const QString& told) {
+      session->Send({{"type", "refused"}, {"reason", reason}});
+      emit PairingRefused(manager, told);
+      end();
+    };
+    if (type == "exchange" && !*confirmed) {
+      if (message.value("manager").toObject().value("id").toString() != manager.ManagerIdentifier)
+        return refuse(QStringLiteral("not the manager asked"),
+                      QStringLiteral("it answered under another identity"));
+      if (!spake->Finish(FromHex(message.value("share")), FIdentifier.toUtf8(),
+                         manager.ManagerIdentifier.toUtf8()))
+        return refuse(QStringLiteral("no valid share"),
+                      QStringLiteral("it did not follow the pairing handshake"));
+      if (!spake->PeerConfirmationIs(FromHex(message.value("confirm")))) {
+        // Its confirmation tested one password against ours: counted like a wrong one given.
+        CountWrongPassword(address, Now());
+        return refuse(QStringLiteral("wrong password"), QStringLiteral("wrong password"));
+      }
+      FFailures.remove(Key(address));
+      session->Send({{"type", "confirm"}, {"confirm", Hex(spake->OwnConfirmation())}});
+      session->Seal(spake->Ke(), true);
+      *confirmed = true;
       return;
     }
+    // A peer of an older build challenges for a hash of the password; it is not given one.
+    if (type == "challenge") return refuse(kOlderAsker, kOlderAnswerer);
     bool paired = false;
-    if (type == "paired") {
+    if (type == "paired" && *confirmed) {
       const TTetheringManagerInfo info = ManagerOf(message, session->Socket->peerAddress());
-      if (info.ManagerIdentifier != manager.ManagerIdentifier ||
-          FromHex(message.value("proof")) != ProofOf(nonce, Password)) {
-        session->Send({{"type", "refused"}, {"reason", "wrong password"}});
-        emit PairingRefused(manager, QStringLiteral("it gave a wrong password"));
+      if (info.ManagerIdentifier != manager.ManagerIdentifier) {
+        return refuse(QStringLiteral("not the manager asked"),
+                      QStringLiteral("it answered under another identity"));
       } else if (const QString refusal = RefusalOfPairing(info); !refusal.isEmpty()) {
-        session->Send({{"type", "refused"}, {"reason", refusal}});
-        emit PairingRefused(manager, refusal);
+        return refuse(refusal, refusal);
       } else {
         AddPaired(info, ProfilesOf(message, info.ManagerIdentifier),
                   FromHex(message.value("token")), acceptToken);
-        session->Send({{"type", "confirmed"}});
+        QJsonObject done = OwnProfilesMessage(FProfiles);
+        done.insert("type", "confirmed");
+        done.insert("token", Hex(acceptToken));
+        session->Send(done);
         paired = true;
       }
     } else if (type == "refused") {
@@ -552,59 +619,114 @@ void TTetheringManager::HandleFirstMessage(TTetherSession* session, const QHostA
     session->Finish(Limits.HandshakeMs);
 }
 
-// Pairing, answering side: challenge, check the answer, answer the asker's nonce, and keep the
-// pairing once the asker accepted our answer.
+// Pairing, answering side: the asker's share; this side's share and confirmation, from which
+// the asker can test one password (counted as a wrong one until its own confirmation proves
+// it right); then, sealed, the profiles and tokens.
 void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddress& address,
                                       const QJsonObject& message) {
   const int close = Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   const TTetheringManagerInfo remote = ManagerOf(message, address);
-  if (const qint64 pause = PairingPauseLeftMs(address); pause > 0)
-    return refuse(
-        QStringLiteral("too many wrong passwords; try again in %1 s").arg(SecondsText(pause)));
-  // While wrong passwords come from everywhere, only addresses that paired before with the
-  // right one are heard: a peer that knows it is not locked out from where it paired.
-  if (const qint64 pause = GlobalPauseLeftMs();
-      pause > 0 && !FTrustedAddresses.contains(Key(address)))
-    return refuse(QStringLiteral("too many wrong passwords on the network; try again in %1 s")
-                      .arg(SecondsText(pause)));
-  const QList<TTetheringProfileInfo> profiles = ProfilesOf(message, remote.ManagerIdentifier);
-  const QByteArray theirNonce = FromHex(message.value("nonce"));
-  const QByteArray ourNonce = RandomBytes();
-  session->Send({{"type", "challenge"}, {"nonce", Hex(ourNonce)}});
+  if (!message.contains("share")) return refuse(kOlderAsker);
+  bool fresh = false;
+  if (const QString refusal = RefusalOfGuess(address, &fresh); !refusal.isEmpty())
+    return refuse(refusal);
+  auto spake = std::make_shared<TSpake2>(TSpake2::TRole::B, TSpake2::PasswordScalar(Password));
+  const QByteArray share = spake->Share();
+  if (!spake->Finish(FromHex(message.value("share")), remote.ManagerIdentifier.toUtf8(),
+                     FIdentifier.toUtf8()))
+    return refuse(QStringLiteral("no valid share"));
+  const qint64 at = Now();
+  const int failures = FFailures.value(Key(address)).Count + 1;
+  const qint64 pause = CountWrongPassword(address, at);
+  if (fresh) {
+    ++FFreshInFlight;
+    FFreshGuesses.append(at);
+  }
+  // The guess is settled once: right when the asker's confirmation is, wrong otherwise (also
+  // when the asker goes without one).
+  auto open = std::make_shared<bool>(true);
+  QPointer<TTetheringManager> self(this);
+  const auto settle = [self, open, address, fresh, at, failures, pause](bool right) {
+    if (!*open || !self) return;
+    *open = false;
+    if (fresh) --self->FFreshInFlight;
+    if (!right) {
+      emit self->WrongPasswordGiven(address, failures, pause);
+      return;
+    }
+    self->FFailures.remove(Key(address));
+    self->FRecentFailures.removeOne(at);
+    self->FFreshGuesses.removeOne(at);
+    if (self->FGlobalPauseUntil == at + self->Limits.GlobalPauseMs) self->FGlobalPauseUntil = 0;
+    self->FTrustedAddresses.insert(Key(address));
+  };
+  session->OnGone = [gone = session->OnGone, settle] {
+    settle(false);
+    if (gone) gone();
+  };
+  session->Send({{"type", "exchange"},
+                 {"manager", QJsonObject{{"id", FIdentifier}}},
+                 {"share", Hex(share)},
+                 {"confirm", Hex(spake->OwnConfirmation())}});
   session->OnMessage = [=, this](const QJsonObject& reply) {
-    if (reply.value("type").toString() != "answer") {
+    if (reply.value("type").toString() != "confirm") {
       session->Finish(close);
       return;
     }
-    if (FromHex(reply.value("proof")) != ProofOf(ourNonce, Password)) {
+    if (!spake->PeerConfirmationIs(FromHex(reply.value("confirm")))) {
       refuse(QStringLiteral("wrong password"));
-      const int failures = FFailures.value(Key(address)).Count + 1;
-      const qint64 pause = CountWrongPassword(address);
-      emit WrongPasswordGiven(address, failures, pause);
+      settle(false);
       return;
     }
+    settle(true);
+    session->Seal(spake->Ke(), false);
     if (const QString refusal = RefusalOfPairing(remote); !refusal.isEmpty())
       return refuse(refusal);
-    FFailures.remove(Key(address));
-    FTrustedAddresses.insert(Key(address));
-    const QByteArray sendToken = FromHex(reply.value("token"));
     const QByteArray acceptToken = RandomBytes();
     QJsonObject paired = OwnProfilesMessage(FProfiles);
     paired.insert("type", "paired");
     paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
-    paired.insert("proof", Hex(ProofOf(theirNonce, AnswerFor(remote))));
     paired.insert("token", Hex(acceptToken));
     session->Send(paired);
     session->OnMessage = [=, this](const QJsonObject& last) {
       // Another pairing under this identity may have ended meanwhile.
       if (last.value("type").toString() == "confirmed" && RefusalOfPairing(remote).isEmpty()) {
-        AddPaired(remote, profiles, sendToken, acceptToken);
+        AddPaired(remote, ProfilesOf(last, remote.ManagerIdentifier), FromHex(last.value("token")),
+                  acceptToken);
         emit EndProfilesDiscovery(RemoteProfiles());
       }
       session->Finish(close);
     };
   };
+}
+
+QString TTetheringManager::RefusalOfGuess(const QHostAddress& address, bool* fresh) const {
+  *fresh = false;
+  if (const qint64 pause = PairingPauseLeftMs(address); pause > 0)
+    return QStringLiteral("too many wrong passwords; try again in %1 s").arg(SecondsText(pause));
+  const QString key = Key(address);
+  // While the network's allowance is spent, only addresses that paired before with the right
+  // password are heard as usual: a peer that knows it is not locked out from where it paired.
+  const qint64 now = Now();
+  const qint64 since = now - Limits.FailureWindowMs;
+  const auto recent = std::count_if(FRecentFailures.begin(), FRecentFailures.end(),
+                                    [since](qint64 t) { return t > since; });
+  if (FTrustedAddresses.contains(key) ||
+      (GlobalPauseLeftMs() == 0 && recent < Limits.GlobalFailuresAllowed))
+    return QString();
+  // An address that never gave a wrong password keeps a small way in.
+  const auto freshRecent = std::count_if(FFreshGuesses.begin(), FFreshGuesses.end(),
+                                         [since](qint64 t) { return t > since; });
+  if (!FFailures.contains(key) && FFreshInFlight == 0 && freshRecent < Limits.FreshGuessesAllowed) {
+    *fresh = true;
+    return QString();
+  }
+  qint64 wait = GlobalPauseLeftMs();
+  if (!FRecentFailures.isEmpty())
+    wait = std::max(wait, FRecentFailures.front() + Limits.FailureWindowMs - now);
+  return QStringLiteral("too many wrong passwords on the network; try again in %1 s")
+      .arg(SecondsText(std::max<qint64>(wait, 1000)));
 }
 
 void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
@@ -749,13 +871,13 @@ qint64 TTetheringManager::GlobalPauseLeftMs() const {
   return std::max<qint64>(0, FGlobalPauseUntil - Now());
 }
 
-qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address) {
-  const qint64 now = Now();
+qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address, qint64 now) {
   // Every wrong password counts towards the network's too, whichever address it came from.
   FRecentFailures.append(now);
   while (!FRecentFailures.isEmpty() && FRecentFailures.front() <= now - Limits.FailureWindowMs)
     FRecentFailures.removeFirst();
-  if (FRecentFailures.size() > Limits.GlobalFailuresAllowed)
+  FFreshGuesses.removeIf([&](qint64 t) { return t <= now - Limits.FailureWindowMs; });
+  if (FRecentFailures.size() >= Limits.GlobalFailuresAllowed)
     FGlobalPauseUntil = now + Limits.GlobalPauseMs;
   TFailures& f = FFailures[Key(address)];
   ++f.Count;

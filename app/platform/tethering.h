@@ -7,10 +7,14 @@
 //
 // What travels: every datagram is one JSON object; every TCP message is a 32-bit big-endian
 // length and a JSON object, and a stream follows its announcing message as raw bytes.
-// Discovery: "discover" with a number, answered by "manager" repeating it. Pairing: "pair",
-// "challenge", "answer", "paired", "confirmed" ("refused" at any step). A stream: "resource",
-// "accepted", the bytes, then "stored" once the receiver keeps it ("refused" otherwise). A
-// report on a transfer once its receiver answered: "report", "noted". Leaving: "shutdown".
+// Discovery: "discover" with a number, padded to at least the size of its answer, answered by
+// "manager" repeating it (a few times a second per address at most). Pairing is SPAKE2 (see
+// spake2.h): "pair" with the asker's share, "exchange" with the answerer's share and
+// confirmation, "confirm" with the asker's confirmation; from there on the conversation is
+// sealed: "paired" and "confirmed" carry each side's profiles and token ("refused" at any step).
+// A stream: "resource", "accepted", the bytes, then "stored" once the receiver keeps it
+// ("refused" otherwise). A report on a transfer once its receiver answered: "report", "noted".
+// Leaving: "shutdown".
 #pragma once
 
 #include <QByteArray>
@@ -89,6 +93,15 @@ struct TLanLimits {
   int GlobalFailuresAllowed = 20;
   qint64 FailureWindowMs = 60000;
   qint64 GlobalPauseMs = 60000;
+  // A password is guessed once per pairing conversation: it counts as wrong from the moment the
+  // conversation is given its exchange (or, asking, from the moment the other side's
+  // confirmation fails) until the right confirmation clears it. While the network's allowance
+  // is spent, an address that never gave a wrong password is still heard, one conversation at
+  // a time and this many within FailureWindowMs, so that a peer that knows the password can
+  // pair while a stranger guesses from other addresses.
+  int FreshGuessesAllowed = 5;
+  // Discovery answers sent to one address within a second.
+  int DiscoveryAnswersPerSecond = 4;
 };
 
 // A manager that answered discovery or paired with this one.
@@ -208,6 +221,10 @@ class TTetheringManager : public QObject {
                       const QString& text);
   // Pairing asked by this manager was refused by the remote one, with its reason (printable).
   void PairingRefused(const TTetheringManagerInfo& manager, const QString& reason);
+  // A discovery answer came under the identity of a manager paired before, from another
+  // address than the one it paired from (knownAddress); profileText is what it was listed as.
+  void ManagerAtNewAddress(const TTetheringManagerInfo& manager, const QHostAddress& knownAddress,
+                           const QString& profileText);
   // A remote manager at that address gave a wrong password when it asked to pair; `failures`
   // counts its wrong passwords in a row, `pauseMs` is how long it is refused from now on.
   void WrongPasswordGiven(const QHostAddress& address, int failures, qint64 pauseMs);
@@ -234,7 +251,9 @@ class TTetheringManager : public QObject {
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
   void PairingEnded(const QHostAddress& address);
-  QByteArray ProofOf(const QByteArray& nonce, const QString& password) const;
+  // Why a pairing conversation with that address may not be had now (its guess may not be
+  // taken); empty when it may. fresh tells that it takes the place kept for fresh addresses.
+  QString RefusalOfGuess(const QHostAddress& address, bool* fresh) const;
   QString AnswerFor(const TTetheringManagerInfo& remote) const;
   // Why a manager that proved the password may not be paired under its identity now; empty
   // when it may.
@@ -248,8 +267,9 @@ class TTetheringManager : public QObject {
                              const QJsonObject& message);
   void HandleReportMessage(TTetherSession* session, const QHostAddress& address,
                            const QJsonObject& message);
-  // Returns the pause that now applies to the address.
-  qint64 CountWrongPassword(const QHostAddress& address);
+  // Counts a wrong password from the address at that time; returns the pause that now applies
+  // to the address.
+  qint64 CountWrongPassword(const QHostAddress& address, qint64 now);
   qint64 GlobalPauseLeftMs() const;
 
   QString FIdentifier;
@@ -295,6 +315,20 @@ class TTetheringManager : public QObject {
   QList<qint64> FRecentFailures;  // when the latest wrong passwords came, from any address
   qint64 FGlobalPauseUntil = 0;
   QSet<QString> FTrustedAddresses;  // addresses that paired with the right password
+  // Conversations from fresh addresses under way while the network's allowance is spent, and
+  // when the latest such ones began.
+  int FFreshInFlight = 0;
+  QList<qint64> FFreshGuesses;
+  // Discovery answers sent lately, per address (when each went).
+  QHash<QString, QList<qint64>> FAnswersSent;
+  // Where each manager paired last, and what it was listed as: an answer under its identity
+  // from elsewhere is told.
+  struct TKnownPlace {
+    QHostAddress Address;
+    QString ProfileText;
+  };
+  QHash<QString, TKnownPlace> FKnownPlaces;
+  QSet<QString> FToldMoves;  // identity and address already told in this discovery
   // Transfers sent that may still be reported on, oldest first.
   QStringList FAwaitingReports;
 };

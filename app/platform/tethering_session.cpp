@@ -40,10 +40,15 @@ TTetherSession::~TTetherSession() {
 }
 
 void TTetherSession::Send(const QJsonObject& message) {
-  const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+  QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+  if (FChannel) body = FChannel->Seal(body);
   QByteArray frame(4, Qt::Uninitialized);
   qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
   Socket->write(frame + body);
+}
+
+void TTetherSession::Seal(const QByteArray& ke, bool asker) {
+  FChannel = std::make_unique<TSealedChannel>(ke, asker);
 }
 
 void TTetherSession::SetDeadline(int ms) {
@@ -130,8 +135,15 @@ void TTetherSession::Read() {
       return;
     }
     if (FBuffer.size() < 4 + static_cast<qsizetype>(length)) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(FBuffer.mid(4, length));
+    QByteArray body = FBuffer.mid(4, length);
     FBuffer.remove(0, 4 + static_cast<qsizetype>(length));
+    QByteArray plain;
+    if (FChannel && !FChannel->Open(body, plain)) {
+      Socket->abort();
+      Closed();
+      return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(FChannel ? plain : body);
     if (!doc.isObject()) {
       Socket->abort();
       Closed();

@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+#include "app/platform/spake2.h"
 
 class QIODevice;
 class QTcpSocket;
@@ -38,6 +41,9 @@ class TTetherSession : public QObject {
   std::function<void()> OnGone;
 
   void Send(const QJsonObject& message);
+  // From now on every message is sealed by the key a pairing agreed, both ways; a message that
+  // does not open ends the conversation.
+  void Seal(const QByteArray& ke, bool asker);
   // The conversation ends unless its next step comes within ms (from now); a later call sets
   // the deadline anew, 0 removes it.
   void SetDeadline(int ms);
@@ -65,6 +71,7 @@ class TTetherSession : public QObject {
   void CheckProgress();
 
   QByteArray FBuffer;
+  std::unique_ptr<TSealedChannel> FChannel;
   bool FFinishing = false;
   bool FClosed = false;
   bool FInBody = false;

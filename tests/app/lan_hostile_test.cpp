@@ -269,6 +269,138 @@ TEST_F(LanHostileTest, ForgedDiscoveryAnswersOpenFewConnectionsAndTheRealPeerIsL
   ExpectTheWindowAnswers();
 }
 
+// Passes discovery requests on to a peer and its answers back, a while later: the peer's answer
+// comes after others.
+struct TSlowRelay {
+  QUdpSocket Socket;
+  quint16 PeerPort = 0;
+  explicit TSlowRelay(quint16 peerPort) : PeerPort(peerPort) {
+    Socket.bind(QHostAddress::LocalHost, 0);
+    QObject::connect(&Socket, &QUdpSocket::readyRead, [this] {
+      while (Socket.hasPendingDatagrams()) {
+        const QNetworkDatagram d = Socket.receiveDatagram();
+        const bool fromPeer = d.senderPort() == PeerPort;
+        if (!fromPeer) FAsker = static_cast<quint16>(d.senderPort());
+        QTimer::singleShot(30, &Socket, [this, fromPeer, data = d.data()] {
+          Socket.writeDatagram(data, QHostAddress::LocalHost, fromPeer ? FAsker : PeerPort);
+        });
+      }
+    });
+  }
+
+ private:
+  quint16 FAsker = 0;
+};
+
+// A stranger answers discovery first under Ann's identity, from its own address and port, and
+// hangs up on every pairing: Ann is listed all the same, since every answer under an identity
+// is kept until one proves the password; and once Ann paired, the user is told that an answer
+// under her identity came from a new address.
+TEST_F(LanHostileTest, AForgedAnswerUnderAPeersIdentityDoesNotHideThePeer) {
+  THonestPeer ann;
+  QUdpSocket forger;
+  ASSERT_TRUE(forger.bind(Loopback(2), 0));
+  QTcpServer trap;
+  ASSERT_TRUE(trap.listen(Loopback(2), 0));
+  int trapped = 0;
+  QObject::connect(&trap, &QTcpServer::newConnection, [&] {
+    while (trap.hasPendingConnections()) {
+      ++trapped;
+      QTcpSocket* s = trap.nextPendingConnection();
+      s->abort();
+      s->deleteLater();
+    }
+  });
+  QObject::connect(&forger, &QUdpSocket::readyRead, [&] {
+    while (forger.hasPendingDatagrams()) {
+      const QNetworkDatagram request = forger.receiveDatagram();
+      const QJsonObject answer{
+          {"type", "manager"},
+          {"nonce", QJsonDocument::fromJson(request.data()).object().value("nonce")},
+          {"manager", QJsonObject{{"id", ann.Manager.Identifier()},
+                                  {"text", "Quillfer"},
+                                  {"noticePort", forger.localPort()},
+                                  {"streamPort", trap.serverPort()}}}};
+      forger.writeDatagram(QJsonDocument(answer).toJson(QJsonDocument::Compact),
+                           request.senderAddress(), static_cast<quint16>(request.senderPort()));
+    }
+  });
+  std::unique_ptr<TSlowRelay> relay;
+  Start([&](TQuillfer1& b) {
+    ann.Enable(0, {}, 200);
+    relay = std::make_unique<TSlowRelay>(ann.Manager.DiscoveryPort());
+    // Ann's answer comes late by design; the discovery waits for it on a busy machine too.
+    b.LAN_ENDPOINT.DiscoveryTimeoutMs = 1500;
+    b.LAN_ENDPOINT.DiscoveryTargets = {
+        {Loopback(2), forger.localPort()},
+        {QHostAddress(QHostAddress::LocalHost), relay->Socket.localPort()}};
+  });
+  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
+  EXPECT_EQ(users.itemText(0), "QuillferApp1:Ann 1");
+  EXPECT_GE(trapped, 1);
+  EXPECT_TRUE(Window->TethMangr1->IsPaired(ann.Manager.Identifier()));
+
+  // Connect again: the forged answer now comes under a known identity from a new address.
+  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
+  TSetOptions1& options = *Window->SetOptions1;
+  QTabBar* tabs = options.TabControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->ConnectBtn->isVisible(); }));
+  QTest::mouseClick(Window->ShareTab1->ConnectBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Window->Label9->text().contains("new address"); }));
+  EXPECT_EQ(Window->Label9->text(),
+            "An answer as QuillferApp1:Ann 1 came from a new address, 127.0.0.2 (it paired from "
+            "127.0.0.1 before).");
+  ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
+  EXPECT_EQ(users.itemText(0), "QuillferApp1:Ann 1");
+  options.close();
+  ExpectTheWindowAnswers();
+}
+
+// A peer that knows the password pairs under an identity of its own with Ann's exact profile
+// text: the two entries of the user list read differently, and a send goes to the entry the
+// user picked, not to its twin.
+TEST_F(LanHostileTest, TwinUserNamesAreToldApartAndASendGoesToTheOnePicked) {
+  THonestPeer ann;
+  TLoopbackPeer twin(QStringLiteral("QuillferApp1:Ann 1"));
+  int annReceived = 0, twinReceived = 0;
+  QObject::connect(&ann.Profile, &TTetheringAppProfile::ResourceReceived,
+                   [&](const TRemoteResource&) { ++annReceived; });
+  QObject::connect(&twin.Profile, &TTetheringAppProfile::ResourceReceived,
+                   [&](const TRemoteResource&) { ++twinReceived; });
+  Start([&](TQuillfer1& b) {
+    twin.Enable(0, {}, 200, Loopback(2));
+    ann.Enable(0, {}, 200);
+    b.LAN_ENDPOINT.DiscoveryTargets = {
+        {Loopback(2), twin.Manager.DiscoveryPort()},
+        {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
+  });
+  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  ASSERT_TRUE(WaitFor([&] { return users.count() == 2; }));
+  EXPECT_NE(users.itemText(0), users.itemText(1));
+  int annEntry = -1;
+  for (int i = 0; i < users.count(); ++i) {
+    EXPECT_TRUE(users.itemText(i).startsWith("QuillferApp1:Ann 1")) << i;
+    if (users.itemText(i).contains("127.0.0.1")) annEntry = i;
+  }
+  ASSERT_GE(annEntry, 0);
+  // The user ticks an equation and picks Ann's entry with the keyboard.
+  ASSERT_NO_FATAL_FAILURE(Tick({"Zeta"}));
+  users.setFocus();
+  for (int step = 0; step < 4 && users.currentIndex() != annEntry; ++step)
+    QTest::keyClick(&users, users.currentIndex() < annEntry ? Qt::Key_Down : Qt::Key_Up);
+  ASSERT_EQ(users.currentIndex(), annEntry);
+  Dialogs.Answers = {TModalResult::mrYes};
+  QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return annReceived + twinReceived > 0; }));
+  QTest::qWait(200);
+  EXPECT_EQ(annReceived, 1);
+  EXPECT_EQ(twinReceived, 0);
+  TakeDialogs();
+  ExpectTheWindowAnswers();
+}
+
 // Many identities from one address: only a few pair, and of their transfers only a few wait for
 // the user while the user is busy; the others are refused, each sender told why.
 TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
@@ -283,8 +415,6 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
     ASSERT_TRUE(ConnectFrom(socket, Loopback(2), StreamPort()));
     const QJsonObject reply = TryPairing(socket, id, "0864");
     if (reply.value("type") == "paired") {
-      SendFrame(socket, {{"type", "confirmed"}});
-      socket.waitForBytesWritten(1000);
       paired.emplace_back(id, QByteArray::fromHex(reply.value("token").toString().toLatin1()));
       WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
     } else {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -19,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/spake2.h"
 #include "app/platform/tethering.h"
 
 namespace quillfer {
@@ -64,32 +64,67 @@ inline void SendFrame(QTcpSocket& socket, const QJsonObject& message) {
   socket.write(frame + body);
 }
 
-// Reads one length-framed message; empty when none came in time.
-inline QJsonObject ReadFrame(QTcpSocket& socket) {
-  if (!WaitFor([&] { return socket.bytesAvailable() >= 4; })) return {};
+// Reads the body of one length-framed message; empty when none came in time or the other side
+// closed first.
+inline QByteArray ReadFrameBody(QTcpSocket& socket) {
+  if (!WaitFor([&] {
+        return socket.bytesAvailable() >= 4 || socket.state() == QAbstractSocket::UnconnectedState;
+      }) ||
+      socket.bytesAvailable() < 4)
+    return {};
   QByteArray head = socket.peek(4);
   const quint32 length = qFromBigEndian<quint32>(head.constData());
   if (!WaitFor([&] { return socket.bytesAvailable() >= 4 + length; })) return {};
   socket.read(4);
-  return QJsonDocument::fromJson(socket.read(length)).object();
+  return socket.read(length);
 }
 
-// Asks to pair with the given password; the last message the other side sent ("paired" on
-// success, else "refused").
+// Reads one length-framed message; empty when none came in time.
+inline QJsonObject ReadFrame(QTcpSocket& socket) {
+  return QJsonDocument::fromJson(ReadFrameBody(socket)).object();
+}
+
+// Asks to pair as the manager `id` with the given password, as a peer of this program or a
+// guesser would: the pairing share; the other's share and confirmation; this side's
+// confirmation, sent whatever the other's told (so that the other side judges it); then, when
+// paired, the sealed profiles and token. The last message the other side sent ("paired" on
+// success, else "refused"), opened when sealed.
 inline QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByteArray& password,
                               const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
-  const QByteArray nonce = "0123456789abcdef";
+  TSpake2 spake(TSpake2::TRole::A, TSpake2::PasswordScalar(QString::fromUtf8(password)));
   SendFrame(socket, {{"type", "pair"},
                      {"manager", QJsonObject{{"id", id}, {"text", "Quillfer"}}},
-                     {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", profileText}}}},
-                     {"nonce", QString::fromLatin1(nonce.toHex())}});
-  const QJsonObject challenge = ReadFrame(socket);
-  if (challenge.value("type") != "challenge") return challenge;
-  const QByteArray theirs = QByteArray::fromHex(challenge.value("nonce").toString().toLatin1());
-  const QByteArray proof = QCryptographicHash::hash(theirs + password, QCryptographicHash::Sha256);
-  SendFrame(socket,
-            {{"type", "answer"}, {"proof", QString::fromLatin1(proof.toHex())}, {"token", "aa"}});
-  return ReadFrame(socket);
+                     {"share", QString::fromLatin1(spake.Share().toHex())}});
+  const QJsonObject exchange = ReadFrame(socket);
+  if (exchange.value("type") != "exchange") return exchange;
+  const auto hex = [&](const char* field) {
+    return QByteArray::fromHex(exchange.value(QLatin1String(field)).toString().toLatin1());
+  };
+  std::unique_ptr<TSealedChannel> channel;
+  const QString theirs = exchange.value("manager").toObject().value("id").toString();
+  if (spake.Finish(hex("share"), id.toUtf8(), theirs.toUtf8()) &&
+      spake.PeerConfirmationIs(hex("confirm")))
+    channel = std::make_unique<TSealedChannel>(spake.Ke(), true);
+  QByteArray confirmation = spake.OwnConfirmation();
+  if (confirmation.isEmpty()) confirmation = QByteArray(32, 'x');
+  SendFrame(socket, {{"type", "confirm"}, {"confirm", QString::fromLatin1(confirmation.toHex())}});
+  const QByteArray body = ReadFrameBody(socket);
+  QByteArray plain;
+  if (!channel || !channel->Open(body, plain)) return QJsonDocument::fromJson(body).object();
+  const QJsonObject reply = QJsonDocument::fromJson(plain).object();
+  if (reply.value("type") == "paired") {
+    const QJsonObject confirmed{
+        {"type", "confirmed"},
+        {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", profileText}}}},
+        {"token", "aa"}};
+    const QByteArray sealed =
+        channel->Seal(QJsonDocument(confirmed).toJson(QJsonDocument::Compact));
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(static_cast<quint32>(sealed.size()), frame.data());
+    socket.write(frame + sealed);
+    socket.waitForBytesWritten(1000);
+  }
+  return reply;
 }
 
 // Pairs as a peer of the right password would; the token to show when sending (empty when
@@ -98,8 +133,6 @@ inline QByteArray PairRaw(QTcpSocket& socket, const QString& id,
                           const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
   const QJsonObject paired = TryPairing(socket, id, "0864", profileText);
   if (paired.value("type") != "paired") return {};
-  SendFrame(socket, {{"type", "confirmed"}});
-  socket.waitForBytesWritten(1000);
   return QByteArray::fromHex(paired.value("token").toString().toLatin1());
 }
 
@@ -137,9 +170,12 @@ struct TLoopbackPeer {
     };
     Profile.Text = profileText;
   }
-  // Listens for discovery on `port` (a free one when 0) and asks the loopback peers on `peers`.
-  void Enable(quint16 port, const QList<quint16>& peers, int timeoutMs = 300) {
+  // Listens for discovery on `port` (a free one when 0) of the address and asks the loopback
+  // peers on `peers`.
+  void Enable(quint16 port, const QList<quint16>& peers, int timeoutMs = 300,
+              const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
     TLanEndpoint endpoint;
+    endpoint.Address = address;
     endpoint.DiscoveryPort = port;
     for (quint16 p : peers)
       endpoint.DiscoveryTargets.append({QHostAddress(QHostAddress::LocalHost), p});

@@ -2,6 +2,9 @@
 // password, streams only from paired peers and only up to the receiver's cap, nothing left of a
 // stream that breaks off, and a peer that goes away taken off the lists.
 #include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/obj_mac.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -11,12 +14,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkDatagram>
+#include <QSet>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtEndian>
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <vector>
 
+#include "app/platform/spake2.h"
 #include "app/platform/tethering.h"
 #include "lan_test_support.h"
 
@@ -444,8 +454,8 @@ TEST_F(TetheringTest, AnotherPeerCannotPairUnderAPairedIdentity) {
 }
 
 // Wrong passwords from many addresses count together: past the network's allowance every
-// address that never paired is refused unheard, while a peer that paired with the password
-// before pairs again from where it did.
+// address that never paired is refused unheard (but for a few that never gave a wrong one),
+// while a peer that paired with the password before pairs again from where it did.
 TEST_F(TetheringTest, WrongPasswordsFromManyAddressesPauseStrangersButNotAKnownPeer) {
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
   b.Manager->Limits.GlobalFailuresAllowed = 20;
@@ -465,12 +475,331 @@ TEST_F(TetheringTest, WrongPasswordsFromManyAddressesPauseStrangersButNotAKnownP
       reasons
           [TryPairing(guesser, "guesser", "0000").value("reason").toString().section(';', 0, 0)]++;
     }
-  EXPECT_EQ(checked, 21);
-  EXPECT_EQ(reasons, (QMap<QString, int>{{"wrong password", 21},
-                                         {"too many wrong passwords on the network", 79}}));
+  // The network's 20, then one each for the first five addresses that never gave a wrong one.
+  EXPECT_EQ(checked, 25);
+  EXPECT_EQ(reasons, (QMap<QString, int>{{"wrong password", 25},
+                                         {"too many wrong passwords on the network", 75}}));
   QTcpSocket again;
   ASSERT_TRUE(ConnectFrom(again, QHostAddress(QHostAddress::LocalHost), b.Manager->StreamPort()));
   EXPECT_FALSE(PairRaw(again, "known again").isEmpty());
+}
+
+// A stranger on the network that answers discovery as a copy would, to learn the password
+// offline.
+struct TStranger {
+  QUdpSocket Udp;
+  QTcpServer Server;
+  QString Identity = QStringLiteral("stranger");
+  QList<QJsonObject> Heard;  // every message the copy sent it, in order
+  std::vector<std::unique_ptr<QTcpSocket>> Connections;
+  // What it answers to a pairing: nothing, an old build's challenge, or an exchange made with a
+  // guessed password.
+  enum class TPlay { Listen, OldChallenge, Guess } Play = TPlay::Listen;
+  QByteArray Guess = "1111";
+  QByteArray Nonce = "stranger-nonce!!";
+
+  TStranger() {
+    Udp.bind(QHostAddress::LocalHost, 0);
+    Server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&Udp, &QUdpSocket::readyRead, [this] {
+      while (Udp.hasPendingDatagrams()) {
+        const QNetworkDatagram request = Udp.receiveDatagram();
+        const QJsonObject r = QJsonDocument::fromJson(request.data()).object();
+        const QJsonObject answer{{"type", "manager"},
+                                 {"nonce", r.value("nonce")},
+                                 {"manager", QJsonObject{{"id", Identity},
+                                                         {"text", "Quillfer"},
+                                                         {"noticePort", Udp.localPort()},
+                                                         {"streamPort", Server.serverPort()}}}};
+        Udp.writeDatagram(QJsonDocument(answer).toJson(QJsonDocument::Compact),
+                          request.senderAddress(), static_cast<quint16>(request.senderPort()));
+      }
+    });
+    QObject::connect(&Server, &QTcpServer::newConnection, [this] {
+      while (Server.hasPendingConnections()) {
+        QTcpSocket* s = Server.nextPendingConnection();
+        Connections.emplace_back(s);
+        QObject::connect(s, &QTcpSocket::readyRead, [this, s] { Read(*s); });
+      }
+    });
+  }
+  void Read(QTcpSocket& s) {
+    while (s.bytesAvailable() >= 4) {
+      const quint32 length = qFromBigEndian<quint32>(s.peek(4).constData());
+      if (s.bytesAvailable() < 4 + length) return;
+      s.read(4);
+      const QJsonObject m = QJsonDocument::fromJson(s.read(length)).object();
+      Heard << m;
+      if (m.value("type") != "pair") continue;
+      if (Play == TPlay::OldChallenge) {
+        SendFrame(s, {{"type", "challenge"}, {"nonce", QString::fromLatin1(Nonce.toHex())}});
+      } else if (Play == TPlay::Guess) {
+        TSpake2 b(TSpake2::TRole::B, TSpake2::PasswordScalar(QString::fromUtf8(Guess)));
+        const QByteArray share = b.Share();
+        const QString idA = m.value("manager").toObject().value("id").toString();
+        b.Finish(QByteArray::fromHex(m.value("share").toString().toLatin1()), idA.toUtf8(),
+                 Identity.toUtf8());
+        SendFrame(s, {{"type", "exchange"},
+                      {"manager", QJsonObject{{"id", Identity}}},
+                      {"share", QString::fromLatin1(share.toHex())},
+                      {"confirm", QString::fromLatin1(b.OwnConfirmation().toHex())}});
+      }
+    }
+  }
+  TLanEndpoint Target() const {
+    TLanEndpoint e;
+    e.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), Udp.localPort()}};
+    e.DiscoveryTimeoutMs = 200;
+    return e;
+  }
+};
+
+// Looks for peers once and asks to pair with each found; returns once every pairing ended.
+void DiscoverAndPair(TPeer& copy) {
+  bool ended = false;
+  auto found = QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                                [&](const QList<TTetheringManagerInfo>& managers) {
+                                  for (const auto& m : managers) copy.Manager->PairManager(m);
+                                  if (managers.isEmpty()) ended = true;
+                                });
+  auto profiles = QObject::connect(copy.Manager.get(), &TTetheringManager::EndProfilesDiscovery,
+                                   [&] { ended = true; });
+  copy.Manager->DiscoverManagers();
+  EXPECT_TRUE(WaitFor([&] { return ended; }));
+  QObject::disconnect(found);
+  QObject::disconnect(profiles);
+}
+
+// The PINs an offline guesser can confirm from what it heard: against every proof it was sent,
+// the hash of its nonce and the PIN that an older handshake answered with.
+QStringList ConfirmablePins(const QList<QJsonObject>& heard, const QByteArray& nonce) {
+  QSet<QByteArray> values;
+  for (const QJsonObject& m : heard)
+    for (auto it = m.begin(); it != m.end(); ++it)
+      if (it.value().isString()) values << QByteArray::fromHex(it.value().toString().toLatin1());
+  QStringList pins;
+  for (const int digits : {4, 6}) {
+    const int count = digits == 4 ? 10000 : 1000000;
+    for (int i = 0; i < count; ++i) {
+      const QByteArray pin = QByteArray::number(i).rightJustified(digits, '0');
+      if (values.contains(QCryptographicHash::hash(nonce + pin, QCryptographicHash::Sha256)))
+        pins << QString::fromLatin1(pin);
+    }
+  }
+  return pins;
+}
+
+// A stranger that answers discovery as a copy, takes what the copy sends and hangs up: nothing
+// it took tests a PIN. The copy's one message holds a share only, a point of the group, which
+// fits every candidate password (share - w*M is a point for every w); and a stranger that plays
+// an older build's challenge gets no proof either, only the copy's refusal.
+TEST_F(TetheringTest, AStrangerAnsweringDiscoveryLearnsNothingThatTestsThePassword) {
+  for (const auto play : {TStranger::TPlay::Listen, TStranger::TPlay::OldChallenge}) {
+    SCOPED_TRACE(static_cast<int>(play));
+    TStranger stranger;
+    stranger.Play = play;
+    TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+    copy.Manager->Limits.HandshakeMs = 300;
+    copy.Manager->Enable(stranger.Target());
+    DiscoverAndPair(copy);
+    QTest::qWait(100);
+    stranger.Connections.clear();  // hangs up
+    EXPECT_FALSE(copy.Manager->IsPaired(stranger.Identity));
+    ASSERT_FALSE(stranger.Heard.isEmpty());
+    EXPECT_EQ(ConfirmablePins(stranger.Heard, stranger.Nonce), QStringList());
+    for (const QJsonObject& m : stranger.Heard)
+      for (const QString& field : m.keys())
+        EXPECT_TRUE(QStringList({"type", "manager", "share", "reason"}).contains(field))
+            << field.toStdString();
+    const QJsonObject pair = stranger.Heard.front();
+    ASSERT_EQ(pair.value("type"), "pair");
+    const QByteArray share = QByteArray::fromHex(pair.value("share").toString().toLatin1());
+    // The share is a point; every candidate (here the true one and candidates spread over both
+    // spaces) leaves a point x*P that a copy with that password could have drawn.
+    EC_GROUP* g = EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1);
+    BN_CTX* ctx = BN_CTX_new();
+    EC_POINT* p = EC_POINT_new(g);
+    ASSERT_EQ(EC_POINT_oct2point(g, p, reinterpret_cast<const unsigned char*>(share.constData()),
+                                 static_cast<size_t>(share.size()), ctx),
+              1);
+    EC_POINT* m = EC_POINT_new(g);
+    const QByteArray mBytes = TSpake2::PointM();
+    EC_POINT_oct2point(g, m, reinterpret_cast<const unsigned char*>(mBytes.constData()),
+                       static_cast<size_t>(mBytes.size()), ctx);
+    EC_POINT* x = EC_POINT_new(g);
+    for (int i = 0; i < 1010000; i += 4999) {
+      const QString pin = i < 10000 ? QString::number(i).rightJustified(4, '0')
+                                    : QString::number(i - 10000).rightJustified(6, '0');
+      const QByteArray w = TSpake2::PasswordScalar(i == 0 ? QStringLiteral("0864") : pin);
+      BIGNUM* nw = BN_bin2bn(reinterpret_cast<const unsigned char*>(w.constData()), 32, nullptr);
+      EC_POINT_mul(g, x, nullptr, m, nw, ctx);
+      EC_POINT_invert(g, x, ctx);
+      EC_POINT_add(g, x, x, p, ctx);
+      EXPECT_EQ(EC_POINT_is_on_curve(g, x, ctx), 1);
+      EXPECT_FALSE(EC_POINT_is_at_infinity(g, x));
+      BN_free(nw);
+    }
+    EC_POINT_free(x);
+    EC_POINT_free(m);
+    EC_POINT_free(p);
+    BN_CTX_free(ctx);
+    EC_GROUP_free(g);
+  }
+}
+
+// A stranger that answers with an exchange made from a guess tests that one guess, and the
+// copy counts it: the copy never sends its own confirmation to a wrong one, and after the
+// allowed wrong ones it stops asking there for a while.
+TEST_F(TetheringTest, AStrangerAnsweringWithAGuessGetsNoConfirmationAndIsCounted) {
+  TStranger stranger;
+  stranger.Play = TStranger::TPlay::Guess;
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  copy.Manager->Limits.PairingFailuresAllowed = 3;
+  QStringList refusals;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::PairingRefused,
+                   [&](const TTetheringManagerInfo&, const QString& r) { refusals << r; });
+  copy.Manager->Enable(stranger.Target());
+  for (int i = 0; i < 4; ++i) DiscoverAndPair(copy);
+  for (const QJsonObject& m : stranger.Heard) EXPECT_NE(m.value("type"), "confirm");
+  ASSERT_EQ(refusals.size(), 4);
+  EXPECT_EQ(refusals.mid(0, 3), QStringList(3, "wrong password"));
+  EXPECT_TRUE(refusals[3].startsWith("too many wrong passwords from there"))
+      << refusals[3].toStdString();
+  EXPECT_EQ(std::count_if(stranger.Heard.begin(), stranger.Heard.end(),
+                          [](const QJsonObject& m) { return m.value("type") == "pair"; }),
+            3);
+  EXPECT_GT(copy.Manager->PairingPauseLeftMs(QHostAddress(QHostAddress::LocalHost)), 0);
+}
+
+// Peers of an older build, which paired by showing a hash of the password, are refused both
+// ways with a message that says why, and are shown no such hash.
+TEST_F(TetheringTest, PeersOfAnOlderBuildFailToPairWithAClearMessage) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Enable(TLanEndpoint());
+  QTcpSocket old;
+  old.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
+  ASSERT_TRUE(old.waitForConnected(5000));
+  SendFrame(old, {{"type", "pair"},
+                  {"manager", QJsonObject{{"id", "old"}, {"text", "Quillfer"}}},
+                  {"profiles", QJsonArray()},
+                  {"nonce", "00112233445566778899aabbccddeeff"}});
+  const QJsonObject told = ReadFrame(old);
+  EXPECT_EQ(told.value("type"), "refused");
+  EXPECT_TRUE(told.value("reason").toString().contains("install the same build on both"));
+
+  TStranger olderPeer;
+  olderPeer.Play = TStranger::TPlay::OldChallenge;
+  TPeer a(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+  QStringList refusals;
+  QObject::connect(a.Manager.get(), &TTetheringManager::PairingRefused,
+                   [&](const TTetheringManagerInfo&, const QString& r) { refusals << r; });
+  a.Manager->Enable(olderPeer.Target());
+  DiscoverAndPair(a);
+  ASSERT_EQ(refusals.size(), 1);
+  EXPECT_TRUE(refusals[0].startsWith("it runs an older build of Quillfer"));
+  EXPECT_EQ(ConfirmablePins(olderPeer.Heard, olderPeer.Nonce), QStringList());
+}
+
+// Guesses are counted when the exchange is given: conversations under way count against the
+// address's and the network's allowance, so a burst gets no more than they allow. A peer that
+// knows the password still pairs meanwhile: when asked by this copy, and, once the burst ended,
+// when it asks from a fresh address.
+TEST_F(TetheringTest, GuessesCountWhenTheExchangeIsGivenAndAPeerStillPairs) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Enable(TLanEndpoint());
+  // Opens a pairing conversation and waits for its first answer, which it keeps unanswered.
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  const auto burst = [&](const QList<int>& hosts) {
+    std::vector<QTcpSocket*> opened;
+    for (int host : hosts) {
+      auto s = std::make_unique<QTcpSocket>();
+      if (!ConnectFrom(*s, QHostAddress(QStringLiteral("127.0.0.%1").arg(host)),
+                       b.Manager->StreamPort()))
+        continue;
+      TSpake2 guess(TSpake2::TRole::A, TSpake2::PasswordScalar("0000"));
+      SendFrame(*s, {{"type", "pair"},
+                     {"manager", QJsonObject{{"id", QStringLiteral("g%1").arg(host)}}},
+                     {"share", QString::fromLatin1(guess.Share().toHex())}});
+      opened.push_back(s.get());
+      held.push_back(std::move(s));
+    }
+    int exchanges = 0;
+    // What gives a guess: the exchange (or an older build's challenge).
+    for (QTcpSocket* s : opened) {
+      const QString type = ReadFrame(*s).value("type").toString();
+      exchanges += type == "exchange" || type == "challenge" ? 1 : 0;
+    }
+    return exchanges;
+  };
+  EXPECT_EQ(burst(QList<int>(8, 2)), 5);
+  QList<int> many;
+  for (int host = 10; host < 50; ++host) many << host;
+  // The network's 20 (5 of them spent above), and one fresh address at a time beyond them.
+  EXPECT_EQ(burst(many), 16);
+
+  TPeer ann(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+  TLanEndpoint ea;
+  ea.Address = QHostAddress("127.0.0.77");
+  ann.Manager->Enable(ea);
+  TTetheringManagerInfo annInfo;
+  annInfo.ManagerIdentifier = ann.Manager->Identifier();
+  annInfo.ManagerText = "Quillfer";
+  annInfo.Address = ea.Address;
+  annInfo.NoticePort = ann.Manager->NoticePort();
+  annInfo.StreamPort = ann.Manager->StreamPort();
+  b.Manager->PairManager(annInfo);
+  EXPECT_TRUE(WaitFor([&] {
+    return b.Manager->IsPaired(ann.Manager->Identifier()) &&
+           ann.Manager->IsPaired(b.Manager->Identifier());
+  }));
+
+  held.clear();  // the burst hangs up: its guesses were wrong
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->UnpairedConnections() == 0; }));
+  QTcpSocket cid;
+  ASSERT_TRUE(ConnectFrom(cid, QHostAddress("127.0.0.88"), b.Manager->StreamPort()));
+  EXPECT_FALSE(PairRaw(cid, "cid").isEmpty());
+  EXPECT_TRUE(WaitFor([&] { return b.Manager->IsPaired("cid"); }));
+}
+
+// Discovery requests with a forged sender: a short one is not answered at all, a padded one is
+// answered with no more bytes than it had, a few times a second at most.
+TEST_F(TetheringTest, DiscoveryAnswersDoNotAmplify) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  // A port of its own (not one that other processes might share), and only its answers count.
+  b.Manager->Enable(TLanEndpoint());
+  const quint16 port = b.Manager->DiscoveryPort();
+  QUdpSocket victim;
+  ASSERT_TRUE(victim.bind(QHostAddress::LocalHost, 0));
+  const auto flood = [&](const QByteArray& request) {
+    qint64 answers = 0, bytes = 0, largest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 2000; ++i) {
+      victim.writeDatagram(request, QHostAddress::LocalHost, port);
+      if (i % 50 == 0) QTest::qWait(1);
+    }
+    QTest::qWait(200);
+    while (victim.hasPendingDatagrams()) {
+      const QNetworkDatagram d = victim.receiveDatagram();
+      const QJsonObject answer = QJsonDocument::fromJson(d.data()).object();
+      if (answer.value("manager").toObject().value("id") != b.Manager->Identifier()) continue;
+      ++answers;
+      bytes += d.data().size();
+      largest = std::max<qint64>(largest, d.data().size());
+    }
+    return std::make_tuple(answers, bytes, largest, clock.elapsed());
+  };
+  const QByteArray bare = R"({"type":"discover"})";
+  ASSERT_EQ(bare.size(), 19);
+  const auto [bareAnswers, bareBytes, bareLargest, bareMs] = flood(bare);
+  EXPECT_EQ(bareAnswers, 0);
+  QByteArray padded =
+      R"({"type":"discover","nonce":"00112233","pad":")" + QByteArray(480, ' ') + R"("})";
+  const auto [answers, bytes, largest, ms] = flood(padded);
+  EXPECT_GE(answers, 1);
+  EXPECT_LE(answers, b.Manager->Limits.DiscoveryAnswersPerSecond * (ms / 1000 + 2));
+  EXPECT_LE(largest, padded.size());
+  EXPECT_LE(bytes, answers * padded.size());
 }
 
 // A stream is cut when it stops moving, not because it runs long: a steady one that takes many
