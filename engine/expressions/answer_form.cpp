@@ -73,21 +73,37 @@ bool IsSqrtCall(const TBaseExpression* e) {
          f->Arguments()[0] != nullptr && !IsNegativeRadicand(f->Arguments()[0].get());
 }
 
-// A number written in decimals whose double is odd (0.5, -1.5): a root's exponent.
+// A number written in decimals whose double is odd (0.5, -1.5): a root's exponent. Beyond the
+// numerators the engine writes as fractions the decimal stays.
 bool IsDecimalHalf(const TBaseExpression* e) {
   TFloat v = 0;
-  std::int64_t k = 0;
+  std::int64_t n = 0, d = 1;
   return NodeAs<TLiteralExpression>(e) != nullptr && TLiteralExpression::IsRealValue(e, v) &&
-         TUtilities::IsWholeNumber(2 * v, k) && k % 2 != 0;
+         TUtilities::IsFraction(v, n, d) && d == 2;
 }
 
-// √u and sqrt(u) as u^(1/2), u^0.5 as u^(1/2) and u^1.5 as u^(3/2).
+// The node's own simplification step, its children being simplified: the rest of the tree was
+// simplified before, so only the nodes on the paths to a change need it again.
+void OwnStep(TBaseExpression* e) {
+  if (NodeAs<TBinaryOperationsExpression>(e) != nullptr ||
+      NodeAs<TUnaryOperatorExpression>(e) != nullptr) {
+    TBinaryOperationsExpression::SimplifyNodeOver(e);
+  } else if (e->Kind() == TFunctionExpression::StaticClass()) {
+    auto f = static_cast<TFunctionExpression*>(e);
+    TStructuredExpression::MergeDegenerated(f->Parameters());
+    TStructuredExpression::MergeDegenerated(f->Arguments());
+  }
+}
+
+// √u and sqrt(u) as u^(1/2), u^0.5 as u^(1/2) and u^1.5 as u^(3/2); every node on the way to
+// a change simplified again.
 PExpression RootsAsPowers(PExpression e, bool& changed) {
-  const auto pass = [&changed](PExpression c) { return RootsAsPowers(std::move(c), changed); };
+  bool below = false;
+  const auto pass = [&below](PExpression c) { return RootsAsPowers(std::move(c), below); };
   if (auto p = NodeAs<TPowerExpression>(e.get()); p != nullptr && p->OperationCount() == 1 &&
                                                   p->Operands()[1] != nullptr &&
                                                   IsDecimalHalf(p->Operands()[1].get())) {
-    changed = true;
+    below = true;
     TFloat v = 0;
     TLiteralExpression::IsRealValue(p->Operands()[1].get(), v);
     const std::int64_t k = static_cast<std::int64_t>(2 * v);
@@ -97,14 +113,19 @@ PExpression RootsAsPowers(PExpression e, bool& changed) {
   if (auto u = NodeAs<TUnaryOperatorExpression>(e.get());
       u != nullptr && !u->IsDegenerated() && u->Operand() != nullptr &&
       u->OperatorType() == otSquareRoot && !IsNegativeRadicand(u->Operand())) {
-    changed = true;
-    return Root2(pass(u->TakeOperand()));
+    e = Root2(pass(u->TakeOperand()));
+    below = true;
+  } else if (IsSqrtCall(e.get())) {
+    e = Root2(pass(std::move(static_cast<TFunctionExpression*>(e.get())->Arguments()[0])));
+    below = true;
+  } else {
+    e = OverChildren(std::move(e), pass);
   }
-  if (IsSqrtCall(e.get())) {
+  if (below) {
     changed = true;
-    return Root2(pass(std::move(static_cast<TFunctionExpression*>(e.get())->Arguments()[0])));
+    OwnStep(e.get());
   }
-  return OverChildren(std::move(e), pass);
+  return e;
 }
 
 // --- like terms ---------------------------------------------------------------------------------
@@ -534,8 +555,7 @@ PExpression AnswerForm(PExpression answer) {
   if (!answer) return answer;
   TExpressionContext* ctx = answer->GetContext();
   bool roots = false;
-  answer = RootsAsPowers(std::move(answer), roots);
-  if (roots) answer = SimplifiedIn(std::move(answer), ctx);
+  answer = Unwrapped(RootsAsPowers(std::move(answer), roots));
   // Collecting may make factors equal that the product pass then merges, and those may make
   // terms alike again; a few rounds reach the end.
   constexpr int MaxRounds = 3;
