@@ -7,7 +7,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"

@@ -20,9 +20,9 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/folder_lock.h"
 #include "app/current_equation.h"
-#include "app/data_folder.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"

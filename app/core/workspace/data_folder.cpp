@@ -1,4 +1,4 @@
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
