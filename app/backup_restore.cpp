@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/current_equation.h"
-#include "app/data_folder.h"
 #include "app/data_table_file.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"

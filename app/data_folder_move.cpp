@@ -6,7 +6,7 @@
 #include <QStorageInfo>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/data_table_file.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"

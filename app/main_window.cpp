@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,15 +50,8 @@
 namespace quillfer {
 
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
-  ClientDataSet1 = new TTableStore(this);
   Current = new TCurrentEquation(*ClientDataSet1, this);
-  ClientDataSet1b = new TTableStore(this);
-  ClientDataSet2 = new TTableStore(this);
-  ClientDataSet2b = new TTableStore(this);
-  ClientDataSet3 = new TTableStore(this);
-  ClientDataSet4 = new TTableStore(this);
   ClientDataSet5 = new TTableStore(this);
-  ClientDataSet6 = new TTableStore(this);
   ClientDataSet10 = new TTableStore(this);
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(*this);
@@ -98,6 +90,10 @@ TQuillfer1::~TQuillfer1() {
   if (ShareTab1 && !ShareTab1->parent()) delete ShareTab1;
   delete TetheringAppProfile1;
   delete TethMangr1;  // tells the paired peers that this one goes away
+  // Controls bound to the tables may still write to them as they go (a focus leaving an edit):
+  // the workspace stays until the window's last child is gone.
+  auto* keeper = new QObject(this);
+  connect(keeper, &QObject::destroyed, [workspace = FWorkspace.release()] { delete workspace; });
 }
 
 void TQuillfer1::ConnectHandlers() {
@@ -169,15 +165,8 @@ void TQuillfer1::ConnectHandlers() {
 void TQuillfer1::CloseTables() {
   // A data-table row typed into the grid and not yet posted is kept.
   if (ClientDataSet5) RunHandler([this] { PostAndClose(*ClientDataSet5); });
-  // A record file that was never written and holds nothing stays unwritten: a first run closed
-  // without a Save is again a first run at the next start.
-  for (TTableStore* t :
-       {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b, ClientDataSet3})
-    if (t && t->Active() && !QFile::exists(t->FileName()) && t->PostedContent().Rows.empty())
-      t->SetFileName(QString());
-  for (TTableStore* t :
-       {ClientDataSet1, ClientDataSet1b, ClientDataSet2, ClientDataSet2b, ClientDataSet3,
-        ClientDataSet4, ClientDataSet5, ClientDataSet6, ClientDataSet10})
+  FWorkspace->CloseTables();
+  for (TTableStore* t : {ClientDataSet5, ClientDataSet10})
     if (t) RunHandler([t] { t->Close(); });
 }
 
@@ -283,19 +272,17 @@ void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
 void TQuillfer1::StageOptionsFile(TFileCommit& commit) { FOptionsFile->StageOptions(commit); }
 QString TQuillfer1::FlopDate(const QDateTime& pDate) { return quillfer::FlopDate(pDate); }
 QString TQuillfer1::SetupDate(const QString& WrkDate) { return quillfer::SetupDate(WrkDate); }
-void TQuillfer1::ClientDataSet1NewRecord(TTableStore& table) {
-  FRecordFiles->HeaderNewRecord(table);
-}
+void TQuillfer1::ClientDataSet1NewRecord(TTableStore& table) { FWorkspace->HeaderNewRecord(table); }
 void TQuillfer1::ClientDataSet1BeforePost(TTableStore& table) {
-  FRecordFiles->HeaderBeforePost(table);
+  FWorkspace->HeaderBeforePost(table);
 }
 void TQuillfer1::ClientDataSet2NewRecord(TTableStore& table) {
-  FRecordFiles->VariableNewRecord(table);
+  FWorkspace->VariableNewRecord(table);
 }
 void TQuillfer1::ClientDataSet2BeforePost(TTableStore& table) {
-  FRecordFiles->VariableBeforePost(table);
+  FWorkspace->VariableBeforePost(table);
 }
-void TQuillfer1::ClientDataSet3NewRecord(TTableStore& table) { FRecordFiles->LinkNewRecord(table); }
+void TQuillfer1::ClientDataSet3NewRecord(TTableStore& table) { FWorkspace->LinkNewRecord(table); }
 QString TQuillfer1::UniqueEquationName(const QString& name) {
   return quillfer::UniqueEquationName(*ClientDataSet1b, name);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/workspace/workspace.h"
 #include "app/platform/tethering.h"
 
 class QCheckBox;
@@ -70,10 +71,16 @@ enum class TNavigateBtn;
 
 class TQuillfer1 : public QMainWindow {
   Q_OBJECT
+  // The user's work: record tables, folders and options values. Declared first: the fields
+  // below that name them are aliases of it.
+  std::unique_ptr<TWorkspace> FWorkspace = std::make_unique<TWorkspace>();
+
  public:
   // Creates the controls and runs the create handler.
   explicit TQuillfer1(QWidget* parent = nullptr);
   ~TQuillfer1() override;
+
+  TWorkspace& Workspace() { return *FWorkspace; }
 
   // -- calculation
   // The translator of the latest Go, Derivative or Integral press; each press makes a new one
@@ -91,8 +98,9 @@ class TQuillfer1 : public QMainWindow {
   bool NEEDSAVEDTL_FLG = false;  // the open data table has unsaved edits
   bool SKIP_FLG = true;          // controls are being filled: change handlers return at once
   bool FIRSTDATA_FLG = false;    // no equation file at start-up (first run) until the first save
-  bool RUNQKSTRT_FLG = false;    // show the start-up tips when the window is first shown
-  bool FIRST_TIME_FLG = false;   // shown but not painted yet; the first paint opens an equation
+  bool& RUNQKSTRT_FLG =
+      FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
+  bool FIRST_TIME_FLG = false;  // shown but not painted yet; the first paint opens an equation
   // Another copy runs on the working folder: this one reads and writes no file and ends.
   bool FOLDERBUSY_FLG = false;
   // A restore replaced the options file: its settings take effect at the next start, and
@@ -107,37 +115,40 @@ class TQuillfer1 : public QMainWindow {
   QString WKFILTER;             // file-type filter the options window gives its file dialogs
 
   // -- window bounds: applied at the first show, captured at close, kept in the options file
-  int WINLEFT = 0, WINTOP = 0, WINHEIGHT = 0, WINWIDTH = 0;
+  int& WINLEFT = FWorkspace->Values.WINLEFT;
+  int& WINTOP = FWorkspace->Values.WINTOP;
+  int& WINHEIGHT = FWorkspace->Values.WINHEIGHT;
+  int& WINWIDTH = FWorkspace->Values.WINWIDTH;
 
   // -- equation tree
-  int TREE_INDEX = 0;       // position of the current equation in the list and the tree
-  int TREEITEM_HEIGHT = 0;  // height of a top-level item of the equation tree
+  int TREE_INDEX = 0;  // position of the current equation in the list and the tree
+  int& TREEITEM_HEIGHT = FWorkspace->Values.TREEITEM_HEIGHT;  // height of a top-level tree item
 
-  // -- folders and files; a folder path ends with FILE_DELIM
-  QString ROOTPATH;       // the working folder, without a trailing delimiter
-  QString FILE_DELIM;     // the path delimiter as text
-  QChar FILE_DELIM2;      // the path delimiter as a character
-  QString STYLE_PATH;     // folder of the style files
-  QString STYLE_NAME;     // style file applied at start-up, inside STYLE_PATH
-  QString FILE_PATH;      // folder of the data tables, one per equation
-  QString RVCD_FPATH;     // folder of files received from LAN peers
-  QString SEND_FPATH;     // folder of files sent to LAN peers
-  QString DFLTICON_PATH;  // the default equation picture, Bmps/quillferIC.Ico
-  QString ICON_PATH;      // the picture file named in the options
-  QString START_EQUATN;   // name of the equation to open at start-up
-  QString PRINT_FILE;     // file of the open data table, for printing
+  // -- folders and files, the workspace's (workspace.h); a folder path ends with FILE_DELIM
+  QString& ROOTPATH = FWorkspace->ROOTPATH;
+  QString& FILE_DELIM = FWorkspace->FILE_DELIM;
+  QChar& FILE_DELIM2 = FWorkspace->FILE_DELIM2;
+  QString& STYLE_PATH = FWorkspace->STYLE_PATH;
+  QString& STYLE_NAME = FWorkspace->Values.STYLE_NAME;
+  QString& FILE_PATH = FWorkspace->FILE_PATH;
+  QString& RVCD_FPATH = FWorkspace->RVCD_FPATH;
+  QString& SEND_FPATH = FWorkspace->SEND_FPATH;
+  QString& DFLTICON_PATH = FWorkspace->DFLTICON_PATH;
+  QString& ICON_PATH = FWorkspace->Values.ICON_PATH;
+  QString& START_EQUATN = FWorkspace->Values.START_EQUATN;
+  QString PRINT_FILE;  // file of the open data table, for printing
 
   // -- appearance of the equation tree's labels and memos and of the data grid
-  QString FONT_NAME;
-  int FONT_SIZE = 0;
-  quint32 FONT_COLOR = 0;  // ARGB
+  QString& FONT_NAME = FWorkspace->Values.FONT_NAME;
+  int& FONT_SIZE = FWorkspace->Values.FONT_SIZE;
+  quint32& FONT_COLOR = FWorkspace->Values.FONT_COLOR;  // ARGB
 
   // -- printing
-  QChar PRINT_SELCT;     // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
-  QVariant MULTPLYFONT;  // print scale factor
+  QChar PRINT_SELCT;  // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
+  QVariant& MULTPLYFONT = FWorkspace->Values.MULTPLYFONT;  // print scale factor
 
   // -- LAN sharing
-  QString LOCAL_USER;          // this user's name among LAN peers
+  QString& LOCAL_USER = FWorkspace->Values.LOCAL_USER;  // this user's name among LAN peers
   bool CONNECTED_FLG = false;  // the last connection to a LAN peer succeeded
   // Old and new names of the equations received in one merge; slots 0 to 49 are used.
   std::array<QString, 51> WKOLD_ARR;
@@ -145,15 +156,17 @@ class TQuillfer1 : public QMainWindow {
   // This program's name among LAN peers: "QuillferApp1:", the user's name and a number.
   QString ProfileText;
 
-  // -- tables
-  TTableStore* ClientDataSet1 = nullptr;  // header table, EqtnHdr.cds: the current equation
+  // -- tables, the workspace's
+  // header table, EqtnHdr.cds: the current equation
+  TTableStore* ClientDataSet1 = &FWorkspace->Header();
   // The current equation: the header table's cursor, which every view follows when it moves.
   TCurrentEquation* Current = nullptr;
-  TTableStore* ClientDataSet1b = nullptr;  // second header view, for look-ups by name and ID
-  TTableStore* ClientDataSet2 = nullptr;   // variable table, EqtnDtl.cds
-  TTableStore* ClientDataSet2b = nullptr;  // second variable view
-  TTableStore* ClientDataSet3 = nullptr;   // link table, EqtnMtch.cds
-  TTableStore* ClientDataSet4 = nullptr;   // options table, Options.cds
+  // second header view, for look-ups by name and ID
+  TTableStore* ClientDataSet1b = &FWorkspace->HeaderView();
+  TTableStore* ClientDataSet2 = &FWorkspace->Variables();       // variable table, EqtnDtl.cds
+  TTableStore* ClientDataSet2b = &FWorkspace->VariablesView();  // second variable view
+  TTableStore* ClientDataSet3 = &FWorkspace->Links();           // link table, EqtnMtch.cds
+  TTableStore* ClientDataSet4 = &FWorkspace->Options();         // options table, Options.cds
 
   // -- companion windows
   TGroup1* Group1 = nullptr;  // "Group Maintenance": the groups that CMBGROUP offers
@@ -304,12 +317,11 @@ class TQuillfer1 : public QMainWindow {
   void CloseDataTable();  // a new equation's Data tab shows no table until Save makes one
 
   // -- data tables: the Data tab's datasets, controls, steps and handlers
-  TTableStore* ClientDataSet5 = nullptr;   // the open data table, of the current equation
-  TTableStore* ClientDataSet6 = nullptr;   // unused: a restructure reads the old table's file whole
-  TTableStore* ClientDataSet10 = nullptr;  // a dependent's table while Calculate copies results
-  QToolBar* ToolBar2 = nullptr;            // the Data tab's first row of tools
-  QPushButton* ImportBtn = nullptr;        // "Import": a table from CSV text
-  QPushButton* ExportBtn = nullptr;        // "Export": the table as CSV text
+  TTableStore* ClientDataSet5 = nullptr;     // the open data table, of the current equation
+  TTableStore* ClientDataSet10 = nullptr;    // a dependent's table while Calculate copies results
+  QToolBar* ToolBar2 = nullptr;              // the Data tab's first row of tools
+  QPushButton* ImportBtn = nullptr;          // "Import": a table from CSV text
+  QPushButton* ExportBtn = nullptr;          // "Export": the table as CSV text
   TBindNavigator* BindNavigator1 = nullptr;  // record navigator on the open data table
   QPushButton* CalcBtn = nullptr;            // "Calculate": every row of the table
   QPushButton* ColmnTotalBtn = nullptr;      // "Total": a grid-only row of column sums

@@ -1,14 +1,13 @@
 #include "app/options_file.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -33,11 +32,9 @@ void CheckOptionsLayout(const QVector<TFieldDef>& defs) {
 
 }  // namespace
 
-TOptionsFile::TOptionsFile(TQuillfer1& window) : W(window) {
-  W.ClientDataSet4->SetFieldDefs(Options::Fields());
-}
+TOptionsFile::TOptionsFile(TQuillfer1& window) : W(window) {}
 
-QString TOptionsFile::Path() const { return W.ROOTPATH + W.FILE_DELIM + Options::File; }
+QString TOptionsFile::Path() const { return W.Workspace().RecordFilePath(Options::File); }
 
 void ApplyStyleFile(const QString& path) {
   QFile file(path);
@@ -73,30 +70,10 @@ void TOptionsFile::LoadOptions() {
     W.OptnBtn->setEnabled(true);
     t.First();
     // A null field keeps the default.
-    const auto text = [&](QLatin1String field, QString& into) {
-      if (!t.IsNull(field)) into = t.AsString(field);
-    };
-    const auto number = [&](QLatin1String field, int& into) {
-      if (!t.IsNull(field)) into = static_cast<int>(t.AsInteger(field));
-    };
-    text(Options::StyleName, W.STYLE_NAME);
+    W.Workspace().ReadOptions(t);
     if (!t.IsNull(Options::IconPath))
       W.ICON_PATH = ResolvedPath(t.AsString(Options::IconPath), W.ROOTPATH);
-    text(Options::FilePath, dataFolder);
-    text(Options::StrtEquation, W.START_EQUATN);
-    number(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
-    if (!t.IsNull(Options::PrntFactr)) W.MULTPLYFONT = t.AsInteger(Options::PrntFactr);
-    number(Options::FontSize, W.FONT_SIZE);
-    // Stored as a non-negative number; read back as its low 32 bits.
-    if (!t.IsNull(Options::FontColor))
-      W.FONT_COLOR = static_cast<quint32>(static_cast<quint64>(t.AsInteger(Options::FontColor)));
-    text(Options::FontName, W.FONT_NAME);
-    text(Options::LocalUser, W.LOCAL_USER);
-    number(Options::Left, W.WINLEFT);
-    number(Options::Top, W.WINTOP);
-    number(Options::Height, W.WINHEIGHT);
-    number(Options::Width, W.WINWIDTH);
-    if (!t.IsNull(Options::QuikStrt)) W.RUNQKSTRT_FLG = t.Value(Options::QuikStrt).toBool();
+    if (!t.IsNull(Options::FilePath)) dataFolder = t.AsString(Options::FilePath);
   }
   // A start without an options file writes an empty one.
   t.Close();
@@ -105,7 +82,7 @@ void TOptionsFile::LoadOptions() {
   // A data folder restored from a backup or brought from another machine may not exist here.
   if (!dataFolder.isEmpty()) {
     W.FILE_PATH = ResolvedPath(dataFolder, W.ROOTPATH);
-    CheckStartUpDataFolder(W, dataFolder);
+    CheckStartUpDataFolder(W.Workspace(), dataFolder);
   }
   // An empty name is the built-in look.
   const QString style = W.STYLE_PATH + W.STYLE_NAME;
@@ -150,22 +127,9 @@ void TOptionsFile::SaveWindowBounds() {
 }
 
 void TOptionsFile::WriteEverySetting(TTableStore& t) const {
-  t.SetValue(Options::StyleName, W.STYLE_NAME);
+  W.Workspace().WriteOptions(t);
   t.SetValue(Options::IconPath, StoredPath(W.ICON_PATH, W.ROOTPATH));
   t.SetValue(Options::FilePath, StoredPath(W.FILE_PATH, W.ROOTPATH));
-  t.SetValue(Options::StrtEquation, W.START_EQUATN);
-  t.SetValue(Options::TreeItemHeight, W.TREEITEM_HEIGHT);
-  t.SetValue(Options::PrntFactr, W.MULTPLYFONT);
-  t.SetValue(Options::FontSize, W.FONT_SIZE);
-  t.SetValue(Options::FontColor, static_cast<qint64>(W.FONT_COLOR));
-  t.SetValue(Options::FontName, W.FONT_NAME);
-  t.SetValue(Options::LocalUser, W.LOCAL_USER);
-  t.SetValue(Options::Left, W.WINLEFT);
-  t.SetValue(Options::Top, W.WINTOP);
-  t.SetValue(Options::Height, W.WINHEIGHT);
-  t.SetValue(Options::Width, W.WINWIDTH);
-  t.SetValue(Options::QuikStrt, W.RUNQKSTRT_FLG);
-  t.SetValue(Options::LastUpdated, QDateTime::currentDateTime());
 }
 
 void TOptionsFile::StageOptions(TFileCommit& commit) {

@@ -29,7 +29,7 @@
 #include "app/backup_restore.h"
 #include "app/control_sizing.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/data_folder_move.h"
 #include "app/equation_tree_item.h"
 #include "app/help_window.h"

@@ -1,30 +1,15 @@
-// Equation pictures: a picture file is read scaled down to what the window shows (its longer
-// side at most StoredPictureSide pixels, aspect kept), and the record keeps the encoded bytes
-// of that small picture, encoded once when the picture is chosen. A picture that cannot be read
-// raises EInOutError saying why (too large, or not a picture) instead of leaving the control
-// silently empty.
+// Equation pictures in the window's controls; reading and storing them is the core's
+// (equation_picture.h).
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
+
+#include "app/core/equations/equation_picture.h"
 
 class QLabel;
 
 namespace quillfer {
-
-// The longest side, in pixels, of a picture as the record keeps it.
-inline constexpr int StoredPictureSide = 256;
-
-// Reads a picture file, scaled down to StoredPictureSide when larger; raises EInOutError.
-QImage ReadPicture(const QString& path);
-
-// The bytes a record keeps for a picture: PNG where it has transparency, JPEG otherwise.
-QByteArray StoredPictureBytes(const QImage& picture);
-
-// A picture as the record keeps it now: bytes stored whole by an earlier version (larger than
-// StoredPictureSide) in their small form; any other bytes as they are.
-QByteArray SmallStoredPicture(const QByteArray& bytes);
 
 // Shows the picture file in the control; raises EInOutError.
 void LoadPicture(QLabel* image, const QString& path);

@@ -20,9 +20,9 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/folder_lock.h"
 #include "app/current_equation.h"
-#include "app/data_folder.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
@@ -74,22 +74,11 @@ void TWindowLife::SetDefaultAppearance() {
 
 void TWindowLife::FormCreate() {
   W.SKIP_FLG = true;
-  W.ROOTPATH = QDir::currentPath();
-  // Qt takes "/" as the path delimiter on every system.
-  W.FILE_DELIM = QStringLiteral("/");
-  W.FILE_DELIM2 = QLatin1Char('/');
-  const QString d = W.FILE_DELIM;
-  W.STYLE_PATH = W.ROOTPATH + d + QStringLiteral("Styles") + d;
-  W.DFLTICON_PATH = W.ROOTPATH + d + QStringLiteral("Bmps") + d + QStringLiteral("quillferIC.Ico");
-  W.ICON_PATH = W.DFLTICON_PATH;
-  W.FILE_PATH = W.ROOTPATH + d + QStringLiteral("Files") + d;
-  W.RVCD_FPATH = W.ROOTPATH + d + QStringLiteral("RecdFiles") + d;
-  W.SEND_FPATH = W.ROOTPATH + d + QStringLiteral("SendFiles") + d;
-  W.TREEITEM_HEIGHT = 120;
+  // The folders, and the options values' defaults (the picture, the tree's item height, the
+  // style, the print scale).
+  W.Workspace().SetRoot(QDir::currentPath());
   W.TREE_INDEX = 0;
-  W.STYLE_NAME = QStringLiteral("Air.Style");
   W.PRINT_SELCT = QLatin1Char('E');
-  W.MULTPLYFONT = 5;
   W.FRMOPTIONS_FLG = W.FIRSTDATA_FLG = W.CONNECTED_FLG = W.FRMOPTNS_FLG = W.FRMSORT_FLG = false;
   W.RUNQKSTRT_FLG = W.CANCEL_FLG = W.NEEDSAVE_FLG = W.NEEDSAVEDTL_FLG = false;
   // A second copy on the folder reads and writes nothing; the program ends.
@@ -99,11 +88,7 @@ void TWindowLife::FormCreate() {
     Dialogs().MessageDlg(SecondCopyMessage(W.ROOTPATH), TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  for (const char* folder : {"/Styles", "/Bmps", "/Files", "/RecdFiles", "/SendFiles"}) {
-    const QString path = W.ROOTPATH + QLatin1String(folder);
-    if (!QDir(path).exists() && !QDir().mkpath(path))
-      throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(path));
-  }
+  W.Workspace().CreateFolders();
   InstallDefaultPicture();
   InstallStyles();
 }
@@ -152,7 +137,7 @@ void TWindowLife::FormShow() {
   if (W.FOLDERBUSY_FLG) return;
   // An action that a crash cut short is completed, or its pieces removed, before any file is
   // read.
-  const TCommitRecovery recovery = RecoverFileCommits(W.ROOTPATH, {W.FILE_PATH});
+  const TCommitRecovery recovery = W.Workspace().RecoverCommits();
   if (recovery.FoundAny()) Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
   W.FIRST_TIME_FLG = true;
   LoadPicture(W.Image1, W.DFLTICON_PATH);
@@ -164,7 +149,7 @@ void TWindowLife::FormShow() {
   W.OptnBtn->setEnabled(false);
   W.LoadOptions();
   // Temporary files of an action cut short also lie in a data folder of the user's choosing.
-  if (!SamePath(W.FILE_PATH, DefaultDataFolder(W))) RecoverFileCommits(W.ROOTPATH, {W.FILE_PATH});
+  if (!SamePath(W.FILE_PATH, W.Workspace().DefaultDataFolder())) W.Workspace().RecoverCommits();
   RemoveOlderRestoreLeftovers();
   NameLanPeer();
   W.OpenHeaderFile();

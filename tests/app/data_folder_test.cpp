@@ -1,5 +1,5 @@
 // Changing the folder of the data tables moves them, with the options file, in one commit.
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/core/workspace/damaged_file.h"
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/platform/text_fit.h"
 #include "app/share_tab.h"
 #include "options_test_support.h"

@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/equation_tree_item.h"
 #include "app/share_tab.h"
 #include "options_test_support.h"

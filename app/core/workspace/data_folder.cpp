@@ -1,11 +1,11 @@
-#include "app/data_folder.h"
+#include "app/core/workspace/data_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/core/workspace/workspace.h"
 #include "app/platform/dialog_service.h"
 
 namespace quillfer {
@@ -20,10 +20,6 @@ bool DataFolderUsable(const QString& folder) {
 
 QString WithTrailingDelimiter(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-QString DefaultDataFolder(const TQuillfer1& window) {
-  return window.ROOTPATH + window.FILE_DELIM + QStringLiteral("Files") + window.FILE_DELIM;
 }
 
 QString DataFolderRefusal(const QString& folder) {
@@ -81,14 +77,14 @@ QString ResolvedPath(const QString& stored, const QString& root) {
   return stored.endsWith(QLatin1Char('/')) ? WithTrailingDelimiter(resolved) : resolved;
 }
 
-void CheckStartUpDataFolder(TQuillfer1& window, const QString& stored) {
-  const QString fallback = DefaultDataFolder(window);
-  const QString folder = window.FILE_PATH;
+void CheckStartUpDataFolder(TWorkspace& workspace, const QString& stored) {
+  const QString fallback = workspace.DefaultDataFolder();
+  const QString folder = workspace.FILE_PATH;
   if (!DataFolderUsable(folder)) {
     Dialogs().MessageDlg(DataFolderRefusal(stored) +
                              QStringLiteral(" The folder \"%1\" is used instead.").arg(fallback),
                          TMsgDlgType::mtWarning, mbOK);
-    window.FILE_PATH = fallback;
+    workspace.FILE_PATH = fallback;
     return;
   }
   // An options file copied with a working folder, or restored from one, before folders were kept
@@ -97,17 +93,17 @@ void CheckStartUpDataFolder(TQuillfer1& window, const QString& stored) {
   QDir parent = named;
   const bool otherDefault = parent.cdUp() && named.dirName() == QStringLiteral("Files") &&
                             QFileInfo::exists(parent.filePath(records::Header::File)) &&
-                            !SamePath(parent.path(), window.ROOTPATH);
+                            !SamePath(parent.path(), workspace.ROOTPATH);
   if (otherDefault) {
     Dialogs().MessageDlg(
         QStringLiteral("The options named the data folder \"%1\" of another working folder. This "
                        "folder's own \"%2\" is used instead.")
             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback)),
         TMsgDlgType::mtWarning, mbOK);
-    window.FILE_PATH = fallback;
+    workspace.FILE_PATH = fallback;
     return;
   }
-  window.FILE_PATH = WithTrailingDelimiter(folder);
+  workspace.FILE_PATH = WithTrailingDelimiter(folder);
 }
 
 }  // namespace quillfer

@@ -10,16 +10,13 @@
 
 namespace quillfer {
 
-class TQuillfer1;
+class TWorkspace;
 
 // Whether the folder exists and a file can be made in it.
 bool DataFolderUsable(const QString& folder);
 
 // The folder path ending in the delimiter "/", as FILE_PATH holds it.
 QString WithTrailingDelimiter(const QString& folder);
-
-// The data folder made by the create handler: <working folder>/Files/.
-QString DefaultDataFolder(const TQuillfer1& window);
 
 // The message that refuses an unusable data folder.
 QString DataFolderRefusal(const QString& folder);
@@ -46,6 +43,6 @@ QString ResolvedPath(const QString& stored, const QString& root);
 // At start-up, with the data folder as the options file names it (FILE_PATH holds its resolved
 // form): a folder that cannot be used, or the default data folder of another working folder
 // (an options file copied from there), gives way to this folder's own, with a message.
-void CheckStartUpDataFolder(TQuillfer1& window, const QString& stored);
+void CheckStartUpDataFolder(TWorkspace& workspace, const QString& stored);
 
 }  // namespace quillfer

@@ -1,0 +1,241 @@
+#include "app/core/workspace/workspace.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_picture.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/record_file_repair.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+bool ValuesChanged(const TTableStore& table, const QString& stamp) {
+  if (table.State() == TDataSetState::dsInsert || table.RecNo() <= 0) return true;
+  const int skipped = table.FieldIndex(stamp);
+  for (int f = 0; f < table.FieldDefs().size(); ++f)
+    if (f != skipped && table.Value(f) != table.StoredValue(table.RecNo(), f)) return true;
+  return false;
+}
+
+TWorkspace::TWorkspace()
+    : FHeader(std::make_unique<TTableStore>()),
+      FHeaderView(std::make_unique<TTableStore>()),
+      FVariables(std::make_unique<TTableStore>()),
+      FVariablesView(std::make_unique<TTableStore>()),
+      FLinks(std::make_unique<TTableStore>()),
+      FOptions(std::make_unique<TTableStore>()) {
+  FHeader->SetFieldDefs(Header::Fields());
+  FHeaderView->SetFieldDefs(Header::Fields());
+  FVariables->SetFieldDefs(Variables::Fields());
+  FVariablesView->SetFieldDefs(Variables::Fields());
+  FLinks->SetFieldDefs(Links::Fields());
+  FOptions->SetFieldDefs(Options::Fields());
+  for (TTableStore* t : {FHeader.get(), FHeaderView.get()}) {
+    t->OnNewRecord = [this](TTableStore& table) { HeaderNewRecord(table); };
+    t->BeforePost = [this](TTableStore& table) { HeaderBeforePost(table); };
+  }
+  for (TTableStore* t : {FVariables.get(), FVariablesView.get()}) {
+    t->OnNewRecord = [this](TTableStore& table) { VariableNewRecord(table); };
+    t->BeforePost = [this](TTableStore& table) { VariableBeforePost(table); };
+  }
+  FLinks->OnNewRecord = [this](TTableStore& table) { LinkNewRecord(table); };
+  // The header, variable and link tables filter; an empty filter passes every record.
+  FHeader->SetFiltered(true);
+  FVariables->SetFiltered(true);
+  FLinks->SetFiltered(true);
+}
+
+TWorkspace::~TWorkspace() = default;
+
+void TWorkspace::CloseTables() {
+  const auto records = {FHeader.get(), FHeaderView.get(), FVariables.get(), FVariablesView.get(),
+                        FLinks.get()};
+  for (TTableStore* t : records)
+    if (t->Active() && !QFile::exists(t->FileName()) && t->PostedContent().Rows.empty())
+      t->SetFileName(QString());
+  for (TTableStore* t : records) RunHandler([t] { t->Close(); });
+  RunHandler([this] { FOptions->Close(); });
+}
+
+// -- folders
+
+void TWorkspace::SetRoot(const QString& root) {
+  ROOTPATH = root;
+  // Qt takes "/" as the path delimiter on every system.
+  FILE_DELIM = QStringLiteral("/");
+  FILE_DELIM2 = QLatin1Char('/');
+  const QString d = FILE_DELIM;
+  STYLE_PATH = ROOTPATH + d + QStringLiteral("Styles") + d;
+  DFLTICON_PATH = ROOTPATH + d + QStringLiteral("Bmps") + d + QStringLiteral("quillferIC.Ico");
+  FILE_PATH = DefaultDataFolder();
+  RVCD_FPATH = ROOTPATH + d + QStringLiteral("RecdFiles") + d;
+  SEND_FPATH = ROOTPATH + d + QStringLiteral("SendFiles") + d;
+  Values.ICON_PATH = DFLTICON_PATH;
+  Values.TREEITEM_HEIGHT = 120;
+  Values.STYLE_NAME = QStringLiteral("Air.Style");
+  Values.MULTPLYFONT = 5;
+  Values.RUNQKSTRT_FLG = false;
+}
+
+void TWorkspace::CreateFolders() const {
+  for (const char* folder : {"/Styles", "/Bmps", "/Files", "/RecdFiles", "/SendFiles"}) {
+    const QString path = ROOTPATH + QLatin1String(folder);
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+      throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(path));
+  }
+}
+
+QString TWorkspace::RecordFilePath(const QString& fileName) const {
+  return ROOTPATH + FILE_DELIM + fileName;
+}
+
+QString TWorkspace::DefaultDataFolder() const {
+  return ROOTPATH + FILE_DELIM + QStringLiteral("Files") + FILE_DELIM;
+}
+
+// -- options values
+
+void TWorkspace::ReadOptions(const TTableStore& t) {
+  TOptionValues& v = Values;
+  const auto text = [&](QLatin1String field, QString& into) {
+    if (!t.IsNull(field)) into = t.AsString(field);
+  };
+  const auto number = [&](QLatin1String field, int& into) {
+    if (!t.IsNull(field)) into = static_cast<int>(t.AsInteger(field));
+  };
+  text(Options::StyleName, v.STYLE_NAME);
+  text(Options::StrtEquation, v.START_EQUATN);
+  number(Options::TreeItemHeight, v.TREEITEM_HEIGHT);
+  if (!t.IsNull(Options::PrntFactr)) v.MULTPLYFONT = t.AsInteger(Options::PrntFactr);
+  number(Options::FontSize, v.FONT_SIZE);
+  // Stored as a non-negative number; read back as its low 32 bits.
+  if (!t.IsNull(Options::FontColor))
+    v.FONT_COLOR = static_cast<quint32>(static_cast<quint64>(t.AsInteger(Options::FontColor)));
+  text(Options::FontName, v.FONT_NAME);
+  text(Options::LocalUser, v.LOCAL_USER);
+  number(Options::Left, v.WINLEFT);
+  number(Options::Top, v.WINTOP);
+  number(Options::Height, v.WINHEIGHT);
+  number(Options::Width, v.WINWIDTH);
+  if (!t.IsNull(Options::QuikStrt)) v.RUNQKSTRT_FLG = t.Value(Options::QuikStrt).toBool();
+}
+
+void TWorkspace::WriteOptions(TTableStore& t) const {
+  const TOptionValues& v = Values;
+  t.SetValue(Options::StyleName, v.STYLE_NAME);
+  t.SetValue(Options::StrtEquation, v.START_EQUATN);
+  t.SetValue(Options::TreeItemHeight, v.TREEITEM_HEIGHT);
+  t.SetValue(Options::PrntFactr, v.MULTPLYFONT);
+  t.SetValue(Options::FontSize, v.FONT_SIZE);
+  t.SetValue(Options::FontColor, static_cast<qint64>(v.FONT_COLOR));
+  t.SetValue(Options::FontName, v.FONT_NAME);
+  t.SetValue(Options::LocalUser, v.LOCAL_USER);
+  t.SetValue(Options::Left, v.WINLEFT);
+  t.SetValue(Options::Top, v.WINTOP);
+  t.SetValue(Options::Height, v.WINHEIGHT);
+  t.SetValue(Options::Width, v.WINWIDTH);
+  t.SetValue(Options::QuikStrt, v.RUNQKSTRT_FLG);
+  t.SetValue(Options::LastUpdated, QDateTime::currentDateTime());
+}
+
+// -- commit recovery
+
+TCommitRecovery TWorkspace::RecoverCommits() const {
+  return RecoverFileCommits(ROOTPATH, {FILE_PATH});
+}
+
+// -- record files
+
+bool TWorkspace::OpenHeaderTables() {
+  const QString path = RecordFilePath(Header::File);
+  FHeader->SetFileName(path);
+  FHeaderView->SetFileName(path);
+  const bool firstRun = !QFile::exists(path);
+  if (firstRun)
+    FHeader->CreateDataSet();
+  else
+    ReportRepair(OpenRecordFile(*FHeaderView, Header::Fields()));
+  FHeader->Open();
+  FHeader->SetIndexFieldNames(Header::Index);
+  return firstRun;
+}
+
+void TWorkspace::OpenVariableTables() {
+  const QString path = RecordFilePath(Variables::File);
+  FVariables->SetFileName(path);
+  FVariablesView->SetFileName(path);
+  if (!QFile::exists(path))
+    FVariables->CreateDataSet();
+  else
+    ReportRepair(OpenRecordFile(*FVariablesView, Variables::Fields()));
+  FVariables->Open();
+  FVariables->SetIndexFieldNames(Variables::Index);
+  if (FVariablesView->Active()) FVariablesView->SetIndexFieldNames(Variables::Index);
+}
+
+void TWorkspace::OpenLinkTable() {
+  const QString path = RecordFilePath(Links::File);
+  FLinks->SetFileName(path);
+  if (!QFile::exists(path))
+    FLinks->CreateDataSet();
+  else
+    ReportRepair(OpenRecordFile(*FLinks, Links::Fields()));
+  FLinks->SetIndexFieldNames(Links::Index);
+}
+
+// -- stamps
+
+void TWorkspace::HeaderNewRecord(TTableStore& table) {
+  if (const std::optional<QString> group = NewRecordGroup ? NewRecordGroup() : std::nullopt)
+    table.SetValue(Header::GroupName, *group);
+  table.SetValue(Header::DateCreated, FlopDate(QDateTime::currentDateTime()));
+  // A new equation of the header table shows the default picture and keeps it until another is
+  // chosen.
+  if (&table == FHeader.get()) {
+    try {
+      table.SetValue(Header::EqtnIcon, StoredPictureBytes(ReadPicture(DFLTICON_PATH)));
+    } catch (const EInOutError&) {
+      // Without the default picture the equation has none; showing it fails where it is shown.
+    }
+  }
+}
+
+void TWorkspace::HeaderBeforePost(TTableStore& table) {
+  // Every header passes here before it is stored, however its name came: typed, imported or
+  // received. Save checks first and explains; this keeps any other way from storing a name that
+  // could widen a filter or reach another file, or the name of another equation.
+  const QString name = table.AsString(Header::FileName);
+  // A name stored before (when the check was less strict) stays its equation's name; only a new
+  // or changed name is checked.
+  const bool unchanged = table.State() == TDataSetState::dsEdit &&
+                         table.StoredValue(table.RecNo(), Header::FileName).toString() == name;
+  if (!unchanged) RequireEquationName(name);
+  if (&table == FHeader.get() && NameTakenByAnother(*FHeaderView, name, table.Value(Header::ID)))
+    throw EEquationName(NameOfAnotherEquationMessage(name));
+  if (ValuesChanged(table, Header::LastUpDated))
+    table.SetValue(Header::LastUpDated, QDateTime::currentDateTime());
+}
+
+void TWorkspace::VariableNewRecord(TTableStore& table) {
+  table.SetValue(Variables::DateCreated, FlopDate(QDateTime::currentDateTime()));
+}
+
+void TWorkspace::VariableBeforePost(TTableStore& table) {
+  if (ValuesChanged(table, Variables::LastUpDated))
+    table.SetValue(Variables::LastUpDated, QDateTime::currentDateTime());
+}
+
+void TWorkspace::LinkNewRecord(TTableStore& table) {
+  table.SetValue(Links::DateCreated, FlopDate(QDateTime::currentDateTime()));
+}
+
+}  // namespace quillfer

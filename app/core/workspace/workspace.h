@@ -1,0 +1,117 @@
+// The user's work apart from any window: the record tables of the working folder, its folders,
+// the values of the options file and the completion of actions a crash cut short. The main
+// window shows it; its named tables and folders are aliases of what this owns.
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillfer {
+
+class TTableStore;
+struct TCommitRecovery;
+
+// Whether the record about to be posted is new or holds a value other than the stored one, the
+// time stamp aside: a post that changes nothing (an edit left open and posted by a move) is no
+// update of the record.
+bool ValuesChanged(const TTableStore& table, const QString& stamp);
+
+// The settings the options file keeps, with their defaults before it is read.
+struct TOptionValues {
+  QString STYLE_NAME;    // style file applied at start-up, inside STYLE_PATH
+  QString ICON_PATH;     // the picture file named in the options
+  QString START_EQUATN;  // name of the equation to open at start-up
+  int TREEITEM_HEIGHT = 0;
+  QVariant MULTPLYFONT;  // print scale factor
+  // Appearance of the equation tree's labels and memos and of the data grid.
+  QString FONT_NAME;
+  int FONT_SIZE = 0;
+  quint32 FONT_COLOR = 0;  // ARGB
+  QString LOCAL_USER;      // this user's name among LAN peers
+  // The window's bounds: applied at the first show, captured at close.
+  int WINLEFT = 0, WINTOP = 0, WINHEIGHT = 0, WINWIDTH = 0;
+  bool RUNQKSTRT_FLG = false;  // show the start-up tips when the window is first shown
+};
+
+class TWorkspace {
+ public:
+  // The tables get their layouts, filters and the stamps of new and posted records; no file is
+  // read until the working folder is set and a table opened.
+  TWorkspace();
+  ~TWorkspace();
+  TWorkspace(const TWorkspace&) = delete;
+  TWorkspace& operator=(const TWorkspace&) = delete;
+
+  // Closes every table; what changed is written back. A record file that was never written and
+  // holds nothing stays unwritten: a first run closed without a Save is again a first run.
+  void CloseTables();
+
+  // -- record tables
+  TTableStore& Header() { return *FHeader; }          // EqtnHdr.cds: the current equation
+  TTableStore& HeaderView() { return *FHeaderView; }  // second view, look-ups by name and ID
+  TTableStore& Variables() { return *FVariables; }    // EqtnDtl.cds
+  TTableStore& VariablesView() { return *FVariablesView; }
+  TTableStore& Links() { return *FLinks; }      // EqtnMtch.cds
+  TTableStore& Options() { return *FOptions; }  // Options.cds
+
+  // -- folders; a folder path ends with FILE_DELIM
+  QString ROOTPATH;       // the working folder, without a trailing delimiter
+  QString FILE_DELIM;     // the path delimiter as text
+  QChar FILE_DELIM2;      // the path delimiter as a character
+  QString STYLE_PATH;     // folder of the style files
+  QString FILE_PATH;      // folder of the data tables, one per equation
+  QString RVCD_FPATH;     // folder of files received from LAN peers
+  QString SEND_FPATH;     // folder of files sent to LAN peers
+  QString DFLTICON_PATH;  // the default equation picture, Bmps/quillferIC.Ico
+
+  // Makes `root` the working folder and every other folder its default inside it; the options
+  // values take their defaults too.
+  void SetRoot(const QString& root);
+  // Creates the folders of the working folder that are missing; raises EInOutError.
+  void CreateFolders() const;
+  // A record file of the working folder.
+  QString RecordFilePath(const QString& fileName) const;
+  // The data folder SetRoot makes: <working folder>/Files/.
+  QString DefaultDataFolder() const;
+
+  // -- options values, read from the options file over their defaults
+  TOptionValues Values;
+  // Reads the options record at the table's cursor over the values; a null field keeps the
+  // value. The picture and data folder paths are stored relative to the working folder and
+  // are read and written by the options file (data_folder.h).
+  void ReadOptions(const TTableStore& options);
+  // Writes every value but those paths into the options record being edited.
+  void WriteOptions(TTableStore& options) const;
+
+  // -- commit recovery: actions a crash cut short are completed, or their pieces removed,
+  // before any file is read. The journals lie in the working folder; the temporary files also in
+  // the data folder, which is searched again once the options name one of the user's choosing.
+  TCommitRecovery RecoverCommits() const;
+
+  // -- record files: each opens its table from the working folder, or creates it empty when
+  // the file is missing; a damaged file is set aside and the user told (record_file_repair.h).
+  // True when the header file was missing: the first run.
+  bool OpenHeaderTables();
+  void OpenVariableTables();
+  void OpenLinkTable();
+
+  // -- stamps of new and posted records, shared by every table of one layout (the transfer
+  // tables of a LAN send take them too)
+  void HeaderNewRecord(TTableStore& table);
+  void HeaderBeforePost(TTableStore& table);
+  void VariableNewRecord(TTableStore& table);
+  void VariableBeforePost(TTableStore& table);
+  void LinkNewRecord(TTableStore& table);
+  // The group a new header record is given, if any (the group list's choice).
+  std::function<std::optional<QString>()> NewRecordGroup;
+
+ private:
+  std::unique_ptr<TTableStore> FHeader, FHeaderView, FVariables, FVariablesView, FLinks, FOptions;
+};
+
+}  // namespace quillfer
