@@ -260,6 +260,9 @@ QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
 }
 
 void TBackupRestore::RestoreFiles(const QString& folder) {
+  // The restored files replace the equation shown: its changes are saved or dropped first, as
+  // the user says, or nothing is restored.
+  if (!W.Document->Pass(TOutsideAction::Restore)) return;
   TRestoreSet set;
   // Every file of the set is checked into a copy beside its target before any question. One
   // commit: a restore cut short at any moment is completed at the next start, or did not happen

@@ -177,11 +177,15 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
   if (marker != CsvMarker &&
       !Ask(QStringLiteral("This File was not Created by Quillfer. Do you want to continue ?")))
     return;
-  // The imported equation becomes the current one: a new one being typed would be lost.
-  if (W.Current->IsNew() &&
-      !Ask(QStringLiteral("The new Equation you are entering has not been Saved and will be "
-                          "dropped by the Import. Do you want to continue ?")))
+  // The imported equation becomes the current one: a new one being typed would be lost, and
+  // the changes of a saved one are saved or dropped first, as the user says.
+  if (W.Current->IsNew()) {
+    if (!Ask(QStringLiteral("The new Equation you are entering has not been Saved and will be "
+                            "dropped by the Import. Do you want to continue ?")))
+      return;
+  } else if (!W.Document->Pass(TOutsideAction::Import)) {
     return;
+  }
   TCsvFault fault;
   TCsvImport import;
   if (!ReadCsvHead(reader, import, fault,

@@ -235,9 +235,12 @@ bool TDataTab::RestructureDataTable() {
 // -- tab change
 
 void TDataTab::TabControl1Change() {
+  if (W.SKIP_FLG) return;
+  // A value still being typed into a cell belongs to the table the tab shows.
+  W.Document->Pass(TOutsideAction::Tab);
   const int tab = W.TabControl1->currentIndex();
   // A new equation has no table until Save makes one.
-  if (W.SKIP_FLG || W.FIRSTDATA_FLG || W.Current->ID() == 0) return;
+  if (W.FIRSTDATA_FLG || W.Current->ID() == 0) return;
   if (tab != kDataTabIndex && tab != kGraphsTabIndex) return;
   TTableStore& table = *W.ClientDataSet5;
   if (table.FileName().isEmpty() || !QFile::exists(table.FileName())) return;
@@ -295,6 +298,7 @@ bool TDataTab::RefusedForMissingColumns() {
 }
 
 void TDataTab::GoBtn2Click() {
+  if (!W.Document->Pass(TOutsideAction::Calculate)) return;
   const QString formula = Formula();
   if (formula.isEmpty()) return;
   TTableStore& table = *W.ClientDataSet5;
@@ -318,6 +322,7 @@ void TDataTab::GoBtn2Click() {
 void TDataTab::CalcBtnClick() {
   TTableStore& table = *W.ClientDataSet5;
   if (FCalculating || !table.Active()) return;
+  if (!W.Document->Pass(TOutsideAction::Calculate)) return;
   FCalculating = true;
   FModel->Suspend();
   const QString order = table.IndexFieldNames();
@@ -467,6 +472,7 @@ void TDataTab::ColmnTotalBtnClick() { AddColumnRow(false); }
 void TDataTab::ColmnMeanBtnClick() { AddColumnRow(true); }
 
 void TDataTab::DeleteBtn3Click() {
+  if (!W.Document->Pass(TOutsideAction::DataRow)) return;
   if (Dialogs().MessageDlg(QStringLiteral("Do you want to Delete this Row of Data ?"),
                            TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;

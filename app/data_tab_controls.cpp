@@ -135,6 +135,10 @@ void TDataTab::ConnectHandlers() {
   connect(W.ColMeanBtn, &QPushButton::clicked, this, guarded([this] { ColmnMeanBtnClick(); }));
   connect(W.DeleteBtn3, &QPushButton::clicked, this, guarded([this] { DeleteBtn3Click(); }));
   connect(W.CMBSORT, &QComboBox::currentIndexChanged, this, guarded([this] { CMBSORTChange(); }));
+  // Each button acts on what the user typed, the value still in a cell's editor included.
+  W.BindNavigator1->BeforePress = [this](TNavigateBtn) {
+    return W.Document->Pass(TOutsideAction::DataRow);
+  };
   connect(W.BindNavigator1, &TBindNavigator::Clicked, this,
           [this](TNavigateBtn which) { RunHandler([=, this] { BindNavigator1Click(which); }); });
   connect(FModel, &TDataTableModel::ValueRefused, this, [](const QString& message) {

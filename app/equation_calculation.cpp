@@ -76,6 +76,8 @@ void TEquationCalculation::NewTranslator() {
 
 void TEquationCalculation::EditHeader() {
   if (W.ClientDataSet1->State() == TDataSetState::dsBrowse) W.ClientDataSet1->Edit();
+  // The result and the comment are the equation's until Save stores them.
+  if (!W.SKIP_FLG) W.Document->Mark(TEditPart::Header);
 }
 
 void TEquationCalculation::MarkEmptyComment() {

@@ -87,7 +87,8 @@ void TEquationSave::Save() {
              .arg(QDir::toNativeSeparators(W.ROOTPATH + W.FILE_DELIM + Header::File)));
     return;
   }
-  if (!WriteBackTypedText()) return;
+  // What is still typed into a cell or an edit is part of what is saved.
+  if (!W.Document->Pass(TOutsideAction::Save) || !WriteBackTypedText()) return;
   const QString name = header.AsString(Header::FileName);
   QString renamedFrom;
   if (!NameMayBeStored(name, renamedFrom)) return;

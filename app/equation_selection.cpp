@@ -25,7 +25,13 @@ void TEquationSelection::ChooseFromList() {
   if (W.SKIP_FLG || W.CMBFILE->count() == 0 || W.CMBFILE->currentIndex() < 0) return;
   TTableStore& header = *W.ClientDataSet1;
   if (!header.Active() || header.RecordCount() == 0) return;
-  W.Current->ChooseName(W.CMBFILE->currentText().trimmed());
+  const QString name = W.CMBFILE->currentText().trimmed();
+  // The changes of the equation shown are saved, dropped, or kept with it shown.
+  if (name != W.Current->Name() && !W.Document->Pass(TOutsideAction::Move)) {
+    W.SelectCurrentEquation();
+    return;
+  }
+  W.Current->ChooseName(name);
   W.NEEDSAVE_FLG = false;
 }
 
@@ -34,6 +40,7 @@ void TEquationSelection::GroupChosen() {
   if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0 && header.Active() &&
       header.State() == TDataSetState::dsBrowse)
     header.Edit();
+  if (!W.SKIP_FLG) W.Document->Mark(TEditPart::Header);
 }
 
 void TEquationSelection::SelectGroupItem(const QString& name) {
@@ -55,6 +62,7 @@ void TEquationSelection::ChoosePicture() {
   if (!header.Active()) return;
   if (header.State() == TDataSetState::dsBrowse) header.Edit();
   header.SetValue(Header::EqtnIcon, StoredPictureBytes(picture));
+  W.Document->Mark(TEditPart::Header);
 }
 
 }  // namespace quillfer

@@ -160,14 +160,22 @@ void TEquationTree::TreeView1Click() {
   // link.
   if (!W.ClientDataSet1->AnyRecordHolds(Header::ID, tree_item::ID(item))) return;
   if (!TopLevelItemOf(tree_item::ID(item))) return;
+  const qint64 id = tree_item::ID(item);
+  // The changes of the equation shown are saved, dropped, or kept with it shown; an equation
+  // shown already keeps them.
+  if (W.Document->Modified() && id == W.Current->ID()) return;
+  if (!W.Document->Pass(TOutsideAction::Move)) {
+    W.SelectCurrentEquation();
+    return;
+  }
   W.NEEDSAVE_FLG = false;
   // Clicking an equation in the tree starts a Match with it: a grid row chosen while another
   // equation was shown no longer names the variable to link.
-  if (tree_item::ID(item) != W.CURFIELD_ID) {
+  if (id != W.CURFIELD_ID) {
     W.CURFIELD.clear();
     W.CURFIELD_ID = 0;
   }
-  W.Current->Choose(tree_item::ID(item));
+  W.Current->Choose(id);
 }
 
 }  // namespace quillfer

@@ -22,6 +22,7 @@
 #include "app/current_equation.h"
 #include "app/data_tab.h"
 #include "app/data_table_file.h"
+#include "app/document_views.h"
 #include "app/equation_calculation.h"
 #include "app/equation_deletion.h"
 #include "app/equation_links.h"
@@ -160,6 +161,7 @@ void TQuillfer1::ConnectHandlers() {
   ConnectGraphsTab();
   connect(Current, &TCurrentEquation::Changed, this,
           Guarded(this, &TQuillfer1::ShowCurrentEquation));
+  FDocumentViews = new TDocumentViews(*this);
 }
 
 void TQuillfer1::CloseTables() {
@@ -215,7 +217,9 @@ bool TQuillfer1::FormCloseQuery() { return FLife->FormCloseQuery(); }
 void TQuillfer1::Timer1Timer() { FLife->Timer1Timer(); }
 void TQuillfer1::Panel1Resize() { FLife->Panel1Resize(); }
 void TQuillfer1::QuitBtnClick() { close(); }
-void TQuillfer1::ClearBtnClick() { FRecordFiles->NewEquation(); }
+void TQuillfer1::ClearBtnClick() {
+  if (Document->Pass(TOutsideAction::Add)) FRecordFiles->NewEquation();
+}
 void TQuillfer1::GoBtnClick() { FCalculation->Go(); }
 void TQuillfer1::Edit1KeyDown(int key) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) GoBtnClick();
@@ -244,6 +248,7 @@ void TQuillfer1::GrpBtnClick() {
 // -- options and help
 
 void TQuillfer1::OptnBtnClick() {
+  if (!Document->Pass(TOutsideAction::Options)) return;
   if (FIRSTDATA_FLG || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty()) return;
   SetOptions1->show();
   SetOptions1->raise();

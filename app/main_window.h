@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/tethering.h"
 
@@ -42,6 +43,7 @@ class TCurrentEquation;
 class TEquationViews;
 class TFileCommit;
 class TDataTab;
+class TDocumentViews;
 class TCsvExchange;
 class TDataTableFile;
 class TEquationCalculation;
@@ -94,10 +96,15 @@ class TQuillfer1 : public QMainWindow {
   qint64 CURFIELD_ID = 0;  // the equation whose grid row CURFIELD is: Match's receiving one
 
   // -- unsaved work and start-up state
-  bool NEEDSAVE_FLG = false;     // description typed in since the last save; blocks the close
-  bool NEEDSAVEDTL_FLG = false;  // the open data table has unsaved edits
-  bool SKIP_FLG = true;          // controls are being filled: change handlers return at once
-  bool FIRSTDATA_FLG = false;    // no equation file at start-up (first run) until the first save
+  // What the user edits of the current equation, and the one gate of every action from outside
+  // that edit. The two flags below are views of it.
+  TEquationDocument* const Document = new TEquationDocument(this);
+  // The equation has changes only Save stores (typed texts, a result, the variables); blocks
+  // the close.
+  TEditFlag NEEDSAVE_FLG{*Document, {TEditPart::Header, TEditPart::Variables}};
+  TEditFlag NEEDSAVEDTL_FLG{*Document, {TEditPart::DataTable}};  // the open data table's edits
+  bool SKIP_FLG = true;         // controls are being filled: change handlers return at once
+  bool FIRSTDATA_FLG = false;   // no equation file at start-up (first run) until the first save
   bool& RUNQKSTRT_FLG =
       FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
   bool FIRST_TIME_FLG = false;  // shown but not painted yet; the first paint opens an equation
@@ -448,6 +455,7 @@ class TQuillfer1 : public QMainWindow {
   bool FShowHandlerRan = false;
   std::unique_ptr<TLanSending> FLanSending;
   TUserEdit* FUserEdit = nullptr;
+  TDocumentViews* FDocumentViews = nullptr;
   TLanReceiving* FLanReceiving = nullptr;
   void CreateSharing();
 };

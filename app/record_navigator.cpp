@@ -77,6 +77,11 @@ void TBindNavigator::UpdateButtons() {
 }
 
 void TBindNavigator::Press(TNavigateBtn which) {
+  if (BeforePress && !BeforePress(which)) return;
+  // What happened before may have changed the table (a value posted): the button acts on it as
+  // it is now.
+  UpdateButtons();
+  if (!Button(which)->isEnabled()) return;
   switch (which) {
     case TNavigateBtn::nbFirst:
       FTable->First();

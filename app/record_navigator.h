@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QToolButton;
 
@@ -33,6 +34,8 @@ class TBindNavigator : public QWidget {
   QToolButton* Button(TNavigateBtn which) const { return FButtons[static_cast<size_t>(which)]; }
   // Sets each button's enabled state from the table's state and position.
   void UpdateButtons();
+  // Runs before a button acts; false leaves the table as it is.
+  std::function<bool(TNavigateBtn which)> BeforePress;
 
  signals:
   // After the button's action on the table (Refresh does nothing to the table itself).

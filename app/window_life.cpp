@@ -80,7 +80,8 @@ void TWindowLife::FormCreate() {
   W.TREE_INDEX = 0;
   W.PRINT_SELCT = QLatin1Char('E');
   W.FRMOPTIONS_FLG = W.FIRSTDATA_FLG = W.CONNECTED_FLG = W.FRMOPTNS_FLG = W.FRMSORT_FLG = false;
-  W.RUNQKSTRT_FLG = W.CANCEL_FLG = W.NEEDSAVE_FLG = W.NEEDSAVEDTL_FLG = false;
+  W.RUNQKSTRT_FLG = W.CANCEL_FLG = false;
+  W.NEEDSAVE_FLG = W.NEEDSAVEDTL_FLG = false;
   // A second copy on the folder reads and writes nothing; the program ends.
   FLock = std::make_unique<TFolderLock>(W.ROOTPATH);
   if (!FLock->TryLock()) {
@@ -215,14 +216,8 @@ void TWindowLife::FormPaint() {
 
 bool TWindowLife::FormCloseQuery() {
   if (W.FOLDERBUSY_FLG) return true;
-  bool canClose = true;
-  if (W.NEEDSAVE_FLG) {
-    Dialogs().MessageDlg(
-        QStringLiteral(
-            "You must Click Save button to keep additions to the current Equation File."),
-        TMsgDlgType::mtWarning, mbOK);
-    canClose = false;
-  }
+  // The equation's changes keep the window open; the open data table's are written.
+  const bool canClose = W.Document->Pass(TOutsideAction::Quit);
   if (canClose && !SaveOpenDataTable()) return false;
   W.WINLEFT = W.x();
   W.WINTOP = W.y();

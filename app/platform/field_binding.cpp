@@ -52,6 +52,11 @@ TFieldLink::TFieldLink(TTableStore* table, QString field, QLabel* label)
 
 void TFieldLink::Connect(QWidget* control) {
   if (control) control->installEventFilter(this);
+  if (FEdit) connect(FEdit, &QLineEdit::textEdited, this, &TFieldLink::Typed);
+  if (FMemo)
+    connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
+      if (!FRefreshing) emit Typed();
+    });
   connect(FTable, &TTableStore::RecordChanged, this, &TFieldLink::Refresh);
   connect(FTable, &TTableStore::FieldChanged, this, [this](const QString& field) {
     if (field.compare(FField, Qt::CaseInsensitive) == 0) Refresh();

@@ -39,6 +39,10 @@ class TFieldLink : public QObject {
   // Whether the control holds typed text that WriteBack has not written to the field yet.
   bool Modified() const;
 
+ signals:
+  // The user changed the control's text (never a refresh from the field).
+  void Typed();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

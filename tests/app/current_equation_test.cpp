@@ -178,12 +178,16 @@ TEST_F(CurrentEquationTest, MatchRefusesAFieldThatIsNoVariableOfTheReceivingEqua
   ClickTreeItem(2);      // a receives
   TypeCell(0, 0, "zz");  // a row renamed but not saved, then chosen
   ClickCell(0, 2);
+  // Leaving a asks about the rename; No drops it.
+  Dialogs.Answers.push_back(TModalResult::mrNo);
   ChooseInList(w.CMBFILE, "c");
   Press(w.MatchBtn);
   const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("\"zz\" is not a Variable of a")))
-      << shown[0].Text.toStdString();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Text, QStringLiteral("Do you want to Save the changes to a first? No drops "
+                                          "them, Cancel goes back to them."));
+  EXPECT_TRUE(shown[1].Text.contains(QStringLiteral("\"zz\" is not a Variable of a")))
+      << shown[1].Text.toStdString();
   EXPECT_FALSE(QFile::exists(Path(Links::File)));
 }
 

@@ -74,7 +74,13 @@ TEST_F(SelectionTest, ChoosingAnEquationLoadsItAndClearsTheUnsavedTypingFlag) {
 
   QTest::keyClicks(w.Edit3, "typed");
   ASSERT_TRUE(w.NEEDSAVE_FLG);
+  // Leaving Volume asks about the typing; No drops it.
+  Dialogs.Answers.push_back(TModalResult::mrNo);
   w.CMBFILE->setCurrentIndex(0);
+  const auto asked = TakeDialogs();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Do you want to Save the changes to Volume first? No "
+                                          "drops them, Cancel goes back to them."));
   EXPECT_FALSE(w.NEEDSAVE_FLG);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));

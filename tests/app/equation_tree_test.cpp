@@ -71,7 +71,13 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
   TQuillfer1& w = Open();
   w.CMBGROUP->addItems({"Math", "Physics"});
   w.NEEDSAVE_FLG = true;
+  // Moving away asks about the changes; No drops them.
+  Dialogs.Answers.push_back(TModalResult::mrNo);
   Click(Top(1));
+  const auto asked = TakeDialogs();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Do you want to Save the changes to Area first? No "
+                                          "drops them, Cancel goes back to them."));
 
   EXPECT_EQ(w.TreeView1->currentItem(), Top(1));
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));

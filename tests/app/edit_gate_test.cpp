@@ -1,0 +1,250 @@
+// Actions from outside the user's edit (moving to another equation, a restore, the Data tab's
+// navigator) take what the user typed whole, ask, or wait: a typed value is never dropped, and
+// an edit left behind is never written by the Save of another equation.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "app/options_window.h"
+#include "app/record_navigator.h"
+#include "current_equation_support.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+class EditGateTest : public CurrentEquationFixture {
+ protected:
+  // Area (1) and Volume (2), each with its variables and a data table of one row.
+  TQuillfer1& StartOnTwoEquations() {
+    Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")},
+          {VariableRecord(1, "Area", "l", 2), VariableRecord(1, "Area", "w", 5),
+           VariableRecord(2, "Volume", "h", 3)},
+          {}, {{Options::StrtEquation, "Area"}});
+    TQuillfer1& w = Restart();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+  }
+  // Each key goes where the keyboard focus is when it is pressed, as a user's keys do.
+  static void Keys(const QString& text) {
+    for (const QChar c : text) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr) << "no widget takes the keys";
+      QTest::keyClick(focus, c.toLatin1());
+    }
+  }
+  static void Key(Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget takes the keys";
+    QTest::keyClick(focus, key);
+    QApplication::processEvents();
+  }
+  void PressNavigator(TNavigateBtn which) {
+    QToolButton* b = Window->BindNavigator1->Button(which);
+    ASSERT_TRUE(b->isEnabled()) << b->toolTip().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    QApplication::processEvents();
+  }
+  QString DataCell(int row, const QString& column) const {
+    const QAbstractItemModel* m = Window->StrGrid2->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal).toString() == column)
+        return m->index(row, c).data().toString();
+    ADD_FAILURE() << "no column " << column.toStdString();
+    return QString();
+  }
+  QList<QVariantMap> DataFile(const QString& name) const {
+    return ReadTable(Path("Files/" + name + ".cds"));
+  }
+  static QString Description(const QList<QVariantMap>& headers, const QString& name) {
+    for (const QVariantMap& h : headers)
+      if (h.value(Header::FileName).toString() == name) return h.value(Header::FileDesc).toString();
+    ADD_FAILURE() << "no header " << name.toStdString();
+    return QString();
+  }
+  // Types a description into Edit3 after a click on it, as a user does.
+  void TypeDescription(const QString& text) {
+    QLineEdit* edit = Window->Edit3;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    TypeInto(edit, text);
+  }
+};
+
+// The question of an action that would leave the changes to an equation behind.
+QString LeaveQuestion(const QString& name) {
+  return "Do you want to Save the changes to " + name +
+         " first? No drops them, Cancel goes back to them.";
+}
+
+// Rows typed one after another through Insert, Tab between cells, and Post each land in their
+// own new row.
+TEST_F(EditGateTest, EachInsertedAndPostedRowKeepsItsOwnValues) {
+  TQuillfer1& w = StartOnTwoEquations();
+  ClickTab(1);
+  ASSERT_EQ(w.StrGrid2->model()->rowCount(), 1) << "the mirror row";
+  const QList<std::pair<QString, QString>> typed = {{"25", "16"}, {"7", "8"}, {"1.5", "4"}};
+  for (const auto& [l, width] : typed) {
+    PressNavigator(TNavigateBtn::nbInsert);
+    Keys(l);
+    Key(Qt::Key_Tab);
+    Keys(width);
+    Key(Qt::Key_Tab);
+    PressNavigator(TNavigateBtn::nbPost);
+  }
+  ASSERT_EQ(w.StrGrid2->model()->rowCount(), 4);
+  EXPECT_EQ(DataCell(0, "l"), "2") << "the first row stays as it was";
+  EXPECT_EQ(DataCell(0, "w"), "5");
+  for (int r = 0; r < typed.size(); ++r) {
+    EXPECT_EQ(DataCell(r + 1, "l"), typed[r].first) << "row " << r + 1;
+    EXPECT_EQ(DataCell(r + 1, "w"), typed[r].second) << "row " << r + 1;
+  }
+  // Closing writes the table.
+  CloseWindow();
+  const auto rows = DataFile("Area");
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[3]["l"], QVariant(1.5));
+  EXPECT_EQ(rows[3]["w"], QVariant(4.0));
+}
+
+// Post takes the value still being typed into a cell, as do Insert, Delete and Calculate.
+TEST_F(EditGateTest, PostTakesTheValueBeingTyped) {
+  TQuillfer1& w = StartOnTwoEquations();
+  ClickTab(1);
+  PressNavigator(TNavigateBtn::nbInsert);
+  Keys("25");
+  Key(Qt::Key_Tab);
+  Keys("16");
+  PressNavigator(TNavigateBtn::nbPost);
+  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(DataCell(1, "l"), "25");
+  EXPECT_EQ(DataCell(1, "w"), "16") << "the 16 being typed is kept";
+
+  // Insert while typing keeps the typed value in the row it was typed into.
+  PressNavigator(TNavigateBtn::nbInsert);
+  Keys("3");
+  Key(Qt::Key_Tab);
+  Keys("9");
+  PressNavigator(TNavigateBtn::nbInsert);
+  EXPECT_EQ(DataCell(2, "w"), "9");
+  PressNavigator(TNavigateBtn::nbCancel);
+  CloseWindow();
+  const auto rows = DataFile("Area");
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[1]["w"], QVariant(16.0));
+  EXPECT_EQ(rows[2]["l"], QVariant(3.0));
+  EXPECT_EQ(rows[2]["w"], QVariant(9.0));
+}
+
+// A click on another equation while the description of this one is typed and not saved asks
+// what to do with it. No drops it: the Save of the other equation writes nothing of it.
+TEST_F(EditGateTest, MovingAwayAsksAndNoDropsTheTypingForGood) {
+  TQuillfer1& w = StartOnTwoEquations();
+  TypeDescription("typed for Area");
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  ClickTreeItem(2);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << "moving away asks";
+  EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
+  EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
+  ASSERT_EQ(w.Current->Name(), QStringLiteral("Volume"));
+  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  Press(w.SaveBtn);
+  EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QString())
+      << "the typing left behind is not written by Volume's Save";
+  ClickTreeItem(1);
+  EXPECT_TRUE(TakeDialogs().empty()) << "nothing was left to ask about";
+  EXPECT_EQ(w.Edit3->text(), QString()) << "Area shows what is stored";
+}
+
+// Yes saves the typing whole, with Save's checks, before moving; Cancel stays with it.
+TEST_F(EditGateTest, MovingAwaySavesOnYesAndStaysOnCancel) {
+  TQuillfer1& w = StartOnTwoEquations();
+  TypeDescription("kept");
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
+  ClickTreeItem(2);
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Area")) << "Cancel stays";
+  EXPECT_EQ(w.Edit3->text(), QStringLiteral("kept"));
+  EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Area")) << "the lists show Area again";
+  EXPECT_TRUE(w.NEEDSAVE_FLG);
+
+  // The same from the equation list.
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  ChooseInList(w.CMBFILE, "Volume");
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Volume"));
+  EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QStringLiteral("kept"));
+}
+
+// Add would post the changes of the equation shown by appending the new one: it asks first.
+// Cancel stays with the typing; No drops it for good.
+TEST_F(EditGateTest, AddAsksAboutTheChangesOfTheEquationShown) {
+  TQuillfer1& w = StartOnTwoEquations();
+  TypeDescription("typed for Area");
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
+  Press(w.ClearBtn);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
+  EXPECT_FALSE(w.Current->IsNew()) << "Cancel stays";
+  EXPECT_EQ(w.Edit3->text(), QStringLiteral("typed for Area"));
+
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  Press(w.ClearBtn);
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_TRUE(w.Current->IsNew());
+  TypeInto(w.Edit2, "Pipe");
+  TypeInto(w.Edit1, "d");
+  TypeCell(0, 0, "d");
+  TypeCell(0, 2, "2");
+  Press(w.SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QString())
+      << "the typing dropped is not written by the next Save";
+}
+
+// A restore replaces the equation being typed: it first asks what to do with the typing.
+// Cancel restores nothing and keeps the typing.
+TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
+  TQuillfer1& w = StartOnTwoEquations();
+  QTemporaryDir backup;
+  WriteTable(backup.filePath(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a")});
+  WriteTable(backup.filePath(Variables::File), Variables::Fields(),
+             {VariableRecord(7, "Alpha", "a", 1)});
+  WriteTable(backup.filePath(Links::File), Links::Fields(), {});
+  const QByteArray headers = FileBytes(Path(Header::File));
+  TypeDescription("not saved yet");
+  TSetOptions1& o = *w.SetOptions1;
+  QTest::mouseClick(w.OptnBtn, Qt::LeftButton);
+  QTabBar* bar = o.TabControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->tabRect(o.TabControl1->indexOf(o.TabItemBackup)).center());
+  Press(o.RDBACKREST2);
+  Dialogs.Folders.push_back(backup.path());
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
+  QTest::mouseClick(o.BackRestBtn, Qt::LeftButton);
+  auto shown = TakeDialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Area"));
+  EXPECT_EQ(w.Edit3->text(), QStringLiteral("not saved yet"));
+  EXPECT_EQ(FileBytes(Path(Header::File)), headers) << "nothing was restored";
+
+  // Yes saves the typing first, then the restore goes on.
+  Dialogs.Folders.push_back(backup.path());
+  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes, TModalResult::mrYes,
+                     TModalResult::mrYes};
+  QTest::mouseClick(o.BackRestBtn, Qt::LeftButton);
+  shown = TakeDialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
+  EXPECT_FALSE(w.NEEDSAVE_FLG);
+}
+
+}  // namespace
+}  // namespace quillfer
