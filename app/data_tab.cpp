@@ -25,6 +25,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/data_table_file.h"
+#include "app/core/equations/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/long_work.h"
 #include "app/main_window.h"
@@ -36,6 +37,7 @@
 #include "app/platform/table_store.h"
 #include "app/record_navigator.h"
 #include "app/sort_window.h"
+#include "app/variable_links.h"
 
 namespace quillfer {
 
@@ -338,6 +340,9 @@ void TDataTab::CalcBtnClick() {
   const QString formula = Formula();
   // Nothing is written for a formula whose variables the table cannot give.
   if (!formula.isEmpty() && RefusedForMissingColumns()) return;
+  // A link whose variable is gone brings nothing: the user is told before the rows take the
+  // results of the others.
+  if (W.CHKUSEDEP->isChecked()) ReportUnboundDependents();
   int done = 0, failed = 0;
   qint64 firstFailed = 0;
   QString failedValues, failedText;
@@ -386,12 +391,39 @@ void TDataTab::CalcBtnClick() {
         TMsgDlgType::mtWarning, mbOK);
 }
 
-void TDataTab::CopyDependentResults() {
-  if (!W.ClientDataSet3->Active()) {
-    const bool skip = W.SKIP_FLG;
-    W.OpenMatchFile();
-    W.SKIP_FLG = skip;
+void TDataTab::OpenLinks() {
+  if (W.ClientDataSet3->Active()) return;
+  const bool skip = W.SKIP_FLG;
+  W.OpenMatchFile();
+  W.SKIP_FLG = skip;
+}
+
+int TDataTab::LinkedColumn(const QString& field) const {
+  const std::vector<TTableVariable> current = FFiles.GridVariables();
+  const int v = LinkedVariable(FFiles.StoredVariables(), current, field);
+  return v < 0 ? -1 : BoundColumns(W.ClientDataSet5->FieldDefs(), current)[static_cast<size_t>(v)];
+}
+
+void TDataTab::ReportUnboundDependents() {
+  OpenLinks();
+  TTableStore& headers = *W.ClientDataSet1b;
+  if (!headers.Active() && QFile::exists(headers.FileName())) headers.Open();
+  const std::vector<TTableVariable> current = FFiles.GridVariables();
+  const std::vector<TTableVariable> stored = FFiles.StoredVariables();
+  QStringList unbound;
+  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID())) {
+    // A link whose supplying equation is gone brings nothing to report.
+    const QString supplier = StoredEquationName(headers, link.SecondaryID);
+    if (!supplier.isNull() && LinkedVariable(stored, current, link.Field) < 0)
+      unbound << UnboundLinkText(link.Field, supplier);
   }
+  if (!unbound.isEmpty())
+    Dialogs().MessageDlg(UnboundLinksMessage(W.Current->Name(), unbound), TMsgDlgType::mtWarning,
+                         mbOK);
+}
+
+void TDataTab::CopyDependentResults() {
+  OpenLinks();
   TTableStore& links = *W.ClientDataSet3;
   TTableStore& headers = *W.ClientDataSet1b;
   TTableStore& table = *W.ClientDataSet5;
@@ -406,7 +438,9 @@ void TDataTab::CopyDependentResults() {
     dependent.SetIndexFieldNames(QString());
     dependent.SetFileName(FFiles.PathOf(headers.AsString(Header::FileName)));
     dependent.Open();
-    const int target = VariableColumn(links.AsString(Links::ComFieldNam));
+    // The column of the variable the link names, found by its record after a rename; a link
+    // that reaches no variable was reported before the run.
+    const int target = LinkedColumn(links.AsString(Links::ComFieldNam));
     const int source = DataColumnOf(dependent, DataTable::Result);
     if (target < 0 || source < 0 || dependent.FieldIndex(DataTable::ID) < 0) continue;
     // Rows pair in the order they were made, in both tables: a sort of the grid changes
@@ -427,12 +461,6 @@ void TDataTab::CopyDependentResults() {
     }
   }
   dependent.Close();
-}
-
-int TDataTab::VariableColumn(const QString& name) const {
-  for (const auto& [variable, column] : VariableColumns())
-    if (variable == name) return column;
-  return -1;
 }
 
 // -- navigator, totals, means, deletion, sorting, selection

@@ -60,14 +60,18 @@ class TDataTab : public QObject {
   // The variables of the grid, each with the position of the table column of its name (-1 when
   // the table has none).
   std::vector<std::pair<QString, int>> VariableColumns() const;
-  // The column of the grid's variable of that name; -1 for none.
-  int VariableColumn(const QString& name) const;
   // A new translator for a row calculation or a Calculate run, kept as the window's current one.
   TEquationEngine& NewRowTranslator();
   // Tells the user and answers true when a variable of the grid has no column in the table.
   bool RefusedForMissingColumns();
   QString Formula() const;
   void CopyDependentResults();
+  void OpenLinks();
+  // The open table's column of the variable that a link of the current equation names: the
+  // variable of that stored name, whatever it is called in the grid now; -1 for none.
+  int LinkedColumn(const QString& field) const;
+  // Tells the user of the current equation's links that reach none of its variables.
+  void ReportUnboundDependents();
   // The grid shows the table anew and selects its current record.
   void ShowCurrentRecord();
   void AddColumnRow(bool mean);

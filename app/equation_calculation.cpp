@@ -15,6 +15,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
 #include "app/current_equation.h"
+#include "app/core/equations/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
@@ -24,6 +25,7 @@
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
 #include "app/selection_keeper.h"
+#include "app/variable_links.h"
 
 namespace quillfer {
 
@@ -225,15 +227,21 @@ void TEquationCalculation::DeleteRow() {
         TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  if (Dialogs().MessageDlg(
-          QStringLiteral("Do you want to Delete this Variable - ") + name + QStringLiteral(" ?"),
-          TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
+  // Links give the variable's stored name the results of other equations; they go with it.
+  const qint64 record = GridVariableID(W.StrGrid1, current);
+  const QString stored = W.Current->ID() != 0 ? StoredVariableName(record, name) : QString();
+  const QStringList suppliers = stored.isNull() ? QStringList() : Suppliers(stored);
+  QString question =
+      QStringLiteral("Do you want to Delete this Variable - ") + name + QStringLiteral(" ?");
+  if (!suppliers.isEmpty())
+    question += QStringLiteral("\n\nIt takes the Result of %1 by a link, which is deleted with it.")
+                    .arg(suppliers.join(QStringLiteral(", ")));
+  if (Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
   // Only the shown equation's own record goes: the row's own record when it has one (its name
   // may have been typed over), else the one of its name; a new equation has none stored yet.
   if (W.Current->ID() != 0) {
-    DeleteStoredVariable(W.Current->Name(), W.Current->ID(), GridVariableID(W.StrGrid1, current),
-                         name);
+    DeleteStoredVariable(W.Current->Name(), W.Current->ID(), record, name);
     // The chart offers the variables stored.
     for (QListWidget* list : {W.ListBox1, W.ListBox2})
       for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
@@ -274,13 +282,51 @@ void TEquationCalculation::DeleteStoredVariable(const QString& equation, qint64 
   if (!(record > 0 ? variables.Locate(records::Variables::ID, {record})
                    : variables.Locate(records::Variables::VarName, {name})))
     return;
+  const QString stored = variables.AsString(records::Variables::VarName);
   variables.Delete();
-  // The deletion is stored at once, so that no later save of another equation carries it.
+  // The deletion is stored at once, so that no later save of another equation carries it; the
+  // links that fed the variable go in the same commit, so that none names a variable that is
+  // gone.
   TFileCommit commit(W.ROOTPATH);
   commit.WriteTable(variables);
+  TTableStore& links = *W.ClientDataSet3;
+  rollback.Keep(links);
+  const bool unlinked = DeleteVariableLinks(links, id, stored);
+  if (unlinked) commit.WriteTable(links);
   commit.Commit();
   rollback.Release();
   ReopenView(*W.ClientDataSet2b);
+  if (unlinked) {
+    W.FRMOPTNS_FLG = false;
+    W.GetMatchData(3);
+    W.ListLinkedEquations(id);
+    W.SelectCurrentEquation();
+  }
+}
+
+QString TEquationCalculation::StoredVariableName(qint64 record, const QString& name) const {
+  for (const TTableVariable& v : StoredVariablesOf(*W.ClientDataSet2b, W.Current->ID()))
+    if (record > 0 ? v.ID == record : v.Name == name) return v.Name;
+  return QString();
+}
+
+QStringList TEquationCalculation::Suppliers(const QString& stored) const {
+  OpenLinks();
+  QStringList names;
+  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID())) {
+    if (link.Field != stored) continue;
+    const QString supplier = StoredEquationName(*W.ClientDataSet1b, link.SecondaryID);
+    if (!supplier.isNull() && !names.contains(supplier)) names << supplier;
+  }
+  return names;
+}
+
+void TEquationCalculation::OpenLinks() const {
+  if (W.ClientDataSet3->Active()) return;
+  // Opening the file is a fill of its own; the handler goes on afterwards.
+  const bool skip = W.SKIP_FLG;
+  W.OpenMatchFile();
+  W.SKIP_FLG = skip;
 }
 
 void TEquationCalculation::DescriptionTyped() {

@@ -41,6 +41,12 @@ class TEquationCalculation {
   // Deletes a stored variable of the saved equation `id` (its record `record`, or when 0 the
   // one named `name`) and writes the variable file.
   void DeleteStoredVariable(const QString& equation, qint64 id, qint64 record, const QString& name);
+  // The stored name of the current equation's record `record` (when 0, of the one named
+  // `name`); a null text when it has none.
+  QString StoredVariableName(qint64 record, const QString& name) const;
+  // The equations whose results links give the current equation's variable of that stored name.
+  QStringList Suppliers(const QString& stored) const;
+  void OpenLinks() const;
 
   TQuillfer1& W;
   TSelectionKeeper* FOperatorTarget;  // the equation box's selection the operator list replaces

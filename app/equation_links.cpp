@@ -12,13 +12,16 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
+#include "app/equation_names.h"
 #include "app/equation_tree.h"
 #include "app/equation_tree_item.h"
+#include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/share_tab.h"
+#include "app/variable_links.h"
 
 namespace quillfer {
 
@@ -170,18 +173,37 @@ bool TEquationLinks::GetMatchData() {
 bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
   OpenLinks();
   TTableStore& links = *W.ClientDataSet3;
+  // The grid's variables with the records they stand for: a link reaches its variable's row
+  // whatever name has been typed over it since.
+  std::vector<TTableVariable> current;
+  std::vector<int> rows;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+    const QString name = Cell(W.StrGrid1, r, 0);
+    if (name.trimmed().isEmpty()) continue;
+    current.push_back({GridVariableID(W.StrGrid1, r), name});
+    rows.push_back(r);
+  }
+  const std::vector<TTableVariable> stored = StoredVariablesOf(*W.ClientDataSet2b, ID);
+  QStringList unbound;
   FilterByPrimary(ID);
   for (links.First(); !links.Eof(); links.Next()) {
     if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
     const QString field = links.AsString(Links::ComFieldNam);
-    const QString value = GeneralNumberText(W.ClientDataSet1b->AsFloat(Header::EqntTotl));
-    for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
-      if (Cell(W.StrGrid1, r, 0) != field) continue;
-      if (QTableWidgetItem* cell = W.StrGrid1->item(r, 2))
-        cell->setText(value);
-      else
-        W.StrGrid1->setItem(r, 2, new QTableWidgetItem(value));
+    const int v = LinkedVariable(stored, current, field);
+    if (v < 0) {
+      unbound << UnboundLinkText(field, W.ClientDataSet1b->AsString(Header::FileName));
+      continue;
     }
+    const QString value = GeneralNumberText(W.ClientDataSet1b->AsFloat(Header::EqntTotl));
+    const int r = rows[static_cast<size_t>(v)];
+    if (QTableWidgetItem* cell = W.StrGrid1->item(r, 2))
+      cell->setText(value);
+    else
+      W.StrGrid1->setItem(r, 2, new QTableWidgetItem(value));
+  }
+  if (!unbound.isEmpty()) {
+    const QString name = StoredEquationName(*W.ClientDataSet1b, ID);
+    Warn(UnboundLinksMessage(name.isNull() ? W.Current->Name() : name, unbound));
   }
   return !links.IsEmpty();
 }

@@ -21,6 +21,7 @@
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/sort_window.h"
+#include "app/variable_links.h"
 #include "app/window_life.h"
 
 namespace quillfer {
@@ -127,8 +128,9 @@ void TEquationSave::Save() {
   if (headerChanged) commit.WriteTable(header);
   if (!renamedFrom.isEmpty()) CarryOver(renamedFrom, saved, id);
   FTables.CreateDataTable(saved, &commit, renamedFrom);
-  StoreVariables(saved, id, grid.Rows);
+  const QHash<QString, QString> renamedVariables = StoreVariables(saved, id, grid.Rows);
   commit.WriteTable(*W.ClientDataSet2);
+  FollowRenamedVariables(id, renamedVariables, rollback, commit);
   commit.Commit();
   rollback.Release();
   if (allGroups) W.SortSelct1->ShowAllGroups();
@@ -177,8 +179,9 @@ void TEquationSave::CarryOver(const QString& from, const QString& to, qint64 id)
   }
 }
 
-void TEquationSave::StoreVariables(const QString& name, qint64 id,
-                                   const std::vector<TGridVariable>& rows) {
+QHash<QString, QString> TEquationSave::StoreVariables(const QString& name, qint64 id,
+                                                      const std::vector<TGridVariable>& rows) {
+  QHash<QString, QString> renamed;
   TTableStore& variables = *W.ClientDataSet2;
   // A record left open by loading, or the empty one of a new file, holds nothing of the grid.
   variables.Cancel();
@@ -195,10 +198,13 @@ void TEquationSave::StoreVariables(const QString& name, qint64 id,
     if (own(v)) kept.insert(v.ID);
   for (const TGridVariable& v : rows) {
     if (own(v) || (variables.Locate(Variables::Index, {name, id, v.Name}) &&
-                   !kept.count(variables.AsInteger(Variables::ID))))
+                   !kept.count(variables.AsInteger(Variables::ID)))) {
       variables.Edit();
-    else
+      const QString stored = variables.AsString(Variables::VarName);
+      if (stored != v.Name) renamed.insert(stored, v.Name);
+    } else {
       variables.Append();
+    }
     variables.SetValue(Variables::FileName, name);
     variables.SetValue(Variables::LinkID, id);
     variables.SetValue(Variables::VarName, v.Name);
@@ -210,6 +216,21 @@ void TEquationSave::StoreVariables(const QString& name, qint64 id,
     kept.insert(variables.AsInteger(Variables::ID));
     SetGridVariableID(W.StrGrid1, v.Row, variables.AsInteger(Variables::ID));
   }
+  return renamed;
+}
+
+void TEquationSave::FollowRenamedVariables(qint64 id, const QHash<QString, QString>& renamed,
+                                           TTableRollback& rollback, TFileCommit& commit) {
+  if (renamed.isEmpty()) return;
+  TTableStore& links = *W.ClientDataSet3;
+  if (!links.Active()) {
+    // Opening the file is a fill of its own; Save goes on afterwards.
+    const bool skip = W.SKIP_FLG;
+    W.OpenMatchFile();
+    W.SKIP_FLG = skip;
+  }
+  rollback.Keep(links);
+  if (RenameLinkedVariables(links, id, renamed)) commit.WriteTable(links);
 }
 
 void TEquationSave::EnableAfterFirstSave() {

@@ -3,12 +3,15 @@
 // the name check, the name being free, and every value cell of the grid being a number.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
 namespace quillfer {
 
 class TDataTableFile;
+class TFileCommit;
+class TTableRollback;
 class TQuillfer1;
 struct TGridVariable;
 
@@ -30,7 +33,13 @@ class TEquationSave {
   bool PostHeader();
   // The variables of a renamed equation follow it to its new name.
   void CarryOver(const QString& from, const QString& to, qint64 id);
-  void StoreVariables(const QString& name, qint64 id, const std::vector<TGridVariable>& rows);
+  // Stores the grid's rows; the stored names of the records renamed, with their new names.
+  QHash<QString, QString> StoreVariables(const QString& name, qint64 id,
+                                         const std::vector<TGridVariable>& rows);
+  // The links of the equation `id` name their variables: a renamed variable keeps its links, in
+  // the same commit as the rename.
+  void FollowRenamedVariables(qint64 id, const QHash<QString, QString>& renamed,
+                              TTableRollback& rollback, TFileCommit& commit);
   void EnableAfterFirstSave();
 
   TQuillfer1& W;

@@ -80,6 +80,11 @@ struct TModelEquation {
       if (v.Name == name) return &v;
     return nullptr;
   }
+  const TModelVariable* WithID(qint64 id) const {
+    for (const TModelVariable& v : Variables)
+      if (v.ID == id) return &v;
+    return nullptr;
+  }
   const TModelColumn* ColumnOf(const TModelVariable& v) const {
     for (const TModelColumn& c : Open.Columns)
       if (c.Owner == v.ID) return &c;
@@ -149,7 +154,9 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
   QRandomGenerator Random;
   std::map<QString, TModelEquation> Equations;
   QString Current;
-  QString LinkField;  // Main's variable that takes Supply's results
+  // The record of Main's variable that takes Supply's results, whatever it is renamed to; 0 once
+  // it is deleted, which deletes the link too.
+  qint64 LinkedVariable = 0;
   qint64 NextVariableID = 1;
   int Imports = 0;
   int Tab = 0;
@@ -204,10 +211,11 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
       e->SortVariables();
     }
     main.Total = 7;
-    LinkField = main.Variables[static_cast<size_t>(Below(3))].Name;
+    const TModelVariable& linked = main.Variables[static_cast<size_t>(Below(3))];
+    LinkedVariable = linked.ID;
     Write({EquationRecord(1, "Main", main.Formula(), *main.Total),
            EquationRecord(2, "Supply", "p", *supply.Total)},
-          variables, {LinkRecord(1, 2, LinkField)});
+          variables, {LinkRecord(1, 2, linked.Name)});
     for (const TModelEquation* e : {&main, &supply}) {
       QStringList columns;
       for (const TModelColumn& c : e->Open.Columns) columns << c.Name;
@@ -336,7 +344,12 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     Press(Window->DeleteBtn);
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, "Do you want to Delete this Variable - " + gone.Name + " ?");
+    QString question = "Do you want to Delete this Variable - " + gone.Name + " ?";
+    if (e.Name == "Main" && gone.ID == LinkedVariable) {
+      question += "\n\nIt takes the Result of Supply by a link, which is deleted with it.";
+      LinkedVariable = 0;
+    }
+    EXPECT_EQ(shown[0].Text, question);
     SaveEquation(e);
   }
   void TypeValueAndSave() {
@@ -475,7 +488,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     if (Window->CHKUSEDEP->isChecked() != dependents) Press(Window->CHKUSEDEP);
     Press(Window->CalcBtn);
     if (Refused(e)) return;
-    const TModelVariable* linked = e.Name == "Main" ? e.Named(LinkField) : nullptr;
+    const TModelVariable* linked = e.Name == "Main" ? e.WithID(LinkedVariable) : nullptr;
     if (dependents && linked && e.ColumnOf(*linked)) {
       const TModelTable& supply = Equations.at("Supply").File;
       auto from = supply.Rows.begin();

@@ -1,0 +1,135 @@
+#include "app/variable_links.h"
+
+#include <QFile>
+
+#include "app/platform/table_filter.h"
+#include "app/platform/table_store.h"
+#include "app/record_layouts.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// Puts a table's filter back as it was when the scope ends.
+class TFilterKept {
+ public:
+  explicit TFilterKept(TTableStore& table)
+      : FTable(table), FFilter(table.Filter()), FFiltered(table.Filtered()) {}
+  ~TFilterKept() {
+    FTable.SetFilter(FFilter);
+    FTable.SetFiltered(FFiltered);
+  }
+  TFilterKept(const TFilterKept&) = delete;
+  TFilterKept& operator=(const TFilterKept&) = delete;
+
+ private:
+  TTableStore& FTable;
+  const QString FFilter;
+  const bool FFiltered;
+};
+
+// Shows only the links of one receiving equation.
+void ShowLinksOf(TTableStore& links, qint64 primaryId) {
+  links.SetFilter(FieldEquals(Links::PrimaryID, primaryId));
+  links.SetFiltered(true);
+}
+
+}  // namespace
+
+std::vector<TVariableLink> LinksOf(TTableStore& links, qint64 primaryId) {
+  std::vector<TVariableLink> found;
+  if (!links.Active()) return found;
+  const TFilterKept kept(links);
+  ShowLinksOf(links, primaryId);
+  for (int recNo = 1; recNo <= links.RecordCount(); ++recNo)
+    found.push_back({links.StoredValue(recNo, Links::SecondaryID).toLongLong(),
+                     links.StoredValue(recNo, Links::ComFieldNam).toString()});
+  return found;
+}
+
+bool RenameLinkedVariables(TTableStore& links, qint64 primaryId,
+                           const QHash<QString, QString>& renamed) {
+  if (renamed.isEmpty() || !links.Active()) return false;
+  const TFilterKept kept(links);
+  ShowLinksOf(links, primaryId);
+  // Each link is visited once, and the new name is looked up from the stored one: a link
+  // renamed a -> b is never taken on by a rename b -> c of the same Save.
+  bool changed = false;
+  for (links.First(); !links.Eof(); links.Next()) {
+    const auto to = renamed.constFind(links.AsString(Links::ComFieldNam));
+    if (to == renamed.constEnd()) continue;
+    links.Edit();
+    links.SetValue(Links::ComFieldNam, *to);
+    links.Post();
+    changed = true;
+  }
+  return changed;
+}
+
+bool DeleteVariableLinks(TTableStore& links, qint64 primaryId, const QString& field) {
+  if (!links.Active()) return false;
+  const TFilterKept kept(links);
+  links.SetFilter(FieldEquals(Links::PrimaryID, primaryId) + QStringLiteral(" And ") +
+                  FieldEquals(Links::ComFieldNam, field));
+  links.SetFiltered(true);
+  bool deleted = false;
+  // Each deleted link leaves the filtered view.
+  while (!links.IsEmpty()) {
+    links.First();
+    links.Delete();
+    deleted = true;
+  }
+  return deleted;
+}
+
+std::vector<TTableVariable> StoredVariablesOf(TTableStore& variables, qint64 equationId) {
+  std::vector<TTableVariable> stored;
+  if (!variables.Active()) {
+    if (variables.FileName().isEmpty() || !QFile::exists(variables.FileName())) return stored;
+    variables.Open();
+  }
+  const TFilterKept kept(variables);
+  variables.SetFilter(FieldEquals(Variables::LinkID, equationId));
+  variables.SetFiltered(true);
+  for (int recNo = 1; recNo <= variables.RecordCount(); ++recNo)
+    stored.push_back({variables.StoredValue(recNo, Variables::ID).toLongLong(),
+                      variables.StoredValue(recNo, Variables::VarName).toString()});
+  return stored;
+}
+
+int LinkedVariable(const std::vector<TTableVariable>& stored,
+                   const std::vector<TTableVariable>& current, const QString& field) {
+  for (const TTableVariable& s : stored) {
+    if (s.Name != field) continue;
+    for (size_t v = 0; v < current.size(); ++v)
+      if (current[v].ID == s.ID) return static_cast<int>(v);
+    break;
+  }
+  // A variable of that name that stands for another stored record was renamed to it and has
+  // links of its own.
+  const auto storedRecord = [&stored](qint64 id) {
+    for (const TTableVariable& s : stored)
+      if (s.ID == id) return true;
+    return false;
+  };
+  for (size_t v = 0; v < current.size(); ++v)
+    if (current[v].Name == field && (current[v].ID == 0 || !storedRecord(current[v].ID)))
+      return static_cast<int>(v);
+  return -1;
+}
+
+QString UnboundLinkText(const QString& field, const QString& supplier) {
+  return QStringLiteral("%1 (the Result of %2)").arg(field, supplier);
+}
+
+QString UnboundLinksMessage(const QString& equation, const QStringList& links) {
+  return QStringLiteral(
+             "These links of - %1 give a Result to a Variable that %1 no longer has, "
+             "so the Result is not used: %2. Delete each such link under %1 in the "
+             "equation tree, and Match the Variable that takes the Result again.")
+      .arg(equation, links.join(QStringLiteral(", ")));
+}
+
+}  // namespace quillfer
