@@ -115,11 +115,8 @@ void TLanMerge::ReadTransfer() {
   const auto headers = OpenTransferTable(FFiles.value(transfer::Headers), Header::Fields());
   const int equations = headers ? headers->RowCount() : 0;
   CheckRecordCount(headers.get(), transfer::Headers, kMaxEquations, equations);
-  const qint64 most = static_cast<qint64>(std::max(1, equations)) * kMaxRowsPerEquation;
-  CheckRecordCount(OpenTransferTable(FFiles.value(transfer::Variables), Variables::Fields()).get(),
-                   transfer::Variables, most, equations);
-  CheckRecordCount(OpenTransferTable(FFiles.value(transfer::Links), transfer::LinkFields()).get(),
-                   transfer::Links, most, equations);
+  FEquations = equations;
+  CheckRecordCounts();
   if (!headers) return;
   const int comment = FieldOf(FHeaders.FieldDefs, Header::EqtnComt);
   qint64 held = 0;
@@ -133,6 +130,32 @@ void TLanMerge::ReadTransfer() {
               .arg(kMaxHeldBytes / (1024 * 1024))};
     FHeaders.Rows.push_back(row);
   }
+}
+
+void TLanMerge::CheckRecordCounts() const {
+  const qint64 most = static_cast<qint64>(std::max(1, FEquations)) * kMaxRowsPerEquation;
+  CheckRecordCount(OpenTransferTable(FFiles.value(transfer::Variables), Variables::Fields()).get(),
+                   transfer::Variables, most, FEquations);
+  CheckRecordCount(OpenTransferTable(FFiles.value(transfer::Links), transfer::LinkFields()).get(),
+                   transfer::Links, most, FEquations);
+}
+
+qint64 TLanMerge::MostBytesOf(const QString& table) const {
+  const QVector<TFieldDef> layout =
+      table == transfer::Links ? transfer::LinkFields() : Variables::Fields();
+  // A field's presence byte, then a text's length and characters or a number's eight bytes.
+  qint64 record = 0;
+  for (const TFieldDef& f : layout)
+    record += 1 + (f.DataType == TFieldType::ftString ? 4 + 2 * f.Size : 8);
+  // The table's head: its field definitions and counts, generously.
+  constexpr qint64 kHead = 4096;
+  return kHead + static_cast<qint64>(std::max(1, FEquations)) * kMaxRowsPerEquation * record;
+}
+
+void TLanMerge::AddFiles(const QHash<QString, QString>& files) {
+  for (auto it = files.cbegin(); it != files.cend(); ++it)
+    (transfer::IsTransferTable(it.key()) ? FFiles : FTables).insert(it.key(), it.value());
+  CheckRecordCounts();
 }
 
 QSet<QString> TLanMerge::NamedTables() const {

@@ -54,8 +54,12 @@ class TLanMerge {
   void ReadTransfer();
   // The data tables the equations of the transfer name (entry names); known after ReadTransfer.
   QSet<QString> NamedTables() const;
-  // The extracted data tables, by entry name.
-  void SetDataTables(QHash<QString, QString> tables) { FTables = std::move(tables); }
+  // The most bytes the variables or links table (its entry name) of a transfer of these
+  // equations takes, each text no longer than its field; known after ReadTransfer.
+  qint64 MostBytesOf(const QString& table) const;
+  // Adds extracted entries: the variables and links tables, which are checked as ReadTransfer
+  // checks them, and the data tables.
+  void AddFiles(const QHash<QString, QString>& files);
 
   // Merges the transfer (reading it first when ReadTransfer was not called); alsoCommit stages
   // what else the same commit carries (the transfer's own bookkeeping). Raises, changing nothing
@@ -70,6 +74,9 @@ class TLanMerge {
     QString Table;  // the extracted data table, empty when none came
   };
 
+  // Raises ETransferRefused when the variables or links table declares more records than the
+  // equations need.
+  void CheckRecordCounts() const;
   void CollectTakenNames();
   // The first of name, name + "LAN1", name + "LAN2" ... that no equation here bears (compared
   // after the clean-up of peer texts and as the file system compares file names) and that no
@@ -87,6 +94,7 @@ class TLanMerge {
   TQuillfer1& W;
   QHash<QString, QString> FFiles;
   bool FRead = false;
+  int FEquations = 0;                             // as the received equations table declares
   QHash<QString, QString> FTables;                // the extracted data tables, by entry name
   TTableFileContent FHeaders;                     // the received equations; their comments cut
   QSet<QString> FTakenNames;                      // names here, as compared for clashes

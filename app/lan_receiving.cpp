@@ -282,8 +282,9 @@ void TLanReceiving::Answer(const TArrival& arrival) {
 }
 
 void TLanReceiving::Merge(const TArrival& arrival) {
-  // Unpacked only now, and only what the merge reads: first the transfer tables, then the data
-  // tables their equations name. Nothing unpacked outlives the merge, so that a notice after it
+  // Unpacked only now, and only what the merge reads: first the equations, then, once the
+  // sizes the archive announces are found to fit them, the variables, the links and the data
+  // tables the equations name. Nothing unpacked outlives the merge, so that a notice after it
   // waits with the archive alone.
   const QString extracted = arrival.Folder + kExtracted;
   const auto removeExtracted = [&] { QDir(extracted).removeRecursively(); };
@@ -293,14 +294,14 @@ void TLanReceiving::Merge(const TArrival& arrival) {
   TZipLimits limits;
   limits.MaxEntries = kMaxArchiveEntries;
   limits.MaxBytes = kMaxExtractedBytes;
-  limits.NameExpected = [](const QString& name) { return transfer::IsTransferTable(name); };
+  limits.NameExpected = [](const QString& name) { return name == transfer::Headers; };
   QHash<QString, QString> files;
   QStringList refused;
   for (const TExtractedEntry& e :
        ExtractZip(archive, extracted + QStringLiteral("/Tables"), limits))
     if (e.Refusal.isEmpty())
       files.insert(e.Name, e.Path);
-    else if (transfer::IsTransferTable(e.Name))
+    else if (e.Name == transfer::Headers)
       refused << QStringLiteral("\"%1\" (%2)").arg(PrintableText(e.Name), e.Refusal);
   const auto refuseAll = [&](const QString& what) {
     removeExtracted();
@@ -319,27 +320,40 @@ void TLanReceiving::Merge(const TArrival& arrival) {
     return;
   }
   TLanMerge merge(W, files);
+  QSet<QString> named;
+  QHash<QString, QString> tables;
   try {
     merge.ReadTransfer();
+    // A table of millions of empty records is refused before it is unpacked.
+    for (const TZipEntry& e : ZipEntries(archive))
+      if ((e.Name == transfer::Variables || e.Name == transfer::Links) &&
+          e.Size > merge.MostBytesOf(e.Name))
+        throw ETransferRefused{QStringLiteral("its %1 unpacks to %2 bytes, more than its "
+                                              "equations need (at most %3)")
+                                   .arg(e.Name)
+                                   .arg(e.Size)
+                                   .arg(merge.MostBytesOf(e.Name))};
+    named = merge.NamedTables();
+    limits.NameExpected = [&named](const QString& name) {
+      return name == transfer::Variables || name == transfer::Links || named.contains(name);
+    };
+    for (const TExtractedEntry& e :
+         ExtractZip(archive, extracted + QStringLiteral("/Data"), limits))
+      if (e.Refusal.isEmpty())
+        tables.insert(e.Name, e.Path);
+      else if (e.Name == transfer::Headers)
+        continue;  // unpacked above
+      // A table left out only because no equation names it.
+      else if (e.Refusal == QLatin1String("not expected") &&
+               e.Name.endsWith(records::DataTable::Extension))
+        refused << QStringLiteral("\"%1\" (it belongs to no equation that was sent)")
+                       .arg(PrintableText(e.Name));
+      else
+        refused << QStringLiteral("\"%1\" (%2)").arg(PrintableText(e.Name), e.Refusal);
+    merge.AddFiles(tables);
   } catch (const ETransferRefused& e) {
     return refuseAll(e.What);
   }
-  const QSet<QString> named = merge.NamedTables();
-  limits.NameExpected = [&named](const QString& name) { return named.contains(name); };
-  QHash<QString, QString> tables;
-  for (const TExtractedEntry& e : ExtractZip(archive, extracted + QStringLiteral("/Data"), limits))
-    if (e.Refusal.isEmpty())
-      tables.insert(e.Name, e.Path);
-    else if (transfer::IsTransferTable(e.Name))
-      continue;  // unpacked with the tables above
-    // A table left out only because no equation names it.
-    else if (e.Refusal == QLatin1String("not expected") &&
-             e.Name.endsWith(records::DataTable::Extension))
-      refused << QStringLiteral("\"%1\" (it belongs to no equation that was sent)")
-                     .arg(PrintableText(e.Name));
-    else
-      refused << QStringLiteral("\"%1\" (%2)").arg(PrintableText(e.Name), e.Refusal);
-  merge.SetDataTables(tables);
   // The transfer counts as answered with the merge's own commit: a start after a crash finds it
   // merged and no longer waiting, or waiting and not merged.
   TMergeOutcome outcome = merge.MergeReceivedHeaders(

@@ -190,7 +190,7 @@ void BM_LanPaddedTransfer(benchmark::State& state) {
   const QString zip = sender.filePath("Transfer.zip");
   {
     TZipWriter writer(zip);
-    for (const QString e : {QString(transfer::Headers), QString(transfer::Variables)})
+    for (const QString& e : {QString(transfer::Headers), QString(transfer::Variables)})
       writer.Add(sender.filePath(e), e);
     writer.Close();
   }

@@ -163,37 +163,48 @@ TEST_F(LanPeerDataTest, TheTextsOfAReceivedEquationAreShownAsPlainText) {
   EXPECT_GE(shown, 2);  // the description in the tree, the date under the fields
 }
 
-// A table of millions of empty records zips to a few kilobytes: it is refused before one record
-// is read, the user told who sent what, and the receiver's memory hardly moves.
+// A table of millions of empty records zips to a few kilobytes: it is refused before it is
+// unpacked (its size) or before one record is read (its record count), the user told who sent
+// what, and the receiver's memory hardly moves.
 TEST_F(LanPeerDataTest, ATableOfMillionsOfEmptyRecordsIsRefusedInLittleMemory) {
   Start();
   WriteTable(Path("forge/Transfer.cds"), Header::Fields(), {EquationRecord(1, "Sent", "x")});
-  {
-    QFile file(Path("forge/Transfer2.cds"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_6_0);
-    const QVector<TFieldDef> fields = Variables::Fields();
-    const qint32 rows = 2'000'000;
-    out << TableFileMagic << TableFileVersion << static_cast<qint32>(fields.size());
-    for (const TFieldDef& f : fields)
-      out << f.Name << static_cast<qint32>(f.DataType) << static_cast<qint32>(f.Size)
-          << static_cast<qint32>(f.Precision);
-    out << qint32(1) << rows;
-    const QByteArray absent(static_cast<qsizetype>(fields.size()) * 1000, '\0');
-    for (qint32 r = 0; r < rows / 1000; ++r) out.writeRawData(absent.constData(), absent.size());
-    ASSERT_EQ(out.status(), QDataStream::Ok);
+  const struct {
+    qint32 Rows;
+    QString Why;  // after "was not added: its Transfer2.cds "
+  } cases[] = {
+      {2'000'000, "unpacks to %1 bytes, more than its equations need (at most 47696)."},
+      {1'000, "holds 1000 records, more than a transfer of 1 equation(s) needs (at most 100)."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Rows);
+    {
+      QFile file(Path("forge/Transfer2.cds"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QDataStream out(&file);
+      out.setVersion(QDataStream::Qt_6_0);
+      const QVector<TFieldDef> fields = Variables::Fields();
+      out << TableFileMagic << TableFileVersion << static_cast<qint32>(fields.size());
+      for (const TFieldDef& f : fields)
+        out << f.Name << static_cast<qint32>(f.DataType) << static_cast<qint32>(f.Size)
+            << static_cast<qint32>(f.Precision);
+      out << qint32(1) << c.Rows;
+      const QByteArray absent(static_cast<qsizetype>(fields.size()) * 1000, '\0');
+      for (qint32 r = 0; r < c.Rows / 1000; ++r)
+        out.writeRawData(absent.constData(), absent.size());
+      ASSERT_EQ(out.status(), QDataStream::Ok);
+    }
+    const qint64 peakBefore = PeakMemoryBytes();
+    Receive({"Transfer.cds", "Transfer2.cds"});
+    EXPECT_LT(PeakMemoryBytes() - peakBefore, 64 * 1024 * 1024);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Text,
+              "The data sent by QuillferApp1:Ann 2 was not added: its Transfer2.cds " +
+                  (c.Why.contains("%1") ? c.Why.arg(QFileInfo(Path("forge/Transfer2.cds")).size())
+                                        : c.Why));
+    EXPECT_FALSE(Names(ReadTable(Path(Header::File))).contains("Sent"));
+    EXPECT_EQ(FolderBytes(Path("RecdFiles")), 0);
   }
-  const qint64 peakBefore = PeakMemoryBytes();
-  Receive({"Transfer.cds", "Transfer2.cds"});
-  const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[1].Text,
-            "The data sent by QuillferApp1:Ann 2 was not added: its Transfer2.cds holds 2000000 "
-            "records, more than a transfer of 1 equation(s) needs (at most 100).");
-  EXPECT_LT(PeakMemoryBytes() - peakBefore, 64 * 1024 * 1024);
-  EXPECT_FALSE(Names(ReadTable(Path(Header::File))).contains("Sent"));
-  EXPECT_EQ(FolderBytes(Path("RecdFiles")), 0);
 }
 
 // An entry that belongs to no equation is never unpacked, and while the notices after the
