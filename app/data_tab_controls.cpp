@@ -97,6 +97,7 @@ void TDataTab::CreateControls(TQuillfer1& w) {
   w.ColMeanBtn = Button(strip, QStringLiteral("Mean"),
                         QStringLiteral("Get Mean Value for Columns on Grid"), 99);
   w.Label10 = new QLabel(QStringLiteral("Result"), strip);
+  w.Label10->setTextFormat(Qt::PlainText);  // shows the equation's text
   QFont result = w.Label10->font();
   result.setPixelSize(15);
   w.Label10->setFont(result);

@@ -32,6 +32,15 @@ constexpr int kTextColumnMinimum = 170;
 constexpr int kLinkWidth = 150;
 constexpr int kCommentMinimum = 150;
 constexpr int kPictureSize = 24;
+// The most of a comment the item's box is given.
+constexpr qsizetype kCommentShown = 4000;
+
+QString CommentShown(const QString& comment) {
+  qsizetype length = kCommentShown;
+  if (comment.size() <= length) return comment;
+  if (comment.at(length - 1).isHighSurrogate()) --length;  // never half a character
+  return comment.left(length);
+}
 
 QFont ItemFont(const TItemAppearance& look) {
   QFont font(look.Family);
@@ -157,7 +166,8 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
     QPalette palette = CommentMemo->palette();
     palette.setColor(QPalette::Text, look.Color);
     CommentMemo->setPalette(palette);
-    SetMemoText(CommentMemo, data.Comment);
+    // The box shows a few lines: the start of a long comment is all it can show.
+    SetMemoText(CommentMemo, CommentShown(data.Comment));
     CommentMemo->setFixedHeight(height - 15);
     CommentMemo->setMinimumWidth(kCommentMinimum);
     CommentMemo->viewport()->installEventFilter(this);

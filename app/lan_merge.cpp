@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <memory>
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
@@ -27,9 +28,9 @@ namespace {
 // position, in the order peers agree on.
 constexpr int kNameField = 1;
 
-int FieldOf(const TTableFileContent& table, const QString& name) {
-  for (int i = 0; i < table.FieldDefs.size(); ++i)
-    if (table.FieldDefs[i].Name == name) return i;
+int FieldOf(const QVector<TFieldDef>& fields, const QString& name) {
+  for (int i = 0; i < fields.size(); ++i)
+    if (fields[i].Name == name) return i;
   throw EDatabaseError(QStringLiteral("A transfer table has no field \"%1\".").arg(name));
 }
 
@@ -58,13 +59,47 @@ QString ClashKey(const QString& name) {
   return FileNameCase() == Qt::CaseInsensitive ? clean.toCaseFolded() : clean;
 }
 
-TTableFileContent ReadTransferTable(const QString& path, const QVector<TFieldDef>& layout) {
-  if (path.isEmpty()) return TTableFileContent{layout, 1, {}};
-  return ReadTableFile(path, [&](const QVector<TFieldDef>& fields) {
+// A transfer table opened to be read one record at a time; none when it was not sent.
+std::unique_ptr<TTableFileReader> OpenTransferTable(const QString& path,
+                                                    const QVector<TFieldDef>& layout) {
+  if (path.isEmpty()) return nullptr;
+  auto reader = std::make_unique<TTableFileReader>(path, [&](const QVector<TFieldDef>& fields) {
     if (!transfer::SameLayout(fields, layout))
       throw EDatabaseError(
           QStringLiteral("\"%1\" does not have the layout of a transfer table.").arg(path));
   });
+  reader->SetMaxValueBytes(TLanMerge::kMaxValueBytes);
+  return reader;
+}
+
+// Refuses a table that declares more records than a transfer of that many equations holds.
+void CheckRecordCount(const TTableFileReader* reader, const QString& table, qint64 most,
+                      int equations) {
+  if (reader && reader->RowCount() > most)
+    throw ETransferRefused{QStringLiteral("its %1 holds %2 records, more than a transfer of %3 "
+                                          "equation(s) needs (at most %4)")
+                               .arg(table)
+                               .arg(reader->RowCount())
+                               .arg(equations)
+                               .arg(most)};
+}
+
+// The memory a received value holds.
+qint64 ValueBytes(const QVariant& v) {
+  if (v.typeId() == QMetaType::QString) return 2 * static_cast<qint64>(v.toString().size());
+  if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().size();
+  return 16;
+}
+
+// The most memory the received equations may hold: far more than any user's equations take.
+constexpr qint64 kMaxHeldBytes = 128LL * 1024 * 1024;
+
+// A received comment cut to the length kept, without splitting a character that takes two.
+QString CutComment(const QString& comment) {
+  qsizetype length = TLanMerge::kCommentLength;
+  if (comment.size() <= length) return comment;
+  if (comment.at(length - 1).isHighSurrogate()) --length;
+  return comment.left(length);
 }
 
 }  // namespace
@@ -73,11 +108,61 @@ TLanMerge::TLanMerge(TQuillfer1& window, QHash<QString, QString> files)
     : W(window), FFiles(std::move(files)) {}
 
 void TLanMerge::ReadTransfer() {
-  FHeaders = ReadTransferTable(FFiles.value(transfer::Headers), Header::Fields());
-  FVariables = ReadTransferTable(FFiles.value(transfer::Variables), Variables::Fields());
-  FLinks = ReadTransferTable(FFiles.value(transfer::Links), transfer::LinkFields());
-  for (int i = 0; i < static_cast<int>(FVariables.Rows.size()); ++i)
-    FVariablesOf[FVariables.Rows[i][kNameField].toString()].push_back(i);
+  FRead = true;
+  FHeaders = TTableFileContent{Header::Fields(), 1, {}};
+  // The record counts are checked before any record is read: a table of millions of empty
+  // records unpacks from a few kilobytes.
+  const auto headers = OpenTransferTable(FFiles.value(transfer::Headers), Header::Fields());
+  const int equations = headers ? headers->RowCount() : 0;
+  CheckRecordCount(headers.get(), transfer::Headers, kMaxEquations, equations);
+  FEquations = equations;
+  CheckRecordCounts();
+  if (!headers) return;
+  const int comment = FieldOf(FHeaders.FieldDefs, Header::EqtnComt);
+  qint64 held = 0;
+  QVector<QVariant> row;
+  while (headers->Next(row)) {
+    if (!row[comment].isNull()) row[comment] = CutComment(row[comment].toString());
+    for (const QVariant& v : row) held += ValueBytes(v);
+    if (held > kMaxHeldBytes)
+      throw ETransferRefused{
+          QStringLiteral("its equations hold more than %1 MB of texts and pictures")
+              .arg(kMaxHeldBytes / (1024 * 1024))};
+    FHeaders.Rows.push_back(row);
+  }
+}
+
+void TLanMerge::CheckRecordCounts() const {
+  const qint64 most = static_cast<qint64>(std::max(1, FEquations)) * kMaxRowsPerEquation;
+  CheckRecordCount(OpenTransferTable(FFiles.value(transfer::Variables), Variables::Fields()).get(),
+                   transfer::Variables, most, FEquations);
+  CheckRecordCount(OpenTransferTable(FFiles.value(transfer::Links), transfer::LinkFields()).get(),
+                   transfer::Links, most, FEquations);
+}
+
+qint64 TLanMerge::MostBytesOf(const QString& table) const {
+  const QVector<TFieldDef> layout =
+      table == transfer::Links ? transfer::LinkFields() : Variables::Fields();
+  // A field's presence byte, then a text's length and characters or a number's eight bytes.
+  qint64 record = 0;
+  for (const TFieldDef& f : layout)
+    record += 1 + (f.DataType == TFieldType::ftString ? 4 + 2 * f.Size : 8);
+  // The table's head: its field definitions and counts, generously.
+  constexpr qint64 kHead = 4096;
+  return kHead + static_cast<qint64>(std::max(1, FEquations)) * kMaxRowsPerEquation * record;
+}
+
+void TLanMerge::AddFiles(const QHash<QString, QString>& files) {
+  for (auto it = files.cbegin(); it != files.cend(); ++it)
+    (transfer::IsTransferTable(it.key()) ? FFiles : FTables).insert(it.key(), it.value());
+  CheckRecordCounts();
+}
+
+QSet<QString> TLanMerge::NamedTables() const {
+  QSet<QString> tables;
+  for (const QVector<QVariant>& row : FHeaders.Rows)
+    tables.insert(row[kNameField].toString() + DataTable::Extension);
+  return tables;
 }
 
 void TLanMerge::CollectTakenNames() {
@@ -105,7 +190,7 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
   };
   const QString clean = CleanName(received.Name);
   if (const QString fault = EquationNameFault(clean); !fault.isEmpty()) return refuse(fault);
-  received.Table = FFiles.value(received.Name + DataTable::Extension);
+  received.Table = FTables.value(received.Name + DataTable::Extension);
   if (!received.Table.isEmpty()) {
     // The received table is read through once, one record at a time: a table from someone else
     // is never held in memory whole.
@@ -135,19 +220,28 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
   return true;
 }
 
-void TLanMerge::MergeReceivedVariables(const TReceived& received) {
+void TLanMerge::MergeReceivedVariables() {
+  const auto reader = OpenTransferTable(FFiles.value(transfer::Variables), Variables::Fields());
+  if (!reader) return;
+  QHash<QString, std::vector<std::size_t>> stored;  // received name -> its equations stored
+  for (std::size_t i = 0; i < FReceived.size(); ++i) stored[FReceived[i].Name].push_back(i);
+  const int varName = FieldOf(reader->FieldDefs(), Variables::VarName);
   TTableStore& variables = *W.ClientDataSet2;
-  for (const int r : FVariablesOf.value(received.Name)) {
-    const QVector<QVariant>& row = FVariables.Rows[r];
-    const QPair<QString, QString> key(received.NewName,
-                                      row[FieldOf(FVariables, Variables::VarName)].toString());
-    if (FTakenVariables.contains(key)) continue;
-    FTakenVariables.insert(key);
-    variables.Append();
-    variables.SetValue(Variables::FileName, received.NewName);
-    for (int i = kNameField + 1; i < row.size(); ++i) variables.SetValue(i, row[i]);
-    variables.SetValue(Variables::LinkID, received.NewID);
-    variables.Post();
+  QVector<QVariant> row;
+  while (reader->Next(row)) {
+    const auto it = stored.constFind(row[kNameField].toString());
+    if (it == stored.cend()) continue;
+    for (const std::size_t r : *it) {
+      const TReceived& received = FReceived[r];
+      const QPair<QString, QString> key(received.NewName, row[varName].toString());
+      if (FTakenVariables.contains(key)) continue;
+      FTakenVariables.insert(key);
+      variables.Append();
+      variables.SetValue(Variables::FileName, received.NewName);
+      for (int i = kNameField + 1; i < row.size(); ++i) variables.SetValue(i, row[i]);
+      variables.SetValue(Variables::LinkID, received.NewID);
+      variables.Post();
+    }
   }
 }
 
@@ -158,15 +252,19 @@ void TLanMerge::MoveReceivedDataTable(const TReceived& received, TFileCommit& co
 }
 
 void TLanMerge::MergeReceivedLinks() {
+  const auto reader = OpenTransferTable(FFiles.value(transfer::Links), transfer::LinkFields());
+  if (!reader) return;
   TTableStore& links = *W.ClientDataSet3;
   // The first link added takes the last position of the equation tree as it will be.
   qint64 treeIndex = W.ClientDataSet1->RecordCount() - 1;
-  const int primaryField = FieldOf(FLinks, transfer::PrimaryName),
-            secondaryField = FieldOf(FLinks, transfer::SecondaryName),
-            fieldField = FieldOf(FLinks, Links::ComFieldNam),
-            levelField = FieldOf(FLinks, Links::TreeLevel);
+  const QVector<TFieldDef>& fields = reader->FieldDefs();
+  const int primaryField = FieldOf(fields, transfer::PrimaryName),
+            secondaryField = FieldOf(fields, transfer::SecondaryName),
+            fieldField = FieldOf(fields, Links::ComFieldNam),
+            levelField = FieldOf(fields, Links::TreeLevel);
   QSet<QString> added;  // primary, secondary and field of the links added
-  for (const QVector<QVariant>& row : FLinks.Rows) {
+  QVector<QVariant> row;
+  while (reader->Next(row)) {
     // A received name stands only for an equation of this transfer, never for one of this
     // peer's own, whether or not one of that name exists.
     const qint64 primary = FNewIDs.value(row[primaryField].toString());
@@ -190,7 +288,7 @@ void TLanMerge::MergeReceivedLinks() {
 }
 
 TMergeOutcome TLanMerge::MergeReceivedHeaders(const std::function<void(TFileCommit&)>& alsoCommit) {
-  ReadTransfer();
+  if (!FRead) ReadTransfer();
   TTableStore& header = *W.ClientDataSet1;
   TTableStore& variables = *W.ClientDataSet2;
   if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
@@ -226,21 +324,12 @@ TMergeOutcome TLanMerge::MergeReceivedHeaders(const std::function<void(TFileComm
     header.BeforePost = [](TTableStore& t) {
       t.SetValue(Header::LastUpDated, QDateTime::currentDateTime());
     };
-    QSet<QString> tables;  // the data tables the transfer's equations name
     for (const QVector<QVariant>& row : FHeaders.Rows) {
-      tables.insert(row[kNameField].toString() + DataTable::Extension);
       TReceived received;
-      if (!MergeReceivedHeader(row, received)) continue;
-      MergeReceivedVariables(received);
-      FReceived.push_back(received);
+      if (MergeReceivedHeader(row, received)) FReceived.push_back(received);
     }
-    QStringList entries = FFiles.keys();
-    entries.sort();
-    for (const QString& entry : entries)
-      if (!transfer::IsTransferTable(entry) && !tables.contains(entry))
-        FOutcome.Refused << QStringLiteral("\"%1\" (it belongs to no equation that was sent)")
-                                .arg(PrintableText(entry));
     header.BeforePost = headerStamp;
+    MergeReceivedVariables();
     MergeReceivedLinks();
   }
   // The slots of the merge's names: the first 50 equations stored.

@@ -21,6 +21,12 @@ class TFileCommit;
 class TQuillfer1;
 class TTableStore;
 
+// A transfer refused whole before anything of it is merged: it holds more than any transfer of
+// this program does. what says what, for the receiving user and the sender.
+struct ETransferRefused {
+  QString What;
+};
+
 // What one merge did, for the receiving user and for the sender.
 struct TMergeOutcome {
   QStringList Added;     // "Area as AreaLAN2", or "Volume" when it kept its name
@@ -30,12 +36,34 @@ struct TMergeOutcome {
 
 class TLanMerge {
  public:
-  // files: the extracted entries of the transfer, by the name the archive gave them.
+  // What one transfer may hold. No sender of this program sends more: a formula of 200
+  // characters names fewer than kMaxRowsPerEquation variables, and a link feeds one of them.
+  static constexpr int kMaxEquations = 10000;
+  static constexpr int kMaxRowsPerEquation = 100;
+  // The longest text or picture of one field; the pictures kept are far smaller.
+  static constexpr qint64 kMaxValueBytes = 16 * 1024 * 1024;
+  // A received comment is cut to this many characters.
+  static constexpr int kCommentLength = 64 * 1024;
+
+  // files: the extracted transfer tables, by the name the archive gave them.
   TLanMerge(TQuillfer1& window, QHash<QString, QString> files);
 
-  // Merges the transfer; alsoCommit stages what else the same commit carries (the transfer's
-  // own bookkeeping). Raises, changing nothing in memory or on disk, when a transfer table is
-  // not one or a file cannot be written.
+  // Reads the equations of the transfer and checks its other tables, keeping none of their
+  // records. Raises ETransferRefused when a table holds more than a transfer may, and
+  // EDatabaseError when one is not a transfer table.
+  void ReadTransfer();
+  // The data tables the equations of the transfer name (entry names); known after ReadTransfer.
+  QSet<QString> NamedTables() const;
+  // The most bytes the variables or links table (its entry name) of a transfer of these
+  // equations takes, each text no longer than its field; known after ReadTransfer.
+  qint64 MostBytesOf(const QString& table) const;
+  // Adds extracted entries: the variables and links tables, which are checked as ReadTransfer
+  // checks them, and the data tables.
+  void AddFiles(const QHash<QString, QString>& files);
+
+  // Merges the transfer (reading it first when ReadTransfer was not called); alsoCommit stages
+  // what else the same commit carries (the transfer's own bookkeeping). Raises, changing nothing
+  // in memory or on disk, when a transfer table is not one or a file cannot be written.
   TMergeOutcome MergeReceivedHeaders(const std::function<void(TFileCommit&)>& alsoCommit);
 
  private:
@@ -46,7 +74,9 @@ class TLanMerge {
     QString Table;  // the extracted data table, empty when none came
   };
 
-  void ReadTransfer();
+  // Raises ETransferRefused when the variables or links table declares more records than the
+  // equations need.
+  void CheckRecordCounts() const;
   void CollectTakenNames();
   // The first of name, name + "LAN1", name + "LAN2" ... that no equation here bears (compared
   // after the clean-up of peer texts and as the file system compares file names) and that no
@@ -54,7 +84,8 @@ class TLanMerge {
   QString UniqueEquationName(const QString& name) const;
   // Checks one equation of the transfer and appends its header; false when it is left out.
   bool MergeReceivedHeader(const QVector<QVariant>& row, TReceived& received);
-  void MergeReceivedVariables(const TReceived& received);
+  // Reads the received variables one record at a time and adds those of the equations stored.
+  void MergeReceivedVariables();
   // The one place where a received data table joins this peer's data tables.
   void MoveReceivedDataTable(const TReceived& received, TFileCommit& commit);
   void MergeReceivedLinks();
@@ -62,8 +93,10 @@ class TLanMerge {
 
   TQuillfer1& W;
   QHash<QString, QString> FFiles;
-  TTableFileContent FHeaders, FVariables, FLinks;
-  QHash<QString, std::vector<int>> FVariablesOf;  // received name -> rows of FVariables
+  bool FRead = false;
+  int FEquations = 0;                             // as the received equations table declares
+  QHash<QString, QString> FTables;                // the extracted data tables, by entry name
+  TTableFileContent FHeaders;                     // the received equations; their comments cut
   QSet<QString> FTakenNames;                      // names here, as compared for clashes
   QSet<QPair<QString, QString>> FTakenVariables;  // equation name, variable name
   std::vector<TReceived> FReceived;

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QSet>
 #include <vector>
 
 #include "app/core/equations/date_texts.h"
@@ -37,7 +39,14 @@ const QString kExtracted = QStringLiteral("Extracted");
 // How often the question looks again while the user is busy.
 constexpr int kWaitPollMs = 250;
 
-QString Joined(const QStringList& parts) { return parts.join(QStringLiteral("; ")); }
+// How many names a notice lists; a transfer of thousands of faulty names is told in short.
+constexpr int kListedNames = 20;
+
+QString Joined(const QStringList& parts) {
+  if (parts.size() <= kListedNames) return parts.join(QStringLiteral("; "));
+  return parts.first(kListedNames).join(QStringLiteral("; ")) +
+         QStringLiteral(" and %1 more").arg(parts.size() - kListedNames);
+}
 
 }  // namespace
 
@@ -273,23 +282,36 @@ void TLanReceiving::Answer(const TArrival& arrival) {
 }
 
 void TLanReceiving::Merge(const TArrival& arrival) {
+  // Unpacked only now, and only what the merge reads: first the equations, then, once the
+  // sizes the archive announces are found to fit them, the variables, the links and the data
+  // tables the equations name. Nothing unpacked outlives the merge, so that a notice after it
+  // waits with the archive alone.
   const QString extracted = arrival.Folder + kExtracted;
+  const auto removeExtracted = [&] { QDir(extracted).removeRecursively(); };
+  auto dropExtracted = qScopeGuard(removeExtracted);
+  removeExtracted();
+  const QString archive = arrival.Folder + transfer::Archive;
   TZipLimits limits;
   limits.MaxEntries = kMaxArchiveEntries;
   limits.MaxBytes = kMaxExtractedBytes;
-  // Only tables travel; which of them belong to the transfer the merge tells.
-  limits.NameExpected = [](const QString& name) {
-    return name.endsWith(records::DataTable::Extension);
-  };
-  QDir(extracted).removeRecursively();
+  limits.NameExpected = [](const QString& name) { return name == transfer::Headers; };
   QHash<QString, QString> files;
   QStringList refused;
-  for (const TExtractedEntry& e : ExtractZip(arrival.Folder + transfer::Archive, extracted, limits))
+  for (const TExtractedEntry& e :
+       ExtractZip(archive, extracted + QStringLiteral("/Tables"), limits))
     if (e.Refusal.isEmpty())
       files.insert(e.Name, e.Path);
-    else
+    else if (e.Name == transfer::Headers)
       refused << QStringLiteral("\"%1\" (%2)").arg(PrintableText(e.Name), e.Refusal);
+  const auto refuseAll = [&](const QString& what) {
+    removeExtracted();
+    Dialogs().MessageDlg(QStringLiteral("The data sent by ") + arrival.Sender +
+                             QStringLiteral(" was not added: ") + what + QLatin1Char('.'),
+                         TMsgDlgType::mtWarning, mbOK);
+    Report(arrival, QStringLiteral("did not add the equations you sent: ") + what + '.');
+  };
   if (!files.contains(transfer::Headers)) {
+    removeExtracted();
     Dialogs().MessageDlg(QStringLiteral("The data sent by ") + arrival.Sender +
                              QStringLiteral(" holds no equations (it has no ") + transfer::Headers +
                              QStringLiteral("); nothing was added."),
@@ -298,11 +320,47 @@ void TLanReceiving::Merge(const TArrival& arrival) {
     return;
   }
   TLanMerge merge(W, files);
+  QSet<QString> named;
+  QHash<QString, QString> tables;
+  try {
+    merge.ReadTransfer();
+    // A table of millions of empty records is refused before it is unpacked.
+    for (const TZipEntry& e : ZipEntries(archive))
+      if ((e.Name == transfer::Variables || e.Name == transfer::Links) &&
+          e.Size > merge.MostBytesOf(e.Name))
+        throw ETransferRefused{QStringLiteral("its %1 unpacks to %2 bytes, more than its "
+                                              "equations need (at most %3)")
+                                   .arg(e.Name)
+                                   .arg(e.Size)
+                                   .arg(merge.MostBytesOf(e.Name))};
+    named = merge.NamedTables();
+    limits.NameExpected = [&named](const QString& name) {
+      return name == transfer::Variables || name == transfer::Links || named.contains(name);
+    };
+    for (const TExtractedEntry& e :
+         ExtractZip(archive, extracted + QStringLiteral("/Data"), limits))
+      if (e.Refusal.isEmpty())
+        tables.insert(e.Name, e.Path);
+      else if (e.Name == transfer::Headers)
+        continue;  // unpacked above
+      // A table left out only because no equation names it.
+      else if (e.Refusal == QLatin1String("not expected") &&
+               e.Name.endsWith(records::DataTable::Extension))
+        refused << QStringLiteral("\"%1\" (it belongs to no equation that was sent)")
+                       .arg(PrintableText(e.Name));
+      else
+        refused << QStringLiteral("\"%1\" (%2)").arg(PrintableText(e.Name), e.Refusal);
+    merge.AddFiles(tables);
+  } catch (const ETransferRefused& e) {
+    return refuseAll(e.What);
+  }
   // The transfer counts as answered with the merge's own commit: a start after a crash finds it
   // merged and no longer waiting, or waiting and not merged.
   TMergeOutcome outcome = merge.MergeReceivedHeaders(
       [&](TFileCommit& commit) { commit.Remove(arrival.Folder + kNote); });
   outcome.Refused = refused + outcome.Refused;
+  removeExtracted();
+  dropExtracted.dismiss();
 
   QStringList told;
   if (!outcome.Refused.isEmpty())

@@ -210,6 +210,8 @@ void TQuillfer1::CreateControls() {
   Label4 = Place(new QLabel(QStringLiteral("Result"), p), 222, 591, 100, 26);
   Label6 = Place(new QLabel(QStringLiteral("."), p), 4, 621, 153, 25);
   Label7 = Place(new QLabel(QStringLiteral("."), p), 168, 621, 159, 25);
+  // They show an equation's texts, which may have come from another peer: never markup.
+  for (QLabel* l : {Label4, Label6, Label7}) l->setTextFormat(Qt::PlainText);
   CHKUSESUBEQTN =
       Place(new QCheckBox(QStringLiteral("Use Sub Equation Totals in Match Variables"), p), 8, 648,
             304, 31, QStringLiteral("Use Sub Equation Totals in Match Variables"));
@@ -233,6 +235,7 @@ void TQuillfer1::CreateControls() {
   // -- status bar with the clock
   statusBar()->setFixedHeight(27);
   Label9 = new QLabel(QStringLiteral("."), this);
+  Label9->setTextFormat(Qt::PlainText);  // names peers and their texts
   Label3 = new QLabel(this);
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QFont clock = Label3->font();

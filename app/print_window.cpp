@@ -131,6 +131,7 @@ void TPrntEqtn1::CreateControls() {
   StrGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   data->addWidget(StrGrid1, 1);
   TableNote = new QLabel(TabItem2);
+  TableNote->setTextFormat(Qt::PlainText);  // may name an equation
   TableNote->setAlignment(Qt::AlignCenter);
   TableNote->setWordWrap(true);
   SetPixelFont(TableNote, 14);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <utility>
 
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -19,10 +20,33 @@ QString MemoText(const QPlainTextEdit* memo) {
 }
 
 namespace {
-// A text with the memo's own line breaks.
+// A text with the memo's own line breaks, its long lines broken.
 QString AsShown(QString text) {
-  return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
       .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  qsizetype run = 0;
+  bool longLine = false;
+  for (const QChar c : std::as_const(text)) {
+    run = c == QLatin1Char('\n') ? 0 : run + 1;
+    if (run > kMemoLineLength) {
+      longLine = true;
+      break;
+    }
+  }
+  if (!longLine) return text;
+  QString shown;
+  shown.reserve(text.size() + text.size() / kMemoLineLength + 1);
+  run = 0;
+  for (const QChar c : std::as_const(text)) {
+    if (c == QLatin1Char('\n')) {
+      run = 0;
+    } else if (++run > kMemoLineLength && !c.isLowSurrogate()) {
+      shown.append(QLatin1Char('\n'));
+      run = 1;
+    }
+    shown.append(c);
+  }
+  return shown;
 }
 }  // namespace
 
@@ -47,6 +71,8 @@ TFieldLink::TFieldLink(TTableStore* table, QString field, QPlainTextEdit* memo)
 
 TFieldLink::TFieldLink(TTableStore* table, QString field, QLabel* label)
     : QObject(label), FTable(table), FField(std::move(field)), FLabel(label) {
+  // A record's text is shown as it stands, never read as markup.
+  label->setTextFormat(Qt::PlainText);
   Connect(nullptr);
 }
 

@@ -18,7 +18,10 @@ namespace quillfer {
 class TTableStore;
 
 // A memo's text with CR LF line breaks, as the record fields hold it, and back to the memo's
-// own breaks.
+// own breaks. A line longer than kMemoLineLength is shown broken into lines of that length: a
+// memo lays a line out in time that grows faster than its length (one of 700,000 characters
+// takes minutes), and a comment may come from anywhere.
+inline constexpr int kMemoLineLength = 1000;
 QString MemoText(const QPlainTextEdit* memo);
 void SetMemoText(QPlainTextEdit* memo, const QString& text);
 

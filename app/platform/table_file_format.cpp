@@ -132,6 +132,13 @@ const char* TTableFileReader::Take(qint64 bytes) {
   return at;
 }
 
+void TTableFileReader::CheckValueLength(quint32 length) const {
+  if (FMaxValueBytes > 0 && length > FMaxValueBytes)
+    throw Bad(QStringLiteral("a value of %1 bytes is longer than %2 bytes")
+                  .arg(length)
+                  .arg(FMaxValueBytes));
+}
+
 template <typename T>
 T TTableFileReader::Get() {
   return qFromBigEndian<T>(Take(sizeof(T)));
@@ -142,6 +149,7 @@ QVariant TTableFileReader::GetValue(TFieldType t) {
     const quint32 length = Get<quint32>();
     if (length == kNullLength) return QString();
     if (length % 2 != 0) throw Bad(QStringLiteral("truncated record"));
+    CheckValueLength(length);
     const char* bytes = Take(length);
     QString s(length / 2, Qt::Uninitialized);
     qFromBigEndian<quint16>(bytes, length / 2, s.data());
@@ -152,6 +160,7 @@ QVariant TTableFileReader::GetValue(TFieldType t) {
   if (t == TFieldType::ftBlob) {
     const quint32 length = Get<quint32>();
     if (length == kNullLength) return QByteArray();
+    CheckValueLength(length);
     return QByteArray(Take(length), length);
   }
   // Kept in UTC: the moment is the same, and making a local time looks up the time zone for

@@ -59,6 +59,9 @@ class TTableFileReader {
   const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
   qint32 NextAutoInc() const { return FNextAutoInc; }
   qint32 RowCount() const { return FRowCount; }  // as the file declares it
+  // A text or blob value longer than this many bytes makes Next raise before it is read; for a
+  // file from someone else. 0: no limit.
+  void SetMaxValueBytes(qint64 bytes) { FMaxValueBytes = bytes; }
   // The next record, one value per field; false after the last, once the file was found to end
   // there.
   bool Next(QVector<QVariant>& values);
@@ -76,6 +79,7 @@ class TTableFileReader {
   EDatabaseError Bad(const QString& why) const;
   // The next bytes of the records; raises when the file ends before them.
   const char* Take(qint64 bytes);
+  void CheckValueLength(quint32 length) const;
   template <typename T>
   T Get();
   QVariant GetValue(TFieldType type);
@@ -89,6 +93,7 @@ class TTableFileReader {
   qint32 FNextAutoInc = 1;
   qint32 FRowCount = 0;
   qint32 FRead = 0;
+  qint64 FMaxValueBytes = 0;
 };
 
 // Copies a table file record by record, checking it as it goes, into target, which is replaced

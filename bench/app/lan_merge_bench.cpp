@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -18,6 +19,7 @@
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
 #include "app/transfer_tables.h"
@@ -156,5 +158,55 @@ BENCHMARK(BM_LanMerge)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+}  // namespace
+
+namespace {
+
+// A transfer padded up to the receiver's unpack cap: one equation and a variables table of empty
+// records that unpacks to 64 MB or 1,000 MB (8 fields a record, each one absent byte) from an
+// archive of a few hundred kilobytes or megabytes. It is refused from its declared record count;
+// reports the time to the refusal and the memory held at most (peak_MB).
+void BM_LanPaddedTransfer(benchmark::State& state) {
+  const qint64 megabytes = state.range(0);
+  QTemporaryDir sender;
+  WriteTable(sender.filePath(transfer::Headers), Header::Fields(),
+             {EquationRecord(1, QStringLiteral("Sent"), QStringLiteral("x"))});
+  {
+    QFile file(sender.filePath(transfer::Variables));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_0);
+    const QVector<TFieldDef> fields = Variables::Fields();
+    const QByteArray absent(static_cast<qsizetype>(fields.size()) * 1024, '\0');
+    const qint32 rows = static_cast<qint32>(megabytes * 1024 * 1024 / absent.size() * 1024);
+    out << TableFileMagic << TableFileVersion << static_cast<qint32>(fields.size());
+    for (const TFieldDef& f : fields)
+      out << f.Name << static_cast<qint32>(f.DataType) << static_cast<qint32>(f.Size)
+          << static_cast<qint32>(f.Precision);
+    out << qint32(1) << rows;
+    for (qint32 r = 0; r < rows / 1024; ++r) out.writeRawData(absent.constData(), absent.size());
+  }
+  const QString zip = sender.filePath("Transfer.zip");
+  {
+    TZipWriter writer(zip);
+    for (const QString& e : {QString(transfer::Headers), QString(transfer::Variables)})
+      writer.Add(sender.filePath(e), e);
+    writer.Close();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto receiver = std::make_unique<TReceiver>();
+    state.ResumeTiming();
+    receiver->Receive(zip);
+    state.PauseTiming();
+    if (!receiver->Dialogs.Failure.contains(QStringLiteral("was not added")))
+      state.SkipWithError("the padded transfer was not refused");
+    ReportMemory(state);
+    receiver.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LanPaddedTransfer)->Arg(64)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -570,9 +570,8 @@ TEST_F(LanReceivingTest, ThePeersTextsAreShownOnOneLineEach) {
       << shown[0].Text.toStdString();
 }
 
-// A transfer table that declares far more than a sane table (the 4,096 fields and
-// 25,600 records of empty fields: 105 MB that zip to about 100 KB) is refused by its layout
-// before one record is read.
+// A transfer table that declares far more than a sane table (4,096 fields and 25,600 records
+// of empty fields: 105 MB that zip to about 100 KB) is refused before one record is read.
 TEST_F(LanReceivingTest, AHugeTransferTableOfAnotherLayoutIsRefusedBeforeItsRecordsAreRead) {
   WriteHeaders({EquationRecord(1, "Good", "x")});
   {
@@ -595,7 +594,10 @@ TEST_F(LanReceivingTest, AHugeTransferTableOfAnotherLayoutIsRefusedBeforeItsReco
   Receive({"Transfer.cds", "Transfer2.cds"});
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[1].Text.contains("does not have the layout")) << shown[1].Text.toStdString();
+  // Its size alone refuses it now, before it is unpacked.
+  EXPECT_TRUE(shown[1].Text.startsWith(
+      "The data sent by QuillferApp1:Ann 2 was not added: its Transfer2.cds unpacks to "))
+      << shown[1].Text.toStdString();
   EXPECT_LT(PeakMemoryBytes() - peakBefore, 50 * 1024 * 1024);
   ExpectUnchanged();
 }
