@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
 #include "app/current_equation.h"
-#include "app/core/equations/equation_names.h"
 #include "app/grid_variables.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"

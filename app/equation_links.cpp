@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
-#include "app/equation_names.h"
 #include "app/equation_tree.h"
 #include "app/equation_tree_item.h"
 #include "app/grid_variables.h"

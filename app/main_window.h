@@ -103,8 +103,8 @@ class TQuillfer1 : public QMainWindow {
   // the close.
   TEditFlag NEEDSAVE_FLG{*Document, {TEditPart::Header, TEditPart::Variables}};
   TEditFlag NEEDSAVEDTL_FLG{*Document, {TEditPart::DataTable}};  // the open data table's edits
-  bool SKIP_FLG = true;         // controls are being filled: change handlers return at once
-  bool FIRSTDATA_FLG = false;   // no equation file at start-up (first run) until the first save
+  bool SKIP_FLG = true;        // controls are being filled: change handlers return at once
+  bool FIRSTDATA_FLG = false;  // no equation file at start-up (first run) until the first save
   bool& RUNQKSTRT_FLG =
       FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
   bool FIRST_TIME_FLG = false;  // shown but not painted yet; the first paint opens an equation

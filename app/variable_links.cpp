@@ -2,9 +2,9 @@
 
 #include <QFile>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/table_filter.h"
 #include "app/platform/table_store.h"
-#include "app/record_layouts.h"
 
 namespace quillfer {
 

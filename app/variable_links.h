@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/data_columns.h"
+#include "app/core/data_tables/data_columns.h"
 
 namespace quillfer {
 

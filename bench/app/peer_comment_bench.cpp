@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app/platform/dialog_service.h"
-#include "app/record_layouts.h"
 #include "bench/app/bench_support.h"
 
 namespace {
