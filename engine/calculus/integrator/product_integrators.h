@@ -53,6 +53,9 @@ ZV_SHAPE_INTEGRATOR(TInverseSqrtIntegrator)
 ZV_SHAPE_INTEGRATOR(TPowerLogarithmProductIntegrator)
 // ln(x)/x = ln(x)^2/2.
 ZV_SHAPE_INTEGRATOR(TInverseLogarithmProductIntegrator)
+// x^k·root{n}(a·x) = n/(n·(k+1)+1)·x^(k+1)·root{n}(a·x) for a whole k ≥ 1 and an odd literal
+// n, a free of x: real on both sides of 0 as the odd root is.
+ZV_SHAPE_INTEGRATOR(TPowerOddRootProductIntegrator)
 
 // name(x) times e^x or e^(-x) (1/e^x), either order.
 class TExponentFunctionProductIntegrator : public TFunctionTemplateIntegrator {
