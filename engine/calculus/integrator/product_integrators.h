@@ -1,7 +1,8 @@
 // Template integrators, second half: powers of the piecewise functions abs, sgn, delta and H;
 // the shapes 1/(±x^2 ± a^2) and 1/√(±x^2 ± c); the logarithmic products x^a·ln(x), ln(x)/x and
-// ln(x)^m/x; and e^(±x)·sin(x), e^(±x)·cos(x). Every shape is one in the integration variable
-// itself (argument, base of x^2 and x^a, exponent of e^x).
+// ln(x)^m/x; x^k·root{n}(a·x) for an odd n; and e^(±x)·sin(x), e^(±x)·cos(x). Every shape is
+// one in the integration variable itself (argument, base of x^2 and x^a, exponent of e^x), the
+// odd root's multiple a·x aside.
 #pragma once
 
 #include "engine/expressions/integrator_bases.h"
