@@ -4,7 +4,10 @@
 
 #include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
+#include "engine/expressions/function_expression.h"
+#include "engine/expressions/linear_expression.h"
 #include "engine/expressions/tree_shorthands.h"
+#include "engine/expressions/variable_expression.h"
 #include "engine/foundation/utilities.h"
 
 namespace engine {
@@ -19,6 +22,7 @@ ZV_CLASS_DEF(TInverseSumOfSquaresIntegrator, TTemplateIntegrator)
 ZV_CLASS_DEF(TInverseSqrtIntegrator, TTemplateIntegrator)
 ZV_CLASS_DEF(TPowerLogarithmProductIntegrator, TTemplateIntegrator)
 ZV_CLASS_DEF(TInverseLogarithmProductIntegrator, TTemplateIntegrator)
+ZV_CLASS_DEF(TPowerOddRootProductIntegrator, TTemplateIntegrator)
 ZV_CLASS_DEF(TExponentFunctionProductIntegrator, TFunctionTemplateIntegrator)
 ZV_CLASS_DEF(TExponentTrigonometricProductIntegrator, TExponentFunctionProductIntegrator)
 ZV_CLASS_DEF(TExponentSineProductIntegrator, TExponentTrigonometricProductIntegrator)
@@ -53,6 +57,36 @@ PExpression PowerOverExponent(PExpression u, PExpression s) {
 
 // ln(x)^2/2
 PExpression HalfSquaredLog(const UString& vName) { return Div(Sq(CallX(u"ln", vName)), Int(2)); }
+
+// Bounds on the whole numbers of x^k·root{n}(a·x), so that n·(k+1)+1 stays exact.
+constexpr std::int64_t MaxRootIndex = 1000001;
+constexpr std::int64_t MaxPowerOfRootProduct = 1000000;
+
+// n when e is root{n}(x) or root{n}(a·x) with an odd literal n ≥ 3 and a free of x; else 0.
+std::int64_t OddRootIndexOfMultiple(const TBaseExpression* e, const UString& vName) {
+  if (!TFunctionExpression::IsFunction(e, u"root", UString(), 1)) return 0;
+  const auto* f = NodeAs<TFunctionExpression>(e->This());
+  std::int64_t n = 0;
+  if (!TLiteralExpression::IsInteger(f->Parameters()[0].get(), n) || n < 3 || n > MaxRootIndex ||
+      n % 2 == 0)
+    return 0;
+  const TBaseExpression* u = f->Arguments()[0].get();
+  if (TVariableExpression::IsVariable(u, vName)) return n;
+  std::unique_ptr<TLinearExpression> lin = TLinearExpression::Extract(u, vName);
+  if (!lin || (lin->B() != nullptr && !TLiteralExpression::IsZero(lin->B()->This()))) return 0;
+  return n;
+}
+
+// k when e is x or x^k with a whole literal k ≥ 1; else 0.
+std::int64_t WholePowerOfVariable(const TBaseExpression* e, const UString& vName) {
+  if (TVariableExpression::IsVariable(e, vName)) return 1;
+  std::unique_ptr<TUnaryMatchData> m = TPowerMatcher::Match(e, vName);
+  std::int64_t k = 0;
+  if (!m || m->Operation1 != otUnknown || !TLiteralExpression::IsInteger(m->Expr1, k) || k < 1 ||
+      k > MaxPowerOfRootProduct)
+    return 0;
+  return k;
+}
 
 }  // namespace
 
@@ -234,6 +268,34 @@ std::unique_ptr<TMatchData> TInverseLogarithmProductIntegrator::Match(const TBas
   if (fits(p->Expr2, p->Operation2, p->Expr1, p->Operation1))
     return std::make_unique<TUnaryMatchData>(p->Expr2, otUnknown);
   return nullptr;
+}
+
+// --- x^k·root{n}(a·x) ---
+
+// Expr1 the root call, Expr2 the power of x, both multiplied.
+std::unique_ptr<TMatchData> TPowerOddRootProductIntegrator::Match(const TBaseExpression& expr,
+                                                                  const UString& vName) const {
+  std::unique_ptr<TBinaryMatchData> p = TProductMatcher::Match(&expr, vName);
+  if (!p || p->Operation1 != otUnknown || p->Operation2 != otUnknown) return nullptr;
+  auto fits = [&](const TBaseExpression* root, const TBaseExpression* power) {
+    return OddRootIndexOfMultiple(root, vName) != 0 && WholePowerOfVariable(power, vName) != 0;
+  };
+  if (fits(p->Expr1, p->Expr2))
+    return std::make_unique<TBinaryMatchData>(p->Expr1, p->Expr2, otUnknown, otUnknown);
+  if (fits(p->Expr2, p->Expr1))
+    return std::make_unique<TBinaryMatchData>(p->Expr2, p->Expr1, otUnknown, otUnknown);
+  return nullptr;
+}
+
+// The rule for u^(1/n) would give x^(k+1+1/n), which has no real value for x < 0; the product
+// with the odd root keeps the sign of a·x.
+PExpression TPowerOddRootProductIntegrator::Integrate(const TBaseExpression&, TMatchData& match,
+                                                      const UString& vName) const {
+  const auto& m = MatchAs<TBinaryMatchData>(match);
+  const std::int64_t n = OddRootIndexOfMultiple(m.Expr1, vName);
+  const std::int64_t k = WholePowerOfVariable(m.Expr2, vName);
+  return Prod(Div(Int(n), Int(n * (k + 1) + 1)),
+              Prod(Pow(X(vName), Int(k + 1)), m.Expr1->Copy(false)));
 }
 
 PExpression TInverseLogarithmProductIntegrator::Integrate(const TBaseExpression&, TMatchData&,

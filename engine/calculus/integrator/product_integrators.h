@@ -1,7 +1,8 @@
 // Template integrators, second half: powers of the piecewise functions abs, sgn, delta and H;
 // the shapes 1/(±x^2 ± a^2) and 1/√(±x^2 ± c); the logarithmic products x^a·ln(x), ln(x)/x and
-// ln(x)^m/x; and e^(±x)·sin(x), e^(±x)·cos(x). Every shape is one in the integration variable
-// itself (argument, base of x^2 and x^a, exponent of e^x).
+// ln(x)^m/x; x^k·root{n}(a·x) for an odd n; and e^(±x)·sin(x), e^(±x)·cos(x). Every shape is
+// one in the integration variable itself (argument, base of x^2 and x^a, exponent of e^x), the
+// odd root's multiple a·x aside.
 #pragma once
 
 #include "engine/expressions/integrator_bases.h"
@@ -53,6 +54,9 @@ ZV_SHAPE_INTEGRATOR(TInverseSqrtIntegrator)
 ZV_SHAPE_INTEGRATOR(TPowerLogarithmProductIntegrator)
 // ln(x)/x = ln(x)^2/2.
 ZV_SHAPE_INTEGRATOR(TInverseLogarithmProductIntegrator)
+// x^k·root{n}(a·x) = n/(n·(k+1)+1)·x^(k+1)·root{n}(a·x) for a whole k ≥ 1 and an odd literal
+// n, a free of x: real on both sides of 0 as the odd root is.
+ZV_SHAPE_INTEGRATOR(TPowerOddRootProductIntegrator)
 
 // name(x) times e^x or e^(-x) (1/e^x), either order.
 class TExponentFunctionProductIntegrator : public TFunctionTemplateIntegrator {

@@ -37,6 +37,7 @@ const TClassArray& TemplateIntegratorClasses() {
       TInverseSqrtIntegrator::StaticClass(),
       TPowerLogarithmProductIntegrator::StaticClass(),
       TInverseLogarithmProductIntegrator::StaticClass(),
+      TPowerOddRootProductIntegrator::StaticClass(),
       TExponentSineProductIntegrator::StaticClass(),
       TExponentCosineProductIntegrator::StaticClass(),
       TInverseLogarithmPowerIntegrator::StaticClass(),

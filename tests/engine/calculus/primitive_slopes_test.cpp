@@ -59,5 +59,34 @@ TEST(PrimitiveSlopes, SlopeIsTheIntegrandWhereverItIsDefined) {
   }
 }
 
+// x^k times an odd root of a multiple of x: the rule for the root alone gives a power of x that
+// is undefined for x < 0, and integration by parts brings back the same integrand.
+TEST(PrimitiveSlopes, PowerTimesOddRootIsIntegratedOnBothSidesOfZero) {
+  const char16_t* integrands[] = {u"x*root{3}(x)",    u"x^2*root{3}(x)",   u"root{3}(x)*x^3",
+                                  u"x*root{5}(x)",    u"x^2*root{5}(2*x)", u"x*root{3}(x*y)",
+                                  u"x*root{3}(-x)",   u"x*root{7}(x/2)",   u"4*x*root{3}(x)",
+                                  u"x^4*root{9}(y*x)"};
+  TTranslator t;
+  t.Add(u"y", 3.0);
+  TPrimitiveCheck check(t);
+  for (const char16_t* text : integrands) {
+    SCOPED_TRACE(ToUtf8(text));
+    const UString primitive = t.Integral(text, u"x");
+    PExpression f = check.Tree(text);
+    PExpression F = check.Tree(primitive);
+    for (TFloat x : kPoints) {
+      const TComparison c = check.Compare(*f, *F, x);
+      EXPECT_EQ(c.Agreement, TAgreement::Agrees)
+          << ToUtf8(primitive) << " at x = " << x << ": slope " << c.Derivative << ", integrand "
+          << c.Expected;
+    }
+  }
+}
+
+TEST(PrimitiveSlopes, PowerTimesOddRootHasTheShortPrimitive) {
+  TTranslator t;
+  EXPECT_EQ(ToUtf8(t.Integral(u"x*root{3}(x)", u"x")), "3/7*x^2*root{3}(x)");
+}
+
 }  // namespace
 }  // namespace engine

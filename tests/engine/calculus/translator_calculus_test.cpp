@@ -23,9 +23,9 @@ TEST(TranslatorCalculus, EveryTranslatorHoldsTheProgramsRules) {
   EXPECT_EQ(t.Derivatives()->FunctionCount(), 62);
   // 4 order-one Bessel primitives first, then 37 elementary ones.
   EXPECT_EQ(t.Integrals()->FunctionCount(), 41);
-  // algorithms (by parts, substitution), rewrites, then the 31 templates
+  // algorithms (by parts, substitution), rewrites, then the 32 templates
   const TIntegralContext& integrals = *t.Integrals();
-  ASSERT_EQ(integrals.IntegratorCount(), 58);
+  ASSERT_EQ(integrals.IntegratorCount(), 59);
   const struct {
     int index;
     const char* name;
@@ -34,7 +34,7 @@ TEST(TranslatorCalculus, EveryTranslatorHoldsTheProgramsRules) {
                    {5, "TAbsolutePowerSimplifyIntegrator"},
                    {26, "TExpandIntegrator"},
                    {27, "TSinePowerIntegrator"},
-                   {57, "TInverseLogarithmPowerIntegrator"}};
+                   {58, "TInverseLogarithmPowerIntegrator"}};
   for (const auto& l : landmarks)
     EXPECT_EQ(ToUtf8(integrals.GetIntegrators(l.index)->ClassName()), l.name) << l.index;
 }

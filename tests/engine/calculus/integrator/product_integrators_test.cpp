@@ -64,6 +64,12 @@ const TTemplateSolved kSolved[] = {
     {u"x^(1-2)*ln(x)", u"TPowerLogarithmProductIntegrator", u"ln(x)^2/2", kPositive},
     {u"ln(x)/x", u"TInverseLogarithmProductIntegrator", u"ln(x)^2/2", kPositive},
     {u"1/x*ln(x)", u"TInverseLogarithmProductIntegrator", u"ln(x)^2/2", kPositive},
+    // n/(n*(k+1)+1)*x^(k+1)*root{n}(a*x): real for x < 0 as well
+    {u"x*root{3}(x)", u"TPowerOddRootProductIntegrator", u"(3/7)*((x^2)*root{3}(x))", kBothSides},
+    {u"root{5}(2*x)*x^3", u"TPowerOddRootProductIntegrator", u"(5/21)*((x^4)*root{5}(2*x))",
+     kBothSides},
+    {u"x^2*root{3}(x*a)", u"TPowerOddRootProductIntegrator", u"(3/10)*((x^3)*root{3}(x*a))",
+     kBothSides},
     {u"e^x*sin(x)", u"TExponentSineProductIntegrator", u"(e^x*(sin(x)-cos(x)))/2", kBothSides},
     {u"sin(x)/e^x", u"TExponentSineProductIntegrator", u"(e^(-x)*(-sin(x)-cos(x)))/2", kBothSides},
     {u"e^x*cos(x)", u"TExponentCosineProductIntegrator", u"(e^x*(sin(x)+cos(x)))/2", kBothSides},
@@ -87,9 +93,13 @@ TEST_F(ProductIntegrators, SolvedIntegrandsHaveOneIntegratorAndTheKnownPrimitive
 
 TEST_F(ProductIntegrators, OtherShapesAreLeftToOtherIntegrators) {
   for (const char16_t* text :
-       {u"abs(x)", u"sgn(x)", u"delta(x)", u"H(x)", u"abs(2*x)^2", u"abs(y)^2", u"1/(x^2+4)",
-        u"1/(x^2+x^4)", u"1/√(x+c)", u"x*ln(x)", u"x^x*ln(x)", u"e^x/sin(x)", u"exp(x)*sin(x)",
-        u"2^x*sin(x)", u"e^(2*x)*sin(x)", u"ln(x)/y", u"ln(x)^2*x"}) {
+       {u"abs(x)",        u"sgn(x)",           u"delta(x)",       u"H(x)",
+        u"abs(2*x)^2",    u"abs(y)^2",         u"1/(x^2+4)",      u"1/(x^2+x^4)",
+        u"1/√(x+c)",      u"x*ln(x)",          u"x^x*ln(x)",      u"e^x/sin(x)",
+        u"exp(x)*sin(x)", u"2^x*sin(x)",       u"e^(2*x)*sin(x)", u"ln(x)/y",
+        u"ln(x)^2*x",     u"x*root{2}(x)",     u"x*root{3}(x+1)", u"x/root{3}(x)",
+        u"root{3}(x)/x",  u"x^0.5*root{3}(x)", u"x^y*root{3}(x)", u"x*root{3}(x^2)",
+        u"x*root{y}(x)",  u"x*root{3}(y)"}) {
     SCOPED_TRACE(ToUtf8(text));
     EXPECT_TRUE(FTemplates.Accepting(*Parse(text), u"x").empty());
   }

@@ -41,6 +41,7 @@ const std::vector<UString> kTemplateOrder = {
     u"TInverseSqrtIntegrator",
     u"TPowerLogarithmProductIntegrator",
     u"TInverseLogarithmProductIntegrator",
+    u"TPowerOddRootProductIntegrator",
     u"TExponentSineProductIntegrator",
     u"TExponentCosineProductIntegrator",
     u"TInverseLogarithmPowerIntegrator",
