@@ -113,6 +113,42 @@ PExpression LegendreDerivativeSum(const UString& f, const TBaseExpression& n, co
   return TBinaryOperationsExpression::MakeBinary(std::move(terms), u"+");
 }
 
+// P{n m}'(u) for literal whole numbers n and m >= 1 (0 for m > n), written without the
+// quotient by u² - 1: that is 0/0 at u = ±1, where the derivative is ±∞ for m = 1 and finite
+// beyond. From P{n m} = (1 - u²)^(m/2) d^m P_n/du^m and P_n' = sum of (2k + 1) P_k, it is
+//   sum of (2k + 1) P{k m}(u) over k = n - 1, n - 3, ... >= m
+//   - m u (sum of c_j P{j (m-2)}(u) over j = n - 2, n - 4, ... >= m - 2),
+// with c_j = (2j + 1)(n - j)(n + j + 1)/2; for m = 1 the second part is instead
+// u (sum of (2k + 1) P{k 0}(u) over k = n - 1, n - 3, ... >= 0)/sqrt(1 - u²).
+// nullptr for any other degree or order.
+PExpression AssociatedLegendreDerivativeSum(const UString& f, const TBaseExpression& n,
+                                            const TBaseExpression& m, const PExpression& u) {
+  const std::int64_t degree = LiteralWholeNumber(n);
+  const std::int64_t order = LiteralWholeNumber(m);
+  if (degree < 0 || order < 1) return nullptr;
+  if (order > degree) return TLiteralExpression::MakeZero();
+  const auto join = [](TExpressionList terms) {
+    if (terms.size() == 1) return std::move(terms.front());
+    return TBinaryOperationsExpression::MakeBinary(std::move(terms), u"+");
+  };
+  TExpressionList first;
+  for (std::int64_t k = degree - 1; k >= order; k -= 2)
+    first.push_back(Prod(Int(2 * k + 1), Call(f, Int(k), Int(order), Cp(u))));
+  const std::int64_t lowest = order == 1 ? 0 : order - 2;
+  TExpressionList second;
+  for (std::int64_t j = order == 1 ? degree - 1 : degree - 2; j >= lowest; j -= 2) {
+    const std::int64_t c =
+        order == 1 ? 2 * j + 1 : (2 * j + 1) * (degree - j) * (degree + j + 1) / 2;
+    PExpression p = Call(f, Int(j), Int(order == 1 ? 0 : order - 2), Cp(u));
+    second.push_back(c == 1 ? std::move(p) : Prod(Int(c), std::move(p)));
+  }
+  PExpression factor = order == 1 ? Cp(u) : Prod(Int(order), Cp(u));
+  PExpression last = Prod(std::move(factor), join(std::move(second)));
+  if (order == 1) last = Div(std::move(last), SqrtSign(Diff(One(), Sq(Cp(u)))));
+  if (first.empty()) return Neg(std::move(last));
+  return Diff(join(std::move(first)), std::move(last));
+}
+
 // (((n + 1) - m) F{(n+1) m}(u) - ((n + 1) u) F{n m}(u)) / (u² - 1)
 PExpression AssociatedLegendreDerivative(const UString& f, PExpression n, PExpression m,
                                          PExpression u) {
@@ -325,6 +361,7 @@ PExpression TLegendrePnmDerivative::MakeDerivative(PExpression n, PExpression m,
   // known degree is written as the finite sum, as for P{n}.
   if (LiteralWholeNumber(*m) == 0)
     if (PExpression sum = LegendreDerivativeSum(GetFunctionName(), *n, u, true)) return sum;
+  if (PExpression sum = AssociatedLegendreDerivativeSum(GetFunctionName(), *n, *m, u)) return sum;
   return AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -45,6 +46,8 @@ const std::vector<DerivativeCase>& Cases() {
       {u"P{3}(x)", {-0.7, 0.4}},
       {u"P{2 0}(x)", {-0.3, 0.8}},
       {u"P{4 2}(x)", {-0.6, 0.2}},
+      {u"P{3 1}(x)", {-0.5, 0.7}},
+      {u"P{5 3}(x)", {-0.4, 0.6}},
   };
   return cases;
 }
@@ -103,6 +106,82 @@ TEST(SpecialDerivativeValuesTest, LegendreDerivativeAtTheEndPoints) {
     TValue v = t.Calculate(d);
     ASSERT_TRUE(v.IsType<TFloat>());
     EXPECT_NEAR(v.AsType<TFloat>(), c.expected, 1e-13);
+  }
+}
+
+// P{n m} with m >= 1 at and near the end points ±1: its derivative is ±∞ there for m = 1,
+// -2x P{n}''(x) for m = 2 and 0 beyond, not the 0/0 of the quotient by x² - 1. The references
+// are the derivative of (1 - x²)^(m/2) d^m P_n/dx^m to 40 digits.
+TEST(SpecialDerivativeValuesTest, AssociatedLegendreDerivativeAtTheEndPoints) {
+  constexpr TFloat inf = std::numeric_limits<TFloat>::infinity();
+  const struct {
+    UString call;
+    TFloat x, expected;
+  } cases[] = {
+      {u"P{1 1}(x)", 1, -inf},
+      {u"P{1 1}(x)", -1, inf},
+      {u"P{1 1}(x)", 0.999999, -707.1062508563511490169707457877296295275},
+      {u"P{1 1}(x)", 0.3, -0.3144854510165754887316334898977669912927},
+      {u"P{2 1}(x)", 1, -inf},
+      {u"P{2 1}(x)", -1, -inf},
+      {u"P{2 1}(x)", 0.999999, -2121.3123886106744190166811572894985498},
+      {u"P{2 1}(x)", -0.999999, -2121.3123886106744190166811572894985498},
+      {u"P{2 1}(x)", 0.3, 2.5787806983359190075993946171616893286},
+      {u"P{3 1}(x)", 1, -inf},
+      {u"P{3 1}(x)", -1, inf},
+      {u"P{3 1}(x)", 0.999999, -4242.605685372728248944386611895699171112},
+      {u"P{3 1}(x)", -0.999999, 4242.605685372728248944386611895699171112},
+      {u"P{3 1}(x)", 0.3, 4.552176903464930199390394766270177198962},
+      {u"P{2 2}(x)", 1, -6},
+      {u"P{2 2}(x)", -1, 6},
+      {u"P{2 2}(x)", 0.999999, -5.999994},
+      {u"P{2 2}(x)", 0.3, -1.8},
+      {u"P{3 2}(x)", 1, -30},
+      {u"P{3 2}(x)", -1, -30},
+      {u"P{3 2}(x)", 0.999999, -29.999910000045},
+      {u"P{3 2}(x)", -0.999999, -29.999910000045},
+      {u"P{3 2}(x)", 0.3, 10.95},
+      {u"P{4 2}(x)", 1, -90},
+      {u"P{4 2}(x)", -1, 90},
+      {u"P{4 2}(x)", 0.999999, -89.99949000062999979},
+      {u"P{4 2}(x)", -0.999999, 89.99949000062999979},
+      {u"P{4 2}(x)", 0.3, 30.33},
+      {u"P{10 2}(x)", 1, -2970},
+      {u"P{10 2}(x)", -1, 2970},
+      {u"P{10 2}(x)", 0.999999, -2969.894071023160585600247723581106390749},
+      {u"P{10 2}(x)", -0.999999, 2969.894071023160585600247723581106390749},
+      {u"P{10 2}(x)", 0.3, -4.353811055859375},
+      {u"P{5 3}(x)", 1, 0},
+      {u"P{5 3}(x)", -1, 0},
+      {u"P{5 3}(x)", 0.999999, -1.78190017905674037640201430833847206382},
+      {u"P{5 3}(x)", -0.999999, 1.78190017905674037640201430833847206382},
+      {u"P{5 3}(x)", 0.3, 254.6659940582713528619067401587256152527},
+      {u"P{10 3}(x)", 1, 0},
+      {u"P{10 3}(x)", -1, 0},
+      {u"P{10 3}(x)", 0.999999, -109.2032051821506889514917343496275066316},
+      {u"P{10 3}(x)", -0.999999, -109.2032051821506889514917343496275066316},
+      {u"P{10 3}(x)", 0.3, 3002.876941228040616410558755085210866289},
+      {u"P{6 4}(x)", 1, 0},
+      {u"P{6 4}(x)", -1, 0},
+      {u"P{6 4}(x)", 0.999999, -0.037799818560268379844075031185},
+      {u"P{6 4}(x)", -0.999999, 0.037799818560268379844075031185},
+      {u"P{6 4}(x)", 0.3, 2587.58955},
+      {u"P{2 3}(x)", 1, 0},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    t.Add(u"x", c.x);
+    const UString d = t.Derivative(c.call, u"x");
+    SCOPED_TRACE(ToUtf8(c.call) + "' = " + ToUtf8(d) + " at " + std::to_string(c.x));
+    TValue v = t.Calculate(d);
+    ASSERT_TRUE(v.IsType<TFloat>());
+    const TFloat got = v.AsType<TFloat>();
+    if (std::isinf(c.expected)) {
+      EXPECT_EQ(got, c.expected);
+      continue;
+    }
+    // Near ±1 the argument's own rounding moves the value by about 1e-16/(1 - x²) relatively.
+    EXPECT_NEAR(got, c.expected, 1e-9 * std::fmax(1.0, std::fabs(c.expected)));
   }
 }
 
