@@ -90,6 +90,15 @@ TEST(SpecialDerivativeValuesTest, CasesCoverEverySpecialFunction) {
 
 // P{n 0} is the polynomial P{n}: its derivative at the end points ±1 is n(n + 1)/2 times
 // (±1)^(n + 1), not the 0/0 of the quotient by x² - 1.
+// The first derivative the engine writes for `call`, calculated at x.
+TValue DerivativeValueAt(const UString& call, TFloat x) {
+  TTranslator t;
+  t.Add(u"x", x);
+  const UString d = t.Derivative(call, u"x");
+  SCOPED_TRACE(ToUtf8(call) + "' = " + ToUtf8(d));
+  return t.Calculate(d);
+}
+
 TEST(SpecialDerivativeValuesTest, LegendreDerivativeAtTheEndPoints) {
   const struct {
     UString call;
@@ -99,11 +108,8 @@ TEST(SpecialDerivativeValuesTest, LegendreDerivativeAtTheEndPoints) {
       {u"P{5 0}(x)", 1, 15}, {u"P{5 0}(x)", -1, 15}, {u"P{0 0}(x)", 1, 0}, {u"P{1 0}(x)", -1, 1},
   };
   for (const auto& c : cases) {
-    TTranslator t;
-    t.Add(u"x", c.x);
-    const UString d = t.Derivative(c.call, u"x");
-    SCOPED_TRACE(ToUtf8(c.call) + "' = " + ToUtf8(d) + " at " + std::to_string(c.x));
-    TValue v = t.Calculate(d);
+    SCOPED_TRACE(ToUtf8(c.call) + "' at " + std::to_string(c.x));
+    TValue v = DerivativeValueAt(c.call, c.x);
     ASSERT_TRUE(v.IsType<TFloat>());
     EXPECT_NEAR(v.AsType<TFloat>(), c.expected, 1e-13);
   }
@@ -169,11 +175,8 @@ TEST(SpecialDerivativeValuesTest, AssociatedLegendreDerivativeAtTheEndPoints) {
       {u"P{2 3}(x)", 1, 0},
   };
   for (const auto& c : cases) {
-    TTranslator t;
-    t.Add(u"x", c.x);
-    const UString d = t.Derivative(c.call, u"x");
-    SCOPED_TRACE(ToUtf8(c.call) + "' = " + ToUtf8(d) + " at " + std::to_string(c.x));
-    TValue v = t.Calculate(d);
+    SCOPED_TRACE(ToUtf8(c.call) + "' at " + std::to_string(c.x));
+    TValue v = DerivativeValueAt(c.call, c.x);
     ASSERT_TRUE(v.IsType<TFloat>());
     const TFloat got = v.AsType<TFloat>();
     if (std::isinf(c.expected)) {
