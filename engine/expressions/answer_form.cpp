@@ -36,8 +36,8 @@ PExpression OverChildren(PExpression e, const TPass& pass) {
     if (u->Operand() == nullptr) return e;
     PExpression operand = pass(u->TakeOperand());
     if (u->IsDegenerated()) return operand;
-    return TUnaryOperatorExpression::Create(UString(NotDefinedText), u->Sign(), u->Position(),
-                                            std::move(operand));
+    u->SetOperand(std::move(operand));
+    return e;
   }
   // plain calls only: the kinds derived from calls (user functions) keep their arguments
   if (e->Kind() == TFunctionExpression::StaticClass()) {
@@ -221,7 +221,8 @@ void AddExponent(std::vector<std::pair<TKey, TFloat>>& m, TKey id, TFloat expone
 std::size_t FactorShape(const TBaseExpression* f) {
   std::size_t h = std::hash<const void*>()(f->Kind());
   if (NodeAs<TSimpleExpression>(f) != nullptr) {
-    h ^= std::hash<UString>()(f->Reconstruct()) * 31;
+    UString scratch;
+    h ^= std::hash<UString>()(f->KeptText(scratch)) * 31;
   } else if (auto call = NodeAs<TFunctionExpression>(f)) {
     h ^= std::hash<UString>()(call->Name()) * 31;
   }
@@ -230,21 +231,43 @@ std::size_t FactorShape(const TBaseExpression* f) {
 
 using TShape = std::vector<std::pair<std::size_t, TFloat>>;
 
-TShape TermShape(const TBaseExpression* e) {
-  TShape s;
+// One number for the shape of a term: its factors' shapes with their total exponents, in any
+// order. Alike terms have equal numbers; equal numbers only lead to the full comparison.
+std::size_t TermShape(const TBaseExpression* e, TShape& s) {
+  s.clear();
   WalkTerm(
       e, 1, [](TFloat, TFloat) {}, [] {},
       [&s](const TBaseExpression* f, TFloat exponent) {
         AddExponent(s, FactorShape(f), exponent);
       });
-  return s;
+  std::size_t h = s.size();
+  for (const auto& [shape, exponent] : s) {
+    h = (h ^ shape) * 0x100000001B3ull;
+    h = (h ^ std::hash<TFloat>()(exponent)) * 0x100000001B3ull;
+  }
+  return h;
 }
 
-// Some two terms of the sum have the same shape.
+// Some two terms of the sum have the same shape (a cheap test that most sums fail: the terms
+// are read by their texts only where it passes).
 bool ShapesMeet(const TExpressionList& ops) {
-  std::map<TShape, int> shapes;
-  for (const PExpression& op : ops) {
-    if (!shapes.emplace(TermShape(op.get()), 0).second) return true;
+  constexpr std::size_t Kept = 16;
+  std::size_t kept[Kept];
+  std::vector<std::size_t> more;
+  TShape scratch;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const std::size_t h = TermShape(ops[i].get(), scratch);
+    for (std::size_t j = 0; j < i && j < Kept; ++j) {
+      if (kept[j] == h) return true;
+    }
+    for (std::size_t m : more) {
+      if (m == h) return true;
+    }
+    if (i < Kept) {
+      kept[i] = h;
+    } else {
+      more.push_back(h);
+    }
   }
   return false;
 }
@@ -372,10 +395,34 @@ PExpression CollectTerms(PExpression e, bool& changed) {
   return TBinaryOperationsExpression::MakeBinary(botSum, std::move(items), std::move(signs));
 }
 
-// Like terms collected in every sum, the inner sums first.
-PExpression CollectSums(PExpression e, bool& changed) {
-  const auto pass = [&changed](PExpression c) { return CollectSums(std::move(c), changed); };
-  return CollectTerms(OverChildren(std::move(e), pass), changed);
+// Simplified in place, a degenerate root unwrapped.
+PExpression SimplifiedIn(PExpression e, TExpressionContext* ctx) {
+  if (e->GetContext() != ctx) e->SetContext(ctx);
+  return Simplified(std::move(e));
+}
+
+// Like terms collected in every sum, the inner sums first. A collected sum is made of new
+// terms and is simplified as a whole; the nodes above it take only their own step again, as
+// the rest of the tree was simplified before. Simplifying may merge factors that make terms
+// alike again: a few rounds at the sum reach the end.
+PExpression CollectSums(PExpression e, TExpressionContext* ctx, bool& changed) {
+  bool below = false;
+  const auto pass = [ctx, &below](PExpression c) { return CollectSums(std::move(c), ctx, below); };
+  e = OverChildren(std::move(e), pass);
+  if (below) {
+    changed = true;
+    OwnStep(e.get());
+    e = Unwrapped(std::move(e));
+  }
+  constexpr int MaxRounds = 3;
+  for (int round = 0; round < MaxRounds; ++round) {
+    bool collected = false;
+    e = CollectTerms(std::move(e), collected);
+    if (!collected) break;
+    changed = true;
+    e = SimplifiedIn(std::move(e), ctx);
+  }
+  return e;
 }
 
 // --- negative powers ----------------------------------------------------------------------------
@@ -541,12 +588,6 @@ bool ChangesForm(const TBaseExpression* e) {
   return false;
 }
 
-// Simplified in place, a degenerate root unwrapped.
-PExpression SimplifiedIn(PExpression e, TExpressionContext* ctx) {
-  if (e->GetContext() != ctx) e->SetContext(ctx);
-  return Simplified(std::move(e));
-}
-
 }  // namespace
 
 bool NeedsAnswerForm(const TBaseExpression& answer) { return ChangesForm(&answer); }
@@ -556,15 +597,8 @@ PExpression AnswerForm(PExpression answer) {
   TExpressionContext* ctx = answer->GetContext();
   bool roots = false;
   answer = Unwrapped(RootsAsPowers(std::move(answer), roots));
-  // Collecting may make factors equal that the product pass then merges, and those may make
-  // terms alike again; a few rounds reach the end.
-  constexpr int MaxRounds = 3;
-  for (int round = 0; round < MaxRounds; ++round) {
-    bool collected = false;
-    answer = CollectSums(std::move(answer), collected);
-    if (!collected) break;
-    answer = SimplifiedIn(std::move(answer), ctx);
-  }
+  bool collected = false;
+  answer = CollectSums(std::move(answer), ctx, collected);
   answer = PowersAsDivisors(std::move(answer));
   answer->SetContext(ctx);
   return answer;

@@ -23,6 +23,8 @@ class TUnaryOperatorExpression final : public TStructuredExpression {
   TBaseExpression* Operand() const { return FOperand.get(); }
   // Hands the operand over; the node keeps none.
   PExpression TakeOperand() { return std::move(FOperand); }
+  // Puts an operand in place of the one taken (the text is written anew when read).
+  void SetOperand(PExpression anOperand) { FOperand = std::move(anOperand); }
   // Kind of the sign as a unary operator; otUnknown for an empty or unknown sign.
   TOperatorType OperatorType() const;
 
