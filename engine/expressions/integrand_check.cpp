@@ -519,16 +519,22 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
     Add(vName, 0.0);
     v = Get(vName);
   }
+  // A limit with variables may be ±∞ at some calculation: the antiderivative is kept for it.
+  const bool mayBeInfinite = infinite || !lim1->IsConstant() || !lim2->IsConstant();
   try {
     integrand = BuildExpressionFormula(operand);
-    if (infinite) {
-      TExpressionContext* ctx = integral.GetContext();
-      PExpression e = TBaseExpression::ExplicitExpression(operand, true);
-      if (e->GetContext() == nullptr) e->SetContext(ctx);
-      PExpression f = e->Integral(vName);
-      if (f->GetContext() == nullptr) f->SetContext(ctx);
-      f->Simplify();
-      primitive = BuildExpressionFormula(f.get());
+    if (mayBeInfinite) {
+      try {
+        TExpressionContext* ctx = integral.GetContext();
+        PExpression e = TBaseExpression::ExplicitExpression(operand, true);
+        if (e->GetContext() == nullptr) e->SetContext(ctx);
+        PExpression f = e->Integral(vName);
+        if (f->GetContext() == nullptr) f->SetContext(ctx);
+        f->Simplify();
+        primitive = BuildExpressionFormula(f.get());
+      } catch (const Exception&) {
+        if (infinite) throw;
+      }
     }
     TPlaceFinder finder(*this, vName);
     finder.Walk(operand);

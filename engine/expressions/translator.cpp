@@ -1,5 +1,6 @@
 #include "engine/expressions/translator.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/expressions/answer_form.h"
@@ -236,6 +237,26 @@ bool IsInfiniteLimit(const TBaseExpression& e) {
   return TLiteralExpression::IsInfinity(x);
 }
 
+// A limit that calculates to ±∞ with the variables' present values (2*∞, 1/0, b with b = ∞):
+// F written there is no value of the integral, so it is taken as a limit like ∞ itself.
+bool IsInfiniteNow(TTranslator& t, const TBaseExpression& e) {
+  if (IsInfiniteLimit(e)) return true;
+  try {
+    std::unique_ptr<TFormula> f = t.BuildExpressionFormula(&e);
+    if (!f) return false;
+    const TValue v = f->Calculate();
+    const TFloat* x = v.FloatPointer();
+    return x != nullptr && std::isinf(*x);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// The same for a limit without variables, whose text F may be written at.
+bool IsInfiniteConstant(TTranslator& t, const TBaseExpression& e) {
+  return (IsInfiniteLimit(e) || e.IsConstant()) && IsInfiniteNow(t, e);
+}
+
 // The simplified answer in the one form answers are written in (like terms collected, one
 // notation for roots and for negative powers). That form is made on a copy: where a step of it
 // fails, the answer is still right as it is.
@@ -288,7 +309,34 @@ PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBa
 PExpression TTranslator::Integral(const TBaseExpression* expr, const TBaseExpression* x1,
                                   const TBaseExpression* x2, const UString& vName) {
   TRequestScope request;
-  return DefiniteIntegral(expr, x1, x2, vName);
+  return WrittenDefiniteIntegral(expr, x1, x2, vName);
+}
+
+// F(x2) - F(x1) in the written form. At an infinite limit F written there is no value (∞·0 for
+// x·e^-x): the integral is the notation's value, a number when nothing but the integration
+// variable is free, else the notation itself, which takes the limit when it is calculated.
+PExpression TTranslator::WrittenDefiniteIntegral(const TBaseExpression* expr,
+                                                 const TBaseExpression* x1,
+                                                 const TBaseExpression* x2, const UString& vName) {
+  if (expr == nullptr) return nullptr;
+  if (x1 == nullptr) throw ENULLArgument(u"Integral", u"x1");
+  if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
+  CheckVariableName(u"Integral", vName);
+  if (!IsInfiniteConstant(*this, *x1) && !IsInfiniteConstant(*this, *x2))
+    return WrittenAnswer(DefiniteIntegral(expr, x1, x2, vName));
+  auto integral =
+      std::make_unique<TIntegralExpression>(Context(), UString(NotDefinedText), expr->Copy(false),
+                                            x1->Copy(false), x2->Copy(false), vName);
+  TStringList names;
+  expr->AddVariableNames(names);
+  const bool free = x1->IsConstant() && x2->IsConstant() &&
+                    (names.empty() || (names.size() == 1 && names[0] == vName));
+  if (free) {
+    std::unique_ptr<TFormula> f = BuildExpressionFormula(integral.get());
+    const TValue v = f->Calculate();
+    if (const TFloat* x = v.FloatPointer()) return TLiteralExpression::Make(*x);
+  }
+  return integral;
 }
 
 TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression* x1,
@@ -296,7 +344,7 @@ TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression
   TRequestScope request;
   // An infinite limit: the notation's formula takes the antiderivative there as a limit.
   if (expr != nullptr && x1 != nullptr && x2 != nullptr &&
-      (IsInfiniteLimit(*x1) || IsInfiniteLimit(*x2))) {
+      (IsInfiniteNow(*this, *x1) || IsInfiniteNow(*this, *x2))) {
     CheckVariableName(u"Integral", vName);
     TIntegralExpression integral(Context(), UString(NotDefinedText), expr->Copy(false),
                                  x1->Copy(false), x2->Copy(false), vName);
@@ -430,7 +478,7 @@ UString TTranslator::Integral(const UString& formula, const UString& vName, cons
     if (*e) (*e)->Simplify();
   }
   if (!tree) return UString();
-  PExpression d = DefiniteIntegral(tree.get(), lim1.get(), lim2.get(), vName);
+  PExpression d = WrittenDefiniteIntegral(tree.get(), lim1.get(), lim2.get(), vName);
   return d ? d->Reconstruct() : UString();
 }
 

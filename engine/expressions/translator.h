@@ -214,6 +214,8 @@ class TTranslator : public TObject {
   UString SimplifiedText(const UString& value);
   PExpression DefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
                                const TBaseExpression* x2, const UString& vName);
+  PExpression WrittenDefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
+                                      const TBaseExpression* x2, const UString& vName);
   // Raises EZovezudi when the integrand is not finite somewhere on the closed interval between
   // the limits, where F(x2) - F(x1) is no integral; limits or an integrand without a real value
   // here are let through.

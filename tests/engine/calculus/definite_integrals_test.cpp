@@ -96,6 +96,82 @@ TEST(DefiniteIntegrals, InfiniteLimitsAreTakenAsLimits) {
   for (const TDefiniteCase& c : cases) ExpectValues(t, c);
 }
 
+// A limit that is ±∞ only once it is calculated (a variable holding ∞, or 2*∞) is taken as a
+// limit too, by the notation and by Integrate; F written at it would be ∞·0.
+TEST(DefiniteIntegrals, LimitsInfiniteAtCalculationAreTakenAsLimits) {
+  const TDefiniteCase cases[] = {
+      {u"x*exp(-x)", u"0", u"b", 1},
+      {u"x^2*exp(-x)", u"0", u"b", 2},
+      {u"x*exp(-a*x)", u"0", u"b", 4},
+      {u"exp(x)", u"-b", u"0", 1},
+      {u"x*exp(x)", u"-b", u"0", -1},
+      {u"1/(x^2+a^2)", u"-b", u"b", 6.283185307179586476925286766559005768394},
+      {u"x*exp(-x)", u"0", u"2*∞", 1},
+      {u"x*exp(x)", u"-(1/0)", u"0", -1},
+  };
+  TTranslator t;
+  t.Add(u"a", 0.5);
+  t.Add(u"b", std::numeric_limits<TFloat>::infinity());
+  for (const TDefiniteCase& c : cases) ExpectValues(t, c);
+  // the same formula at a finite value of the limit, then at ∞ again
+  std::unique_ptr<TFormula> f = t.BuildFormula(u"∫(x*exp(-x))∂x{0 b}");
+  t.Get(u"b")->SetValue(TValue::From<TFloat>(1.0));
+  EXPECT_TRUE(Close(f->Calculate().AsFloat(), 0.2642411176571153568089164338002115651086));
+  t.Get(u"b")->SetValue(TValue::From<TFloat>(std::numeric_limits<TFloat>::infinity()));
+  EXPECT_TRUE(Close(f->Calculate().AsFloat(), 1));
+}
+
+// The text road with an infinite limit answers what the notation calculates: the number where
+// nothing but the integration variable is free, else the notation itself.
+TEST(DefiniteIntegralTexts, InfiniteLimitsByTheTextRoad) {
+  const struct {
+    TDefiniteCase integral;
+    const char16_t* text;
+  } cases[] = {
+      {{u"x*exp(-x)", u"0", u"∞", 1}, u"1"},
+      {{u"x^2*exp(-x)", u"0", u"∞", 2}, u"2"},
+      {{u"exp(-x)", u"0", u"∞", 1}, u"1"},
+      {{u"exp(x)", u"-∞", u"0", 1}, u"1"},
+      {{u"x*exp(x)", u"-∞", u"0", -1}, u"-1"},
+      {{u"1/x^2", u"1", u"∞", 1}, u"1"},
+      {{u"x*exp(-x)", u"0", u"2*∞", 1}, u"1"},
+      {{u"x*exp(-a*x)", u"0", u"∞", 4}, nullptr},
+      {{u"1/(x^2+a^2)", u"-∞", u"∞", 6.283185307179586476925286766559005768394}, nullptr},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    const UString text = t.Integral(c.integral.integrand, u"x", c.integral.lower, c.integral.upper);
+    SCOPED_TRACE(ToUtf8(Notation(c.integral)) + " = " + ToUtf8(text));
+    if (c.text != nullptr) {
+      EXPECT_EQ(text, c.text);
+    }
+    t.Add(u"a", 0.5);
+    TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
+    EXPECT_NO_THROW(v = t.Calculate(text).AsFloat());
+    EXPECT_TRUE(Close(v, c.integral.reference)) << v;
+    EXPECT_TRUE(Close(t.Calculate(Notation(c.integral)).AsFloat(), v));
+  }
+  // a divergent one raises as the notation does
+  TTranslator t;
+  EXPECT_THROW(t.Integral(u"1/x", u"x", u"0", u"∞"), EZovezudi);
+}
+
+// F(b) - F(a) is written in the form of the other answers: like terms collected.
+TEST(DefiniteIntegralTexts, LimitsDifferenceInTheAnswerForm) {
+  const struct {
+    const char16_t* integrand;
+    const char16_t* text;
+  } cases[] = {
+      {u"ln(2*a-a)", u"ln(a)"},
+      {u"x*ln(2*a-a)", u"ln(a)/2"},
+      {u"sin(3*a-2*a)*2", u"sin(a)*2"},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    EXPECT_EQ(t.Integral(c.integrand, u"x", u"0", u"1"), c.text) << ToUtf8(c.integrand);
+  }
+}
+
 TEST(DefiniteIntegrals, DivergentImproperIntegralsHaveNoFiniteValue) {
   TTranslator t;
   for (const char16_t* text : {u"∫(1/x)∂x{1 ∞}", u"∫(cos(x))∂x{0 ∞}", u"∫(1/x^2)∂x{-1 ∞}"}) {
