@@ -11,6 +11,7 @@
 
 #include <QtEndian>
 #include <stdexcept>
+#include <utility>
 
 namespace quillfer {
 
@@ -246,6 +247,25 @@ TSealedChannel::TSealedChannel(const QByteArray& ke, bool asker) {
       Hkdf(ke, QByteArray(), QByteArrayLiteral("Quillfer answerer"), 32);
   FSendKey = asker ? fromAsker : fromAnswerer;
   FReceiveKey = asker ? fromAnswerer : fromAsker;
+}
+
+TSealedChannel::TSealedChannel(QByteArray sendKey, QByteArray receiveKey)
+    : FSendKey(std::move(sendKey)), FReceiveKey(std::move(receiveKey)) {}
+
+std::unique_ptr<TSealedChannel> TSealedChannel::ForConnection(const QByteArray& ke,
+                                                              const QByteArray& openerNonce,
+                                                              const QByteArray& answererNonce,
+                                                              bool opener) {
+  const QByteArray salt = openerNonce + answererNonce;
+  const QByteArray fromOpener = Hkdf(ke, salt, QByteArrayLiteral("Quillfer connection opener"), 32);
+  const QByteArray fromAnswerer =
+      Hkdf(ke, salt, QByteArrayLiteral("Quillfer connection answerer"), 32);
+  return std::unique_ptr<TSealedChannel>(opener ? new TSealedChannel(fromOpener, fromAnswerer)
+                                                : new TSealedChannel(fromAnswerer, fromOpener));
+}
+
+QByteArray TSealedChannel::PairingName(const QByteArray& ke) {
+  return Hkdf(ke, QByteArray(), QByteArrayLiteral("Quillfer pairing name"), 16);
 }
 
 namespace {

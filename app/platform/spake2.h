@@ -61,11 +61,24 @@ class TSealedChannel {
  public:
   // asker: whether this side started the exchange.
   TSealedChannel(const QByteArray& ke, bool asker);
+  // A connection that follows a pairing (a transfer, a report): keys of its own for each
+  // direction, from the pairing's Ke and the random numbers both sides drew for this connection,
+  // so that no frame of another connection, or of another pairing, opens in it. opener: whether
+  // this side opened the connection.
+  static std::unique_ptr<TSealedChannel> ForConnection(const QByteArray& ke,
+                                                       const QByteArray& openerNonce,
+                                                       const QByteArray& answererNonce,
+                                                       bool opener);
+  // The name under which a connection asks for a pairing's key: it tells the key apart from
+  // others and gives nothing of it away.
+  static QByteArray PairingName(const QByteArray& ke);
+
   QByteArray Seal(const QByteArray& plain);
   // Empty and false when the frame was not sealed by the other side as its next one.
   bool Open(const QByteArray& sealed, QByteArray& plain);
 
  private:
+  TSealedChannel(QByteArray sendKey, QByteArray receiveKey);
   QByteArray FSendKey, FReceiveKey;
   quint64 FSent = 0, FReceived = 0;
 };

@@ -45,6 +45,15 @@ const QString kOlderAsker = QStringLiteral(
 const QString kOlderAnswerer = QStringLiteral(
     "it runs an older build of Quillfer, which pairs by an unsafe handshake; install the same "
     "build on both computers");
+// Likewise for a peer of a build that sends its transfers unsealed after pairing.
+const QString kUnsealedAsker = QStringLiteral(
+    "this copy of Quillfer takes transfers only sealed by the pairing's key; install the same "
+    "build on both computers");
+const QString kUnsealedAnswerer = QStringLiteral(
+    "it runs an older build of Quillfer, which sends transfers unsealed; install the same build "
+    "on both computers");
+// What a pairing says of the connections that follow it.
+const QString kSealedTransfers = QStringLiteral("sealed");
 
 QHostAddress Normal(const QHostAddress& address) {
   bool isV4 = false;
@@ -56,8 +65,11 @@ QString Key(const QHostAddress& address) { return Normal(address).toString(); }
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
+// Tokens, transfer names and the numbers that open a connection.
+constexpr int kRandomBytes = 16;
+
 QByteArray RandomBytes() {
-  QByteArray bytes(16, Qt::Uninitialized);
+  QByteArray bytes(kRandomBytes, Qt::Uninitialized);
   QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
   return bytes;
 }
@@ -136,16 +148,54 @@ void Refuse(TTetherSession* session, const QString& reason, int closeMs) {
   session->Finish(closeMs);
 }
 
+// Opens a connection to a paired manager sealed by the key of the pairing: this side names the
+// pairing and draws its number, the other side answers with its own, and both seal from there.
+// `opened` runs once the session is sealed; whatever else the other side says first goes to
+// `other`.
+void OpenSealed(TTetherSession* session, const QString& ownIdentifier, const QByteArray& ke,
+                std::function<void()> opened, std::function<void(const QJsonObject&)> other) {
+  const QByteArray nonce = RandomBytes();
+  QObject::connect(session->Socket, &QTcpSocket::connected, session,
+                   [session, ownIdentifier, ke, nonce] {
+                     session->Send({{"type", "open"},
+                                    {"manager", ownIdentifier},
+                                    {"pairing", Hex(TSealedChannel::PairingName(ke))},
+                                    {"nonce", Hex(nonce)}});
+                   });
+  session->OnMessage = [session, ke, nonce, opened, other](const QJsonObject& message) {
+    const QByteArray theirs = FromHex(message.value("nonce"));
+    if (message.value("type").toString() != "open" || theirs.size() != kRandomBytes)
+      return other(message);
+    session->SealConnection(TSealedChannel::ForConnection(ke, nonce, theirs, true));
+    opened();
+  };
+}
+
+// What the opener of a connection is told when it ends before its answer: why it was ended here,
+// if it was.
+QString ClosedReason(const TTetherSession* session) {
+  return session->Failure().isEmpty() ? QStringLiteral("connection closed") : session->Failure();
+}
+
 }  // namespace
 
 struct TTetheringManager::TPaired {
   TTetheringManagerInfo Info;
   QList<TTetheringProfileInfo> Profiles;
-  QByteArray SendToken;  // shown when this manager sends to the paired one
-  // What the paired one may show when it sends here: the tokens of its latest pairings, since
-  // two copies that find each other at once pair twice, each side keeping the pairing that
-  // ended last for it.
-  QList<QByteArray> AcceptTokens;
+  QByteArray SendToken;  // shown when this manager tells the paired one that it goes away
+  QByteArray SendKey;    // the key of the pairing whose token that is, which seals what is sent
+  // What the paired one may show and seal with: its latest pairings, since two copies that find
+  // each other at once pair twice, each side keeping the pairing that ended last for it.
+  struct TAccepted {
+    QByteArray Token;
+    QByteArray Key;
+    QByteArray Name;  // under which a connection asks for the key
+  };
+  QList<TAccepted> Accepted;
+  bool Accepts(const QByteArray& token) const {
+    return std::any_of(Accepted.begin(), Accepted.end(),
+                       [&](const TAccepted& a) { return a.Token == token; });
+  }
 };
 
 TTetheringManager::TTetheringManager(QObject* parent)
@@ -255,6 +305,7 @@ TTetherSession* TTetheringManager::NewSession(QTcpSocket* socket) {
   FSessions.insert(session, THeld());
   session->OnGone = [this, session] {
     Hold(session, TSlot::None);
+    if (FSessions.value(session).Dropped) --FDropped;
     FSessions.remove(session);
   };
   return session;
@@ -271,6 +322,7 @@ void TTetheringManager::Hold(TTetherSession* session, TSlot slot, const QString&
   if (it->Slot == TSlot::Stream) give(FStreams, FStreamsAt, it->Address, -1);
   it->Slot = slot;
   it->Address = address;
+  it->Since = ++FHeldSince;
   if (slot == TSlot::Unpaired) give(FUnpaired, FUnpairedAt, address, 1);
   if (slot == TSlot::Stream) give(FStreams, FStreamsAt, address, 1);
 }
@@ -337,7 +389,7 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
       const QString id = message.value("id").toString();
       TPaired* paired = FindPaired(id);
       if (!paired || paired->Info.Address != sender ||
-          !paired->AcceptTokens.contains(FromHex(message.value("token"))))
+          !paired->Accepts(FromHex(message.value("token"))))
         continue;
       FPaired.removeIf([&](const auto& p) { return p.get() == paired; });
       FRemoteManagers.removeIf(
@@ -384,15 +436,6 @@ TTetheringManager::TPaired* TTetheringManager::FindPaired(const QString& manager
   return nullptr;
 }
 
-TTetheringManager::TPaired* TTetheringManager::AuthenticPaired(const QJsonObject& message,
-                                                               const QHostAddress& address) const {
-  TPaired* paired = FindPaired(message.value("manager").toString());
-  if (!paired || paired->Info.Address != Normal(address) ||
-      !paired->AcceptTokens.contains(FromHex(message.value("token"))))
-    return nullptr;
-  return paired;
-}
-
 bool TTetheringManager::IsPaired(const QString& managerIdentifier) const {
   return FindPaired(managerIdentifier) != nullptr;
 }
@@ -432,17 +475,18 @@ QString TTetheringManager::RefusalOfPairing(const TTetheringManagerInfo& info) c
 
 void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
                                   const QList<TTetheringProfileInfo>& profiles,
-                                  const QByteArray& sendToken, const QByteArray& acceptToken) {
+                                  const QByteArray& sendToken, const QByteArray& acceptToken,
+                                  const QByteArray& ke) {
   auto paired = std::make_shared<TPaired>();
   if (const TPaired* before = FindPaired(info.ManagerIdentifier))
-    paired->AcceptTokens =
-        before->AcceptTokens.mid(std::max<qsizetype>(0, before->AcceptTokens.size() - 3));
+    paired->Accepted = before->Accepted.mid(std::max<qsizetype>(0, before->Accepted.size() - 3));
   FPaired.removeIf(
       [&](const auto& p) { return p->Info.ManagerIdentifier == info.ManagerIdentifier; });
   paired->Info = info;
   paired->Profiles = profiles;
   paired->SendToken = sendToken;
-  paired->AcceptTokens.append(acceptToken);
+  paired->SendKey = ke;
+  paired->Accepted.append({acceptToken, ke, TSealedChannel::PairingName(ke)});
   FPaired.append(paired);
   if (FKnownPlaces.size() >= 4096 && !FKnownPlaces.contains(info.ManagerIdentifier))
     FKnownPlaces.clear();
@@ -562,14 +606,17 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
       if (info.ManagerIdentifier != manager.ManagerIdentifier) {
         return refuse(QStringLiteral("not the manager asked"),
                       QStringLiteral("it answered under another identity"));
+      } else if (message.value("transfers").toString() != kSealedTransfers) {
+        return refuse(kUnsealedAsker, kUnsealedAnswerer);
       } else if (const QString refusal = RefusalOfPairing(info); !refusal.isEmpty()) {
         return refuse(refusal, refusal);
       } else {
         AddPaired(info, ProfilesOf(message, info.ManagerIdentifier),
-                  FromHex(message.value("token")), acceptToken);
+                  FromHex(message.value("token")), acceptToken, spake->Ke());
         QJsonObject done = OwnProfilesMessage(FProfiles);
         done.insert("type", "confirmed");
         done.insert("token", Hex(acceptToken));
+        done.insert("transfers", kSealedTransfers);
         session->Send(done);
         paired = true;
       }
@@ -591,8 +638,11 @@ void TTetheringManager::AcceptConnection() {
     const QHostAddress address = Normal(socket->peerAddress());
     const QString key = Key(address);
     // Connections that have shown nothing yet are few, and few from one address: a stranger
-    // who opens many holds none of them, and the descriptors stay free for the program.
-    if (FUnpaired >= Limits.MaxUnpaired || FUnpairedAt.value(key) >= Limits.MaxUnpairedPerAddress) {
+    // who opens many holds none of them, and the descriptors stay free for the program. When
+    // all are taken, a newcomer takes the place of the oldest from an address that holds more
+    // than its own: a burst from many addresses cannot keep a peer out.
+    if (FUnpairedAt.value(key) >= Limits.MaxUnpairedPerAddress ||
+        (FUnpaired >= Limits.MaxUnpaired && !DropForNewcomer(key))) {
       socket->abort();
       socket->deleteLater();
       continue;
@@ -606,17 +656,75 @@ void TTetheringManager::AcceptConnection() {
   }
 }
 
+bool TTetheringManager::DropForNewcomer(const QString& key) {
+  const int own = FUnpairedAt.value(key);
+  TTetherSession* oldest = nullptr;
+  int most = 0;
+  quint64 since = 0;
+  for (auto it = FSessions.cbegin(); it != FSessions.cend(); ++it) {
+    if (it->Slot != TSlot::Unpaired) continue;
+    const int held = FUnpairedAt.value(it->Address);
+    if (held <= own) continue;
+    if (!oldest || held > most || (held == most && it->Since < since)) {
+      oldest = it.key();
+      most = held;
+      since = it->Since;
+    }
+  }
+  if (!oldest) return false;
+  Hold(oldest, TSlot::None);
+  FSessions[oldest].Dropped = true;
+  ++FDropped;
+  oldest->Drop();
+  return true;
+}
+
 void TTetheringManager::HandleFirstMessage(TTetherSession* session, const QHostAddress& address,
                                            const QJsonObject& message) {
   const QString type = message.value("type").toString();
-  if (type == "resource")
-    HandleResourceMessage(session, address, message);
+  if (type == "open")
+    AnswerSealed(session, address, message);
   else if (type == "pair")
     AnswerPairing(session, address, message);
-  else if (type == "report")
-    HandleReportMessage(session, address, message);
+  else if (type == "resource" || type == "report")
+    Refuse(session, kUnsealedAsker, Limits.HandshakeMs);  // an older build's, unsealed
   else
     session->Finish(Limits.HandshakeMs);
+}
+
+// A connection a paired manager opened to send or report: it names its pairing and its number,
+// this side answers with its own, and from there every frame is sealed by keys of this
+// connection alone. A frame that fails ends the connection and is told.
+void TTetheringManager::AnswerSealed(TTetherSession* session, const QHostAddress& address,
+                                     const QJsonObject& message) {
+  const int close = Limits.HandshakeMs;
+  const TPaired* paired = FindPaired(message.value("manager").toString());
+  const QByteArray name = FromHex(message.value("pairing"));
+  const QByteArray theirs = FromHex(message.value("nonce"));
+  QByteArray key;
+  if (paired && paired->Info.Address == Normal(address))
+    for (const TPaired::TAccepted& a : paired->Accepted)
+      if (a.Name == name) key = a.Key;
+  if (key.isEmpty() || theirs.size() != kRandomBytes)
+    return Refuse(session, QStringLiteral("not paired"), close);
+  const QString managerId = paired->Info.ManagerIdentifier;
+  const QByteArray nonce = RandomBytes();
+  session->Send({{"type", "open"}, {"nonce", Hex(nonce)}});
+  session->SealConnection(TSealedChannel::ForConnection(key, theirs, nonce, false));
+  QPointer<TTetheringManager> self(this);
+  session->OnClosed = [self, session, managerId, address] {
+    if (self && !session->Failure().isEmpty())
+      emit self->StreamRefused(managerId, address, session->Failure());
+  };
+  session->OnMessage = [this, session, address, managerId, close](const QJsonObject& request) {
+    const QString type = request.value("type").toString();
+    if (type == "resource")
+      HandleResourceMessage(session, address, managerId, request);
+    else if (type == "report")
+      HandleReportMessage(session, managerId, request);
+    else
+      session->Finish(close);
+  };
 }
 
 // Pairing, answering side: the asker's share; this side's share and confirmation, from which
@@ -628,9 +736,7 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   const TTetheringManagerInfo remote = ManagerOf(message, address);
   if (!message.contains("share")) return refuse(kOlderAsker);
-  bool fresh = false;
-  if (const QString refusal = RefusalOfGuess(address, &fresh); !refusal.isEmpty())
-    return refuse(refusal);
+  if (const QString refusal = RefusalOfGuess(address); !refusal.isEmpty()) return refuse(refusal);
   auto spake = std::make_shared<TSpake2>(TSpake2::TRole::B, TSpake2::PasswordScalar(Password));
   const QByteArray share = spake->Share();
   if (!spake->Finish(FromHex(message.value("share")), remote.ManagerIdentifier.toUtf8(),
@@ -639,25 +745,19 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
   const qint64 at = Now();
   const int failures = FFailures.value(Key(address)).Count + 1;
   const qint64 pause = CountWrongPassword(address, at);
-  if (fresh) {
-    ++FFreshInFlight;
-    FFreshGuesses.append(at);
-  }
   // The guess is settled once: right when the asker's confirmation is, wrong otherwise (also
   // when the asker goes without one).
   auto open = std::make_shared<bool>(true);
   QPointer<TTetheringManager> self(this);
-  const auto settle = [self, open, address, fresh, at, failures, pause](bool right) {
+  const auto settle = [self, open, address, at, failures, pause](bool right) {
     if (!*open || !self) return;
     *open = false;
-    if (fresh) --self->FFreshInFlight;
     if (!right) {
       emit self->WrongPasswordGiven(address, failures, pause);
       return;
     }
     self->FFailures.remove(Key(address));
     self->FRecentFailures.removeOne(at);
-    self->FFreshGuesses.removeOne(at);
     if (self->FGlobalPauseUntil == at + self->Limits.GlobalPauseMs) self->FGlobalPauseUntil = 0;
     self->FTrustedAddresses.insert(Key(address));
   };
@@ -688,12 +788,16 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
     paired.insert("type", "paired");
     paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
     paired.insert("token", Hex(acceptToken));
+    paired.insert("transfers", kSealedTransfers);
     session->Send(paired);
     session->OnMessage = [=, this](const QJsonObject& last) {
+      if (last.value("type").toString() != "confirmed") return session->Finish(close);
+      // A peer that would send its transfers unsealed is not paired.
+      if (last.value("transfers").toString() != kSealedTransfers) return refuse(kUnsealedAsker);
       // Another pairing under this identity may have ended meanwhile.
-      if (last.value("type").toString() == "confirmed" && RefusalOfPairing(remote).isEmpty()) {
+      if (RefusalOfPairing(remote).isEmpty()) {
         AddPaired(remote, ProfilesOf(last, remote.ManagerIdentifier), FromHex(last.value("token")),
-                  acceptToken);
+                  acceptToken, spake->Ke());
         emit EndProfilesDiscovery(RemoteProfiles());
       }
       session->Finish(close);
@@ -701,27 +805,22 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
   };
 }
 
-QString TTetheringManager::RefusalOfGuess(const QHostAddress& address, bool* fresh) const {
-  *fresh = false;
+QString TTetheringManager::RefusalOfGuess(const QHostAddress& address) const {
   if (const qint64 pause = PairingPauseLeftMs(address); pause > 0)
     return QStringLiteral("too many wrong passwords; try again in %1 s").arg(SecondsText(pause));
   const QString key = Key(address);
-  // While the network's allowance is spent, only addresses that paired before with the right
-  // password are heard as usual: a peer that knows it is not locked out from where it paired.
   const qint64 now = Now();
   const qint64 since = now - Limits.FailureWindowMs;
   const auto recent = std::count_if(FRecentFailures.begin(), FRecentFailures.end(),
                                     [since](qint64 t) { return t > since; });
+  if (GlobalPauseLeftMs() == 0 && recent < Limits.GlobalFailuresAllowed) return QString();
+  // The network's allowance is spent: it holds the addresses that gave wrong passwords. One
+  // that paired with the right password before is heard, and so is one that never gave a wrong
+  // one (its conversation counts as wrong from now on until it proves the password), while the
+  // addresses remembered leave room to count it.
   if (FTrustedAddresses.contains(key) ||
-      (GlobalPauseLeftMs() == 0 && recent < Limits.GlobalFailuresAllowed))
+      (!FFailures.contains(key) && FFailures.size() < Limits.FailingAddressesKept))
     return QString();
-  // An address that never gave a wrong password keeps a small way in.
-  const auto freshRecent = std::count_if(FFreshGuesses.begin(), FFreshGuesses.end(),
-                                         [since](qint64 t) { return t > since; });
-  if (!FFailures.contains(key) && FFreshInFlight == 0 && freshRecent < Limits.FreshGuessesAllowed) {
-    *fresh = true;
-    return QString();
-  }
   qint64 wait = GlobalPauseLeftMs();
   if (!FRecentFailures.isEmpty())
     wait = std::max(wait, FRecentFailures.front() + Limits.FailureWindowMs - now);
@@ -730,12 +829,14 @@ QString TTetheringManager::RefusalOfGuess(const QHostAddress& address, bool* fre
 }
 
 void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
+                                              const QString& managerId,
                                               const QJsonObject& message) {
   const int close = Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
-  TPaired* paired = AuthenticPaired(message, address);
-  if (!paired) return refuse(QStringLiteral("not paired"));
-  const QString managerId = paired->Info.ManagerIdentifier;
+  // The pairing may have ended since the connection opened.
+  const TPaired* paired = FindPaired(managerId);
+  if (!paired || paired->Info.Address != Normal(address))
+    return refuse(QStringLiteral("not paired"));
   // A paired peer's stream that is refused is told on both sides.
   const auto tell = [&](const QString& reason) {
     refuse(reason);
@@ -793,9 +894,12 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
     self->Hold(session, TSlot::None);
   };
   // A stream that breaks off, stalls or drips is dropped with its file: nothing of it stays.
-  session->OnClosed = [file, release] {
+  // One whose frame failed its check is told.
+  session->OnClosed = [self, session, file, release, managerId, address] {
     file->remove();
     release();
+    if (self && !session->Failure().isEmpty())
+      emit self->StreamRefused(managerId, address, session->Failure());
   };
   session->OnBodyDone = [self, session, file, resource, receiver, release, managerId, address,
                          close]() mutable {
@@ -827,9 +931,9 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   });
 }
 
-void TTetheringManager::HandleReportMessage(TTetherSession* session, const QHostAddress& address,
+void TTetheringManager::HandleReportMessage(TTetherSession* session, const QString& managerId,
                                             const QJsonObject& message) {
-  const TPaired* paired = AuthenticPaired(message, address);
+  const TPaired* paired = FindPaired(managerId);
   const QString transfer = message.value("transfer").toString().left(64);
   // Only a report on a transfer this manager sent, and only one, is heard. The transfer's name
   // is known to its receiver alone, which may have paired anew since (after a restart).
@@ -847,16 +951,18 @@ bool TTetheringManager::SendReport(const QString& managerIdentifier,
   if (!FEnabled || !paired || transferIdentifier.isEmpty()) return false;
   auto* session = NewSession(new QTcpSocket);
   session->SetDeadline(Limits.HandshakeMs);
-  const QJsonObject report{{"type", "report"},
-                           {"manager", FIdentifier},
-                           {"token", Hex(paired->SendToken)},
-                           {"transfer", transferIdentifier},
-                           {"text", text.left(kMaxReportLength)}};
-  connect(session->Socket, &QTcpSocket::connected, session,
-          [session, report] { session->Send(report); });
-  session->OnMessage = [session, close = Limits.HandshakeMs](const QJsonObject&) {
+  const QJsonObject report{
+      {"type", "report"}, {"transfer", transferIdentifier}, {"text", text.left(kMaxReportLength)}};
+  const auto done = [session, close = Limits.HandshakeMs](const QJsonObject&) {
     session->Finish(close);
   };
+  OpenSealed(
+      session, FIdentifier, paired->SendKey,
+      [session, report, done] {
+        session->OnMessage = done;
+        session->Send(report);
+      },
+      done);
   session->Socket->connectToHost(paired->Info.Address, paired->Info.StreamPort);
   return true;
 }
@@ -876,10 +982,12 @@ qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address, qint64
   FRecentFailures.append(now);
   while (!FRecentFailures.isEmpty() && FRecentFailures.front() <= now - Limits.FailureWindowMs)
     FRecentFailures.removeFirst();
-  FFreshGuesses.removeIf([&](qint64 t) { return t <= now - Limits.FailureWindowMs; });
   if (FRecentFailures.size() >= Limits.GlobalFailuresAllowed)
     FGlobalPauseUntil = now + Limits.GlobalPauseMs;
-  TFailures& f = FFailures[Key(address)];
+  // Past the addresses remembered, a wrong password counts for the network only.
+  const QString key = Key(address);
+  if (!FFailures.contains(key) && FFailures.size() >= Limits.FailingAddressesKept) return 0;
+  TFailures& f = FFailures[key];
   ++f.Count;
   if (f.Count < Limits.PairingFailuresAllowed) return 0;
   // The pause doubles with every failure past the allowed ones.
@@ -909,21 +1017,15 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
   if (transferIdentifier) *transferIdentifier = transfer;
   auto* session = NewSession(new QTcpSocket);
   session->SetDeadline(Limits.HandshakeMs);
-  const QJsonObject announce{{"type", "resource"},
-                             {"manager", FIdentifier},
-                             {"token", Hex(paired->SendToken)},
-                             {"profile", target.ProfileIdentifier},
-                             {"from", from->Identifier()},
-                             {"description", description},
-                             {"transfer", transfer},
-                             {"size", static_cast<double>(data.size())}};
-  connect(session->Socket, &QTcpSocket::connected, session,
-          [session, announce] { session->Send(announce); });
-  session->OnClosed = [this, transfer] {
-    emit StreamSent(false, QStringLiteral("connection closed"), transfer);
+  const QJsonObject announce{
+      {"type", "resource"},         {"profile", target.ProfileIdentifier},
+      {"from", from->Identifier()}, {"description", description},
+      {"transfer", transfer},       {"size", static_cast<double>(data.size())}};
+  session->OnClosed = [this, session, transfer] {
+    emit StreamSent(false, ClosedReason(session), transfer);
   };
   const TLanLimits limits = Limits;
-  session->OnMessage = [this, session, data, transfer, limits](const QJsonObject& message) {
+  const auto answered = [this, session, data, transfer, limits](const QJsonObject& message) {
     const QString type = message.value("type").toString();
     if (type == "accepted") {
       // The stream must keep moving; once all of it left, the receiver's answer has a while.
@@ -943,6 +1045,23 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
       emit StreamSent(false, PrintableText(message.value("reason").toString()), transfer);
     }
   };
+  // Nothing is sent unless sealed: a refusal before the connection is sealed ends the sending.
+  const auto unsealed = [this, session, transfer,
+                         close = Limits.HandshakeMs](const QJsonObject& message) {
+    session->Finish(close);
+    emit StreamSent(false,
+                    message.value("type").toString() == "refused"
+                        ? PrintableText(message.value("reason").toString())
+                        : QStringLiteral("the receiver did not open a sealed connection"),
+                    transfer);
+  };
+  OpenSealed(
+      session, FIdentifier, paired->SendKey,
+      [session, announce, answered] {
+        session->OnMessage = answered;
+        session->Send(announce);
+      },
+      unsealed);
   session->Socket->connectToHost(paired->Info.Address, paired->Info.StreamPort);
   return true;
 }

@@ -11,10 +11,13 @@
 // "manager" repeating it (a few times a second per address at most). Pairing is SPAKE2 (see
 // spake2.h): "pair" with the asker's share, "exchange" with the answerer's share and
 // confirmation, "confirm" with the asker's confirmation; from there on the conversation is
-// sealed: "paired" and "confirmed" carry each side's profiles and token ("refused" at any step).
-// A stream: "resource", "accepted", the bytes, then "stored" once the receiver keeps it
-// ("refused" otherwise). A report on a transfer once its receiver answered: "report", "noted".
-// Leaving: "shutdown".
+// sealed: "paired" and "confirmed" carry each side's profiles and token, and that the side seals
+// its transfers ("refused" at any step). Every later connection between paired managers starts
+// with "open" (the opener's name of the pairing and its number) answered by "open" (the other's
+// number); from there every frame is sealed by keys of that connection (TSealedChannel::
+// ForConnection), marked as a message or a part of a stream. A stream: "resource", "accepted",
+// the parts, then "stored" once the receiver keeps it ("refused" otherwise). A report on a
+// transfer once its receiver answered: "report", "noted". Leaving: "shutdown" with the token.
 #pragma once
 
 #include <QByteArray>
@@ -95,11 +98,14 @@ struct TLanLimits {
   qint64 GlobalPauseMs = 60000;
   // A password is guessed once per pairing conversation: it counts as wrong from the moment the
   // conversation is given its exchange (or, asking, from the moment the other side's
-  // confirmation fails) until the right confirmation clears it. While the network's allowance
-  // is spent, an address that never gave a wrong password is still heard, one conversation at
-  // a time and this many within FailureWindowMs, so that a peer that knows the password can
-  // pair while a stranger guesses from other addresses.
-  int FreshGuessesAllowed = 5;
+  // confirmation fails) until the right confirmation clears it. The network's allowance holds
+  // only addresses that gave a wrong password: while it is spent, an address that never did is
+  // still heard, for one conversation (which counts until it proves the password), so that a
+  // stranger guessing from many addresses cannot keep a peer that knows the password from
+  // pairing; the stranger gets one guess per address beyond the allowance. Addresses with wrong
+  // passwords are remembered up to this many; once that many are, the network's allowance holds
+  // for every address that never paired, which bounds those guesses.
+  int FailingAddressesKept = 256;
   // Discovery answers sent to one address within a second.
   int DiscoveryAnswersPerSecond = 4;
 };
@@ -198,7 +204,7 @@ class TTetheringManager : public QObject {
   qint64 BytesInFlight() const { return FBytesInFlight; }
   // Connections open now: those not yet shown to come from a paired manager, and all.
   int UnpairedConnections() const { return FUnpaired; }
-  int Connections() const { return static_cast<int>(FSessions.size()); }
+  int Connections() const { return static_cast<int>(FSessions.size()) - FDropped; }
   // How long pairing from that address stays refused; 0 when it is not.
   qint64 PairingPauseLeftMs(const QHostAddress& address) const;
 
@@ -243,6 +249,9 @@ class TTetheringManager : public QObject {
   void ReadDatagrams(QUdpSocket* socket);
   void TakeDiscoveryAnswer(const QJsonObject& message, const QHostAddress& sender);
   void AcceptConnection();
+  // Ends the oldest connection not yet shown to come from a paired manager of the address that
+  // holds the most of them, when that is more than the address `key` holds; whether one ended.
+  bool DropForNewcomer(const QString& key);
   void HandleFirstMessage(TTetherSession* session, const QHostAddress& address,
                           const QJsonObject& message);
   void AnswerPairing(TTetherSession* session, const QHostAddress& address,
@@ -252,20 +261,21 @@ class TTetheringManager : public QObject {
   void AskPairing(const TTetheringManagerInfo& manager);
   void PairingEnded(const QHostAddress& address);
   // Why a pairing conversation with that address may not be had now (its guess may not be
-  // taken); empty when it may. fresh tells that it takes the place kept for fresh addresses.
-  QString RefusalOfGuess(const QHostAddress& address, bool* fresh) const;
+  // taken); empty when it may.
+  QString RefusalOfGuess(const QHostAddress& address) const;
   QString AnswerFor(const TTetheringManagerInfo& remote) const;
   // Why a manager that proved the password may not be paired under its identity now; empty
   // when it may.
   QString RefusalOfPairing(const TTetheringManagerInfo& info) const;
+  // ke: the key the pairing agreed, which seals the connections that follow it.
   void AddPaired(const TTetheringManagerInfo& info, const QList<TTetheringProfileInfo>& profiles,
-                 const QByteArray& sendToken, const QByteArray& acceptToken);
+                 const QByteArray& sendToken, const QByteArray& acceptToken, const QByteArray& ke);
   TPaired* FindPaired(const QString& managerIdentifier) const;
-  // The pairing whose manager sent the message from that address with its token.
-  TPaired* AuthenticPaired(const QJsonObject& message, const QHostAddress& address) const;
+  void AnswerSealed(TTetherSession* session, const QHostAddress& address,
+                    const QJsonObject& message);
   void HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
-                             const QJsonObject& message);
-  void HandleReportMessage(TTetherSession* session, const QHostAddress& address,
+                             const QString& managerId, const QJsonObject& message);
+  void HandleReportMessage(TTetherSession* session, const QString& managerId,
                            const QJsonObject& message);
   // Counts a wrong password from the address at that time; returns the pause that now applies
   // to the address.
@@ -297,7 +307,11 @@ class TTetheringManager : public QObject {
   struct THeld {
     TSlot Slot = TSlot::None;
     QString Address;
+    quint64 Since = 0;     // when it took its place, in the order places were taken
+    bool Dropped = false;  // ended for a newcomer, its socket closed, the object not yet gone
   };
+  quint64 FHeldSince = 0;
+  int FDropped = 0;
   QHash<TTetherSession*, THeld> FSessions;
   void Hold(TTetherSession* session, TSlot slot, const QString& address = QString());
   // Connections per address not yet shown to come from a paired manager, and streams arriving
@@ -315,10 +329,6 @@ class TTetheringManager : public QObject {
   QList<qint64> FRecentFailures;  // when the latest wrong passwords came, from any address
   qint64 FGlobalPauseUntil = 0;
   QSet<QString> FTrustedAddresses;  // addresses that paired with the right password
-  // Conversations from fresh addresses under way while the network's allowance is spent, and
-  // when the latest such ones began.
-  int FFreshInFlight = 0;
-  QList<qint64> FFreshGuesses;
   // Discovery answers sent lately, per address (when each went).
   QHash<QString, QList<qint64>> FAnswersSent;
   // Where each manager paired last, and what it was listed as: an answer under its identity

@@ -10,6 +10,24 @@
 
 namespace quillfer {
 
+namespace {
+
+// A sealed connection sends its stream in parts of this size at most, and keeps no more than
+// about kOutgoingBytes waiting in the socket.
+constexpr qsizetype kStreamPartBytes = 32 * 1024;
+constexpr qint64 kOutgoingBytes = 256 * 1024;
+// What a part costs beyond its bytes: its length, its kind and its tag.
+constexpr qint64 kPartOverhead = 4 + 1 + 16;
+constexpr char kMessageFrame = 'm';
+constexpr char kStreamFrame = 'b';
+
+const QString kFrameFailed = QStringLiteral(
+    "a frame failed its check: changed, replayed, out of order or sealed for another pairing");
+const QString kFrameMisplaced =
+    QStringLiteral("a frame came where it did not belong (the stream broke its announced size)");
+
+}  // namespace
+
 TTetherSession::TTetherSession(QTcpSocket* socket, QObject* parent)
     : QObject(parent), Socket(socket) {
   Socket->setParent(this);
@@ -25,7 +43,9 @@ TTetherSession::TTetherSession(QTcpSocket* socket, QObject* parent)
     if (body > 0 && FSendLeft == 0) {
       FProgress.stop();
       if (OnBodySent) OnBodySent();
+      return;
     }
+    PumpBody();
   });
   FDeadline.setSingleShot(true);
   connect(&FDeadline, &QTimer::timeout, this, [this] {
@@ -41,6 +61,7 @@ TTetherSession::~TTetherSession() {
 
 void TTetherSession::Send(const QJsonObject& message) {
   QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+  if (FFramed) body.prepend(kMessageFrame);
   if (FChannel) body = FChannel->Seal(body);
   QByteArray frame(4, Qt::Uninitialized);
   qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
@@ -49,6 +70,11 @@ void TTetherSession::Send(const QJsonObject& message) {
 
 void TTetherSession::Seal(const QByteArray& ke, bool asker) {
   FChannel = std::make_unique<TSealedChannel>(ke, asker);
+}
+
+void TTetherSession::SealConnection(std::unique_ptr<TSealedChannel> channel) {
+  FChannel = std::move(channel);
+  FFramed = true;
 }
 
 void TTetherSession::SetDeadline(int ms) {
@@ -85,8 +111,29 @@ void TTetherSession::ExpectBody(qint64 size, QIODevice* sink, std::function<void
 }
 
 void TTetherSession::SendBody(const QByteArray& bytes) {
-  FSendLeft += bytes.size();
-  Socket->write(bytes);
+  if (!FFramed) return;  // a stream travels sealed or not at all
+  const qint64 parts = (bytes.size() + kStreamPartBytes - 1) / kStreamPartBytes;
+  FSendLeft += bytes.size() + parts * kPartOverhead;
+  FOutBody = bytes;
+  FOutSealed = 0;
+  PumpBody();
+}
+
+void TTetherSession::PumpBody() {
+  while (FOutSealed < FOutBody.size() && Socket->bytesToWrite() < kOutgoingBytes &&
+         Socket->state() == QAbstractSocket::ConnectedState) {
+    QByteArray part = FOutBody.mid(FOutSealed, kStreamPartBytes);
+    FOutSealed += part.size();
+    part.prepend(kStreamFrame);
+    const QByteArray sealed = FChannel->Seal(part);
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(static_cast<quint32>(sealed.size()), frame.data());
+    Socket->write(frame + sealed);
+  }
+  if (FOutSealed >= FOutBody.size()) {
+    FOutBody = QByteArray();
+    FOutSealed = 0;
+  }
 }
 
 qint64 TTetherSession::BodyLeftToSend() const { return FSendLeft; }
@@ -95,6 +142,11 @@ void TTetherSession::Detach() {
   FDeadline.stop();
   FProgress.stop();
   disconnect(Socket, nullptr, this, nullptr);
+}
+
+void TTetherSession::Drop() {
+  Socket->abort();
+  Closed();
 }
 
 void TTetherSession::Finish(int closeMs) {
@@ -113,20 +165,6 @@ void TTetherSession::Read() {
   FBuffer += Socket->readAll();
   // Once finishing, whatever else arrives is not read.
   while (!FBuffer.isEmpty() && !FFinishing && !FClosed) {
-    if (FInBody) {
-      const qint64 n = std::min<qint64>(FBodyLeft, FBuffer.size());
-      if (FSink->write(FBuffer.constData(), n) != n) {
-        Socket->abort();
-        Closed();
-        return;
-      }
-      FBuffer.remove(0, static_cast<qsizetype>(n));
-      FBodyLeft -= n;
-      FMovedInInterval += n;
-      if (FOnBytes) FOnBytes(n);
-      if (FBodyLeft == 0) FinishBody();
-      continue;
-    }
     if (FBuffer.size() < 4) return;
     const quint32 length = qFromBigEndian<quint32>(FBuffer.constData());
     if (length > kMaxTetherMessageBytes) {
@@ -138,21 +176,48 @@ void TTetherSession::Read() {
     QByteArray body = FBuffer.mid(4, length);
     FBuffer.remove(0, 4 + static_cast<qsizetype>(length));
     QByteArray plain;
-    if (FChannel && !FChannel->Open(body, plain)) {
-      Socket->abort();
-      Closed();
-      return;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(FChannel ? plain : body);
-    if (!doc.isObject()) {
-      Socket->abort();
-      Closed();
-      return;
-    }
-    const auto handler = OnMessage;
-    if (!handler) return;
-    handler(doc.object());
+    if (FChannel && !FChannel->Open(body, plain)) return Fail(kFrameFailed);
+    if (FFramed ? !TakeFrame(plain) : !Message(FChannel ? plain : body)) return;
   }
+}
+
+bool TTetherSession::TakeFrame(const QByteArray& plain) {
+  const char kind = plain.isEmpty() ? '\0' : plain[0];
+  if (kind == kMessageFrame && !FInBody) return Message(plain.mid(1));
+  const qint64 n = plain.size() - 1;
+  if (kind != kStreamFrame || !FInBody || n <= 0 || n > FBodyLeft) {
+    Fail(kFrameMisplaced);
+    return false;
+  }
+  if (FSink->write(plain.constData() + 1, n) != n) {
+    Socket->abort();
+    Closed();
+    return false;
+  }
+  FBodyLeft -= n;
+  FMovedInInterval += n;
+  if (FOnBytes) FOnBytes(n);
+  if (FBodyLeft == 0) FinishBody();
+  return true;
+}
+
+bool TTetherSession::Message(const QByteArray& json) {
+  const QJsonDocument doc = QJsonDocument::fromJson(json);
+  if (!doc.isObject()) {
+    Socket->abort();
+    Closed();
+    return false;
+  }
+  const auto handler = OnMessage;
+  if (!handler) return false;
+  handler(doc.object());
+  return true;
+}
+
+void TTetherSession::Fail(const QString& why) {
+  FFailure = why;
+  Socket->abort();
+  Closed();
 }
 
 void TTetherSession::FinishBody() {

@@ -106,14 +106,14 @@ class LanHostileTest : public LanPeersTest {
               "saved all along");
   }
 
-  // Pairs a raw identity from that address; its token, empty when refused.
-  QByteArray PairFrom(const QHostAddress& from, const QString& id,
-                      const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+  // Pairs a raw identity from that address; empty when refused.
+  TRawPairing PairFrom(const QHostAddress& from, const QString& id,
+                       const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
     QTcpSocket socket;
     if (!ConnectFrom(socket, from, StreamPort())) return {};
-    const QByteArray token = PairRaw(socket, id, profileText);
-    if (!token.isEmpty()) WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
-    return token;
+    const TRawPairing pairing = PairRaw(socket, id, profileText);
+    if (!pairing.isEmpty()) WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
+    return pairing;
   }
 
   int FDescriptors = 0;
@@ -171,20 +171,23 @@ TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
   });
   ASSERT_TRUE(PairUntil(ann.Manager, 1));
   std::vector<std::unique_ptr<QTcpSocket>> drips;
+  std::vector<std::unique_ptr<TRawSealed>> sealed;
   for (int i = 0; i < 4; ++i) {
     const QString id = QStringLiteral("drip-%1").arg(i);
-    const QByteArray token = PairFrom(Loopback(2 + i), id);
-    ASSERT_FALSE(token.isEmpty());
+    const TRawPairing pairing = PairFrom(Loopback(2 + i), id);
+    ASSERT_FALSE(pairing.isEmpty());
     auto s = std::make_unique<QTcpSocket>();
     ASSERT_TRUE(ConnectFrom(*s, Loopback(2 + i), StreamPort()));
-    ASSERT_EQ(Announce(*s, id, token, Profile(), Window->LAN_MAXBYTES).value("type"), "accepted");
+    sealed.push_back(std::make_unique<TRawSealed>(*s));
+    ASSERT_EQ(Announce(*sealed.back(), pairing, Profile(), Window->LAN_MAXBYTES).value("type"),
+              "accepted");
     drips.push_back(std::move(s));
   }
   Dialogs.Answers = {TModalResult::mrNo};
   ASSERT_TRUE(ann.Send(Path("small.zip")));
   for (int step = 0; step < 15; ++step) {
-    for (auto& d : drips)
-      if (d->state() == QAbstractSocket::ConnectedState) d->write("x");
+    for (size_t d = 0; d < drips.size(); ++d)
+      if (drips[d]->state() == QAbstractSocket::ConnectedState) sealed[d]->SendBody("x");
     QTest::qWait(40);
   }
   EXPECT_TRUE(WaitFor([&] { return ann.Stored && !ann.Reports.isEmpty(); }));
@@ -408,14 +411,16 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
   ClickEquation(*Window, "Area");
   TypeInto(Window->Edit3, "busy");
   QStringList pairings;
-  std::vector<std::pair<QString, QByteArray>> paired;
+  std::vector<TRawPairing> paired;
   for (int i = 0; i < 20; ++i) {
     const QString id = QStringLiteral("flood-%1").arg(i);
     QTcpSocket socket;
     ASSERT_TRUE(ConnectFrom(socket, Loopback(2), StreamPort()));
-    const QJsonObject reply = TryPairing(socket, id, "0864");
+    QByteArray key;
+    const QJsonObject reply =
+        TryPairing(socket, id, "0864", QStringLiteral("QuillferApp1:Raw"), &key);
     if (reply.value("type") == "paired") {
-      paired.emplace_back(id, QByteArray::fromHex(reply.value("token").toString().toLatin1()));
+      paired.push_back({id, key});
       WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
     } else {
       pairings << reply.value("reason").toString();
@@ -427,13 +432,14 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
   ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
   const QByteArray bytes = zip.readAll();
   QStringList replies;
-  for (const auto& [id, token] : paired) {
+  for (const TRawPairing& pairing : paired) {
     QTcpSocket s;
     ASSERT_TRUE(ConnectFrom(s, Loopback(2), StreamPort()));
-    const QJsonObject reply = Announce(s, id, token, Profile(), bytes.size());
+    TRawSealed sealed(s);
+    const QJsonObject reply = Announce(sealed, pairing, Profile(), bytes.size());
     if (reply.value("type") == "accepted") {
-      s.write(bytes);
-      const QJsonObject last = ReadFrame(s);
+      sealed.SendBody(bytes);
+      const QJsonObject last = sealed.Read();
       replies << last.value("type").toString() + " " + last.value("reason").toString();
     } else {
       replies << "refused " + reply.value("reason").toString();
@@ -460,11 +466,10 @@ TEST_F(LanHostileTest, DisturbingProfileTextsAreShownOnOneLineAndCut) {
   Start();
   const QString text =
       QStringLiteral("QuillferApp1:") + QChar(0x202E) + "Mallory\r\n\t" + QString(60000, 'x');
-  std::vector<std::pair<QString, QByteArray>> paired;
+  std::vector<TRawPairing> paired;
   for (int i = 0; i < 10; ++i) {
-    const QString id = QStringLiteral("long-%1").arg(i);
-    const QByteArray token = PairFrom(Loopback(2), id, text);
-    if (!token.isEmpty()) paired.emplace_back(id, token);
+    const TRawPairing pairing = PairFrom(Loopback(2), QStringLiteral("long-%1").arg(i), text);
+    if (!pairing.isEmpty()) paired.push_back(pairing);
   }
   ASSERT_EQ(paired.size(), 6u);
   QComboBox& users = *Window->ShareTab1->CMBUSERS;
@@ -489,15 +494,92 @@ TEST_F(LanHostileTest, DisturbingProfileTextsAreShownOnOneLineAndCut) {
   QTcpSocket s;
   ASSERT_TRUE(ConnectFrom(s, Loopback(2), StreamPort()));
   Dialogs.Answers = {TModalResult::mrNo};
-  ASSERT_EQ(Announce(s, paired[0].first, paired[0].second, Profile(), bytes.size()).value("type"),
-            "accepted");
-  s.write(bytes);
+  TRawSealed sealed(s);
+  ASSERT_EQ(Announce(sealed, paired[0], Profile(), bytes.size()).value("type"), "accepted");
+  sealed.SendBody(bytes);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text.count('\n'), 2);
   EXPECT_FALSE(shown[0].Text.contains(QChar(0x202E)));
   EXPECT_TRUE(shown[0].Text.contains("Sent by QuillferApp1:Mallory   xxx"));
+  ExpectTheWindowAnswers();
+}
+
+// A paired peer's connection carrying a frame that was changed on the way, replayed, sent out
+// of its order or sealed by the key of another pairing: the connection ends at that frame,
+// nothing is stored nor asked, and the status bar says why. The same peer's transfer sealed
+// as it should be still reaches the user's question.
+TEST_F(LanHostileTest, AFrameThatFailsItsCheckEndsTheTransferAndIsTold) {
+  Start();
+  const TRawPairing mallory = PairFrom(Loopback(2), "m-mallory");
+  const TRawPairing other = PairFrom(Loopback(2), "m-other");
+  ASSERT_FALSE(mallory.isEmpty());
+  ASSERT_FALSE(other.isEmpty());
+  QFile zip(Path("small.zip"));
+  ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+  const QByteArray bytes = zip.readAll();
+  const qsizetype half = bytes.size() / 2;
+  // What each case writes once the connection is open.
+  const std::vector<std::pair<const char*, std::function<QByteArray(TRawSealed&)>>> faults = {
+      {"a changed byte",
+       [&](TRawSealed& c) {
+         QByteArray announce = c.MessageFrame(ResourceMessage(Profile(), bytes.size()));
+         announce[20] = static_cast<char>(announce[20] ^ 0x01);
+         return announce;
+       }},
+      {"a replayed part",
+       [&](TRawSealed& c) {
+         const QByteArray announce = c.MessageFrame(ResourceMessage(Profile(), bytes.size()));
+         const QByteArray part = c.Frame('b', bytes.left(half));
+         return announce + part + part;
+       }},
+      {"parts out of order",
+       [&](TRawSealed& c) {
+         const QByteArray announce = c.MessageFrame(ResourceMessage(Profile(), bytes.size()));
+         const QByteArray first = c.Frame('b', bytes.left(half));
+         const QByteArray second = c.Frame('b', bytes.mid(half));
+         return announce + second + first;
+       }},
+      {"another pairing's key",
+       [&](TRawSealed& c) {
+         c.Channel = TSealedChannel::ForConnection(other.Key, c.OwnNonce, c.TheirNonce, true);
+         return c.MessageFrame(ResourceMessage(Profile(), bytes.size()));
+       }},
+  };
+  Dialogs.Answers = {TModalResult::mrNo};
+  for (const auto& [name, frames] : faults) {
+    SCOPED_TRACE(name);
+    Window->Label9->setText(QString());
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, Loopback(2), StreamPort()));
+    TRawSealed connection(s);
+    ASSERT_TRUE(connection.Open(mallory));
+    s.write(frames(connection));
+    EXPECT_TRUE(WaitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(WaitFor([&] { return !Window->Label9->text().isEmpty(); }));
+    EXPECT_TRUE(Window->Label9->text().startsWith(
+        "A transfer from QuillferApp1:Raw at 127.0.0.2 was refused (a frame failed its check: "
+        "changed, replayed, out of order or sealed for another pairing) at "))
+        << Window->Label9->text().toStdString();
+    EXPECT_EQ(Window->TethMangr1->BytesInFlight(), 0);
+  }
+  QTest::qWait(100);
+  EXPECT_TRUE(Dialogs.Shown.empty());
+  EXPECT_EQ(FolderBytes(Path("RecdFiles")), 0);
+
+  QTcpSocket s;
+  ASSERT_TRUE(ConnectFrom(s, Loopback(2), StreamPort()));
+  TRawSealed connection(s);
+  ASSERT_EQ(Announce(connection, mallory, Profile(), bytes.size()).value("type"), "accepted");
+  connection.SendBody(bytes.left(half));
+  connection.SendBody(bytes.mid(half));
+  EXPECT_EQ(connection.Read().value("type"), "stored");
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.startsWith("Do You want to Add this Data "))
+      << shown[0].Text.toStdString();
   ExpectTheWindowAnswers();
 }
 

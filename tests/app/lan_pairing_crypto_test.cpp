@@ -210,5 +210,30 @@ TEST(LanPairingCryptoTest, SealedFramesOpenOnlyInOrderAndUnchanged) {
   EXPECT_FALSE(other.Open(asker.Seal("x"), plain));
 }
 
+// A connection that follows a pairing has keys of its own: its frames open only on its other
+// side, not on another connection of the same pairing, under another pairing's key, or under
+// the pairing conversation's own keys.
+TEST(LanPairingCryptoTest, ConnectionFramesOpenOnlyOnTheirOwnConnection) {
+  const QByteArray ke = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+  const QByteArray otherKe = QByteArray::fromHex("ffeeddccbbaa99887766554433221100");
+  const QByteArray mine(16, 'a'), theirs(16, 'b'), later(16, 'c');
+  const auto opener = TSealedChannel::ForConnection(ke, mine, theirs, true);
+  const auto answerer = TSealedChannel::ForConnection(ke, mine, theirs, false);
+  const QByteArray frame = opener->Seal("announce");
+  QByteArray plain;
+  EXPECT_FALSE(TSealedChannel::ForConnection(ke, mine, later, false)->Open(frame, plain));
+  EXPECT_FALSE(TSealedChannel::ForConnection(otherKe, mine, theirs, false)->Open(frame, plain));
+  EXPECT_FALSE(TSealedChannel(ke, false).Open(frame, plain));
+  EXPECT_FALSE(opener->Open(frame, plain));
+  ASSERT_TRUE(answerer->Open(frame, plain));
+  EXPECT_EQ(plain, "announce");
+  ASSERT_TRUE(opener->Open(answerer->Seal("accepted"), plain));
+  EXPECT_EQ(plain, "accepted");
+  // The name a connection asks for its pairing by tells keys apart and is not the key.
+  EXPECT_EQ(TSealedChannel::PairingName(ke), TSealedChannel::PairingName(ke));
+  EXPECT_NE(TSealedChannel::PairingName(ke), TSealedChannel::PairingName(otherKe));
+  EXPECT_FALSE(TSealedChannel::PairingName(ke).contains(ke));
+}
+
 }  // namespace
 }  // namespace quillfer

@@ -105,13 +105,14 @@ TEST_F(LanPeerDataTest, ARefusedSenderIsShownAsPlainTextInTheStatusBar) {
   QTcpSocket pairing;
   ASSERT_TRUE(ConnectFrom(pairing, QHostAddress(QHostAddress::LocalHost),
                           Window->TethMangr1->StreamPort()));
-  const QByteArray token = PairRaw(pairing, "m-mallory", "QuillferApp1:" + Markup);
-  ASSERT_FALSE(token.isEmpty());
+  const TRawPairing mallory = PairRaw(pairing, "m-mallory", "QuillferApp1:" + Markup);
+  ASSERT_FALSE(mallory.isEmpty());
   ASSERT_TRUE(WaitFor([&] { return Window->TethMangr1->IsPaired("m-mallory"); }));
   QTcpSocket s;
   ASSERT_TRUE(
       ConnectFrom(s, QHostAddress(QHostAddress::LocalHost), Window->TethMangr1->StreamPort()));
-  EXPECT_NE(Announce(s, "m-mallory", token, Window->TetheringAppProfile1->Identifier(),
+  TRawSealed sealed(s);
+  EXPECT_NE(Announce(sealed, mallory, Window->TetheringAppProfile1->Identifier(),
                      Window->LAN_MAXBYTES + 1)
                 .value("type"),
             "accepted");

@@ -88,9 +88,11 @@ inline QJsonObject ReadFrame(QTcpSocket& socket) {
 // guesser would: the pairing share; the other's share and confirmation; this side's
 // confirmation, sent whatever the other's told (so that the other side judges it); then, when
 // paired, the sealed profiles and token. The last message the other side sent ("paired" on
-// success, else "refused"), opened when sealed.
+// success, else "refused"), opened when sealed; ke receives the key agreed when paired.
+// Without sealedTransfers it confirms as a build that sent its transfers unsealed.
 inline QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByteArray& password,
-                              const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+                              const QString& profileText = QStringLiteral("QuillferApp1:Raw"),
+                              QByteArray* ke = nullptr, bool sealedTransfers = true) {
   TSpake2 spake(TSpake2::TRole::A, TSpake2::PasswordScalar(QString::fromUtf8(password)));
   SendFrame(socket, {{"type", "pair"},
                      {"manager", QJsonObject{{"id", id}, {"text", "Quillfer"}}},
@@ -113,10 +115,11 @@ inline QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByte
   if (!channel || !channel->Open(body, plain)) return QJsonDocument::fromJson(body).object();
   const QJsonObject reply = QJsonDocument::fromJson(plain).object();
   if (reply.value("type") == "paired") {
-    const QJsonObject confirmed{
-        {"type", "confirmed"},
-        {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", profileText}}}},
-        {"token", "aa"}};
+    if (ke) *ke = spake.Ke();
+    QJsonObject confirmed{{"type", "confirmed"},
+                          {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", profileText}}}},
+                          {"token", "aa"}};
+    if (sealedTransfers) confirmed.insert("transfers", "sealed");
     const QByteArray sealed =
         channel->Seal(QJsonDocument(confirmed).toJson(QJsonDocument::Compact));
     QByteArray frame(4, Qt::Uninitialized);
@@ -127,13 +130,81 @@ inline QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByte
   return reply;
 }
 
-// Pairs as a peer of the right password would; the token to show when sending (empty when
-// refused).
-inline QByteArray PairRaw(QTcpSocket& socket, const QString& id,
-                          const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
-  const QJsonObject paired = TryPairing(socket, id, "0864", profileText);
-  if (paired.value("type") != "paired") return {};
-  return QByteArray::fromHex(paired.value("token").toString().toLatin1());
+// A pairing a raw peer made: its identity and the key the pairing agreed.
+struct TRawPairing {
+  QString Id;
+  QByteArray Key;
+  bool isEmpty() const { return Key.isEmpty(); }
+};
+
+// Pairs as a peer of the right password would; empty when refused.
+inline TRawPairing PairRaw(QTcpSocket& socket, const QString& id,
+                           const QString& profileText = QStringLiteral("QuillferApp1:Raw")) {
+  TRawPairing pairing{id, {}};
+  if (TryPairing(socket, id, "0864", profileText, &pairing.Key).value("type") != "paired")
+    pairing.Key.clear();
+  return pairing;
+}
+
+// A connection a raw peer opened after pairing, sealed as a copy of this program seals it;
+// the frames can also be made without sending them, to change, repeat or reorder them.
+struct TRawSealed {
+  QTcpSocket& Socket;
+  std::unique_ptr<TSealedChannel> Channel;
+  QJsonObject Refusal;  // what the other side said instead of opening
+  // The numbers the two sides drew for the connection.
+  QByteArray OwnNonce = QByteArray::fromHex("0123456789abcdef0123456789abcdef");
+  QByteArray TheirNonce;
+
+  explicit TRawSealed(QTcpSocket& socket) : Socket(socket) {}
+  // Opens the connection as the pairing's manager; false (Refusal holds the answer) when the
+  // other side did not open it.
+  bool Open(const TRawPairing& pairing) {
+    SendFrame(Socket,
+              {{"type", "open"},
+               {"manager", pairing.Id},
+               {"pairing", QString::fromLatin1(TSealedChannel::PairingName(pairing.Key).toHex())},
+               {"nonce", QString::fromLatin1(OwnNonce.toHex())}});
+    const QJsonObject answer = ReadFrame(Socket);
+    TheirNonce = QByteArray::fromHex(answer.value("nonce").toString().toLatin1());
+    if (answer.value("type") != "open" || TheirNonce.size() != 16) {
+      Refusal = answer;
+      return false;
+    }
+    Channel = TSealedChannel::ForConnection(pairing.Key, OwnNonce, TheirNonce, true);
+    return true;
+  }
+  // A sealed frame with its length: a message ('m') or a part of a stream ('b').
+  QByteArray Frame(char kind, const QByteArray& payload) {
+    const QByteArray sealed = Channel->Seal(kind + payload);
+    QByteArray head(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(static_cast<quint32>(sealed.size()), head.data());
+    return head + sealed;
+  }
+  QByteArray MessageFrame(const QJsonObject& message) {
+    return Frame('m', QJsonDocument(message).toJson(QJsonDocument::Compact));
+  }
+  void Send(const QJsonObject& message) { Socket.write(MessageFrame(message)); }
+  void SendBody(const QByteArray& bytes) {
+    for (qsizetype at = 0; at < bytes.size(); at += 32 * 1024)
+      Socket.write(Frame('b', bytes.mid(at, 32 * 1024)));
+  }
+  // The next message, opened; empty when none came in time, or it did not open.
+  QJsonObject Read() {
+    QByteArray plain;
+    if (!Channel || !Channel->Open(ReadFrameBody(Socket), plain) || !plain.startsWith('m'))
+      return {};
+    return QJsonDocument::fromJson(plain.mid(1)).object();
+  }
+};
+
+// The announcement of a stream of `size` bytes to a profile, as the pairing's manager sends it.
+inline QJsonObject ResourceMessage(const QString& profile, qint64 size) {
+  return {{"type", "resource"},
+          {"profile", profile},
+          {"from", "p"},
+          {"description", "FileQuillfer"},
+          {"size", static_cast<double>(size)}};
 }
 
 // A connection from one of the loopback addresses (127.0.0.2 and on are loopback too).
@@ -143,17 +214,13 @@ inline bool ConnectFrom(QTcpSocket& socket, const QHostAddress& from, quint16 po
   return socket.waitForConnected(5000);
 }
 
-// Announces a stream of `size` bytes to a profile as the paired manager `id`; the reply.
-inline QJsonObject Announce(QTcpSocket& socket, const QString& id, const QByteArray& token,
+// Opens a sealed connection as the pairing's manager and announces a stream of `size` bytes to
+// a profile; the reply (what the other side said instead of opening, when it did not).
+inline QJsonObject Announce(TRawSealed& connection, const TRawPairing& pairing,
                             const QString& profile, qint64 size) {
-  SendFrame(socket, {{"type", "resource"},
-                     {"manager", id},
-                     {"token", QString::fromLatin1(token.toHex())},
-                     {"profile", profile},
-                     {"from", "p"},
-                     {"description", "FileQuillfer"},
-                     {"size", static_cast<double>(size)}});
-  return ReadFrame(socket);
+  if (!connection.Open(pairing)) return connection.Refusal;
+  connection.Send(ResourceMessage(profile, size));
+  return connection.Read();
 }
 
 // A peer of this program inside the test: a manager of this program's text that pairs with the

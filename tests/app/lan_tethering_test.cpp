@@ -174,23 +174,34 @@ TEST_F(TetheringTest, OnlyPairedPeersMaySend) {
   TPeer a(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
   Start(a, b);
-  // A stranger who knows a's identity but not the token a got at pairing.
-  QTcpSocket stranger;
-  stranger.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
-  ASSERT_TRUE(WaitFor([&] { return stranger.state() == QAbstractSocket::ConnectedState; }));
-  SendFrame(stranger, {{"type", "resource"},
-                       {"manager", a.Manager->Identifier()},
-                       {"token", "00112233445566778899aabbccddeeff"},
-                       {"profile", b.Profile->Identifier()},
-                       {"from", a.Profile->Identifier()},
-                       {"description", "FileQuillfer"},
-                       {"size", 4}});
-  stranger.write("evil");
-  ASSERT_TRUE(WaitFor([&] {
-    return stranger.bytesAvailable() > 4 || stranger.state() != QAbstractSocket::ConnectedState;
-  }));
+  // A stranger who knows a's identity but not the key of its pairing: it opens with a key of
+  // its own, or sends as a build before sealed transfers did.
+  for (const bool unsealed : {false, true}) {
+    QTcpSocket stranger;
+    stranger.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
+    ASSERT_TRUE(WaitFor([&] { return stranger.state() == QAbstractSocket::ConnectedState; }));
+    TRawSealed sealed(stranger);
+    QJsonObject reply;
+    if (unsealed) {
+      SendFrame(stranger, {{"type", "resource"},
+                           {"manager", a.Manager->Identifier()},
+                           {"token", "00112233445566778899aabbccddeeff"},
+                           {"profile", b.Profile->Identifier()},
+                           {"from", a.Profile->Identifier()},
+                           {"description", "FileQuillfer"},
+                           {"size", 4}});
+      stranger.write("evil");
+      reply = ReadFrame(stranger);
+    } else {
+      reply = Announce(sealed, {a.Manager->Identifier(), QByteArray(16, 'k')},
+                       b.Profile->Identifier(), 4);
+    }
+    EXPECT_EQ(reply.value("type"), "refused") << unsealed;
+    EXPECT_EQ(reply.value("reason").toString().left(20),
+              unsealed ? "this copy of Quillfe" : "not paired")
+        << unsealed;
+  }
   QTest::qWait(100);
-  EXPECT_TRUE(stranger.readAll().contains("refused"));
   EXPECT_TRUE(b.Received.empty());
   EXPECT_EQ(b.IncomingFiles(), 0);
 }
@@ -273,37 +284,32 @@ TEST_F(TetheringTest, APeerSendsOneStreamAtATimeAndTheReceiverMayRefuseMore) {
   QTcpSocket pairing;
   pairing.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
   ASSERT_TRUE(pairing.waitForConnected(5000));
-  const QByteArray token = PairRaw(pairing, "raw-peer");
+  const TRawPairing raw = PairRaw(pairing, "raw-peer");
   ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired("raw-peer"); }));
-  const auto announce = [&](QTcpSocket& s, int size) {
-    s.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
-    if (!s.waitForConnected(5000)) return QJsonObject();
-    SendFrame(s, {{"type", "resource"},
-                  {"manager", "raw-peer"},
-                  {"token", QString::fromLatin1(token.toHex())},
-                  {"profile", b.Profile->Identifier()},
-                  {"from", "p"},
-                  {"description", "FileQuillfer"},
-                  {"size", size}});
-    return ReadFrame(s);
+  const auto announce = [&](TRawSealed& s, int size) {
+    s.Socket.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
+    if (!s.Socket.waitForConnected(5000)) return QJsonObject();
+    return Announce(s, raw, b.Profile->Identifier(), size);
   };
-  QTcpSocket first, second;
+  QTcpSocket firstSocket, secondSocket;
+  TRawSealed first(firstSocket), second(secondSocket);
   EXPECT_EQ(announce(first, 1000).value("type"), "accepted");
   // What a stream holds is what it brought so far, not what it announced.
   EXPECT_EQ(b.Manager->BytesInFlight(), 0);
-  first.write(QByteArray(400, 'x'));
+  first.SendBody(QByteArray(400, 'x'));
   ASSERT_TRUE(WaitFor([&] { return b.Manager->BytesInFlight() == 400; }));
   const QJsonObject refused = announce(second, 10);
   EXPECT_EQ(refused.value("type"), "refused");
   EXPECT_EQ(refused.value("reason"), "a transfer from you is under way");
   // The first ends; its bytes and the peer are free again.
-  first.write(QByteArray(600, 'x'));
+  first.SendBody(QByteArray(600, 'x'));
   ASSERT_TRUE(WaitFor([&] { return b.Received.size() == 1; }));
   EXPECT_EQ(b.Manager->BytesInFlight(), 0);
   b.Manager->OnStreamAnnounced = [](const QString& id, const QHostAddress&, qint64 size) {
     return id == "raw-peer" && size > 5 ? QStringLiteral("full") : QString();
   };
-  QTcpSocket third;
+  QTcpSocket thirdSocket;
+  TRawSealed third(thirdSocket);
   EXPECT_EQ(announce(third, 10).value("reason"), "full");
   EXPECT_EQ(b.IncomingFiles(), 0);
 }
@@ -315,21 +321,16 @@ TEST_F(TetheringTest, AStreamThatBreaksOffLeavesNothingBehind) {
   QTcpSocket pairing;
   pairing.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
   ASSERT_TRUE(pairing.waitForConnected(5000));
-  const QByteArray token = PairRaw(pairing, "raw-peer");
+  const TRawPairing raw = PairRaw(pairing, "raw-peer");
   ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired("raw-peer"); }));
 
   QTcpSocket sender;
   sender.connectToHost(QHostAddress::LocalHost, b.Manager->StreamPort());
   ASSERT_TRUE(sender.waitForConnected(5000));
-  SendFrame(sender, {{"type", "resource"},
-                     {"manager", "raw-peer"},
-                     {"token", QString::fromLatin1(token.toHex())},
-                     {"profile", b.Profile->Identifier()},
-                     {"from", "p"},
-                     {"description", "FileQuillfer"},
-                     {"size", 1000}});
-  EXPECT_EQ(ReadFrame(sender).value("type").toString(), "accepted");
-  sender.write(QByteArray(400, 'x'));
+  TRawSealed sealed(sender);
+  EXPECT_EQ(Announce(sealed, raw, b.Profile->Identifier(), 1000).value("type").toString(),
+            "accepted");
+  sealed.SendBody(QByteArray(400, 'x'));
   // The receiver takes the first part in, then the sender is gone.
   QTest::qWait(100);
   sender.abort();
@@ -454,8 +455,9 @@ TEST_F(TetheringTest, AnotherPeerCannotPairUnderAPairedIdentity) {
 }
 
 // Wrong passwords from many addresses count together: past the network's allowance every
-// address that never paired is refused unheard (but for a few that never gave a wrong one),
-// while a peer that paired with the password before pairs again from where it did.
+// address that gave a wrong one and never paired is refused unheard (one that never gave a
+// wrong one is heard once), while a peer that paired with the password before pairs again from
+// where it did.
 TEST_F(TetheringTest, WrongPasswordsFromManyAddressesPauseStrangersButNotAKnownPeer) {
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
   b.Manager->Limits.GlobalFailuresAllowed = 20;
@@ -475,10 +477,11 @@ TEST_F(TetheringTest, WrongPasswordsFromManyAddressesPauseStrangersButNotAKnownP
       reasons
           [TryPairing(guesser, "guesser", "0000").value("reason").toString().section(';', 0, 0)]++;
     }
-  // The network's 20, then one each for the first five addresses that never gave a wrong one.
-  EXPECT_EQ(checked, 25);
-  EXPECT_EQ(reasons, (QMap<QString, int>{{"wrong password", 25},
-                                         {"too many wrong passwords on the network", 75}}));
+  // The network's 20 (two from each of the first ten addresses), then one from each of the 40
+  // addresses that had not given a wrong one.
+  EXPECT_EQ(checked, 60);
+  EXPECT_EQ(reasons, (QMap<QString, int>{{"wrong password", 60},
+                                         {"too many wrong passwords on the network", 40}}));
   QTcpSocket again;
   ASSERT_TRUE(ConnectFrom(again, QHostAddress(QHostAddress::LocalHost), b.Manager->StreamPort()));
   EXPECT_FALSE(PairRaw(again, "known again").isEmpty());
@@ -492,9 +495,11 @@ struct TStranger {
   QString Identity = QStringLiteral("stranger");
   QList<QJsonObject> Heard;  // every message the copy sent it, in order
   std::vector<std::unique_ptr<QTcpSocket>> Connections;
-  // What it answers to a pairing: nothing, an old build's challenge, or an exchange made with a
-  // guessed password.
-  enum class TPlay { Listen, OldChallenge, Guess } Play = TPlay::Listen;
+  // What it answers to a pairing: nothing, an old build's challenge, an exchange made with a
+  // guessed password, or the whole pairing with the password as a build that sent its transfers
+  // unsealed.
+  enum class TPlay { Listen, OldChallenge, Guess, Unsealed } Play = TPlay::Listen;
+  std::shared_ptr<TSpake2> Exchange;  // the exchange it answered with
   QByteArray Guess = "1111";
   QByteArray Nonce = "stranger-nonce!!";
 
@@ -530,11 +535,32 @@ struct TStranger {
       s.read(4);
       const QJsonObject m = QJsonDocument::fromJson(s.read(length)).object();
       Heard << m;
+      if (m.value("type") == "confirm" && Play == TPlay::Unsealed && Exchange) {
+        // The profiles and token, sealed, without a word of sealed transfers.
+        TSealedChannel channel(Exchange->Ke(), false);
+        const QJsonObject paired{
+            {"type", "paired"},
+            {"manager", QJsonObject{{"id", Identity},
+                                    {"text", "Quillfer"},
+                                    {"noticePort", Udp.localPort()},
+                                    {"streamPort", Server.serverPort()}}},
+            {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", "QuillferApp1:Old 1"}}}},
+            {"token", "bb"}};
+        const QByteArray sealed =
+            channel.Seal(QJsonDocument(paired).toJson(QJsonDocument::Compact));
+        QByteArray head(4, Qt::Uninitialized);
+        qToBigEndian<quint32>(static_cast<quint32>(sealed.size()), head.data());
+        s.write(head + sealed);
+        return;
+      }
       if (m.value("type") != "pair") continue;
       if (Play == TPlay::OldChallenge) {
         SendFrame(s, {{"type", "challenge"}, {"nonce", QString::fromLatin1(Nonce.toHex())}});
-      } else if (Play == TPlay::Guess) {
-        TSpake2 b(TSpake2::TRole::B, TSpake2::PasswordScalar(QString::fromUtf8(Guess)));
+      } else if (Play == TPlay::Guess || Play == TPlay::Unsealed) {
+        const QByteArray password = Play == TPlay::Guess ? Guess : QByteArray("0864");
+        Exchange = std::make_shared<TSpake2>(TSpake2::TRole::B,
+                                             TSpake2::PasswordScalar(QString::fromUtf8(password)));
+        TSpake2& b = *Exchange;
         const QByteArray share = b.Share();
         const QString idA = m.value("manager").toObject().value("id").toString();
         b.Finish(QByteArray::fromHex(m.value("share").toString().toLatin1()), idA.toUtf8(),
@@ -700,10 +726,41 @@ TEST_F(TetheringTest, PeersOfAnOlderBuildFailToPairWithAClearMessage) {
   EXPECT_EQ(ConfirmablePins(olderPeer.Heard, olderPeer.Nonce), QStringList());
 }
 
+// A peer of a build that pairs alike but sends its transfers unsealed is not paired, either
+// way: asking, it is refused once it confirmed; answering, this copy refuses it and its user is
+// told why.
+TEST_F(TetheringTest, APeerThatSendsTransfersUnsealedIsNotPaired) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Enable(TLanEndpoint());
+  QTcpSocket old;
+  ASSERT_TRUE(ConnectFrom(old, QHostAddress(QHostAddress::LocalHost), b.Manager->StreamPort()));
+  EXPECT_EQ(
+      TryPairing(old, "unsealed", "0864", QStringLiteral("QuillferApp1:Old 1"), nullptr, false)
+          .value("type"),
+      "paired");
+  EXPECT_TRUE(WaitFor([&] { return old.state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_FALSE(b.Manager->IsPaired("unsealed"));
+
+  TStranger olderPeer;
+  olderPeer.Play = TStranger::TPlay::Unsealed;
+  TPeer a(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+  QStringList refusals;
+  QObject::connect(a.Manager.get(), &TTetheringManager::PairingRefused,
+                   [&](const TTetheringManagerInfo&, const QString& r) { refusals << r; });
+  a.Manager->Enable(olderPeer.Target());
+  DiscoverAndPair(a);
+  EXPECT_EQ(refusals, QStringList({"it runs an older build of Quillfer, which sends transfers "
+                                   "unsealed; install the same build on both computers"}));
+  EXPECT_FALSE(a.Manager->IsPaired(olderPeer.Identity));
+  EXPECT_TRUE(std::any_of(olderPeer.Heard.begin(), olderPeer.Heard.end(),
+                          [](const QJsonObject& m) { return m.value("type") == "confirm"; }));
+}
+
 // Guesses are counted when the exchange is given: conversations under way count against the
-// address's and the network's allowance, so a burst gets no more than they allow. A peer that
-// knows the password still pairs meanwhile: when asked by this copy, and, once the burst ended,
-// when it asks from a fresh address.
+// address's and the network's allowance, so a burst gets no more than they allow, and no more
+// than one from an address beyond the network's. A peer that knows the password still pairs
+// meanwhile: when asked by this copy, and, once the burst ended, when it asks from a fresh
+// address.
 TEST_F(TetheringTest, GuessesCountWhenTheExchangeIsGivenAndAPeerStillPairs) {
   TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
   b.Manager->Enable(TLanEndpoint());
@@ -733,9 +790,11 @@ TEST_F(TetheringTest, GuessesCountWhenTheExchangeIsGivenAndAPeerStillPairs) {
   };
   EXPECT_EQ(burst(QList<int>(8, 2)), 5);
   QList<int> many;
-  for (int host = 10; host < 50; ++host) many << host;
-  // The network's 20 (5 of them spent above), and one fresh address at a time beyond them.
-  EXPECT_EQ(burst(many), 16);
+  for (int host = 10; host < 31; ++host) many << host;
+  // The network's 20 (5 of them spent above), and one from each address beyond them; an
+  // address that guessed is not heard again while the network's allowance is spent.
+  EXPECT_EQ(burst(many), 21);
+  EXPECT_EQ(burst(many), 0);
 
   TPeer ann(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
   TLanEndpoint ea;
@@ -759,6 +818,68 @@ TEST_F(TetheringTest, GuessesCountWhenTheExchangeIsGivenAndAPeerStillPairs) {
   ASSERT_TRUE(ConnectFrom(cid, QHostAddress("127.0.0.88"), b.Manager->StreamPort()));
   EXPECT_FALSE(PairRaw(cid, "cid").isEmpty());
   EXPECT_TRUE(WaitFor([&] { return b.Manager->IsPaired("cid"); }));
+}
+
+// A stranger bursts from many addresses: wrong passwords past the network's allowance, then
+// pairing conversations held open from more addresses than there are places for connections
+// not yet paired. A peer that knows the password asks to pair from an address of its own
+// meanwhile, and pairs.
+TEST_F(TetheringTest, APeerPairsWhileAStrangerBurstsFromManyAddresses) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Enable(TLanEndpoint());
+  const auto from = [](int host) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(host)); };
+  QMap<QString, int> reasons;
+  for (int host = 2; host < 32; ++host)
+    for (int k = 0; k < 2; ++k) {
+      QTcpSocket guesser;
+      ASSERT_TRUE(ConnectFrom(guesser, from(host), b.Manager->StreamPort()));
+      reasons
+          [TryPairing(guesser, "guesser", "0000").value("reason").toString().section(';', 0, 0)]++;
+    }
+  // The network's 20, then one from each of the other 20 addresses.
+  EXPECT_EQ(reasons, (QMap<QString, int>{{"wrong password", 40},
+                                         {"too many wrong passwords on the network", 20}}));
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (int host = 100; host < 100 + b.Manager->Limits.MaxUnpaired + 8; ++host) {
+    auto s = std::make_unique<QTcpSocket>();
+    ASSERT_TRUE(ConnectFrom(*s, from(host), b.Manager->StreamPort()));
+    TSpake2 guess(TSpake2::TRole::A, TSpake2::PasswordScalar("0000"));
+    SendFrame(*s, {{"type", "pair"},
+                   {"manager", QJsonObject{{"id", QStringLiteral("h%1").arg(host)}}},
+                   {"share", QString::fromLatin1(guess.Share().toHex())}});
+    held.push_back(std::move(s));
+  }
+  // Each conversation of the burst was answered or ended, and the burst holds every place.
+  ASSERT_TRUE(WaitFor([&] {
+    return std::all_of(held.begin(), held.end(), [](const auto& s) {
+      return s->bytesAvailable() > 0 || s->state() != QAbstractSocket::ConnectedState;
+    });
+  }));
+  EXPECT_EQ(b.Manager->UnpairedConnections(), b.Manager->Limits.MaxUnpaired);
+
+  TPeer ann(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+  TLanEndpoint ea;
+  ea.Address = from(77);
+  ann.Manager->Enable(ea);
+  TTetheringManagerInfo bInfo;
+  bInfo.ManagerIdentifier = b.Manager->Identifier();
+  bInfo.ManagerText = "Quillfer";
+  bInfo.Address = QHostAddress(QHostAddress::LocalHost);
+  bInfo.NoticePort = b.Manager->NoticePort();
+  bInfo.StreamPort = b.Manager->StreamPort();
+  QStringList refusals;
+  QObject::connect(
+      ann.Manager.get(), &TTetheringManager::PairingRefused,
+      [&](const TTetheringManagerInfo&, const QString& reason) { refusals << reason; });
+  ann.Manager->PairManager(bInfo);
+  EXPECT_TRUE(WaitFor([&] {
+    return ann.Manager->IsPaired(b.Manager->Identifier()) &&
+           b.Manager->IsPaired(ann.Manager->Identifier());
+  })) << refusals.join("; ").toStdString();
+  EXPECT_TRUE(refusals.isEmpty()) << refusals.join("; ").toStdString();
+  bool ok = false;
+  ASSERT_TRUE(Send(ann, b, "after the burst", &ok));
+  EXPECT_TRUE(ok);
 }
 
 // Discovery requests with a forged sender: a short one is not answered at all, a padded one is
@@ -814,24 +935,25 @@ TEST_F(TetheringTest, AStreamIsCutWhenItStallsNotWhenItRunsLong) {
   QTcpSocket steadyPairing, dripPairing, steady, drip;
   ASSERT_TRUE(ConnectFrom(steadyPairing, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
   ASSERT_TRUE(ConnectFrom(dripPairing, QHostAddress("127.0.0.3"), b.Manager->StreamPort()));
-  const QByteArray steadyToken = PairRaw(steadyPairing, "steady");
-  const QByteArray dripToken = PairRaw(dripPairing, "drip");
+  const TRawPairing steadyPeer = PairRaw(steadyPairing, "steady");
+  const TRawPairing dripPeer = PairRaw(dripPairing, "drip");
   ASSERT_TRUE(
       WaitFor([&] { return b.Manager->IsPaired("steady") && b.Manager->IsPaired("drip"); }));
   ASSERT_TRUE(ConnectFrom(steady, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
   ASSERT_TRUE(ConnectFrom(drip, QHostAddress("127.0.0.3"), b.Manager->StreamPort()));
   const QString profile = b.Profile->Identifier();
-  ASSERT_EQ(Announce(steady, "steady", steadyToken, profile, 20000).value("type"), "accepted");
-  ASSERT_EQ(Announce(drip, "drip", dripToken, profile, 20000).value("type"), "accepted");
+  TRawSealed steadySealed(steady), dripSealed(drip);
+  ASSERT_EQ(Announce(steadySealed, steadyPeer, profile, 20000).value("type"), "accepted");
+  ASSERT_EQ(Announce(dripSealed, dripPeer, profile, 20000).value("type"), "accepted");
   QElapsedTimer clock;
   clock.start();
   for (int chunk = 0; chunk < 20; ++chunk) {
-    steady.write(QByteArray(1000, 's'));
-    if (drip.state() == QAbstractSocket::ConnectedState) drip.write("d");
+    steadySealed.SendBody(QByteArray(1000, 's'));
+    if (drip.state() == QAbstractSocket::ConnectedState) dripSealed.SendBody("d");
     QTest::qWait(40);
   }
   EXPECT_GT(clock.elapsed(), 600);
-  EXPECT_EQ(ReadFrame(steady).value("type"), "stored");
+  EXPECT_EQ(steadySealed.Read().value("type"), "stored");
   ASSERT_EQ(b.Received.size(), 1u);
   EXPECT_EQ(b.Received[0], QByteArray(20000, 's'));
   EXPECT_TRUE(WaitFor([&] { return drip.state() == QAbstractSocket::UnconnectedState; }));
