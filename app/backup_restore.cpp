@@ -1,26 +1,26 @@
 #include "app/backup_restore.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/data_folder.h"
+#include "app/core/workspace/workspace.h"
 #include "app/current_equation.h"
 #include "app/data_table_file.h"
-#include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
+#include "app/window_services.h"
 
 namespace quillfer {
 
@@ -97,10 +97,10 @@ QString FindFileAnyCase(const QString& folder, const QString& name) {
 }
 
 std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
-  return {{Header::File, Header::File, W.ClientDataSet1},
-          {Variables::File, Variables::File, W.ClientDataSet2},
-          {Links::File, Links::File, W.ClientDataSet3},
-          {Options::File, kOptionsBackupName, W.ClientDataSet4}};
+  return {{Header::File, Header::File, &FWork.Header()},
+          {Variables::File, Variables::File, &FWork.Variables()},
+          {Links::File, Links::File, &FWork.Links()},
+          {Options::File, kOptionsBackupName, &FWork.Options()}};
 }
 
 void TBackupRestore::BackupFiles(const QString& folder) {
@@ -111,7 +111,7 @@ void TBackupRestore::BackupFiles(const QString& folder) {
       // What is posted; a record being typed is not part of the backup.
       copy.Live = f.Live;
     } else {
-      copy.Source = FindFileAnyCase(W.ROOTPATH, f.WorkingName);
+      copy.Source = FindFileAnyCase(FWork.ROOTPATH, f.WorkingName);
       if (!QFile::exists(copy.Source)) continue;
     }
     copies.push_back(copy);
@@ -127,12 +127,12 @@ void TBackupRestore::BackupDataTables(const QString& folder) {
 std::vector<TBackupRestore::TBackupCopy> TBackupRestore::DataTableCopies(
     const QString& folder) const {
   const QDir target(QDir(folder).filePath(BackupTablesFolder()));
-  const TTableStore& open = *W.ClientDataSet5;
+  const TTableStore& open = FDataTable;
   std::vector<TBackupCopy> copies;
-  for (const QString& name : DataTableFiles(W.FILE_PATH)) {
+  for (const QString& name : DataTableFiles(FWork.FILE_PATH)) {
     // A table of any layout is copied as it is. The Data tab's open table gives what is posted
     // in it; any other table its file.
-    TBackupCopy copy{target.filePath(name), W.FILE_PATH + name, nullptr};
+    TBackupCopy copy{target.filePath(name), FWork.FILE_PATH + name, nullptr};
     if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(copy.Source)) copy.Live = &open;
     copies.push_back(copy);
   }
@@ -154,8 +154,8 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
   const std::shared_ptr<void> tidy(nullptr, [&](void*) {
     if (madeTables) QDir().rmdir(tables);
   });
-  TLongWork work(W, QStringLiteral("Backing up"), Place);
-  TFileCommit commit(W.ROOTPATH);
+  TLongWork work(FWindow, QStringLiteral("Backing up"), Place);
+  TFileCommit commit(FWork.ROOTPATH);
   for (size_t k = 0; k < chosen.size(); ++k) {
     const TBackupCopy& copy = *chosen[k];
     work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
@@ -185,15 +185,15 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
       continue;
     }
     recordSources << QFileInfo(source).fileName();
-    const QString target = FindFileAnyCase(W.ROOTPATH, records[i].WorkingName);
+    const QString target = FindFileAnyCase(FWork.ROOTPATH, records[i].WorkingName);
     // The options are restored only over an options file of this folder.
-    if (records[i].Live == W.ClientDataSet4 && !QFile::exists(target)) continue;
+    if (records[i].Live == &FWork.Options() && !QFile::exists(target)) continue;
     const QVector<TFieldDef> layout = layouts[i];
     items.push_back(
         {source, target,
          LayoutCheck(source,
                      [layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
-         records[i].Live != W.ClientDataSet4, records[i].Live == W.ClientDataSet4});
+         records[i].Live != &FWork.Options(), records[i].Live == &FWork.Options()});
   }
   if (recordSources.isEmpty()) {
     QStringList names;
@@ -203,7 +203,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
   }
   const auto table = [&](const QString& source, const QString& name) {
     items.push_back(
-        {source, W.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false, false});
+        {source, FWork.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false, false});
   };
 
   const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
@@ -234,7 +234,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
 }
 
 QString TBackupRestore::StageRestoreSet(TRestoreSet& set, TFileCommit& commit) {
-  TLongWork work(W, QStringLiteral("Reading the backup"), Place);
+  TLongWork work(FWindow, QStringLiteral("Reading the backup"), Place);
   const int count = static_cast<int>(set.Items.size());
   for (int k = 0; k < count; ++k) {
     const TRestoreItem& item = set.Items[static_cast<size_t>(k)];
@@ -251,23 +251,23 @@ QString TBackupRestore::StageRestoreSet(TRestoreSet& set, TFileCommit& commit) {
 QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
   // Copies among the working files would be taken for them: record files among the data tables,
   // or a backup that a later backup copies into itself.
-  if (!PathInside(folder, W.ROOTPATH) && !PathInside(folder, W.FILE_PATH)) return QString();
+  if (!PathInside(folder, FWork.ROOTPATH) && !PathInside(folder, FWork.FILE_PATH)) return QString();
   return QStringLiteral(
              "A backup cannot be kept in \"%1\": it lies inside the working folder \"%2\" or its "
              "folder of data tables, whose files it would be mistaken for. Please choose a folder "
              "elsewhere, best on another drive.")
-      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(W.ROOTPATH));
+      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(FWork.ROOTPATH));
 }
 
 void TBackupRestore::RestoreFiles(const QString& folder) {
   // The restored files replace the equation shown: its changes are saved or dropped first, as
   // the user says, or nothing is restored.
-  if (!W.Document->Pass(TOutsideAction::Restore)) return;
+  if (!FDocument.Pass(TOutsideAction::Restore)) return;
   TRestoreSet set;
   // Every file of the set is checked into a copy beside its target before any question. One
   // commit: a restore cut short at any moment is completed at the next start, or did not happen
   // at all.
-  TFileCommit commit(W.ROOTPATH,
+  TFileCommit commit(FWork.ROOTPATH,
                      QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
   QString fault = CollectRestoreSet(folder, set);
   if (fault.isEmpty()) fault = StageRestoreSet(set, commit);
@@ -306,12 +306,12 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   if (!equations) equations = EquationsAfterRestore(chosen);
   const QStringList stale = StaleTables(backupTables, *equations);
   const QString aside =
-      W.FILE_PATH + QStringLiteral("Before restore ") +
+      FWork.FILE_PATH + QStringLiteral("Before restore ") +
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
       QLatin1Char('/');
-  for (const QString& table : stale) commit.Move(W.FILE_PATH + table, aside + table);
+  for (const QString& table : stale) commit.Move(FWork.FILE_PATH + table, aside + table);
   if (!commit.IsEmpty()) PutInPlace(commit, records);
-  if (options) W.OPTNSRESTORED_FLG = true;
+  if (options) FWork.OPTNSRESTORED_FLG = true;
   QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
   report += restored.isEmpty() ? QStringLiteral("no file was restored.")
                                : QStringLiteral("restored %1.").arg(NameList(restored));
@@ -338,7 +338,8 @@ void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {
   for (int f = 0; f < options.FieldDefs.size(); ++f)
     if (options.FieldDefs[f].Name.compare(Options::FilePath, Qt::CaseInsensitive) == 0) field = f;
   if (field < 0) return;
-  for (QVector<QVariant>& row : options.Rows) row[field] = StoredPath(W.FILE_PATH, W.ROOTPATH);
+  for (QVector<QVariant>& row : options.Rows)
+    row[field] = StoredPath(FWork.FILE_PATH, FWork.ROOTPATH);
 }
 
 QSet<QString> TBackupRestore::EquationsAfterRestore(
@@ -346,7 +347,7 @@ QSet<QString> TBackupRestore::EquationsAfterRestore(
   // The restored equation file, or this folder's when it stays. The equation file is small; it is
   // read again from the backup.
   TTableFileContent header =
-      W.ClientDataSet1->Active() ? W.ClientDataSet1->PostedContent() : TTableFileContent{};
+      FWork.Header().Active() ? FWork.Header().PostedContent() : TTableFileContent{};
   for (const TRestoreItem* item : chosen)
     if (item->RecordFile && QFileInfo(item->Target).fileName() == Header::File)
       header = ReadTableFile(item->Source);
@@ -368,7 +369,7 @@ QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
   // A table neither in the backup nor of an equation there will be would be taken over by the
   // next equation of its name.
   QStringList stale;
-  for (const QString& table : DataTableFiles(W.FILE_PATH))
+  for (const QString& table : DataTableFiles(FWork.FILE_PATH))
     if (!backupTables.contains(table) && !equations.contains(TableEquation(table))) stale << table;
   return stale;
 }
@@ -388,27 +389,19 @@ void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& 
 }
 
 void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
-  TLongWork work(W, QStringLiteral("Restoring"), Place);
+  TLongWork work(FWindow, QStringLiteral("Restoring"), Place);
   // The Data tab's open table is closed first: closing writes its pending edits, which must not
   // land on a restored file afterwards. A Cancel meanwhile leaves every file as it was.
-  PostAndClose(*W.ClientDataSet5);
+  PostAndClose(FDataTable);
   const auto reopen = [this, records] {
-    if (records) {
-      W.SKIP_FLG = true;
-      W.TreeView1->clear();
-      for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
-      W.OpenHeaderFile();
-      W.OpenVariableFile();
-      W.OpenMatchFile();
-      W.NEEDSAVE_FLG = false;
-    }
+    if (records) FWindow.ReopenRecordFiles();
   };
   {
     const TLongWork::THold decided;
     // Closing writes what the tables hold; the restored files replace it next.
     if (records)
-      for (TTableStore* t : {W.ClientDataSet1, W.ClientDataSet1b, W.ClientDataSet2,
-                             W.ClientDataSet2b, W.ClientDataSet3})
+      for (TTableStore* t : {&FWork.Header(), &FWork.HeaderView(), &FWork.Variables(),
+                             &FWork.VariablesView(), &FWork.Links()})
         t->Close();
     try {
       commit.Commit();
@@ -419,7 +412,7 @@ void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
     reopen();
   }
   // The restored files' current equation is shown everywhere, its data table included.
-  W.Current->Moved();
+  FCurrent.Moved();
 }
 
 }  // namespace quillfer

@@ -16,9 +16,12 @@
 
 namespace quillfer {
 
+class TCurrentEquation;
+class TEquationDocument;
 class TFileCommit;
-class TQuillfer1;
 class TTableStore;
+class TWindowServices;
+class TWorkspace;
 
 // The text of the question asked before a file is replaced.
 QString ReplaceQuestion(const QString& path);
@@ -33,7 +36,14 @@ QString BackupTablesFolder();
 
 class TBackupRestore {
  public:
-  explicit TBackupRestore(TQuillfer1& window) : W(window) {}
+  // dataTable: the Data tab's open table.
+  TBackupRestore(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                 TTableStore& dataTable, TWindowServices& window)
+      : FWork(workspace),
+        FDocument(document),
+        FCurrent(current),
+        FDataTable(dataTable),
+        FWindow(window) {}
 
   // Where the window that starts a backup or restore shows its progress, beside the main
   // window's status bar.
@@ -117,7 +127,11 @@ class TBackupRestore {
   // record files are among them), refilling the lists and the tree.
   void PutInPlace(TFileCommit& commit, bool records);
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TTableStore& FDataTable;
+  TWindowServices& FWindow;
 };
 
 }  // namespace quillfer

@@ -3,29 +3,25 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTreeWidget>
 
 #include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/exchange/csv_file.h"
 #include "app/core/exchange/text_search.h"
+#include "app/core/workspace/workspace.h"
 #include "app/current_equation.h"
 #include "app/long_work.h"
-#include "app/main_window.h"
-#include "app/picture_loading.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
+#include "app/window_services.h"
 
 namespace quillfer {
 
@@ -52,14 +48,14 @@ QString TCsvExchange::FileFilter() { return QStringLiteral("Text Files (*.Txt *.
 // -- export
 
 void TCsvExchange::ExportBtnClick() {
-  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& header = FWork.Header();
   if (!header.Active()) return;
   const QString name = header.AsString(Header::FileName);
   if (!Ask(QStringLiteral("Do you want to Create a Text CSV (Comma Separated) for - ") + name +
            QStringLiteral(" ?")))
     return;
   const QString path =
-      Dialogs().GetSaveFileName(W.FILE_PATH + name, FileFilter(), QStringLiteral("Txt"));
+      Dialogs().GetSaveFileName(FWork.FILE_PATH + name, FileFilter(), QStringLiteral("Txt"));
   if (path.isEmpty()) return;
   // Table files (the data tables and the record files) are not overwritten with text.
   if (QFileInfo(path).suffix().compare(QStringLiteral("cds"), Qt::CaseInsensitive) == 0) {
@@ -72,9 +68,9 @@ void TCsvExchange::ExportBtnClick() {
 }
 
 void TCsvExchange::WriteCsvFile(const QString& path) {
-  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& header = FWork.Header();
   const QString name = header.AsString(Header::FileName);
-  const QString tablePath = W.FILE_PATH + name + DataTable::Extension;
+  const QString tablePath = FWork.FILE_PATH + name + DataTable::Extension;
   // An equation that was never saved has no table yet; a faulty name could point elsewhere.
   if (!EquationFileNameFault(name).isEmpty() || !QFile::exists(tablePath)) {
     Warn(QStringLiteral("There is no Data Table for - %1 to export. Save the Equation first.")
@@ -82,7 +78,7 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
     return;
   }
   // One long work: Cancel leaves the table's file and the text file as they were.
-  TLongWork work(W, QStringLiteral("Exporting ") + name);
+  TLongWork work(FWindow, QStringLiteral("Exporting ") + name);
 
   // The header fields from FileName to EqtnComt; in the comment's place goes the formula that
   // heads the Data tab's memo (the comment itself is not exported), when there is a comment.
@@ -93,7 +89,7 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
     values.Names << field;
     QVariant value = header.Value(field);
     if (field == Header::EqtnComt) {
-      const QString formula = W.Memo2->document()->firstBlock().text();
+      const QString formula = FViews.DataTabFormula();
       value = value.toString().isEmpty() || formula.isEmpty() ? QVariant() : QVariant(formula);
     }
     values.Values << value;
@@ -101,7 +97,7 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
 
   // The open table gives its rows in the order the grid shows them; another is read in the
   // order of its rows' numbers.
-  TTableStore& open = *W.ClientDataSet5;
+  TTableStore& open = FDataTable;
   const bool shown = open.Active() && QFileInfo(open.FileName()) == QFileInfo(tablePath);
   TTableStore other;
   if (!shown) {
@@ -121,7 +117,7 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
   const TLongWork::THold finishing;
   if (shown) {
     open.SaveToFile();
-    W.NEEDSAVEDTL_FLG = false;
+    FDocument.Clear(TEditPart::DataTable);
   }
   if (!file.commit()) throw failed();
 }
@@ -131,28 +127,16 @@ void TCsvExchange::WriteCsvFile(const QString& path) {
 void TCsvExchange::ImportBtnClick() {
   const QString path = Dialogs().GetOpenFileName(FileFilter());
   if (!path.isEmpty()) ReadCsvFile(path);
-  W.SetGridProperties();
+  FViews.GridAppearance();
 }
 
 QString TCsvExchange::ImportName(const QString& path) const {
   const QString file = QFileInfo(path).fileName();
   const int dot = InStrRev(file, QLatin1Char('.'));
-  const QString base = dot > 0 ? file.left(dot - 1) : file;
-  if (!NameTaken(base)) return base;
-  for (int i = 1;; ++i) {
-    const QString name = base + QStringLiteral("IMP") + QString::number(i);
-    // A name too long to be stored would be cut to a taken one on every look-up: it goes to the
-    // name check, which refuses it.
-    if (!EquationNameFault(name).isEmpty() || !NameTaken(name)) return name;
-  }
-}
-
-bool TCsvExchange::NameTaken(const QString& name) const {
   // A data table left without its equation is not taken over by the import either.
-  if (QFile::exists(W.FILE_PATH + name + DataTable::Extension)) return true;
-  TTableStore& headers = *W.ClientDataSet1b;
-  return headers.Active() &&
-         headers.Locate(Header::FileName, {name}, FileNameCase() == Qt::CaseInsensitive);
+  TTakenEquationNames taken(FWork.FILE_PATH);
+  taken.AddStored(FWork.HeaderView());
+  return taken.Free(dot > 0 ? file.left(dot - 1) : file, QStringLiteral("IMP"));
 }
 
 void TCsvExchange::Refuse(const QString& path, const TCsvFault& fault) const {
@@ -179,11 +163,11 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
     return;
   // The imported equation becomes the current one: a new one being typed would be lost, and
   // the changes of a saved one are saved or dropped first, as the user says.
-  if (W.Current->IsNew()) {
+  if (FCurrent.IsNew()) {
     if (!Ask(QStringLiteral("The new Equation you are entering has not been Saved and will be "
                             "dropped by the Import. Do you want to continue ?")))
       return;
-  } else if (!W.Document->Pass(TOutsideAction::Import)) {
+  } else if (!FDocument.Pass(TOutsideAction::Import)) {
     return;
   }
   TCsvFault fault;
@@ -193,12 +177,12 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
     return Refuse(path, fault);
   // The new table, the equation and its variables reach their files together, once every line
   // has been read; Cancel, or a faulty line, leaves every file as it was.
-  TLongWork work(W, QStringLiteral("Importing ") + QFileInfo(path).fileName());
-  TFileCommit commit(W.ROOTPATH);
+  TLongWork work(FWindow, QStringLiteral("Importing ") + QFileInfo(path).fileName());
+  TFileCommit commit(FWork.ROOTPATH);
   struct TRefused {};
   qint32 id = 1;
   try {
-    commit.WriteWith(W.FILE_PATH + name + DataTable::Extension, [&](const QString& temporary) {
+    commit.WriteWith(FWork.FILE_PATH + name + DataTable::Extension, [&](const QString& temporary) {
       TTableFileWriter table(temporary, import.Fields);
       const qsizetype date = import.Fields.size() - 1;
       // The same moment as the file stores it; kept in UTC, so that writing it into every row
@@ -223,9 +207,10 @@ void TCsvExchange::ReadCsvFile(const QString& path) {
 }
 
 void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import, TFileCommit& commit) {
-  TTableStore& header = *W.ClientDataSet1;
-  TTableStore& variables = *W.ClientDataSet2;
-  W.DropUnsavedNewEquation();
+  TTableStore& header = FWork.Header();
+  TTableStore& variables = FWork.Variables();
+  // A new equation that was never saved goes: storing it would skip Save's checks.
+  if (header.Active() && header.State() == TDataSetState::dsInsert) header.Cancel();
   // A failure before the commit leaves both tables as they were, so that nothing of the import
   // stays in memory either.
   TTableRollback rollback;
@@ -241,7 +226,7 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import, TF
   header.SetValue(Header::EqntTotl,
                   import.FirstRow.isEmpty() ? QVariant(import.Total) : import.FirstRow[result]);
   header.SetValue(Header::EqtnComt, import.Equation);
-  const QByteArray picture = PictureBytes(W.Image1);
+  const QByteArray picture = FViews.Picture();
   header.SetValue(Header::EqtnIcon, picture.isEmpty() ? QVariant() : QVariant(picture));
   header.Post();
   const qint64 id = header.AsInteger(Header::ID);
@@ -265,9 +250,9 @@ void TCsvExchange::StoreImport(const QString& name, const TCsvImport& import, TF
   const TLongWork::THold decided;
   commit.Commit();
   rollback.Release();
-  Reopen(*W.ClientDataSet1b);
-  Reopen(*W.ClientDataSet2b);
-  W.ClientDataSet2b->SetIndexFieldNames(Variables::Index);
+  Reopen(FWork.HeaderView());
+  Reopen(FWork.VariablesView());
+  FWork.VariablesView().SetIndexFieldNames(Variables::Index);
 }
 
 bool TCsvExchange::UsableVariableName(const QString& name) const {
@@ -275,7 +260,7 @@ bool TCsvExchange::UsableVariableName(const QString& name) const {
   // formula ("Unit Price") or that a formula reads otherwise (a constant) would not.
   constexpr double probe = 0.5;
   try {
-    const auto translator = W.TranslatorFactory ? W.TranslatorFactory() : NewTranslator();
+    const auto translator = FViews.NewTranslator();
     translator->Add(name, probe);
     QString text = translator->Calculate(name);
     text.replace(EngineDecimalSeparator(), QLatin1Char('.'));
@@ -287,11 +272,9 @@ bool TCsvExchange::UsableVariableName(const QString& name) const {
 }
 
 void TCsvExchange::MakeCurrent(const QString& name) {
-  W.LoadCMBFILE();
-  W.FRMOPTNS_FLG = false;
-  W.GetMatchData(2);
+  FWindow.ShowEquationList();
   // The imported equation is the header table's current record since it was stored.
-  W.Current->ChooseName(name);
+  FCurrent.ChooseName(name);
 }
 
 }  // namespace quillfer

@@ -4,19 +4,43 @@
 // last line has passed: a faulty file is refused with the line at fault.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
+class TEquationEngine;
+class TTableStore;
+class TWindowServices;
+class TWorkspace;
 struct TCsvImport;
 struct TCsvFault;
 class TFileCommit;
 
+// What the exchange takes from the window's views besides the records.
+struct TCsvViews {
+  std::function<QByteArray()> Picture;      // the picture the current equation shows
+  std::function<QString()> DataTabFormula;  // the formula that heads the Data tab's memo
+  std::function<void()> GridAppearance;     // the data grid takes the appearance
+  std::function<std::unique_ptr<TEquationEngine>()> NewTranslator;
+};
+
 class TCsvExchange {
  public:
-  explicit TCsvExchange(TQuillfer1& window) : W(window) {}
+  // dataTable: the Data tab's open table.
+  TCsvExchange(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+               TTableStore& dataTable, TWindowServices& window, TCsvViews views)
+      : FWork(workspace),
+        FDocument(document),
+        FCurrent(current),
+        FDataTable(dataTable),
+        FWindow(window),
+        FViews(std::move(views)) {}
 
   // Asks, lets the user choose the file and writes it.
   void ExportBtnClick();
@@ -33,10 +57,9 @@ class TCsvExchange {
   static QString FileFilter();
 
  private:
-  // The file's name without folder and extension, with "IMP" and a number added while an
+  // The file's name without folder and extension, made free with "IMP" and a number while an
   // equation or a data table of that name exists.
   QString ImportName(const QString& path) const;
-  bool NameTaken(const QString& name) const;
   void Refuse(const QString& path, const TCsvFault& fault) const;
   // Stores the equation and its variables, valued as the table's first row, and puts their
   // files in place together with the table's, which the commit holds already.
@@ -45,7 +68,12 @@ class TCsvExchange {
   // Whether formulas can use the name as a variable's.
   bool UsableVariableName(const QString& name) const;
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TTableStore& FDataTable;
+  TWindowServices& FWindow;
+  TCsvViews FViews;
 };
 
 }  // namespace quillfer

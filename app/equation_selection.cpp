@@ -45,7 +45,7 @@ void TEquationSelection::GroupChosen() {
 
 void TEquationSelection::SelectGroupItem(const QString& name) {
   // A group the groups file lacks is offered all the same: the equation keeps it when saved.
-  OfferGroup(W, name);
+  OfferGroup(*W.CMBGROUP, name);
   const int index = W.CMBGROUP->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index >= 0) W.CMBGROUP->setCurrentIndex(index);
 }

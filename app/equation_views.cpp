@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
@@ -23,25 +25,17 @@ using namespace records;
 
 namespace {
 
-// Keeps SKIP_FLG set while views are filled, however often the steps inside clear it, and
-// gives it back as it was.
-class TQuietFill {
- public:
-  explicit TQuietFill(TQuillfer1& w) : W(w), FWas(w.SKIP_FLG) { W.SKIP_FLG = true; }
-  ~TQuietFill() { W.SKIP_FLG = FWas; }
-  TQuietFill(const TQuietFill&) = delete;
-  TQuietFill& operator=(const TQuietFill&) = delete;
-  void Again() { W.SKIP_FLG = true; }
-
- private:
-  TQuillfer1& W;
-  bool FWas;
-};
+// Keeps SKIP_FLG set while views are filled, and gives it back as it was; steps inside that
+// clear it are followed by setting it again.
+auto QuietFill(TQuillfer1& w) {
+  const bool was = std::exchange(w.SKIP_FLG, true);
+  return qScopeGuard([&w, was] { w.SKIP_FLG = was; });
+}
 
 }  // namespace
 
 void TEquationViews::SelectInLists() {
-  TQuietFill quiet(W);
+  const auto quiet = QuietFill(W);
   const TCurrentEquation& current = *W.Current;
   const bool saved = current.Exists() && !current.IsNew();
   const QString name = saved ? current.Name() : QString();
@@ -68,17 +62,17 @@ void TEquationViews::SelectInLists() {
 }
 
 void TEquationViews::Follow() {
-  TQuietFill quiet(W);
+  const auto quiet = QuietFill(W);
   const TCurrentEquation& current = *W.Current;
   const TTableStore& header = current.Header();
   const bool saved = current.Exists() && !current.IsNew();
   W.setWindowTitle(WindowCaption(current.Name()));
   SelectInLists();
-  quiet.Again();
+  W.SKIP_FLG = true;
   if (saved) {
     ShowStoredPicture(W.Image1, header.Value(Header::EqtnIcon).toByteArray());
     W.LoadVariables();
-    quiet.Again();
+    W.SKIP_FLG = true;
   } else {
     // A new equation starts from the grid that Add left; the chart offers its result only.
     for (QListWidget* list : {W.ListBox1, W.ListBox2}) {
@@ -93,7 +87,7 @@ void TEquationViews::Follow() {
   if (saved) {
     W.ListLinkedEquations(current.ID());
     W.OpenDataTable(current.Name());
-    quiet.Again();
+    W.SKIP_FLG = true;
     const QString group = header.AsString(Header::GroupName);
     if (!group.isEmpty()) W.SelectGroupItem(group);
   } else {

@@ -7,7 +7,7 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
@@ -35,7 +35,8 @@ constexpr TDefaultGroup kDefaultGroups[] = {
 
 }  // namespace
 
-TGroupsFile::TGroupsFile(TQuillfer1& window, TTableStore& table) : W(window), FTable(table) {
+TGroupsFile::TGroupsFile(TWorkspace& workspace, QComboBox& groups, TTableStore& table)
+    : FWork(workspace), FGroups(groups), FTable(table) {
   FTable.SetFieldDefs(Groups::Fields());
   FTable.OnNewRecord = [this](TTableStore& t) { NewRecord(t); };
   FTable.BeforePost = [this](TTableStore& t) { BeforePost(t); };
@@ -45,7 +46,7 @@ void TGroupsFile::OpenDataFile() {
   TTableStore& t = FTable;
   // An open table is kept as it is: recreating it would drop what it holds.
   if (!t.Active()) {
-    t.SetFileName(W.ROOTPATH + W.FILE_DELIM + Groups::File);
+    t.SetFileName(FWork.ROOTPATH + FWork.FILE_DELIM + Groups::File);
     if (QFile::exists(t.FileName()))
       t.Open();
     else
@@ -71,15 +72,15 @@ void TGroupsFile::OpenDataFile() {
 }
 
 void TGroupsFile::FillGroupList() {
-  QComboBox* list = W.CMBGROUP;
+  QComboBox* list = &FGroups;
   const QString previous = list->currentIndex() >= 0 ? list->currentText() : QString();
   list->clear();
   for (int r = 1; r <= FTable.RecordCount(); ++r)
     list->addItem(FTable.StoredValue(r, Groups::Name).toString());
   // The current equation's group stays on offer when the groups file lacks it (a restore into
   // another folder, a group deleted elsewhere), so that Save does not move the equation.
-  const TTableStore& header = *W.ClientDataSet1;
-  if (header.Active()) OfferGroup(W, header.AsString(Header::GroupName));
+  const TTableStore& header = FWork.Header();
+  if (header.Active()) OfferGroup(FGroups, header.AsString(Header::GroupName));
   if (list->count() == 0) return;
   // Keeping the selection keeps the current equation's group: Save stores the selected one.
   const int kept =
@@ -87,8 +88,8 @@ void TGroupsFile::FillGroupList() {
   list->setCurrentIndex(kept >= 0 ? kept : 0);
 }
 
-void OfferGroup(TQuillfer1& window, const QString& name) {
-  QComboBox* list = window.CMBGROUP;
+void OfferGroup(QComboBox& groups, const QString& name) {
+  QComboBox* list = &groups;
   if (name.isEmpty() || list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
     return;
   // In name order among the others, as the list is filled.
@@ -98,7 +99,7 @@ void OfferGroup(TQuillfer1& window, const QString& name) {
 }
 
 bool TGroupsFile::InUse(const QString& name) const {
-  return W.ClientDataSet1->AnyRecordHolds(Header::GroupName, name);
+  return FWork.Header().AnyRecordHolds(Header::GroupName, name);
 }
 
 QString TGroupsFile::Fault() const {

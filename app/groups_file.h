@@ -4,17 +4,20 @@
 
 #include <QString>
 
+class QComboBox;
+
 namespace quillfer {
 
-class TQuillfer1;
 class TTableStore;
+class TWorkspace;
 
 // Adds a group name to the main window's group list, in name order, unless it is listed.
-void OfferGroup(TQuillfer1& window, const QString& name);
+void OfferGroup(QComboBox& list, const QString& name);
 
 class TGroupsFile {
  public:
-  TGroupsFile(TQuillfer1& window, TTableStore& table);
+  // groups: the main window's group list.
+  TGroupsFile(TWorkspace& workspace, QComboBox& groups, TTableStore& table);
 
   // Opens the table (created with the default groups when the file is missing or empty) and
   // fills the main window's group list.
@@ -36,7 +39,8 @@ class TGroupsFile {
   void BeforePost(TTableStore& table);
 
  private:
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  QComboBox& FGroups;
   TTableStore& FTable;
 };
 

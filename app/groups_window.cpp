@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/groups_file.h"
-#include "app/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
@@ -24,9 +24,10 @@ namespace quillfer {
 
 using namespace records;
 
-TGroup1::TGroup1(TQuillfer1& window) : QWidget(&window, Qt::Window), W(window) {
+TGroup1::TGroup1(QWidget& parent, TWorkspace& workspace, QComboBox& groups)
+    : QWidget(&parent, Qt::Window), FWork(workspace) {
   ClientDataSet1 = new TTableStore(this);
-  FFile = std::make_unique<TGroupsFile>(W, *ClientDataSet1);
+  FFile = std::make_unique<TGroupsFile>(FWork, groups, *ClientDataSet1);
   CreateControls();
   ConnectHandlers();
   RunHandler([this] { FormCreate(); });
@@ -145,11 +146,11 @@ bool TGroup1::eventFilter(QObject* watched, QEvent* event) {
 void TGroup1::OpenDataFile() { FFile->OpenDataFile(); }
 
 void TGroup1::FormCreate() {
-  if (!W.FOLDERBUSY_FLG) OpenDataFile();
+  if (!FWork.FOLDERBUSY_FLG) OpenDataFile();
 }
 
 void TGroup1::FormShow() {
-  if (W.FOLDERBUSY_FLG) return;
+  if (FWork.FOLDERBUSY_FLG) return;
   OpenDataFile();
   Grid1->setColumnHidden(0, true);  // ID
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,14 +19,15 @@ namespace quillfer {
 
 class TFieldLink;
 class TGroupsFile;
-class TQuillfer1;
+class TWorkspace;
 class TTableStore;
 
 class TGroup1 : public QWidget {
   Q_OBJECT
  public:
   // A window of the main window's; runs the create handler, which opens the groups file.
-  explicit TGroup1(TQuillfer1& window);
+  // groups: the main window's group list, which the window keeps filled.
+  TGroup1(QWidget& parent, TWorkspace& workspace, QComboBox& groups);
   ~TGroup1() override;
 
   // Opens or creates the groups file and fills the main window's group list.
@@ -68,7 +70,7 @@ class TGroup1 : public QWidget {
   // posted; when not, the user is told why and the record stays as typed.
   bool RecordMayBeLeft();
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
   std::unique_ptr<TGroupsFile> FFile;
   std::array<TFieldLink*, 3> FEditLinks{};  // Edit1, Edit2, Edit3: written back at Save
 };

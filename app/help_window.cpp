@@ -6,14 +6,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "app/help_texts.h"
-#include "app/main_window.h"
 #include "app/platform/exception_display.h"
 #include "app/tips_window.h"
 
@@ -35,7 +34,8 @@ int HelpPageOf(THelpContext context) {
   return 1;
 }
 
-THelpWin1::THelpWin1(TQuillfer1& window) : QWidget(&window, Qt::Window), W(window) {
+THelpWin1::THelpWin1(QWidget& window, std::function<THelpContext()> situation)
+    : QWidget(&window, Qt::Window), FMain(window), FSituation(std::move(situation)) {
   setWindowTitle(QStringLiteral("Help with Mirelle"));
   resize(650, 598);
   auto* page = new QVBoxLayout(this);
@@ -114,7 +114,7 @@ bool THelpWin1::eventFilter(QObject* watched, QEvent* event) {
 void THelpWin1::FormShow() {
   // Beside the main window the first time; where the user left it afterwards.
   if (!FPlaced) {
-    move(W.geometry().topLeft() + QPoint(50, 50));
+    move(FMain.geometry().topLeft() + QPoint(50, 50));
     FPlaced = true;
   }
   ShowContextHelp();
@@ -150,18 +150,7 @@ void THelpWin1::ShowHelpPage(int page) {
   ShowCentredLines(Memo1, lines);
 }
 
-void THelpWin1::ShowContextHelp() {
-  THelpContext context = THelpContext::Equations;
-  if (W.FRMOPTIONS_FLG)
-    context = THelpContext::Options;
-  else if (W.FRMSORT_FLG)
-    context = THelpContext::Sort;
-  else if (W.TabControl1->currentWidget() == W.TabItem3)
-    context = THelpContext::Graphs;
-  else if (W.TabControl1->currentWidget() == W.TabItem2)
-    context = THelpContext::Data;
-  ShowHelpPage(HelpPageOf(context));
-}
+void THelpWin1::ShowContextHelp() { ShowHelpPage(HelpPageOf(FSituation())); }
 
 void THelpWin1::ContBtnClick() {
   if (ListBox1->isVisible()) {

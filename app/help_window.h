@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QListWidget;
 class QPushButton;
@@ -12,8 +13,6 @@ class QTextEdit;
 class QToolBar;
 
 namespace quillfer {
-
-class TQuillfer1;
 
 // Where help was asked for; each opens at its own page.
 enum class THelpContext { Equations, Data, Graphs, Sort, Options };
@@ -24,7 +23,8 @@ int HelpPageOf(THelpContext context);
 class THelpWin1 : public QWidget {
   Q_OBJECT
  public:
-  explicit THelpWin1(TQuillfer1& window);
+  // situation: what the user is doing in the main window, which chooses the page shown.
+  THelpWin1(QWidget& window, std::function<THelpContext()> situation);
 
   // Zoom steps of 0.1 of the text's scale and 25 pixels of the window's size; the text is not
   // made smaller than half or larger than three times its size.
@@ -73,7 +73,8 @@ class THelpWin1 : public QWidget {
   // otherwise.
   void FollowModalWindow();
 
-  TQuillfer1& W;
+  QWidget& FMain;
+  std::function<THelpContext()> FSituation;
   int FPage = 0;
   int FZoomSteps = 0;
   bool FPlaced = false;

@@ -9,14 +9,14 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/data_table_file.h"
-#include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/peer_text.h"
 #include "app/platform/table_store.h"
-#include "app/share_tab.h"
 #include "app/transfer_tables.h"
+#include "app/window_services.h"
 
 namespace quillfer {
 
@@ -51,13 +51,6 @@ bool IsDataTableLayout(const QVector<TFieldDef>& fields) {
 
 // A received name as it is stored and compared: what peer texts may not hold removed.
 QString CleanName(const QString& name) { return PrintableText(name, EquationNameLength() * 2); }
-
-// How two names compare for a clash: after the clean-up, and as the file system compares the
-// names of their data tables.
-QString ClashKey(const QString& name) {
-  const QString clean = CleanName(name);
-  return FileNameCase() == Qt::CaseInsensitive ? clean.toCaseFolded() : clean;
-}
 
 // A transfer table opened to be read one record at a time; none when it was not sent.
 std::unique_ptr<TTableFileReader> OpenTransferTable(const QString& path,
@@ -104,8 +97,11 @@ QString CutComment(const QString& comment) {
 
 }  // namespace
 
-TLanMerge::TLanMerge(TQuillfer1& window, QHash<QString, QString> files)
-    : W(window), FFiles(std::move(files)) {}
+TLanMerge::TLanMerge(TWorkspace& workspace, TWindowServices& window, QHash<QString, QString> files)
+    : FWork(workspace),
+      FWindow(window),
+      FFiles(std::move(files)),
+      FTakenNames(workspace.FILE_PATH) {}
 
 void TLanMerge::ReadTransfer() {
   FRead = true;
@@ -166,20 +162,14 @@ QSet<QString> TLanMerge::NamedTables() const {
 }
 
 void TLanMerge::CollectTakenNames() {
-  const TTableStore& header = *W.ClientDataSet1;
+  // Names here clash after the clean-up that received names pass.
+  const TTableStore& header = FWork.Header();
   for (int r = 1; r <= header.RecordCount(); ++r)
-    FTakenNames.insert(ClashKey(header.StoredValue(r, Header::FileName).toString()));
-  const TTableStore& variables = *W.ClientDataSet2;
+    FTakenNames.Add(CleanName(header.StoredValue(r, Header::FileName).toString()));
+  const TTableStore& variables = FWork.Variables();
   for (int r = 1; r <= variables.RecordCount(); ++r)
     FTakenVariables.insert({variables.StoredValue(r, Variables::FileName).toString(),
                             variables.StoredValue(r, Variables::VarName).toString()});
-}
-
-QString TLanMerge::UniqueEquationName(const QString& name) const {
-  return FirstFreeEquationName(name, [&](const QString& candidate) {
-    return FTakenNames.contains(ClashKey(candidate)) ||
-           QFile::exists(W.FILE_PATH + candidate + DataTable::Extension);
-  });
 }
 
 bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& received) {
@@ -202,16 +192,16 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
       return refuse(QStringLiteral("its data table is not a data table"));
     }
   }
-  received.NewName = UniqueEquationName(clean);
+  received.NewName = FTakenNames.Free(clean, QStringLiteral("LAN"));
   if (const QString fault = EquationNameFault(received.NewName); !fault.isEmpty())
     return refuse(fault);
-  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& header = FWork.Header();
   header.Append();
   header.SetValue(Header::FileName, received.NewName);
   for (int i = kNameField + 1; i < row.size(); ++i) header.SetValue(i, row[i]);
   header.Post();
   received.NewID = header.AsInteger(Header::ID);
-  FTakenNames.insert(ClashKey(received.NewName));
+  FTakenNames.Add(received.NewName);
   FNewIDs.insert(received.Name, received.NewID);
   FOutcome.Added
       << (received.NewName == received.Name
@@ -226,7 +216,7 @@ void TLanMerge::MergeReceivedVariables() {
   QHash<QString, std::vector<std::size_t>> stored;  // received name -> its equations stored
   for (std::size_t i = 0; i < FReceived.size(); ++i) stored[FReceived[i].Name].push_back(i);
   const int varName = FieldOf(reader->FieldDefs(), Variables::VarName);
-  TTableStore& variables = *W.ClientDataSet2;
+  TTableStore& variables = FWork.Variables();
   QVector<QVariant> row;
   while (reader->Next(row)) {
     const auto it = stored.constFind(row[kNameField].toString());
@@ -248,15 +238,15 @@ void TLanMerge::MergeReceivedVariables() {
 void TLanMerge::MoveReceivedDataTable(const TReceived& received, TFileCommit& commit) {
   if (received.Table.isEmpty()) return;
   AdoptReceivedDataTable(received.Table);
-  commit.Move(received.Table, W.FILE_PATH + received.NewName + DataTable::Extension);
+  commit.Move(received.Table, FWork.FILE_PATH + received.NewName + DataTable::Extension);
 }
 
 void TLanMerge::MergeReceivedLinks() {
   const auto reader = OpenTransferTable(FFiles.value(transfer::Links), transfer::LinkFields());
   if (!reader) return;
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& links = FWork.Links();
   // The first link added takes the last position of the equation tree as it will be.
-  qint64 treeIndex = W.ClientDataSet1->RecordCount() - 1;
+  qint64 treeIndex = FWork.Header().RecordCount() - 1;
   const QVector<TFieldDef>& fields = reader->FieldDefs();
   const int primaryField = FieldOf(fields, transfer::PrimaryName),
             secondaryField = FieldOf(fields, transfer::SecondaryName),
@@ -289,10 +279,10 @@ void TLanMerge::MergeReceivedLinks() {
 
 TMergeOutcome TLanMerge::MergeReceivedHeaders(const std::function<void(TFileCommit&)>& alsoCommit) {
   if (!FRead) ReadTransfer();
-  TTableStore& header = *W.ClientDataSet1;
-  TTableStore& variables = *W.ClientDataSet2;
-  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& header = FWork.Header();
+  TTableStore& variables = FWork.Variables();
+  if (!FWork.Links().Active()) FWork.OpenLinkTable();
+  TTableStore& links = FWork.Links();
   const qint64 kept = header.IsEmpty() ? 0 : header.AsInteger(Header::ID);
 
   // Every record is visited and every new one joins the view, whatever group or equation the
@@ -332,15 +322,7 @@ TMergeOutcome TLanMerge::MergeReceivedHeaders(const std::function<void(TFileComm
     MergeReceivedVariables();
     MergeReceivedLinks();
   }
-  // The slots of the merge's names: the first 50 equations stored.
-  for (QString& slot : W.WKOLD_ARR) slot.clear();
-  for (QString& slot : W.WKNEW_ARR) slot.clear();
-  for (std::size_t i = 0; i < FReceived.size() && i < 50; ++i) {
-    W.WKOLD_ARR[i] = FReceived[i].Name;
-    W.WKNEW_ARR[i] = FReceived[i].NewName;
-  }
-
-  TFileCommit commit(W.ROOTPATH);
+  TFileCommit commit(FWork.ROOTPATH);
   commit.WriteTable(header);
   commit.WriteTable(variables);
   commit.WriteTable(links);
@@ -356,19 +338,14 @@ TMergeOutcome TLanMerge::MergeReceivedHeaders(const std::function<void(TFileComm
 
 void TLanMerge::ShowMerged() {
   // The second views look names and IDs up in the files, which hold the new equations now.
-  for (TTableStore* view : {W.ClientDataSet1b, W.ClientDataSet2b}) {
+  for (TTableStore* view : {&FWork.HeaderView(), &FWork.VariablesView()}) {
     view->Close();
     view->Open();
   }
-  W.ClientDataSet2b->SetIndexFieldNames(Variables::Index);
+  FWork.VariablesView().SetIndexFieldNames(Variables::Index);
   // The lists and the tree show the new equations; the current one stays current and its views
   // are not filled again.
-  W.LoadCMBFILE();
-  W.TreeView1->clearSelection();
-  W.FRMOPTNS_FLG = false;
-  W.GetMatchData(2);
-  W.SelectCurrentEquation();
-  if (W.ShareTab1) W.ShareTab1->FollowRecords();
+  FWindow.ShowEquationList();
 }
 
 }  // namespace quillfer

@@ -13,13 +13,15 @@
 #include <functional>
 #include <vector>
 
+#include "app/core/equations/equation_names.h"
 #include "app/platform/table_file_format.h"
 
 namespace quillfer {
 
 class TFileCommit;
-class TQuillfer1;
 class TTableStore;
+class TWindowServices;
+class TWorkspace;
 
 // A transfer refused whole before anything of it is merged: it holds more than any transfer of
 // this program does. what says what, for the receiving user and the sender.
@@ -46,7 +48,7 @@ class TLanMerge {
   static constexpr int kCommentLength = 64 * 1024;
 
   // files: the extracted transfer tables, by the name the archive gave them.
-  TLanMerge(TQuillfer1& window, QHash<QString, QString> files);
+  TLanMerge(TWorkspace& workspace, TWindowServices& window, QHash<QString, QString> files);
 
   // Reads the equations of the transfer and checks its other tables, keeping none of their
   // records. Raises ETransferRefused when a table holds more than a transfer may, and
@@ -78,10 +80,6 @@ class TLanMerge {
   // equations need.
   void CheckRecordCounts() const;
   void CollectTakenNames();
-  // The first of name, name + "LAN1", name + "LAN2" ... that no equation here bears (compared
-  // after the clean-up of peer texts and as the file system compares file names) and that no
-  // data table here is named after.
-  QString UniqueEquationName(const QString& name) const;
   // Checks one equation of the transfer and appends its header; false when it is left out.
   bool MergeReceivedHeader(const QVector<QVariant>& row, TReceived& received);
   // Reads the received variables one record at a time and adds those of the equations stored.
@@ -91,13 +89,14 @@ class TLanMerge {
   void MergeReceivedLinks();
   void ShowMerged();
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TWindowServices& FWindow;
   QHash<QString, QString> FFiles;
   bool FRead = false;
   int FEquations = 0;                             // as the received equations table declares
   QHash<QString, QString> FTables;                // the extracted data tables, by entry name
   TTableFileContent FHeaders;                     // the received equations; their comments cut
-  QSet<QString> FTakenNames;                      // names here, as compared for clashes
+  TTakenEquationNames FTakenNames;                // names here and those stored by the merge
   QSet<QPair<QString, QString>> FTakenVariables;  // equation name, variable name
   std::vector<TReceived> FReceived;
   QHash<QString, qint64> FNewIDs;  // received name -> ID stored under (the last of that name)

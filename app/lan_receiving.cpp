@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
@@ -13,9 +12,10 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/lan_merge.h"
+#include "app/lan_settings.h"
 #include "app/long_work.h"
-#include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -25,6 +25,7 @@
 #include "app/platform/zip_archive.h"
 #include "app/transfer_tables.h"
 #include "app/user_edit.h"
+#include "app/window_services.h"
 
 namespace quillfer {
 
@@ -50,8 +51,15 @@ QString Joined(const QStringList& parts) {
 
 }  // namespace
 
-TLanReceiving::TLanReceiving(TQuillfer1& window, TUserEdit& edit)
-    : QObject(&window), W(window), FEdit(edit) {
+TLanReceiving::TLanReceiving(QObject& parent, TWorkspace& workspace, TWindowServices& window,
+                             TTetheringManager& manager, const TLanSettings& settings,
+                             TUserEdit& edit)
+    : QObject(&parent),
+      FWork(workspace),
+      FWindow(window),
+      FManager(manager),
+      FSettings(settings),
+      FEdit(edit) {
   FWait.setInterval(kWaitPollMs);
   connect(&FWait, &QTimer::timeout, this, &TLanReceiving::TryToAsk);
   connect(&FEdit, &TUserEdit::MayHaveEnded, this, &TLanReceiving::TryToAsk, Qt::QueuedConnection);
@@ -71,7 +79,7 @@ void TLanReceiving::StoreArchive(const TRemoteResource& resource, const QString&
     if (n < 0) ok = false;
     if (n <= 0) break;
     total += n;
-    if (total > W.LAN_MAXBYTES || out.write(buffer.data(), n) != n) {
+    if (total > FSettings.MaxBytes || out.write(buffer.data(), n) != n) {
       ok = false;
       break;
     }
@@ -84,7 +92,7 @@ void TLanReceiving::StoreArchive(const TRemoteResource& resource, const QString&
 }
 
 QString TLanReceiving::FreshFolder() const {
-  const QString stem = W.RVCD_FPATH + kFolderStem + FlopDate(QDateTime::currentDateTime());
+  const QString stem = FWork.RVCD_FPATH + kFolderStem + FlopDate(QDateTime::currentDateTime());
   QString folder = stem;
   for (int k = 1; QFileInfo::exists(folder); ++k)
     folder = stem + QLatin1Char('-') + QString::number(k);
@@ -128,10 +136,10 @@ QString TLanReceiving::RefusalOfStream(const QString& managerIdentifier,
       return QStringLiteral("a transfer from you still waits for an answer");
     fromThere += a.Address == address ? 1 : 0;
   }
-  if (fromThere >= W.LAN_WAITPERADDRESS)
+  if (fromThere >= FSettings.WaitPerAddress)
     return QStringLiteral("%1 transfers from your address already wait for an answer")
         .arg(fromThere);
-  if (HeldBytes() + W.TethMangr1->BytesInFlight() + size > W.LAN_HELDBYTES)
+  if (HeldBytes() + FManager.BytesInFlight() + size > FSettings.HeldBytes)
     return QStringLiteral("the receiver holds too many waiting transfers");
   return QString();
 }
@@ -177,7 +185,7 @@ void TLanReceiving::ResourceReceived(const TRemoteResource& resource) {
 }
 
 void TLanReceiving::OfferWaitingTransfers() {
-  QDir folder(W.RVCD_FPATH);
+  QDir folder(FWork.RVCD_FPATH);
   // Streams cut short by the end of the program.
   for (const QString& part : folder.entryList({QStringLiteral("stream-*.part")}, QDir::Files))
     folder.remove(part);
@@ -209,7 +217,7 @@ void TLanReceiving::OfferWaitingTransfers() {
 }
 
 QString TLanReceiving::WaitReason() const {
-  if (!W.ShowHandlerRan() || !W.isVisible()) return QStringLiteral("the window is shown");
+  if (!FWindow.Started()) return QStringLiteral("the window is shown");
   // Not inside another action, nor under its question or window: what the action holds could
   // change under it.
   if (ModalOpen() || HandlersRunning() > 0 || TLongWork::Running())
@@ -226,28 +234,25 @@ void TLanReceiving::TryToAsk() {
     // Told when the wait begins or its reason changes, so that a later notice (a refused
     // transfer) stays.
     if (!FWait.isActive() || FWaitReason != reason)
-      W.Label9->setText(QStringLiteral("Equations sent by %1 wait until %2.")
-                            .arg(FArrivals.front().Sender, reason));
+      FWindow.ShowStatus(QStringLiteral("Equations sent by %1 wait until %2.")
+                             .arg(FArrivals.front().Sender, reason));
     FWaitReason = reason;
     if (!FWait.isActive()) FWait.start();
     return;
   }
   FWait.stop();
-  if (!FWaitReason.isEmpty()) W.Label9->setText(QString());
+  if (!FWaitReason.isEmpty()) FWindow.ShowStatus(QString());
   FWaitReason.clear();
   RunHandler([this] { AnswerArrivals(); });
 }
 
 void TLanReceiving::AnswerArrivals() {
   FAsking = true;
-  struct TAsking {
-    TLanReceiving& R;
-    ~TAsking() {
-      R.FAsking = false;
-      // The next in line is asked about once this one has ended, however it ended.
-      if (!R.FArrivals.empty()) QTimer::singleShot(0, &R, &TLanReceiving::TryToAsk);
-    }
-  } asking{*this};
+  const auto asked = qScopeGuard([this] {
+    FAsking = false;
+    // The next in line is asked about once this one has ended, however it ended.
+    if (!FArrivals.empty()) QTimer::singleShot(0, this, &TLanReceiving::TryToAsk);
+  });
   const TArrival arrival = FArrivals.front();
   const auto done = [&] {
     QDir(arrival.Folder).removeRecursively();
@@ -319,7 +324,7 @@ void TLanReceiving::Merge(const TArrival& arrival) {
     Report(arrival, QStringLiteral("found no equations in what you sent."));
     return;
   }
-  TLanMerge merge(W, files);
+  TLanMerge merge(FWork, FWindow, files);
   QSet<QString> named;
   QHash<QString, QString> tables;
   try {
@@ -387,7 +392,7 @@ void TLanReceiving::Merge(const TArrival& arrival) {
 void TLanReceiving::Report(const TArrival& arrival, const QString& text) const {
   // A sender that is not paired now (it went away, or this copy started anew and has not found
   // it yet) is not told.
-  W.TethMangr1->SendReport(arrival.ManagerIdentifier, arrival.TransferIdentifier, text);
+  FManager.SendReport(arrival.ManagerIdentifier, arrival.TransferIdentifier, text);
 }
 
 }  // namespace quillfer

@@ -14,13 +14,18 @@
 
 namespace quillfer {
 
-class TQuillfer1;
+class TTetheringManager;
 class TUserEdit;
+class TWindowServices;
+class TWorkspace;
+struct TLanSettings;
 struct TRemoteResource;
 
 class TLanReceiving : public QObject {
  public:
-  TLanReceiving(TQuillfer1& window, TUserEdit& edit);
+  // parent: the main window, whose services are window; edit tells when the user's edit ends.
+  TLanReceiving(QObject& parent, TWorkspace& workspace, TWindowServices& window,
+                TTetheringManager& manager, const TLanSettings& settings, TUserEdit& edit);
   ~TLanReceiving() override;
 
   // Caps on what one archive may unpack into.
@@ -68,7 +73,10 @@ class TLanReceiving : public QObject {
   void Merge(const TArrival& arrival);
   void Report(const TArrival& arrival, const QString& text) const;
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TWindowServices& FWindow;
+  TTetheringManager& FManager;
+  const TLanSettings& FSettings;
   TUserEdit& FEdit;
   std::deque<TArrival> FArrivals;  // the first is being asked about while FAsking
   bool FAsking = false;

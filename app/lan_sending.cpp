@@ -154,8 +154,8 @@ bool TLanSending::PrepareHdrFile() {
   FTransfer->Close();
   QFile::remove(path);
   transfer::OpenTransferHeaders(*FTransfer, path);
-  FTransfer->OnNewRecord = [this](TTableStore& t) { W.ClientDataSet1NewRecord(t); };
-  FTransfer->BeforePost = [this](TTableStore& t) { W.ClientDataSet1BeforePost(t); };
+  FTransfer->OnNewRecord = [this](TTableStore& t) { W.Workspace().HeaderNewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { W.Workspace().HeaderBeforePost(t); };
   TTableStore& view = *W.ClientDataSet1b;
   view.Close();
   view.SetFilter(QString());
@@ -182,8 +182,8 @@ void TLanSending::PrepareDtlFile() {
   FTransfer->Close();
   QFile::remove(path);
   transfer::OpenTransferVariables(*FTransfer, path);
-  FTransfer->OnNewRecord = [this](TTableStore& t) { W.ClientDataSet2NewRecord(t); };
-  FTransfer->BeforePost = [this](TTableStore& t) { W.ClientDataSet2BeforePost(t); };
+  FTransfer->OnNewRecord = [this](TTableStore& t) { W.Workspace().VariableNewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { W.Workspace().VariableBeforePost(t); };
   TTableStore& view = *W.ClientDataSet2b;
   view.Close();
   view.Open();

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/row_progress.h"
+#include "app/window_services.h"
 
 namespace quillfer {
 
@@ -26,8 +26,8 @@ constexpr int kBarSteps = 1000;
 // whether the user cancelled, and the hold on the user's other input.
 class TLongWork::TRoot : public QObject {
  public:
-  TRoot(TQuillfer1& window, const TWorkPlace& extra) : W(window) {
-    FPlaces.push_back({W.WorkProgress, W.WorkCancelBtn});
+  TRoot(const TMainWorkPlace& main, const TWorkPlace& extra) : W(main) {
+    FPlaces.push_back(W.Place);
     if (extra.Bar || extra.Cancel) FPlaces.push_back(extra);
     for (const TWorkPlace& p : FPlaces)
       if (p.Cancel)
@@ -49,7 +49,7 @@ class TLongWork::TRoot : public QObject {
         if (p.Bar) p.Bar->hide();
         if (p.Cancel) p.Cancel->hide();
       }
-      if (FDisabledTabs) W.TabControl1->setEnabled(true);
+      if (FDisabledTabs && W.Controls) W.Controls->setEnabled(true);
     }
   }
 
@@ -67,8 +67,8 @@ class TLongWork::TRoot : public QObject {
     }
     Describe(what);
     // The window's controls look as unavailable as they are while the work runs.
-    FDisabledTabs = W.TabControl1->isEnabled();
-    if (FDisabledTabs) W.TabControl1->setEnabled(false);
+    FDisabledTabs = W.Controls && W.Controls->isEnabled();
+    if (FDisabledTabs) W.Controls->setEnabled(false);
   }
   void Describe(const QString& what) {
     for (const TWorkPlace& p : FPlaces)
@@ -86,7 +86,7 @@ class TLongWork::TRoot : public QObject {
       if (p.Bar && p.Bar->value() != value) p.Bar->setValue(value);
   }
 
-  TQuillfer1& W;
+  const TMainWorkPlace W;
   QElapsedTimer Clock;
   qint64 NextPump = 0;
   bool Shown = false;
@@ -105,7 +105,7 @@ class TLongWork::TRoot : public QObject {
       return false;
     switch (event->type()) {
       case QEvent::Close: {
-        if (widget != &W && !(event->spontaneous() && widget->isWindow())) return false;
+        if (widget != W.Window && !(event->spontaneous() && widget->isWindow())) return false;
         if (Holds == 0) Cancelled = true;
         event->ignore();
         return true;
@@ -139,7 +139,7 @@ class TLongWork::TRoot : public QObject {
   bool FDisabledTabs = false;
 };
 
-TLongWork::TLongWork(TQuillfer1& window, const QString& what, const TWorkPlace& extra)
+TLongWork::TLongWork(TWindowServices& window, const QString& what, const TWorkPlace& extra)
     : FOuter(FInnermost), FWhat(what) {
   if (FOuter) {
     FRoot = FOuter->FRoot;
@@ -149,7 +149,7 @@ TLongWork::TLongWork(TQuillfer1& window, const QString& what, const TWorkPlace& 
     if (FWhat.isEmpty()) FWhat = FOuter->FWhat;
     if (FRoot->Shown) FRoot->Describe(FWhat);
   } else {
-    FRoot = new TRoot(window, extra);
+    FRoot = new TRoot(window.WorkPlace(), extra);
     FRoot->NextPump = ShowAfterMs;
   }
   FInnermost = this;

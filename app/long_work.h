@@ -22,13 +22,21 @@ class QWidget;
 
 namespace quillfer {
 
-class TQuillfer1;
+class TWindowServices;
 
 // Where a window shows the progress of a long work: a bar and a button that cancels it, shown
 // only while the work runs.
 struct TWorkPlace {
   QProgressBar* Bar = nullptr;
   QAbstractButton* Cancel = nullptr;
+};
+
+// The main window's place, the controls that look unavailable while a work runs, and the window
+// whose closing asks the work to stop.
+struct TMainWorkPlace {
+  TWorkPlace Place;
+  QWidget* Controls = nullptr;
+  QWidget* Window = nullptr;
 };
 
 class TLongWork {
@@ -39,7 +47,7 @@ class TLongWork {
   // main window's status bar and in `extra`, the place of the window that started it. A work
   // started while another runs is a stretch of that one: it fills the part of the bar that the
   // outer work gave it.
-  TLongWork(TQuillfer1& window, const QString& what, const TWorkPlace& extra = {});
+  TLongWork(TWindowServices& window, const QString& what, const TWorkPlace& extra = {});
   // Hides the progress and gives the windows back to the user once the outermost work ends.
   ~TLongWork();
   TLongWork(const TLongWork&) = delete;

@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -35,8 +38,10 @@
 #include "app/help_window.h"
 #include "app/lan_receiving.h"
 #include "app/lan_sending.h"
+#include "app/long_work.h"
 #include "app/options_file.h"
 #include "app/options_window.h"
+#include "app/picture_loading.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_store.h"
@@ -56,7 +61,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   ClientDataSet10 = new TTableStore(this);
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(*this);
-  FOptionsFile = std::make_unique<TOptionsFile>(*this);
+  FOptionsFile = std::make_unique<TOptionsFile>(*FWorkspace, [this] { OptnBtn->setEnabled(true); });
   FCalculation = std::make_unique<TEquationCalculation>(*this);
   FLife = std::make_unique<TWindowLife>(*this);
   FTree = std::make_unique<TEquationTree>(*this);
@@ -70,18 +75,29 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
   FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
-  FCsvExchange = std::make_unique<TCsvExchange>(*this);
+  FCsvExchange = std::make_unique<TCsvExchange>(
+      *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
+      TCsvViews{[this] { return PictureBytes(Image1); },
+                [this] { return Memo2->document()->firstBlock().text(); },
+                [this] { SetGridProperties(); },
+                [this] { return TranslatorFactory ? TranslatorFactory() : NewTranslator(); }});
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // The LAN components and the Share page, which the options window shows on its Share tab.
   CreateSharing();
   // -- options, help and start-up tips windows
   SetOptions1 = new TSetOptions1(*this);
-  HelpWin1 = new THelpWin1(*this);
+  HelpWin1 = new THelpWin1(*this, [this] {
+    if (FRMOPTIONS_FLG) return THelpContext::Options;
+    if (FRMSORT_FLG) return THelpContext::Sort;
+    if (TabControl1->currentWidget() == TabItem3) return THelpContext::Graphs;
+    if (TabControl1->currentWidget() == TabItem2) return THelpContext::Data;
+    return THelpContext::Equations;
+  });
   QuikStart1 = new TQuikStart1(*this);
   // The companion windows follow the create handler; the groups window opens its file and
   // fills CMBGROUP.
-  Group1 = new TGroup1(*this);
+  Group1 = new TGroup1(*this, *FWorkspace, *CMBGROUP);
   Timer1->start();
 }
 
@@ -260,13 +276,6 @@ void TQuillfer1::HelpBtn3Click() { HelpBtnClick(); }
 
 // -- methods
 
-void TQuillfer1::SetDefaultAppearance() { FLife->SetDefaultAppearance(); }
-bool TQuillfer1::StripBlanks() { return FCalculation->StripBlanks(); }
-bool TQuillfer1::VariableNamesUnique() { return FCalculation->VariableNamesUnique(); }
-bool TQuillfer1::ParenthesesBalanced(const QString& text) {
-  return FCalculation->ParenthesesBalanced(text);
-}
-int TQuillfer1::VariableUsed(const QString& name) const { return FCalculation->VariableUsed(name); }
 void TQuillfer1::OpenHeaderFile() { FRecordFiles->OpenHeaderFile(); }
 void TQuillfer1::OpenVariableFile() { FRecordFiles->OpenVariableFile(); }
 void TQuillfer1::OpenMatchFile() { FRecordFiles->OpenMatchFile(); }
@@ -275,27 +284,35 @@ void TQuillfer1::LoadOptions() { FOptionsFile->LoadOptions(); }
 void TQuillfer1::SaveWindowBounds() { FOptionsFile->SaveWindowBounds(); }
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
 void TQuillfer1::StageOptionsFile(TFileCommit& commit) { FOptionsFile->StageOptions(commit); }
-QString TQuillfer1::FlopDate(const QDateTime& pDate) { return quillfer::FlopDate(pDate); }
-QString TQuillfer1::SetupDate(const QString& WrkDate) { return quillfer::SetupDate(WrkDate); }
-void TQuillfer1::ClientDataSet1NewRecord(TTableStore& table) { FWorkspace->HeaderNewRecord(table); }
-void TQuillfer1::ClientDataSet1BeforePost(TTableStore& table) {
-  FWorkspace->HeaderBeforePost(table);
-}
-void TQuillfer1::ClientDataSet2NewRecord(TTableStore& table) {
-  FWorkspace->VariableNewRecord(table);
-}
-void TQuillfer1::ClientDataSet2BeforePost(TTableStore& table) {
-  FWorkspace->VariableBeforePost(table);
-}
-void TQuillfer1::ClientDataSet3NewRecord(TTableStore& table) { FWorkspace->LinkNewRecord(table); }
-QString TQuillfer1::UniqueEquationName(const QString& name) {
-  return quillfer::UniqueEquationName(*ClientDataSet1b, name);
-}
 void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
 void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
 void TQuillfer1::DropUnsavedNewEquation() { FSelection->DropUnsavedNewEquation(); }
 
 // -- equation tree, links, sort and search
+
+void TQuillfer1::ShowEquationList() {
+  LoadCMBFILE();
+  // The items are new: the tree selects the current equation's, wherever it now stands.
+  TreeView1->clearSelection();
+  FRMOPTNS_FLG = false;
+  GetMatchData(2);
+  SelectCurrentEquation();
+  if (ShareTab1) ShareTab1->FollowRecords();
+}
+void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
+bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
+void TQuillfer1::ReopenRecordFiles() {
+  SKIP_FLG = true;
+  TreeView1->clear();
+  for (QComboBox* list : {CMBFILE, CMBXAXIS, CMBYAXIS}) list->clear();
+  OpenHeaderFile();
+  OpenVariableFile();
+  OpenMatchFile();
+  NEEDSAVE_FLG = false;
+}
+TMainWorkPlace TQuillfer1::WorkPlace() {
+  return {{WorkProgress, WorkCancelBtn}, TabControl1, this};
+}
 
 void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }
 void TQuillfer1::ShowCurrentEquation() { FViews->Follow(); }
@@ -310,7 +327,6 @@ int TQuillfer1::FindFileNameIndex2(const QString& WrkFileName) const {
   return FTree->FindFileNameIndex2(WrkFileName);
 }
 bool TQuillfer1::GetMatchData(int) { return FLinks->GetMatchData(); }
-bool TQuillfer1::SubstituteLinkedResults(qint64 ID) { return FLinks->SubstituteLinkedResults(ID); }
 bool TQuillfer1::ListLinkedEquations(qint64 ID) { return FLinks->ListLinkedEquations(ID); }
 void TQuillfer1::TreeView1Click() { FTree->TreeView1Click(); }
 void TQuillfer1::MatchBtnClick() { FLinks->MatchBtnClick(); }

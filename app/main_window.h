@@ -15,7 +15,9 @@
 
 #include "app/core/equations/equation_document.h"
 #include "app/core/workspace/workspace.h"
+#include "app/lan_settings.h"
 #include "app/platform/tethering.h"
+#include "app/window_services.h"
 
 class QCheckBox;
 class QComboBox;
@@ -71,7 +73,7 @@ class TWindowLife;
 struct TEquationItemData;
 enum class TNavigateBtn;
 
-class TQuillfer1 : public QMainWindow {
+class TQuillfer1 : public QMainWindow, public TWindowServices {
   Q_OBJECT
   // The user's work: record tables, folders and options values. Declared first: the fields
   // below that name them are aliases of it.
@@ -83,6 +85,13 @@ class TQuillfer1 : public QMainWindow {
   ~TQuillfer1() override;
 
   TWorkspace& Workspace() { return *FWorkspace; }
+
+  // -- what the objects working for the window ask of it (window_services.h)
+  void ShowEquationList() override;
+  void ShowStatus(const QString& text) override;
+  void ReopenRecordFiles() override;
+  bool Started() const override;
+  TMainWorkPlace WorkPlace() override;
 
   // -- calculation
   // The translator of the latest Go, Derivative or Integral press; each press makes a new one
@@ -109,10 +118,10 @@ class TQuillfer1 : public QMainWindow {
       FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
   bool FIRST_TIME_FLG = false;  // shown but not painted yet; the first paint opens an equation
   // Another copy runs on the working folder: this one reads and writes no file and ends.
-  bool FOLDERBUSY_FLG = false;
+  bool& FOLDERBUSY_FLG = FWorkspace->FOLDERBUSY_FLG;
   // A restore replaced the options file: its settings take effect at the next start, and
   // neither the options window nor the close writes over them before.
-  bool OPTNSRESTORED_FLG = false;
+  bool& OPTNSRESTORED_FLG = FWorkspace->OPTNSRESTORED_FLG;
 
   // -- other windows' state
   bool FRMOPTIONS_FLG = false;  // the options window is showing
@@ -157,9 +166,6 @@ class TQuillfer1 : public QMainWindow {
   // -- LAN sharing
   QString& LOCAL_USER = FWorkspace->Values.LOCAL_USER;  // this user's name among LAN peers
   bool CONNECTED_FLG = false;  // the last connection to a LAN peer succeeded
-  // Old and new names of the equations received in one merge; slots 0 to 49 are used.
-  std::array<QString, 51> WKOLD_ARR;
-  std::array<QString, 51> WKNEW_ARR;
   // This program's name among LAN peers: "QuillferApp1:", the user's name and a number.
   QString ProfileText;
 
@@ -265,11 +271,6 @@ class TQuillfer1 : public QMainWindow {
   void PrintBtn3Click();            // Data tab: the data table
 
   // -- methods other windows call
-  void SetDefaultAppearance();  // font name, size and colour of the tree, memos and data grid
-  bool StripBlanks();           // removes blanks and control characters from the formula
-  bool VariableNamesUnique();   // Go's check of the grid's names
-  bool ParenthesesBalanced(const QString& text);  // counts into NOLFPARN and NORGPARN
-  int VariableUsed(const QString& name) const;    // 1-based position of name in the formula, or 0
   void OpenHeaderFile();     // opens or creates EqtnHdr.cds; a missing file is the first run
   void OpenVariableFile();   // opens or creates EqtnDtl.cds
   void OpenMatchFile();      // opens or creates EqtnMtch.cds
@@ -279,16 +280,6 @@ class TQuillfer1 : public QMainWindow {
   void UpDateOptionsFile();  // writes every setting into the options file
   // Stages the options file with every setting into the commit of a larger action.
   void StageOptionsFile(TFileCommit& commit);
-  static QString FlopDate(const QDateTime& pDate);   // sortable 14-digit time stamp
-  static QString SetupDate(const QString& WrkDate);  // a FlopDate text as "MM/DD/YYYY  hh:mm:ss"
-  // Event handlers shared by the datasets of one layout: each stamps the table that raised it.
-  void ClientDataSet1NewRecord(TTableStore& table);
-  void ClientDataSet1BeforePost(TTableStore& table);
-  void ClientDataSet2NewRecord(TTableStore& table);
-  void ClientDataSet2BeforePost(TTableStore& table);
-  void ClientDataSet3NewRecord(TTableStore& table);
-  // `name` when no saved equation bears it, else name + "LAN" + the smallest free number.
-  QString UniqueEquationName(const QString& name);
   void SelectGroupItem(const QString& name);  // the first group entry equal to name, if any
   // Makes the equation's data table when missing and writes the equation into its first row.
   void CreateDataTable(const QString& name);
@@ -307,9 +298,8 @@ class TQuillfer1 : public QMainWindow {
   // Shows every link once under its primary; true when any link exists. WrkChldIdx named the
   // item part that holds the name; items are found by name whatever it says.
   bool GetMatchData(int WrkChldIdx);
-  bool SubstituteLinkedResults(qint64 ID);  // grid values := the results linked to ID
-  bool ListLinkedEquations(qint64 ID);      // Memo2 := that equation and the ones linked to it
-  void TreeView1Click();                    // makes the selected tree item's equation current
+  bool ListLinkedEquations(qint64 ID);  // Memo2 := that equation and the ones linked to it
+  void TreeView1Click();                // makes the selected tree item's equation current
 
   // -- steps of data tables, charts, LAN sharing, groups and start-up tips, called where those
   // parts act; the data-table ones live in main_window_data.cpp, the groups and tips ones in
@@ -352,27 +342,17 @@ class TQuillfer1 : public QMainWindow {
   // link look-ups add to its tree while FRMOPTNS_FLG is set. Null once a window that took it
   // as a child has deleted it.
   QPointer<TShareTab> ShareTab1;
-  // The LAN settings, read from the user's settings at creation (not the options file, whose
-  // record layout peers and backups rely on): the pairing password peers must know, and the
-  // largest transfer taken, and the most that the transfers waiting for an answer together hold.
-  QString LAN_PASSWORD = QStringLiteral("0864");
-  qint64 LAN_MAXBYTES = 256LL * 1024 * 1024;
-  qint64 LAN_HELDBYTES = 1024LL * 1024 * 1024;
-  // How many transfers from one address may wait for an answer at once.
-  int LAN_WAITPERADDRESS = 3;
-  // Deadlines and caps of the network ("LAN/HandshakeMs", "LAN/ProgressIntervalMs",
-  // "LAN/MinBytesPerInterval", "LAN/ReplyMs" in the user's settings).
-  TLanLimits LAN_LIMITS;
-  // Where this peer listens and whom discovery asks: the loopback address with free ports and
-  // no one to ask, until the program's start-up names the network.
-  TLanEndpoint LAN_ENDPOINT;
+  // The LAN settings, read from the user's settings at creation (lan_settings.h); the names
+  // below are aliases of them.
+  TLanSettings LanSettings;
+  QString& LAN_PASSWORD = LanSettings.Password;
+  qint64& LAN_MAXBYTES = LanSettings.MaxBytes;
+  qint64& LAN_HELDBYTES = LanSettings.HeldBytes;
+  int& LAN_WAITPERADDRESS = LanSettings.WaitPerAddress;
+  TLanLimits& LAN_LIMITS = LanSettings.Limits;
+  TLanEndpoint& LAN_ENDPOINT = LanSettings.Endpoint;
   void ListRemoteUsers();      // the users of the paired peers into the Share page's list
   void SendTickedEquations();  // what Send does: ask, write the tables and archive, send
-  bool PrepareHdrFile();       // asks, then writes Transfer.cds; false on No
-  void PrepareDtlFile();       // writes Transfer2.cds
-  void PrepareMtchFile();      // writes Transfer3.cds
-  void CreateZipFile(const QString& WrkZipPath);
-  void SendZipFile(const QString& WrkZipFile);
   // Start-up: transfers received before the program last ended are offered again.
   void OfferWaitingTransfers();
   void TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTime>
 #include <QTimer>
 #include <memory>
@@ -20,25 +19,14 @@
 namespace quillfer {
 
 void TQuillfer1::CreateSharing() {
-  // The pairing password, the transfer cap and the network's deadlines are settings of this
-  // user ("LAN/Password", "LAN/MaxBytes", ...); without them the defaults of the fields hold.
-  const QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
-  const auto setting = [&settings](const char* key, auto fallback) {
-    return settings.value(QLatin1String(key), fallback).template value<decltype(fallback)>();
-  };
-  LAN_PASSWORD = setting("LAN/Password", LAN_PASSWORD);
-  LAN_MAXBYTES = setting("LAN/MaxBytes", LAN_MAXBYTES);
-  LAN_LIMITS.HandshakeMs = setting("LAN/HandshakeMs", LAN_LIMITS.HandshakeMs);
-  LAN_LIMITS.ProgressIntervalMs = setting("LAN/ProgressIntervalMs", LAN_LIMITS.ProgressIntervalMs);
-  LAN_LIMITS.MinBytesPerInterval =
-      setting("LAN/MinBytesPerInterval", LAN_LIMITS.MinBytesPerInterval);
-  LAN_LIMITS.ReplyMs = setting("LAN/ReplyMs", LAN_LIMITS.ReplyMs);
+  ReadLanSettings(LanSettings);
   TethMangr1 = new TTetheringManager;
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
   ShareTab1 = new TShareTab(*this);
   FLanSending = std::make_unique<TLanSending>(*this);
   FUserEdit = new TUserEdit(*this);
-  FLanReceiving = new TLanReceiving(*this, *FUserEdit);
+  FLanReceiving =
+      new TLanReceiving(*this, *FWorkspace, *this, *TethMangr1, LanSettings, *FUserEdit);
   TethMangr1->OnRequestManagerPassword = [this](const TTetheringManagerInfo&, QString& password) {
     TethMangr1RequestManagerPassword(password);
   };
@@ -125,13 +113,6 @@ void TQuillfer1::FindList() {
 }
 void TQuillfer1::ListRemoteUsers() { FLanSending->ListRemoteUsers(); }
 void TQuillfer1::SendTickedEquations() { FLanSending->SendTickedEquations(); }
-bool TQuillfer1::PrepareHdrFile() { return FLanSending->PrepareHdrFile(); }
-void TQuillfer1::PrepareDtlFile() { FLanSending->PrepareDtlFile(); }
-void TQuillfer1::PrepareMtchFile() { FLanSending->PrepareMtchFile(); }
-void TQuillfer1::CreateZipFile(const QString& WrkZipPath) {
-  FLanSending->CreateZipFile(WrkZipPath);
-}
-void TQuillfer1::SendZipFile(const QString& WrkZipFile) { FLanSending->SendZipFile(WrkZipFile); }
 void TQuillfer1::OfferWaitingTransfers() {
   RunHandler([this] { FLanReceiving->OfferWaitingTransfers(); });
 }

@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
-#include "app/main_window.h"
+#include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
@@ -32,9 +31,7 @@ void CheckOptionsLayout(const QVector<TFieldDef>& defs) {
 
 }  // namespace
 
-TOptionsFile::TOptionsFile(TQuillfer1& window) : W(window) {}
-
-QString TOptionsFile::Path() const { return W.Workspace().RecordFilePath(Options::File); }
+QString TOptionsFile::Path() const { return FWork.RecordFilePath(Options::File); }
 
 void ApplyStyleFile(const QString& path) {
   QFile file(path);
@@ -43,7 +40,7 @@ void ApplyStyleFile(const QString& path) {
 }
 
 void TOptionsFile::LoadOptions() {
-  TTableStore& t = *W.ClientDataSet4;
+  TTableStore& t = FWork.Options();
   t.SetFileName(Path());
   bool damaged = false;
   if (QFile::exists(t.FileName())) {
@@ -67,26 +64,26 @@ void TOptionsFile::LoadOptions() {
   }
   QString dataFolder;
   if (!t.IsEmpty()) {
-    W.OptnBtn->setEnabled(true);
+    FOptionsAvailable();
     t.First();
     // A null field keeps the default.
-    W.Workspace().ReadOptions(t);
+    FWork.ReadOptions(t);
     if (!t.IsNull(Options::IconPath))
-      W.ICON_PATH = ResolvedPath(t.AsString(Options::IconPath), W.ROOTPATH);
+      FWork.Values.ICON_PATH = ResolvedPath(t.AsString(Options::IconPath), FWork.ROOTPATH);
     if (!t.IsNull(Options::FilePath)) dataFolder = t.AsString(Options::FilePath);
   }
   // A start without an options file writes an empty one.
   t.Close();
   // The options were there before: they stay within reach to be set again.
-  if (damaged) W.OptnBtn->setEnabled(true);
+  if (damaged) FOptionsAvailable();
   // A data folder restored from a backup or brought from another machine may not exist here.
   if (!dataFolder.isEmpty()) {
-    W.FILE_PATH = ResolvedPath(dataFolder, W.ROOTPATH);
-    CheckStartUpDataFolder(W.Workspace(), dataFolder);
+    FWork.FILE_PATH = ResolvedPath(dataFolder, FWork.ROOTPATH);
+    CheckStartUpDataFolder(FWork, dataFolder);
   }
   // An empty name is the built-in look.
-  const QString style = W.STYLE_PATH + W.STYLE_NAME;
-  if (!W.STYLE_NAME.isEmpty() && QFileInfo(style).isFile()) ApplyStyleFile(style);
+  const QString style = FWork.STYLE_PATH + FWork.Values.STYLE_NAME;
+  if (!FWork.Values.STYLE_NAME.isEmpty() && QFileInfo(style).isFile()) ApplyStyleFile(style);
 }
 
 bool TOptionsFile::Changed(const std::function<void(TTableStore&)>& fill,
@@ -117,19 +114,19 @@ void TOptionsFile::SaveWindowBounds() {
   TTableFileContent content;
   const bool changed = Changed(
       [this](TTableStore& t) {
-        t.SetValue(Options::Left, W.WINLEFT);
-        t.SetValue(Options::Top, W.WINTOP);
-        t.SetValue(Options::Height, W.WINHEIGHT);
-        t.SetValue(Options::Width, W.WINWIDTH);
+        t.SetValue(Options::Left, FWork.Values.WINLEFT);
+        t.SetValue(Options::Top, FWork.Values.WINTOP);
+        t.SetValue(Options::Height, FWork.Values.WINHEIGHT);
+        t.SetValue(Options::Width, FWork.Values.WINWIDTH);
       },
       content);
   if (changed) WriteTableFile(Path(), content);
 }
 
 void TOptionsFile::WriteEverySetting(TTableStore& t) const {
-  W.Workspace().WriteOptions(t);
-  t.SetValue(Options::IconPath, StoredPath(W.ICON_PATH, W.ROOTPATH));
-  t.SetValue(Options::FilePath, StoredPath(W.FILE_PATH, W.ROOTPATH));
+  FWork.WriteOptions(t);
+  t.SetValue(Options::IconPath, StoredPath(FWork.Values.ICON_PATH, FWork.ROOTPATH));
+  t.SetValue(Options::FilePath, StoredPath(FWork.FILE_PATH, FWork.ROOTPATH));
 }
 
 void TOptionsFile::StageOptions(TFileCommit& commit) {
@@ -139,7 +136,7 @@ void TOptionsFile::StageOptions(TFileCommit& commit) {
 }
 
 void TOptionsFile::UpDateOptionsFile() {
-  TFileCommit commit(W.ROOTPATH);
+  TFileCommit commit(FWork.ROOTPATH);
   StageOptions(commit);
   commit.Commit();
 }

@@ -7,17 +7,21 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace quillfer {
 
 class TFileCommit;
-class TQuillfer1;
 class TTableStore;
+class TWorkspace;
 struct TTableFileContent;
 
 class TOptionsFile {
  public:
-  explicit TOptionsFile(TQuillfer1& window);
+  // optionsAvailable: the options file holds a record (or is damaged and a Save makes one); the
+  // window's Options button then leads to the options window.
+  TOptionsFile(TWorkspace& workspace, std::function<void()> optionsAvailable)
+      : FWork(workspace), FOptionsAvailable(std::move(optionsAvailable)) {}
 
   void LoadOptions();
   // Writes nothing when the bounds are those stored.
@@ -33,7 +37,8 @@ class TOptionsFile {
   bool Changed(const std::function<void(TTableStore&)>& fill, TTableFileContent& content) const;
   void WriteEverySetting(TTableStore& t) const;
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  std::function<void()> FOptionsAvailable;
 };
 
 // Applies a style file to the whole application; a file that cannot be read changes nothing.

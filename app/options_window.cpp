@@ -116,7 +116,10 @@ QString DialogFilter(const QString& pairs) {
 }
 
 TSetOptions1::TSetOptions1(TQuillfer1& window)
-    : QWidget(&window, Qt::Window), W(window), FBackup(std::make_unique<TBackupRestore>(window)) {
+    : QWidget(&window, Qt::Window),
+      W(window),
+      FBackup(std::make_unique<TBackupRestore>(window.Workspace(), *window.Document,
+                                               *window.Current, *window.ClientDataSet5, window)) {
   CreateControls();
   ConnectHandlers();
   RunHandler([this] { FormCreate(); });

@@ -21,6 +21,7 @@
 #include <exception>
 
 #include "app/core/data_tables/data_cell_text.h"
+#include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/printing/print_range.h"
 #include "app/long_work.h"
@@ -260,7 +261,7 @@ void TPrntEqtn1::PrintEquations() {
       lines << QStringList{name, view.StoredValue(recNo, Header::FileDesc).toString(),
                            view.StoredValue(recNo, Header::Equation).toString(),
                            total.isNull() ? QString() : ColumnSumText(total.toDouble()),
-                           created.isEmpty() ? QString() : W.SetupDate(created).left(10)};
+                           created.isEmpty() ? QString() : SetupDate(created).left(10)};
     }
   }
   // In name order, as the header table keeps its records.

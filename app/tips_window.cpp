@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/help_texts.h"
-#include "app/main_window.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
@@ -26,8 +25,8 @@ void ShowCentredLines(QTextEdit* memo, const QStringList& lines) {
   cursor.mergeBlockFormat(centred);
 }
 
-TQuikStart1::TQuikStart1(TQuillfer1& window)
-    : QWidget(&window, Qt::Window | Qt::WindowStaysOnTopHint) {
+TQuikStart1::TQuikStart1(QWidget& parent)
+    : QWidget(&parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Getting Started"));
   resize(646, 418);
   auto* page = new QVBoxLayout(this);

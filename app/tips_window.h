@@ -11,12 +11,10 @@ class QToolBar;
 
 namespace quillfer {
 
-class TQuillfer1;
-
 class TQuikStart1 : public QWidget {
   Q_OBJECT
  public:
-  explicit TQuikStart1(TQuillfer1& window);
+  explicit TQuikStart1(QWidget& parent);
 
   QTextEdit* Memo1 = nullptr;  // the tip page shown
   QToolBar* ToolBar1 = nullptr;

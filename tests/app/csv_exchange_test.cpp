@@ -335,24 +335,32 @@ TEST_F(CsvExchangeTest, FileWithoutTheMarkerIsImportedOnlyAfterYes) {
 
 TEST_F(CsvExchangeTest, NameThatCannotNameAnEquationIsRefusedAndChangesNothing) {
   StartWithOther();
-  // The longest name is taken whole once; with "IMP1" added it no longer fits the name field.
-  const QString longest(EquationNameLength(), 'L');
-  WriteFile(Path(longest + ".Txt"), kShiftFile);
-  Import(Path(longest + ".Txt"));
-  ASSERT_FALSE(HeaderNamed(longest).isEmpty());
   // A.cds is the file that holds a data table while it is restructured.
   WriteFile(Path("A.Txt"), kShiftFile);
   const QList<QByteArray> before = Snapshot();
-  const std::vector<std::pair<QString, QString>> cases{{"A.Txt", "A"},
-                                                       {longest + ".Txt", longest + "IMP1"}};
-  for (const auto& [file, name] : cases) {
-    Import(Path(file));
-    const auto shown = TakeDialogs();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, RefusedEquationNameMessage(name, EquationNameFault(name)));
-    EXPECT_FALSE(EquationNameFault(name).isEmpty());
-  }
+  Import(Path("A.Txt"));
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, RefusedEquationNameMessage("A", EquationNameFault("A")));
+  EXPECT_FALSE(EquationNameFault("A").isEmpty());
   EXPECT_EQ(Snapshot(), before);
+}
+
+// A name as long as the field takes that clashes gives up its end to the suffix: the import
+// goes ahead under a name that is stored whole.
+TEST_F(CsvExchangeTest, LongNameThatClashesIsCutToMakeRoomForTheSuffix) {
+  TQuillfer1& w = StartWithOther();
+  const QString longest(EquationNameLength(), 'L');
+  WriteFile(Path(longest + ".Txt"), kShiftFile);
+  const QString cut = longest.left(EquationNameLength() - 4);
+  for (const QString& name : {longest, cut + "IMP1", cut + "IMP2"}) {
+    Import(Path(longest + ".Txt"));
+    EXPECT_TRUE(TakeDialogs().empty()) << name.toStdString();
+    EXPECT_EQ(w.Edit2->text(), name);
+    ASSERT_FALSE(HeaderNamed(name).isEmpty()) << name.toStdString();
+    EXPECT_EQ(ReadTable(Path("Files/" + name + ".cds")).size(), 2) << name.toStdString();
+  }
+  EXPECT_EQ(HeaderNamed(longest)[Header::FileName].toString(), longest) << "the first is kept";
 }
 
 TEST_F(CsvExchangeTest, CancelledOpenDialogReadsNothing) {

@@ -180,6 +180,28 @@ TEST_F(EditGateTest, MovingAwaySavesOnYesAndStaysOnCancel) {
   EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QStringLiteral("kept"));
 }
 
+// The tree shows which equation the typing belongs to: after Cancel its highlight is back on
+// the equation being edited, not on the one clicked.
+TEST_F(EditGateTest, CancelPutsTheTreeHighlightBackOnTheEquationEdited) {
+  TQuillfer1& w = StartOnTwoEquations();
+  QTreeWidgetItem* area = Top(0);
+  ASSERT_EQ(tree_item::Name(area), QStringLiteral("Area"));
+  TypeDescription("kept");
+  QList<QTreeWidgetItem*> whileAsked;
+  Dialogs.WhileShown = [&](const QString&) { whileAsked = w.TreeView1->selectedItems(); };
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
+  ClickTreeItem(2);
+  Dialogs.WhileShown = nullptr;
+  ASSERT_EQ(TakeDialogs().size(), 1u);
+  ASSERT_EQ(whileAsked.size(), 1);
+  EXPECT_EQ(tree_item::Name(whileAsked[0]), QStringLiteral("Volume")) << "the click selects";
+  QApplication::processEvents();
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Area"));
+  EXPECT_EQ(w.TreeView1->currentItem(), area);
+  EXPECT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{area});
+  EXPECT_EQ(w.Edit3->text(), QStringLiteral("kept"));
+}
+
 // Add would post the changes of the equation shown by appending the new one: it asks first.
 // Cancel stays with the typing; No drops it for good.
 TEST_F(EditGateTest, AddAsksAboutTheChangesOfTheEquationShown) {

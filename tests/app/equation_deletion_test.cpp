@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/equation_tree_item.h"
 #include "app/main_window.h"
@@ -134,7 +135,7 @@ TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   w.DeleteBtn2->click();
   EXPECT_EQ(OnlyDialog(), Confirmation("Area"));
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Box"}));
-  EXPECT_EQ(w.UniqueEquationName("Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(DeletionTest, LinkedItemTakesOnlyItsLink) {

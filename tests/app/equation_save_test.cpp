@@ -222,8 +222,8 @@ TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {
   EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
   EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
   EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert) << "the record stays unsaved";
-  EXPECT_EQ(w.UniqueEquationName("Area"), QStringLiteral("AreaLAN1"));
-  EXPECT_EQ(w.UniqueEquationName("Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Area"), QStringLiteral("AreaLAN1"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
@@ -259,7 +259,8 @@ TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
   EXPECT_EQ(variables[0][Variables::FileName].toString(), QStringLiteral("Circle"));
   EXPECT_FALSE(QFile::exists(AreaTable()));
   EXPECT_TRUE(QFile::exists(Path("Files/Circle.cds")));
-  EXPECT_EQ(w.UniqueEquationName("Area"), QStringLiteral("Area")) << "the old name is free";
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Area"), QStringLiteral("Area"))
+      << "the old name is free";
 }
 
 // Regression: a value cell that is not a number stopped Save halfway, with the header and the

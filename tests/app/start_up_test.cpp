@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
@@ -157,7 +158,7 @@ TEST_F(StartUpTest, TwentyFiveVariablesAreCutToTheSpinBoxMaximum) {
 TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
   WriteTable(Path(Header::File), Header::Fields(), {HeaderRecord("Area")});
   TQuillfer1& w = StartWindow();
-  const QString before = TQuillfer1::FlopDate(QDateTime::currentDateTime());
+  const QString before = FlopDate(QDateTime::currentDateTime());
   TTableStore& view = *w.ClientDataSet1b;
   view.Append();
   view.SetValue(Header::FileName, "Copy");

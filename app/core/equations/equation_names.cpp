@@ -1,7 +1,9 @@
 #include "app/core/equations/equation_names.h"
 
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/platform/table_store.h"
@@ -109,28 +111,53 @@ void RequireEquationName(const QString& name) {
   if (!fault.isEmpty()) throw EEquationName(RefusedEquationNameMessage(name, fault));
 }
 
+QString FreeEquationName(const QString& name, const QString& suffix,
+                         const std::function<bool(const QString&)>& taken) {
+  if (!taken(name)) return name;
+  for (int k = 1;; ++k) {
+    const QString end = suffix + QString::number(k);
+    QString base = CutToFit(name, std::max(1, EquationNameLength() - static_cast<int>(end.size())));
+    // A base cut to end in blanks would end the name in them.
+    if (base.size() < name.size())
+      while (base.size() > 1 && base.back().isSpace()) base.chop(1);
+    const QString candidate = base + end;
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+namespace {
+
+QString NameKey(const QString& name) {
+  return FileNameCase() == Qt::CaseInsensitive ? name.toCaseFolded() : name;
+}
+
+}  // namespace
+
+TTakenEquationNames::TTakenEquationNames(QString dataFolder) : FFolder(std::move(dataFolder)) {}
+
+void TTakenEquationNames::AddStored(const TTableStore& headers) {
+  if (!headers.Active()) return;
+  for (int r = 1; r <= headers.RecordCount(); ++r)
+    Add(headers.StoredValue(r, records::Header::FileName).toString());
+}
+
+void TTakenEquationNames::Add(const QString& name) { FKeys.insert(NameKey(name)); }
+
+bool TTakenEquationNames::Taken(const QString& name) const {
+  return FKeys.contains(NameKey(name)) ||
+         (!FFolder.isEmpty() && QFile::exists(FFolder + name + records::DataTable::Extension));
+}
+
+QString TTakenEquationNames::Free(const QString& name, const QString& suffix) const {
+  return FreeEquationName(name, suffix, [this](const QString& n) { return Taken(n); });
+}
+
 QString UniqueEquationName(TTableStore& headers, const QString& name) {
   if (!headers.Active()) return name;
   const bool ignoreCase = FileNameCase() == Qt::CaseInsensitive;
-  return FirstFreeEquationName(name, [&](const QString& candidate) {
+  return FreeEquationName(name, QStringLiteral("LAN"), [&](const QString& candidate) {
     return headers.Locate(records::Header::FileName, {candidate}, ignoreCase);
   });
-}
-
-QString FirstFreeEquationName(const QString& name,
-                              const std::function<bool(const QString&)>& taken) {
-  if (!taken(name)) return name;
-  for (int k = 1;; ++k) {
-    const QString suffix = QStringLiteral("LAN") + QString::number(k);
-    // A long name gives up the end of its base, so that the suffix still fits; a base cut to
-    // end in blanks would end the name in them, so they go too.
-    QString base =
-        CutToFit(name, std::max(1, EquationNameLength() - static_cast<int>(suffix.size())));
-    if (base.size() < name.size())
-      while (base.size() > 1 && base.back().isSpace()) base.chop(1);
-    const QString candidate = base + suffix;
-    if (!taken(candidate)) return candidate;
-  }
 }
 
 bool NameTakenByAnother(TTableStore& headers, const QString& name, const QVariant& id) {

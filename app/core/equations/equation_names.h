@@ -3,6 +3,7 @@
 // a filter, leave the data folder or land on one of the program's own files.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -46,16 +47,38 @@ class EEquationName : public engine::Exception {
 // Raises EEquationName when `name` cannot name an equation.
 void RequireEquationName(const QString& name);
 
+// The one way a clashing name becomes free: the first of `name`, name + suffix + "1",
+// name + suffix + "2", ... that `taken` does not report. Where a candidate would be longer than
+// an equation name may be, the name gives up its end (and the blanks it then ends in) so that
+// the suffix fits; the result is stored as it is, never cut to another name by the field.
+QString FreeEquationName(const QString& name, const QString& suffix,
+                         const std::function<bool(const QString&)>& taken);
+
+// The names that a new equation of one data folder cannot take: those of the equations stored
+// (compared as the file system compares file names) and those of the data tables in the
+// folder, even of one left without its equation, which the new equation's table would replace.
+class TTakenEquationNames {
+ public:
+  // dataFolder ends with the path separator.
+  explicit TTakenEquationNames(QString dataFolder);
+
+  // The name of every record the header table shows (its filter applies); the cursor stays.
+  void AddStored(const TTableStore& headers);
+  void Add(const QString& name);
+  bool Taken(const QString& name) const;
+  // FreeEquationName over these names.
+  QString Free(const QString& name, const QString& suffix) const;
+
+ private:
+  QString FFolder;
+  QSet<QString> FKeys;
+};
+
 // Look-ups in a header view (a table of the equation file's layout); each moves only that
 // view's cursor.
 
-// `name` when no header of the view bears it, otherwise name + "LAN" + k for the smallest free
-// k = 1, 2, ...; where that would be longer than an equation name may be, the name is cut at
-// its end to make room for the suffix.
+// FreeEquationName(name, "LAN") over the names of the view's headers.
 QString UniqueEquationName(TTableStore& headers, const QString& name);
-// The same choice of name over any test of which names are taken.
-QString FirstFreeEquationName(const QString& name,
-                              const std::function<bool(const QString&)>& taken);
 
 // Whether a header other than the one whose ID is `id` bears `name`; a null `id` (a record not
 // yet posted) counts every header as another.

@@ -68,6 +68,11 @@ class TWorkspace {
   QString RVCD_FPATH;     // folder of files received from LAN peers
   QString SEND_FPATH;     // folder of files sent to LAN peers
   QString DFLTICON_PATH;  // the default equation picture, Bmps/quillferIC.Ico
+  // Another copy of the program runs on the working folder: this one reads and writes no file.
+  bool FOLDERBUSY_FLG = false;
+  // A restore replaced the options file: its settings take effect at the next start, and
+  // nothing writes over them before.
+  bool OPTNSRESTORED_FLG = false;
 
   // Makes `root` the working folder and every other folder its default inside it; the options
   // values take their defaults too.
