@@ -269,6 +269,19 @@ PExpression WrittenAnswer(PExpression answer) {
   }
 }
 
+// The same for an answer that remake() gives again: the form is made on the answer itself, so
+// that the texts its unchanged parts keep are not written anew, and only where a step fails is
+// the answer made again as it was.
+template <class TRemake>
+PExpression WrittenAnswer(PExpression answer, const TRemake& remake) {
+  if (!answer || !NeedsAnswerForm(*answer)) return answer;
+  try {
+    return AnswerForm(std::move(answer));
+  } catch (const Exception&) {
+    return remake();
+  }
+}
+
 // The derivative simplified, not yet in the written form: the steps of a derivative of a
 // higher order need only the last one in that form.
 PExpression SimplifiedDerivative(const TBaseExpression& expr, const UString& vName) {
@@ -283,16 +296,20 @@ PExpression TTranslator::Derivative(const TBaseExpression* expr, const UString& 
   TRequestScope request;
   if (expr == nullptr) return nullptr;
   CheckDerivativeName(vName);
-  return WrittenAnswer(SimplifiedDerivative(*expr, vName));
+  return WrittenAnswer(SimplifiedDerivative(*expr, vName),
+                       [expr, &vName] { return SimplifiedDerivative(*expr, vName); });
 }
 
 PExpression TTranslator::Integral(const TBaseExpression* expr, const UString& vName) {
   TRequestScope request;
   if (expr == nullptr) return nullptr;
   CheckVariableName(u"Integral", vName);
-  PExpression f = expr->Integral(vName);
-  if (f) f->Simplify();
-  return WrittenAnswer(std::move(f));
+  const auto integral = [expr, &vName] {
+    PExpression f = expr->Integral(vName);
+    if (f) f->Simplify();
+    return f;
+  };
+  return WrittenAnswer(integral(), integral);
 }
 
 // F(x2) - F(x1): the integral F with copies of the limits in place of the variable

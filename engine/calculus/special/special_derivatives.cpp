@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/calculus/special/special_literals.h"
+#include "engine/expressions/binary_expression.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
@@ -11,6 +12,7 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
+#include "engine/foundation/utilities.h"
 #include "engine/runtime/class_list.h"
 
 namespace engine {
@@ -147,6 +149,47 @@ PExpression AssociatedLegendreDerivativeSum(const UString& f, const TBaseExpress
   if (order == 1) last = Div(std::move(last), SqrtSign(Diff(One(), Sq(Cp(u)))));
   if (first.empty()) return Neg(std::move(last));
   return Diff(join(std::move(first)), std::move(last));
+}
+
+// if{e≡v}(atValue otherwise)
+PExpression IfIdentical(PExpression e, PExpression v, PExpression atValue, PExpression otherwise) {
+  PExpression c = TBinaryOperationsExpression::MakeChainOfTwo<TRelationalExpression>(
+      std::move(e), std::move(v), TUtilities::GetOperatorSign(otIdentically));
+  return TFunctionExpression::CreateBinaryparametric(u"if", std::move(c), std::move(atValue),
+                                                     std::move(otherwise));
+}
+
+// P{n m}'(u) at u = ±1 for any degree n and a literal order m >= 0, where the quotient by
+// u² - 1 is 0/0. From P{n m} = (1 - u²)^(m/2) d^m P_n/du^m and P_n^(k)(±1) known for every n:
+//   m = 0: u^(n+1) n(n+1)/2;  m = 1: -u^n ∞ (0 for n = 0, where P{0 1} is 0);
+//   m = 2: -u^(n+1) (n-1)n(n+1)(n+2)/4;  m >= 3: 0.
+// nullptr for an order that is no literal whole number.
+PExpression LegendreEndDerivative(const TBaseExpression& n, const TBaseExpression& m,
+                                  const PExpression& u) {
+  const std::int64_t order = LiteralWholeNumber(m);
+  if (order < 0) return nullptr;
+  const auto degree = [&n] { return n.Copy(false); };
+  switch (order) {
+    case 0:
+      return Div(Prod(Prod(Pow(Cp(u), Sum(degree(), One())), degree()), Sum(degree(), One())),
+                 Int(2));
+    case 1:
+      return IfIdentical(degree(), Int(0), Int(0),
+                         Neg(Prod(Pow(Cp(u), degree()), TLiteralExpression::MakeInfinity())));
+    case 2: {
+      PExpression product = Prod(Prod(Prod(Diff(degree(), One()), degree()), Sum(degree(), One())),
+                                 Sum(degree(), Int(2)));
+      return Neg(Div(Prod(Pow(Cp(u), Sum(degree(), One())), std::move(product)), Int(4)));
+    }
+    default:
+      return Int(0);
+  }
+}
+
+// The derivative written for every u, with its value at u = ±1 where `general` is 0/0.
+PExpression WithEndValues(PExpression general, PExpression atEnds, const PExpression& u) {
+  if (!atEnds) return general;
+  return IfIdentical(Sq(Cp(u)), One(), std::move(atEnds), std::move(general));
 }
 
 // (((n + 1) - m) F{(n+1) m}(u) - ((n + 1) u) F{n m}(u)) / (u² - 1)
@@ -362,7 +405,12 @@ PExpression TLegendrePnmDerivative::MakeDerivative(PExpression n, PExpression m,
   if (LiteralWholeNumber(*m) == 0)
     if (PExpression sum = LegendreDerivativeSum(GetFunctionName(), *n, u, true)) return sum;
   if (PExpression sum = AssociatedLegendreDerivativeSum(GetFunctionName(), *n, *m, u)) return sum;
-  return AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u));
+  // a degree that is no literal: the value at u = ±1 written apart for a literal order
+  PExpression atEnds = LegendreEndDerivative(*n, *m, u);
+  PExpression uCopy = Cp(u);
+  return WithEndValues(
+      AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u)),
+      std::move(atEnds), uCopy);
 }
 
 UString TLegendreQnmDerivative::GetFunctionName() const { return LegendreQName; }

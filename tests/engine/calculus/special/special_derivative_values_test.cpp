@@ -188,5 +188,95 @@ TEST(SpecialDerivativeValuesTest, AssociatedLegendreDerivativeAtTheEndPoints) {
   }
 }
 
+// P{n m} with a degree that is a variable: the derivative written for every x is the quotient by
+// x² - 1, 0/0 at x = ±1, where it has the values of the literal degrees above. The references
+// away from ±1 are the derivative of (1 - x²)^(m/2) d^m P_n/dx^m to 40 digits.
+TEST(SpecialDerivativeValuesTest, AssociatedLegendreOfAVariableDegreeAtTheEndPoints) {
+  constexpr TFloat inf = std::numeric_limits<TFloat>::infinity();
+  const struct {
+    const char16_t* call;
+    TFloat n, x, expected;
+  } cases[] = {
+      {u"P{n 0}(x)", 2, 1, 3},
+      {u"P{n 0}(x)", 2, -1, -3},
+      {u"P{n 0}(x)", 5, -1, 15},
+      {u"P{n 0}(x)", 0, 1, 0},
+      {u"P{n 0}(x)", 3, 0.3, -0.8250000000000000499600361081320433946171},
+      {u"P{n 1}(x)", 1, 1, -inf},
+      {u"P{n 1}(x)", 1, -1, inf},
+      {u"P{n 1}(x)", 2, 1, -inf},
+      {u"P{n 1}(x)", 2, -1, -inf},
+      {u"P{n 1}(x)", 3, -1, inf},
+      {u"P{n 1}(x)", 0, 1, 0},
+      {u"P{n 1}(x)", 5, 0.3, -10.9149055144543510721117985807116794923},
+      {u"P{n 1}(x)", 2, 0.5, 1.732050807568877293527446341505872366943},
+      {u"P{n 2}(x)", 2, 1, -6},
+      {u"P{n 2}(x)", 2, -1, 6},
+      {u"P{n 2}(x)", 3, -1, -30},
+      {u"P{n 2}(x)", 10, 1, -2970},
+      {u"P{n 2}(x)", 10, -1, 2970},
+      {u"P{n 2}(x)", 1, 1, 0},
+      {u"P{n 2}(x)", 3, 0.999999, -29.999910000045},
+      {u"P{n 2}(x)", 4, -0.6, -26.64000000000000237143638059933418397649},
+      {u"P{n 3}(x)", 5, 1, 0},
+      {u"P{n 3}(x)", 10, -1, 0},
+      {u"P{n 3}(x)", 6, 0.2, -201.477389915196163788920489416997824206},
+      {u"P{n 4}(x)", 6, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.call) + "' at n = " + std::to_string(c.n) +
+                 ", x = " + std::to_string(c.x));
+    TTranslator t;
+    t.Add(u"n", c.n);
+    t.Add(u"x", c.x);
+    const UString d = t.Derivative(c.call, u"x");
+    SCOPED_TRACE(ToUtf8(d));
+    TValue v = t.Calculate(d);
+    ASSERT_TRUE(v.IsType<TFloat>());
+    const TFloat got = v.AsType<TFloat>();
+    if (std::isinf(c.expected)) {
+      EXPECT_EQ(got, c.expected);
+      continue;
+    }
+    EXPECT_NEAR(got, c.expected, 1e-9 * std::fmax(1.0, std::fabs(c.expected)));
+  }
+}
+
+// The second derivative of P{n 1} = (1 - x²)^(1/2) P_n'(x) at ±1: -∞ at 1 and (-1)^n ∞ at -1
+// (-1/(1 - x²)^(3/2) times P_n'(±1) outgrows the other terms); 40-digit references between.
+TEST(SpecialDerivativeValuesTest, SecondDerivativeOfOrderOneAtTheEndPoints) {
+  constexpr TFloat inf = std::numeric_limits<TFloat>::infinity();
+  const struct {
+    const char16_t* call;
+    TFloat x, expected;
+  } cases[] = {
+      {u"P{1 1}(x)", 1, -inf},
+      {u"P{1 1}(x)", -1, -inf},
+      {u"P{2 1}(x)", 1, -inf},
+      {u"P{2 1}(x)", -1, inf},
+      {u"P{3 1}(x)", -1, -inf},
+      {u"P{6 1}(x)", -1, inf},
+      {u"P{10 1}(x)", 1, -inf},
+      {u"P{2 1}(x)", 0.3, -2.923677929231020351170941911433721747494},
+      {u"P{3 1}(x)", -0.5, 3.752776749732567469309467073262723461709},
+      {u"P{5 1}(x)", 0.999, -171313.2233690408240459813735035247821739},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.call) + "'' at " + std::to_string(c.x));
+    TTranslator t;
+    t.Add(u"x", c.x);
+    const UString d = t.Derivative(c.call, u"x", 2);
+    SCOPED_TRACE(ToUtf8(d));
+    TValue v = t.Calculate(d);
+    ASSERT_TRUE(v.IsType<TFloat>());
+    const TFloat got = v.AsType<TFloat>();
+    if (std::isinf(c.expected)) {
+      EXPECT_EQ(got, c.expected);
+      continue;
+    }
+    EXPECT_NEAR(got, c.expected, 1e-9 * std::fmax(1.0, std::fabs(c.expected)));
+  }
+}
+
 }  // namespace
 }  // namespace engine
