@@ -294,9 +294,9 @@ TEST_F(DataTabTest, EveryPostedRowIsInTheFileAtOnce) {
   EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), (QList<QVariant>{1.0, 2.0, 7.5}));
   // A cell typed over, posted by choosing another row.
   TypeIntoCell(w.StrGrid2, 0, Column("b"), "11");
-  EXPECT_EQ(FileColumn(DataPath("Sum"), "b")[0], QVariant(10.0)) << "still being typed";
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "b").value(0), QVariant(10.0)) << "still being typed";
   ClickCell(w.StrGrid2, 1, Column("a"));
-  EXPECT_EQ(FileColumn(DataPath("Sum"), "b")[0], QVariant(11.0));
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "b").value(0), QVariant(11.0));
   // Calculate's results.
   QTest::mouseClick(w.CalcBtn, Qt::LeftButton);
   EXPECT_EQ(FileColumn(DataPath("Sum"), "Result"), (QList<QVariant>{12.0, 22.0, 7.5}));
@@ -304,7 +304,7 @@ TEST_F(DataTabTest, EveryPostedRowIsInTheFileAtOnce) {
   ClickCell(w.StrGrid2, 2, Column("a"));
   TypeIntoCell(w.StrGrid2, 2, Column("b"), "1");
   QTest::mouseClick(w.GoBtn2, Qt::LeftButton);
-  EXPECT_EQ(FileColumn(DataPath("Sum"), "Result")[2], QVariant(8.5));
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "Result"), (QList<QVariant>{12.0, 22.0, 8.5}));
   EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
 }
 
