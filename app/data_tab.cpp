@@ -61,16 +61,6 @@ class TAtExit {
   std::function<void()> FStep;
 };
 
-// Whether the table's order is decided by a column that a run writes: such a run walks the
-// records in ID order, so that no record moves past the walk.
-bool OrderUses(const TTableStore& table, int column) {
-  if (column < 0) return false;
-  const QString name = table.FieldDefs()[column].Name;
-  for (const QString& part : table.IndexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    if (part.trimmed().compare(name, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 TDataTab::TDataTab(TQuillfer1& window, TDataTableFile& files) : W(window), FFiles(files) {}
@@ -89,33 +79,27 @@ void TDataTab::OpenDataTable(const QString& name) {
   }
   W.SKIP_FLG = true;
   const TAtExit skipCleared([this] { W.SKIP_FLG = false; });
-  table.SetIndexFieldNames(QString());
-  const QString path = FFiles.PathOf(name);
-  table.SetFileName(path);
   try {
-    if (!QFile::exists(path)) W.CreateDataTable(name);
-    table.Open();
+    W.OpenTable->Open(name, [this, &name] {
+      FFiles.CheckCreate(name);
+      return FFiles.EquationValues();
+    });
   } catch (const EAbort&) {
     // Stopped while reading: the equation shows no table until it is opened again; nothing
     // acts on the file meanwhile.
-    table.SetFileName(QString());
-    W.PRINT_FILE.clear();
+    W.OpenTable->Close();
     W.Label9->setText(QStringLiteral("The data table of %1 was not opened.").arg(name));
     throw;
   }
   FFiles.OwnColumns(table);
   LayColumns(true);
-  W.PRINT_FILE = path;
   W.Label9->setText(QStringLiteral("."));
   RefillSortLists(W.PRINT_FILE);
 }
 
 void TDataTab::CloseDataTable() {
-  TTableStore& table = *W.ClientDataSet5;
-  PostAndClose(table);
-  table.SetFileName(QString());
+  W.OpenTable->Close();
   W.NEEDSAVEDTL_FLG = false;
-  W.PRINT_FILE.clear();
   const bool skip = W.SKIP_FLG;
   W.SKIP_FLG = true;
   W.CMBSORT->clear();
@@ -175,61 +159,37 @@ void TDataTab::ShowCurrentRecord() {
 // -- variables against columns
 
 std::vector<std::pair<QString, int>> TDataTab::VariableColumns() const {
-  const std::vector<TTableVariable> variables = FFiles.GridVariables();
-  const std::vector<int> bound = BoundColumns(W.ClientDataSet5->FieldDefs(), variables);
-  std::vector<std::pair<QString, int>> columns;
-  for (size_t v = 0; v < variables.size(); ++v) columns.emplace_back(variables[v].Name, bound[v]);
-  return columns;
+  return W.OpenTable->VariableColumns(FFiles.GridVariables());
 }
 
 bool TDataTab::VariablesChanged() const {
-  return ColumnsDiffer(W.ClientDataSet5->FieldDefs(), FFiles.GridVariables());
+  return W.OpenTable->VariablesChanged(FFiles.GridVariables());
 }
 
 bool TDataTab::RestructureDataTable() {
   const QString name = W.Current->Name();
   // The new table must be makeable before anything changes.
   FFiles.CheckCreate(name);
-  TTableStore& table = *W.ClientDataSet5;
-  table.CheckBrowseMode();
-  const TRestructure plan = RestructuredLayout(table.FieldDefs(), FFiles.GridVariables());
-  // The values of removed variables go to no other variable: the table as it was is kept.
-  QStringList removed;
-  for (const int dropped : plan.Dropped)
-    if (table.FieldHoldsValues(dropped)) removed << table.FieldDefs()[dropped].Name;
-  const QString kept = removed.isEmpty() ? QString() : FFiles.AsidePath(name);
+  const TEquationValues values = FFiles.EquationValues();
+  TRestructureOutcome outcome;
   {
     // Cancel leaves the table and every file as they were.
     TLongWork work(W, QStringLiteral("Adjusting the data table of ") + name);
-    const TTableStore::TSnapshot before = table.Snapshot();
-    TTableRollback rollback;
-    rollback.Keep(table);
-    // Every old row becomes a row of the new table with its number, its date, its result and
-    // the values of every variable the equation still has, wherever its column stood and
-    // whatever it is named now.
-    table.Restructure(plan.Fields, plan.From);
-    FFiles.WriteMirrorRow(table);
-    TFileCommit commit(W.ROOTPATH);
-    const auto writeBefore = [&before](const QString& temporary) {
-      TTableStore::WriteSnapshot(before, temporary);
-    };
-    work.Part(0, 3);
-    commit.WriteWith(W.FILE_PATH + QStringLiteral("A") + DataTable::Extension, writeBefore);
-    work.Part(1, 3);
-    if (!kept.isEmpty()) commit.WriteWith(kept, writeBefore);
-    work.Part(2, 3);
-    commit.WriteTable(table);
-    const TLongWork::THold decided;
-    commit.Commit();
-    rollback.Release();
+    std::optional<TLongWork::THold> decided;
+    outcome = W.OpenTable->Restructure(name, values, [&](int part, int parts) {
+      if (part < parts)
+        work.Part(part, parts);
+      else
+        decided.emplace();  // the files are written: once begun, the commit runs to its end
+    });
   }
-  W.PRINT_FILE = table.FileName();
   RefillSortLists(W.PRINT_FILE);
-  if (!kept.isEmpty())
+  if (!outcome.KeptCopy.isEmpty())
     Dialogs().MessageDlg(
         QStringLiteral("The values of %1, which - %2 no longer has, are not in the adjusted "
                        "Data Table. They are kept in a copy of the table as it was: %3")
-            .arg(removed.join(QStringLiteral(", ")), name, QDir::toNativeSeparators(kept)),
+            .arg(outcome.Removed.join(QStringLiteral(", ")), name,
+                 QDir::toNativeSeparators(outcome.KeptCopy)),
         TMsgDlgType::mtInformation, mbOK);
   return true;
 }
@@ -309,15 +269,15 @@ void TDataTab::GoBtn2Click() {
   if (selected.isValid() && FModel->IsGridOnlyRow(selected.row())) return;
   if (!table.Active() || (table.IsEmpty() && table.State() != TDataSetState::dsInsert)) return;
   if (RefusedForMissingColumns()) return;
-  TRowCalculation row(NewRowTranslator(), table, formula, VariableColumns());
-  const bool finite = row.CalculateRecord(table);
-  W.Label10->setText(finite ? ResultLabelText(row.Text(), row.Result()) : row.Text());
+  const TRowOutcome row =
+      W.OpenTable->CalculateCurrent(NewRowTranslator(), formula, VariableColumns());
+  W.Label10->setText(row.Finite ? ResultLabelText(row.Text, row.Result) : row.Text);
   W.NEEDSAVEDTL_FLG = true;
-  if (!finite)
+  if (!row.Finite)
     Dialogs().MessageDlg(
         QStringLiteral("The formula has no finite value for this row (%1): it gives %2. The "
                        "row's Result is left empty.")
-            .arg(row.ValuesText(), row.Text()),
+            .arg(row.Values, row.Text),
         TMsgDlgType::mtWarning, mbOK);
 }
 
@@ -327,12 +287,10 @@ void TDataTab::CalcBtnClick() {
   if (!W.Document->Pass(TOutsideAction::Calculate)) return;
   FCalculating = true;
   FModel->Suspend();
-  const QString order = table.IndexFieldNames();
   // Run on every way out, and before a warning is shown, so that the grid shows the results the
   // warning speaks of.
   std::optional<TAtExit> finished;
   finished.emplace([&] {
-    if (table.Active() && table.IndexFieldNames() != order) table.SetIndexFieldNames(order);
     FModel->Resume();
     ShowCurrentRecord();
     FCalculating = false;
@@ -343,51 +301,27 @@ void TDataTab::CalcBtnClick() {
   // A link whose variable is gone brings nothing: the user is told before the rows take the
   // results of the others.
   if (W.CHKUSEDEP->isChecked()) ReportUnboundDependents();
-  int done = 0, failed = 0;
-  qint64 firstFailed = 0;
-  QString failedValues, failedText;
-  std::optional<TRowCalculation> row;
+  TCalculationOutcome outcome;
   {
     // A long run shows how far it is and keeps the window answering; Cancel stops it after the
     // row it is calculating, and the rows calculated keep their results.
     TLongWork work(W, QStringLiteral("Calculating"));
     if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
     if (formula.isEmpty()) return;
-    if (OrderUses(table, DataColumnOf(table, DataTable::Result)))
-      table.SetIndexFieldNames(DataTable::ID);
-    const int total = table.RecordCount();
     W.NEEDSAVEDTL_FLG = true;
-    // One translator for the run: the formula is read once, each row gives only its values.
-    if (!table.IsEmpty()) row.emplace(NewRowTranslator(), table, formula, VariableColumns());
-    // The grid is suspended, and the tab with the navigator disabled, while the rows are
-    // calculated: the table's listeners hear of the run once, at its end, not at every row.
-    QSignalBlocker quiet(table);
-    const TAtExit told([&] {
-      quiet.unblock();
-      emit table.RecordChanged();
-    });
-    try {
-      for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
-        if (!row->CalculateRecord(table) && failed++ == 0) {
-          firstFailed = table.AsInteger(DataTable::ID);
-          failedValues = row->ValuesText();
-          failedText = row->Text();
-        }
-        work.Step(++done, total);
-      }
-    } catch (const EAbort&) {
-    }
+    outcome = W.OpenTable->Calculate(NewRowTranslator(), formula, VariableColumns(),
+                                     [&work](int done, int total) { work.Step(done, total); });
   }
-  if (done > 0) W.Label10->setText(ResultLabelText(row->Text(), row->Result()));
+  if (outcome.Done > 0) W.Label10->setText(ResultLabelText(outcome.LastText, outcome.LastResult));
   finished.reset();
-  if (failed > 0)
+  if (outcome.Failed > 0)
     Dialogs().MessageDlg(
         QStringLiteral("%1 of %2 rows have no finite Result; their Result is left empty. The "
                        "first is row %3 (%4): the formula gives %5.")
-            .arg(failed)
-            .arg(done)
-            .arg(firstFailed)
-            .arg(failedValues, failedText),
+            .arg(outcome.Failed)
+            .arg(outcome.Done)
+            .arg(outcome.FirstFailedID)
+            .arg(outcome.FirstFailedValues, outcome.FirstFailedText),
         TMsgDlgType::mtWarning, mbOK);
 }
 
@@ -424,43 +358,12 @@ void TDataTab::ReportUnboundDependents() {
 
 void TDataTab::CopyDependentResults() {
   OpenLinks();
-  TTableStore& links = *W.ClientDataSet3;
-  TTableStore& headers = *W.ClientDataSet1b;
-  TTableStore& table = *W.ClientDataSet5;
-  TTableStore& dependent = *W.ClientDataSet10;
-  links.SetFilter(QStringLiteral("[PrimaryID] = ") +
-                  QuotedFilterValue(QString::number(W.ClientDataSet1->AsInteger(Header::ID))));
-  if (!headers.Active() && QFile::exists(headers.FileName())) headers.Open();
-  for (links.First(); !links.Eof(); links.Next()) {
-    if (!headers.Active() || !headers.Locate(Header::ID, {links.AsInteger(Links::SecondaryID)}))
-      continue;
-    dependent.Close();
-    dependent.SetIndexFieldNames(QString());
-    dependent.SetFileName(FFiles.PathOf(headers.AsString(Header::FileName)));
-    dependent.Open();
-    // The column of the variable the link names, found by its record after a rename; a link
-    // that reaches no variable was reported before the run.
-    const int target = LinkedColumn(links.AsString(Links::ComFieldNam));
-    const int source = DataColumnOf(dependent, DataTable::Result);
-    if (target < 0 || source < 0 || dependent.FieldIndex(DataTable::ID) < 0) continue;
-    // Rows pair in the order they were made, in both tables: a sort of the grid changes
-    // nothing of what is copied where.
-    dependent.SetIndexFieldNames(DataTable::ID);
-    const QString order = table.IndexFieldNames();
-    if (order != DataTable::ID) table.SetIndexFieldNames(DataTable::ID);
-    const TAtExit ordered([&] {
-      if (table.Active() && table.IndexFieldNames() != order) table.SetIndexFieldNames(order);
-    });
-    for (table.First(), dependent.First(); !table.Eof() && !dependent.Eof();
-         table.Next(), dependent.Next()) {
-      const QVariant v = dependent.Value(source);
-      if (v.isNull()) continue;
-      table.Edit();
-      table.SetValue(target, v);
-      table.Post();
-    }
-  }
-  dependent.Close();
+  std::vector<TDependentLink> links;
+  // The column of the variable each link names, found by its record after a rename; a link
+  // that reaches no variable was reported before the run.
+  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID()))
+    links.push_back({link.SecondaryID, LinkedColumn(link.Field)});
+  W.OpenTable->CopyDependentResults(links);
 }
 
 // -- navigator, totals, means, deletion, sorting, selection
@@ -508,7 +411,7 @@ void TDataTab::DeleteBtn3Click() {
   const QModelIndex selected = W.StrGrid2->currentIndex();
   if (!selected.isValid() || !FModel->IsGridOnlyRow(selected.row())) {
     if (table.Active() && (!table.IsEmpty() || table.State() == TDataSetState::dsInsert))
-      table.Delete();
+      W.OpenTable->Delete();
     return;
   }
   // Reopening the table drops every grid-only row and writes its changes to its file.
@@ -528,10 +431,5 @@ void TDataTab::CMBSORTChange() {
 }
 
 void TDataTab::StrGrid2SelChanged() { W.NEEDSAVEDTL_FLG = true; }
-
-void TDataTab::ClientDataSet5NewRecord(TTableStore& table) {
-  const int date = DataColumnOf(table, DataTable::Date);
-  if (date >= 0) table.SetValue(date, QDateTime::currentDateTime());
-}
 
 }  // namespace quillfer

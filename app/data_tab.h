@@ -51,7 +51,6 @@ class TDataTab : public QObject {
   void DeleteBtn3Click();
   void CMBSORTChange();
   void StrGrid2SelChanged();
-  void ClientDataSet5NewRecord(TTableStore& table);
 
   // Whether Calculate is running its rows (the window's other controls are disabled meanwhile).
   bool Calculating() const { return FCalculating; }

@@ -124,9 +124,8 @@ void TDataTab::CreateControls(TQuillfer1& w) {
 }
 
 void TDataTab::ConnectHandlers() {
-  FModel = new TDataTableModel(W.ClientDataSet5, this);
+  FModel = new TDataTableModel(*W.OpenTable, this);
   W.StrGrid2->setModel(FModel);
-  W.ClientDataSet5->OnNewRecord = [this](TTableStore& table) { ClientDataSet5NewRecord(table); };
   const auto guarded = [](auto step) { return [step] { RunHandler(step); }; };
   connect(W.TabControl1, &QTabWidget::currentChanged, this,
           guarded([this] { TabControl1Change(); }));
@@ -137,8 +136,49 @@ void TDataTab::ConnectHandlers() {
   connect(W.DeleteBtn3, &QPushButton::clicked, this, guarded([this] { DeleteBtn3Click(); }));
   connect(W.CMBSORT, &QComboBox::currentIndexChanged, this, guarded([this] { CMBSORTChange(); }));
   // Each button acts on what the user typed, the value still in a cell's editor included.
-  W.BindNavigator1->BeforePress = [this](TNavigateBtn) {
-    return W.Document->Pass(TOutsideAction::DataRow);
+  W.BindNavigator1->BeforePress = [this](TNavigateBtn which) {
+    if (!W.Document->Pass(TOutsideAction::DataRow)) return false;
+    // A stored row goes only when the user says so; a row still being inserted is only dropped.
+    if (which == TNavigateBtn::nbDelete && W.ClientDataSet5->State() != TDataSetState::dsInsert)
+      return Dialogs().MessageDlg(QStringLiteral("Do you want to Delete this Row of Data ?"),
+                                  TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrYes;
+    return true;
+  };
+  // The table's rows change through the open table's own steps, which keep its file up to date.
+  W.BindNavigator1->Act = [this](TNavigateBtn which) {
+    TDataTableDocument& open = *W.OpenTable;
+    TTableStore& table = *W.ClientDataSet5;
+    switch (which) {
+      case TNavigateBtn::nbFirst:
+        table.First();
+        break;
+      case TNavigateBtn::nbPrior:
+        table.Prior();
+        break;
+      case TNavigateBtn::nbNext:
+        table.Next();
+        break;
+      case TNavigateBtn::nbLast:
+        table.Last();
+        break;
+      case TNavigateBtn::nbInsert:
+        open.Insert();
+        break;
+      case TNavigateBtn::nbDelete:
+        open.Delete();
+        break;
+      case TNavigateBtn::nbEdit:
+        open.Edit();
+        break;
+      case TNavigateBtn::nbPost:
+        open.Post();
+        break;
+      case TNavigateBtn::nbCancel:
+        open.Cancel();
+        break;
+      case TNavigateBtn::nbRefresh:
+        break;
+    }
   };
   connect(W.BindNavigator1, &TBindNavigator::Clicked, this,
           [this](TNavigateBtn which) { RunHandler([=, this] { BindNavigator1Click(which); }); });
@@ -158,7 +198,7 @@ void TDataTab::ConnectHandlers() {
               TTableStore& table = *W.ClientDataSet5;
               if (table.State() == TDataSetState::dsInsert && current.row() == table.RecordCount())
                 return;
-              table.MoveTo(current.row() + 1);
+              W.OpenTable->MoveTo(current.row() + 1);
             });
           });
 }

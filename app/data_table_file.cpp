@@ -1,10 +1,10 @@
 #include "app/data_table_file.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QTableWidget>
 #include <algorithm>
+#include <optional>
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
@@ -17,20 +17,6 @@
 #include "app/platform/table_store.h"
 
 namespace quillfer {
-
-using records::DataTable::Extension;
-
-int DataColumnOf(const TTableStore& table, const QString& name) {
-  const auto& defs = table.FieldDefs();
-  for (int i = 0; i < defs.size(); ++i)
-    if (defs[i].Name == name) return i;
-  return -1;
-}
-
-void PostAndClose(TTableStore& table) {
-  if (table.Active()) table.CheckBrowseMode();
-  table.Close();
-}
 
 void AdoptReceivedDataTable(const QString& path) { ClearFieldOwners(path); }
 
@@ -51,7 +37,7 @@ std::vector<int> RecordsInIDOrder(const TTableStore& table) {
   return order;
 }
 
-QString TDataTableFile::PathOf(const QString& name) const { return W.FILE_PATH + name + Extension; }
+QString TDataTableFile::PathOf(const QString& name) const { return W.OpenTable->PathOf(name); }
 
 void TDataTableFile::CheckCreate(const QString& name) const {
   // The equation is stored already (Save checked its name); only its table's file is at stake.
@@ -125,91 +111,42 @@ void TDataTableFile::OwnColumns(TTableStore& table) const {
   OwnBoundColumns(table, StoredVariables());
 }
 
-void TDataTableFile::WriteMirrorRow(TTableStore& table) const {
+TEquationValues TDataTableFile::EquationValues() const {
   const TGridVariables grid = ReadGridVariables(W.StrGrid1);
   if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
-  const std::vector<TTableVariable> variables = GridVariables();
-  OwnBoundColumns(table, variables);
-  const std::vector<int> bound = BoundColumns(table.FieldDefs(), variables);
-  table.CheckBrowseMode();
-  if (!table.Locate(records::DataTable::ID, {MirrorRowID})) {
-    table.Append();
-    table.SetValue(records::DataTable::ID, MirrorRowID);
-  } else {
-    table.Edit();
-  }
+  TEquationValues values;
+  values.Variables = GridVariables();
   // GridVariables and ReadGridVariables read the same named rows in the same order.
-  for (size_t v = 0; v < variables.size() && v < grid.Rows.size(); ++v) {
-    if (bound[v] < 0) continue;
-    const TGridVariable& row = grid.Rows[v];
-    table.SetValue(bound[v], row.ValueText.trimmed().isEmpty() ? QVariant() : QVariant(row.Value));
+  for (size_t v = 0; v < values.Variables.size(); ++v) {
+    std::optional<double> value;
+    if (v < grid.Rows.size() && !grid.Rows[v].ValueText.trimmed().isEmpty())
+      value = grid.Rows[v].Value;
+    values.Values.push_back(value);
   }
-  const int result = DataColumnOf(table, records::DataTable::Result);
-  if (result >= 0) table.SetValue(result, W.ClientDataSet1->Value(records::Header::EqntTotl));
-  table.Post();
-}
-
-void TDataTableFile::Release(const QString& path) {
-  TTableStore& table = *W.ClientDataSet5;
-  if (table.FileName() == path) PostAndClose(table);
+  values.Result = W.ClientDataSet1->Value(records::Header::EqntTotl);
+  values.Stored = StoredVariables();
+  return values;
 }
 
 void TDataTableFile::CreateDataTable(const QString& name, TFileCommit* commit,
                                      const QString& renamedFrom) {
   CheckCreate(name);
-  TTableStore& table = *W.ClientDataSet5;
-  const QString path = PathOf(name);
-  // A renamed equation's table follows it, unless the new name already has a table.
-  QString source = path;
-  if (commit && !renamedFrom.isEmpty() && EquationFileNameFault(renamedFrom).isEmpty() &&
-      !QFile::exists(path) && QFile::exists(PathOf(renamedFrom)))
-    source = PathOf(renamedFrom);
-  // Another equation's table is closed with its changes saved.
-  if (table.FileName() != source || !QFile::exists(source)) PostAndClose(table);
-  table.SetFileName(source);
-  if (!QFile::exists(source)) {
-    const std::vector<TTableVariable> variables = GridVariables();
-    QStringList columns;
-    for (const TTableVariable& v : variables) columns << v.Name;
-    QVector<TFieldDef> fields = records::DataTable::Fields(columns);
-    for (size_t v = 0; v < variables.size(); ++v)
-      fields[static_cast<int>(v) + 1].Owner = variables[v].ID;
-    table.SetFieldDefs(fields);
-    table.CreateDataSet();
-  } else if (!table.Active()) {
-    table.Open();
-    table.SetFileName(path);
-    OwnColumns(table);
-  }
-  table.SetFileName(path);
-  table.SetIndexFieldNames(records::DataTable::Index);
-  WriteMirrorRow(table);
-  if (!commit) {
-    table.SaveToFile();
-    return;
-  }
-  commit->WriteTable(table);
-  if (source != path) commit->Remove(source);
-}
-
-QString TDataTableFile::AsidePath(const QString& name) const {
-  for (int k = 1;; ++k) {
-    const QString target = W.FILE_PATH + name + QLatin1Char('@') + QString::number(k) + Extension;
-    if (!QFile::exists(target)) return target;
-  }
+  // A name that cannot name an equation has no table to carry over.
+  const QString from = EquationFileNameFault(renamedFrom).isEmpty() ? renamedFrom : QString();
+  W.OpenTable->Create(name, EquationValues(), commit, from);
 }
 
 void TDataTableFile::SetAside(const QString& name, TFileCommit* commit) {
   if (!EquationFileNameFault(name).isEmpty()) return;
   const QString source = PathOf(name);
-  Release(source);
+  W.OpenTable->Release(source);
   if (!QFile::exists(source)) return;
   // An earlier equation of the same name may have left its table aside already: each keeps its
   // own copy, name@1, name@2, ...
   if (commit)
-    commit->Move(source, AsidePath(name));
+    commit->Move(source, W.OpenTable->AsidePath(name));
   else
-    QFile::rename(source, AsidePath(name));
+    QFile::rename(source, W.OpenTable->AsidePath(name));
 }
 
 }  // namespace quillfer

@@ -2,32 +2,22 @@
 // made when missing with a column per variable, its first row written from the equation, carried
 // over to a new name, and moved aside when the equation is deleted. The table is the main
 // window's open data table (ClientDataSet5), so that edits not yet saved are kept and saved with
-// it. The Data tab's own work on the table (showing, calculating and restructuring it) is in
-// data_tab.h.
+// it. The work on the file itself is the core's TDataTableDocument; this side gives it the
+// equation's values from the variable grid. The Data tab's own work on the table (showing,
+// calculating and restructuring it) is in data_tab.h.
 #pragma once
 
 #include <QString>
 #include <vector>
 
 #include "app/core/data_tables/data_columns.h"
+#include "app/core/data_tables/data_table_document.h"
 
 namespace quillfer {
 
 class TFileCommit;
 class TQuillfer1;
 class TTableStore;
-
-// Posts a record left in edit or insert state, then closes the table, which writes its changes
-// to its file: an edit typed into the grid is kept as moving to another record would keep it.
-void PostAndClose(TTableStore& table);
-
-// The position of the table's column named exactly `name` (case-sensitive); -1 when it has none.
-int DataColumnOf(const TTableStore& table, const QString& name);
-
-// The ID of the row that mirrors the equation. Every table the program makes numbers its rows
-// from 1 and writes the equation into that row first; when the user deletes it, the next write
-// of the equation makes it anew, never taking another row for it.
-inline constexpr qint64 MirrorRowID = 1;
 
 // The positions (1-based) of the table's visible records in the order they were made (ID
 // order), whatever order the table is sorted in; in the table's own order when it has no ID.
@@ -56,6 +46,10 @@ class TDataTableFile {
   std::vector<TTableVariable> StoredVariables() const;
   // Gives the open table's columns found by name the owner that the stored records give them.
   void OwnColumns(TTableStore& table) const;
+  // What the equation gives its data table: the grid's named variables with their records and
+  // values, the stored result and the stored variable records. Raises EConvertError for a value
+  // cell that is not a number.
+  TEquationValues EquationValues() const;
 
   // Makes the table of the equation `name` when its file is missing (one column per named row
   // of the variable grid), opens it as the open data table, writes the mirror row and saves it.
@@ -66,15 +60,6 @@ class TDataTableFile {
   // file removed, all with the rest of that action.
   void CreateDataTable(const QString& name, TFileCommit* commit = nullptr,
                        const QString& renamedFrom = QString());
-  // Writes the equation into the open table's mirror row (posted, not saved): each grid value
-  // into its variable's column, an empty cell as an empty value, and the header's stored result
-  // into Result. A table without that row gets it anew.
-  void WriteMirrorRow(TTableStore& table) const;
-
-  // <data folder><name>@<k>.cds for the smallest k whose file does not exist: where a table that
-  // is set aside goes, so that no later equation of the same name takes over its rows.
-  QString AsidePath(const QString& name) const;
-
   // The table of a deleted equation becomes <name>@1.cds, or @2, @3, ... when earlier deleted
   // equations of that name left theirs, so that no later equation of the same name inherits its
   // rows and no older copy is lost. Nothing happens for a
@@ -83,10 +68,6 @@ class TDataTableFile {
   void SetAside(const QString& name, TFileCommit* commit = nullptr);
 
  private:
-  // Closes the open data table when it is the file at path, saving its changes there first, so
-  // that the file can move and the table never writes to the old path afterwards.
-  void Release(const QString& path);
-
   TQuillfer1& W;
 };
 

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -57,8 +58,6 @@ namespace quillfer {
 
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   Current = new TCurrentEquation(*ClientDataSet1, this);
-  ClientDataSet5 = new TTableStore(this);
-  ClientDataSet10 = new TTableStore(this);
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(*this);
   FOptionsFile = std::make_unique<TOptionsFile>(*FWorkspace, [this] { OptnBtn->setEnabled(true); });
@@ -279,7 +278,15 @@ void TQuillfer1::HelpBtn3Click() { HelpBtnClick(); }
 void TQuillfer1::OpenHeaderFile() { FRecordFiles->OpenHeaderFile(); }
 void TQuillfer1::OpenVariableFile() { FRecordFiles->OpenVariableFile(); }
 void TQuillfer1::OpenMatchFile() { FRecordFiles->OpenMatchFile(); }
-void TQuillfer1::LoadVariables() { FRecordFiles->LoadVariables(); }
+void TQuillfer1::LoadVariables() {
+  FRecordFiles->LoadVariables();
+  // The grid shows the stored values, not the linked results: the box says so, and ticking it
+  // again brings the linked results back.
+  if (CHKUSESUBEQTN->isChecked()) {
+    const QSignalBlocker quiet(CHKUSESUBEQTN);
+    CHKUSESUBEQTN->setChecked(false);
+  }
+}
 void TQuillfer1::LoadOptions() { FOptionsFile->LoadOptions(); }
 void TQuillfer1::SaveWindowBounds() { FOptionsFile->SaveWindowBounds(); }
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/workspace/workspace.h"
 #include "app/lan_settings.h"
@@ -112,6 +113,9 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // close asks about them.
   TEditFlag NEEDSAVE_FLG{*Document, {TEditPart::Header, TEditPart::Variables}};
   TEditFlag NEEDSAVEDTL_FLG{*Document, {TEditPart::DataTable}};  // the open data table's edits
+  // The open data table of the current equation, its path and rows; ClientDataSet5,
+  // ClientDataSet10 and PRINT_FILE are views of it.
+  TDataTableDocument* const OpenTable = new TDataTableDocument(*FWorkspace, this);
   bool SKIP_FLG = true;        // controls are being filled: change handlers return at once
   bool FIRSTDATA_FLG = false;  // no equation file at start-up (first run) until the first save
   bool& RUNQKSTRT_FLG =
@@ -152,7 +156,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   QString& DFLTICON_PATH = FWorkspace->DFLTICON_PATH;
   QString& ICON_PATH = FWorkspace->Values.ICON_PATH;
   QString& START_EQUATN = FWorkspace->Values.START_EQUATN;
-  QString PRINT_FILE;  // file of the open data table, for printing
+  const QString& PRINT_FILE = OpenTable->Path();  // file of the open data table, for printing
 
   // -- appearance of the equation tree's labels and memos and of the data grid
   QString& FONT_NAME = FWorkspace->Values.FONT_NAME;
@@ -314,8 +318,9 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void CloseDataTable();  // a new equation's Data tab shows no table until Save makes one
 
   // -- data tables: the Data tab's datasets, controls, steps and handlers
-  TTableStore* ClientDataSet5 = nullptr;     // the open data table, of the current equation
-  TTableStore* ClientDataSet10 = nullptr;    // a dependent's table while Calculate copies results
+  TTableStore* const ClientDataSet5 = &OpenTable->Table();  // the current equation's data table
+  // A dependent's table while Calculate copies results.
+  TTableStore* const ClientDataSet10 = &OpenTable->Dependent();
   QToolBar* ToolBar2 = nullptr;              // the Data tab's first row of tools
   QPushButton* ImportBtn = nullptr;          // "Import": a table from CSV text
   QPushButton* ExportBtn = nullptr;          // "Export": the table as CSV text

@@ -82,6 +82,12 @@ void TBindNavigator::Press(TNavigateBtn which) {
   // it is now.
   UpdateButtons();
   if (!Button(which)->isEnabled()) return;
+  if (Act) {
+    Act(which);
+    UpdateButtons();
+    emit Clicked(which);
+    return;
+  }
   switch (which) {
     case TNavigateBtn::nbFirst:
       FTable->First();

@@ -36,6 +36,8 @@ class TBindNavigator : public QWidget {
   void UpdateButtons();
   // Runs before a button acts; false leaves the table as it is.
   std::function<bool(TNavigateBtn which)> BeforePress;
+  // The button's action, when an owner of the table does it instead of the table's own step.
+  std::function<void(TNavigateBtn which)> Act;
 
  signals:
   // After the button's action on the table (Refresh does nothing to the table itself).

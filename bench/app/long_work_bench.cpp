@@ -426,9 +426,9 @@ void BM_LongQuit(benchmark::State& state) {
     if (!road.Window) road.Start();
     road.Choose(kBig);
     road.Window->ClientDataSet5->Edit();
-    // A value it has not held yet: the same one again would change nothing to save.
+    // A value it has not held yet: the same one again would change nothing to save. It is left
+    // unposted, as typing leaves it: a posted row is written at once, and Quit writes this one.
     road.Window->ClientDataSet5->SetValue(QStringLiteral("a"), 1.5 + ++edits);
-    road.Window->ClientDataSet5->Post();
     state.ResumeTiming();
     TLargeTable::Press(road.Window->QuitBtn);
     road.Window.reset();

@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/core/data_tables/data_table_model.h"
@@ -236,8 +238,74 @@ TEST_F(DataTabTest, NavigatorMovesAddsDeletesPostsAndCancels) {
   table.SetValue("a", 99);
   press(TNavigateBtn::nbCancel);
   EXPECT_EQ(Cell(0, "a"), QStringLiteral("1"));
+  Dialogs.Answers = {TModalResult::mrYes};
   press(TNavigateBtn::nbDelete);
+  EXPECT_EQ(TakeDialogs().size(), 1u);
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"2", "3", "7.5"}));
+}
+
+// The navigator's Delete takes a stored row only when the user says so; a row still being
+// inserted is only dropped.
+TEST_F(DataTabTest, TheNavigatorsDeleteAsksBeforeAStoredRowGoes) {
+  WriteSum({Row({{"a", 1}}), Row({{"a", 2}})});
+  TQuillfer1& w = OpenSum();
+  const auto press = [&](TNavigateBtn which) {
+    QToolButton* b = w.BindNavigator1->Button(which);
+    ASSERT_TRUE(b->isEnabled()) << static_cast<int>(which);
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  ClickCell(w.StrGrid2, 1, Column("a"));
+  Dialogs.Answers = {TModalResult::mrNo};
+  press(TNavigateBtn::nbDelete);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, kDeleteRow);
+  EXPECT_EQ(ColumnTexts("a"), (QStringList{"1", "2"})) << "No keeps the row";
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), (QList<QVariant>{1.0, 2.0}));
+
+  Dialogs.Answers = {TModalResult::mrYes};
+  press(TNavigateBtn::nbDelete);
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, kDeleteRow);
+  EXPECT_EQ(ColumnTexts("a"), QStringList{"1"});
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), QList<QVariant>{1.0}) << "the file follows";
+
+  press(TNavigateBtn::nbInsert);
+  press(TNavigateBtn::nbDelete);
+  EXPECT_TRUE(TakeDialogs().empty()) << "a row not stored yet goes without a question";
+  EXPECT_EQ(ColumnTexts("a"), QStringList{"1"});
+}
+
+// What the user posts is in the table's file at once, as a program stopped right afterwards
+// leaves it: no tab change, Save or close is needed for it.
+TEST_F(DataTabTest, EveryPostedRowIsInTheFileAtOnce) {
+  WriteSum({Row({{"a", 1}, {"b", 10}}), Row({{"a", 2}, {"b", 20}})});
+  TQuillfer1& w = OpenSum();
+  const auto press = [&](TNavigateBtn which) {
+    QToolButton* b = w.BindNavigator1->Button(which);
+    ASSERT_TRUE(b->isEnabled()) << static_cast<int>(which);
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  // A row inserted, typed and posted.
+  press(TNavigateBtn::nbInsert);
+  TypeIntoCell(w.StrGrid2, 2, Column("a"), "7.5");
+  press(TNavigateBtn::nbPost);
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), (QList<QVariant>{1.0, 2.0, 7.5}));
+  // A cell typed over, posted by choosing another row.
+  TypeIntoCell(w.StrGrid2, 0, Column("b"), "11");
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "b").value(0), QVariant(10.0)) << "still being typed";
+  ClickCell(w.StrGrid2, 1, Column("a"));
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "b").value(0), QVariant(11.0));
+  // Calculate's results.
+  QTest::mouseClick(w.CalcBtn, Qt::LeftButton);
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "Result"), (QList<QVariant>{12.0, 22.0, 7.5}));
+  // Go's result for one row.
+  ClickCell(w.StrGrid2, 2, Column("a"));
+  TypeIntoCell(w.StrGrid2, 2, Column("b"), "1");
+  QTest::mouseClick(w.GoBtn2, Qt::LeftButton);
+  EXPECT_EQ(FileColumn(DataPath("Sum"), "Result"), (QList<QVariant>{12.0, 22.0, 8.5}));
+  EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
 }
 
 TEST_F(DataTabTest, NumbersAreStoredPlainAndShownAndTypedInTheUsersLocale) {
@@ -362,7 +430,8 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(FieldNames(DataPath("Sum")), Layout(c.Columns));
-  EXPECT_EQ(ReadTable(Path("Files/A.cds")), before) << "the old table stays beside it";
+  EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files), QStringList{"Sum.cds"})
+      << "no copy of the old table is left behind";
   const auto rows = ReadTable(DataPath("Sum"));
   ASSERT_EQ(rows.size(), before.size()) << "no row is added or lost";
   for (int r = 0; r < rows.size(); ++r) {
@@ -501,6 +570,31 @@ TEST_F(DataTabTest, SavingTheEquationKeepsTheOpenTablesEditsAndUpdatesItsMirrorR
   EXPECT_EQ(rows[0]["a"].toDouble(), 6.0);
   EXPECT_EQ(rows[0]["b"].toDouble(), 7.0);
   EXPECT_EQ(rows[1]["b"].toDouble(), 8.0);
+}
+
+// The rebuild of one equation's table touches no other table: A.cds is the table of the
+// equation A.
+TEST_F(DataTabTest, RebuildingATableLeavesTheTableOfAnEquationNamedAAlone) {
+  Write({EquationRecord(1, "Sum", "a+b", 5), EquationRecord(2, "A", "z", 4)},
+        {VariableRecord(1, "Sum", "a", 2), VariableRecord(1, "Sum", "b", 3),
+         VariableRecord(2, "A", "z", 4)});
+  WriteData("Sum", {"a", "b"}, {Row({{"a", 1}, {"b", 10}})});
+  WriteData("A", {"z"}, {Row({{"ID", 1}, {"z", 4}, {"Result", 4}}), Row({{"z", 42}})});
+  TQuillfer1& w = Open();
+  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Sum"));
+  ASSERT_EQ(w.PRINT_FILE, DataPath("Sum"));
+  const auto a = ReadTable(DataPath("A"));
+  TypeIntoCell(w.StrGrid1, 1, 0, "c");
+  Dialogs.Answers = {TModalResult::mrYes};
+  ClickTab(1);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, AdjustQuestion("Sum"));
+  EXPECT_EQ(FieldNames(DataPath("Sum")), (QStringList{"ID", "a", "c", "Result", "Date"}));
+  EXPECT_EQ(ReadTable(DataPath("A")), a) << "A's rows are A's";
+  QStringList files = QDir(Path("Files")).entryList(QDir::Files);
+  files.sort();
+  EXPECT_EQ(files, (QStringList{"A.cds", "Sum.cds"}));
 }
 
 TEST_F(DataTabTest, DeletingAnEquationWithItsTableOpenLeavesNoTableUnderItsName) {

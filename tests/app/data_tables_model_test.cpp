@@ -8,9 +8,11 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
 #include "data_tables_support.h"
 #include "record_builders.h"
 
@@ -74,6 +76,8 @@ struct TModelEquation {
   TModelTable Open;  // the table as the window holds it
   TModelTable File;  // as its file holds it
   int SetAside = 0;  // copies kept of it with removed variables' values
+  // A row typed into and not posted yet, as it was posted last: the file holds that.
+  std::optional<std::pair<qint64, TModelRow>> Pending;
 
   const TModelVariable* Named(const QString& name) const {
     for (const TModelVariable& v : Variables)
@@ -185,12 +189,12 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     NextVariableID = 1;
     Imports = 0;
     Tab = 0;
-    TModelEquation main{"Main", {}, 0, {}, {}, 0};
+    TModelEquation main{"Main", {}, 0, {}, {}, 0, {}};
     while (main.Variables.size() < 3) {
       const QString name(QChar('a' + Below(8)));
       if (!main.Named(name)) main.Variables.push_back({0, name, 1.0 + Below(5)});
     }
-    TModelEquation supply{"Supply", {{0, "p", 1.0}}, 2, {}, {}, 0};
+    TModelEquation supply{"Supply", {{0, "p", 1.0}}, 2, {}, {}, 0, {}};
     QList<QVariantMap> variables;
     for (TModelEquation* e : {&main, &supply}) {
       const qint64 header = e == &main ? 1 : 2;
@@ -420,6 +424,9 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     const QString name =
         result ? QString(DataTable::Result) : e.Open.Columns[static_cast<size_t>(column)].Name;
     Steps << QStringLiteral("Type %1 into %2 of row %3").arg(value).arg(name).arg(it->first);
+    // A row typed into before is posted by the move to another one.
+    if (e.Pending && e.Pending->first != it->first) e.Pending.reset();
+    if (!e.Pending) e.Pending.emplace(it->first, it->second);
     TypeIntoDataCell(GridRowOf(it->first), name, QString::number(value));
     if (result)
       it->second.Result = value;
@@ -539,7 +546,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     Dialogs.OpenFiles.push_back(Path(name + ".csv"));
     Press(Window->ImportBtn);
     ASSERT_TRUE(TakeDialogs().empty());
-    TModelEquation made{name, {}, {}, {}, {}, 0};
+    TModelEquation made{name, {}, {}, {}, {}, 0, {}};
     for (const TModelColumn& c : e.Open.Columns) {
       made.Variables.push_back({NextVariableID++, c.Name, {}});
       made.Open.Columns.push_back({made.Variables.back().ID, c.Name});
@@ -624,9 +631,20 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     EXPECT_EQ(GridColumns(), e.Layout()) << "the data grid's columns";
     EXPECT_EQ(GridRecords(), Shown(e.Open)) << "the data grid's rows";
   }
+  // Every posted row is in the file at once: the file holds the rows as the window does, but
+  // for a row still being typed into, which it holds as it was last posted.
   void CheckFiles() {
-    for (const auto& [name, e] : Equations)
-      EXPECT_EQ(ShownInFile(DataPath(name)), Shown(e.File)) << name.toStdString() << "'s file";
+    TModelEquation& current = Eq();
+    // Closing the window posts the row.
+    if (!Window || Window->ClientDataSet5->State() != TDataSetState::dsEdit)
+      current.Pending.reset();
+    for (auto& [name, e] : Equations) {
+      if (&e != &current) e.Pending.reset();
+      TModelTable posted = e.Open;
+      if (e.Pending) posted.Rows[e.Pending->first] = e.Pending->second;
+      e.File = posted;
+      EXPECT_EQ(ShownInFile(DataPath(name)), Shown(posted)) << name.toStdString() << "'s file";
+    }
   }
 
   void Step() {

@@ -294,5 +294,27 @@ TEST(LinkedVariableTest, RenamesOfOneSaveMoveEachLinkOnce) {
   EXPECT_EQ(fields, (QStringList{"h", "x", "a", "y"}));
 }
 
+// Leaving the equation with "Use Sub Equation Totals" ticked and coming back shows its stored
+// values; the box says so, and ticking it brings the linked result again.
+TEST_F(LinkedVariablesTest, TheSubEquationTotalsBoxShowsWhatTheGridShowsOnReturn) {
+  WriteEquations({LinkRecord(2, 3, "a")});
+  OpenVol();
+  Press(Window->CHKUSESUBEQTN);
+  ASSERT_TRUE(Window->CHKUSESUBEQTN->isChecked());
+  ASSERT_EQ(GridValue("a"), QStringLiteral("4")) << "Height's result";
+  Dialogs.Answers = {TModalResult::mrNo};  // the substituted value is not saved
+  ClickTreeItem(1);
+  TakeDialogs();
+  ASSERT_EQ(Window->Edit2->text(), QStringLiteral("Area"));
+  EXPECT_FALSE(Window->CHKUSESUBEQTN->isChecked()) << "Area shows its stored values";
+  ClickTreeItem(2);
+  ASSERT_EQ(Window->Edit2->text(), QStringLiteral("Vol"));
+  EXPECT_EQ(GridValue("a"), QStringLiteral("18")) << "the stored value";
+  EXPECT_FALSE(Window->CHKUSESUBEQTN->isChecked());
+  Press(Window->CHKUSESUBEQTN);
+  EXPECT_TRUE(Window->CHKUSESUBEQTN->isChecked());
+  EXPECT_EQ(GridValue("a"), QStringLiteral("4"));
+}
+
 }  // namespace
 }  // namespace quillfer

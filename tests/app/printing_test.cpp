@@ -544,6 +544,9 @@ TEST_F(PrintDataTest, ThePrintShowsTheRowsTheDataTabHolds) {
   QTabBar* tabs = w.TabControl1->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   QTest::mouseClick(w.CalcBtn, Qt::LeftButton);
+  // Calculate wrote its results to the file; the file is put back without them, so that a print
+  // read from the file would show none.
+  WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
   QTest::mouseClick(w.PrintBtn3, Qt::LeftButton);
   ASSERT_EQ(Print().StrGrid1->model()->rowCount(), 4);
   const int result = 4;  // ID, x, y, z, Result

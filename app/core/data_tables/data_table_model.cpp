@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "app/core/data_tables/data_cell_text.h"
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_text.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
@@ -15,6 +16,11 @@ TDataTableModel::TDataTableModel(TTableStore* table, QObject* parent)
   connect(FTable, &TTableStore::RecordChanged, this, &TDataTableModel::TableChanged);
   connect(FTable, &TTableStore::FieldChanged, this, &TDataTableModel::TableChanged);
   TableChanged();
+}
+
+TDataTableModel::TDataTableModel(TDataTableDocument& document, QObject* parent)
+    : TDataTableModel(&document.Table(), parent) {
+  FDocument = &document;
 }
 
 int TDataTableModel::TableRecordRows() const {
@@ -160,10 +166,15 @@ bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, i
   }
   bool done = false;
   RunHandler([&] {
-    if (row != CurrentRecordRow()) FTable->MoveTo(row + 1);
     // The record stays in edit mode, posted when the table moves on or is saved.
-    FTable->Edit();
-    FTable->SetValue(column, stored);
+    if (FDocument) {
+      if (row != CurrentRecordRow()) FDocument->MoveTo(row + 1);
+      FDocument->SetCell(column, stored);
+    } else {
+      if (row != CurrentRecordRow()) FTable->MoveTo(row + 1);
+      FTable->Edit();
+      FTable->SetValue(column, stored);
+    }
     done = true;
   });
   return done;

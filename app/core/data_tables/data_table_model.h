@@ -14,12 +14,15 @@
 
 namespace quillfer {
 
+class TDataTableDocument;
 class TTableStore;
 
 class TDataTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   TDataTableModel(TTableStore* table, QObject* parent = nullptr);
+  // The open data table's view: a typed cell goes through the document's own steps.
+  TDataTableModel(TDataTableDocument& document, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -62,6 +65,7 @@ class TDataTableModel : public QAbstractTableModel {
   const std::vector<QStringList>& GridOnlyTexts() const;
 
   TTableStore* FTable;
+  TDataTableDocument* FDocument = nullptr;
   QStringList FColumns;
   int FRecordRows = 0;
   std::vector<bool> FGridOnly;  // one entry per grid-only row: true for a Mean row

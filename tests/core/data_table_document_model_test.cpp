@@ -1,0 +1,534 @@
+// Seeded random sequences of what a user does to an equation's data table, applied to the open
+// data table without a window and to a small model of the rows and of the table file: inserting,
+// typing into cells, posting, cancelling and deleting rows, Calculate (with the results of a
+// linked equation), changing the variables and rebuilding the table for them, saving the
+// equation, closing and reopening. After every step the table and its file hold what the model
+// says: every posted row is in the file at once, as a program stopped there would leave it, and
+// the data folder holds no file but the tables. A failure prints the seed and the steps.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/core/data_tables/data_table_document.h"
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+using TValue = std::optional<double>;
+
+// A translator whose result is the sum of the values it was given; a sum of 13 stands for a
+// formula without a finite value there.
+class TSumEngine : public TEquationEngine {
+ public:
+  bool Add(const QString& name, double value) override {
+    if (FValues.count(name)) return false;
+    FValues[name] = value;
+    return true;
+  }
+  bool SetValue(const QString& name, double value) override {
+    if (!FValues.count(name)) return false;
+    FValues[name] = value;
+    return true;
+  }
+  void CheckSyntax(const QString&) override {}
+  QString Calculate(const QString&) override {
+    double sum = 0;
+    for (const auto& [name, value] : FValues) sum += value;
+    return sum == kFailing ? QStringLiteral("INF") : QString::number(sum, 'g', 15);
+  }
+  QString Derivative(const QString&, const QString&) override { return {}; }
+  QString Integral(const QString&, const QString&) override { return {}; }
+  static constexpr double kFailing = 13;
+
+ private:
+  std::map<QString, double> FValues;
+};
+
+struct TModelVariable {
+  qint64 ID = 0;
+  QString Name;
+  TValue Value;
+};
+struct TModelColumn {
+  qint64 Owner = 0;
+  QString Name;
+};
+struct TModelRow {
+  std::map<qint64, TValue> Values;  // by the owner of the column
+  TValue Result;
+};
+using TModelRows = std::map<qint64, TModelRow>;  // by ID
+
+enum class TPending { None, Insert, Edit };
+
+struct TModel {
+  std::vector<TModelVariable> Variables;
+  TValue Total;  // the equation's stored result
+  std::vector<TModelColumn> Columns;
+  TModelRows Rows;  // posted; the file holds the same
+  qint64 NextID = 2;
+  TPending Pending = TPending::None;
+  qint64 EditID = 0;
+  TModelRow Buffer;
+  qint64 NextVariableID = 100;
+  int SetAside = 0;
+
+  const TModelColumn* ColumnOf(qint64 owner) const {
+    for (const TModelColumn& c : Columns)
+      if (c.Owner == owner) return &c;
+    return nullptr;
+  }
+  int ColumnIndex(qint64 owner) const {  // in the table: ID comes first
+    for (size_t c = 0; c < Columns.size(); ++c)
+      if (Columns[c].Owner == owner) return static_cast<int>(c) + 1;
+    return -1;
+  }
+  bool ColumnsDiffer() const {
+    for (const TModelVariable& v : Variables) {
+      const TModelColumn* c = ColumnOf(v.ID);
+      if (!c || c->Name != v.Name) return true;
+    }
+    return false;
+  }
+  QStringList Layout() const {
+    QStringList names{DataTable::ID};
+    for (const TModelColumn& c : Columns) names << c.Name;
+    return names << DataTable::Result << DataTable::Date;
+  }
+  void PostPending() {
+    if (Pending == TPending::Insert) Rows[NextID++] = Buffer;
+    if (Pending == TPending::Edit) Rows[EditID] = Buffer;
+    Pending = TPending::None;
+  }
+  void WriteMirror() {
+    TModelRow& row = Rows[MirrorRowID];
+    for (const TModelVariable& v : Variables)
+      if (ColumnOf(v.ID)) row.Values[v.ID] = v.Value;
+    row.Result = Total;
+  }
+  TEquationValues Values() const {
+    TEquationValues values;
+    for (const TModelVariable& v : Variables) {
+      values.Variables.push_back({v.ID, v.Name});
+      values.Values.push_back(v.Value);
+    }
+    values.Result = Total ? QVariant(*Total) : QVariant();
+    values.Stored = values.Variables;
+    return values;
+  }
+};
+
+QString Text(const TValue& v) { return v ? QString::number(*v, 'g', 15) : QStringLiteral("-"); }
+TValue ValueOf(const QVariant& v) { return v.isNull() ? TValue() : TValue(v.toDouble()); }
+
+// A table's rows by ID, each as "column=value" texts, as the model or a table shows them.
+using TShown = std::map<qint64, QStringList>;
+
+TShown Shown(const TModel& model) {
+  TShown shown;
+  for (const auto& [id, row] : model.Rows) {
+    QStringList& texts = shown[id];
+    for (const TModelColumn& c : model.Columns) {
+      const auto v = row.Values.find(c.Owner);
+      texts << c.Name + "=" + Text(v == row.Values.end() ? TValue() : v->second);
+    }
+    texts << "Result=" + Text(row.Result);
+  }
+  return shown;
+}
+
+TShown Shown(const QVector<TFieldDef>& fields, const std::vector<QVector<QVariant>>& rows) {
+  TShown shown;
+  for (const QVector<QVariant>& values : rows) {
+    QStringList& texts = shown[values[0].toLongLong()];
+    for (int f = 1; f + 1 < fields.size(); ++f)
+      texts << fields[f].Name + "=" + Text(ValueOf(values[f]));
+  }
+  return shown;
+}
+
+std::string Describe(const TShown& shown) {
+  std::string text;
+  for (const auto& [id, texts] : shown)
+    text += std::to_string(id) + ": " + texts.join(' ').toStdString() + "\n";
+  return text;
+}
+
+class DataTableDocumentModel : public ::testing::Test {
+ protected:
+  static constexpr int kDependentRows = 4;
+
+  // A working folder holding the supplying equation Dep (in the header file) and its table.
+  void StartFolder(QRandomGenerator& random) {
+    Folder.emplace(TempBase() + QStringLiteral("/dtdoc-XXXXXX"));
+    ASSERT_TRUE(Folder->isValid());
+    {
+      TWorkspace writer;
+      writer.SetRoot(Folder->path());
+      writer.CreateFolders();
+      writer.OpenHeaderTables();
+      writer.Header().Append();
+      writer.Header().SetValue(Header::FileName, QStringLiteral("Dep"));
+      writer.Header().Post();
+      DependentID = writer.Header().AsInteger(Header::ID);
+      writer.Header().SaveToFile();
+      writer.CloseTables();
+    }
+    Work.emplace();
+    Work->SetRoot(Folder->path());
+    Work->OpenHeaderTables();
+    TTableStore dep;
+    dep.SetFileName(Work->FILE_PATH + QStringLiteral("Dep.cds"));
+    dep.SetFieldDefs(DataTable::Fields({QStringLiteral("d")}));
+    dep.CreateDataSet();
+    DependentResults.clear();
+    for (int r = 0; r < kDependentRows; ++r) {
+      dep.Append();
+      const TValue result = random.bounded(4) == 0 ? TValue() : TValue(random.bounded(6) - 1);
+      DependentResults.push_back(result);
+      dep.SetValue(DataTable::Result, result ? QVariant(*result) : QVariant());
+      dep.Post();
+    }
+    dep.Close();
+    RootEntries = QDir(Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  }
+
+  static QString TempBase() {
+    // Every posted row is written whole to the disk: a memory disk keeps thousands of runs fast.
+    return QDir(QStringLiteral("/dev/shm")).exists() &&
+                   QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+               ? QStringLiteral("/dev/shm")
+               : QDir::tempPath();
+  }
+
+  QString MainPath() const { return Work->FILE_PATH + QStringLiteral("Main.cds"); }
+
+  // The model and the document agree; an empty text when they do.
+  std::string Check(TDataTableDocument& doc, const TModel& model, bool open) {
+    std::string why;
+    const auto differ = [&why](const std::string& what) { why += what + "\n"; };
+    // The file: every posted row, nothing pending.
+    if (!QFile::exists(MainPath())) return "the table file is missing";
+    const TTableFileContent file = ReadTableFile(MainPath());
+    QStringList fileColumns;
+    for (const TFieldDef& f : file.FieldDefs) fileColumns << f.Name;
+    if (fileColumns != model.Layout())
+      differ("file columns " + fileColumns.join(',').toStdString() + " instead of " +
+             model.Layout().join(',').toStdString());
+    else if (Shown(file.FieldDefs, file.Rows) != Shown(model))
+      differ("the file holds\n" + Describe(Shown(file.FieldDefs, file.Rows)) + "instead of\n" +
+             Describe(Shown(model)));
+    // The data folder holds the tables and the copies kept of them, nothing temporary.
+    QStringList expected{QStringLiteral("Dep.cds"), QStringLiteral("Main.cds")};
+    for (int k = 1; k <= model.SetAside; ++k) expected << QStringLiteral("Main@%1.cds").arg(k);
+    expected.sort();
+    QStringList files = QDir(Work->FILE_PATH).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    files.sort();
+    if (files != expected) differ("the data folder holds " + files.join(',').toStdString());
+    const QStringList root =
+        QDir(Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (root != RootEntries) differ("the working folder holds " + root.join(',').toStdString());
+    if (!open) return why;
+    // The open table.
+    TTableStore& table = doc.Table();
+    if (doc.Path() != MainPath()) differ("the path is " + doc.Path().toStdString());
+    if (!table.Active()) return why + "the table is not open";
+    QStringList columns;
+    for (const TFieldDef& f : table.FieldDefs()) columns << f.Name;
+    if (columns != model.Layout())
+      differ("table columns " + columns.join(',').toStdString());
+    else {
+      std::vector<QVector<QVariant>> rows;
+      for (int r = 1; r <= table.RecordCount(); ++r) {
+        QVector<QVariant> values;
+        for (int f = 0; f < columns.size(); ++f) values << table.StoredValue(r, f);
+        rows.push_back(values);
+      }
+      if (Shown(table.FieldDefs(), rows) != Shown(model))
+        differ("the table holds\n" + Describe(Shown(table.FieldDefs(), rows)));
+    }
+    const TDataSetState state = table.State();
+    const TPending pending = state == TDataSetState::dsInsert ? TPending::Insert
+                             : state == TDataSetState::dsEdit ? TPending::Edit
+                                                              : TPending::None;
+    if (pending != model.Pending) differ("the table's state differs");
+    if (doc.VariablesChanged(model.Values().Variables) != model.ColumnsDiffer())
+      differ("VariablesChanged differs");
+    return why;
+  }
+
+  std::optional<QTemporaryDir> Folder;
+  std::optional<TWorkspace> Work;
+  qint64 DependentID = 0;
+  std::vector<TValue> DependentResults;
+  QStringList RootEntries;
+};
+
+int Below(QRandomGenerator& random, qint64 n) {
+  return static_cast<int>(random.bounded(static_cast<quint32>(n)));
+}
+
+TValue RandomValue(QRandomGenerator& random) {
+  static const double kValues[] = {0, 1, 2, 3, 5, 8, 0.5, -4};
+  if (random.bounded(6) == 0) return TValue();
+  return kValues[random.bounded(8)];
+}
+
+TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSays) {
+  const int sequences = 3000;
+  const int steps = 24;
+  const QStringList names{"a", "b", "c", "d", "e", "f"};
+  for (int seed = 1; seed <= sequences; ++seed) {
+    QRandomGenerator random(static_cast<quint32>(seed));
+    StartFolder(random);
+    if (HasFatalFailure()) return;
+    TModel model;
+    model.Variables = {{11, "a", 1.0}, {12, "b", TValue()}};
+    model.Total = 4.0;
+    TDataTableDocument doc(*Work);
+    QStringList done;
+    const auto fail = [&](const std::string& why) {
+      ADD_FAILURE() << "seed " << seed << ", steps:\n  " << done.join("\n  ").toStdString() << "\n"
+                    << why;
+    };
+    doc.Open(QStringLiteral("Main"), [&model] { return model.Values(); });
+    for (const TModelVariable& v : model.Variables) model.Columns.push_back({v.ID, v.Name});
+    model.WriteMirror();
+    done << "open Main";
+    bool open = true;
+    std::string why = Check(doc, model, open);
+    for (int step = 0; step < steps && why.empty(); ++step) {
+      TTableStore& table = doc.Table();
+      const int kind = static_cast<int>(random.bounded(13));
+      if (!open && kind != 12) continue;
+      switch (kind) {
+        case 0:
+          doc.Insert();
+          model.PostPending();
+          model.Pending = TPending::Insert;
+          model.Buffer = TModelRow();
+          done << "insert";
+          break;
+        case 1:
+        case 2: {  // a value typed into a cell of the current row
+          if (model.Columns.empty()) break;
+          if (model.Pending == TPending::None) {
+            if (table.IsEmpty()) break;
+            model.Pending = TPending::Edit;
+            model.EditID = table.AsInteger(DataTable::ID);
+            model.Buffer = model.Rows.at(model.EditID);
+          }
+          const TModelColumn& column =
+              model.Columns[Below(random, static_cast<qint64>(model.Columns.size()))];
+          const TValue value = RandomValue(random);
+          doc.SetCell(model.ColumnIndex(column.Owner), value ? QVariant(*value) : QVariant());
+          model.Buffer.Values[column.Owner] = value;
+          done << "type " + Text(value) + " into " + column.Name;
+          break;
+        }
+        case 3: {  // another row chosen
+          if (table.IsEmpty()) break;
+          model.PostPending();
+          const int recNo = 1 + Below(random, table.RecordCount());
+          doc.MoveTo(recNo);
+          done << QStringLiteral("choose row %1").arg(recNo);
+          break;
+        }
+        case 4:
+          doc.Post();
+          model.PostPending();
+          done << "post";
+          break;
+        case 5:
+          doc.Cancel();
+          model.Pending = TPending::None;
+          done << "cancel";
+          break;
+        case 6: {
+          if (model.Pending == TPending::Insert) {
+            model.Pending = TPending::None;
+          } else {
+            if (model.Pending == TPending::Edit) model.Pending = TPending::None;
+            if (table.IsEmpty()) break;
+            model.Rows.erase(table.AsInteger(DataTable::ID));
+          }
+          doc.Delete();
+          done << "delete";
+          break;
+        }
+        case 7: {  // Calculate, with or without the linked equation's results
+          const bool dependents = random.bounded(2) == 0;
+          model.PostPending();
+          // The link names variable b (ID 12) while the equation has it.
+          const std::vector<TTableVariable> variables = model.Values().Variables;
+          int target = -1;
+          for (size_t v = 0; v < variables.size(); ++v)
+            if (variables[v].ID == 12) target = doc.VariableColumns(variables)[v].second;
+          if (dependents) {
+            doc.CopyDependentResults({{DependentID, target}, {DependentID + 99, 1}});
+            const qint64 owner = target > 0 ? model.Columns[target - 1].Owner : 0;
+            auto row = model.Rows.begin();
+            for (size_t d = 0; target > 0 && d < DependentResults.size() && row != model.Rows.end();
+                 ++d, ++row)
+              if (DependentResults[d]) row->second.Values[owner] = DependentResults[d];
+          }
+          TSumEngine engine;
+          const TCalculationOutcome outcome =
+              doc.Calculate(engine, QStringLiteral("sum"), doc.VariableColumns(variables));
+          int failed = 0;
+          for (auto& [id, row] : model.Rows) {
+            double sum = 0;
+            for (const TModelVariable& v : model.Variables) {
+              const auto value = row.Values.find(v.ID);
+              if (model.ColumnOf(v.ID) && value != row.Values.end() && value->second)
+                sum += *value->second;
+            }
+            row.Result = sum == TSumEngine::kFailing ? TValue() : TValue(sum);
+            failed += sum == TSumEngine::kFailing;
+          }
+          if (outcome.Done != static_cast<int>(model.Rows.size()) || outcome.Failed != failed)
+            why += "Calculate counted " + std::to_string(outcome.Done) + " rows, " +
+                   std::to_string(outcome.Failed) + " failed\n";
+          done << (dependents ? "calculate with dependents" : "calculate");
+          break;
+        }
+        case 8: {  // a variable changed on the Equations tab
+          const int change = static_cast<int>(random.bounded(4));
+          if (change == 0 && model.Variables.size() < 4) {
+            QString name;
+            do name = names[Below(random, names.size())];
+            while (std::any_of(model.Variables.begin(), model.Variables.end(),
+                               [&name](const TModelVariable& v) { return v.Name == name; }));
+            model.Variables.push_back({model.NextVariableID++, name, RandomValue(random)});
+            done << "add variable " + name;
+          } else if (change == 1 && model.Variables.size() > 1) {
+            const int v = Below(random, static_cast<qint64>(model.Variables.size()));
+            done << "remove variable " + model.Variables[v].Name;
+            model.Variables.erase(model.Variables.begin() + v);
+          } else if (change == 2) {
+            TModelVariable& v =
+                model.Variables[Below(random, static_cast<qint64>(model.Variables.size()))];
+            const QString name = names[Below(random, names.size())];
+            if (std::any_of(model.Variables.begin(), model.Variables.end(),
+                            [&name](const TModelVariable& o) { return o.Name == name; }))
+              break;
+            done << "rename " + v.Name + " to " + name;
+            v.Name = name;
+          } else {
+            TModelVariable& v =
+                model.Variables[Below(random, static_cast<qint64>(model.Variables.size()))];
+            v.Value = RandomValue(random);
+            model.Total = RandomValue(random);
+            done << "value of " + v.Name + " " + Text(v.Value) + ", result " + Text(model.Total);
+          }
+          break;
+        }
+        case 9: {  // the table rebuilt for the variables
+          model.PostPending();
+          const TRestructureOutcome outcome =
+              doc.Restructure(QStringLiteral("Main"), model.Values());
+          QStringList removed;
+          std::vector<TModelColumn> columns;
+          for (const TModelVariable& v : model.Variables) columns.push_back({v.ID, v.Name});
+          for (const TModelColumn& c : model.Columns) {
+            const bool kept =
+                std::any_of(model.Variables.begin(), model.Variables.end(),
+                            [&c](const TModelVariable& v) { return v.ID == c.Owner; });
+            const bool held = std::any_of(model.Rows.begin(), model.Rows.end(), [&c](auto& r) {
+              const auto v = r.second.Values.find(c.Owner);
+              return v != r.second.Values.end() && v->second.has_value();
+            });
+            if (!kept && held) removed << c.Name;
+          }
+          for (auto& [id, row] : model.Rows) {
+            std::map<qint64, TValue> values;
+            for (const TModelColumn& c : columns)
+              if (row.Values.count(c.Owner)) values[c.Owner] = row.Values[c.Owner];
+            row.Values = values;
+          }
+          model.Columns = columns;
+          model.WriteMirror();
+          if (!removed.isEmpty()) ++model.SetAside;
+          if (outcome.Removed != removed)
+            why += "Restructure names removed " + outcome.Removed.join(',').toStdString() + "\n";
+          done << "restructure";
+          break;
+        }
+        case 10:  // the equation saved: its values into the mirror row
+          model.PostPending();
+          doc.Create(QStringLiteral("Main"), model.Values());
+          model.WriteMirror();
+          done << "save the equation";
+          break;
+        case 11:
+          doc.Close();
+          model.PostPending();
+          open = false;
+          done << "close";
+          break;
+        case 12:
+          if (open) break;
+          doc.Open(QStringLiteral("Main"), [&model] { return model.Values(); });
+          open = true;
+          done << "reopen";
+          break;
+      }
+      if (why.empty()) why = Check(doc, model, open);
+    }
+    if (!why.empty()) {
+      fail(why);
+      return;
+    }
+    doc.Close();
+    Work.reset();
+    Folder.reset();
+  }
+}
+
+// The rebuilt table keeps no copy of the old one under a name of the data folder: a file named
+// like a table there may be another equation's (A.cds is the table of the equation A).
+TEST_F(DataTableDocumentModel, RebuildingLeavesEveryOtherTableOfTheFolderAlone) {
+  QRandomGenerator random(7);
+  StartFolder(random);
+  const QString other = Work->FILE_PATH + QStringLiteral("A.cds");
+  {
+    TTableStore a;
+    a.SetFileName(other);
+    a.SetFieldDefs(DataTable::Fields({QStringLiteral("z")}));
+    a.CreateDataSet();
+    a.Append();
+    a.SetValue(QStringLiteral("z"), 42.0);
+    a.Post();
+    a.Close();
+  }
+  TModel model;
+  model.Variables = {{11, "a", 1.0}};
+  TDataTableDocument doc(*Work);
+  doc.Open(QStringLiteral("Main"), [&model] { return model.Values(); });
+  model.Variables.push_back({12, "b", 2.0});
+  doc.Restructure(QStringLiteral("Main"), model.Values());
+  const TTableFileContent a = ReadTableFile(other);
+  ASSERT_EQ(a.Rows.size(), 1u);
+  EXPECT_EQ(a.FieldDefs[1].Name, "z");
+  EXPECT_EQ(a.Rows[0][1].toDouble(), 42.0);
+  QStringList files = QDir(Work->FILE_PATH).entryList(QDir::Files);
+  files.sort();
+  EXPECT_EQ(files, QStringList({"A.cds", "Dep.cds", "Main.cds"}));
+}
+
+}  // namespace
+}  // namespace quillfer
