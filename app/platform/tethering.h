@@ -72,8 +72,10 @@ struct TLanLimits {
   qint64 MinBytesPerInterval = 32 * 1024;
   // How long a sender waits for the receiver's answer once its last byte went out.
   int ReplyMs = 60000;
-  // Connections that have not shown a pairing's token (strangers, pairings under way), in all
-  // and from one address; a connection beyond them is closed at once.
+  // Connections not yet shown to come from a paired manager (strangers, pairings under way,
+  // sealed connections before their stream is taken), in all and from one address. A connection
+  // beyond them is closed at once, unless, all being taken, another address holds more than its
+  // own: then the oldest of that address's is closed in its place.
   int MaxUnpaired = 32;
   int MaxUnpairedPerAddress = 8;
   // Streams arriving at once, in all and from one address (one per paired manager always).

@@ -22,6 +22,7 @@
 #include <QUdpSocket>
 #include <QtEndian>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -497,9 +498,27 @@ struct TStranger {
   std::vector<std::unique_ptr<QTcpSocket>> Connections;
   // What it answers to a pairing: nothing, an old build's challenge, an exchange made with a
   // guessed password, or the whole pairing with the password as a build that sent its transfers
-  // unsealed.
-  enum class TPlay { Listen, OldChallenge, Guess, Unsealed } Play = TPlay::Listen;
+  // unsealed, or as this build (it then takes transfers on sealed connections).
+  enum class TPlay { Listen, OldChallenge, Guess, Unsealed, Sealed } Play = TPlay::Listen;
   std::shared_ptr<TSpake2> Exchange;  // the exchange it answered with
+  // Sealed connections opened to it, with the stream bytes each still expects; what every
+  // connection carried as it came (sealed or not); the stream it took; whether its answer to an
+  // announcement is changed on the way.
+  struct TConnection {
+    std::unique_ptr<TSealedChannel> Channel;
+    qint64 Left = 0;
+  };
+  std::map<QTcpSocket*, TConnection> Sealed;
+  QByteArray Wire, Stream;
+  bool ChangeAnswer = false;
+  void WriteSealed(QTcpSocket& s, TSealedChannel& channel, const QByteArray& plain,
+                   bool change = false) {
+    QByteArray sealed = channel.Seal(plain);
+    if (change) sealed[3] = static_cast<char>(sealed[3] ^ 0x01);
+    QByteArray head(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(static_cast<quint32>(sealed.size()), head.data());
+    s.write(head + sealed);
+  }
   QByteArray Guess = "1111";
   QByteArray Nonce = "stranger-nonce!!";
 
@@ -533,12 +552,40 @@ struct TStranger {
       const quint32 length = qFromBigEndian<quint32>(s.peek(4).constData());
       if (s.bytesAvailable() < 4 + length) return;
       s.read(4);
-      const QJsonObject m = QJsonDocument::fromJson(s.read(length)).object();
+      const QByteArray body = s.read(length);
+      Wire += body;
+      if (const auto it = Sealed.find(&s); it != Sealed.end()) {
+        TConnection& c = it->second;
+        QByteArray plain;
+        if (!c.Channel->Open(body, plain)) return;
+        if (plain.startsWith('b')) {
+          Stream += plain.mid(1);
+          if ((c.Left -= plain.size() - 1) == 0)
+            WriteSealed(s, *c.Channel, 'm' + QByteArray(R"({"type":"stored"})"));
+          continue;
+        }
+        const QJsonObject m = QJsonDocument::fromJson(plain.mid(1)).object();
+        Heard << m;
+        if (m.value("type") == "resource") {
+          c.Left = static_cast<qint64>(m.value("size").toDouble());
+          WriteSealed(s, *c.Channel, 'm' + QByteArray(R"({"type":"accepted"})"), ChangeAnswer);
+        }
+        continue;
+      }
+      const QJsonObject m = QJsonDocument::fromJson(body).object();
       Heard << m;
-      if (m.value("type") == "confirm" && Play == TPlay::Unsealed && Exchange) {
-        // The profiles and token, sealed, without a word of sealed transfers.
+      if (m.value("type") == "open" && Exchange) {
+        const QByteArray ours(16, 'n');
+        SendFrame(s, {{"type", "open"}, {"nonce", QString::fromLatin1(ours.toHex())}});
+        Sealed[&s].Channel = TSealedChannel::ForConnection(
+            Exchange->Ke(), QByteArray::fromHex(m.value("nonce").toString().toLatin1()), ours,
+            false);
+        continue;
+      }
+      if (m.value("type") == "confirm" && Play >= TPlay::Unsealed && Exchange) {
+        // The profiles and token, sealed; only this build says that it seals transfers.
         TSealedChannel channel(Exchange->Ke(), false);
-        const QJsonObject paired{
+        QJsonObject paired{
             {"type", "paired"},
             {"manager", QJsonObject{{"id", Identity},
                                     {"text", "Quillfer"},
@@ -546,17 +593,18 @@ struct TStranger {
                                     {"streamPort", Server.serverPort()}}},
             {"profiles", QJsonArray{QJsonObject{{"id", "p"}, {"text", "QuillferApp1:Old 1"}}}},
             {"token", "bb"}};
+        if (Play == TPlay::Sealed) paired.insert("transfers", "sealed");
         const QByteArray sealed =
             channel.Seal(QJsonDocument(paired).toJson(QJsonDocument::Compact));
         QByteArray head(4, Qt::Uninitialized);
         qToBigEndian<quint32>(static_cast<quint32>(sealed.size()), head.data());
         s.write(head + sealed);
-        return;
+        continue;
       }
       if (m.value("type") != "pair") continue;
       if (Play == TPlay::OldChallenge) {
         SendFrame(s, {{"type", "challenge"}, {"nonce", QString::fromLatin1(Nonce.toHex())}});
-      } else if (Play == TPlay::Guess || Play == TPlay::Unsealed) {
+      } else if (Play == TPlay::Guess || Play >= TPlay::Unsealed) {
         const QByteArray password = Play == TPlay::Guess ? Guess : QByteArray("0864");
         Exchange = std::make_shared<TSpake2>(TSpake2::TRole::B,
                                              TSpake2::PasswordScalar(QString::fromUtf8(password)));
@@ -754,6 +802,37 @@ TEST_F(TetheringTest, APeerThatSendsTransfersUnsealedIsNotPaired) {
   EXPECT_FALSE(a.Manager->IsPaired(olderPeer.Identity));
   EXPECT_TRUE(std::any_of(olderPeer.Heard.begin(), olderPeer.Heard.end(),
                           [](const QJsonObject& m) { return m.value("type") == "confirm"; }));
+}
+
+// What a copy sends to a paired peer travels sealed: the peer opens the stream's parts with
+// the pairing's key, and nothing of the stream or its description crosses in the clear. When
+// the peer's answer is changed on the way, the copy ends the transfer and says why.
+TEST_F(TetheringTest, AStreamTravelsSealedAndAChangedAnswerEndsIt) {
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change);
+    TStranger peer;
+    peer.Play = TStranger::TPlay::Sealed;
+    peer.ChangeAnswer = change;
+    TPeer a(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+    a.Manager->Enable(peer.Target());
+    DiscoverAndPair(a);
+    ASSERT_TRUE(a.Manager->IsPaired(peer.Identity));
+    const QByteArray archive = QByteArray("PK archive of the equations ").repeated(3000);
+    bool ok = !change;
+    QString reason;
+    ASSERT_TRUE(Send(a, a, archive, &ok, &reason));
+    EXPECT_EQ(ok, !change);
+    EXPECT_FALSE(peer.Wire.contains("archive of the equations"));
+    EXPECT_FALSE(peer.Wire.contains("FileHint"));
+    if (change) {
+      EXPECT_EQ(reason,
+                "a frame failed its check: changed, replayed, out of order or sealed for another "
+                "pairing");
+      EXPECT_TRUE(peer.Stream.isEmpty());
+    } else {
+      EXPECT_EQ(peer.Stream, archive);
+    }
+  }
 }
 
 // Guesses are counted when the exchange is given: conversations under way count against the
