@@ -5,16 +5,20 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <limits>
 #include <memory>
 
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/data_table_file.h"
+#include "app/groups_window.h"
 #include "app/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/peer_text.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 #include "app/share_tab.h"
 #include "app/transfer_tables.h"
 
@@ -57,6 +61,14 @@ QString CleanName(const QString& name) { return PrintableText(name, EquationName
 QString ClashKey(const QString& name) {
   const QString clean = CleanName(name);
   return FileNameCase() == Qt::CaseInsensitive ? clean.toCaseFolded() : clean;
+}
+
+// A received variable or group name as it is stored and compared: cleaned as every peer text,
+// then cut to what its field keeps.
+QString CleanFieldText(const QString& text, const QVector<TFieldDef>& fields,
+                       const QString& field) {
+  return CutToFit(PrintableText(text, std::numeric_limits<int>::max()).trimmed(),
+                  FieldSize(fields, field));
 }
 
 // A transfer table opened to be read one record at a time; none when it was not sent.
@@ -169,6 +181,17 @@ void TLanMerge::CollectTakenNames() {
   const TTableStore& header = *W.ClientDataSet1;
   for (int r = 1; r <= header.RecordCount(); ++r)
     FTakenNames.insert(ClashKey(header.StoredValue(r, Header::FileName).toString()));
+  // The groups here: those of the groups file, as the group window holds them when it is open.
+  const TTableStore* groups = W.Group1 ? W.Group1->ClientDataSet1 : nullptr;
+  if (groups && groups->Active()) {
+    for (int r = 1; r <= groups->RecordCount(); ++r)
+      FGroups.insert(groups->StoredValue(r, Groups::Name).toString());
+  } else if (const QString file = W.ROOTPATH + W.FILE_DELIM + Groups::File; QFile::exists(file)) {
+    TTableFileReader reader(file);
+    const int name = FieldOf(reader.FieldDefs(), Groups::Name);
+    QVector<QVariant> row;
+    while (reader.Next(row)) FGroups.insert(row[name].toString());
+  }
   const TTableStore& variables = *W.ClientDataSet2;
   for (int r = 1; r <= variables.RecordCount(); ++r)
     FTakenVariables.insert({variables.StoredValue(r, Variables::FileName).toString(),
@@ -192,6 +215,18 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
   if (const QString fault = EquationNameFault(clean); !fault.isEmpty()) return refuse(fault);
   received.Table = FTables.value(received.Name + DataTable::Extension);
   if (!received.Table.isEmpty()) {
+    // The rows a table declares are known from its head, before any is read.
+    qint64 rows = 0;
+    try {
+      rows = TTableFileReader(received.Table).RowCount();
+    } catch (const EDatabaseError&) {
+      return refuse(QStringLiteral("its data table is not a data table"));
+    }
+    if (FDataRows + rows > kMaxDataRows)
+      return refuse(QStringLiteral("its data table holds %1 rows, and the data tables of one "
+                                   "transfer may hold %2 rows in all")
+                        .arg(rows)
+                        .arg(kMaxDataRows));
     // The received table is read through once, one record at a time: a table from someone else
     // is never held in memory whole.
     try {
@@ -208,8 +243,22 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
   TTableStore& header = *W.ClientDataSet1;
   header.Append();
   header.SetValue(Header::FileName, received.NewName);
-  for (int i = kNameField + 1; i < row.size(); ++i) header.SetValue(i, row[i]);
+  const int picture = FieldOf(FHeaders.FieldDefs, Header::EqtnIcon),
+            group = FieldOf(FHeaders.FieldDefs, Header::GroupName);
+  for (int i = kNameField + 1; i < row.size(); ++i) {
+    QVariant value = row[i];
+    // A picture is kept small, as one picked here is: a few kilobytes may declare a picture
+    // of gigabytes.
+    if (i == picture && !value.isNull()) value = ReceivedPicture(value.toByteArray());
+    // An equation joins a group only when there is one of that name here.
+    if (i == group && !value.isNull()) {
+      const QString name = CleanFieldText(value.toString(), FHeaders.FieldDefs, Header::GroupName);
+      value = FGroups.contains(name) ? QVariant(name) : QVariant();
+    }
+    header.SetValue(i, value);
+  }
   header.Post();
+  if (!received.Table.isEmpty()) FDataRows += TTableFileReader(received.Table).RowCount();
   received.NewID = header.AsInteger(Header::ID);
   FTakenNames.insert(ClashKey(received.NewName));
   FNewIDs.insert(received.Name, received.NewID);
@@ -231,14 +280,22 @@ void TLanMerge::MergeReceivedVariables() {
   while (reader->Next(row)) {
     const auto it = stored.constFind(row[kNameField].toString());
     if (it == stored.cend()) continue;
+    // Names are compared as they are stored: two that differ only past the cut, or in what
+    // the clean-up removes, are one name, and only the first is kept.
+    const QString name =
+        CleanFieldText(row[varName].toString(), reader->FieldDefs(), Variables::VarName);
     for (const std::size_t r : *it) {
       const TReceived& received = FReceived[r];
-      const QPair<QString, QString> key(received.NewName, row[varName].toString());
-      if (FTakenVariables.contains(key)) continue;
+      const QPair<QString, QString> key(received.NewName, name);
+      if (name.isEmpty() || FTakenVariables.contains(key)) {
+        ++FOutcome.DroppedVariables;
+        continue;
+      }
       FTakenVariables.insert(key);
       variables.Append();
       variables.SetValue(Variables::FileName, received.NewName);
-      for (int i = kNameField + 1; i < row.size(); ++i) variables.SetValue(i, row[i]);
+      for (int i = kNameField + 1; i < row.size(); ++i)
+        variables.SetValue(i, i == varName ? QVariant(name) : row[i]);
       variables.SetValue(Variables::LinkID, received.NewID);
       variables.Post();
     }
