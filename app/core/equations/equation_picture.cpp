@@ -36,10 +36,12 @@ QImage ReadScaled(QImageReader& reader, const QSize& size, const QSize& target) 
   }
   QImage picture = reader.read();
   if (picture.isNull()) return picture;
-  const QSize between = (target * 4).boundedTo(size);
+  // A picture the reader turned upright comes with its sides swapped.
+  const QSize want = picture.size() == size ? target : target.transposed();
+  const QSize between = (want * 4).boundedTo(picture.size());
   if (between != picture.size())
     picture = picture.scaled(between, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return picture.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -50,9 +52,10 @@ QImage ReadPicture(const QString& path) {
   const QSize size = reader.size();
   // A large photo is decoded straight to the small size where its format can, so that it
   // never has to fit in memory at full size.
-  if (size.isValid() && (size.width() > StoredPictureSide || size.height() > StoredPictureSide))
-    reader.setScaledSize(SmallPictureSize(size));
-  QImage picture = reader.read();
+  QImage picture =
+      size.isValid() && (size.width() > StoredPictureSide || size.height() > StoredPictureSide)
+          ? ReadScaled(reader, size, SmallPictureSize(size))
+          : reader.read();
   if (picture.isNull()) {
     const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
     if (bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
