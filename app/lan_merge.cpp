@@ -187,10 +187,15 @@ void TLanMerge::CollectTakenNames() {
     for (int r = 1; r <= groups->RecordCount(); ++r)
       FGroups.insert(groups->StoredValue(r, Groups::Name).toString());
   } else if (const QString file = W.ROOTPATH + W.FILE_DELIM + Groups::File; QFile::exists(file)) {
-    TTableFileReader reader(file);
-    const int name = FieldOf(reader.FieldDefs(), Groups::Name);
-    QVector<QVariant> row;
-    while (reader.Next(row)) FGroups.insert(row[name].toString());
+    // A groups file that cannot be read names no group: received equations join none.
+    try {
+      TTableFileReader reader(file);
+      const int name = FieldOf(reader.FieldDefs(), Groups::Name);
+      QVector<QVariant> row;
+      while (reader.Next(row)) FGroups.insert(row[name].toString());
+    } catch (const EDatabaseError&) {
+      FGroups.clear();
+    }
   }
   const TTableStore& variables = *W.ClientDataSet2;
   for (int r = 1; r <= variables.RecordCount(); ++r)
