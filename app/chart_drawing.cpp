@@ -119,7 +119,9 @@ void TChartDrawing::Draw() {
   }
   for (QComboBox* axis : {W.CMBXAXIS, W.CMBYAXIS})
     if (axis->currentIndex() < 0) axis->setCurrentIndex(0);
-  chart.setTitle(W.Edit2->text() + QStringLiteral(" : ") + W.Edit1->text());
+  // The chart reads its titles as rich text; names and formulas (perhaps another peer's) are
+  // shown as they stand.
+  chart.setTitle((W.Edit2->text() + QStringLiteral(" : ") + W.Edit1->text()).toHtmlEscaped());
 
   // The Data tab's edit not yet posted is plotted too.
   TTableStore& open = *W.ClientDataSet5;
@@ -176,7 +178,8 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
                        .arg(paired);
     }
   };
-  const TChartTitles titles{xName + QStringLiteral(" x ") + yName, xName, yName};
+  const TChartTitles titles{(xName + QStringLiteral(" x ") + yName).toHtmlEscaped(),
+                            xName.toHtmlEscaped(), yName.toHtmlEscaped()};
   // Whether there are too many bars or slices to read is known from counting them, before any
   // label is made.
   if (kind != TChartKind::Line) {

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QTreeWidget>
 
+#include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/current_equation.h"
 #include "app/equation_tree_item.h"
@@ -94,8 +95,12 @@ void TEquationTree::LoadCMBFILE() {
 }
 
 QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
-  QPixmap picture;
-  if (data.Icon.isEmpty() || picture.loadFromData(data.Icon)) return picture;
+  // An item shows its picture small: it is decoded straight to that size, so that a tree of
+  // many equations, or one whose stored picture is huge, holds a few kilobytes a picture.
+  constexpr int kItemPictureSide = 48;
+  if (data.Icon.isEmpty()) return QPixmap();
+  QPixmap picture = QPixmap::fromImage(StoredPicture(data.Icon, kItemPictureSide));
+  if (!picture.isNull()) return picture;
   // A stored picture that cannot be shown gives way to the default one.
   if (!picture.load(W.DFLTICON_PATH))
     throw EInOutError(QStringLiteral("Cannot load picture \"%1\".").arg(W.DFLTICON_PATH));

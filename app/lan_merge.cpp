@@ -5,16 +5,20 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <limits>
 #include <memory>
 
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
 #include "app/data_table_file.h"
+
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/peer_text.h"
 #include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
 #include "app/transfer_tables.h"
 #include "app/window_services.h"
 
@@ -51,6 +55,14 @@ bool IsDataTableLayout(const QVector<TFieldDef>& fields) {
 
 // A received name as it is stored and compared: what peer texts may not hold removed.
 QString CleanName(const QString& name) { return PrintableText(name, EquationNameLength() * 2); }
+
+// A received variable or group name as it is stored and compared: cleaned as every peer text,
+// then cut to what its field keeps.
+QString CleanFieldText(const QString& text, const QVector<TFieldDef>& fields,
+                       const QString& field) {
+  return CutToFit(PrintableText(text, std::numeric_limits<int>::max()).trimmed(),
+                  FieldSize(fields, field));
+}
 
 // A transfer table opened to be read one record at a time; none when it was not sent.
 std::unique_ptr<TTableFileReader> OpenTransferTable(const QString& path,
@@ -166,6 +178,18 @@ void TLanMerge::CollectTakenNames() {
   const TTableStore& header = FWork.Header();
   for (int r = 1; r <= header.RecordCount(); ++r)
     FTakenNames.Add(CleanName(header.StoredValue(r, Header::FileName).toString()));
+  // The groups here, as the groups file holds them.
+  if (const QString file = FWork.ROOTPATH + FWork.FILE_DELIM + Groups::File; QFile::exists(file)) {
+    // A groups file that cannot be read names no group: received equations join none.
+    try {
+      TTableFileReader reader(file);
+      const int name = FieldOf(reader.FieldDefs(), Groups::Name);
+      QVector<QVariant> row;
+      while (reader.Next(row)) FGroups.insert(row[name].toString());
+    } catch (const EDatabaseError&) {
+      FGroups.clear();
+    }
+  }
   const TTableStore& variables = FWork.Variables();
   for (int r = 1; r <= variables.RecordCount(); ++r)
     FTakenVariables.insert({variables.StoredValue(r, Variables::FileName).toString(),
@@ -182,6 +206,18 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
   if (const QString fault = EquationNameFault(clean); !fault.isEmpty()) return refuse(fault);
   received.Table = FTables.value(received.Name + DataTable::Extension);
   if (!received.Table.isEmpty()) {
+    // The rows a table declares are known from its head, before any is read.
+    qint64 rows = 0;
+    try {
+      rows = TTableFileReader(received.Table).RowCount();
+    } catch (const EDatabaseError&) {
+      return refuse(QStringLiteral("its data table is not a data table"));
+    }
+    if (FDataRows + rows > kMaxDataRows)
+      return refuse(QStringLiteral("its data table holds %1 rows, and the data tables of one "
+                                   "transfer may hold %2 rows in all")
+                        .arg(rows)
+                        .arg(kMaxDataRows));
     // The received table is read through once, one record at a time: a table from someone else
     // is never held in memory whole.
     try {
@@ -198,8 +234,22 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
   TTableStore& header = FWork.Header();
   header.Append();
   header.SetValue(Header::FileName, received.NewName);
-  for (int i = kNameField + 1; i < row.size(); ++i) header.SetValue(i, row[i]);
+  const int picture = FieldOf(FHeaders.FieldDefs, Header::EqtnIcon),
+            group = FieldOf(FHeaders.FieldDefs, Header::GroupName);
+  for (int i = kNameField + 1; i < row.size(); ++i) {
+    QVariant value = row[i];
+    // A picture is kept small, as one picked here is: a few kilobytes may declare a picture
+    // of gigabytes.
+    if (i == picture && !value.isNull()) value = ReceivedPicture(value.toByteArray());
+    // An equation joins a group only when there is one of that name here.
+    if (i == group && !value.isNull()) {
+      const QString name = CleanFieldText(value.toString(), FHeaders.FieldDefs, Header::GroupName);
+      value = FGroups.contains(name) ? QVariant(name) : QVariant();
+    }
+    header.SetValue(i, value);
+  }
   header.Post();
+  if (!received.Table.isEmpty()) FDataRows += TTableFileReader(received.Table).RowCount();
   received.NewID = header.AsInteger(Header::ID);
   FTakenNames.Add(received.NewName);
   FNewIDs.insert(received.Name, received.NewID);
@@ -221,14 +271,22 @@ void TLanMerge::MergeReceivedVariables() {
   while (reader->Next(row)) {
     const auto it = stored.constFind(row[kNameField].toString());
     if (it == stored.cend()) continue;
+    // Names are compared as they are stored: two that differ only past the cut, or in what
+    // the clean-up removes, are one name, and only the first is kept.
+    const QString name =
+        CleanFieldText(row[varName].toString(), reader->FieldDefs(), Variables::VarName);
     for (const std::size_t r : *it) {
       const TReceived& received = FReceived[r];
-      const QPair<QString, QString> key(received.NewName, row[varName].toString());
-      if (FTakenVariables.contains(key)) continue;
+      const QPair<QString, QString> key(received.NewName, name);
+      if (name.isEmpty() || FTakenVariables.contains(key)) {
+        ++FOutcome.DroppedVariables;
+        continue;
+      }
       FTakenVariables.insert(key);
       variables.Append();
       variables.SetValue(Variables::FileName, received.NewName);
-      for (int i = kNameField + 1; i < row.size(); ++i) variables.SetValue(i, row[i]);
+      for (int i = kNameField + 1; i < row.size(); ++i)
+        variables.SetValue(i, i == varName ? QVariant(name) : row[i]);
       variables.SetValue(Variables::LinkID, received.NewID);
       variables.Post();
     }

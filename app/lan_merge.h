@@ -34,6 +34,9 @@ struct TMergeOutcome {
   QStringList Added;     // "Area as AreaLAN2", or "Volume" when it kept its name
   QStringList Refused;   // "\"Area\" (its data table is not a data table)", ...
   int DroppedLinks = 0;  // links that join an equation not in the transfer, or one to itself
+  // Variables whose name, once cleaned and cut to its field, is empty or repeats another of
+  // their equation.
+  int DroppedVariables = 0;
 };
 
 class TLanMerge {
@@ -44,6 +47,10 @@ class TLanMerge {
   static constexpr int kMaxRowsPerEquation = 100;
   // The longest text or picture of one field; the pictures kept are far smaller.
   static constexpr qint64 kMaxValueBytes = 16 * 1024 * 1024;
+  // The most rows the data tables of one transfer hold together. The program is measured with
+  // tables of a million rows; a transfer of more than twice that is no one's real work, and a
+  // few kilobytes of archive can declare millions of empty rows.
+  static constexpr qint64 kMaxDataRows = 2'000'000;
   // A received comment is cut to this many characters.
   static constexpr int kCommentLength = 64 * 1024;
 
@@ -97,6 +104,8 @@ class TLanMerge {
   QHash<QString, QString> FTables;                // the extracted data tables, by entry name
   TTableFileContent FHeaders;                     // the received equations; their comments cut
   TTakenEquationNames FTakenNames;                // names here and those stored by the merge
+  QSet<QString> FGroups;                          // the groups here
+  qint64 FDataRows = 0;                           // rows of the data tables merged so far
   QSet<QPair<QString, QString>> FTakenVariables;  // equation name, variable name
   std::vector<TReceived> FReceived;
   QHash<QString, qint64> FNewIDs;  // received name -> ID stored under (the last of that name)

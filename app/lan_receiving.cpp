@@ -375,6 +375,13 @@ void TLanReceiving::Merge(const TArrival& arrival) {
                 "%1 received link(s) were not added: each joins an equation that was not "
                 "sent with the others, or an equation to itself.")
                 .arg(outcome.DroppedLinks);
+  if (outcome.DroppedVariables > 0)
+    told << QStringLiteral(
+                "%1 received variable(s) were not added: each name, without the characters that "
+                "cannot be shown and cut to %2 characters, is empty or repeats another of its "
+                "equation.")
+                .arg(outcome.DroppedVariables)
+                .arg(records::FieldSize(records::Variables::Fields(), records::Variables::VarName));
   if (!told.isEmpty())
     Dialogs().MessageDlg(told.join(QStringLiteral("\n\n")), TMsgDlgType::mtInformation, mbOK);
 
@@ -386,6 +393,8 @@ void TLanReceiving::Merge(const TArrival& arrival) {
     report += QStringLiteral(" Not added: ") + Joined(outcome.Refused) + QLatin1Char('.');
   if (outcome.DroppedLinks > 0)
     report += QStringLiteral(" %1 link(s) not added.").arg(outcome.DroppedLinks);
+  if (outcome.DroppedVariables > 0)
+    report += QStringLiteral(" %1 variable(s) not added.").arg(outcome.DroppedVariables);
   Report(arrival, report);
 }
 

@@ -22,9 +22,10 @@ QByteArray PictureBytes(const QLabel* image) {
 
 bool ShowStoredPicture(QLabel* image, const QByteArray& bytes) {
   image->clear();
-  QPixmap picture;
-  if (bytes.isEmpty() || !picture.loadFromData(bytes)) return false;
-  image->setPixmap(picture);
+  // Pictures are stored small; one stored whole (or huge) is decoded straight to that size.
+  const QImage picture = StoredPicture(bytes, StoredPictureSide);
+  if (picture.isNull()) return false;
+  image->setPixmap(QPixmap::fromImage(picture));
   return true;
 }
 

@@ -142,6 +142,22 @@ QByteArray Datagram(const QJsonObject& message) {
 
 QString SecondsText(qint64 ms) { return QString::number((ms + 999) / 1000); }
 
+// Connects from the endpoint's own address where it names one: the other side then sees this
+// manager where it listens and answers discovery, not at whatever source the route picks.
+void ConnectFromOwnAddress(QTcpSocket* socket, const QHostAddress& own, const QHostAddress& to,
+                           quint16 port) {
+  if (!own.isNull() && own != QHostAddress(QHostAddress::Any) &&
+      own != QHostAddress(QHostAddress::AnyIPv4) && own != QHostAddress(QHostAddress::AnyIPv6))
+    socket->bind(own, 0);
+  socket->connectToHost(to, port);
+}
+
+// What a paired peer is told when connections from its address that have not said what they
+// want fill the places kept for them.
+const QString kTooManySilent = QStringLiteral(
+    "too many connections from your address have not said what they want; try again in a "
+    "moment");
+
 // Tells the other side why it is refused and ends the conversation.
 void Refuse(TTetherSession* session, const QString& reason, int closeMs) {
   session->Send({{"type", "refused"}, {"reason", reason}});
@@ -318,13 +334,27 @@ void TTetheringManager::Hold(TTetherSession* session, TSlot slot, const QString&
     total += step;
     if ((at[key] += step) <= 0) at.remove(key);
   };
-  if (it->Slot == TSlot::Unpaired) give(FUnpaired, FUnpairedAt, it->Address, -1);
-  if (it->Slot == TSlot::Stream) give(FStreams, FStreamsAt, it->Address, -1);
+  QHash<QString, int> refusingAt;  // only the total of these counts
+  const auto counts = [&](TSlot s) -> std::pair<int*, QHash<QString, int>*> {
+    switch (s) {
+      case TSlot::Unpaired:
+        return {&FUnpaired, &FUnpairedAt};
+      case TSlot::Known:
+        return {&FKnown, &FKnownAt};
+      case TSlot::Stream:
+        return {&FStreams, &FStreamsAt};
+      case TSlot::Refusing:
+        return {&FRefusing, &refusingAt};
+      case TSlot::None:
+        break;
+    }
+    return {nullptr, nullptr};
+  };
+  if (const auto [total, at] = counts(it->Slot); total) give(*total, *at, it->Address, -1);
   it->Slot = slot;
   it->Address = address;
   it->Since = ++FHeldSince;
-  if (slot == TSlot::Unpaired) give(FUnpaired, FUnpairedAt, address, 1);
-  if (slot == TSlot::Stream) give(FStreams, FStreamsAt, address, 1);
+  if (const auto [total, at] = counts(slot); total) give(*total, *at, address, 1);
 }
 
 // -- discovery
@@ -627,7 +657,7 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     // A user listed as soon as paired, whatever other pairings still wait.
     if (paired && self && FPairingsUnderWay > 0) emit EndProfilesDiscovery(RemoteProfiles());
   };
-  session->Socket->connectToHost(manager.Address, manager.StreamPort);
+  ConnectFromOwnAddress(session->Socket, FEndpoint.Address, manager.Address, manager.StreamPort);
 }
 
 // -- conversations others start
@@ -638,19 +668,38 @@ void TTetheringManager::AcceptConnection() {
     const QHostAddress address = Normal(socket->peerAddress());
     const QString key = Key(address);
     // Connections that have shown nothing yet are few, and few from one address: a stranger
-    // who opens many holds none of them, and the descriptors stay free for the program. When
-    // all are taken, a newcomer takes the place of the oldest from an address that holds more
+    // who opens many holds none of them, and the descriptors stay free for the program. Those
+    // from addresses that paired with the password have places of their own, so that strangers
+    // elsewhere who hold every other place keep no paired peer out. When the strangers' places
+    // are all taken, a newcomer takes the place of the oldest from an address that holds more
     // than its own: a burst from many addresses cannot keep a peer out.
-    if (FUnpairedAt.value(key) >= Limits.MaxUnpairedPerAddress ||
-        (FUnpaired >= Limits.MaxUnpaired && !DropForNewcomer(key))) {
-      socket->abort();
-      socket->deleteLater();
+    const bool known = FTrustedAddresses.contains(key);
+    const int held = known ? FKnown : FUnpaired;
+    const int heldAt = (known ? FKnownAt : FUnpairedAt).value(key);
+    const int identifyMs = std::min(Limits.IdentifyMs, Limits.HandshakeMs);
+    if (heldAt >= Limits.MaxUnpairedPerAddress ||
+        (held >= Limits.MaxUnpaired && (known || !DropForNewcomer(key)))) {
+      // A paired peer is told why once it has said what it wants (its words read first, so
+      // that the refusal reaches it); a stranger is not.
+      if (!known || FRefusing >= Limits.MaxUnpairedPerAddress) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
+      auto* session = NewSession(socket);
+      Hold(session, TSlot::Refusing, key);
+      session->SetDeadline(identifyMs);
+      session->OnMessage = [session, identifyMs](const QJsonObject&) {
+        Refuse(session, kTooManySilent, identifyMs);
+      };
       continue;
     }
     auto* session = NewSession(socket);
-    Hold(session, TSlot::Unpaired, key);
-    session->SetDeadline(Limits.HandshakeMs);
+    Hold(session, known ? TSlot::Known : TSlot::Unpaired, key);
+    // A peer of this program says what it wants as soon as it is connected.
+    session->SetDeadline(identifyMs);
     session->OnMessage = [this, session, address](const QJsonObject& message) {
+      session->SetDeadline(Limits.HandshakeMs);
       HandleFirstMessage(session, address, message);
     };
   }
@@ -963,7 +1012,8 @@ bool TTetheringManager::SendReport(const QString& managerIdentifier,
         session->Send(report);
       },
       done);
-  session->Socket->connectToHost(paired->Info.Address, paired->Info.StreamPort);
+  ConnectFromOwnAddress(session->Socket, FEndpoint.Address, paired->Info.Address,
+                        paired->Info.StreamPort);
   return true;
 }
 
@@ -1062,7 +1112,8 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
         session->Send(announce);
       },
       unsealed);
-  session->Socket->connectToHost(paired->Info.Address, paired->Info.StreamPort);
+  ConnectFromOwnAddress(session->Socket, FEndpoint.Address, paired->Info.Address,
+                        paired->Info.StreamPort);
   return true;
 }
 

@@ -72,10 +72,14 @@ struct TLanLimits {
   qint64 MinBytesPerInterval = 32 * 1024;
   // How long a sender waits for the receiver's answer once its last byte went out.
   int ReplyMs = 60000;
+  // A connection must send its first message within this (or HandshakeMs when shorter): a peer
+  // of this program does so at once.
+  int IdentifyMs = 1000;
   // Connections not yet shown to come from a paired manager (strangers, pairings under way,
   // sealed connections before their stream is taken), in all and from one address. A connection
   // beyond them is closed at once, unless, all being taken, another address holds more than its
-  // own: then the oldest of that address's is closed in its place.
+  // own: then the oldest of that address's is closed in its place. Connections from addresses
+  // that paired with the password have as many places again, apart from strangers'.
   int MaxUnpaired = 32;
   int MaxUnpairedPerAddress = 8;
   // Streams arriving at once, in all and from one address (one per paired manager always).
@@ -205,7 +209,7 @@ class TTetheringManager : public QObject {
   // The bytes of the streams arriving now that have arrived so far.
   qint64 BytesInFlight() const { return FBytesInFlight; }
   // Connections open now: those not yet shown to come from a paired manager, and all.
-  int UnpairedConnections() const { return FUnpaired; }
+  int UnpairedConnections() const { return FUnpaired + FKnown; }
   int Connections() const { return static_cast<int>(FSessions.size()) - FDropped; }
   // How long pairing from that address stays refused; 0 when it is not.
   qint64 PairingPauseLeftMs(const QHostAddress& address) const;
@@ -305,7 +309,9 @@ class TTetheringManager : public QObject {
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections
   // not yet shown to come from a paired manager, or a place among the streams arriving.
-  enum class TSlot { None, Unpaired, Stream };
+  // Known: an unpaired place kept for addresses that paired before; Refusing: a connection from
+  // such an address beyond its places, told so once it has spoken.
+  enum class TSlot { None, Unpaired, Known, Stream, Refusing };
   struct THeld {
     TSlot Slot = TSlot::None;
     QString Address;
@@ -320,6 +326,9 @@ class TTetheringManager : public QObject {
   // per address.
   int FUnpaired = 0;
   QHash<QString, int> FUnpairedAt;
+  int FKnown = 0;
+  QHash<QString, int> FKnownAt;
+  int FRefusing = 0;
   int FStreams = 0;
   QHash<QString, int> FStreamsAt;
   // Wrong passwords in a row per address, and until when (ms since the epoch) it is refused.

@@ -43,12 +43,16 @@ QHostAddress Loopback(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").
 struct THonestPeer : TLoopbackPeer {
   QStringList Reports;
   bool Stored = false;
+  QString Failure;  // why the latest send failed
 
   THonestPeer() : TLoopbackPeer(QStringLiteral("QuillferApp1:Ann 1")) {
     QObject::connect(&Manager, &TTetheringManager::ReportReceived,
                      [this](const QString&, const QString&, const QString& t) { Reports << t; });
     QObject::connect(&Manager, &TTetheringManager::StreamSent,
-                     [this](bool ok, const QString&, const QString&) { Stored = ok; });
+                     [this](bool ok, const QString& reason, const QString&) {
+                       Stored = ok;
+                       Failure = reason;
+                     });
   }
   bool Send(const QString& zip) {
     QFile archive(zip);
@@ -581,6 +585,119 @@ TEST_F(LanHostileTest, AFrameThatFailsItsCheckEndsTheTransferAndIsTold) {
   EXPECT_TRUE(shown[0].Text.startsWith("Do You want to Add this Data "))
       << shown[0].Text.toStdString();
   ExpectTheWindowAnswers();
+}
+
+// Strangers that keep every place for silent connections filled: each is closed at its deadline
+// and opened again at once.
+struct TSilentFlood {
+  QList<QHostAddress> From;
+  quint16 Port = 0;
+  int PerAddress = 0;
+  std::vector<std::unique_ptr<QTcpSocket>> Sockets;
+  QTimer Refill;
+  int Opened = 0;
+
+  TSilentFlood(const QList<QHostAddress>& from, quint16 port, int perAddress)
+      : From(from), Port(port), PerAddress(perAddress) {
+    Refill.setInterval(1);
+    QObject::connect(&Refill, &QTimer::timeout, [this] { TopUp(); });
+    TopUp();
+    Refill.start();
+  }
+  void TopUp() {
+    std::erase_if(Sockets,
+                  [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    for (const QHostAddress& a : From) {
+      const auto open = std::count_if(Sockets.begin(), Sockets.end(),
+                                      [&](const auto& s) { return s->localAddress() == a; });
+      for (auto i = open; i < PerAddress; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->bind(a, 0);
+        s->connectToHost(QHostAddress::LocalHost, Port);
+        Sockets.push_back(std::move(s));
+        ++Opened;
+      }
+    }
+  }
+};
+
+// Strangers on two addresses hold every place for connections that have not said what they
+// want, and open a new one whenever one is closed: a peer paired before still sends, from
+// places of its own, and what it sends is taken.
+TEST_F(LanHostileTest, SilentStrangersElsewhereKeepNoPairedPeerOut) {
+  THonestPeer ann;
+  Start([&](TQuillfer1& b) {
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    b.LAN_ENDPOINT.DiscoveryTargets = {
+        {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
+  });
+  ASSERT_TRUE(PairUntil(ann.Manager, 1));
+  TSilentFlood flood({Loopback(2), Loopback(3)}, StreamPort(), 4);
+  // Every place is held, and the strangers have had theirs closed at the deadline and opened
+  // again.
+  ASSERT_TRUE(WaitFor(
+      [&] { return flood.Opened > 8 * 2 && Window->TethMangr1->UnpairedConnections() == 8; }));
+  for (int send = 0; send < 3; ++send) {
+    SCOPED_TRACE(send);
+    ann.Stored = false;
+    ann.Reports.clear();
+    Dialogs.Answers = {TModalResult::mrNo};
+    ASSERT_TRUE(ann.Send(Path("small.zip")));
+    EXPECT_TRUE(WaitFor([&] { return ann.Stored && !ann.Reports.isEmpty(); }))
+        << ann.Failure.toStdString();
+    TakeDialogs();
+  }
+  flood.Refill.stop();
+}
+
+// Connections from the paired peer's own address that say nothing fill the places kept for it:
+// its send is refused, and it is told why instead of finding the connection closed.
+TEST_F(LanHostileTest, APairedPeerWhoseAddressIsFloodedIsToldWhy) {
+  THonestPeer ann;
+  Start([&](TQuillfer1& b) {
+    b.LAN_LIMITS.HandshakeMs = 2000;
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    b.LAN_ENDPOINT.DiscoveryTargets = {
+        {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
+  });
+  ASSERT_TRUE(PairUntil(ann.Manager, 1));
+  TSilentFlood flood({QHostAddress(QHostAddress::LocalHost)}, StreamPort(), 4);
+  ASSERT_TRUE(WaitFor([&] { return Window->TethMangr1->UnpairedConnections() == 4; }));
+  ASSERT_TRUE(ann.Send(Path("small.zip")));
+  ASSERT_TRUE(WaitFor([&] { return !ann.Failure.isEmpty(); }));
+  EXPECT_FALSE(ann.Stored);
+  EXPECT_EQ(ann.Failure,
+            "too many connections from your address have not said what they want; try again in "
+            "a moment");
+  flood.Refill.stop();
+}
+
+// Two copies that listen on addresses of their own (127.0.0.2 and 127.0.0.3) find each other,
+// pair and send: each connects from its own address, where the other found it.
+TEST_F(LanHostileTest, CopiesOnAddressesOfTheirOwnSendToEachOther) {
+  ASSERT_NO_FATAL_FAILURE(StartBoth(SenderSeed(), ReceiverSeed(), [&](TQuillfer1& b) {
+    TLanEndpoint& a = Window->LAN_ENDPOINT;
+    a.Address = Loopback(2);
+    a.DiscoveryTargets = {{Loopback(3), b.LAN_ENDPOINT.DiscoveryPort}};
+    b.LAN_ENDPOINT.Address = Loopback(3);
+    b.LAN_ENDPOINT.DiscoveryTargets = {{Loopback(2), a.DiscoveryPort}};
+  }));
+  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return WindowB->ShareTab1->CMBUSERS->count() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return !Window->FIRST_TIME_FLG && !WindowB->FIRST_TIME_FLG; }));
+  for (const auto& w : {Window.get(), WindowB.get()}) {
+    const QList<TTetheringProfileInfo> profiles = w->TethMangr1->RemoteProfiles();
+    ASSERT_EQ(profiles.size(), 1);
+    EXPECT_EQ(profiles[0].Address, w == Window.get() ? Loopback(3) : Loopback(2));
+  }
+  ASSERT_NO_FATAL_FAILURE(Tick({"Area"}));
+  ASSERT_NO_FATAL_FAILURE(Send(TModalResult::mrYes));
+  EXPECT_TRUE(Report().contains("added 1 equation(s)")) << Report().toStdString();
+  EXPECT_TRUE(Names(ReadTable(PathB(Header::File))).contains("AreaLAN2"));
+  for (const auto& d : TakeDialogs())
+    EXPECT_FALSE(d.Text.contains("did not pair")) << d.Text.toStdString();
+  EXPECT_FALSE(Window->Label9->text().contains("new address"));
+  EXPECT_FALSE(WindowB->Label9->text().contains("new address"));
 }
 
 }  // namespace

@@ -4,13 +4,22 @@
 // the archive while the user is asked.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QChartView>
 #include <QDataStream>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBlock>
+#include <QtEndian>
 #include <algorithm>
 
+#include "app/core/equations/equation_picture.h"
 #include "app/lan_merge.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_file_format.h"
@@ -25,6 +34,49 @@ qint64 FolderBytes(const QString& path) {
        QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
     bytes += f.isDir() ? FolderBytes(f.filePath()) : f.size();
   return bytes;
+}
+
+// A PNG of one bit a pixel, all white: a few kilobytes for millions of pixels.
+QByteArray BlankPng(int side) {
+  QImage picture(side, side, QImage::Format_Mono);
+  picture.fill(1);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+// The same PNG declaring another size in its header (its pixels no longer match): what a
+// reader learns of a picture before decoding it.
+QByteArray PngDeclaring(QByteArray png, quint32 width, quint32 height) {
+  // The header chunk follows the 8-byte signature: length, "IHDR", width, height, ..., CRC.
+  qToBigEndian(width, png.data() + 16);
+  qToBigEndian(height, png.data() + 20);
+  quint32 crc = 0xFFFFFFFFu;
+  for (int i = 12; i < 29; ++i) {
+    crc ^= static_cast<quint8>(png[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  qToBigEndian(~crc, png.data() + 29);
+  return png;
+}
+
+QSize DeclaredSize(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  return QImageReader(&buffer).size();
+}
+
+QPixmap TreePicture(TQuillfer1& w, const QString& name) {
+  for (int i = 0; i < w.TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = w.TreeView1->topLevelItem(i);
+    if (tree_item::Name(item) != name) continue;
+    if (auto* parts = qobject_cast<TEquationItemWidget*>(w.TreeView1->itemWidget(item, 0)))
+      return parts->Picture->pixmap();
+  }
+  ADD_FAILURE() << "no equation " << name.toStdString() << " in the tree";
+  return QPixmap();
 }
 
 // The longest line a memo holds.
@@ -283,6 +335,162 @@ TEST_F(LanPeerDataTest, AnEndlessCommentInTheRecordsIsShownInShortLinesAndKeptAs
   TakeDialogs();
   EXPECT_EQ(Find(ReadTable(Path(Header::File)), Header::FileName, "Zeta").value(Header::EqtnComt),
             endless);
+}
+
+// Pictures of 5,700 x 5,700 pixels in a few kilobytes of PNG each (each 128 MB once decoded):
+// they are stored small, as a picked picture is, and the tree and the equation show them small;
+// a picture that declares more than can be decoded is not stored at all. Memory hardly moves.
+TEST_F(LanPeerDataTest, ReceivedPicturesAreStoredSmallAndOnesTooLargeToDecodeAreDropped) {
+  Start();
+  const QByteArray bomb = BlankPng(5700);
+  ASSERT_LT(bomb.size(), 64 * 1024);
+  const QByteArray absurd = PngDeclaring(BlankPng(16), 20000, 20000);
+  ASSERT_EQ(DeclaredSize(absurd), QSize(20000, 20000));
+  WriteTable(Path("forge/Transfer.cds"), Header::Fields(),
+             {EquationRecord(1, "Bomb1", "x", 0, {{Header::EqtnIcon, bomb}}),
+              EquationRecord(2, "Bomb2", "x", 0, {{Header::EqtnIcon, bomb}}),
+              EquationRecord(3, "Absurd", "x", 0, {{Header::EqtnIcon, absurd}}),
+              EquationRecord(4, "NoPicture", "x", 0, {{Header::EqtnIcon, QByteArray("junk")}})});
+  const qint64 peakBefore = PeakMemoryBytes();
+  Receive({"Transfer.cds"});
+  TakeDialogs();
+  const QList<QVariantMap> stored = ReadTable(Path(Header::File));
+  for (const QString name : {"Bomb1", "Bomb2"}) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray icon =
+        Find(stored, Header::FileName, name).value(Header::EqtnIcon).toByteArray();
+    EXPECT_EQ(DeclaredSize(icon), QSize(StoredPictureSide, StoredPictureSide));
+    EXPECT_LE(TreePicture(*Window, name).width(), 48);
+  }
+  EXPECT_TRUE(
+      Find(stored, Header::FileName, "Absurd").value(Header::EqtnIcon).toByteArray().isEmpty());
+  EXPECT_TRUE(
+      Find(stored, Header::FileName, "NoPicture").value(Header::EqtnIcon).toByteArray().isEmpty());
+  ClickEquation(*Window, "Bomb1");
+  EXPECT_EQ(Window->Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide));
+  EXPECT_LT(PeakMemoryBytes() - peakBefore, 64 * 1024 * 1024);
+}
+
+// A huge picture already in the records (stored before received pictures were made small):
+// the window starts, the tree and the equation show it small, in little memory.
+TEST_F(LanPeerDataTest, AHugeStoredPictureIsShownSmallInLittleMemory) {
+  TSeed seed = ReceiverSeed();
+  seed.Headers[2][Header::EqtnIcon] = BlankPng(5700);  // Zeta
+  const qint64 peakBefore = PeakMemoryBytes();
+  Start(seed);
+  EXPECT_LE(TreePicture(*Window, "Zeta").width(), 48);
+  ClickEquation(*Window, "Zeta");
+  EXPECT_EQ(Window->Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide));
+  EXPECT_LT(PeakMemoryBytes() - peakBefore, 64 * 1024 * 1024);
+}
+
+// Received variable names are stored as every peer text is shown: without line breaks or
+// direction overrides, and cut to their field; two that are one name once cut are not both
+// stored, and the user is told. A group that is no group here is not taken.
+TEST_F(LanPeerDataTest, ReceivedVariableAndGroupNamesAreCleanedAndCutNamesKeptOnce) {
+  Start();
+  WriteTable(Path("forge/Transfer.cds"), Header::Fields(),
+             {EquationRecord(1, "Names", "x", 0, {{Header::GroupName, "<i>grp</i>"}}),
+              EquationRecord(2, "Grouped", "y", 0, {{Header::GroupName, "Physics"}})});
+  const QString override = QString(QChar(0x202E));
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {VariableRecord(1, "Names", "abcdefghijklmnopqrst1", 1),
+              VariableRecord(1, "Names", "abcdefghijklmnopqrst2", 2),
+              VariableRecord(1, "Names", "q" + override + "\r\nevil", 3),
+              VariableRecord(1, "Names", override, 4), VariableRecord(2, "Grouped", "y", 5)});
+  Receive({"Transfer.cds", "Transfer2.cds"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text,
+            "2 received variable(s) were not added: each name, without the characters that "
+            "cannot be shown and cut to 20 characters, is empty or repeats another of its "
+            "equation.");
+  QStringList names;
+  QList<double> values;
+  for (const QVariantMap& v : ReadTable(Path(Variables::File)))
+    if (v.value(Variables::FileName) == "Names") {
+      names << v.value(Variables::VarName).toString();
+      values << v.value(Variables::VarValue).toDouble();
+    }
+  EXPECT_EQ(names, QStringList({"abcdefghijklmnopqrst", "q  evil"}));
+  EXPECT_EQ(values, QList<double>({1, 3}));
+  const QList<QVariantMap> headers = ReadTable(Path(Header::File));
+  EXPECT_EQ(Find(headers, Header::FileName, "Names").value(Header::GroupName).toString(), "");
+  EXPECT_EQ(Find(headers, Header::FileName, "Grouped").value(Header::GroupName).toString(),
+            "Physics");
+  ClickEquation(*Window, "Names");
+  EXPECT_EQ(Window->CMBGROUP->findText("<i>grp</i>"), -1);
+}
+
+// A data table of 2,000,001 empty rows zips to a few kilobytes. The data tables of one transfer
+// may hold 2,000,000 rows in all (the program is measured with tables of a million): the
+// equation it belongs to is refused with the reason, the others are added.
+TEST_F(LanPeerDataTest, DataTablesOfMoreRowsThanAnyTransferNeedsAreRefused) {
+  Start();
+  ASSERT_EQ(TLanMerge::kMaxDataRows, 2'000'000);
+  WriteTable(Path("forge/Transfer.cds"), Header::Fields(),
+             {EquationRecord(1, "Big", "x*y"), EquationRecord(2, "Small", "x*y")});
+  WriteTable(Path("forge/Small.cds"), DataTable::Fields({"x", "y"}),
+             {{{"x", 1.5}, {"y", 2.5}, {DataTable::Result, 3.75}}});
+  {
+    QFile file(Path("forge/Big.cds"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_0);
+    const QVector<TFieldDef> fields = DataTable::Fields({"x", "y"});
+    out << TableFileMagic << TableFileVersion << static_cast<qint32>(fields.size());
+    for (const TFieldDef& f : fields)
+      out << f.Name << static_cast<qint32>(f.DataType) << static_cast<qint32>(f.Size)
+          << static_cast<qint32>(f.Precision);
+    constexpr qint32 kRows = 2'000'001;
+    out << qint32(1) << kRows;
+    const QByteArray absent(static_cast<qsizetype>(fields.size()) * kRows, '\0');
+    out.writeRawData(absent.constData(), absent.size());
+    ASSERT_EQ(out.status(), QDataStream::Ok);
+  }
+  Receive({"Transfer.cds", "Big.cds", "Small.cds"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text,
+            "These were not added: \"Big\" (its data table holds 2000001 rows, and the data "
+            "tables of one transfer may hold 2000000 rows in all).");
+  const QStringList names = Names(ReadTable(Path(Header::File)));
+  EXPECT_FALSE(names.contains("Big"));
+  EXPECT_TRUE(names.contains("Small"));
+  EXPECT_FALSE(QFile::exists(Path("Files/Big.cds")));
+  EXPECT_TRUE(QFile::exists(Path("Files/Small.cds")));
+}
+
+// A received name and formula with markup and a character reference: the Graphs tab shows them
+// as they stand in the chart's title, axis titles and legend, never read as rich text.
+TEST_F(LanPeerDataTest, TheChartShowsAReceivedNameAndFormulaAsTheyStand) {
+  Start();
+  const QString name = "Chart&#8238;txt", formula = "<b>x</b>*y<h1>PAY</h1>";
+  WriteTable(Path("forge/Transfer.cds"), Header::Fields(), {EquationRecord(1, name, formula)});
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {VariableRecord(1, name, "x", 1), VariableRecord(1, name, "y", 2)});
+  Receive({"Transfer.cds", "Transfer2.cds"});
+  TakeDialogs();
+  ClickEquation(*Window, name);
+  QTabBar* bar = Window->TabControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->tabRect(Window->TabControl1->indexOf(Window->TabItem3)).center());
+  for (QComboBox* axis : {Window->CMBXAXIS, Window->CMBYAXIS}) {
+    axis->setFocus();
+    QTest::keyClick(axis, Qt::Key_Home);
+    while (axis->currentText() != name && axis->currentIndex() + 1 < axis->count())
+      QTest::keyClick(axis, Qt::Key_Down);
+    ASSERT_EQ(axis->currentText(), name);
+  }
+  QTest::mouseClick(Window->GoBtn3, Qt::LeftButton, {}, Window->GoBtn3->rect().center());
+  QCoreApplication::processEvents();
+  QStringList texts;
+  for (QGraphicsItem* item : Window->Chart1->scene()->items())
+    if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+      texts << t->toPlainText();
+  EXPECT_TRUE(texts.contains(name + " : " + formula)) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts.contains(name + " x " + name)) << texts.join(" | ").toStdString();
+  EXPECT_GE(texts.count(name), 2) << texts.join(" | ").toStdString();
 }
 
 }  // namespace

@@ -16,6 +16,34 @@ QSize SmallPictureSize(const QSize& size) {
       .expandedTo(QSize(1, 1));
 }
 
+// Decodes the reader's picture (of that size) to the target size without holding it whole at
+// 32 bits a pixel. A reader asked for a smaller size decodes a 32-bit PNG or a JPEG straight to
+// it; a picture of one bit or one byte a pixel it decodes whole in that compact form and would
+// then widen it to 32 bits to shrink it, so such a picture is first thinned by picking pixels
+// (in its own form) to a few times the target, then shrunk smoothly.
+QImage ReadScaled(QImageReader& reader, const QSize& size, const QSize& target) {
+  switch (reader.imageFormat()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Alpha8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+      break;
+    default:
+      reader.setScaledSize(target);
+      return reader.read();
+  }
+  QImage picture = reader.read();
+  if (picture.isNull()) return picture;
+  // A picture the reader turned upright comes with its sides swapped.
+  const QSize want = picture.size() == size ? target : target.transposed();
+  const QSize between = (want * 4).boundedTo(picture.size());
+  if (between != picture.size())
+    picture = picture.scaled(between, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return picture.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace
 
 QImage ReadPicture(const QString& path) {
@@ -24,9 +52,10 @@ QImage ReadPicture(const QString& path) {
   const QSize size = reader.size();
   // A large photo is decoded straight to the small size where its format can, so that it
   // never has to fit in memory at full size.
-  if (size.isValid() && (size.width() > StoredPictureSide || size.height() > StoredPictureSide))
-    reader.setScaledSize(SmallPictureSize(size));
-  QImage picture = reader.read();
+  QImage picture =
+      size.isValid() && (size.width() > StoredPictureSide || size.height() > StoredPictureSide)
+          ? ReadScaled(reader, size, SmallPictureSize(size))
+          : reader.read();
   if (picture.isNull()) {
     const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
     if (bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
@@ -57,6 +86,11 @@ QByteArray StoredPictureBytes(const QImage& picture) {
   return bytes;
 }
 
+bool PictureTooLarge(const QSize& size) {
+  return qint64(size.width()) * size.height() * 4 >
+         qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+}
+
 QByteArray SmallStoredPicture(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
@@ -64,9 +98,33 @@ QByteArray SmallStoredPicture(const QByteArray& bytes) {
   const QSize size = reader.size();
   if (!size.isValid() || (size.width() <= StoredPictureSide && size.height() <= StoredPictureSide))
     return bytes;
-  reader.setScaledSize(SmallPictureSize(size));
-  const QImage picture = reader.read();
+  if (PictureTooLarge(size)) return QByteArray();
+  const QImage picture = ReadScaled(reader, size, SmallPictureSize(size));
   return picture.isNull() ? bytes : StoredPictureBytes(picture);
+}
+
+QByteArray ReceivedPicture(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return bytes;
+  const QByteArray small = SmallStoredPicture(bytes);
+  // Decoded once here (a small picture cheaply), so that what is kept is known to be one.
+  const QImage picture = StoredPicture(small, StoredPictureSide);
+  if (picture.isNull()) return QByteArray();
+  // A small picture in far more bytes than its pixels take carries something else besides.
+  if (small.size() > qsizetype(picture.width()) * picture.height() * 4 + 4096)
+    return StoredPictureBytes(picture);
+  return small;
+}
+
+QImage StoredPicture(const QByteArray& bytes, int side) {
+  if (bytes.isEmpty()) return QImage();
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid() || PictureTooLarge(size)) return QImage();
+  if (size.width() <= side && size.height() <= side) return reader.read();
+  return ReadScaled(reader, size,
+                    size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
 }  // namespace quillfer
