@@ -1,5 +1,6 @@
-// The window's side of the equation document: what the user does in the window's controls
-// marks the document, the current equation shown anew opens it, and the gate acts through the
+// The window's side of the equation document: the variable grid, the header's controls and the
+// group list are kept in step with the document's content, what the user does in them marks the
+// document, the current equation shown anew opens it, and the gate acts through the
 // window (open editors, the question, Save, dropping the edit).
 #pragma once
 
@@ -19,6 +20,12 @@ class TDocumentViews : public QObject {
   // The current equation is shown as stored: its document holds no change.
   void Opened();
   bool CommitTypedInput();
+  // The grid's rows into the document's variables: as shown (no change of the user's), or as the
+  // user's edit.
+  void TakeGrid(bool asShown);
+  // The header record's values into the document.
+  void TakeHeader();
+  void TakeGroup();
   void Drop();
 
   TQuillfer1& W;

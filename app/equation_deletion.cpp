@@ -4,8 +4,8 @@
 #include <QTreeWidget>
 
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_store.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/core/equations/record_views.h"
 #include "app/current_equation.h"
 #include "app/data_table_file.h"
 #include "app/equation_selection.h"
@@ -19,18 +19,6 @@
 namespace quillfer {
 
 using namespace records;
-
-namespace {
-
-// Deletes every record that passes the table's filter.
-void DeleteVisible(TTableStore& table) {
-  while (!table.IsEmpty()) {
-    table.First();
-    table.Delete();
-  }
-}
-
-}  // namespace
 
 bool TEquationDeletion::ResultInUse(qint64 id) {
   TTableStore& links = *W.ClientDataSet3;
@@ -87,30 +75,11 @@ void TEquationDeletion::DeleteSelected() {
 }
 
 void TEquationDeletion::DeleteEquation(qint64 id) {
-  TTableStore& header = *W.ClientDataSet1;
-  TTableStore& variables = *W.ClientDataSet2;
-  TTableStore& links = *W.ClientDataSet3;
-  // The equation, its variables, the links that feed it and its data table go together, or
-  // nothing goes.
-  TTableRollback rollback;
-  for (TTableStore* t : {&header, &variables, &links}) rollback.Keep(*t);
-  TFileCommit commit(W.ROOTPATH);
-  const QString name = header.AsString(Header::FileName);
-  variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, name));
-  DeleteVisible(variables);
-  // The links that feed this equation: its sub items.
-  links.SetFilter(FieldEquals(Links::PrimaryID, id));
-  DeleteVisible(links);
-  FTables.SetAside(name, &commit);
-  header.Delete();
-  // Stored at once, so that the files never keep an equation whose table was moved aside, and
-  // so that the name is free again for the next equation.
-  for (TTableStore* t : {&header, &variables, &links}) commit.WriteTable(*t);
-  commit.Commit();
-  rollback.Release();
-  ReopenView(*W.ClientDataSet1b);
-  ReopenView(*W.ClientDataSet2b);
+  // Its data table is set aside in the same commit.
+  TEquationStore(W.Workspace())
+      .DeleteEquation(id, [this](const QString& name, TFileCommit& commit) {
+        FTables.SetAside(name, &commit);
+      });
 }
 
 void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field) {

@@ -99,8 +99,8 @@ class TQuillfer1 : public QMainWindow {
   // What the user edits of the current equation, and the one gate of every action from outside
   // that edit. The two flags below are views of it.
   TEquationDocument* const Document = new TEquationDocument(this);
-  // The equation has changes only Save stores (typed texts, a result, the variables); blocks
-  // the close.
+  // The equation has changes only Save stores (typed texts, a result, the variables); the
+  // close asks about them.
   TEditFlag NEEDSAVE_FLG{*Document, {TEditPart::Header, TEditPart::Variables}};
   TEditFlag NEEDSAVEDTL_FLG{*Document, {TEditPart::DataTable}};  // the open data table's edits
   bool SKIP_FLG = true;        // controls are being filled: change handlers return at once
@@ -387,7 +387,7 @@ class TQuillfer1 : public QMainWindow {
  public slots:
   void FormShow();        // the start-up sequence, at the first show
   void FormPaint();       // the first paint selects the tree item at TREE_INDEX
-  bool FormCloseQuery();  // false while NEEDSAVE_FLG; writes the window bounds
+  bool FormCloseQuery();  // asks about NEEDSAVE_FLG's changes; writes the window bounds
   void Timer1Timer();     // refreshes the clock
   void Panel1Resize();    // fits the left panel's controls to its width
   void QuitBtnClick();

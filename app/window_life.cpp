@@ -216,7 +216,8 @@ void TWindowLife::FormPaint() {
 
 bool TWindowLife::FormCloseQuery() {
   if (W.FOLDERBUSY_FLG) return true;
-  // The equation's changes keep the window open; the open data table's are written.
+  // The equation's changes are saved or dropped as the user answers, or keep the window open;
+  // the open data table's are written.
   const bool canClose = W.Document->Pass(TOutsideAction::Quit);
   if (canClose && !SaveOpenDataTable()) return false;
   W.WINLEFT = W.x();

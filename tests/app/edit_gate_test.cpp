@@ -246,5 +246,60 @@ TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
   EXPECT_FALSE(w.NEEDSAVE_FLG);
 }
 
+// Quit over a new equation typed and not saved asked nothing the user could act on: the window
+// refused to close with an OK button only, and no road led to dropping the equation. Quit asks
+// as every action that leaves the typing behind: Cancel stays, No drops it and closes, and Yes
+// saves it first.
+TEST_F(EditGateTest, QuitAsksAboutANewEquationAndNoDropsItAndCloses) {
+  TQuillfer1& w = StartOnTwoEquations();
+  const QString newQuestion = QStringLiteral(
+      "Do you want to Save the new equation first? No drops it, Cancel goes back to it.");
+  Press(w.ClearBtn);
+  TypeInto(w.Edit2, "Pipe");
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
+  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, newQuestion);
+  EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
+  ASSERT_TRUE(w.isVisible()) << "Cancel stays";
+  EXPECT_TRUE(w.Current->IsNew());
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Pipe"));
+
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_FALSE(w.isVisible()) << "No drops the new equation and closes";
+  CloseWindow();
+  QStringList names;
+  for (const QVariantMap& h : ReadTable(Path(Header::File)))
+    names << h.value(Header::FileName).toString();
+  EXPECT_EQ(names, QStringList({"Area", "Volume"})) << "the dropped equation is not stored";
+}
+
+// Yes saves the typing with Save's checks and then closes; a Save its checks refuse keeps the
+// window open with the typing.
+TEST_F(EditGateTest, QuitSavesOnYesAndStaysWhenTheSaveIsRefused) {
+  TQuillfer1& w = StartOnTwoEquations();
+  Press(w.ClearBtn);
+  TypeInto(w.Edit2, "Area");
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Text, QStringLiteral("Equation Name already Exists. Please enter new name "
+                                          "or attach number to Name."));
+  ASSERT_TRUE(w.isVisible()) << "the refused Save keeps the window";
+
+  TypeDescription("kept");
+  TypeInto(w.Edit2, "Pipe");
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_FALSE(w.isVisible());
+  CloseWindow();
+  EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Pipe"), QStringLiteral("kept"));
+}
+
 }  // namespace
 }  // namespace quillfer

@@ -110,15 +110,12 @@ struct TScriptedGate {
       return SaveStores;
     };
     D.Drop = [this] { Log.push_back("drop"); };
-    D.Refuse = [this](const QString& m) { Log.push_back("refuse: " + m); };
     D.Open("Area", false);
   }
 };
 
 const QString kAsk = QStringLiteral(
     "ask: Do you want to Save the changes to Area first? No drops them, Cancel goes back to them.");
-const QString kQuit = QStringLiteral(
-    "refuse: You must Click Save button to keep additions to the current Equation File.");
 
 TEST(EquationDocumentTest, TheGateActsAsEachActionsPolicySays) {
   struct TCase {
@@ -136,7 +133,9 @@ TEST(EquationDocumentTest, TheGateActsAsEachActionsPolicySays) {
       {TOutsideAction::Restore, TAnswer::Stay, true, false, {"input", kAsk}, true},
       {TOutsideAction::Add, TAnswer::Drop, true, true, {"input", kAsk, "drop"}, false},
       {TOutsideAction::Import, TAnswer::Stay, true, false, {"input", kAsk}, true},
-      {TOutsideAction::Quit, TAnswer::Save, true, false, {"input", kQuit}, true},
+      {TOutsideAction::Quit, TAnswer::Save, true, true, {"input", kAsk, "save"}, false},
+      {TOutsideAction::Quit, TAnswer::Drop, true, true, {"input", kAsk, "drop"}, false},
+      {TOutsideAction::Quit, TAnswer::Stay, true, false, {"input", kAsk}, true},
       {TOutsideAction::DataRow, TAnswer::Stay, true, true, {"input"}, true},
       {TOutsideAction::Calculate, TAnswer::Stay, true, true, {"input"}, true},
       {TOutsideAction::Tab, TAnswer::Stay, true, true, {"input"}, true},
@@ -164,7 +163,6 @@ TEST(EquationDocumentTest, WithoutChangesNothingIsAskedOrRefused) {
     log.push_back(q);
     return TAnswer::Stay;
   };
-  d.Refuse = [&](const QString& m) { log.push_back(m); };
   d.Open("Area", false);
   for (const TOutsideAction action : {TOutsideAction::Move, TOutsideAction::Restore,
                                       TOutsideAction::Quit, TOutsideAction::LanMerge})

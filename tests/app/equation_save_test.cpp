@@ -165,8 +165,9 @@ TEST_F(SaveTest, TypingInTheDescriptionNoLongerTrapsTheUserOnceSaved) {
   Equation("Area", {{"r", "", "2"}});
   w.SaveBtn->click();
   QTest::keyClicks(w.Edit3, "more");
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
   w.QuitBtn->click();
-  ASSERT_EQ(TakeDialogs().size(), 1u) << "the close is refused while the typing is unsaved";
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "the close asks while the typing is unsaved";
   ASSERT_TRUE(w.isVisible());
   w.SaveBtn->click();
   EXPECT_EQ(ReadTable(Path(Header::File)).value(0)[Header::FileDesc].toString(),

@@ -102,6 +102,7 @@ TEST_F(LinkedVariablesTest, RenamingALinkedVariableKeepsItsLinkThroughSaveAndCal
   WriteEquations();
   OpenVol();
   TypeCell(GridRowNamed("a"), 0, "base");
+  TypeInto(Window->Edit1, "base*h");
   Press(Window->SaveBtn);
   EXPECT_EQ(StoredLinkFields(), QStringList{"base"}) << "the link follows its variable";
   EXPECT_EQ(LinkLabels(2), QStringList{"base = 18"});
@@ -127,6 +128,36 @@ TEST_F(LinkedVariablesTest, RenamingALinkedVariableKeepsItsLinkThroughSaveAndCal
   ChooseInList(Window->CMBFILE, "Area");
   Press(Window->MatchBtn);
   EXPECT_EQ(StoredLinkFields(), QStringList{"base"});
+}
+
+// A variable the formula uses, renamed and saved, left the formula naming a variable that no
+// longer exists, without a word: the next Go could not calculate it. Save now says so, naming
+// the old name, stores nothing and leaves the formula as the user typed it.
+TEST_F(LinkedVariablesTest, SaveTellsWhenTheFormulaStillNamesARenamedVariable) {
+  WriteEquations();
+  OpenVol();
+  const QList<QVariantMap> before = ReadTable(Path(Variables::File));
+  TypeCell(GridRowNamed("h"), 0, "height");
+  Press(Window->SaveBtn);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << "Save tells the user";
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral("The Equation a*h uses h (now named height), which no Variable is "
+                           "named any longer, so it cannot be calculated. Please change the "
+                           "Equation to the new name, or give the Variable its old name back, "
+                           "then Save again."));
+  EXPECT_EQ(Window->Edit1->text(), QStringLiteral("a*h")) << "the formula is not rewritten";
+  EXPECT_EQ(ReadTable(Path(Variables::File)), before) << "nothing is stored";
+  EXPECT_TRUE(Window->NEEDSAVE_FLG) << "the rename waits for the next Save";
+
+  TypeInto(Window->Edit1, "a*height");
+  Press(Window->SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  QStringList names;
+  for (const QVariantMap& v : ReadTable(Path(Variables::File)))
+    if (v[Variables::LinkID].toLongLong() == 2) names << v[Variables::VarName].toString();
+  EXPECT_EQ(names, (QStringList{"a", "height"}));
+  EXPECT_EQ(StoredLinkFields(), QStringList{"a"});
 }
 
 // h renamed x and a renamed h in one Save: the link goes with a's record to its new name h,

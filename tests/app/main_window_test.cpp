@@ -100,24 +100,25 @@ TEST_F(MainWindowTest, ClosingOutsideTheFirstRunWritesTheWindowBounds) {
   EXPECT_EQ(stored[Options::FontSize].toInt(), 12) << "the other settings stay";
 }
 
-TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpen) {
+TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpenUntilTheUserDecides) {
   Saved({});
   TQuillfer1& w = StartWindow();
   QTest::keyClicks(w.Edit3, "more");
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
   w.QuitBtn->click();
-  const auto shown = TakeDialogs();
+  auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(
-      shown[0].Text,
-      QStringLiteral("You must Click Save button to keep additions to the current Equation File."));
-  EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
+  EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("Do you want to Save the changes to ")))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(shown[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(StoredOptions()[Options::Left].isNull())
-      << "the bounds are written even when the close is refused";
+      << "the bounds are written even when the close is cancelled";
 
-  w.NEEDSAVE_FLG = false;  // as a save leaves it
+  Dialogs.Answers.push_back(TModalResult::mrNo);
   w.QuitBtn->click();
-  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_FALSE(w.isVisible()) << "No drops the typing and closes";
 }
 
 TEST_F(MainWindowTest, BoundsThatDoNotFitTheFileAreReportedWithoutTrappingTheUser) {

@@ -111,5 +111,31 @@ TEST(DateTextTest, SetupDateShowsMonthDayYearAndTime) {
   EXPECT_EQ(SetupDate(QString()), QStringLiteral("//  ::"));
 }
 
+// A renamed variable's old name counts as left in the formula only where the formula names it as
+// a whole and no variable bears it any more.
+TEST(EquationTextTest, TheFormulaStillNamingAVariableRenamedAwayIsFound) {
+  const struct {
+    QString Formula;
+    std::vector<std::pair<QString, QString>> Renamed;
+    QStringList Names;
+    std::vector<std::pair<QString, QString>> Left;
+  } cases[] = {
+      {"a*h", {{"a", "base"}}, {"base", "h"}, {{"a", "base"}}},
+      {"2*r+1", {{"r", "s"}}, {"s"}, {{"r", "s"}}},
+      {"rate*2", {{"r", "s"}}, {"s", "rate"}, {}},        // inside a longer name
+      {"a_1+b", {{"a", "c"}}, {"c", "b"}, {}},            // "_" continues a name
+      {"x1*2", {{"x", "y"}}, {"y"}, {}},                  // so does a digit
+      {"h*x", {{"h", "x"}, {"a", "h"}}, {"x", "h"}, {}},  // names traded: h is a's now
+      {"base*h", {{"a", "base"}}, {"base", "h"}, {}},     // the formula was changed too
+      {"sin(a)+a", {{"a", "b"}}, {"b"}, {{"a", "b"}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NamesLeftByRenames(c.Formula, c.Renamed, c.Names), c.Left) << c.Formula.toStdString();
+  EXPECT_EQ(FormulaNamesRenamedMessage("a*h", {{"a", "base"}}),
+            "The Equation a*h uses a (now named base), which no Variable is named any longer, so "
+            "it cannot be calculated. Please change the Equation to the new name, or give the "
+            "Variable its old name back, then Save again.");
+}
+
 }  // namespace
 }  // namespace quillfer

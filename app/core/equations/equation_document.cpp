@@ -8,10 +8,11 @@ TGatePolicy GatePolicy(TOutsideAction action) {
     case TOutsideAction::Move:
     case TOutsideAction::Import:
     case TOutsideAction::Restore:
-      // Each replaces the equation shown: the changes would be posted half or lost.
-      return TGatePolicy::Ask;
+    // Each replaces the equation shown: the changes would be posted half or lost.
     case TOutsideAction::Quit:
-      return TGatePolicy::Refuse;
+      // The window never closes over the changes in silence, and never traps the user either:
+      // they are saved, dropped, or the window stays.
+      return TGatePolicy::Ask;
     case TOutsideAction::LanMerge:
       // Nobody is there to answer a question that arrived from outside.
       return TGatePolicy::Wait;
@@ -25,7 +26,18 @@ TGatePolicy GatePolicy(TOutsideAction action) {
   return TGatePolicy::Keep;
 }
 
-TEquationDocument::TEquationDocument(QObject* parent) : QObject(parent) {}
+TEquationDocument::TEquationDocument(QObject* parent)
+    : QObject(parent), FVariables(new TVariableRows(this)) {
+  connect(FVariables, &TVariableRows::Edited, this, [this] { Mark(TEditPart::Variables); });
+}
+
+void TEquationDocument::SetHeaderValue(const QString& field, const QVariant& value) {
+  QVariant& held = FHeader[field];
+  // An empty field and an empty text are the same to the user.
+  if (held.isNull() || value.isNull() ? held.toString() == value.toString() : held == value) return;
+  held = value;
+  Mark(TEditPart::Header);
+}
 
 void TEquationDocument::Open(const QString& name, bool isNew) {
   const bool same = FName == name && FNew == isNew && !Modified();
@@ -68,11 +80,6 @@ QString TEquationDocument::SaveQuestion() const {
       .arg(FName);
 }
 
-QString TEquationDocument::QuitRefusal() {
-  return QStringLiteral(
-      "You must Click Save button to keep additions to the current Equation File.");
-}
-
 TDocumentWrites TEquationDocument::Writes() const {
   TDocumentWrites writes;
   // Save stores the equation whole: its header, its variables and its data table's first row.
@@ -100,10 +107,6 @@ bool TEquationDocument::Pass(TOutsideAction action) {
     case TGatePolicy::Keep:
     case TGatePolicy::Wait:
       return true;
-    case TGatePolicy::Refuse:
-      if (!Modified()) return true;
-      if (Refuse) Refuse(QuitRefusal());
-      return false;
     case TGatePolicy::Ask:
       break;
   }

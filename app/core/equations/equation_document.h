@@ -2,14 +2,19 @@
 // of it is changed since it was shown as stored, why other work has to wait for it, what
 // committing it writes, and the one gate every action from outside the edit passes through.
 //
-// The document keeps the edit state only; the window tells it what the user changed, and gives
-// the gate the steps it needs (put an open editor's text into its model, ask, save, drop).
+// The document holds the equation's content (its header values and its variable rows) and the
+// edit state; a change of the variable rows marks it. The window gives the gate the steps it
+// needs (put an open editor's text into its model, ask, save, drop).
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <vector>
+
+#include "app/core/equations/variable_rows.h"
 
 namespace quillfer {
 
@@ -38,10 +43,9 @@ enum class TOutsideAction {
 // How the gate treats an unsaved edit of the equation for an action, once an open editor's text
 // is in its model.
 enum class TGatePolicy {
-  Keep,    // the edit stays pending; the action does not touch it
-  Ask,     // Save it whole, drop it, or stay with it and leave the action undone
-  Refuse,  // the action is refused with a message; the edit stays
-  Wait,    // the action waits until the edit is saved or left
+  Keep,  // the edit stays pending; the action does not touch it
+  Ask,   // Save it whole, drop it, or stay with it and leave the action undone
+  Wait,  // the action waits until the edit is saved or left
 };
 
 TGatePolicy GatePolicy(TOutsideAction action);
@@ -72,6 +76,24 @@ class TEquationDocument : public QObject {
   // A new equation that was never saved.
   bool IsNew() const { return FNew; }
 
+  // -- the content
+  // The variables, one row per grid row; an edit of them marks the Variables part.
+  TVariableRows& Variables() { return *FVariables; }
+  const TVariableRows& Variables() const { return *FVariables; }
+  // The header's values by field name, as the equation shows them (the ID and the creation date
+  // of a stored equation among them).
+  const QVariantMap& HeaderValues() const { return FHeader; }
+  QVariant HeaderValue(const QString& field) const { return FHeader.value(field); }
+  // The user changed a header value: the Header part is marked when it differs.
+  void SetHeaderValue(const QString& field, const QVariant& value);
+  // Header values as stored, or as a view of the header holds them: no change of the user's.
+  void TakeHeaderValues(const QVariantMap& values) { FHeader = values; }
+  void TakeHeaderValue(const QString& field, const QVariant& value) { FHeader[field] = value; }
+  // The group chosen for the equation; Save stores it. Null when none is chosen: the equation
+  // keeps the group it has.
+  QString ChosenGroup() const { return FChosenGroup; }
+  void ChooseGroup(const QString& group) { FChosenGroup = group; }
+
   // -- the edit state
   // The user changed that part.
   void Mark(TEditPart part);
@@ -85,8 +107,6 @@ class TEquationDocument : public QObject {
   QString Why() const;
   // The question the gate asks before an action would leave the changes behind.
   QString SaveQuestion() const;
-  // The message of an action refused over the changes.
-  static QString QuitRefusal();
   TDocumentWrites Writes() const;
 
   // -- the gate
@@ -98,12 +118,11 @@ class TEquationDocument : public QObject {
   std::function<bool()> Commit;
   // Drops the edit: the equation shows what is stored (a new one is left).
   std::function<void()> Drop;
-  std::function<void(const QString& message)> Refuse;
 
   // Whether the action may go on. Every action from outside the edit passes here first: what is
-  // being typed reaches its model, then the pending edit is committed whole, asked about,
-  // refused or waited for, as GatePolicy says. An answer "stay" or a refusal answers false,
-  // and so does a failed commit, with the edit kept.
+  // being typed reaches its model, then the pending edit is committed whole, asked about or
+  // waited for, as GatePolicy says. An answer "stay" answers false, and so does a failed
+  // commit, with the edit kept.
   bool Pass(TOutsideAction action);
   // Puts the text of open editors into their models; false when one refused it.
   bool CommitInput();
@@ -117,6 +136,9 @@ class TEquationDocument : public QObject {
 
   QString FName;
   bool FNew = false;
+  TVariableRows* const FVariables;
+  QVariantMap FHeader;
+  QString FChosenGroup;
   unsigned FParts = 0;
   std::vector<std::function<bool()>> FInputCommits;
 };

@@ -44,6 +44,38 @@ int SubstringPosition(const QString& text, const QString& name) {
   return static_cast<int>(text.indexOf(name, 0, Qt::CaseSensitive) + 1);
 }
 
+bool FormulaNames(const QString& formula, const QString& name) {
+  if (name.isEmpty()) return false;
+  const auto namePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+  for (qsizetype at = formula.indexOf(name); at >= 0; at = formula.indexOf(name, at + 1)) {
+    const qsizetype end = at + name.size();
+    if ((at == 0 || !namePart(formula[at - 1])) &&
+        (end == formula.size() || !namePart(formula[end])))
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::pair<QString, QString>> NamesLeftByRenames(
+    const QString& formula, const std::vector<std::pair<QString, QString>>& renamed,
+    const QStringList& names) {
+  std::vector<std::pair<QString, QString>> left;
+  for (const auto& r : renamed)
+    if (!names.contains(r.first) && FormulaNames(formula, r.first)) left.push_back(r);
+  return left;
+}
+
+QString FormulaNamesRenamedMessage(const QString& formula,
+                                   const std::vector<std::pair<QString, QString>>& left) {
+  QStringList told;
+  for (const auto& [from, to] : left) told << QStringLiteral("%1 (now named %2)").arg(from, to);
+  return QStringLiteral(
+             "The Equation %1 uses %2, which no Variable is named any longer, so it cannot be "
+             "calculated. Please change the Equation to the new name, or give the Variable its "
+             "old name back, then Save again.")
+      .arg(formula, told.join(QStringLiteral(", ")));
+}
+
 double ReadNumber(const QString& text) {
   const std::string s = text.trimmed().toStdString();
   const char* first = s.data();

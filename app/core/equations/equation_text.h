@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace quillfer {
 
@@ -19,6 +21,20 @@ bool CountParentheses(const QString& text, int& left, int& right);
 
 // 1-based position of name as a plain case-sensitive substring of text; 0 when absent or empty.
 int SubstringPosition(const QString& text, const QString& name);
+
+// Whether the formula names `name` as a whole: an occurrence that no letter, digit or "_"
+// continues on either side ("r" is named by "2*r+1", not by "rate").
+bool FormulaNames(const QString& formula, const QString& name);
+
+// The renames (stored name, new name) whose stored name the formula still names and no variable
+// of `names` bears any longer, in the order given.
+std::vector<std::pair<QString, QString>> NamesLeftByRenames(
+    const QString& formula, const std::vector<std::pair<QString, QString>>& renamed,
+    const QStringList& names);
+
+// The warning for a Save whose formula still names variables renamed away (from, to pairs).
+QString FormulaNamesRenamedMessage(const QString& formula,
+                                   const std::vector<std::pair<QString, QString>>& left);
 
 // Locale-independent number reading: only "." is a decimal point; the number read up to the
 // first character that does not fit; an empty or non-numeric text gives 0.

@@ -1,4 +1,4 @@
-#include "app/variable_links.h"
+#include "app/core/equations/variable_links.h"
 
 #include <QFile>
 

@@ -1,0 +1,404 @@
+#include "app/core/equations/equation_store.h"
+
+#include <set>
+
+#include "app/core/equations/equation_document.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/equations/record_views.h"
+#include "app/core/equations/variable_links.h"
+#include "app/core/workspace/workspace.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+bool Editing(const TTableStore& t) {
+  return t.State() == TDataSetState::dsEdit || t.State() == TDataSetState::dsInsert;
+}
+
+// The header fields the user edits; the ID and the stamps are the table's.
+const QLatin1String kEditedFields[] = {Header::FileName, Header::FileDesc, Header::Equation,
+                                       Header::EqntTotl, Header::EqtnComt, Header::EqtnIcon,
+                                       Header::GroupName};
+
+bool SameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  return a == b;
+}
+
+// Puts a table's filter back as it was when the scope ends.
+class TFilterKept {
+ public:
+  explicit TFilterKept(TTableStore& table)
+      : FTable(table), FFilter(table.Filter()), FFiltered(table.Filtered()) {}
+  ~TFilterKept() {
+    FTable.SetFilter(FFilter);
+    FTable.SetFiltered(FFiltered);
+  }
+  TFilterKept(const TFilterKept&) = delete;
+  TFilterKept& operator=(const TFilterKept&) = delete;
+
+ private:
+  TTableStore& FTable;
+  const QString FFilter;
+  const bool FFiltered;
+};
+
+}  // namespace
+
+TVariablesToStore ReadVariableRows(const std::vector<TVariableRow>& rows) {
+  // The variable file keeps names of at most this many characters; a longer one would be cut
+  // and the next save would no longer find its record.
+  static const int nameLength = FieldSize(Variables::Fields(), Variables::VarName);
+  // A description is never cut either; the grid refuses a longer one as it is typed.
+  static const int descriptionLength = FieldSize(Variables::Fields(), Variables::VarDesc);
+  TVariablesToStore read;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const TVariableRow& row = rows[r];
+    TVariableToStore v{static_cast<int>(r), row.ID, row.Name, row.Description, row.Value};
+    if (v.Name.trimmed().isEmpty()) continue;
+    if (v.Name.size() > nameLength) {
+      read.Fault = QStringLiteral("The Variable Name \"%1\" is longer than %2 characters.")
+                       .arg(v.Name)
+                       .arg(nameLength);
+      return read;
+    }
+    if (!TextFits(v.Description, descriptionLength)) {
+      read.Fault = TextTooLongMessage(QStringLiteral("The Description of %1").arg(v.Name),
+                                      descriptionLength);
+      return read;
+    }
+    if (!ReadValueText(v.ValueText, v.Value)) {
+      read.Fault = ValueNotNumberMessage(v.Name, v.ValueText);
+      return read;
+    }
+    read.Rows.push_back(v);
+  }
+  return read;
+}
+
+// -- loading
+
+std::vector<TVariableRow> TEquationStore::StoredRows(qint64 id, const QString& name) {
+  std::vector<TVariableRow> rows;
+  TTableStore& view = W.VariablesView();
+  if (!view.Active()) return rows;
+  const TFilterKept kept(view);
+  view.SetFilter(FieldEquals(Variables::FileName, name) + QStringLiteral(" And ") +
+                 FieldEquals(Variables::LinkID, id));
+  view.SetFiltered(true);
+  for (view.First(); !view.Eof(); view.Next())
+    rows.push_back({view.AsInteger(Variables::ID), view.AsString(Variables::VarName),
+                    view.AsString(Variables::VarDesc), view.AsString(Variables::VarValue)});
+  return rows;
+}
+
+void TEquationStore::Load(TEquationDocument& document) {
+  TTableStore& header = W.Header();
+  const bool isNew = header.Active() && header.State() == TDataSetState::dsInsert;
+  QVariantMap values;
+  std::vector<TVariableRow> rows;
+  if (header.Active() && (isNew || !header.IsEmpty())) {
+    for (const TFieldDef& f : header.FieldDefs()) values.insert(f.Name, header.Value(f.Name));
+    if (!isNew) rows = StoredRows(header.AsInteger(Header::ID), header.AsString(Header::FileName));
+  }
+  // An equation without variables still has a row to type into.
+  if (rows.empty()) rows.emplace_back();
+  document.TakeHeaderValues(values);
+  document.Variables().Load(std::move(rows));
+  document.Open(values.value(Header::FileName).toString(), isNew);
+}
+
+bool TEquationStore::Open(TEquationDocument& document, qint64 id) {
+  TTableStore& header = W.Header();
+  if (!header.Active()) return false;
+  if (header.State() == TDataSetState::dsInsert) header.Cancel();
+  const bool found = header.Locate(Header::ID, {id});
+  Load(document);
+  return found;
+}
+
+void TEquationStore::New(TEquationDocument& document) {
+  TTableStore& header = W.Header();
+  if (header.State() == TDataSetState::dsInsert) header.Cancel();
+  header.Append();
+  Load(document);
+}
+
+void TEquationStore::Drop(TEquationDocument& document) {
+  TTableStore& header = W.Header();
+  if (header.Active() && Editing(header)) header.Cancel();
+  // Without any equation left the user begins a new one, as on the first run.
+  if (header.Active() && header.IsEmpty()) header.Append();
+  Load(document);
+}
+
+// -- Save
+
+QString TEquationStore::NameFault(const QString& name, bool firstRun, QString& renamedFrom) {
+  TTableStore& header = W.Header();
+  TTableStore& others = W.HeaderView();
+  const bool inserting = header.State() == TDataSetState::dsInsert;
+  // A name stored before (when the check was less strict) stays its equation's name; only a new
+  // or changed name is checked.
+  const QVariant savedId = header.Value(Header::ID);
+  const bool unchanged =
+      !inserting && !savedId.isNull() && StoredEquationName(others, savedId.toLongLong()) == name;
+  if (const QString fault = EquationNameFault(name); !fault.isEmpty() && !unchanged)
+    return RefusedEquationNameMessage(name, fault);
+  if (inserting) {
+    if (!firstRun && UniqueEquationName(others, name) != name)
+      return QStringLiteral(
+          "Equation Name already Exists. Please enter new name or attach number to Name.");
+    return QString();
+  }
+  if (savedId.isNull()) return QString();
+  // A saved equation renamed to the name of another would share its variables and data table.
+  if (NameTakenByAnother(others, name, savedId)) return NameOfAnotherEquationMessage(name);
+  const QString stored = StoredEquationName(others, savedId.toLongLong());
+  if (!stored.isNull() && stored != name) renamedFrom = stored;
+  return QString();
+}
+
+QString TEquationStore::FormulaFault(const TEquationDocument& document,
+                                     const std::vector<TVariableToStore>& rows) const {
+  const TTableStore& header = W.Header();
+  if (header.State() == TDataSetState::dsInsert || header.IsNull(Header::ID)) return QString();
+  const std::vector<TTableVariable> stored =
+      StoredVariablesOf(W.VariablesView(), header.AsInteger(Header::ID));
+  std::vector<std::pair<QString, QString>> renamed;
+  QStringList names;
+  for (const TVariableToStore& v : rows) {
+    names << v.Name;
+    for (const TTableVariable& s : stored)
+      if (s.ID == v.ID && s.Name != v.Name) renamed.emplace_back(s.Name, v.Name);
+  }
+  const QString formula = document.HeaderValue(Header::Equation).toString();
+  const auto left = NamesLeftByRenames(formula, renamed, names);
+  // The formula is the user's to change: it is never rewritten behind their back.
+  return left.empty() ? QString() : FormulaNamesRenamedMessage(formula, left);
+}
+
+TSaveOutcome TEquationStore::Save(TEquationDocument& document, const TSaveRequest& request) {
+  TSaveOutcome outcome;
+  TTableStore& header = W.Header();
+  TTableStore& variables = W.Variables();
+  // The document's header values go into the record first: the checks read them there.
+  TTableRollback rollback;
+  for (TTableStore* t : {&header, &variables}) rollback.Keep(*t);
+  for (TTableStore* t : request.ExtraTables) rollback.Keep(*t);
+  // A copy: views of the header may take the record's values into the document as it changes.
+  const QVariantMap values = document.HeaderValues();
+  for (const QLatin1String field : kEditedFields) {
+    const auto value = values.constFind(field);
+    if (value == values.constEnd() || SameValue(*value, header.Value(field))) continue;
+    if (!Editing(header)) header.Edit();
+    header.SetValue(field, *value);
+  }
+  const QString name = header.AsString(Header::FileName);
+  QString renamedFrom;
+  const TVariablesToStore rows = ReadVariableRows(document.Variables().Rows());
+  outcome.Fault = NameFault(name, request.FirstRun, renamedFrom);
+  if (outcome.Fault.isEmpty()) outcome.Fault = rows.Fault;
+  if (outcome.Fault.isEmpty()) outcome.Fault = FormulaFault(document, rows.Rows);
+  // A refused Save leaves the header as it was: the document keeps the user's values.
+  if (!outcome.Fault.isEmpty()) return outcome;
+
+  // One Save, one commit: the header, the extra files and the variables reach their files all
+  // together or not at all, and a Save that fails leaves the tables as they were, the typed
+  // record still pending, so that the next Save writes everything again.
+  TFileCommit commit(W.ROOTPATH);
+  if (request.Prepare) request.Prepare(header);
+  const bool headerChanged = Editing(header) || header.Modified();
+  outcome.GroupsLifted = Editing(header) && PostHeader(document);
+  const QString saved = header.AsString(Header::FileName);
+  const qint64 id = header.AsInteger(Header::ID);
+  if (headerChanged) commit.WriteTable(header);
+  if (!renamedFrom.isEmpty()) CarryOver(renamedFrom, saved, id);
+  if (request.Extra) request.Extra(saved, renamedFrom, commit);
+  QHash<QString, QString> renamed;
+  const auto ids = StoreVariables(saved, id, rows.Rows, renamed);
+  commit.WriteTable(variables);
+  if (!renamed.isEmpty()) {
+    TTableStore& links = W.Links();
+    if (!links.Active()) W.OpenLinkTable();
+    rollback.Keep(links);
+    // A renamed variable keeps its links, in the same commit as the rename.
+    if (RenameLinkedVariables(links, id, renamed)) commit.WriteTable(links);
+  }
+  commit.Commit();
+  rollback.Release();
+  ReopenView(W.HeaderView());
+  ReopenView(W.VariablesView());
+  W.VariablesView().SetIndexFieldNames(Variables::Index);
+
+  for (const auto& [row, record] : ids) document.Variables().SetRecordID(row, record);
+  QVariantMap stored;
+  for (const TFieldDef& f : header.FieldDefs()) stored.insert(f.Name, header.Value(f.Name));
+  document.TakeHeaderValues(stored);
+  document.Identify(saved, false);
+  document.Clear(TEditPart::Header);
+  document.Clear(TEditPart::Variables);
+  outcome.Saved = true;
+  return outcome;
+}
+
+bool TEquationStore::PostHeader(const TEquationDocument& document) {
+  TTableStore& header = W.Header();
+  // Without a chosen group the equation keeps the one it has.
+  if (!document.ChosenGroup().isNull()) header.SetValue(Header::GroupName, document.ChosenGroup());
+  // A group view that would lose the saved equation shows every group again: the equation stays
+  // current and in view, and the table's cursor never slips to another equation.
+  const bool lifted = !header.EditedRecordPasses();
+  if (lifted) header.SetFilterKeepingRecord(QString());
+  header.Post();
+  return lifted;
+}
+
+void TEquationStore::CarryOver(const QString& from, const QString& to, qint64 id) {
+  TTableStore& variables = W.Variables();
+  variables.Cancel();
+  variables.SetFilter(FieldEquals(Variables::FileName, from) + QStringLiteral(" And ") +
+                      FieldEquals(Variables::LinkID, id));
+  // Each renamed record leaves the filtered view.
+  while (!variables.IsEmpty()) {
+    variables.First();
+    variables.Edit();
+    variables.SetValue(Variables::FileName, to);
+    variables.Post();
+  }
+}
+
+std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
+    const QString& name, qint64 id, const std::vector<TVariableToStore>& rows,
+    QHash<QString, QString>& renamed) {
+  std::vector<std::pair<int, qint64>> ids;
+  TTableStore& variables = W.Variables();
+  // A record left open by loading, or the empty one of a new file, holds nothing of the rows.
+  variables.Cancel();
+  variables.SetFilter(FieldEquals(Variables::FileName, name));
+  // A row loaded from a record stores into it whatever name it has now (a renamed variable stays
+  // its record, so that its data-table column follows it); a row without one takes the record of
+  // its name that no other row keeps.
+  const auto own = [&](const TVariableToStore& v) {
+    return v.ID > 0 && variables.Locate(Variables::ID, {v.ID}) &&
+           variables.AsInteger(Variables::LinkID) == id;
+  };
+  std::set<qint64> kept;
+  for (const TVariableToStore& v : rows)
+    if (own(v)) kept.insert(v.ID);
+  for (const TVariableToStore& v : rows) {
+    if (own(v) || (variables.Locate(Variables::Index, {name, id, v.Name}) &&
+                   !kept.count(variables.AsInteger(Variables::ID)))) {
+      variables.Edit();
+      const QString stored = variables.AsString(Variables::VarName);
+      if (stored != v.Name) renamed.insert(stored, v.Name);
+    } else {
+      variables.Append();
+    }
+    variables.SetValue(Variables::FileName, name);
+    variables.SetValue(Variables::LinkID, id);
+    variables.SetValue(Variables::VarName, v.Name);
+    // An empty description cell leaves the stored one as it was.
+    if (!v.Description.trimmed().isEmpty()) variables.SetValue(Variables::VarDesc, v.Description);
+    variables.SetValue(Variables::VarValue,
+                       v.ValueText.trimmed().isEmpty() ? QVariant() : QVariant(v.Value));
+    variables.Post();
+    kept.insert(variables.AsInteger(Variables::ID));
+    ids.emplace_back(v.Row, variables.AsInteger(Variables::ID));
+  }
+  return ids;
+}
+
+// -- deletions
+
+void TEquationStore::DeleteEquation(
+    qint64 id, const std::function<void(const QString& name, TFileCommit&)>& extra) {
+  TTableStore& header = W.Header();
+  TTableStore& variables = W.Variables();
+  TTableStore& links = W.Links();
+  if (!links.Active()) W.OpenLinkTable();
+  if (header.State() == TDataSetState::dsInsert) header.Cancel();
+  if (!header.Locate(Header::ID, {id})) return;
+  // The equation, its variables, the links that feed it and its other files go together, or
+  // nothing goes.
+  TTableRollback rollback;
+  for (TTableStore* t : {&header, &variables, &links}) rollback.Keep(*t);
+  TFileCommit commit(W.ROOTPATH);
+  const QString name = header.AsString(Header::FileName);
+  const auto deleteVisible = [](TTableStore& table) {
+    while (!table.IsEmpty()) {
+      table.First();
+      table.Delete();
+    }
+  };
+  variables.Cancel();
+  variables.SetFilter(FieldEquals(Variables::FileName, name));
+  deleteVisible(variables);
+  // The links that feed this equation: its sub items.
+  links.SetFilter(FieldEquals(Links::PrimaryID, id));
+  deleteVisible(links);
+  if (extra) extra(name, commit);
+  header.Delete();
+  // Stored at once, so that the files never keep an equation whose other files were moved, and
+  // so that the name is free again for the next equation.
+  for (TTableStore* t : {&header, &variables, &links}) commit.WriteTable(*t);
+  commit.Commit();
+  rollback.Release();
+  links.SetFilter(QString());
+  ReopenView(W.HeaderView());
+  ReopenView(W.VariablesView());
+}
+
+void TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
+  TVariableRows& rows = document.Variables();
+  if (row < 0 || row >= rows.rowCount()) return;
+  const TTableStore& header = W.Header();
+  const bool saved = header.Active() && header.State() != TDataSetState::dsInsert &&
+                     !header.IsEmpty() && !header.IsNull(Header::ID);
+  const qint64 record = rows.Row(row).ID;
+  const QString name = rows.Row(row).Name;
+  const bool edited = document.Has(TEditPart::Variables);
+  // The row goes from the document first: whatever the files say, the user deleted it.
+  if (rows.rowCount() == 1)
+    rows.Assign({TVariableRow{}});  // the only row is emptied: there is a row to type into
+  else
+    rows.removeRows(row, 1);
+  if (!saved) return;
+  // The files lose the variable as the document does: no change is left for Save.
+  if (!edited) document.Clear(TEditPart::Variables);
+  const qint64 id = header.AsInteger(Header::ID);
+  TTableStore& variables = W.Variables();
+  if (!variables.Active()) return;
+  TTableRollback rollback;
+  rollback.Keep(variables);
+  variables.Cancel();
+  variables.SetFilter(FieldEquals(Variables::FileName, header.AsString(Header::FileName)) +
+                      QStringLiteral(" And ") + FieldEquals(Variables::LinkID, id));
+  if (!(record > 0 ? variables.Locate(Variables::ID, {record})
+                   : variables.Locate(Variables::VarName, {name})))
+    return;
+  const QString stored = variables.AsString(Variables::VarName);
+  variables.Delete();
+  // The deletion is stored at once, so that no later save of another equation carries it; the
+  // links that fed the variable go in the same commit, so that none names a variable that is
+  // gone.
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(variables);
+  TTableStore& links = W.Links();
+  if (!links.Active()) W.OpenLinkTable();
+  rollback.Keep(links);
+  if (DeleteVariableLinks(links, id, stored)) commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
+  ReopenView(W.VariablesView());
+}
+
+}  // namespace quillfer
