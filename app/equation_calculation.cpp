@@ -12,6 +12,7 @@
 
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_store.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
@@ -238,10 +239,11 @@ void TEquationCalculation::DeleteRow() {
                     .arg(suppliers.join(QStringLiteral(", ")));
   if (Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
-  // Only the shown equation's own record goes: the row's own record when it has one (its name
-  // may have been typed over), else the one of its name; a new equation has none stored yet.
-  if (W.Current->ID() != 0) {
-    DeleteStoredVariable(W.Current->Name(), W.Current->ID(), record, name);
+  // The document's row goes; of a saved equation its stored record goes too (the row's own, its
+  // name perhaps typed over, else the one of its name), with the links it takes.
+  const qint64 id = W.Current->ID();
+  const bool unlinked = TEquationStore(W.Workspace()).DeleteVariable(*W.Document, current);
+  if (id != 0) {
     // The chart offers the variables stored.
     for (QListWidget* list : {W.ListBox1, W.ListBox2})
       for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
@@ -264,43 +266,15 @@ void TEquationCalculation::DeleteRow() {
   }
   W.SpinBox1->setValue(W.StrGrid1->rowCount());
   W.SKIP_FLG = skip;
-  if (W.CURFIELD == name) {
-    W.CURFIELD.clear();
-    W.CURFIELD_ID = 0;
-  }
-}
-
-void TEquationCalculation::DeleteStoredVariable(const QString& equation, qint64 id, qint64 record,
-                                                const QString& name) {
-  TTableStore& variables = *W.ClientDataSet2;
-  if (!variables.Active()) return;
-  TTableRollback rollback;
-  rollback.Keep(variables);
-  variables.Cancel();  // a record left open by loading holds nothing of the grid
-  variables.SetFilter(FieldEquals(records::Variables::FileName, equation) +
-                      QStringLiteral(" And ") + FieldEquals(records::Variables::LinkID, id));
-  if (!(record > 0 ? variables.Locate(records::Variables::ID, {record})
-                   : variables.Locate(records::Variables::VarName, {name})))
-    return;
-  const QString stored = variables.AsString(records::Variables::VarName);
-  variables.Delete();
-  // The deletion is stored at once, so that no later save of another equation carries it; the
-  // links that fed the variable go in the same commit, so that none names a variable that is
-  // gone.
-  TFileCommit commit(W.ROOTPATH);
-  commit.WriteTable(variables);
-  TTableStore& links = *W.ClientDataSet3;
-  rollback.Keep(links);
-  const bool unlinked = DeleteVariableLinks(links, id, stored);
-  if (unlinked) commit.WriteTable(links);
-  commit.Commit();
-  rollback.Release();
-  ReopenView(*W.ClientDataSet2b);
   if (unlinked) {
     W.FRMOPTNS_FLG = false;
     W.GetMatchData(3);
     W.ListLinkedEquations(id);
     W.SelectCurrentEquation();
+  }
+  if (W.CURFIELD == name) {
+    W.CURFIELD.clear();
+    W.CURFIELD_ID = 0;
   }
 }
 

@@ -38,9 +38,6 @@ class TEquationCalculation {
   void EditHeader();
   void ShowCommentEnd();
   int SpinValue() const;
-  // Deletes a stored variable of the saved equation `id` (its record `record`, or when 0 the
-  // one named `name`) and writes the variable file.
-  void DeleteStoredVariable(const QString& equation, qint64 id, qint64 record, const QString& name);
   // The stored name of the current equation's record `record` (when 0, of the one named
   // `name`); a null text when it has none.
   QString StoredVariableName(qint64 record, const QString& name) const;

@@ -79,6 +79,7 @@ TEST_F(DataColumnsTest, RenamingAVariableOfUnsortedVariablesKeepsEveryRowsValues
   EXPECT_EQ(GridCell(GridRowOf(3), "Result"), "600");
 
   ClickTab(0);
+  TypeInto(Window->Edit1, "k+x+b");  // Save refuses a formula naming m, which is gone
   Press(Window->SaveBtn);
   EXPECT_EQ(GridNames(), (QStringList{"b", "k", "x"})) << "m does not come back";
   QStringList stored;

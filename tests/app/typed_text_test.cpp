@@ -111,6 +111,8 @@ TEST_F(TypedTextTest, TheVariableGridRefusesNamesAndDescriptionsItsFileCannotKee
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
   EXPECT_EQ(Cell(w.StrGrid1, 0, 0), QString(20, QLatin1Char('n')));
+  // The formula names the variable by its new name: Save refuses one naming r, which is gone.
+  TypeInto(w.Edit1, QString(20, QLatin1Char('n')));
   Press(w.SaveBtn);
   EXPECT_TRUE(TakeDialogs().empty());
   bool found = false;

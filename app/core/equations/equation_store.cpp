@@ -357,9 +357,9 @@ void TEquationStore::DeleteEquation(
   ReopenView(W.VariablesView());
 }
 
-void TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
+bool TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
   TVariableRows& rows = document.Variables();
-  if (row < 0 || row >= rows.rowCount()) return;
+  if (row < 0 || row >= rows.rowCount()) return false;
   const TTableStore& header = W.Header();
   const bool saved = header.Active() && header.State() != TDataSetState::dsInsert &&
                      !header.IsEmpty() && !header.IsNull(Header::ID);
@@ -371,12 +371,12 @@ void TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
     rows.Assign({TVariableRow{}});  // the only row is emptied: there is a row to type into
   else
     rows.removeRows(row, 1);
-  if (!saved) return;
+  if (!saved) return false;
   // The files lose the variable as the document does: no change is left for Save.
   if (!edited) document.Clear(TEditPart::Variables);
   const qint64 id = header.AsInteger(Header::ID);
   TTableStore& variables = W.Variables();
-  if (!variables.Active()) return;
+  if (!variables.Active()) return false;
   TTableRollback rollback;
   rollback.Keep(variables);
   variables.Cancel();
@@ -384,7 +384,7 @@ void TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
                       QStringLiteral(" And ") + FieldEquals(Variables::LinkID, id));
   if (!(record > 0 ? variables.Locate(Variables::ID, {record})
                    : variables.Locate(Variables::VarName, {name})))
-    return;
+    return false;
   const QString stored = variables.AsString(Variables::VarName);
   variables.Delete();
   // The deletion is stored at once, so that no later save of another equation carries it; the
@@ -395,10 +395,12 @@ void TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
   TTableStore& links = W.Links();
   if (!links.Active()) W.OpenLinkTable();
   rollback.Keep(links);
-  if (DeleteVariableLinks(links, id, stored)) commit.WriteTable(links);
+  const bool unlinked = DeleteVariableLinks(links, id, stored);
+  if (unlinked) commit.WriteTable(links);
   commit.Commit();
   rollback.Release();
   ReopenView(W.VariablesView());
+  return unlinked;
 }
 
 }  // namespace quillfer

@@ -91,7 +91,8 @@ class TEquationStore {
                       const std::function<void(const QString& name, TFileCommit&)>& extra = {});
   // Deletes variable row `row` of the document; its stored record and the links it takes go
   // from the files at once. A stored variable of the row's name stands for a row without record.
-  void DeleteVariable(TEquationDocument& document, int row);
+  // True when links went with it.
+  bool DeleteVariable(TEquationDocument& document, int row);
 
  private:
   QString NameFault(const QString& name, bool firstRun, QString& renamedFrom);
