@@ -1,6 +1,5 @@
 #include "app/data_tab.h"
 
-#include <map>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -618,27 +617,3 @@ TEST_F(DataTabTest, DeletingAnEquationWithItsTableOpenLeavesNoTableUnderItsName)
 
 }  // namespace
 }  // namespace quillfer
-
-// Adjusting the table to renamed variables keeps every old row, the first one too: the
-// equation's values take a new first row, and the table has one row more than before.
-TEST_F(DataTabTest, AdjustingTheTableKeepsItsFirstRowBesideTheEquationsNewOne) {
-  Write({EquationRecord(1, "Sum", "a+b", 5)},
-        {VariableRecord(1, "Sum", "a", 2), VariableRecord(1, "Sum", "b", 3)});
-  WriteData("Sum", {"a", "b"},
-            {Row({{"ID", 1}, {"a", 12}, {"b", 2}, {"Result", 14}}),
-             Row({{"ID", 2}, {"a", 30}, {"b", 3}, {"Result", 33}})});
-  TQuillfer1& w = Open();
-  ASSERT_EQ(w.PRINT_FILE, DataPath("Sum"));
-  TypeIntoCell(w.StrGrid1, 1, 0, "c");
-  Dialogs.Answers = {TModalResult::mrYes};
-  ClickTab(1);
-  const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text, AdjustQuestion("Sum"));
-  std::map<int, std::pair<double, double>> rows;
-  for (const QVariantMap& row : ReadTable(DataPath("Sum")))
-    rows[row.value("ID").toInt()] = {row.value("a").toDouble(), row.value("c").toDouble()};
-  const std::map<int, std::pair<double, double>> expected{
-      {1, {2.0, 3.0}}, {2, {30.0, 3.0}}, {3, {12.0, 2.0}}};
-  EXPECT_EQ(rows, expected);
-}

@@ -461,14 +461,6 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
             row.Values = values;
           }
           model.Columns = columns;
-          // The old first row is kept under the next free ID; the equation takes a new one.
-          if (const auto first = model.Rows.find(MirrorRowID); first != model.Rows.end()) {
-            qint64 free = MirrorRowID + 1;
-            while (model.Rows.count(free)) ++free;
-            model.Rows[free] = first->second;
-            model.Rows.erase(MirrorRowID);
-            model.NextID = std::max(model.NextID, free + 1);
-          }
           model.WriteMirror();
           if (!removed.isEmpty()) ++model.SetAside;
           if (outcome.Removed != removed)

@@ -359,15 +359,6 @@ TRestructureOutcome TDataTableDocument::Restructure(
   // is named now. The old table lives on in memory only, so that no file of the data folder (the
   // table of an equation named A among them) is taken for it.
   table.Restructure(plan.Fields, plan.From);
-  // The old first row stays a row of its own, as every other old row: the equation's values
-  // take a new first row, so the table has one row more than before.
-  if (table.Locate(DataTable::ID, {MirrorRowID})) {
-    qint64 free = MirrorRowID + 1;
-    while (table.AnyRecordHolds(DataTable::ID, free)) ++free;
-    table.Edit();
-    table.SetValue(DataTable::ID, free);
-    table.Post();
-  }
   WriteMirrorRow(values);
   TFileCommit commit(FWorkspace.ROOTPATH);
   if (step) step(0, 2);

@@ -161,9 +161,9 @@ class TDataTableDocument : public QObject {
 
   // -- variables against columns
   bool VariablesChanged(const std::vector<TTableVariable>& variables) const;
-  // Rebuilds the open table of equation `name` for the variables: every row keeps its date,
-  // result and the values of the variables still there, and its ID, but for the old first row,
-  // which takes the next free ID; a new first row takes the equation's values. The values of removed variables are kept in a copy (see AsidePath). Everything is
+  // Rebuilds the open table of equation `name` for the variables: every row keeps its ID, date,
+  // result and the values of the variables still there; the mirror row takes the equation's
+  // values. The values of removed variables are kept in a copy (see AsidePath). Everything is
   // written in one commit in the working folder; nothing temporary stays behind.
   TRestructureOutcome Restructure(const QString& name, const TEquationValues& values,
                                   const std::function<void(int part, int parts)>& step = {});
