@@ -32,6 +32,9 @@ namespace {
 const QString kOptionsBackupName = QStringLiteral("Options.CDS");
 // The most file names a line of the closing message lists.
 constexpr qsizetype kNamesListed = 12;
+// The subfolder of a restore's folder aside that keeps the record files it replaced, apart from
+// the data tables, whose names may equal theirs in another letter case.
+const QString kRecordFilesAside = QStringLiteral("Record files/");
 
 bool SameLayout(const QVector<TFieldDef>& a, const QVector<TFieldDef>& b) {
   if (a.size() != b.size()) return false;
@@ -193,7 +196,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
         {source, target,
          LayoutCheck(source,
                      [layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
-         records[i].Live != &FWork.Options(), records[i].Live == &FWork.Options()});
+         records[i].Live != &FWork.Options(), records[i].Live == &FWork.Options(), QString()});
   }
   if (recordSources.isEmpty()) {
     QStringList names;
@@ -202,8 +205,8 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
         .arg(folder, names.join(QStringLiteral(", ")));
   }
   const auto table = [&](const QString& source, const QString& name) {
-    items.push_back(
-        {source, FWork.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false, false});
+    items.push_back({source, FWork.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false,
+                     false, QString()});
   };
 
   const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
@@ -233,13 +236,20 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
   return QString();
 }
 
-QString TBackupRestore::StageRestoreSet(TRestoreSet& set, TFileCommit& commit) {
+QString TBackupRestore::StageRestoreSet(TRestoreSet& set, const QString& aside,
+                                        TFileCommit& commit) {
   TLongWork work(FWindow, QStringLiteral("Reading the backup"), Place);
   const int count = static_cast<int>(set.Items.size());
   for (int k = 0; k < count; ++k) {
-    const TRestoreItem& item = set.Items[static_cast<size_t>(k)];
+    TRestoreItem& item = set.Items[static_cast<size_t>(k)];
     work.Part(k, count, QStringLiteral("Reading ") + QFileInfo(item.Source).fileName());
     try {
+      if (QFile::exists(item.Target)) {
+        // The file replaced is moved aside in the same commit, just before its replacement.
+        item.Aside = aside + (item.RecordFile || item.OptionsFile ? kRecordFilesAside : QString()) +
+                     QFileInfo(item.Target).fileName();
+        commit.Move(item.Target, item.Aside);
+      }
       StageRestoredFile(commit, item);
     } catch (const EDatabaseError& e) {
       return MessageOf(e);
@@ -259,6 +269,38 @@ QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
       .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(FWork.ROOTPATH));
 }
 
+QString TBackupRestore::AsideFolder() const {
+  const QString stamp =
+      QStringLiteral("Before restore ") +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+  // A folder aside is never shared: a move into it never replaces a file there.
+  QString name = stamp;
+  for (int n = 2; QFileInfo::exists(FWork.FILE_PATH + name); ++n)
+    name = QStringLiteral("%1 (%2)").arg(stamp).arg(n);
+  return FWork.FILE_PATH + name + QLatin1Char('/');
+}
+
+bool TBackupRestore::RecordFilesMayMix(const QStringList& replaced) const {
+  const QStringList together = {Header::File, Variables::File, Links::File};
+  QStringList keptHere;
+  for (const QString& name : together)
+    if (!replaced.contains(name, Qt::CaseInsensitive) &&
+        QFile::exists(FindFileAnyCase(FWork.ROOTPATH, name)))
+      keptHere << name;
+  if (replaced.isEmpty() || keptHere.isEmpty()) return true;
+  const QString question =
+      QStringLiteral(
+          "The files %1, %2 and %3 belong together: the equations, their variables and their "
+          "links. This restore would replace %4 with the backup's and keep this folder's %5, so "
+          "equations and their variables or links would no longer match. Do you want to Replace "
+          "them all the same ? No restores none of the three.")
+          .arg(together[0], together[1], together[2], replaced.join(QStringLiteral(", ")),
+               keptHere.join(QStringLiteral(", ")));
+  // Only Yes mixes them: closing the question keeps the three as they are.
+  return Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) ==
+         TModalResult::mrYes;
+}
+
 void TBackupRestore::RestoreFiles(const QString& folder) {
   // The restored files replace the equation shown: its changes are saved or dropped first, as
   // the user says, or nothing is restored.
@@ -269,46 +311,73 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   // at all.
   TFileCommit commit(FWork.ROOTPATH,
                      QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
+  const QString aside = AsideFolder();
   QString fault = CollectRestoreSet(folder, set);
-  if (fault.isEmpty()) fault = StageRestoreSet(set, commit);
+  if (fault.isEmpty()) fault = StageRestoreSet(set, aside, commit);
   if (!fault.isEmpty()) {
     Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  std::vector<const TRestoreItem*> chosen;
-  bool records = false, options = false;
+  enum class TChoice { Restore, Keep, Orphan };
+  std::vector<TChoice> choices(set.Items.size(), TChoice::Keep);
+  const auto chosenSoFar = [&] {
+    std::vector<const TRestoreItem*> chosen;
+    for (size_t i = 0; i < choices.size(); ++i)
+      if (choices[i] == TChoice::Restore) chosen.push_back(&set.Items[i]);
+    return chosen;
+  };
+  // Once the equation, variable and link files are decided, they are either put in place as a
+  // set the user agreed to, or all kept.
+  bool recordsDecided = false;
+  const auto decideRecords = [&] {
+    recordsDecided = true;
+    QStringList replaced;
+    for (const TRestoreItem* item : chosenSoFar())
+      if (item->RecordFile) replaced << QFileInfo(item->Target).fileName();
+    if (RecordFilesMayMix(replaced)) return;
+    for (size_t i = 0; i < choices.size(); ++i)
+      if (set.Items[i].RecordFile) choices[i] = TChoice::Keep;
+  };
   std::optional<QSet<QString>> equations;
-  QStringList restored, kept, orphans, backupTables;
-  for (const TRestoreItem& item : set.Items) {
+  for (size_t i = 0; i < set.Items.size(); ++i) {
+    const TRestoreItem& item = set.Items[i];
+    if (!item.RecordFile && !recordsDecided) decideRecords();
     const bool table = !item.RecordFile && !item.OptionsFile;
     // The record files come first: once they are decided, the equations there will be are known.
-    if (table && !equations) equations = EquationsAfterRestore(chosen);
-    const QString name = QFileInfo(item.Target).fileName();
-    if (table && !equations->contains(TableEquation(name))) {
+    if (table && !equations) equations = EquationsAfterRestore(chosenSoFar());
+    if (table && !equations->contains(TableEquation(QFileInfo(item.Target).fileName()))) {
       // A table of no equation there will be (a backup folder used again keeps an older
       // backup's tables) would be taken over by the next equation of its name. It stays in the
       // backup.
-      commit.Drop(item.Target);
-      orphans << name;
+      choices[i] = TChoice::Orphan;
       continue;
     }
-    if (table) backupTables << name;
-    if (!QFile::exists(item.Target) || AskReplace(item.Target)) {
-      chosen.push_back(&item);
+    choices[i] =
+        !QFile::exists(item.Target) || AskReplace(item.Target) ? TChoice::Restore : TChoice::Keep;
+  }
+  if (!recordsDecided) decideRecords();
+  const std::vector<const TRestoreItem*> chosen = chosenSoFar();
+  if (!equations) equations = EquationsAfterRestore(chosen);
+
+  bool records = false, options = false;
+  QStringList restored, kept, orphans, backupTables, keptRecords, keptTables;
+  for (size_t i = 0; i < set.Items.size(); ++i) {
+    const TRestoreItem& item = set.Items[i];
+    const QString name = QFileInfo(item.Target).fileName();
+    const bool table = !item.RecordFile && !item.OptionsFile;
+    if (choices[i] != TChoice::Restore) {
+      (choices[i] == TChoice::Orphan ? orphans : kept) << name;
+      commit.Drop(item.Target);
+      if (!item.Aside.isEmpty()) commit.Drop(item.Aside);
+    } else {
       restored << QFileInfo(item.Source).fileName();
       records = records || item.RecordFile;
       options = options || item.OptionsFile;
-    } else {
-      kept << name;
-      commit.Drop(item.Target);
+      if (!item.Aside.isEmpty()) (table ? keptTables : keptRecords) << name;
     }
+    if (table && choices[i] != TChoice::Orphan) backupTables << name;
   }
-  if (!equations) equations = EquationsAfterRestore(chosen);
   const QStringList stale = StaleTables(backupTables, *equations);
-  const QString aside =
-      FWork.FILE_PATH + QStringLiteral("Before restore ") +
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
-      QLatin1Char('/');
   for (const QString& table : stale) commit.Move(FWork.FILE_PATH + table, aside + table);
   if (!commit.IsEmpty()) PutInPlace(commit, records);
   if (options) FWork.OPTNSRESTORED_FLG = true;
@@ -319,6 +388,12 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     report +=
         QStringLiteral("\nNot in the backup, left as they were: %1.").arg(NameList(set.Missing));
   if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
+  if (!keptRecords.isEmpty())
+    report += QStringLiteral("\nThe record files it replaced were kept in \"%1\": %2.")
+                  .arg(QDir::toNativeSeparators(aside + kRecordFilesAside), NameList(keptRecords));
+  if (!keptTables.isEmpty())
+    report += QStringLiteral("\nThe data tables it replaced were kept in \"%1\": %2.")
+                  .arg(QDir::toNativeSeparators(aside), NameList(keptTables));
   if (!stale.isEmpty())
     report += QStringLiteral(
                   "\nData tables of equations the backup does not hold were moved to \"%1\": %2.")

@@ -62,13 +62,16 @@ class TBackupRestore {
   // file is refused with a message. Every file of the set is read and checked as a table of its
   // layout first, record by record into a copy beside its target; one that fails stops the
   // restore with a message before anything is replaced. Existing files are replaced only when
-  // the user answers Yes. The data folder then holds what the backup held: the tables of
-  // equations that the backup does not know are moved into a folder of their own inside it.
+  // the user answers Yes. The equation, variable and link files belong together: when the
+  // answers would replace some of them and keep others, the user is asked once more, and No
+  // keeps all three. The data folder then holds what the backup held: the tables of equations
+  // that the backup does not know are moved into a folder of their own inside it, and every
+  // file the restore replaces is moved there first, so that any answer can be undone by hand.
   // Everything is put in place in one commit, which a start after a crash completes. The
   // restored options name this folder's data folder and take effect at the next start. The
   // lists and the tree are refreshed from the restored files, and a closing message names what
   // was restored, what the backup did not hold, what was kept at the user's answer and what was
-  // moved aside. Cancel while the backup is read leaves every file as it was.
+  // moved aside, and where. Cancel while the backup is read leaves every file as it was.
   void RestoreFiles(const QString& folder);
 
   // Why a backup may not go into folder (inside the working folder or the data folder); empty
@@ -93,6 +96,7 @@ class TBackupRestore {
     TLayoutCheck Check;
     bool RecordFile = false;   // the equation, variable or link file
     bool OptionsFile = false;  // the options file
+    QString Aside;             // where the file it replaces is kept; empty when there is none
   };
   struct TRestoreSet {
     std::vector<TRestoreItem> Items;
@@ -108,8 +112,15 @@ class TBackupRestore {
   // backup, else the message.
   QString CollectRestoreSet(const QString& folder, TRestoreSet& set) const;
   // Reads and checks every file of the set into a copy that the commit stages beside its
-  // target; empty text when all are sound, else the message.
-  QString StageRestoreSet(TRestoreSet& set, TFileCommit& commit);
+  // target, each existing target to be moved into the folder aside first; empty text when all
+  // are sound, else the message.
+  QString StageRestoreSet(TRestoreSet& set, const QString& aside, TFileCommit& commit);
+  // A new folder inside the data folder, named by the time, that keeps what a restore replaces
+  // or moves aside (path ending in a delimiter).
+  QString AsideFolder() const;
+  // Whether the equation, variable and link files may be put in place as decided: asks once
+  // more when some would be replaced and others kept.
+  bool RecordFilesMayMix(const QStringList& replaced) const;
   // The options of a backup name this folder's data folder, where the restore puts the tables.
   void PointAtThisDataFolder(TTableFileContent& options) const;
   // The data tables of the data folder that neither come from the backup nor belong to an

@@ -107,6 +107,30 @@ class BackupRestoreTest : public CurrentEquationFixture {
     return "\nData tables of equations the backup does not hold were moved to \"" +
            Path("Files/" + aside.value(0)) + "/\": Area.cds, Volume.cds.";
   }
+  // The one folder inside the data folder where a restore kept what it replaced or moved aside.
+  QString Aside() const {
+    const QStringList aside = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(aside.size(), 1);
+    return Path("Files/" + aside.value(0)) + "/";
+  }
+  // The closing lines of a restore that say where the files it replaced were kept.
+  QString KeptAside(const QString& records, const QString& tables = QString()) const {
+    QString lines;
+    if (!records.isEmpty())
+      lines += "\nThe record files it replaced were kept in \"" + Aside() +
+               "Record files/\": " + records + ".";
+    if (!tables.isEmpty())
+      lines += "\nThe data tables it replaced were kept in \"" + Aside() + "\": " + tables + ".";
+    return lines;
+  }
+  // The question asked when the equation, variable and link files would come from two times.
+  static QString MixQuestion(const QString& replaced, const QString& kept) {
+    return "The files EqtnHdr.cds, EqtnDtl.cds and EqtnMtch.cds belong together: the equations, "
+           "their variables and their links. This restore would replace " +
+           replaced + " with the backup's and keep this folder's " + kept +
+           ", so equations and their variables or links would no longer match. Do you want to "
+           "Replace them all the same ? No restores none of the three.";
+  }
   static QStringList Questions(const std::vector<TScriptedDialogs::TShown>& shown) {
     QStringList texts;
     for (const auto& s : shown) {
@@ -189,6 +213,7 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   EXPECT_EQ(TakeReport(shown),
             "Restore from \"" + Backup() +
                 "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds." +
+                KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds") +
                 AsideAndSettings() +
                 "\nThe restored settings take effect when Quillfer starts again.");
   EXPECT_EQ(
@@ -372,7 +397,8 @@ TEST_F(BackupRestoreTest, RestoreSaysWhatItRestoredWhatWasMissingAndWhatWasKept)
   ASSERT_TRUE(QDir().mkpath(Backup("Tables")));
   WriteTable(Backup("Tables/Alpha.cds"), DataTable::Fields({"a"}), {});
   const QByteArray links = FileBytes(Path(Links::File));
-  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrNo};
+  // The equation file alone, with this folder's variables and links: asked once more.
+  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrNo, TModalResult::mrYes};
   Press(false);
   auto shown = TakeDialogs();
   EXPECT_EQ(TakeReport(shown),
@@ -380,12 +406,147 @@ TEST_F(BackupRestoreTest, RestoreSaysWhatItRestoredWhatWasMissingAndWhatWasKept)
                 "\": restored EqtnHdr.cds, Alpha.cds.\n"
                 "Not in the backup, left as they were: EqtnDtl.cds, Options.CDS.\n"
                 "Kept, not replaced: EqtnMtch.cds." +
-                AsideAndSettings());
+                KeptAside("EqtnHdr.cds") + AsideAndSettings());
   EXPECT_EQ(Questions(shown),
-            QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Links::File))}));
+            QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Links::File)),
+                         MixQuestion("EqtnHdr.cds", "EqtnDtl.cds, EqtnMtch.cds")}));
   EXPECT_EQ(TreeNames(), QStringList({"Alpha"}));
   EXPECT_EQ(FileBytes(Path(Links::File)), links);
   EXPECT_TRUE(QFile::exists(Path("Files/Alpha.cds")));
+}
+
+// After a backup, Area was changed and Cyl added. A restore that kept the equation file but
+// replaced the variable and link files left Cyl without variables and Area's table beside
+// another time's variables, and the files it replaced were kept nowhere: no answer could be
+// undone.
+TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand) {
+  TQuillfer1& w = StartOnTwoEquations();
+  Press(true);
+  TypeInto(w.Edit1, "l*w*2");
+  CurrentEquationFixture::Press(w.SaveBtn);
+  AddAndSave("Cyl", {{"r", "1"}, {"h", "2"}});
+  ASSERT_EQ(TreeNames(), QStringList({"Area", "Cyl", "Volume"}));
+  const QStringList records = {Header::File, Variables::File, Links::File, Options::File};
+  const QStringList tables = {"Area.cds", "Volume.cds", "Cyl.cds"};
+  QMap<QString, QList<QVariantMap>> before;
+  for (const QString& f : records) before[f] = Unstamped(Path(f));
+  for (const QString& t : tables) before[t] = ReadTable(Path("Files/" + t));
+
+  // No to the equation file, Yes to the rest.
+  Dialogs.Answers.assign(7, TModalResult::mrYes);
+  Dialogs.Answers[0] = TModalResult::mrNo;
+  Press(false);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_EQ(
+      Questions(shown),
+      QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Variables::File)),
+                   ReplaceQuestion(Path(Links::File)),
+                   MixQuestion("EqtnDtl.cds, EqtnMtch.cds", "EqtnHdr.cds"),
+                   ReplaceQuestion(Path(Options::File)), ReplaceQuestion(Path("Files/Area.cds")),
+                   ReplaceQuestion(Path("Files/Volume.cds"))}));
+  EXPECT_EQ(report,
+            "Restore from \"" + Backup() +
+                "\": restored EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, "
+                "Volume.cds.\nKept, not replaced: EqtnHdr.cds." +
+                KeptAside("EqtnDtl.cds, EqtnMtch.cds, Options.cds", "Area.cds, Volume.cds") +
+                "\nThe restored settings take effect when Quillfer starts again.");
+  const QString aside = Aside();
+  EXPECT_EQ(Files(aside), QStringList({"Area.cds", "Volume.cds"}));
+  EXPECT_EQ(Files(aside + "Record files"),
+            QStringList({"EqtnDtl.cds", "EqtnMtch.cds", "Options.cds"}));
+  EXPECT_EQ(ReadTable(Path("Files/Cyl.cds")), before["Cyl.cds"]) << "Cyl's table is not replaced";
+
+  // Put back by hand, the kept files give the folder as it was before the restore.
+  CloseWindow();
+  for (const QString& f : Files(aside + "Record files")) {
+    ASSERT_TRUE(QFile::remove(Path(f)));
+    ASSERT_TRUE(QFile::copy(aside + "Record files/" + f, Path(f)));
+  }
+  for (const QString& t : Files(aside)) {
+    ASSERT_TRUE(QFile::remove(Path("Files/" + t)));
+    ASSERT_TRUE(QFile::copy(aside + t, Path("Files/" + t)));
+  }
+  for (const QString& f : records) EXPECT_EQ(Unstamped(Path(f)), before[f]) << f.toStdString();
+  for (const QString& t : tables)
+    EXPECT_EQ(ReadTable(Path("Files/" + t)), before[t]) << t.toStdString();
+  Restart();
+  ASSERT_EQ(TreeNames(), QStringList({"Area", "Cyl", "Volume"}));
+  ClickTreeItem(tree_item::ID(Top(1)));
+  EXPECT_EQ(Window->Edit2->text(), QStringLiteral("Cyl"));
+  ASSERT_EQ(Window->StrGrid1->rowCount(), 2) << "Cyl has its variables again";
+  QStringList variables = {Cell(Window->StrGrid1, 0, 0), Cell(Window->StrGrid1, 1, 0)};
+  variables.sort();
+  EXPECT_EQ(variables, QStringList({"h", "r"}));
+}
+
+// The equation, variable and link files are restored from the backup together or not at all,
+// unless the user says once more that they may be mixed.
+TEST_F(BackupRestoreTest, TheRecordFilesAreMixedOnlyWhenTheUserSaysSoOnceMore) {
+  constexpr TModalResult Y = TModalResult::mrYes, N = TModalResult::mrNo;
+  struct TCase {
+    const char* Name;
+    std::vector<TModalResult> Answers;  // the three files, then the question once more
+    QString Replaced, Kept;             // named by the question; empty: not asked
+    QStringList Restored;
+  };
+  const QString hdr = Header::File, dtl = Variables::File, mtch = Links::File;
+  const std::vector<TCase> cases = {
+      {"variables and links only, Yes",
+       {N, Y, Y, Y},
+       "EqtnDtl.cds, EqtnMtch.cds",
+       "EqtnHdr.cds",
+       {dtl, mtch}},
+      {"variables and links only, No",
+       {N, Y, Y, N},
+       "EqtnDtl.cds, EqtnMtch.cds",
+       "EqtnHdr.cds",
+       {}},
+      {"equations only, the question closed",
+       {Y, N, N, TModalResult::mrNone},
+       "EqtnHdr.cds",
+       "EqtnDtl.cds, EqtnMtch.cds",
+       {}},
+      {"links only, Yes", {N, N, Y, Y}, "EqtnMtch.cds", "EqtnHdr.cds, EqtnDtl.cds", {mtch}},
+      {"all three", {Y, Y, Y}, "", "", {hdr, dtl, mtch}},
+      {"none", {N, N, N}, "", "", {}},
+  };
+  ASSERT_TRUE(QDir().mkpath(Backup()));
+  WriteTable(Backup(hdr), Header::Fields(),
+             {EquationRecord(7, "Alpha", "a+b"), EquationRecord(8, "Beta", "c*2")});
+  WriteTable(Backup(dtl), Variables::Fields(),
+             {VariableRecord(7, "Alpha", "a", 1), VariableRecord(8, "Beta", "c", 9)});
+  WriteTable(Backup(mtch), Links::Fields(), {LinkRecord(7, 8, "b")});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (Window) CloseWindow();
+    ASSERT_TRUE(QDir(Path("Files")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(Path("Files")));
+    Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")},
+          {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)},
+          {LinkRecord(1, 2, "w")}, {{Options::StrtEquation, "Area"}});
+    Restart();
+    QMap<QString, QList<QVariantMap>> before;
+    for (const QString& f : {hdr, dtl, mtch}) before[f] = Unstamped(Path(f));
+    Dialogs.Answers.assign(c.Answers.begin(), c.Answers.end());
+    Press(false);
+    auto shown = TakeDialogs();
+    TakeReport(shown);
+    QStringList expected = {ReplaceQuestion(Path(hdr)), ReplaceQuestion(Path(dtl)),
+                            ReplaceQuestion(Path(mtch))};
+    if (!c.Replaced.isEmpty()) expected << MixQuestion(c.Replaced, c.Kept);
+    EXPECT_EQ(Questions(shown), expected);
+    for (const QString& f : {hdr, dtl, mtch}) {
+      if (c.Restored.contains(f)) {
+        EXPECT_EQ(ReadTable(Path(f)), ReadTable(Backup(f))) << f.toStdString();
+        EXPECT_EQ(Unstamped(Aside() + "Record files/" + f), before[f]) << f.toStdString();
+      } else {
+        EXPECT_EQ(Unstamped(Path(f)), before[f]) << f.toStdString();
+      }
+    }
+    EXPECT_EQ(TreeNames(), c.Restored.contains(hdr) ? QStringList({"Alpha", "Beta"})
+                                                    : QStringList({"Area", "Volume"}));
+  }
 }
 
 TEST_F(BackupRestoreTest, AFolderWithoutRecordFilesIsRefusedAndNothingChanges) {
@@ -441,7 +602,8 @@ TEST_F(BackupRestoreTest, ARestoreFromAnotherFolderWorksOnTheRestoredTables) {
              {{{Options::FilePath, a.filePath("Files") + "/"}, {Options::StrtEquation, "Alpha"}}});
   WriteTable(Backup("Tables/Alpha.cds"), DataTable::Fields({"a"}), {{{"a", 2.0}}, {{"a", 3.0}}});
   StartOnTwoEquations();
-  Dialogs.Answers.assign(3, TModalResult::mrYes);  // the equation, variable and options files
+  // The equation and variable files, once more as this folder's links stay, the options file.
+  Dialogs.Answers.assign(4, TModalResult::mrYes);
   Press(false);
   TakeDialogs();
   EXPECT_EQ(ReadTable(Path(Options::File)).value(0)[Options::FilePath].toString(),
@@ -543,7 +705,8 @@ TEST_F(BackupRestoreTest, RestoredSettingsAreNotOverwrittenByTheOpenOptionsWindo
              {EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
   WriteTable(Backup("Options.CDS"), Options::Fields(),
              {{{Options::StrtEquation, "Volume"}, {Options::FontSize, 30}}});
-  Dialogs.Answers.assign(2, TModalResult::mrYes);
+  // The equation file, once more as this folder's variables and links stay, the options file.
+  Dialogs.Answers.assign(3, TModalResult::mrYes);
   Press(false);
   auto shown = TakeDialogs();
   EXPECT_TRUE(TakeReport(shown).endsWith(
@@ -627,6 +790,22 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
     }
   }
   EXPECT_EQ(TreeNames(), done ? QStringList{"Alpha"} : QStringList({"Area", "Volume"}));
+  // A completed restore kept every file it replaced or moved aside; one that did not happen
+  // made no folder aside.
+  const QStringList asideFolders = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(asideFolders.size(), done ? 1 : 0);
+  if (done) {
+    const QString aside = Path("Files/" + asideFolders[0]) + "/";
+    for (const QString f : {Header::File, Variables::File, Links::File}) {
+      const QString kept = aside + "Record files/" + f;
+      ASSERT_TRUE(QFile::exists(kept)) << f.toStdString();
+      QList<QVariantMap> expected = before[f];
+      for (QVariantMap& r : expected) r.remove(Header::LastUpDated);
+      EXPECT_EQ(Unstamped(kept), expected) << f.toStdString();
+    }
+    for (const QString f : {"Area.cds", "Volume.cds"})
+      EXPECT_EQ(ReadTable(aside + f), before["Files/" + f]) << f.toStdString();
+  }
   for (const QString& folder : {Path(""), Path("Files")})
     EXPECT_TRUE(QDir(folder)
                     .entryList({"*.qftmp", "*.qfjournal", "*.qfnote", "*.restoring"}, QDir::Files)
@@ -635,8 +814,9 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
   (void)w;
 }
 
-// Before the journal, then each of the four files written and the two tables moved aside.
-INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreCrashTest, ::testing::Values(-1, 0, 1, 2, 3, 4, 5));
+// Before the journal, then each step: the three record files each moved aside and replaced,
+// Alpha's table written and the two tables moved aside.
+INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreCrashTest, ::testing::Range(-1, 9));
 
 TEST_F(BackupRestoreTest, CopiesLeftByARestoreOfAnEarlierVersionAreRemovedWithAMessage) {
   Write({EquationRecord(1, "Area", "l*w")});
