@@ -1,5 +1,6 @@
 #include "engine/expressions/answer_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -471,6 +472,15 @@ PExpression PowersAsDivisors(PExpression e) {
   if (product != nullptr && IsPlainProduct(product)) {
     TExpressionList& ops = product->Operands();
     TStringList& signs = product->Operators();
+    // most products have no factor to move: their factors are only walked
+    if (std::none_of(ops.begin(), ops.end(), [](const PExpression& op) {
+          return IsNegativePower(op.get()) ||
+                 (IsMinus(op.get()) &&
+                  IsNegativePower(static_cast<TUnaryOperatorExpression*>(op.get())->Operand()));
+        })) {
+      for (PExpression& op : ops) op = pass(std::move(op));
+      return e;
+    }
     // The factors keep their order and sides; the ones that change sides follow them as
     // divisors (-3*x/(x^2+1)^(5/2) rather than -3/(x^2+1)^(5/2)*x).
     struct TFactor {
@@ -549,59 +559,96 @@ bool HasAlikeTerms(const TSumExpression& sum) {
   return false;
 }
 
-// The steps below change e: a root, a decimal root exponent, a negative power or like terms.
-bool ChangesForm(const TBaseExpression* e) {
+// What the scan found to change, one bit per kind of change.
+enum : unsigned {
+  RootChange = 1,      // a root or a decimal root exponent
+  LikeTermChange = 2,  // like terms in a sum
+  PowerChange = 4,     // a negative power
+};
+
+// Adds to `found` the changes the steps below would make in e. A root makes every step run
+// (the simplification after it may merge terms and powers anew), so the scan ends there.
+void FindChanges(const TBaseExpression* e, unsigned& found) {
+  if ((found & RootChange) != 0) return;
   if (auto u = NodeAs<TUnaryOperatorExpression>(e)) {
-    if (u->Operand() == nullptr) return false;
+    if (u->Operand() == nullptr) return;
     if (!u->IsDegenerated() && u->OperatorType() == otSquareRoot &&
         !IsNegativeRadicand(u->Operand())) {
-      return true;
+      found |= RootChange;
+      return;
     }
-    return ChangesForm(u->Operand());
+    FindChanges(u->Operand(), found);
+    return;
   }
   if (auto chain = NodeAs<TBinaryOperationsExpression>(e)) {
     const TExpressionList& ops = chain->Operands();
-    if (IsNegativePower(e)) return true;
+    if ((found & PowerChange) == 0 && IsNegativePower(e)) found |= PowerChange;
     if (NodeAs<TPowerExpression>(e) != nullptr && ops.size() == 2 && ops[1] != nullptr &&
         IsDecimalHalf(ops[1].get())) {
-      return true;
+      found |= RootChange;
+      return;
     }
-    if (auto sum = NodeAs<TSumExpression>(e);
-        sum != nullptr && !sum->IsDegenerated() && HasAlikeTerms(*sum)) {
-      return true;
+    if ((found & LikeTermChange) == 0) {
+      if (auto sum = NodeAs<TSumExpression>(e);
+          sum != nullptr && !sum->IsDegenerated() && HasAlikeTerms(*sum)) {
+        found |= LikeTermChange;
+      }
     }
     for (const PExpression& op : ops) {
-      if (op != nullptr && ChangesForm(op.get())) return true;
+      if (op != nullptr) FindChanges(op.get(), found);
     }
-    return false;
+    return;
   }
   if (e->Kind() == TFunctionExpression::StaticClass()) {
-    if (IsSqrtCall(e)) return true;
+    if (IsSqrtCall(e)) {
+      found |= RootChange;
+      return;
+    }
     auto f = static_cast<const TFunctionExpression*>(e);
     for (const PExpression& p : f->Parameters()) {
-      if (p != nullptr && ChangesForm(p.get())) return true;
+      if (p != nullptr) FindChanges(p.get(), found);
     }
     for (const PExpression& a : f->Arguments()) {
-      if (a != nullptr && ChangesForm(a.get())) return true;
+      if (a != nullptr) FindChanges(a.get(), found);
     }
   }
-  return false;
 }
 
 }  // namespace
 
-bool NeedsAnswerForm(const TBaseExpression& answer) { return ChangesForm(&answer); }
+unsigned AnswerFormSteps(const TBaseExpression& answer) {
+  unsigned found = 0;
+  FindChanges(&answer, found);
+  return found;
+}
+
+bool NeedsAnswerForm(const TBaseExpression& answer) { return AnswerFormSteps(answer) != 0; }
+
+// Roots written as powers are simplified where they stand, which may merge terms and powers
+// anew; collected terms are simplified too, which may leave negative powers; negative powers
+// as divisors change nothing the other steps look for. So each step runs when the scan found
+// its own change or one a step before it may make.
+PExpression AnswerForm(PExpression answer, unsigned steps) {
+  if (!answer || steps == 0) return answer;
+  TExpressionContext* ctx = answer->GetContext();
+  if ((steps & RootChange) != 0) {
+    bool roots = false;
+    answer = Unwrapped(RootsAsPowers(std::move(answer), roots));
+    steps |= LikeTermChange | PowerChange;
+  }
+  if ((steps & LikeTermChange) != 0) {
+    bool collected = false;
+    answer = CollectSums(std::move(answer), ctx, collected);
+    if (collected) steps |= PowerChange;
+  }
+  if ((steps & PowerChange) != 0) answer = PowersAsDivisors(std::move(answer));
+  answer->SetContext(ctx);
+  return answer;
+}
 
 PExpression AnswerForm(PExpression answer) {
   if (!answer) return answer;
-  TExpressionContext* ctx = answer->GetContext();
-  bool roots = false;
-  answer = Unwrapped(RootsAsPowers(std::move(answer), roots));
-  bool collected = false;
-  answer = CollectSums(std::move(answer), ctx, collected);
-  answer = PowersAsDivisors(std::move(answer));
-  answer->SetContext(ctx);
-  return answer;
+  return AnswerForm(std::move(answer), RootChange);
 }
 
 }  // namespace engine

@@ -25,6 +25,12 @@ namespace engine {
 // nothing, so that the form costs them no copy).
 bool NeedsAnswerForm(const TBaseExpression& answer);
 
+// The steps of the form that `answer` needs (0 for none): one read of the tree that
+// AnswerForm(answer, steps) then follows, so that an answer with only a negative power to
+// write as a divisor is not walked by the other steps.
+unsigned AnswerFormSteps(const TBaseExpression& answer);
+PExpression AnswerForm(PExpression answer, unsigned steps);
+
 // The answer tree in that form (a new or the same tree; takes `answer`, which must be
 // simplified). The context of `answer` is kept.
 PExpression AnswerForm(PExpression answer);

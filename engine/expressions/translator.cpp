@@ -261,9 +261,11 @@ bool IsInfiniteConstant(TTranslator& t, const TBaseExpression& e) {
 // notation for roots and for negative powers). That form is made on a copy: where a step of it
 // fails, the answer is still right as it is.
 PExpression WrittenAnswer(PExpression answer) {
-  if (!answer || !NeedsAnswerForm(*answer)) return answer;
+  if (!answer) return answer;
+  const unsigned steps = AnswerFormSteps(*answer);
+  if (steps == 0) return answer;
   try {
-    return AnswerForm(answer->Copy(false));
+    return AnswerForm(answer->Copy(false), steps);
   } catch (const Exception&) {
     return answer;
   }
@@ -274,9 +276,11 @@ PExpression WrittenAnswer(PExpression answer) {
 // the answer made again as it was.
 template <class TRemake>
 PExpression WrittenAnswer(PExpression answer, const TRemake& remake) {
-  if (!answer || !NeedsAnswerForm(*answer)) return answer;
+  if (!answer) return answer;
+  const unsigned steps = AnswerFormSteps(*answer);
+  if (steps == 0) return answer;
   try {
-    return AnswerForm(std::move(answer));
+    return AnswerForm(std::move(answer), steps);
   } catch (const Exception&) {
     return remake();
   }
