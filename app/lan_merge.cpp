@@ -13,7 +13,6 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
 #include "app/data_table_file.h"
-
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/peer_text.h"
