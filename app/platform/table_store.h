@@ -235,4 +235,22 @@ class TTableStore : public QObject {
   std::vector<TFilterCondition> FConditions;
 };
 
+// Puts a table's filter back as it was when the scope ends.
+class TFilterKept {
+ public:
+  explicit TFilterKept(TTableStore& table)
+      : FTable(table), FFilter(table.Filter()), FFiltered(table.Filtered()) {}
+  ~TFilterKept() {
+    FTable.SetFilter(FFilter);
+    FTable.SetFiltered(FFiltered);
+  }
+  TFilterKept(const TFilterKept&) = delete;
+  TFilterKept& operator=(const TFilterKept&) = delete;
+
+ private:
+  TTableStore& FTable;
+  const QString FFilter;
+  const bool FFiltered;
+};
+
 }  // namespace quillfer

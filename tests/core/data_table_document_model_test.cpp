@@ -23,6 +23,7 @@
 #include "app/core/workspace/workspace.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
+#include "core/sum_engine.h"
 
 namespace quillfer {
 namespace {
@@ -30,33 +31,7 @@ namespace {
 using namespace records;
 using TValue = std::optional<double>;
 
-// A translator whose result is the sum of the values it was given; a sum of 13 stands for a
-// formula without a finite value there.
-class TSumEngine : public TEquationEngine {
- public:
-  bool Add(const QString& name, double value) override {
-    if (FValues.count(name)) return false;
-    FValues[name] = value;
-    return true;
-  }
-  bool SetValue(const QString& name, double value) override {
-    if (!FValues.count(name)) return false;
-    FValues[name] = value;
-    return true;
-  }
-  void CheckSyntax(const QString&) override {}
-  QString Calculate(const QString&) override {
-    double sum = 0;
-    for (const auto& [name, value] : FValues) sum += value;
-    return sum == kFailing ? QStringLiteral("INF") : QString::number(sum, 'g', 15);
-  }
-  QString Derivative(const QString&, const QString&) override { return {}; }
-  QString Integral(const QString&, const QString&) override { return {}; }
-  static constexpr double kFailing = 13;
-
- private:
-  std::map<QString, double> FValues;
-};
+using TSumEngine = TModelSumEngine;
 
 struct TModelVariable {
   qint64 ID = 0;

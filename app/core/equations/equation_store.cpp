@@ -33,24 +33,6 @@ bool SameValue(const QVariant& a, const QVariant& b) {
   return a == b;
 }
 
-// Puts a table's filter back as it was when the scope ends.
-class TFilterKept {
- public:
-  explicit TFilterKept(TTableStore& table)
-      : FTable(table), FFilter(table.Filter()), FFiltered(table.Filtered()) {}
-  ~TFilterKept() {
-    FTable.SetFilter(FFilter);
-    FTable.SetFiltered(FFiltered);
-  }
-  TFilterKept(const TFilterKept&) = delete;
-  TFilterKept& operator=(const TFilterKept&) = delete;
-
- private:
-  TTableStore& FTable;
-  const QString FFilter;
-  const bool FFiltered;
-};
-
 }  // namespace
 
 TVariablesToStore ReadVariableRows(const std::vector<TVariableRow>& rows) {

@@ -12,24 +12,6 @@ using namespace records;
 
 namespace {
 
-// Puts a table's filter back as it was when the scope ends.
-class TFilterKept {
- public:
-  explicit TFilterKept(TTableStore& table)
-      : FTable(table), FFilter(table.Filter()), FFiltered(table.Filtered()) {}
-  ~TFilterKept() {
-    FTable.SetFilter(FFilter);
-    FTable.SetFiltered(FFiltered);
-  }
-  TFilterKept(const TFilterKept&) = delete;
-  TFilterKept& operator=(const TFilterKept&) = delete;
-
- private:
-  TTableStore& FTable;
-  const QString FFilter;
-  const bool FFiltered;
-};
-
 // Shows only the links of one receiving equation.
 void ShowLinksOf(TTableStore& links, qint64 primaryId) {
   links.SetFilter(FieldEquals(Links::PrimaryID, primaryId));
