@@ -581,7 +581,7 @@ TEST_F(DataTabTest, RebuildingATableLeavesTheTableOfAnEquationNamedAAlone) {
   WriteData("Sum", {"a", "b"}, {Row({{"a", 1}, {"b", 10}})});
   WriteData("A", {"z"}, {Row({{"ID", 1}, {"z", 4}, {"Result", 4}}), Row({{"z", 42}})});
   TQuillfer1& w = Open();
-  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Sum"));
+  Click(Top(w.FindFileNameIndex("Sum")));
   ASSERT_EQ(w.PRINT_FILE, DataPath("Sum"));
   const auto a = ReadTable(DataPath("A"));
   TypeIntoCell(w.StrGrid1, 1, 0, "c");
