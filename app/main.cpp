@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/application.h"
+#include "app/gui/main_window/application.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

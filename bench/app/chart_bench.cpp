@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/screen_area.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
-#include "app/screen_area.h"
 #include "bench/app/bench_support.h"
 
 namespace {

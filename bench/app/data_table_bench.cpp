@@ -13,7 +13,7 @@
 
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
-#include "app/picture_loading.h"
+#include "app/gui/equations_tab/picture_loading.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "bench/app/bench_support.h"
 

@@ -16,13 +16,13 @@
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/lan/transfer_tables.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
-#include "app/transfer_tables.h"
 #include "bench/app/bench_support.h"
 #include "tests/app/record_builders.h"
 

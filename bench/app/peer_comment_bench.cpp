@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "bench/app/bench_support.h"
 

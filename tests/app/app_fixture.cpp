@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <QWidget>
 
-#include "app/main_window.h"
-#include "app/screen_area.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/screen_area.h"
 #include "engine/runtime/exceptions.h"
 
 namespace quillfer {

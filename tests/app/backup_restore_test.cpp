@@ -1,4 +1,4 @@
-#include "app/backup_restore.h"
+#include "app/gui/options_window/backup_restore.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
-#include "app/options_window.h"
+#include "app/gui/options_window/options_window.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "current_equation_support.h"

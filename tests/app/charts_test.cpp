@@ -30,15 +30,15 @@
 #include <map>
 #include <random>
 
-#include "app/chart_picture.h"
-#include "app/chart_series.h"
 #include "app/core/charts/chart_points.h"
 #include "app/core/charts/chart_thinning.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/graphs_tab/chart_picture.h"
+#include "app/gui/graphs_tab/chart_series.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/print_window/print_window.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
-#include "app/print_window.h"
 #include "app_fixture.h"
 #include "data_tab_support.h"
 #include "record_builders.h"

@@ -1,5 +1,5 @@
 // Export and import of an equation with its data table through the main window's handlers.
-#include "app/csv_exchange.h"
+#include "app/gui/data_tab/csv_exchange.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -15,7 +15,7 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "data_tab_support.h"
 #include "record_builders.h"

@@ -25,8 +25,8 @@
 
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/date_texts.h"
-#include "app/current_equation.h"
-#include "app/sort_window.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/sort_window/sort_window.h"
 #include "tree_test_support.h"
 
 namespace quillfer {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QSpinBox>
 
-#include "app/print_window.h"
+#include "app/gui/print_window/print_window.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 

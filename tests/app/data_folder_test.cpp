@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
-#include "app/data_folder_move.h"
+#include "app/gui/options_window/data_folder_move.h"
 #include "app/platform/file_commit.h"
 #include "options_test_support.h"
 

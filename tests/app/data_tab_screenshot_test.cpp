@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <cmath>
 
-#include "app/record_navigator.h"
+#include "app/gui/equations_tab/record_navigator.h"
 #include "data_tab_support.h"
 
 namespace quillfer {

@@ -1,4 +1,4 @@
-#include "app/data_tab.h"
+#include "app/gui/data_tab/data_tab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +14,9 @@
 #include <QToolButton>
 
 #include "app/core/data_tables/data_table_model.h"
+#include "app/gui/equations_tab/record_navigator.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
-#include "app/record_navigator.h"
 #include "data_tab_support.h"
 #include "records_test_support.h"
 

@@ -15,9 +15,9 @@
 #include <map>
 #include <optional>
 
-#include "app/chart_series.h"
-#include "app/print_window.h"
-#include "app/record_navigator.h"
+#include "app/gui/equations_tab/record_navigator.h"
+#include "app/gui/graphs_tab/chart_series.h"
+#include "app/gui/print_window/print_window.h"
 #include "current_equation_support.h"
 #include "data_tab_support.h"
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/options_window.h"
-#include "app/record_navigator.h"
+#include "app/gui/equations_tab/record_navigator.h"
+#include "app/gui/options_window/options_window.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/field_binding.h"
 #include "app_fixture.h"
 #include "engine/runtime/exceptions.h"

@@ -8,8 +8,8 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/equation_tree_item.h"
-#include "app/main_window.h"
+#include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

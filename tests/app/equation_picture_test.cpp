@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QtEndian>
 
-#include "app/picture_loading.h"
+#include "app/gui/equations_tab/picture_loading.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "current_equation_support.h"

@@ -14,7 +14,7 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

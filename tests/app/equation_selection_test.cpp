@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/field_binding.h"
 #include "app_fixture.h"
 #include "records_test_support.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 

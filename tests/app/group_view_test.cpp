@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/sort_window.h"
+#include "app/gui/sort_window/sort_window.h"
 #include "current_equation_support.h"
 
 namespace quillfer {

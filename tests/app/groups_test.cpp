@@ -12,8 +12,8 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/groups_window.h"
-#include "app/main_window.h"
+#include "app/gui/groups_window/groups_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/text_fit.h"
 #include "app_fixture.h"
 #include "records_test_support.h"

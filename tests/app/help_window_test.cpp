@@ -1,4 +1,4 @@
-#include "app/help_window.h"
+#include "app/gui/help_window/help_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,10 +10,10 @@
 #include <QTextEdit>
 #include <QWindow>
 
-#include "app/help_texts.h"
-#include "app/options_window.h"
-#include "app/sort_window.h"
-#include "app/tips_window.h"
+#include "app/gui/help_window/help_texts.h"
+#include "app/gui/help_window/tips_window.h"
+#include "app/gui/options_window/options_window.h"
+#include "app/gui/sort_window/sort_window.h"
 #include "tree_test_support.h"
 
 namespace quillfer {

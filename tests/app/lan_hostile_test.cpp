@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/options_window.h"
+#include "app/gui/options_window/options_window.h"
 #include "lan_peers.h"
 
 namespace quillfer {

@@ -20,12 +20,12 @@
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/equation_tree_item.h"
-#include "app/main_window.h"
+#include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/options_window/share_tab.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
-#include "app/share_tab.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
 #include "record_builders.h"

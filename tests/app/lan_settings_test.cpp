@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 
 namespace quillfer {

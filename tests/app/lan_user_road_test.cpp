@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "app/options_window.h"
+#include "app/gui/options_window/options_window.h"
 #include "app/platform/dialog_service.h"
 #include "lan_peers.h"
 

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/equations/variable_links.h"
 #include "app/platform/table_filter.h"
 #include "app/platform/table_store.h"
-#include "app/variable_links.h"
 #include "data_tables_support.h"
 #include "record_builders.h"
 

@@ -14,10 +14,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/current_equation.h"
-#include "app/options_window.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/options_window/options_window.h"
+#include "app/gui/print_window/print_window.h"
 #include "app/platform/file_commit.h"
-#include "app/print_window.h"
 #include "long_work_support.h"
 
 namespace quillfer {

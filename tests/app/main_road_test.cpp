@@ -22,11 +22,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/application.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/groups_window.h"
-#include "app/main_window.h"
-#include "app/screen_area.h"
+#include "app/gui/groups_window/groups_window.h"
+#include "app/gui/main_window/application.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/screen_area.h"
 #include "app_fixture.h"
 
 namespace quillfer {

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 
 #include <QApplication>
 #include <QDateTime>

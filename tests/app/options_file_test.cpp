@@ -7,8 +7,8 @@
 
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
+#include "app/gui/options_window/share_tab.h"
 #include "app/platform/text_fit.h"
-#include "app/share_tab.h"
 #include "options_test_support.h"
 
 namespace quillfer {

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/options_window.h"
+#include "app/gui/options_window/options_window.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 

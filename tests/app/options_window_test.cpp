@@ -1,4 +1,4 @@
-#include "app/options_window.h"
+#include "app/gui/options_window/options_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,8 +18,8 @@
 #include <QTest>
 
 #include "app/core/workspace/data_folder.h"
-#include "app/equation_tree_item.h"
-#include "app/share_tab.h"
+#include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/options_window/share_tab.h"
 #include "options_test_support.h"
 
 namespace quillfer {

@@ -1,5 +1,5 @@
 // Numbers and dates drawn as glyph runs look exactly as the same texts drawn by shaping them.
-#include "app/print_glyphs.h"
+#include "app/gui/print_window/print_glyphs.h"
 
 #include <gtest/gtest.h>
 

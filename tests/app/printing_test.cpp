@@ -25,8 +25,8 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/printing/print_range.h"
-#include "app/main_window.h"
-#include "app/print_window.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/print_window/print_window.h"
 #include "app_fixture.h"
 #include "record_builders.h"
 

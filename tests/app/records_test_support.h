@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {

@@ -1,7 +1,7 @@
 // The Share page on its own: the share tree lists every equation with the equations that supply
 // it below, and a tick on such a supplying item goes to that equation's own item, which is what
 // Send reads.
-#include "app/share_tab.h"
+#include "app/gui/options_window/share_tab.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
 #include "record_builders.h"

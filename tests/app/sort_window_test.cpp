@@ -1,10 +1,10 @@
-#include "app/sort_window.h"
+#include "app/gui/sort_window/sort_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/current_equation.h"
+#include "app/gui/equations_tab/current_equation.h"
 #include "app/platform/table_store.h"
 #include "tree_test_support.h"
 

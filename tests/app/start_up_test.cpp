@@ -15,7 +15,7 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 
 namespace quillfer {

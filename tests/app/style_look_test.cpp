@@ -12,8 +12,8 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
-#include "app/groups_window.h"
-#include "app/screen_area.h"
+#include "app/gui/groups_window/groups_window.h"
+#include "app/gui/main_window/screen_area.h"
 #include "options_test_support.h"
 
 namespace quillfer {

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/equation_tree_item.h"
-#include "app/main_window.h"
+#include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "record_builders.h"
 

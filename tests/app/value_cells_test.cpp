@@ -5,7 +5,7 @@
 #include <QTableWidget>
 
 #include "app/core/equations/equation_text.h"
-#include "app/main_window.h"
+#include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

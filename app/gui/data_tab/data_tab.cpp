@@ -1,0 +1,435 @@
+#include "app/gui/data_tab/data_tab.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <optional>
+
+#include "app/core/data_tables/data_cell_text.h"
+#include "app/core/data_tables/data_columns.h"
+#include "app/core/data_tables/data_table_model.h"
+#include "app/core/data_tables/row_calculation.h"
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/equations/variable_links.h"
+#include "app/gui/data_tab/data_table_file.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/grid_variables.h"
+#include "app/gui/equations_tab/record_navigator.h"
+#include "app/gui/main_window/long_work.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/sort_window/sort_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+constexpr int kDataTabIndex = 1;
+constexpr int kGraphsTabIndex = 2;
+constexpr int kColumnWidth = 200;
+// Runs a step when the scope ends, however it ends. The steps only put the window back as it
+// was (the grid, the order the table had); one that fails is shown and the rest still runs.
+class TAtExit {
+ public:
+  explicit TAtExit(std::function<void()> step) : FStep(std::move(step)) {}
+  ~TAtExit() { RunHandler(FStep); }
+  TAtExit(const TAtExit&) = delete;
+  TAtExit& operator=(const TAtExit&) = delete;
+
+ private:
+  std::function<void()> FStep;
+};
+
+}  // namespace
+
+TDataTab::TDataTab(TQuillfer1& window, TDataTableFile& files) : W(window), FFiles(files) {}
+
+TDataTab::~TDataTab() = default;
+
+// -- opening and showing the table
+
+void TDataTab::OpenDataTable(const QString& name) {
+  TTableStore& table = *W.ClientDataSet5;
+  TLongWork work(W, QStringLiteral("Opening the data table of ") + name);
+  {
+    // The table left behind keeps its edits: once begun, saving them runs to its end.
+    const TLongWork::THold saving;
+    PostAndClose(table);
+  }
+  W.SKIP_FLG = true;
+  const TAtExit skipCleared([this] { W.SKIP_FLG = false; });
+  try {
+    W.OpenTable->Open(name, [this, &name] {
+      FFiles.CheckCreate(name);
+      return FFiles.EquationValues();
+    });
+  } catch (const EAbort&) {
+    // Stopped while reading: the equation shows no table until it is opened again; nothing
+    // acts on the file meanwhile.
+    W.OpenTable->Close();
+    W.Label9->setText(QStringLiteral("The data table of %1 was not opened.").arg(name));
+    throw;
+  }
+  FFiles.OwnColumns(table);
+  LayColumns(true);
+  W.Label9->setText(QStringLiteral("."));
+  RefillSortLists(W.PRINT_FILE);
+}
+
+void TDataTab::CloseDataTable() {
+  W.OpenTable->Close();
+  W.NEEDSAVEDTL_FLG = false;
+  const bool skip = W.SKIP_FLG;
+  W.SKIP_FLG = true;
+  W.CMBSORT->clear();
+  W.SKIP_FLG = skip;
+}
+
+void TDataTab::RefillSortLists(const QString& path) {
+  TTableStore& table = *W.ClientDataSet5;
+  if (!table.Active() || table.FileName() != path) return;
+  W.SKIP_FLG = true;
+  W.CMBSORT->setCurrentIndex(-1);
+  W.CMBSORT->clear();
+  for (const TFieldDef& d : table.FieldDefs()) W.CMBSORT->addItem(d.Name);
+  W.CMBSORT->setCurrentIndex(-1);
+  if (W.SortSelct1) W.SortSelct1->ListGroups(*W.CMBGROUP);
+  W.SKIP_FLG = false;
+}
+
+void TDataTab::SetGridProperties() {
+  QFont font = W.StrGrid2->font();
+  if (!W.FONT_NAME.isEmpty()) font.setFamily(W.FONT_NAME);
+  if (W.FONT_SIZE > 0) font.setPixelSize(W.FONT_SIZE);
+  W.StrGrid2->setFont(font);
+  QPalette palette = W.StrGrid2->palette();
+  palette.setColor(QPalette::Text, QColor::fromRgba(W.FONT_COLOR));
+  W.StrGrid2->setPalette(palette);
+  W.StrGrid2->verticalHeader()->setDefaultSectionSize(W.StrGrid2->fontMetrics().height() + 8);
+  LayColumns(!W.FIRST_TIME_FLG);
+  W.StrGrid2->viewport()->update();
+}
+
+void TDataTab::LayColumns(bool hideID) {
+  const int columns = FModel->columnCount();
+  for (int c = 0; c < columns; ++c) {
+    W.StrGrid2->setColumnHidden(c, c == 0 && hideID);
+    if (c > 0) W.StrGrid2->setColumnWidth(c, kColumnWidth);
+  }
+}
+
+void TDataTab::ShowCurrentRecord() {
+  if (FModel->Suspended()) return;
+  const int row = FModel->CurrentRecordRow();
+  FFollowing = true;
+  const TAtExit followed([this] { FFollowing = false; });
+  if (row < 0) {
+    W.StrGrid2->setCurrentIndex(QModelIndex());
+    return;
+  }
+  const QModelIndex current = W.StrGrid2->currentIndex();
+  if (current.isValid() && current.row() == row) return;
+  const int column = current.isValid() ? current.column() : 1;
+  const QModelIndex target = FModel->index(row, std::min(column, FModel->columnCount() - 1));
+  W.StrGrid2->setCurrentIndex(target);
+  W.StrGrid2->scrollTo(target);
+}
+
+// -- variables against columns
+
+std::vector<std::pair<QString, int>> TDataTab::VariableColumns() const {
+  return W.OpenTable->VariableColumns(FFiles.GridVariables());
+}
+
+bool TDataTab::VariablesChanged() const {
+  return W.OpenTable->VariablesChanged(FFiles.GridVariables());
+}
+
+bool TDataTab::RestructureDataTable() {
+  const QString name = W.Current->Name();
+  // The new table must be makeable before anything changes.
+  FFiles.CheckCreate(name);
+  const TEquationValues values = FFiles.EquationValues();
+  TRestructureOutcome outcome;
+  {
+    // Cancel leaves the table and every file as they were.
+    TLongWork work(W, QStringLiteral("Adjusting the data table of ") + name);
+    std::optional<TLongWork::THold> decided;
+    outcome = W.OpenTable->Restructure(name, values, [&](int part, int parts) {
+      if (part < parts)
+        work.Part(part, parts);
+      else
+        decided.emplace();  // the files are written: once begun, the commit runs to its end
+    });
+  }
+  RefillSortLists(W.PRINT_FILE);
+  if (!outcome.KeptCopy.isEmpty())
+    Dialogs().MessageDlg(
+        QStringLiteral("The values of %1, which - %2 no longer has, are not in the adjusted "
+                       "Data Table. They are kept in a copy of the table as it was: %3")
+            .arg(outcome.Removed.join(QStringLiteral(", ")), name,
+                 QDir::toNativeSeparators(outcome.KeptCopy)),
+        TMsgDlgType::mtInformation, mbOK);
+  return true;
+}
+
+// -- tab change
+
+void TDataTab::TabControl1Change() {
+  if (W.SKIP_FLG) return;
+  // A value still being typed into a cell belongs to the table the tab shows.
+  W.Document->Pass(TOutsideAction::Tab);
+  const int tab = W.TabControl1->currentIndex();
+  // A new equation has no table until Save makes one.
+  if (W.FIRSTDATA_FLG || W.Current->ID() == 0) return;
+  if (tab != kDataTabIndex && tab != kGraphsTabIndex) return;
+  TTableStore& table = *W.ClientDataSet5;
+  if (table.FileName().isEmpty() || !QFile::exists(table.FileName())) return;
+  {
+    if (VariablesChanged()) {
+      if (Dialogs().MessageDlg(
+              QStringLiteral("Do you want to Adjust Grid and Data Below to reflect Variable "
+                             "Changes to - ") +
+                  W.ClientDataSet1->AsString(Header::FileName) + QStringLiteral(" ?"),
+              TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
+        return;
+      if (QFile::exists(table.FileName())) RestructureDataTable();
+    } else if (W.NEEDSAVEDTL_FLG) {
+      if (table.Active()) {
+        // Cancel leaves the file as it was and the edits unsaved, and the tab as it is.
+        TLongWork work(W, QStringLiteral("Saving the data table of ") + W.Current->Name());
+        table.SaveToFile();
+      }
+      W.NEEDSAVEDTL_FLG = false;
+    }
+  }
+  if (tab == kDataTabIndex) {
+    if (!W.Edit1->text().isEmpty() && W.Memo2->toPlainText().isEmpty())
+      W.Memo2->setPlainText(W.Edit1->text());
+  } else {
+    W.DrawChart();
+  }
+}
+
+// -- row calculation
+
+QString TDataTab::Formula() const {
+  const QString text = W.Memo2->toPlainText();
+  QString first = text.section(QLatin1Char('\n'), 0, 0);
+  first.remove(QLatin1Char('\r'));
+  return first;
+}
+
+TEquationEngine& TDataTab::NewRowTranslator() {
+  W.FTranslator = W.TranslatorFactory ? W.TranslatorFactory() : NewTranslator();
+  return *W.FTranslator;
+}
+
+bool TDataTab::RefusedForMissingColumns() {
+  const QStringList missing =
+      VariablesWithoutColumn(W.ClientDataSet5->FieldDefs(), FFiles.GridVariables());
+  if (missing.isEmpty()) return false;
+  Dialogs().MessageDlg(
+      QStringLiteral("The Data Table of - %1 has no column for %2, so its rows cannot be "
+                     "calculated; nothing was changed. Choose the Equations tab and then the "
+                     "Data tab again, and answer Yes to adjust the table to the variables.")
+          .arg(W.Current->Name(), missing.join(QStringLiteral(", "))),
+      TMsgDlgType::mtWarning, mbOK);
+  return true;
+}
+
+void TDataTab::GoBtn2Click() {
+  if (!W.Document->Pass(TOutsideAction::Calculate)) return;
+  const QString formula = Formula();
+  if (formula.isEmpty()) return;
+  TTableStore& table = *W.ClientDataSet5;
+  // A Totals or Mean row is a text of the grid, not a record to calculate.
+  const QModelIndex selected = W.StrGrid2->currentIndex();
+  if (selected.isValid() && FModel->IsGridOnlyRow(selected.row())) return;
+  if (!table.Active() || (table.IsEmpty() && table.State() != TDataSetState::dsInsert)) return;
+  if (RefusedForMissingColumns()) return;
+  const TRowOutcome row =
+      W.OpenTable->CalculateCurrent(NewRowTranslator(), formula, VariableColumns());
+  W.Label10->setText(row.Finite ? ResultLabelText(row.Text, row.Result) : row.Text);
+  W.NEEDSAVEDTL_FLG = true;
+  if (!row.Finite)
+    Dialogs().MessageDlg(
+        QStringLiteral("The formula has no finite value for this row (%1): it gives %2. The "
+                       "row's Result is left empty.")
+            .arg(row.Values, row.Text),
+        TMsgDlgType::mtWarning, mbOK);
+}
+
+void TDataTab::CalcBtnClick() {
+  TTableStore& table = *W.ClientDataSet5;
+  if (FCalculating || !table.Active()) return;
+  if (!W.Document->Pass(TOutsideAction::Calculate)) return;
+  FCalculating = true;
+  FModel->Suspend();
+  // Run on every way out, and before a warning is shown, so that the grid shows the results the
+  // warning speaks of.
+  std::optional<TAtExit> finished;
+  finished.emplace([&] {
+    FModel->Resume();
+    ShowCurrentRecord();
+    FCalculating = false;
+  });
+  const QString formula = Formula();
+  // Nothing is written for a formula whose variables the table cannot give.
+  if (!formula.isEmpty() && RefusedForMissingColumns()) return;
+  // A link whose variable is gone brings nothing: the user is told before the rows take the
+  // results of the others.
+  if (W.CHKUSEDEP->isChecked()) ReportUnboundDependents();
+  TCalculationOutcome outcome;
+  {
+    // A long run shows how far it is and keeps the window answering; Cancel stops it after the
+    // row it is calculating, and the rows calculated keep their results.
+    TLongWork work(W, QStringLiteral("Calculating"));
+    if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
+    if (formula.isEmpty()) return;
+    W.NEEDSAVEDTL_FLG = true;
+    outcome = W.OpenTable->Calculate(NewRowTranslator(), formula, VariableColumns(),
+                                     [&work](int done, int total) { work.Step(done, total); });
+  }
+  if (outcome.Done > 0) W.Label10->setText(ResultLabelText(outcome.LastText, outcome.LastResult));
+  finished.reset();
+  if (outcome.Failed > 0)
+    Dialogs().MessageDlg(
+        QStringLiteral("%1 of %2 rows have no finite Result; their Result is left empty. The "
+                       "first is row %3 (%4): the formula gives %5.")
+            .arg(outcome.Failed)
+            .arg(outcome.Done)
+            .arg(outcome.FirstFailedID)
+            .arg(outcome.FirstFailedValues, outcome.FirstFailedText),
+        TMsgDlgType::mtWarning, mbOK);
+}
+
+void TDataTab::OpenLinks() {
+  if (W.ClientDataSet3->Active()) return;
+  const bool skip = W.SKIP_FLG;
+  W.OpenMatchFile();
+  W.SKIP_FLG = skip;
+}
+
+int TDataTab::LinkedColumn(const QString& field) const {
+  const std::vector<TTableVariable> current = FFiles.GridVariables();
+  const int v = LinkedVariable(FFiles.StoredVariables(), current, field);
+  return v < 0 ? -1 : BoundColumns(W.ClientDataSet5->FieldDefs(), current)[static_cast<size_t>(v)];
+}
+
+void TDataTab::ReportUnboundDependents() {
+  OpenLinks();
+  TTableStore& headers = *W.ClientDataSet1b;
+  if (!headers.Active() && QFile::exists(headers.FileName())) headers.Open();
+  const std::vector<TTableVariable> current = FFiles.GridVariables();
+  const std::vector<TTableVariable> stored = FFiles.StoredVariables();
+  QStringList unbound;
+  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID())) {
+    // A link whose supplying equation is gone brings nothing to report.
+    const QString supplier = StoredEquationName(headers, link.SecondaryID);
+    if (!supplier.isNull() && LinkedVariable(stored, current, link.Field) < 0)
+      unbound << UnboundLinkText(link.Field, supplier);
+  }
+  if (!unbound.isEmpty())
+    Dialogs().MessageDlg(UnboundLinksMessage(W.Current->Name(), unbound), TMsgDlgType::mtWarning,
+                         mbOK);
+}
+
+void TDataTab::CopyDependentResults() {
+  OpenLinks();
+  std::vector<TDependentLink> links;
+  // The column of the variable each link names, found by its record after a rename; a link
+  // that reaches no variable was reported before the run.
+  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID()))
+    links.push_back({link.SecondaryID, LinkedColumn(link.Field)});
+  W.OpenTable->CopyDependentResults(links);
+}
+
+// -- navigator, totals, means, deletion, sorting, selection
+
+void TDataTab::BindNavigator1Click(TNavigateBtn which) {
+  if (which == TNavigateBtn::nbRefresh) {
+    // The stored records shown again, without the grid-only rows.
+    FModel->ClearGridOnlyRows();
+    FModel->Resume();
+    ShowCurrentRecord();
+    return;
+  }
+  if (which == TNavigateBtn::nbInsert) {
+    // The new record's row, at its first variable, ready for typing.
+    const int row = FModel->CurrentRecordRow();
+    if (row >= 0 && FModel->columnCount() > 1) {
+      FFollowing = true;
+      const TAtExit followed([this] { FFollowing = false; });
+      const QModelIndex cell = FModel->index(row, 1);
+      W.StrGrid2->setCurrentIndex(cell);
+      W.StrGrid2->scrollTo(cell);
+      // What the user types next goes into that cell, not to the button just pressed.
+      W.StrGrid2->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+void TDataTab::AddColumnRow(bool mean) {
+  TTableStore& table = *W.ClientDataSet5;
+  if (!table.Active() || FModel->columnCount() == 0) return;
+  FModel->AddGridOnlyRow(mean);
+  W.StrGrid2->scrollToBottom();  // the new row in view
+}
+
+void TDataTab::ColmnTotalBtnClick() { AddColumnRow(false); }
+
+void TDataTab::ColmnMeanBtnClick() { AddColumnRow(true); }
+
+void TDataTab::DeleteBtn3Click() {
+  if (!W.Document->Pass(TOutsideAction::DataRow)) return;
+  if (Dialogs().MessageDlg(QStringLiteral("Do you want to Delete this Row of Data ?"),
+                           TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
+    return;
+  TTableStore& table = *W.ClientDataSet5;
+  const QModelIndex selected = W.StrGrid2->currentIndex();
+  if (!selected.isValid() || !FModel->IsGridOnlyRow(selected.row())) {
+    if (table.Active() && (!table.IsEmpty() || table.State() == TDataSetState::dsInsert))
+      W.OpenTable->Delete();
+    return;
+  }
+  // Reopening the table drops every grid-only row and writes its changes to its file.
+  PostAndClose(table);
+  table.Open();
+  SetGridProperties();
+  W.NEEDSAVEDTL_FLG = true;
+}
+
+void TDataTab::CMBSORTChange() {
+  if (W.SKIP_FLG) return;
+  TTableStore& table = *W.ClientDataSet5;
+  if (W.CMBSORT->count() == 0 || W.CMBSORT->currentIndex() < 0 || !table.Active()) return;
+  QString column = W.CMBSORT->currentText();
+  if (column == DataTable::Date) column = DataTable::ID;
+  table.SetIndexFieldNames(column);
+}
+
+void TDataTab::StrGrid2SelChanged() { W.NEEDSAVEDTL_FLG = true; }
+
+}  // namespace quillfer

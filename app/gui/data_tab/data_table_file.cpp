@@ -1,0 +1,152 @@
+#include "app/gui/data_tab/data_table_file.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTableWidget>
+#include <algorithm>
+#include <optional>
+
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/grid_variables.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+void AdoptReceivedDataTable(const QString& path) { ClearFieldOwners(path); }
+
+std::vector<int> RecordsInIDOrder(const TTableStore& table) {
+  const int records = table.RecordCount();
+  std::vector<int> order(static_cast<size_t>(records));
+  for (int r = 0; r < records; ++r) order[static_cast<size_t>(r)] = r + 1;
+  const int id = table.FieldIndex(records::DataTable::ID);
+  if (id < 0 || table.IndexFieldNames() == records::DataTable::ID) return order;
+  std::vector<qint64> ids(static_cast<size_t>(records) + 1, 0);
+  for (int r = 1; r <= records; ++r)
+    ids[static_cast<size_t>(r)] = table.StoredValue(r, id).toLongLong();
+  // A table opened in the order of its file stands in ID order already.
+  if (std::is_sorted(ids.begin() + 1, ids.end())) return order;
+  std::stable_sort(order.begin(), order.end(), [&ids](int a, int b) {
+    return ids[static_cast<size_t>(a)] < ids[static_cast<size_t>(b)];
+  });
+  return order;
+}
+
+QString TDataTableFile::PathOf(const QString& name) const { return W.OpenTable->PathOf(name); }
+
+void TDataTableFile::CheckCreate(const QString& name) const {
+  // The equation is stored already (Save checked its name); only its table's file is at stake.
+  if (const QString fault = EquationFileNameFault(name); !fault.isEmpty())
+    throw EEquationName(RefusedEquationNameMessage(name, fault));
+  const TGridVariables grid = ReadGridVariables(W.StrGrid1);
+  if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
+  // Two columns of one name could not tell their variables apart.
+  for (size_t i = 0; i < grid.Rows.size(); ++i)
+    for (size_t k = 0; k < i; ++k)
+      if (grid.Rows[k].Name == grid.Rows[i].Name)
+        throw EConvertError(
+            QStringLiteral("The Variable Name \"%1\" is given twice.").arg(grid.Rows[i].Name));
+}
+
+std::vector<TTableVariable> TDataTableFile::StoredVariables() const {
+  std::vector<TTableVariable> stored;
+  if (W.Current->IsNew() || !W.Current->Exists()) return stored;
+  TTableStore& view = *W.ClientDataSet2b;
+  if (!view.Active()) {
+    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return stored;
+    view.Open();
+  }
+  // The view's filter is put back: others walk it with filters of their own.
+  const QString filter = view.Filter();
+  const bool filtered = view.Filtered();
+  view.SetFilter(FieldEquals(records::Variables::FileName, W.Current->Name()) +
+                 QStringLiteral(" And ") +
+                 FieldEquals(records::Variables::LinkID, W.Current->ID()));
+  view.SetFiltered(true);
+  for (int recNo = 1; recNo <= view.RecordCount(); ++recNo)
+    stored.push_back({view.StoredValue(recNo, records::Variables::ID).toLongLong(),
+                      view.StoredValue(recNo, records::Variables::VarName).toString()});
+  view.SetFilter(filter);
+  view.SetFiltered(filtered);
+  return stored;
+}
+
+std::vector<TTableVariable> TDataTableFile::GridVariables() const {
+  std::vector<TTableVariable> variables;
+  std::vector<bool> named;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+    const QTableWidgetItem* item = W.StrGrid1->item(r, 0);
+    const QString name = item ? item->text() : QString();
+    if (name.trimmed().isEmpty()) continue;
+    variables.push_back({GridVariableID(W.StrGrid1, r), name});
+  }
+  // Rows without a record of their own: the stored one of their name, unless a row keeps it.
+  std::vector<TTableVariable> stored;
+  for (const TTableVariable& v : variables)
+    if (v.ID == 0) {
+      stored = StoredVariables();
+      break;
+    }
+  for (TTableVariable& v : variables) {
+    if (v.ID != 0) continue;
+    for (const TTableVariable& s : stored) {
+      if (s.Name != v.Name) continue;
+      const bool kept = std::any_of(variables.begin(), variables.end(),
+                                    [&s](const TTableVariable& o) { return o.ID == s.ID; });
+      if (!kept) v.ID = s.ID;
+      break;
+    }
+  }
+  return variables;
+}
+
+void TDataTableFile::OwnColumns(TTableStore& table) const {
+  // The stored records are the current equation's: another equation's table is left alone.
+  if (table.FileName() != PathOf(W.Current->Name())) return;
+  OwnBoundColumns(table, StoredVariables());
+}
+
+TEquationValues TDataTableFile::EquationValues() const {
+  const TGridVariables grid = ReadGridVariables(W.StrGrid1);
+  if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
+  TEquationValues values;
+  values.Variables = GridVariables();
+  // GridVariables and ReadGridVariables read the same named rows in the same order.
+  for (size_t v = 0; v < values.Variables.size(); ++v) {
+    std::optional<double> value;
+    if (v < grid.Rows.size() && !grid.Rows[v].ValueText.trimmed().isEmpty())
+      value = grid.Rows[v].Value;
+    values.Values.push_back(value);
+  }
+  values.Result = W.ClientDataSet1->Value(records::Header::EqntTotl);
+  values.Stored = StoredVariables();
+  return values;
+}
+
+void TDataTableFile::CreateDataTable(const QString& name, TFileCommit* commit,
+                                     const QString& renamedFrom) {
+  CheckCreate(name);
+  // A name that cannot name an equation has no table to carry over.
+  const QString from = EquationFileNameFault(renamedFrom).isEmpty() ? renamedFrom : QString();
+  W.OpenTable->Create(name, EquationValues(), commit, from);
+}
+
+void TDataTableFile::SetAside(const QString& name, TFileCommit* commit) {
+  if (!EquationFileNameFault(name).isEmpty()) return;
+  const QString source = PathOf(name);
+  W.OpenTable->Release(source);
+  if (!QFile::exists(source)) return;
+  // An earlier equation of the same name may have left its table aside already: each keeps its
+  // own copy, name@1, name@2, ...
+  if (commit)
+    commit->Move(source, W.OpenTable->AsidePath(name));
+  else
+    QFile::rename(source, W.OpenTable->AsidePath(name));
+}
+
+}  // namespace quillfer

@@ -1,0 +1,310 @@
+#include "app/gui/data_tab/equation_calculation.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <vector>
+
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_store.h"
+#include "app/core/equations/equation_text.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/equations/record_views.h"
+#include "app/core/equations/variable_links.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/grid_variables.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/selection_keeper.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/field_binding.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
+
+namespace quillfer {
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kCR = QStringLiteral("\r");
+}  // namespace
+
+TEquationCalculation::TEquationCalculation(TQuillfer1& window)
+    : W(window), FOperatorTarget(new TSelectionKeeper(W.Edit1, W.CMBOPER)) {}
+
+QString TEquationCalculation::Cell(int row, int column) const {
+  const QTableWidgetItem* item = W.StrGrid1->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void TEquationCalculation::SetCell(int row, int column, const QString& text) {
+  QTableWidgetItem* item = W.StrGrid1->item(row, column);
+  if (item)
+    item->setText(text);
+  else
+    W.StrGrid1->setItem(row, column, new QTableWidgetItem(text));
+}
+
+int TEquationCalculation::SpinValue() const { return W.SpinBox1->value(); }
+
+bool TEquationCalculation::StripBlanks() {
+  W.Edit1->setText(WithoutBlanks(W.Edit1->text()));
+  return true;
+}
+
+bool TEquationCalculation::VariableNamesUnique() {
+  QStringList names;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) names << Cell(r, 0);
+  return NamesUnique(names);
+}
+
+bool TEquationCalculation::ParenthesesBalanced(const QString& text) {
+  return CountParentheses(text, W.NOLFPARN, W.NORGPARN);
+}
+
+int TEquationCalculation::VariableUsed(const QString& name) const {
+  return SubstringPosition(W.Edit1->text(), name);
+}
+
+void TEquationCalculation::NewTranslator() {
+  // The new translator replaces and releases the previous one.
+  W.FTranslator = W.TranslatorFactory ? W.TranslatorFactory() : quillfer::NewTranslator();
+}
+
+void TEquationCalculation::EditHeader() {
+  if (W.ClientDataSet1->State() == TDataSetState::dsBrowse) W.ClientDataSet1->Edit();
+  // The result and the comment are the equation's until Save stores them.
+  if (!W.SKIP_FLG) W.Document->Mark(TEditPart::Header);
+}
+
+void TEquationCalculation::MarkEmptyComment() {
+  if (W.Memo1->toPlainText().isEmpty()) SetMemoText(W.Memo1, QStringLiteral(">") + kCRLF);
+}
+
+void TEquationCalculation::Go() {
+  W.SKIP_FLG = false;
+  StripBlanks();
+  W.StrGrid1->setRowCount(SpinValue());
+  if (!VariableNamesUnique()) {
+    Dialogs().MessageDlg(QStringLiteral("All Variables must have a Unique Name."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  const QString equation = W.Edit1->text();
+  if (!ParenthesesBalanced(equation)) {
+    Dialogs().MessageDlg(
+        QStringLiteral("The Number of Right Parenthesis must equal Number of Left Parenthesis."),
+        TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  // Cut the variable list back to the rows before the first empty name after row 0.
+  int n = SpinValue();
+  const int rows = W.StrGrid1->rowCount();
+  if (SpinValue() <= rows) {
+    for (int r = 1; r <= rows; ++r) {
+      if (r == rows || Cell(r, 0).isEmpty()) {
+        n = r;
+        break;
+      }
+    }
+    if (n < rows) W.SpinBox1->setValue(n);
+  }
+  if (equation.isEmpty()) return;
+  // A value that is not a number would be calculated as some other number: refuse it.
+  std::vector<double> values;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+    double value = 0.0;
+    if (!ReadValueText(Cell(r, 2), value)) {
+      Dialogs().MessageDlg(ValueNotNumberMessage(Cell(r, 0), Cell(r, 2)), TMsgDlgType::mtWarning,
+                           mbOK);
+      return;
+    }
+    values.push_back(value);
+  }
+
+  NewTranslator();
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) W.FTranslator->Add(Cell(r, 0), values[r]);
+
+  try {
+    W.FTranslator->CheckSyntax(equation);
+    const QString s = W.FTranslator->Calculate(equation);
+    // The engine writes reals with the locale's separator; the number is read with a point,
+    // so that a comma locale does not lose the fraction.
+    QString pointed = s;
+    pointed.replace(EngineDecimalSeparator(), QLatin1Char('.'));
+    const double r = ReadNumber(pointed);
+    EditHeader();
+    const QString old = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1);
+    // The newest result comes first, the earlier comment follows.
+    W.ClientDataSet1->SetValue(records::Header::EqtnComt,
+                               equation + QStringLiteral(" = ") + s + kCRLF + old);
+    MarkEmptyComment();
+    W.ClientDataSet1->SetValue(records::Header::EqntTotl, r);
+    W.Label4->setText(ResultLabelText(s, r));
+  } catch (const engine::Exception& e) {
+    // The memo is the stored comment: the error goes on top and the history stays below it.
+    const QString history = MemoText(W.Memo1);
+    SetMemoText(W.Memo1, QStringLiteral("ERROR: ") + MessageOf(e) +
+                             (history.isEmpty() ? QString() : kCRLF + history));
+  }
+}
+
+void TEquationCalculation::Derivative() {
+  EditHeader();
+  const QString old = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1);
+  MarkEmptyComment();
+  NewTranslator();
+  const QString equation = W.Edit1->text();
+  QString t = kCR + equation + kCR;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+    const QString name = Cell(r, 0);
+    if (VariableUsed(name) > 0)
+      t += QStringLiteral("Derivative for ") + name + QStringLiteral("  d") + name +
+           QStringLiteral(" = ") + W.FTranslator->Derivative(equation, name) + kCR;
+  }
+  W.ClientDataSet1->SetValue(records::Header::EqtnComt, old + t);
+  ShowCommentEnd();
+}
+
+void TEquationCalculation::Integral() {
+  EditHeader();
+  const QString prefix = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1) + kCRLF;
+  MarkEmptyComment();
+  NewTranslator();
+  // The integration variable is always the first row's name.
+  const QString result = W.FTranslator->Integral(W.Edit1->text(), Cell(0, 0));
+  W.ClientDataSet1->SetValue(records::Header::EqtnComt,
+                             prefix + QStringLiteral("Integral = ") + result);
+  ShowCommentEnd();
+}
+
+void TEquationCalculation::ShowCommentEnd() {
+  // Derivative and Integral add their text at the end of the comment: scroll it into view.
+  QTextCursor end = W.Memo1->textCursor();
+  end.movePosition(QTextCursor::End);
+  W.Memo1->setTextCursor(end);
+  W.Memo1->ensureCursorVisible();
+}
+
+void TEquationCalculation::InsertOperator() {
+  if (W.SKIP_FLG || W.CMBOPER->count() == 0 || W.CMBOPER->currentIndex() < 0) return;
+  const QString t = W.Edit1->text();
+  const int start = FOperatorTarget->Start();
+  const int length = FOperatorTarget->Length();
+  const QString text = t.left(start) + W.CMBOPER->currentText() + t.mid(start + length);
+  // The formula is never shortened to make room: the operator is refused instead.
+  static const int size = records::FieldSize(records::Header::Fields(), records::Header::Equation);
+  if (!TextFits(text, size)) {
+    Dialogs().MessageDlg(TextTooLongMessage(QStringLiteral("The Equation"), size),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  W.Edit1->setText(text);
+}
+
+void TEquationCalculation::FollowSpinBox() { W.StrGrid1->setRowCount(SpinValue()); }
+
+void TEquationCalculation::SelectCell(int row) {
+  // Only the user's choice of a row counts: filling the grid for another equation moves the
+  // current cell too, and Match must still link the row chosen in the receiving equation.
+  if (W.SKIP_FLG || row < 0) return;
+  W.CURFIELD = Cell(row, 0);
+  W.CURFIELD_ID = W.Current->ID();
+}
+
+void TEquationCalculation::DeleteRow() {
+  const int current = W.StrGrid1->currentRow();
+  if (current < 0 || current >= W.StrGrid1->rowCount()) return;
+  const QString name = Cell(current, 0);
+  if (VariableUsed(name) > 0) {
+    Dialogs().MessageDlg(
+        QStringLiteral("Deleting this Variable will prevent Equation from Calculating."),
+        TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  // Links give the variable's stored name the results of other equations; they go with it.
+  const qint64 record = GridVariableID(W.StrGrid1, current);
+  const QString stored = W.Current->ID() != 0 ? StoredVariableName(record, name) : QString();
+  const QStringList suppliers = stored.isNull() ? QStringList() : Suppliers(stored);
+  QString question =
+      QStringLiteral("Do you want to Delete this Variable - ") + name + QStringLiteral(" ?");
+  if (!suppliers.isEmpty())
+    question += QStringLiteral("\n\nIt takes the Result of %1 by a link, which is deleted with it.")
+                    .arg(suppliers.join(QStringLiteral(", ")));
+  if (Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
+    return;
+  // The document's row goes; of a saved equation its stored record goes too (the row's own, its
+  // name perhaps typed over, else the one of its name), with the links it takes.
+  const qint64 id = W.Current->ID();
+  const bool unlinked = TEquationStore(W.Workspace()).DeleteVariable(*W.Document, current);
+  if (id != 0) {
+    // The chart offers the variables stored.
+    for (QListWidget* list : {W.ListBox1, W.ListBox2})
+      for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
+        delete item;
+  }
+  // The grid's current cell moves with the rows, which is no choice of a row by the user; the
+  // row chosen for Match is gone.
+  const bool skip = W.SKIP_FLG;
+  W.SKIP_FLG = true;
+  for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r) {
+    for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
+    SetGridVariableID(W.StrGrid1, r, GridVariableID(W.StrGrid1, r + 1));
+  }
+  // The only row is emptied rather than removed: the grid keeps a row to type into.
+  if (W.StrGrid1->rowCount() == 1) {
+    for (int c = 0; c < 3; ++c) SetCell(0, c, QString());
+    SetGridVariableID(W.StrGrid1, 0, 0);
+  } else {
+    W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
+  }
+  W.SpinBox1->setValue(W.StrGrid1->rowCount());
+  W.SKIP_FLG = skip;
+  if (unlinked) {
+    W.FRMOPTNS_FLG = false;
+    W.GetMatchData(3);
+    W.ListLinkedEquations(id);
+    W.SelectCurrentEquation();
+  }
+  if (W.CURFIELD == name) {
+    W.CURFIELD.clear();
+    W.CURFIELD_ID = 0;
+  }
+}
+
+QString TEquationCalculation::StoredVariableName(qint64 record, const QString& name) const {
+  for (const TTableVariable& v : StoredVariablesOf(*W.ClientDataSet2b, W.Current->ID()))
+    if (record > 0 ? v.ID == record : v.Name == name) return v.Name;
+  return QString();
+}
+
+QStringList TEquationCalculation::Suppliers(const QString& stored) const {
+  OpenLinks();
+  QStringList names;
+  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID())) {
+    if (link.Field != stored) continue;
+    const QString supplier = StoredEquationName(*W.ClientDataSet1b, link.SecondaryID);
+    if (!supplier.isNull() && !names.contains(supplier)) names << supplier;
+  }
+  return names;
+}
+
+void TEquationCalculation::OpenLinks() const {
+  if (W.ClientDataSet3->Active()) return;
+  // Opening the file is a fill of its own; the handler goes on afterwards.
+  const bool skip = W.SKIP_FLG;
+  W.OpenMatchFile();
+  W.SKIP_FLG = skip;
+}
+
+void TEquationCalculation::DescriptionTyped() {
+  if (!W.SKIP_FLG) W.NEEDSAVE_FLG = true;
+}
+
+}  // namespace quillfer

@@ -1,0 +1,235 @@
+#include "app/gui/equations_tab/equation_links.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/equations/variable_links.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/equation_tree.h"
+#include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/equations_tab/grid_variables.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/options_window/share_tab.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+QString Cell(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void Warn(const QString& text) { Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK); }
+
+// The general number form of the user's locale: up to 15 significant digits, no grouping.
+QString GeneralNumberText(double value) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', 15);
+}
+
+}  // namespace
+
+void TEquationLinks::OpenLinks() {
+  if (W.ClientDataSet3->Active()) return;
+  // Opening the file is a fill of its own; the fill this runs in goes on afterwards.
+  const bool skip = W.SKIP_FLG;
+  W.OpenMatchFile();
+  W.SKIP_FLG = skip;
+}
+
+bool TEquationLinks::FindHeader(qint64 id) {
+  TTableStore& view = *W.ClientDataSet1b;
+  if (!view.Active()) {
+    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return false;
+    view.Open();
+  }
+  return view.Locate(Header::ID, {id});
+}
+
+void TEquationLinks::FilterByPrimary(qint64 ID) {
+  W.ClientDataSet3->SetFilter(QStringLiteral("[PrimaryID] = ") +
+                              QuotedFilterValue(QString::number(ID)));
+}
+
+bool TEquationLinks::IsVariableOf(qint64 id, const QString& name) {
+  TTableStore& variables = *W.ClientDataSet2b;
+  if (!variables.Active()) {
+    if (variables.FileName().isEmpty() || !QFile::exists(variables.FileName())) return false;
+    variables.Open();
+  }
+  variables.SetFilter(QString());
+  return variables.Locate(QStringLiteral("LinkID;VarName"), {id, name});
+}
+
+void TEquationLinks::MatchBtnClick() {
+  // The receiving equation is the one whose grid row the user chose while it was shown (a click
+  // on another equation in the tree forgets that row); the supplying one is the current one.
+  if (W.TreeView1->topLevelItemCount() == 0) return;
+  const qint64 primary = W.CURFIELD_ID;
+  const qint64 secondary = W.Current->ID();
+  if (primary == 0 || !FindHeader(primary)) {
+    Warn(QStringLiteral(
+        "Select the Variable that takes the result first: click the Equation that takes it in the "
+        "tree, click the row of the Variable in the grid, then choose the Equation that supplies "
+        "the result in the list and click Match."));
+    return;
+  }
+  if (secondary == primary) {
+    Warn(QStringLiteral("You cannot select the same equation for precalculation."));
+    return;
+  }
+  // An equation not saved yet has no ID that a link could keep.
+  if (secondary == 0) {
+    Warn(QStringLiteral("Save the Equation that supplies the result before you link it."));
+    return;
+  }
+  const QString primaryName = W.ClientDataSet1b->AsString(Header::FileName);
+  if (!IsVariableOf(primary, W.CURFIELD)) {
+    Warn(QStringLiteral("\"%1\" is not a Variable of %2. Select the row of the Variable in the "
+                        "grid of the Equation that takes the result, then choose the Equation "
+                        "that supplies it.")
+             .arg(W.CURFIELD, primaryName));
+    return;
+  }
+
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  TTableRollback rollback;
+  rollback.Keep(links);
+  // Searched among all links: the table may still be filtered to the equation listed last.
+  links.SetFilter(QString());
+  if (links.Locate(QStringLiteral("PrimaryID;SecondaryID;ComFieldNam"),
+                   {primary, secondary, W.CURFIELD}))
+    links.Edit();
+  else
+    links.Append();
+  links.SetValue(Links::PrimaryID, primary);
+  links.SetValue(Links::SecondaryID, secondary);
+  links.SetValue(Links::ComFieldNam, W.CURFIELD);
+  // The receiving equation's item is a top-level one.
+  links.SetValue(Links::TreeLevel, 1);
+  links.SetValue(Links::TreeIndex, W.FindFileNameIndex(primaryName));
+  links.SetValue(Links::LastUpDated, QDateTime::currentDateTime());
+  links.Post();
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
+
+  W.FRMOPTNS_FLG = false;
+  W.TreeView1->clearSelection();
+  W.GetMatchData(3);
+  W.SelectCurrentEquation();
+}
+
+bool TEquationLinks::GetMatchData() {
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  links.SetFilter(QString());
+  // The share tree's mode: the options window fills its own tree, the main tree stays.
+  const bool shareTree = W.FRMOPTNS_FLG && W.ShareTab1;
+  // Every link is added anew, so that each shows once however often this runs.
+  if (!shareTree) FTree.RemoveLinkedItems();
+  const int items = W.TreeView1->topLevelItemCount();
+  for (links.First(); !links.Eof(); links.Next()) {
+    if (!FindHeader(links.AsInteger(Links::PrimaryID))) continue;
+    const int index = W.FindFileNameIndex(W.ClientDataSet1b->AsString(Header::FileName));
+    if (index < 0 || index >= items) continue;  // not in the tree, e.g. outside the group shown
+    if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+    if (shareTree) {
+      const TTableStore& secondary = *W.ClientDataSet1b;
+      W.ShareTab1->AddToTreeView(
+          secondary.AsString(Header::FileName), secondary.AsString(Header::FileDesc),
+          secondary.AsString(Header::Equation), secondary.AsInteger(Header::ID), index,
+          std::max(1, static_cast<int>(links.AsInteger(Links::TreeLevel))));
+      continue;
+    }
+    TEquationItemData data = HeaderItemData(*W.ClientDataSet1b);
+    data.LinkText = links.AsString(Links::ComFieldNam);
+    // A link always hangs under its primary: as a top-level item (a stored level of 0) it
+    // would move the items off their positions in the equation list.
+    const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
+    W.AddEquationItem(data, index, std::max(1, level));
+  }
+  return !links.IsEmpty();
+}
+
+bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  // The grid's variables with the records they stand for: a link reaches its variable's row
+  // whatever name has been typed over it since.
+  std::vector<TTableVariable> current;
+  std::vector<int> rows;
+  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+    const QString name = Cell(W.StrGrid1, r, 0);
+    if (name.trimmed().isEmpty()) continue;
+    current.push_back({GridVariableID(W.StrGrid1, r), name});
+    rows.push_back(r);
+  }
+  const std::vector<TTableVariable> stored = StoredVariablesOf(*W.ClientDataSet2b, ID);
+  QStringList unbound;
+  FilterByPrimary(ID);
+  for (links.First(); !links.Eof(); links.Next()) {
+    if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+    const QString field = links.AsString(Links::ComFieldNam);
+    const int v = LinkedVariable(stored, current, field);
+    if (v < 0) {
+      unbound << UnboundLinkText(field, W.ClientDataSet1b->AsString(Header::FileName));
+      continue;
+    }
+    const QString value = GeneralNumberText(W.ClientDataSet1b->AsFloat(Header::EqntTotl));
+    const int r = rows[static_cast<size_t>(v)];
+    if (QTableWidgetItem* cell = W.StrGrid1->item(r, 2))
+      cell->setText(value);
+    else
+      W.StrGrid1->setItem(r, 2, new QTableWidgetItem(value));
+  }
+  if (!unbound.isEmpty()) {
+    const QString name = StoredEquationName(*W.ClientDataSet1b, ID);
+    Warn(UnboundLinksMessage(name.isNull() ? W.Current->Name() : name, unbound));
+  }
+  return !links.IsEmpty();
+}
+
+void TEquationLinks::CHKUSESUBEQTNChange() {
+  if (W.CHKUSESUBEQTN->isChecked())
+    SubstituteLinkedResults(W.Current->ID());
+  else
+    W.LoadVariables();
+  W.GoBtnClick();
+}
+
+bool TEquationLinks::ListLinkedEquations(qint64 ID) {
+  W.Memo2->clear();
+  TTableStore& header = *W.ClientDataSet1;
+  QString first = header.Active() ? header.AsString(Header::Equation) : QString();
+  if (first.isEmpty()) first = W.Edit1->text();
+  QStringList lines{first};
+  OpenLinks();
+  TTableStore& links = *W.ClientDataSet3;
+  FilterByPrimary(ID);
+  for (links.First(); !links.Eof(); links.Next())
+    if (FindHeader(links.AsInteger(Links::SecondaryID)))
+      lines << W.ClientDataSet1b->AsString(Header::Equation);
+  W.Memo2->setPlainText(lines.join(QLatin1Char('\n')));
+  return !links.IsEmpty();
+}
+
+}  // namespace quillfer

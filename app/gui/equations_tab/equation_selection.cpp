@@ -1,0 +1,68 @@
+#include "app/gui/equations_tab/equation_selection.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+
+#include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/picture_loading.h"
+#include "app/gui/groups_window/groups_file.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+void TEquationSelection::DropUnsavedNewEquation() {
+  TTableStore& header = *W.ClientDataSet1;
+  if (header.Active() && header.State() == TDataSetState::dsInsert) header.Cancel();
+}
+
+void TEquationSelection::ChooseFromList() {
+  if (W.SKIP_FLG || W.CMBFILE->count() == 0 || W.CMBFILE->currentIndex() < 0) return;
+  TTableStore& header = *W.ClientDataSet1;
+  if (!header.Active() || header.RecordCount() == 0) return;
+  const QString name = W.CMBFILE->currentText().trimmed();
+  // The changes of the equation shown are saved, dropped, or kept with it shown.
+  if (name != W.Current->Name() && !W.Document->Pass(TOutsideAction::Move)) {
+    W.SelectCurrentEquation();
+    return;
+  }
+  W.Current->ChooseName(name);
+  W.NEEDSAVE_FLG = false;
+}
+
+void TEquationSelection::GroupChosen() {
+  TTableStore& header = *W.ClientDataSet1;
+  if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0 && header.Active() &&
+      header.State() == TDataSetState::dsBrowse)
+    header.Edit();
+  if (!W.SKIP_FLG) W.Document->Mark(TEditPart::Header);
+}
+
+void TEquationSelection::SelectGroupItem(const QString& name) {
+  // A group the groups file lacks is offered all the same: the equation keeps it when saved.
+  OfferGroup(*W.CMBGROUP, name);
+  const int index = W.CMBGROUP->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index >= 0) W.CMBGROUP->setCurrentIndex(index);
+}
+
+void TEquationSelection::ChoosePicture() {
+  const QString file = Dialogs().GetOpenFileName(QString());
+  if (file.isEmpty()) return;
+  const QImage picture = ReadPicture(file);
+  W.Image1->setPixmap(QPixmap::fromImage(picture));
+  // Save stores the picture; the header is only put into edit mode, never posted here, so that
+  // a new equation is not stored before Save has checked it. The record takes the small
+  // picture's bytes now, so that no Save has to encode it again.
+  TTableStore& header = *W.ClientDataSet1;
+  if (!header.Active()) return;
+  if (header.State() == TDataSetState::dsBrowse) header.Edit();
+  header.SetValue(Header::EqtnIcon, StoredPictureBytes(picture));
+  W.Document->Mark(TEditPart::Header);
+}
+
+}  // namespace quillfer

@@ -1,0 +1,83 @@
+#include "app/gui/equations_tab/equation_sort.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/sort_window/sort_window.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+void TEquationSort::CopyGroups() {
+  // The sort window lists the groups the main window lists now; a chosen group stays chosen.
+  W.SortSelct1->ListGroups(*W.CMBGROUP);
+}
+
+void TEquationSort::ApplyOrder() {
+  TSortSelct1& sort = *W.SortSelct1;
+  TTableStore& header = *W.ClientDataSet1;
+  // A new equation is kept only by Save: a new order would post it past Save's checks.
+  W.DropUnsavedNewEquation();
+  // The current equation stays current in the new order, unless the order's group leaves it out.
+  const qint64 current = W.Current->ID();
+  header.SetFilter(QString());
+  if (sort.RDSORT2->isChecked()) {
+    header.SetIndexFieldNames(Header::DateCreated);
+  } else if (sort.RDSORT3->isChecked()) {
+    header.SetIndexFieldNames(Header::ID);
+  } else if (sort.RDSORT4->isChecked()) {
+    header.SetIndexFieldNames(Header::GroupName);
+    // "All Groups" orders by group and shows every equation; a group shows its own only.
+    if (const QString group = sort.ChosenGroup(); !group.isEmpty())
+      header.SetFilter(QStringLiteral("[GroupName] = ") + QuotedFilterValue(group));
+    header.First();
+  } else {
+    header.SetIndexFieldNames(Header::FileName);
+  }
+  if (current == 0 || !header.Locate(Header::ID, {current})) header.First();
+}
+
+bool TEquationSort::Search() {
+  const QString text = W.SortSelct1->Edit1->text().trimmed();
+  if (text.isEmpty()) return false;
+  // The equation found becomes current; with no name at or after the text the current equation
+  // stays.
+  QTreeWidgetItem* found = W.TreeView1->topLevelItem(W.FindFileNameIndex2(text));
+  if (!found) return false;
+  W.Current->Choose(tree_item::ID(found));
+  return true;
+}
+
+void TEquationSort::SortBtnClick() {
+  CopyGroups();
+  Dialogs().ShowModal(*W.SortSelct1);
+  if (W.CANCEL_FLG) {
+    W.CANCEL_FLG = false;
+    return;
+  }
+  ApplyOrder();
+  W.LoadCMBFILE();
+  W.FRMOPTNS_FLG = false;
+  W.GetMatchData(2);
+  // A group that holds no equation yet starts a new one in it, so that the panel never shows an
+  // equation the lists do not.
+  if (const QString group = W.SortSelct1->ChosenGroup();
+      W.SortSelct1->RDSORT4->isChecked() && !group.isEmpty() && W.ClientDataSet1->IsEmpty()) {
+    W.SelectGroupItem(group);
+    W.ClearBtnClick();
+    return;
+  }
+  // A search that finds an equation makes it current, which refreshes the views once.
+  if (!Search()) W.Current->Moved();
+}
+
+}  // namespace quillfer

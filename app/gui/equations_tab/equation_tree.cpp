@@ -1,0 +1,186 @@
+#include "app/gui/equations_tab/equation_tree.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTreeWidget>
+
+#include "app/core/equations/equation_picture.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/window_life.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// Holds the tree's painting while it is refilled, also when the refill fails.
+auto HoldPainting(QWidget* widget) {
+  widget->setUpdatesEnabled(false);
+  return qScopeGuard([widget] { widget->setUpdatesEnabled(true); });
+}
+
+}  // namespace
+
+void TEquationTreeWidget::rowsInserted(const QModelIndex&, int, int) {
+  scheduleDelayedItemsLayout();
+}
+
+TEquationItemData HeaderItemData(const TTableStore& header) {
+  TEquationItemData data;
+  data.ID = header.AsInteger(Header::ID);
+  data.Name = header.AsString(Header::FileName);
+  data.Description = header.AsString(Header::FileDesc);
+  data.Formula = header.AsString(Header::Equation);
+  data.Comment = header.AsString(Header::EqtnComt);
+  data.Icon = header.Value(Header::EqtnIcon).toByteArray();
+  data.Value = header.AsFloat(Header::EqntTotl);
+  return data;
+}
+
+TEquationTree::TEquationTree(TQuillfer1& window) : W(window) {
+  // Rows of alternating shade tell the tall items apart.
+  W.TreeView1->setAlternatingRowColors(true);
+  // The item texts keep their own colour when selected, so the selection is a light shade
+  // that leaves them readable.
+  QPalette palette = W.TreeView1->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xe8, 0xff));
+  W.TreeView1->setPalette(palette);
+}
+
+QTreeWidgetItem* TEquationTree::TopLevelItemOf(qint64 id) const {
+  for (int i = 0; i < W.TreeView1->topLevelItemCount(); ++i)
+    if (tree_item::ID(W.TreeView1->topLevelItem(i)) == id) return W.TreeView1->topLevelItem(i);
+  return nullptr;
+}
+
+QTreeWidgetItem* TEquationTree::SelectedItem() const {
+  const QList<QTreeWidgetItem*> selected = W.TreeView1->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void TEquationTree::LoadCMBFILE() {
+  W.SKIP_FLG = true;
+  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
+  TTableStore& header = *W.ClientDataSet1;
+  {
+    const auto held = HoldPainting(W.TreeView1);
+    W.TreeView1->clear();
+    if (header.Active()) {
+      // A pending edit is posted as any move would post it; the walk then returns to the
+      // record that was current.
+      header.CheckBrowseMode();
+      const QVariant current = header.IsEmpty() ? QVariant() : header.Value(Header::ID);
+      for (header.First(); !header.Eof(); header.Next()) {
+        const TEquationItemData data = HeaderItemData(header);
+        for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->addItem(data.Name);
+        AddEquationItem(data, 0, 0);
+      }
+      if (current.isNull() || !header.Locate(Header::ID, {current})) header.First();
+    }
+  }
+  if (W.FIRSTDATA_FLG) return;  // the first save clears SKIP_FLG itself
+  // The lists keep showing the equation that the actions act on; start-up moves to the start-up
+  // equation before it fills them.
+  W.SelectCurrentEquation();
+  W.SKIP_FLG = false;
+}
+
+QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
+  // An item shows its picture small: it is decoded straight to that size, so that a tree of
+  // many equations, or one whose stored picture is huge, holds a few kilobytes a picture.
+  constexpr int kItemPictureSide = 48;
+  if (data.Icon.isEmpty()) return QPixmap();
+  QPixmap picture = QPixmap::fromImage(StoredPicture(data.Icon, kItemPictureSide));
+  if (!picture.isNull()) return picture;
+  // A stored picture that cannot be shown gives way to the default one.
+  if (!picture.load(W.DFLTICON_PATH))
+    throw EInOutError(QStringLiteral("Cannot load picture \"%1\".").arg(W.DFLTICON_PATH));
+  return picture;
+}
+
+void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
+  QTreeWidgetItem* parent = nullptr;
+  if (level != 0) {
+    parent = W.TreeView1->topLevelItem(parentPosition);
+    if (!parent) return;
+  }
+  const QPixmap picture = ItemPicture(data);
+  auto* item = new QTreeWidgetItem;
+  tree_item::Tag(item, data, parent ? tree_item::ID(parent) : 0);
+  item->setSizeHint(0, QSize(0, W.TREEITEM_HEIGHT));
+  if (parent) {
+    parent->addChild(item);
+    parent->setExpanded(true);
+  } else {
+    W.TreeView1->addTopLevelItem(item);
+  }
+  const TItemAppearance look{W.FONT_NAME, W.FONT_SIZE, QColor::fromRgba(W.FONT_COLOR)};
+  auto* widget = new TEquationItemWidget(data, parent != nullptr, picture, look, W.TREEITEM_HEIGHT);
+  W.TreeView1->setItemWidget(item, 0, widget);
+  // The comment takes clicks for itself; a click there opens the item's equation as well.
+  QObject::connect(widget, &TEquationItemWidget::Pressed, W.TreeView1, [this, item] {
+    W.TreeView1->setCurrentItem(item);
+    RunHandler([this] { W.TreeView1Click(); });
+  });
+}
+
+void TEquationTree::RemoveLinkedItems() {
+  const auto held = HoldPainting(W.TreeView1);
+  for (int i = 0; i < W.TreeView1->topLevelItemCount(); ++i)
+    qDeleteAll(W.TreeView1->topLevelItem(i)->takeChildren());
+}
+
+int TEquationTree::FindFileNameIndex(const QString& WrkFileName) const {
+  if (WrkFileName.isEmpty()) return -1;
+  const int count = W.TreeView1->topLevelItemCount();
+  for (int i = 0; i < count; ++i)
+    if (tree_item::Name(W.TreeView1->topLevelItem(i)) == WrkFileName) return i;
+  return count;
+}
+
+int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
+  const int count = W.TreeView1->topLevelItemCount();
+  for (int i = 0; i < count; ++i)
+    if (tree_item::Name(W.TreeView1->topLevelItem(i))
+            .trimmed()
+            .compare(WrkFileName, Qt::CaseInsensitive) >= 0)
+      return i;
+  return count;
+}
+
+void TEquationTree::TreeView1Click() {
+  QTreeWidgetItem* item = SelectedItem();
+  if (!item || W.TreeView1->topLevelItemCount() == 0 || !W.ClientDataSet1->Active()) return;
+  // A tree item whose equation is gone does nothing, and so does a linked item whose equation
+  // the lists do not show (outside the group shown): it stays selected, for Delete to take its
+  // link.
+  if (!W.ClientDataSet1->AnyRecordHolds(Header::ID, tree_item::ID(item))) return;
+  if (!TopLevelItemOf(tree_item::ID(item))) return;
+  const qint64 id = tree_item::ID(item);
+  // The changes of the equation shown are saved, dropped, or kept with it shown; an equation
+  // shown already keeps them.
+  if (W.Document->Modified() && id == W.Current->ID()) return;
+  if (!W.Document->Pass(TOutsideAction::Move)) {
+    W.SelectCurrentEquation();
+    return;
+  }
+  W.NEEDSAVE_FLG = false;
+  // Clicking an equation in the tree starts a Match with it: a grid row chosen while another
+  // equation was shown no longer names the variable to link.
+  if (id != W.CURFIELD_ID) {
+    W.CURFIELD.clear();
+    W.CURFIELD_ID = 0;
+  }
+  W.Current->Choose(id);
+}
+
+}  // namespace quillfer

@@ -1,0 +1,158 @@
+#include "app/gui/groups_window/groups_file.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <utility>
+
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/table_store.h"
+#include "app/platform/text_fit.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+struct TDefaultGroup {
+  const char* Name;
+  const char* Description;
+};
+
+// Written in this order into a new groups file.
+constexpr TDefaultGroup kDefaultGroups[] = {
+    {"Algebra", "Algebra Description"},     {"Linear Algebra", "Linear Algebra Description"},
+    {"Geometry", "Geometry Description"},   {"Trigonometry", "Trigonometry Description"},
+    {"Math", "Math Description"},           {"Physics", "Physics Description"},
+    {"Astronomy", "Astronomy Description"}, {"Biology", "Biology Description"},
+    {"Work", "Work Description"},           {"Medicine", "Medicine Description"},
+    {"Geology", "Geology Description"},     {"Business", "Business Description"},
+};
+
+}  // namespace
+
+TGroupsFile::TGroupsFile(TWorkspace& workspace, QComboBox& groups, TTableStore& table)
+    : FWork(workspace), FGroups(groups), FTable(table) {
+  FTable.SetFieldDefs(Groups::Fields());
+  FTable.OnNewRecord = [this](TTableStore& t) { NewRecord(t); };
+  FTable.BeforePost = [this](TTableStore& t) { BeforePost(t); };
+}
+
+void TGroupsFile::OpenDataFile() {
+  TTableStore& t = FTable;
+  // An open table is kept as it is: recreating it would drop what it holds.
+  if (!t.Active()) {
+    t.SetFileName(FWork.ROOTPATH + FWork.FILE_DELIM + Groups::File);
+    if (QFile::exists(t.FileName()))
+      t.Open();
+    else
+      t.CreateDataSet();
+  }
+  if (t.IndexFieldNames() != Groups::Index) t.SetIndexFieldNames(Groups::Index);
+  if (!t.IsEmpty()) {
+    FillGroupList();
+    return;
+  }
+  for (const TDefaultGroup& g : kDefaultGroups) {
+    t.Append();
+    t.SetValue(Groups::Name, QString::fromLatin1(g.Name));
+    t.SetValue(Groups::Description, QString::fromLatin1(g.Description));
+    t.Post();
+  }
+  t.SaveToFile();
+  t.Close();
+  t.Open();
+  t.SetIndexFieldNames(Groups::Index);
+  // Listed like any other fill, by name with one selected, not in the order written.
+  FillGroupList();
+}
+
+void TGroupsFile::FillGroupList() {
+  QComboBox* list = &FGroups;
+  const QString previous = list->currentIndex() >= 0 ? list->currentText() : QString();
+  list->clear();
+  for (int r = 1; r <= FTable.RecordCount(); ++r)
+    list->addItem(FTable.StoredValue(r, Groups::Name).toString());
+  // The current equation's group stays on offer when the groups file lacks it (a restore into
+  // another folder, a group deleted elsewhere), so that Save does not move the equation.
+  const TTableStore& header = FWork.Header();
+  if (header.Active()) OfferGroup(FGroups, header.AsString(Header::GroupName));
+  if (list->count() == 0) return;
+  // Keeping the selection keeps the current equation's group: Save stores the selected one.
+  const int kept =
+      previous.isEmpty() ? -1 : list->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  list->setCurrentIndex(kept >= 0 ? kept : 0);
+}
+
+void OfferGroup(QComboBox& groups, const QString& name) {
+  QComboBox* list = &groups;
+  if (name.isEmpty() || list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+    return;
+  // In name order among the others, as the list is filled.
+  int at = 0;
+  while (at < list->count() && QString::compare(list->itemText(at), name) < 0) ++at;
+  list->insertItem(at, name);
+}
+
+bool TGroupsFile::InUse(const QString& name) const {
+  return FWork.Header().AnyRecordHolds(Header::GroupName, name);
+}
+
+QString TGroupsFile::Fault() const {
+  const TTableStore& t = FTable;
+  for (const auto& [field, caption] : {std::pair{Groups::Name, "The Name of a Group"},
+                                       std::pair{Groups::Description, "The Description of a Group"},
+                                       std::pair{Groups::IconPath, "The Icon Path of a Group"}}) {
+    const int size = FieldSize(t.FieldDefs(), field);
+    if (!TextFits(t.AsString(field), size))
+      return TextTooLongMessage(QString::fromLatin1(caption), size);
+  }
+  const QString name = t.AsString(Groups::Name).trimmed();
+  if (name.isEmpty()) return QStringLiteral("Please enter a Name for the Group.");
+  const bool editing = t.State() == TDataSetState::dsEdit;
+  // Equations hold a group by its name: two groups of one name could not be told apart.
+  for (int r = 1; r <= t.RecordCount(); ++r) {
+    if (editing && r == t.RecNo()) continue;
+    if (QString::compare(t.StoredValue(r, Groups::Name).toString().trimmed(), name,
+                         Qt::CaseInsensitive) == 0)
+      return QStringLiteral("A Group named \"%1\" already exists. Please enter another Name.")
+          .arg(name);
+  }
+  // A renamed group would leave the equations that use it in a group that no longer exists.
+  if (editing) {
+    const QString stored = t.StoredValue(t.RecNo(), Groups::Name).toString();
+    if (stored != t.AsString(Groups::Name) && InUse(stored))
+      return QStringLiteral(
+          "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
+          "another Group first.");
+  }
+  return QString();
+}
+
+bool TGroupsFile::PendingChanges() const {
+  const TTableStore& t = FTable;
+  const bool inserting = t.State() == TDataSetState::dsInsert;
+  if (!inserting && t.State() != TDataSetState::dsEdit) return false;
+  for (const QLatin1String field : {Groups::Name, Groups::Description, Groups::IconPath}) {
+    const QString typed = t.AsString(field);
+    if (inserting ? !typed.isEmpty() : typed != t.StoredValue(t.RecNo(), field).toString())
+      return true;
+  }
+  return false;
+}
+
+void TGroupsFile::NewRecord(TTableStore& table) {
+  table.SetValue(Groups::DateCreated, FlopDate(QDateTime::currentDateTime()));
+}
+
+void TGroupsFile::BeforePost(TTableStore& table) {
+  if (const QString fault = Fault(); !fault.isEmpty()) throw EDatabaseError(fault);
+  // The stored time is that of the last save, as the user's locale writes it.
+  table.SetValue(Groups::DateCreated, LocaleDateTime(QDateTime::currentDateTime()));
+}
+
+}  // namespace quillfer

@@ -1,0 +1,239 @@
+#include "app/gui/groups_window/groups_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
+#include "app/gui/groups_window/groups_file.h"
+#include "app/gui/main_window/typed_text_limit.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/field_binding.h"
+#include "app/platform/grid_binding.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+TGroup1::TGroup1(QWidget& parent, TWorkspace& workspace, QComboBox& groups)
+    : QWidget(&parent, Qt::Window), FWork(workspace) {
+  ClientDataSet1 = new TTableStore(this);
+  FFile = std::make_unique<TGroupsFile>(FWork, groups, *ClientDataSet1);
+  CreateControls();
+  ConnectHandlers();
+  RunHandler([this] { FormCreate(); });
+}
+
+TGroup1::~TGroup1() {
+  // What the window did not write yet reaches the file when the program ends.
+  RunHandler([this] { ClientDataSet1->Close(); });
+}
+
+void TGroup1::CreateControls() {
+  setWindowTitle(QStringLiteral("Group Maintenance"));
+  resize(407, 220);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  page->addWidget(Splitter1);
+
+  Grid1 = new QTableWidget(Splitter1);
+  Grid1->verticalHeader()->setDefaultSectionSize(21);
+  Grid1->verticalHeader()->setVisible(false);
+  Grid1->setAlternatingRowColors(true);
+  Grid1->horizontalHeader()->setSectionsMovable(true);
+  Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  auto* side = new QWidget(Splitter1);
+  auto* column = new QVBoxLayout(side);
+  column->setContentsMargins(6, 0, 6, 6);
+  column->setSpacing(2);
+  // A plain row rather than a tool bar, which would hide what does not fit behind a menu.
+  ToolBar1 = new QWidget(side);
+  auto* row = new QHBoxLayout(ToolBar1);
+  row->setContentsMargins(0, 4, 0, 4);
+  row->setSpacing(2);
+  const auto button = [this, row](const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text, ToolBar1);
+    QFont f = b->font();
+    f.setPixelSize(13);
+    b->setFont(f);
+    b->setToolTip(hint);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 12);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(b);
+    return b;
+  };
+  AddBtn = button(QStringLiteral("Add"), QStringLiteral("Add New Group"));
+  EdtBtn = button(QStringLiteral("Edit"), QStringLiteral("Edit Group Information"));
+  SavBtn = button(QStringLiteral("Save"), QStringLiteral("Save Group Information"));
+  DeltBtn = button(QStringLiteral("Delete"), QStringLiteral("Delete Group Information"));
+  column->addWidget(ToolBar1);
+  const auto edit = [&](const QString& caption, const QString& hint) {
+    column->addWidget(new QLabel(caption, side));
+    auto* e = new QLineEdit(side);
+    e->setToolTip(hint);
+    column->addWidget(e);
+    return e;
+  };
+  Edit1 = edit(QStringLiteral("Name"), QStringLiteral("Enter Name of Group"));
+  Edit2 = edit(QStringLiteral("Description"), QStringLiteral("Enter Description of Group"));
+  Edit3 = edit(QStringLiteral("Icon Path"),
+               QStringLiteral("Load Icon Path - Double Click to Locate Icon"));
+  column->addStretch(1);
+  Label4 = new QLabel(side);
+  column->addWidget(Label4);
+
+  Splitter1->addWidget(Grid1);
+  Splitter1->addWidget(side);
+  Splitter1->setSizes({179, 228});
+  Splitter1->setStretchFactor(1, 1);
+}
+
+void TGroup1::ConnectHandlers() {
+  new TGridLink(ClientDataSet1, Grid1);
+  FEditLinks = {new TFieldLink(ClientDataSet1, Groups::Name, Edit1),
+                new TFieldLink(ClientDataSet1, Groups::Description, Edit2),
+                new TFieldLink(ClientDataSet1, Groups::IconPath, Edit3)};
+  const QVector<TFieldDef> fields = Groups::Fields();
+  LimitTypedText(Edit1, FieldSize(fields, Groups::Name), QStringLiteral("The Name of a Group"));
+  LimitTypedText(Edit2, FieldSize(fields, Groups::Description),
+                 QStringLiteral("The Description of a Group"));
+  LimitTypedText(Edit3, FieldSize(fields, Groups::IconPath),
+                 QStringLiteral("The Icon Path of a Group"));
+  new TFieldLink(ClientDataSet1, Groups::DateCreated, Label4);
+  connect(AddBtn, &QPushButton::clicked, this, Guarded(this, &TGroup1::AddBtnClick));
+  connect(EdtBtn, &QPushButton::clicked, this, Guarded(this, &TGroup1::EdtBtnClick));
+  connect(SavBtn, &QPushButton::clicked, this, Guarded(this, &TGroup1::SavBtnClick));
+  connect(DeltBtn, &QPushButton::clicked, this, Guarded(this, &TGroup1::DeltBtnClick));
+  Edit3->installEventFilter(this);
+}
+
+// -- window events
+
+void TGroup1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  RunHandler([this] { FormShow(); });
+}
+
+void TGroup1::closeEvent(QCloseEvent* event) {
+  RunHandler([this] { FormClose(); });
+  event->accept();
+}
+
+bool TGroup1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit3 && event->type() == QEvent::MouseButtonDblClick) {
+    RunHandler([this] { Edit3DblClick(); });
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// -- handlers
+
+void TGroup1::OpenDataFile() { FFile->OpenDataFile(); }
+
+void TGroup1::FormCreate() {
+  if (!FWork.FOLDERBUSY_FLG) OpenDataFile();
+}
+
+void TGroup1::FormShow() {
+  if (FWork.FOLDERBUSY_FLG) return;
+  OpenDataFile();
+  Grid1->setColumnHidden(0, true);  // ID
+}
+
+void TGroup1::FormClose() {
+  if (!ClientDataSet1->Active()) return;
+  // What was typed is kept when it may be stored; what may not is dropped, with the reason.
+  for (TFieldLink* link : FEditLinks) link->WriteBack();
+  if (FFile->PendingChanges()) {
+    if (const QString fault = FFile->Fault(); !fault.isEmpty()) {
+      Dialogs().MessageDlg(fault + QStringLiteral(" The changes to the Group were not saved."),
+                           TMsgDlgType::mtWarning, mbOK);
+      ClientDataSet1->Cancel();
+    } else {
+      ClientDataSet1->Post();
+    }
+  } else {
+    ClientDataSet1->Cancel();  // a record opened and left as it was is not stamped again
+  }
+  ClientDataSet1->Close();
+}
+
+void TGroup1::AddBtnClick() {
+  // A group being added or edited is posted by the new one; it must pass the checks first.
+  if (!RecordMayBeLeft()) return;
+  ClientDataSet1->Append();
+  Edit1->setFocus();
+}
+
+void TGroup1::EdtBtnClick() { ClientDataSet1->Edit(); }
+
+void TGroup1::Edit3DblClick() {
+  const QString picked = Dialogs().GetOpenFileName(QString());
+  if (picked.isEmpty()) return;
+  if (ClientDataSet1->State() != TDataSetState::dsInsert) ClientDataSet1->Edit();
+  Edit3->setText(picked);
+}
+
+bool TGroup1::RecordMayBeLeft() {
+  // The edits' texts reach the record when it is posted.
+  for (TFieldLink* link : FEditLinks) link->WriteBack();
+  const TDataSetState state = ClientDataSet1->State();
+  if (state != TDataSetState::dsInsert && state != TDataSetState::dsEdit) return true;
+  // The record stays as typed, to be corrected or cancelled.
+  if (const QString fault = FFile->Fault(); !fault.isEmpty()) {
+    Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
+    return false;
+  }
+  return true;
+}
+
+void TGroup1::SavBtnClick() {
+  if (!RecordMayBeLeft()) return;
+  ClientDataSet1->Post();
+  const QVariant saved = ClientDataSet1->Value(Groups::ID);
+  ClientDataSet1->Close();
+  OpenDataFile();
+  // The saved group stays the current one.
+  if (!saved.isNull()) ClientDataSet1->Locate(Groups::ID, {saved});
+}
+
+void TGroup1::DeltBtnClick() {
+  TTableStore& t = *ClientDataSet1;
+  if (!t.Active()) return;
+  const bool inserting = t.State() == TDataSetState::dsInsert;
+  if (!inserting && t.RecNo() == 0) return;  // no group to delete
+  // The record that is deleted is named, as stored: equations hold the stored name, not the
+  // one being typed.
+  const QString name =
+      inserting ? t.AsString(Groups::Name) : t.StoredValue(t.RecNo(), Groups::Name).toString();
+  if (!inserting && FFile->InUse(name)) {
+    Dialogs().MessageDlg(
+        QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."),
+        TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  if (Dialogs().MessageDlg(
+          QStringLiteral("Do you want to Delete this Group - ") + name + QStringLiteral(" ?"),
+          TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
+    return;
+  t.Delete();
+  // The group list offers no group that is gone.
+  FFile->FillGroupList();
+}
+
+}  // namespace quillfer

@@ -1,0 +1,303 @@
+#include "app/gui/lan/lan_sending.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/gui/lan/transfer_tables.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/options_window/share_tab.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/peer_text.h"
+#include "app/platform/table_store.h"
+#include "app/platform/zip_archive.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// Copies every field but the first (the ID) of the current record of `from` by position.
+void CopyAfterID(const TTableStore& from, TTableStore& to) {
+  for (int i = 1; i < from.FieldDefs().size(); ++i) to.SetValue(i, from.Value(i));
+}
+
+}  // namespace
+
+TLanSending::TLanSending(TQuillfer1& window) : W(window), FTransfer(new TTableStore) {}
+
+TLanSending::~TLanSending() { delete FTransfer; }
+
+void TLanSending::FindList() {
+  W.ShareTab1->CMBUSERS->clear();
+  W.ShareTab1->SendBtn->setEnabled(false);
+  TTetheringManager& manager = *W.TethMangr1;
+  if (!manager.Enabled()) {
+    manager.Text = kManagerText;
+    manager.Password = W.LAN_PASSWORD;
+    manager.MaxStreamBytes = W.LAN_MAXBYTES;
+    manager.Limits = W.LAN_LIMITS;
+    manager.IncomingFolder = W.RVCD_FPATH;
+    W.TetheringAppProfile1->Text = W.ProfileText;
+    manager.Enable(W.LAN_ENDPOINT);
+  }
+  const QList<TTetheringManagerInfo> paired = manager.PairedManagers();
+  for (auto it = paired.crbegin(); it != paired.crend(); ++it) manager.UnPairManager(*it);
+  manager.DiscoverManagers();
+}
+
+void TLanSending::EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
+  for (const TTetheringManagerInfo& m : managers)
+    if (m.ManagerText == kManagerText) W.TethMangr1->PairManager(m);
+  if (!managers.isEmpty()) W.ShareTab1->SendBtn->setEnabled(true);
+}
+
+namespace {
+
+// What an entry of the LAN user list stands for: the remote profile and where its manager was
+// paired, so that a send goes there and nowhere else, and its text as shown without what tells
+// it apart from another's.
+QStringList EntryData(const TTetheringProfileInfo& p, const QString& text) {
+  return {p.ProfileIdentifier, p.ManagerIdentifier, p.Address.toString(),
+          QString::number(p.StreamPort), text};
+}
+
+}  // namespace
+
+void TLanSending::ListRemoteUsers() {
+  QComboBox& users = *W.ShareTab1->CMBUSERS;
+  // The user chosen stays chosen while listed; the list is made anew as peers pair and leave.
+  const QVariant chosen = users.currentData();
+  users.clear();
+  W.ShareTab1->SendBtn->setEnabled(false);
+  QList<TTetheringProfileInfo> listed;
+  QStringList shown;
+  for (const TTetheringProfileInfo& p : W.TethMangr1->RemoteProfiles()) {
+    if (p.ProfileText.left(12) != kProfileMark) continue;
+    // A peer's text is shown on one line, cut, and without what could hide or reverse part of
+    // it.
+    shown.append(PrintableText(p.ProfileText));
+    listed.append(p);
+  }
+  if (listed.isEmpty()) return;
+  // Any peer that knows the password may take another's text: entries that would read the same
+  // are told apart by where each peer is and, from one address, by the order they paired in, so
+  // that the user picks the one meant.
+  for (qsizetype i = 0; i < listed.size(); ++i) {
+    QString text = shown[i];
+    if (shown.count(shown[i]) > 1) {
+      int before = 0, there = 0;
+      for (qsizetype j = 0; j < listed.size(); ++j)
+        if (shown[j] == shown[i] && listed[j].Address == listed[i].Address) {
+          ++there;
+          before += j < i ? 1 : 0;
+        }
+      QString place = listed[i].Address.toString();
+      if (there > 1) place += QStringLiteral(", %1").arg(before + 1);
+      const QString mark = QStringLiteral(" (at %1)").arg(place);
+      text = text.left(std::max<qsizetype>(0, kPeerTextLength - mark.size())) + mark;
+    }
+    users.addItem(text, EntryData(listed[i], shown[i]));
+  }
+  users.setCurrentIndex(std::max(0, users.findData(chosen)));
+  for (const TTetheringProfileInfo& p : listed)
+    W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(p);
+  W.ShareTab1->SendBtn->setEnabled(true);
+}
+
+TTetheringProfileInfo TLanSending::ChosenProfile() const {
+  const QComboBox& users = *W.ShareTab1->CMBUSERS;
+  TTetheringProfileInfo profile;
+  if (users.currentIndex() < 0) return profile;
+  const QStringList ids = users.currentData().toStringList();
+  if (ids.size() != 5) return profile;
+  profile.ProfileIdentifier = ids[0];
+  profile.ManagerIdentifier = ids[1];
+  profile.Address = QHostAddress(ids[2]);
+  profile.StreamPort = static_cast<quint16>(ids[3].toUInt());
+  profile.ProfileText = ids[4];
+  return profile;
+}
+
+void TLanSending::SendTickedEquations() {
+  // Nobody to send to: say so before anything is written.
+  if (ChosenProfile().ProfileIdentifier.isEmpty()) {
+    Dialogs().MessageDlg(QStringLiteral("Please select a LAN User to send to."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  FTicked.clear();
+  for (const auto& [id, name] : W.ShareTab1->TickedEquations()) FTicked.append(id);
+  if (!PrepareHdrFile()) return;
+  PrepareDtlFile();
+  PrepareMtchFile();
+  CreateZipFile(W.SEND_FPATH + transfer::Archive);
+  SendZipFile(W.SEND_FPATH + transfer::Archive);
+}
+
+bool TLanSending::PrepareHdrFile() {
+  if (Dialogs().MessageDlg(
+          QStringLiteral("Do you want to Send this Selected Equations to selected PC or Device ?"),
+          TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+    return false;
+  const QString path = W.SEND_FPATH + transfer::Headers;
+  FTransfer->Close();
+  QFile::remove(path);
+  transfer::OpenTransferHeaders(*FTransfer, path);
+  FTransfer->OnNewRecord = [this](TTableStore& t) { W.Workspace().HeaderNewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { W.Workspace().HeaderBeforePost(t); };
+  TTableStore& view = *W.ClientDataSet1b;
+  view.Close();
+  view.SetFilter(QString());
+  view.Open();
+  QSet<qint64> written;
+  FSent.clear();
+  for (const qint64 id : FTicked) {
+    // An equation deleted since it was ticked is not sent.
+    if (written.contains(id) || !view.Locate(Header::ID, {id})) continue;
+    written.insert(id);
+    FSent.append({id, view.AsString(Header::FileName)});
+    FTransfer->Append();
+    CopyAfterID(view, *FTransfer);
+    FTransfer->Post();
+  }
+  FTransfer->Close();
+  FTransfer->OnNewRecord = nullptr;
+  FTransfer->BeforePost = nullptr;
+  return true;
+}
+
+void TLanSending::PrepareDtlFile() {
+  const QString path = W.SEND_FPATH + transfer::Variables;
+  FTransfer->Close();
+  QFile::remove(path);
+  transfer::OpenTransferVariables(*FTransfer, path);
+  FTransfer->OnNewRecord = [this](TTableStore& t) { W.Workspace().VariableNewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { W.Workspace().VariableBeforePost(t); };
+  TTableStore& view = *W.ClientDataSet2b;
+  view.Close();
+  view.Open();
+  FTransfer->SetIndexFieldNames(Variables::Index);
+  view.SetFiltered(true);
+  for (const auto& [id, name] : FSent) {
+    view.SetFilter(QStringLiteral("[LinkID] = ") + QuotedFilterValue(QString::number(id)));
+    for (view.First(); !view.Eof(); view.Next()) {
+      if (FTransfer->Locate(Variables::Index,
+                            {view.Value(Variables::FileName), view.Value(Variables::LinkID),
+                             view.Value(Variables::VarName)}))
+        continue;
+      FTransfer->Append();
+      CopyAfterID(view, *FTransfer);
+      FTransfer->Post();
+    }
+  }
+  view.SetFilter(QString());
+  view.SetFiltered(false);
+  FTransfer->Close();
+  FTransfer->OnNewRecord = nullptr;
+  FTransfer->BeforePost = nullptr;
+}
+
+void TLanSending::PrepareMtchFile() {
+  const QString path = W.SEND_FPATH + transfer::Links;
+  FTransfer->Close();
+  QFile::remove(path);
+  transfer::OpenTransferLinks(*FTransfer, path);
+  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& view = *W.ClientDataSet1b;
+  for (const auto& [id, name] : FSent) {
+    links.SetFilter(QStringLiteral("[PrimaryID] = ") + QuotedFilterValue(QString::number(id)));
+    for (links.First(); !links.Eof(); links.Next()) {
+      const QString primary = StoredEquationName(view, links.AsInteger(Links::PrimaryID));
+      const QString secondary = StoredEquationName(view, links.AsInteger(Links::SecondaryID));
+      // A link to an equation that is gone has no name to travel under.
+      if (primary.isNull() || secondary.isNull()) continue;
+      if (FTransfer->Locate(transfer::PrimaryName + QLatin1Char(';') + transfer::SecondaryName,
+                            {primary, secondary}))
+        continue;
+      FTransfer->Append();
+      FTransfer->SetValue(transfer::PrimaryName, primary);
+      FTransfer->SetValue(transfer::SecondaryName, secondary);
+      FTransfer->SetValue(Links::ComFieldNam, links.Value(Links::ComFieldNam));
+      FTransfer->SetValue(Links::TreeLevel, links.Value(Links::TreeLevel));
+      FTransfer->SetValue(Links::DateCreated, links.Value(Links::DateCreated));
+      FTransfer->SetValue(Links::LastUpDated, links.Value(Links::LastUpDated));
+      FTransfer->Post();
+    }
+  }
+  FTransfer->SaveToFile();
+  FTransfer->Close();
+}
+
+void TLanSending::CreateZipFile(const QString& WrkZipPath) {
+  TZipWriter zip(WrkZipPath);
+  for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
+    zip.Add(W.SEND_FPATH + name, name);
+  // Each header travels with its table, under the name it bears now.
+  for (const auto& [id, name] : FSent) {
+    const QString table = W.FILE_PATH + name + DataTable::Extension;
+    if (QFile::exists(table)) zip.Add(table, name + DataTable::Extension);
+  }
+  zip.Close();
+}
+
+void TLanSending::SendZipFile(const QString& WrkZipFile) {
+  W.setCursor(Qt::WaitCursor);
+  W.ShareTab1->SendBtn->setCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([this] {
+    W.unsetCursor();
+    W.ShareTab1->SendBtn->unsetCursor();
+  });
+  const TTetheringProfileInfo profile = ChosenProfile();
+  const QString tail = kManagerText + QStringLiteral("^|^") + profile.ProfileText;
+  if (!W.CONNECTED_FLG) W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(profile);
+  QFile archive(WrkZipFile);
+  if (!archive.open(QIODevice::ReadOnly))
+    throw EInOutError(
+        QStringLiteral("\"%1\" cannot be read: %2").arg(WrkZipFile, archive.errorString()));
+  QString transfer;
+  if (!W.TetheringAppProfile1->SendStream(profile, QStringLiteral("File") + tail, archive,
+                                          &transfer))
+    throw EInOutError(QStringLiteral("The LAN User \"%1\" cannot be reached. Press Connect and "
+                                     "send again.")
+                          .arg(profile.ProfileText));
+  FSentTo.insert(transfer, profile.ProfileText);
+  W.Label9->setText(QStringLiteral("Sending the Equations to %1 ...").arg(profile.ProfileText));
+}
+
+void TLanSending::StreamSent(bool ok, const QString& reason, const QString& transferIdentifier) {
+  const QString user = FSentTo.value(transferIdentifier, QStringLiteral("the LAN User"));
+  if (!ok) {
+    FSentTo.remove(transferIdentifier);
+    W.Label9->setText(QString());
+    Dialogs().ShowException(QStringLiteral("The Equations could not be sent: ") + reason + '.');
+    return;
+  }
+  W.Label9->setText(
+      QStringLiteral("%1 has the Equations; its user has not answered yet.").arg(user));
+}
+
+void TLanSending::ReportReceived(const QString& transferIdentifier, const QString& text) {
+  const auto it = FSentTo.constFind(transferIdentifier);
+  if (it == FSentTo.constEnd()) return;
+  const QString user = *it;
+  FSentTo.erase(it);
+  W.Label9->setText(QString());
+  // Shown once the network's handler has ended.
+  QTimer::singleShot(0, &W, [user, text] {
+    Dialogs().MessageDlg(user + QLatin1Char(' ') + text, TMsgDlgType::mtInformation, mbOK);
+  });
+}
+
+}  // namespace quillfer

@@ -1,0 +1,130 @@
+// The main window's part in LAN sharing: its sharing components and their events, and the
+// steps of sending and receiving, which the sending and receiving classes do.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <memory>
+
+#include "app/gui/equations_tab/user_edit.h"
+#include "app/gui/lan/lan_receiving.h"
+#include "app/gui/lan/lan_sending.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/options_window/share_tab.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/peer_text.h"
+
+namespace quillfer {
+
+void TQuillfer1::CreateSharing() {
+  ReadLanSettings(LanSettings);
+  TethMangr1 = new TTetheringManager;
+  TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
+  ShareTab1 = new TShareTab(*this);
+  FLanSending = std::make_unique<TLanSending>(*this);
+  FUserEdit = new TUserEdit(*this);
+  FLanReceiving =
+      new TLanReceiving(*this, *FWorkspace, *this, *TethMangr1, LanSettings, *FUserEdit);
+  TethMangr1->OnRequestManagerPassword = [this](const TTetheringManagerInfo&, QString& password) {
+    TethMangr1RequestManagerPassword(password);
+  };
+  connect(TethMangr1, &TTetheringManager::EndManagersDiscovery, this,
+          [this](const QList<TTetheringManagerInfo>& managers) {
+            RunHandler([&] { TethMangr1EndManagersDiscovery(managers); });
+          });
+  connect(TethMangr1, &TTetheringManager::EndProfilesDiscovery, this,
+          Guarded(this, &TQuillfer1::TethMangr1EndProfilesDiscovery));
+  connect(TethMangr1, &TTetheringManager::RemoteManagerShutdown, this,
+          Guarded(this, &TQuillfer1::TethMangr1RemoteManagerShutdown));
+  connect(TethMangr1, &TTetheringManager::StreamSent, this,
+          [this](bool ok, const QString& reason, const QString& transfer) {
+            FLanSending->StreamSent(ok, reason, transfer);
+          });
+  connect(TethMangr1, &TTetheringManager::ReportReceived, this,
+          [this](const QString&, const QString& transfer, const QString& text) {
+            FLanSending->ReportReceived(transfer, text);
+          });
+  TethMangr1->OnStreamAnnounced = [this](const QString& managerIdentifier,
+                                         const QHostAddress& address, qint64 size) {
+    return FLanReceiving->RefusalOfStream(managerIdentifier, address, size);
+  };
+  // A transfer refused here is told in the status bar: many of them from a peer must not pile
+  // up questions.
+  connect(
+      TethMangr1, &TTetheringManager::StreamRefused, this,
+      [this](const QString& managerIdentifier, const QHostAddress& address, const QString& reason) {
+        QString sender = address.toString();
+        for (const TTetheringProfileInfo& p : TethMangr1->RemoteProfiles())
+          if (p.ManagerIdentifier == managerIdentifier)
+            sender = PrintableText(p.ProfileText) + QStringLiteral(" at ") + sender;
+        Label9->setText(QStringLiteral("A transfer from %1 was refused (%2) at %3.")
+                            .arg(sender, reason, QTime::currentTime().toString()));
+      });
+  // Wrong passwords are told on both sides; the messages wait for the network's handler to
+  // end, and one of each kind stays open at a time, so that a peer that keeps guessing cannot
+  // pile them up (nor hide the other kind).
+  const auto warner = [this] {
+    return [this, open = std::make_shared<bool>(false)](const QString& text) {
+      if (*open) return;
+      *open = true;
+      QTimer::singleShot(0, this, [text, open] {
+        Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+        *open = false;
+      });
+    };
+  };
+  connect(TethMangr1, &TTetheringManager::PairingRefused, this,
+          [warn = warner()](const TTetheringManagerInfo& manager, const QString& reason) {
+            warn(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
+                     .arg(manager.Address.toString(), reason));
+          });
+  // An answer under a known peer's identity from elsewhere may be a stranger's: the user hears
+  // of it, whichever of the two proves the password.
+  connect(TethMangr1, &TTetheringManager::ManagerAtNewAddress, this,
+          [this](const TTetheringManagerInfo& manager, const QHostAddress& known,
+                 const QString& profileText) {
+            Label9->setText(QStringLiteral("An answer as %1 came from a new address, %2 (it "
+                                           "paired from %3 before).")
+                                .arg(profileText, manager.Address.toString(), known.toString()));
+          });
+  connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
+          [warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
+            QString text = QStringLiteral(
+                               "A LAN User at %1 gave a wrong password when pairing "
+                               "(%2 in a row).")
+                               .arg(address.toString())
+                               .arg(failures);
+            if (pauseMs > 0)
+              text += QStringLiteral(" Pairing from there is refused for %1 seconds.")
+                          .arg((pauseMs + 999) / 1000);
+            warn(text);
+          });
+  connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
+          [this](const TRemoteResource& resource) {
+            RunHandler([&] { TetheringAppProfile1ResourceReceived(resource); });
+          });
+}
+
+// Errors of the network reach the user here, so that they never stop the start-up.
+void TQuillfer1::FindList() {
+  RunHandler([this] { FLanSending->FindList(); });
+}
+void TQuillfer1::ListRemoteUsers() { FLanSending->ListRemoteUsers(); }
+void TQuillfer1::SendTickedEquations() { FLanSending->SendTickedEquations(); }
+void TQuillfer1::OfferWaitingTransfers() {
+  RunHandler([this] { FLanReceiving->OfferWaitingTransfers(); });
+}
+
+void TQuillfer1::TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
+  FLanSending->EndManagersDiscovery(managers);
+}
+void TQuillfer1::TethMangr1EndProfilesDiscovery() { ListRemoteUsers(); }
+void TQuillfer1::TethMangr1RemoteManagerShutdown() { ListRemoteUsers(); }
+void TQuillfer1::TethMangr1RequestManagerPassword(QString& password) { password = LAN_PASSWORD; }
+void TQuillfer1::TetheringAppProfile1ResourceReceived(const TRemoteResource& resource) {
+  FLanReceiving->ResourceReceived(resource);
+}
+
+}  // namespace quillfer

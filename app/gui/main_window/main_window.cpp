@@ -1,0 +1,343 @@
+#include "app/gui/main_window/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/date_texts.h"
+#include "app/core/equations/equation_names.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/gui/data_tab/csv_exchange.h"
+#include "app/gui/data_tab/data_tab.h"
+#include "app/gui/data_tab/data_table_file.h"
+#include "app/gui/data_tab/equation_calculation.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/document_views.h"
+#include "app/gui/equations_tab/equation_deletion.h"
+#include "app/gui/equations_tab/equation_links.h"
+#include "app/gui/equations_tab/equation_save.h"
+#include "app/gui/equations_tab/equation_selection.h"
+#include "app/gui/equations_tab/equation_sort.h"
+#include "app/gui/equations_tab/equation_tree.h"
+#include "app/gui/equations_tab/equation_views.h"
+#include "app/gui/equations_tab/picture_loading.h"
+#include "app/gui/groups_window/groups_window.h"
+#include "app/gui/help_window/help_window.h"
+#include "app/gui/help_window/tips_window.h"
+#include "app/gui/lan/lan_receiving.h"
+#include "app/gui/lan/lan_sending.h"
+#include "app/gui/main_window/long_work.h"
+#include "app/gui/main_window/record_files.h"
+#include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/main_window/window_life.h"
+#include "app/gui/options_window/options_file.h"
+#include "app/gui/options_window/options_window.h"
+#include "app/gui/options_window/share_tab.h"
+#include "app/gui/print_window/print_window.h"
+#include "app/gui/sort_window/sort_window.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/field_binding.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
+  Current = new TCurrentEquation(*ClientDataSet1, this);
+  CreateControls();
+  FRecordFiles = std::make_unique<TRecordFiles>(*this);
+  FOptionsFile = std::make_unique<TOptionsFile>(*FWorkspace, [this] { OptnBtn->setEnabled(true); });
+  FCalculation = std::make_unique<TEquationCalculation>(*this);
+  FLife = std::make_unique<TWindowLife>(*this);
+  FTree = std::make_unique<TEquationTree>(*this);
+  FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
+  FSort = std::make_unique<TEquationSort>(*this);
+  PrntEqtn1 = new TPrntEqtn1(*this);
+  SortSelct1 = new TSortSelct1(*this);
+  FDataTables = std::make_unique<TDataTableFile>(*this);
+  FSelection = std::make_unique<TEquationSelection>(*this);
+  FViews = std::make_unique<TEquationViews>(*this);
+  FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
+  FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
+  FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
+  FCsvExchange = std::make_unique<TCsvExchange>(
+      *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
+      TCsvViews{[this] { return PictureBytes(Image1); },
+                [this] { return Memo2->document()->firstBlock().text(); },
+                [this] { SetGridProperties(); },
+                [this] { return TranslatorFactory ? TranslatorFactory() : NewTranslator(); }});
+  ConnectHandlers();
+  RunHandler([this] { FLife->FormCreate(); });
+  // The LAN components and the Share page, which the options window shows on its Share tab.
+  CreateSharing();
+  // -- options, help and start-up tips windows
+  SetOptions1 = new TSetOptions1(*this);
+  HelpWin1 = new THelpWin1(*this, [this] {
+    if (FRMOPTIONS_FLG) return THelpContext::Options;
+    if (FRMSORT_FLG) return THelpContext::Sort;
+    if (TabControl1->currentWidget() == TabItem3) return THelpContext::Graphs;
+    if (TabControl1->currentWidget() == TabItem2) return THelpContext::Data;
+    return THelpContext::Equations;
+  });
+  QuikStart1 = new TQuikStart1(*this);
+  // The companion windows follow the create handler; the groups window opens its file and
+  // fills CMBGROUP.
+  Group1 = new TGroup1(*this, *FWorkspace, *CMBGROUP);
+  Timer1->start();
+}
+
+TQuillfer1::~TQuillfer1() {
+  CloseTables();
+  // The Share page is the options window's child once that window shows it.
+  if (ShareTab1 && !ShareTab1->parent()) delete ShareTab1;
+  delete TetheringAppProfile1;
+  delete TethMangr1;  // tells the paired peers that this one goes away
+  // Controls bound to the tables may still write to them as they go (a focus leaving an edit):
+  // the workspace stays until the window's last child is gone.
+  auto* keeper = new QObject(this);
+  connect(keeper, &QObject::destroyed, [workspace = FWorkspace.release()] { delete workspace; });
+}
+
+void TQuillfer1::ConnectHandlers() {
+  using namespace records;
+  new TFieldLink(ClientDataSet1, Header::FileName, Edit2);
+  new TFieldLink(ClientDataSet1, Header::FileDesc, Edit3);
+  new TFieldLink(ClientDataSet1, Header::EqtnComt, Memo1);
+  new TFieldLink(ClientDataSet1, Header::Equation, Edit1);
+  // The user types no more than the fields keep, so that what is seen is what is stored.
+  const QVector<TFieldDef> fields = Header::Fields();
+  LimitTypedText(Edit2, FieldSize(fields, Header::FileName), QStringLiteral("The Equation Name"));
+  LimitTypedText(Edit3, FieldSize(fields, Header::FileDesc), QStringLiteral("The Description"));
+  LimitTypedText(Edit1, FieldSize(fields, Header::Equation), QStringLiteral("The Equation"));
+  new TFieldLink(ClientDataSet1, Header::EqntTotl, Label4);
+  new TFieldLink(ClientDataSet1, Header::LastUpDated, Label7);
+
+  connect(GoBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GoBtnClick));
+  connect(DervtvBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DervtvBtnClick));
+  connect(IntgrlBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::IntgrlBtnClick));
+  connect(CMBOPER, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBOPERChange));
+  connect(SpinBox1, &QSpinBox::valueChanged, this, Guarded(this, &TQuillfer1::SpinBox1Change));
+  connect(StrGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
+  });
+  // A click on the row that is already the current cell chooses it as well.
+  connect(StrGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
+  });
+  connect(DeleteBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtnClick));
+  connect(Edit3, &QLineEdit::textEdited, this, Guarded(this, &TQuillfer1::Edit3Typing));
+  connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));
+  connect(QuitBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::QuitBtnClick));
+  connect(GrpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GrpBtnClick));
+  connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
+  connect(TreeView1, &QTreeWidget::itemClicked, this, Guarded(this, &TQuillfer1::TreeView1Click));
+  connect(MatchBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::MatchBtnClick));
+  connect(CHKUSESUBEQTN, &QCheckBox::toggled, this,
+          Guarded(this, &TQuillfer1::CHKUSESUBEQTNChange));
+  connect(SortBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SortBtnClick));
+  connect(SaveBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SaveBtnClick));
+  connect(CMBFILE, &QComboBox::currentIndexChanged, this,
+          Guarded(this, &TQuillfer1::CMBFILEChange));
+  connect(CMBGROUP, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBGROUPChange));
+  connect(DeleteBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtn2Click));
+  // -- options and help
+  connect(OptnBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::OptnBtnClick));
+  connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtnClick));
+  // -- printing
+  connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtnClick));
+  connect(PrintBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtn2Click));
+  connect(PrintBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtn3Click));
+  // -- the Data and Graphs tabs' buttons that open other windows or exchange CSV text
+  connect(ImportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ImportBtnClick));
+  connect(ExportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ExportBtnClick));
+  connect(HelpBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtn2Click));
+  connect(HelpBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtn3Click));
+  connect(CornerButton4, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::OptnBtnClick));
+  Image1->installEventFilter(this);
+  TreeView1->installEventFilter(this);
+  Edit1->installEventFilter(this);
+  Panel1->installEventFilter(this);
+  TabControl1->installEventFilter(this);
+  FDataTab->ConnectHandlers();
+  ConnectGraphsTab();
+  connect(Current, &TCurrentEquation::Changed, this,
+          Guarded(this, &TQuillfer1::ShowCurrentEquation));
+  FDocumentViews = new TDocumentViews(*this);
+}
+
+void TQuillfer1::CloseTables() {
+  // A data-table row typed into the grid and not yet posted is kept.
+  if (ClientDataSet5) RunHandler([this] { PostAndClose(*ClientDataSet5); });
+  FWorkspace->CloseTables();
+  for (TTableStore* t : {ClientDataSet5, ClientDataSet10})
+    if (t) RunHandler([t] { t->Close(); });
+}
+
+// -- window events
+
+void TQuillfer1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShowHandlerRan) return;
+  FShowHandlerRan = true;
+  RunHandler([this] { FormShow(); });
+}
+
+void TQuillfer1::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  RunHandler([&] { canClose = FormCloseQuery(); });
+  event->setAccepted(canClose);
+}
+
+bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    RunHandler([this, key] { Edit1KeyDown(key); });
+  }
+  if (watched == Panel1 && event->type() == QEvent::Resize) RunHandler([this] { Panel1Resize(); });
+  // A style changes the fonts and the sizes of rows: the panel is laid out again once its
+  // controls have taken the style.
+  if (watched == Panel1 && event->type() == QEvent::StyleChange)
+    QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::Panel1Resize));
+  if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick)
+    RunHandler([this] { Image1DblClick(); });
+  if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    RunHandler([this, key] { TreeView1KeyDown(key); });
+  }
+  // The first paint runs once painting is over, not inside it.
+  if (watched == TabControl1 && event->type() == QEvent::Paint && FIRST_TIME_FLG)
+    QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::FormPaint));
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// -- handlers
+
+void TQuillfer1::FormShow() { FLife->FormShow(); }
+void TQuillfer1::FormPaint() { FLife->FormPaint(); }
+bool TQuillfer1::FormCloseQuery() { return FLife->FormCloseQuery(); }
+void TQuillfer1::Timer1Timer() { FLife->Timer1Timer(); }
+void TQuillfer1::Panel1Resize() { FLife->Panel1Resize(); }
+void TQuillfer1::QuitBtnClick() { close(); }
+void TQuillfer1::ClearBtnClick() {
+  if (Document->Pass(TOutsideAction::Add)) FRecordFiles->NewEquation();
+}
+void TQuillfer1::GoBtnClick() { FCalculation->Go(); }
+void TQuillfer1::Edit1KeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) GoBtnClick();
+}
+void TQuillfer1::DervtvBtnClick() { FCalculation->Derivative(); }
+void TQuillfer1::IntgrlBtnClick() { FCalculation->Integral(); }
+void TQuillfer1::CMBOPERChange() { FCalculation->InsertOperator(); }
+void TQuillfer1::SpinBox1Change() { FCalculation->FollowSpinBox(); }
+void TQuillfer1::StrGrid1SelectCell(int row, int) { FCalculation->SelectCell(row); }
+void TQuillfer1::DeleteBtnClick() { FCalculation->DeleteRow(); }
+void TQuillfer1::Edit3Typing() { FCalculation->DescriptionTyped(); }
+void TQuillfer1::SaveBtnClick() { FSave->Save(); }
+void TQuillfer1::CMBFILEChange() { FSelection->ChooseFromList(); }
+void TQuillfer1::CMBGROUPChange() { FSelection->GroupChosen(); }
+void TQuillfer1::Image1DblClick() { FSelection->ChoosePicture(); }
+void TQuillfer1::DeleteBtn2Click() { FDeletion->DeleteSelected(); }
+void TQuillfer1::TreeView1KeyDown(int key) {
+  if (key == Qt::Key_Delete) FDeletion->DeleteSelected();
+}
+void TQuillfer1::GrpBtnClick() {
+  Group1->show();
+  Group1->raise();
+  Group1->activateWindow();
+}
+
+// -- options and help
+
+void TQuillfer1::OptnBtnClick() {
+  if (!Document->Pass(TOutsideAction::Options)) return;
+  if (FIRSTDATA_FLG || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty()) return;
+  SetOptions1->show();
+  SetOptions1->raise();
+  SetOptions1->activateWindow();
+}
+void TQuillfer1::HelpBtnClick() { HelpWin1->Open(); }
+void TQuillfer1::HelpBtn2Click() { HelpBtnClick(); }
+void TQuillfer1::HelpBtn3Click() { HelpBtnClick(); }
+
+// -- methods
+
+void TQuillfer1::OpenHeaderFile() { FRecordFiles->OpenHeaderFile(); }
+void TQuillfer1::OpenVariableFile() { FRecordFiles->OpenVariableFile(); }
+void TQuillfer1::OpenMatchFile() { FRecordFiles->OpenMatchFile(); }
+void TQuillfer1::LoadVariables() {
+  FRecordFiles->LoadVariables();
+  // The grid shows the stored values, not the linked results: the box says so, and ticking it
+  // again brings the linked results back.
+  if (CHKUSESUBEQTN->isChecked()) {
+    const QSignalBlocker quiet(CHKUSESUBEQTN);
+    CHKUSESUBEQTN->setChecked(false);
+  }
+}
+void TQuillfer1::LoadOptions() { FOptionsFile->LoadOptions(); }
+void TQuillfer1::SaveWindowBounds() { FOptionsFile->SaveWindowBounds(); }
+void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
+void TQuillfer1::StageOptionsFile(TFileCommit& commit) { FOptionsFile->StageOptions(commit); }
+void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
+void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
+void TQuillfer1::DropUnsavedNewEquation() { FSelection->DropUnsavedNewEquation(); }
+
+// -- equation tree, links, sort and search
+
+void TQuillfer1::ShowEquationList() {
+  LoadCMBFILE();
+  // The items are new: the tree selects the current equation's, wherever it now stands.
+  TreeView1->clearSelection();
+  FRMOPTNS_FLG = false;
+  GetMatchData(2);
+  SelectCurrentEquation();
+  if (ShareTab1) ShareTab1->FollowRecords();
+}
+void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
+bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
+void TQuillfer1::ReopenRecordFiles() {
+  SKIP_FLG = true;
+  TreeView1->clear();
+  for (QComboBox* list : {CMBFILE, CMBXAXIS, CMBYAXIS}) list->clear();
+  OpenHeaderFile();
+  OpenVariableFile();
+  OpenMatchFile();
+  NEEDSAVE_FLG = false;
+}
+TMainWorkPlace TQuillfer1::WorkPlace() {
+  return {{WorkProgress, WorkCancelBtn}, TabControl1, this};
+}
+
+void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }
+void TQuillfer1::ShowCurrentEquation() { FViews->Follow(); }
+void TQuillfer1::SelectCurrentEquation() { FViews->SelectInLists(); }
+void TQuillfer1::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
+  FTree->AddEquationItem(data, parentPosition, level);
+}
+int TQuillfer1::FindFileNameIndex(const QString& WrkFileName) const {
+  return FTree->FindFileNameIndex(WrkFileName);
+}
+int TQuillfer1::FindFileNameIndex2(const QString& WrkFileName) const {
+  return FTree->FindFileNameIndex2(WrkFileName);
+}
+bool TQuillfer1::GetMatchData(int) { return FLinks->GetMatchData(); }
+bool TQuillfer1::ListLinkedEquations(qint64 ID) { return FLinks->ListLinkedEquations(ID); }
+void TQuillfer1::TreeView1Click() { FTree->TreeView1Click(); }
+void TQuillfer1::MatchBtnClick() { FLinks->MatchBtnClick(); }
+void TQuillfer1::CHKUSESUBEQTNChange() { FLinks->CHKUSESUBEQTNChange(); }
+void TQuillfer1::SortBtnClick() { FSort->SortBtnClick(); }
+
+}  // namespace quillfer

@@ -1,0 +1,97 @@
+#include "app/gui/options_window/data_folder_move.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/data_folder.h"
+#include "app/gui/data_tab/data_table_file.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
+  return QStringLiteral("Move the %1 data tables from \"%2\" to \"%3\" ?")
+      .arg(count)
+      .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
+}
+
+bool TDataFolderMove::MoveTo(const QString& folder) {
+  const QString from = W.FILE_PATH, to = WithTrailingDelimiter(folder);
+  QStringList names = DataTableFiles(from);
+  // A data folder that was the working folder itself (allowed before) holds the record files
+  // too: they stay where they are.
+  if (SamePath(from, W.ROOTPATH))
+    names.removeIf([](const QString& name) {
+      for (const QLatin1String own :
+           {Header::File, Variables::File, Links::File, Options::File, Groups::File})
+        if (name.compare(own, Qt::CaseInsensitive) == 0) return true;
+      return false;
+    });
+  QStringList taken;
+  for (const QString& name : names)
+    if (QFileInfo::exists(to + name)) taken << name;
+  if (!taken.isEmpty()) {
+    Dialogs().MessageDlg(
+        QStringLiteral("The folder \"%1\" already holds data tables of the same names (%2). "
+                       "Nothing was moved: please choose another folder, or move those tables "
+                       "away first.")
+            .arg(QDir::toNativeSeparators(to), taken.join(QStringLiteral(", "))),
+        TMsgDlgType::mtWarning, mbOK);
+    return false;
+  }
+  if (!names.isEmpty() &&
+      Dialogs().MessageDlg(MoveTablesQuestion(static_cast<int>(names.size()), from, to),
+                           TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes)
+    return false;
+
+  // The open data table writes what it holds into its file, which then moves; it is opened
+  // again from the new place.
+  TTableStore& open = *W.ClientDataSet5;
+  const QString openName =
+      open.Active() ? QFileInfo(open.FileName()).completeBaseName() : QString();
+  PostAndClose(open);
+  const auto reopen = [this, &openName] {
+    if (!openName.isEmpty() && QFileInfo::exists(W.FILE_PATH + openName + DataTable::Extension))
+      W.OpenDataTable(openName);
+  };
+  // On one disk a table is renamed; to another it is copied beside its new place first.
+  const bool oneDisk = QStorageInfo(from).device() == QStorageInfo(to).device();
+  try {
+    TFileCommit commit(
+        W.ROOTPATH,
+        QStringLiteral("the move of the data tables to \"%1\"").arg(QDir::toNativeSeparators(to)));
+    for (const QString& name : names) {
+      if (oneDisk) {
+        commit.Move(from + name, to + name);
+        continue;
+      }
+      commit.WriteWith(to + name, [&](const QString& temporary) {
+        if (!QFile::copy(from + name, temporary))
+          throw EInOutError(
+              QStringLiteral("Cannot copy \"%1\" to \"%2\".")
+                  .arg(QDir::toNativeSeparators(from + name), QDir::toNativeSeparators(to)));
+      });
+      commit.Remove(from + name);
+    }
+    W.FILE_PATH = to;
+    W.StageOptionsFile(commit);
+    commit.Commit();
+  } catch (...) {
+    W.FILE_PATH = from;
+    reopen();
+    throw;
+  }
+  reopen();
+  return true;
+}
+
+}  // namespace quillfer

@@ -1,0 +1,144 @@
+#include "app/gui/options_window/options_file.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/damaged_file.h"
+#include "app/core/workspace/data_folder.h"
+#include "app/core/workspace/workspace.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// The options file's fields, by name and type; their sizes may be those of an older layout.
+void CheckOptionsLayout(const QVector<TFieldDef>& defs) {
+  const QVector<TFieldDef> expected = Options::Fields();
+  bool same = defs.size() == expected.size();
+  for (int i = 0; same && i < defs.size(); ++i)
+    same = defs[i].Name.compare(expected[i].Name, Qt::CaseInsensitive) == 0 &&
+           defs[i].DataType == expected[i].DataType;
+  if (!same) throw EDatabaseError(QStringLiteral("it is not an options file"));
+}
+
+}  // namespace
+
+QString TOptionsFile::Path() const { return FWork.RecordFilePath(Options::File); }
+
+void ApplyStyleFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+  qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void TOptionsFile::LoadOptions() {
+  TTableStore& t = FWork.Options();
+  t.SetFileName(Path());
+  bool damaged = false;
+  if (QFile::exists(t.FileName())) {
+    try {
+      t.Open(CheckOptionsLayout);
+    } catch (const EDatabaseError& e) {
+      // The settings are lost, not the work: the program starts with the defaults, and the
+      // damaged file is kept for whoever wants to look into it.
+      const QString aside = SetDamagedFileAside(t.FileName());
+      Dialogs().MessageDlg(
+          DamagedFileMessage(t.FileName(), MessageOf(e), aside,
+                             QStringLiteral("Quillfer starts with the default settings; Save in "
+                                            "the Options window writes a new options file.")),
+          TMsgDlgType::mtWarning, mbOK);
+      damaged = true;
+    }
+  }
+  if (!t.Active()) {
+    t.SetFieldDefs(Options::Fields());
+    t.CreateDataSet();
+  }
+  QString dataFolder;
+  if (!t.IsEmpty()) {
+    FOptionsAvailable();
+    t.First();
+    // A null field keeps the default.
+    FWork.ReadOptions(t);
+    if (!t.IsNull(Options::IconPath))
+      FWork.Values.ICON_PATH = ResolvedPath(t.AsString(Options::IconPath), FWork.ROOTPATH);
+    if (!t.IsNull(Options::FilePath)) dataFolder = t.AsString(Options::FilePath);
+  }
+  // A start without an options file writes an empty one.
+  t.Close();
+  // The options were there before: they stay within reach to be set again.
+  if (damaged) FOptionsAvailable();
+  // A data folder restored from a backup or brought from another machine may not exist here.
+  if (!dataFolder.isEmpty()) {
+    FWork.FILE_PATH = ResolvedPath(dataFolder, FWork.ROOTPATH);
+    CheckStartUpDataFolder(FWork, dataFolder);
+  }
+  // An empty name is the built-in look.
+  const QString style = FWork.STYLE_PATH + FWork.Values.STYLE_NAME;
+  if (!FWork.Values.STYLE_NAME.isEmpty() && QFileInfo(style).isFile()) ApplyStyleFile(style);
+}
+
+bool TOptionsFile::Changed(const std::function<void(TTableStore&)>& fill,
+                           TTableFileContent& content) const {
+  TTableStore t;  // no file of its own: it is written by the caller, whole
+  TTableFileContent stored{Options::Fields(), 1, {}};
+  if (QFile::exists(Path())) {
+    TTableFileContent read = ReadTableFile(Path(), CheckOptionsLayout);
+    // Written in this program's layout: an older file's shorter fields grow.
+    stored.Rows = std::move(read.Rows);
+    stored.NextAutoInc = read.NextAutoInc;
+  }
+  t.Restore(TTableStore::SnapshotOf(stored));
+  t.SetIndexFieldNames(Options::Index);
+  if (t.IsEmpty()) {
+    t.Append();
+  } else {
+    t.First();
+    t.Edit();
+  }
+  fill(t);
+  t.Post();
+  content = t.PostedContent();
+  return t.Modified();
+}
+
+void TOptionsFile::SaveWindowBounds() {
+  TTableFileContent content;
+  const bool changed = Changed(
+      [this](TTableStore& t) {
+        t.SetValue(Options::Left, FWork.Values.WINLEFT);
+        t.SetValue(Options::Top, FWork.Values.WINTOP);
+        t.SetValue(Options::Height, FWork.Values.WINHEIGHT);
+        t.SetValue(Options::Width, FWork.Values.WINWIDTH);
+      },
+      content);
+  if (changed) WriteTableFile(Path(), content);
+}
+
+void TOptionsFile::WriteEverySetting(TTableStore& t) const {
+  FWork.WriteOptions(t);
+  t.SetValue(Options::IconPath, StoredPath(FWork.Values.ICON_PATH, FWork.ROOTPATH));
+  t.SetValue(Options::FilePath, StoredPath(FWork.FILE_PATH, FWork.ROOTPATH));
+}
+
+void TOptionsFile::StageOptions(TFileCommit& commit) {
+  TTableFileContent content;
+  Changed([this](TTableStore& t) { WriteEverySetting(t); }, content);
+  commit.WriteContent(Path(), content);
+}
+
+void TOptionsFile::UpDateOptionsFile() {
+  TFileCommit commit(FWork.ROOTPATH);
+  StageOptions(commit);
+  commit.Commit();
+}
+
+}  // namespace quillfer

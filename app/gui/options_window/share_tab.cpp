@@ -1,0 +1,220 @@
+#include "app/gui/options_window/share_tab.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/platform/exception_display.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+namespace {
+
+constexpr int kItemHeight = 40;
+
+// Paints a share item: the item's own check box, then its name, description and formula side
+// by side as plain text. Painted rather than laid over the row as widgets: a widget over the
+// row would take the clicks and key presses that tick the box.
+class TShareItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const struct {
+      int X, Width, Role;
+    } parts[] = {{50, 70, TShareTab::TagStringRole},
+                 {140, 200, TShareTab::DescriptionRole},
+                 {340, 200, TShareTab::EquationRole}};
+    painter->save();
+    painter->setFont(index.data(Qt::FontRole).value<QFont>());
+    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    for (const auto& part : parts) {
+      const QRect box(option.rect.left() + part.X, option.rect.top() + 8, part.Width, kItemHeight);
+      painter->drawText(box, Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap,
+                        index.data(part.Role).toString());
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(560, kItemHeight + 8);
+  }
+};
+
+}  // namespace
+
+TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(window) {
+  // The options window's Share tab puts its heading above this page.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Select App LAN User"), this));
+  CMBUSERS = new QComboBox(this);
+  CMBUSERS->setToolTip(QStringLiteral("Select Local User to Connect"));
+  // The list is as wide as a user's name needs, never as wide as the longest text a peer sends.
+  CMBUSERS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CMBUSERS->setMinimumContentsLength(30);
+  layout->addWidget(CMBUSERS);
+  auto* buttons = new QHBoxLayout;
+  ConnectBtn = new QPushButton(QStringLiteral("Connect"), this);
+  ConnectBtn->setToolTip(QStringLiteral(
+      "Find any computer or device on LAN running Tarnwick or Velderon to share data"));
+  SendBtn = new QPushButton(QStringLiteral("Send"), this);
+  SendBtn->setToolTip(QStringLiteral("Send Data to Selected User"));
+  SendBtn->setEnabled(false);
+  buttons->addWidget(ConnectBtn);
+  buttons->addWidget(SendBtn);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  layout->addWidget(new QLabel(QStringLiteral("LAN User Name Display:"), this));
+  Edit34 = new QLineEdit(this);
+  Edit34->setToolTip(QStringLiteral("Enter Name you want to Display to other Users on LAN"));
+  layout->addWidget(Edit34);
+  TreeView1 = new QTreeWidget(this);
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setToolTip(QStringLiteral("Select Equations to Send over the Local Area Network"));
+  TreeView1->setItemDelegate(new TShareItemDelegate(TreeView1));
+  layout->addWidget(TreeView1, 1);
+
+  connect(ConnectBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::ConnectBtnClick));
+  connect(SendBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::SendBtnClick));
+  connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    RunHandler([this, item] { TreeView1ChangeCheck(item); });
+  });
+  // Saving, renaming and deleting move the current equation or show it anew.
+  connect(
+      W.Current, &TCurrentEquation::Changed, this,
+      [this] { RunHandler([this] { FollowRecords(); }); }, Qt::QueuedConnection);
+}
+
+void TShareTab::FollowRecords() {
+  if (!isVisible()) return;
+  QStringList shown;
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+    shown << TreeView1->topLevelItem(i)->data(0, TagStringRole).toString();
+  QStringList listed;
+  for (int i = 0; i < W.CMBFILE->count(); ++i) listed << W.CMBFILE->itemText(i);
+  if (shown == listed) {
+    // Saved under the same name: its items keep their place and ticks, with the texts it has now.
+    ShowTextsOf(W.Current->ID());
+    return;
+  }
+  QSet<qint64> ticked;
+  for (const auto& [id, name] : TickedEquations()) ticked.insert(id);
+  FillShareTree();
+  SKIP_FLG = true;
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = TreeView1->topLevelItem(i);
+    if (ticked.contains(top->data(0, TagRole).toLongLong())) top->setCheckState(0, Qt::Checked);
+  }
+  SKIP_FLG = false;
+  // Filling the share tree leaves the main tree without a selection.
+  W.SelectCurrentEquation();
+}
+
+void TShareTab::ShowTextsOf(qint64 id) {
+  TTableStore& view = *W.ClientDataSet1b;
+  if (id <= 0 || !view.Active() || !view.Locate(records::Header::ID, {id})) return;
+  const QString description = view.AsString(records::Header::FileDesc);
+  const QString equation = view.AsString(records::Header::Equation);
+  const bool skip = SKIP_FLG;
+  SKIP_FLG = true;
+  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+    if ((*it)->data(0, TagRole).toLongLong() != id) continue;
+    (*it)->setData(0, DescriptionRole, description);
+    (*it)->setData(0, EquationRole, equation);
+  }
+  SKIP_FLG = skip;
+}
+
+void TShareTab::FillShareTree() {
+  SKIP_FLG = true;
+  TreeView1->setUpdatesEnabled(false);
+  TreeView1->clear();
+  TTableStore& view = *W.ClientDataSet1b;
+  if (!view.Active() && !view.FileName().isEmpty()) view.Open();
+  for (int i = 0; i < W.CMBFILE->count(); ++i) {
+    const QString name = W.CMBFILE->itemText(i);
+    if (!view.Active() || !view.Locate(records::Header::FileName, {name})) continue;
+    AddToTreeView(name, view.AsString(records::Header::FileDesc),
+                  view.AsString(records::Header::Equation), view.AsInteger(records::Header::ID), 0,
+                  0);
+  }
+  W.FRMOPTNS_FLG = true;
+  W.TreeView1->clearSelection();
+  W.GetMatchData(3);
+  W.FRMOPTNS_FLG = false;
+  TreeView1->clearSelection();
+  TreeView1->setUpdatesEnabled(true);
+  SKIP_FLG = false;
+}
+
+void TShareTab::AddToTreeView(const QString& WrkName, const QString& WrkDescrptn,
+                              const QString& WrkEqtn, qint64 WrkRecNo, int WrkIndex, int WrkLevel) {
+  const bool skip = SKIP_FLG;
+  SKIP_FLG = true;
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, TagRole, WrkRecNo);
+  item->setData(0, TagStringRole, WrkName);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(0, Qt::Unchecked);
+  item->setData(0, DescriptionRole, WrkDescrptn);
+  item->setData(0, EquationRole, WrkEqtn);
+  QFont font(W.FONT_NAME);
+  font.setPixelSize(std::max(1, W.FONT_SIZE));
+  item->setData(0, Qt::FontRole, font);
+  item->setData(0, Qt::ForegroundRole, QColor::fromRgb(W.FONT_COLOR & 0xFFFFFFu));
+  if (WrkLevel == 0) {
+    TreeView1->addTopLevelItem(item);
+  } else if (QTreeWidgetItem* parent = TreeView1->topLevelItem(WrkIndex)) {
+    TreeView1->setCurrentItem(parent);
+    parent->addChild(item);
+  } else {
+    delete item;
+    SKIP_FLG = skip;
+    return;
+  }
+  SKIP_FLG = skip;
+}
+
+void TShareTab::TreeView1ChangeCheck(QTreeWidgetItem* item) {
+  if (SKIP_FLG || TreeView1->topLevelItemCount() == 0 || !item || !item->parent()) return;
+  SKIP_FLG = true;
+  const QString name = item->data(0, TagStringRole).toString();
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = TreeView1->topLevelItem(i);
+    if (top->data(0, TagStringRole).toString() == name) {
+      top->setCheckState(0, item->checkState(0));
+      break;
+    }
+  }
+  SKIP_FLG = false;
+}
+
+QList<QPair<qint64, QString>> TShareTab::TickedEquations() const {
+  QList<QPair<qint64, QString>> ticked;
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* top = TreeView1->topLevelItem(i);
+    if (top->checkState(0) == Qt::Checked)
+      ticked.append({top->data(0, TagRole).toLongLong(), top->data(0, TagStringRole).toString()});
+  }
+  return ticked;
+}
+
+void TShareTab::ConnectBtnClick() { W.FindList(); }
+
+void TShareTab::SendBtnClick() { W.SendTickedEquations(); }
+
+}  // namespace quillfer

@@ -1,0 +1,111 @@
+#include "app/gui/sort_window/sort_window.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/gui/help_window/help_window.h"
+#include "app/gui/main_window/control_sizing.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/platform/exception_display.h"
+
+namespace quillfer {
+
+TSortSelct1::TSortSelct1(TQuillfer1& main) : QDialog(&main), Main(main) {
+  setWindowTitle(QStringLiteral("Sort"));
+  resize(452, 463);
+  setModal(true);
+  auto* page = new QVBoxLayout(this);
+
+  GRPSELCT = Sized(new QGroupBox(QStringLiteral(" Select Sort Order "), this), 15);
+  auto* choices = new QVBoxLayout(GRPSELCT);
+  RDSORT1 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Name"), GRPSELCT), 14,
+                  QStringLiteral("Sort by Equation Name"));
+  RDSORT2 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Date (yyyymmdd)"), GRPSELCT),
+                  14, QStringLiteral("Sort by Equation Date"));
+  RDSORT3 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Sequence"), GRPSELCT), 14,
+                  QStringLiteral("Sort by Equation Sequence Added"));
+  RDSORT4 = Sized(new QRadioButton(QStringLiteral("Sort by Group"), GRPSELCT), 14,
+                  QStringLiteral("Sort by Group"));
+  CMBGROUP2 = Sized(new QComboBox(GRPSELCT), 14);
+  CMBGROUP2->addItem(AllGroups());
+  RDSORT1->setChecked(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{RDSORT1, RDSORT2, RDSORT3, RDSORT4, CMBGROUP2})
+    choices->addWidget(w);
+  page->addWidget(GRPSELCT);
+
+  page->addWidget(
+      Sized(new QLabel(QStringLiteral("Enter Search Name, Date, or Equation Added."), this), 14));
+  Edit1 = Sized(new QLineEdit(this), 14,
+                QStringLiteral("Enter Search Name, Date, or Equation Added sequence number."));
+  page->addWidget(Edit1);
+  page->addStretch(1);
+
+  auto* buttons = new QHBoxLayout;
+  SortBtn = Sized(new QPushButton(QStringLiteral("Sort"), this), 14);
+  CancelBtn = Sized(new QPushButton(QStringLiteral("Cancel"), this), 14);
+  HelpBtn = Sized(new QPushButton(QStringLiteral("Help"), this), 14,
+                  QStringLiteral("help with Quillfer"));
+  SortBtn->setDefault(true);
+  for (QPushButton* b : {SortBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
+  page->addLayout(buttons);
+
+  connect(SortBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::SortBtnClick));
+  connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::CancelBtnClick));
+  connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TSortSelct1::HelpBtnClick));
+}
+
+void TSortSelct1::ListGroups(const QComboBox& groups) {
+  const QString chosen = ChosenGroup();
+  CMBGROUP2->clear();
+  CMBGROUP2->addItem(AllGroups());
+  for (int i = 0; i < groups.count(); ++i) CMBGROUP2->addItem(groups.itemText(i));
+  // The first entry shows every group; a group of the same name as it stays apart.
+  const int kept = chosen.isEmpty()
+                       ? -1
+                       : CMBGROUP2->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  CMBGROUP2->setCurrentIndex(std::max(0, kept));
+}
+
+QString TSortSelct1::ChosenGroup() const {
+  return CMBGROUP2->currentIndex() > 0 ? CMBGROUP2->currentText() : QString();
+}
+
+void TSortSelct1::ShowAllGroups() { CMBGROUP2->setCurrentIndex(0); }
+
+void TSortSelct1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Main.FRMSORT_FLG = true;
+}
+
+void TSortSelct1::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  Main.FRMSORT_FLG = false;
+}
+
+void TSortSelct1::reject() {
+  // The close box and Escape leave everything as it was, as Cancel does.
+  Main.CANCEL_FLG = true;
+  QDialog::reject();
+}
+
+void TSortSelct1::SortBtnClick() {
+  Main.FRMSORT_FLG = false;
+  accept();
+}
+
+void TSortSelct1::CancelBtnClick() { reject(); }
+
+void TSortSelct1::HelpBtnClick() {
+  // Tells the help window, which reads it, that it was opened from here.
+  Main.FRMSORT_FLG = true;
+  if (Main.HelpWin1) Main.HelpWin1->OpenAt(THelpContext::Sort);
+}
+
+}  // namespace quillfer
