@@ -12,14 +12,15 @@
 #include <cmath>
 #include <memory>
 
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/data_tab/data_table_file.h"
 #include "app/gui/equations_tab/grid_variables.h"
 #include "app/gui/graphs_tab/chart_picture.h"
 #include "app/gui/graphs_tab/chart_series.h"
 #include "app/gui/main_window/long_work.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -33,31 +34,6 @@ namespace {
 constexpr QSize kLeastChartSize(640, 480);
 // What the Graphs tab's tool bar and choices panel take of its page.
 constexpr QSize kGraphsTabControls(280 + 10, 40);
-
-// The size the chart is laid out for: its view's while it shows; else (Go pressed, or a print
-// made, while another tab shows) the room it will have on the Graphs tab, whose page is as large
-// as the page showing now.
-QSize ChartRoom(const TQuillfer1& w) {
-  const QSize room = w.Chart1->isVisible()
-                         ? w.Chart1->viewport()->size()
-                         : w.TabControl1->currentWidget()->size() - kGraphsTabControls;
-  return room.expandedTo(kLeastChartSize);
-}
-
-// The table an axis reads: the open data table when it is the equation's, so that the chart
-// shows the rows the Data tab holds; else the equation's file read into `own`, which is never
-// written back. Null when the equation has no table.
-const TTableStore* AxisTable(TQuillfer1& w, const QString& equation, TTableStore& own) {
-  if (!EquationFileNameFault(equation).isEmpty()) return nullptr;
-  const QString path = TDataTableFile(w).PathOf(equation);
-  const TTableStore& open = *w.ClientDataSet5;
-  if (open.Active() && open.FileName() == path) return &open;
-  if (!QFile::exists(path)) return nullptr;
-  own.SetFileName(path);
-  own.Open();
-  own.SetFileName(QString());
-  return &own;
-}
 
 // One axis's cells, a row at a time in the order the rows were made.
 std::vector<TChartCell> AxisCells(const TTableStore& table, int column, bool withTexts) {
@@ -92,57 +68,79 @@ TAxisChoice Choice(const QListWidget& list) {
 
 }  // namespace
 
+// Its view's while it shows; else (Go pressed, or a print made, while another tab shows) the
+// room it will have on the Graphs tab, whose page is as large as the page showing now.
+QSize TChartDrawing::Room() const {
+  const QSize room = C.Chart.isVisible() ? C.Chart.viewport()->size()
+                                         : C.Tabs.currentWidget()->size() - kGraphsTabControls;
+  return room.expandedTo(kLeastChartSize);
+}
+
+// The open data table when it is the equation's, so that the chart shows the rows the Data tab
+// holds; else the equation's file read into `own`, which is never written back.
+const TTableStore* TChartDrawing::AxisTable(const QString& equation, TTableStore& own) const {
+  if (!EquationFileNameFault(equation).isEmpty()) return nullptr;
+  const QString path = FOpen.PathOf(equation);
+  const TTableStore& open = FOpen.Table();
+  if (open.Active() && open.FileName() == path) return &open;
+  if (!QFile::exists(path)) return nullptr;
+  own.SetFileName(path);
+  own.Open();
+  own.SetFileName(QString());
+  return &own;
+}
+
 void TChartDrawing::Clear() {
-  QChart* old = W.Chart1->chart();
+  QChart* old = C.Chart.chart();
   auto* chart = new QChart;
   QFont title = chart->titleFont();
   title.setPointSizeF(title.pointSizeF() * 1.3);
   title.setBold(true);
   chart->setTitleFont(title);
   chart->legend()->setAlignment(Qt::AlignBottom);
-  W.Chart1->setChart(chart);
+  C.Chart.setChart(chart);
   delete old;
 }
 
 void TChartDrawing::Draw() {
-  W.Chart1->setUpdatesEnabled(false);
-  const std::shared_ptr<void> resume(nullptr, [this](void*) { W.Chart1->setUpdatesEnabled(true); });
+  C.Chart.setUpdatesEnabled(false);
+  const std::shared_ptr<void> resume(nullptr, [this](void*) { C.Chart.setUpdatesEnabled(true); });
   // A chart drawn while another tab shows (Go, or a print) is laid out at the size it will have
   // on the Graphs tab, which also gives its picture that size.
-  if (!W.Chart1->isVisible()) W.Chart1->resize(ChartRoom(W));
+  if (!C.Chart.isVisible()) C.Chart.resize(Room());
   Clear();
-  QChart& chart = *W.Chart1->chart();
-  const TChartKind kind = static_cast<TChartKind>(std::clamp(W.CMBGRPHTYP->currentIndex(), 0, 2));
-  if (W.CMBXAXIS->count() == 0 || W.CMBYAXIS->count() == 0) {
+  QChart& chart = *C.Chart.chart();
+  const TChartKind kind = static_cast<TChartKind>(std::clamp(C.Kind.currentIndex(), 0, 2));
+  if (C.XAxis.count() == 0 || C.YAxis.count() == 0) {
     AddSeries(chart, kind, {}, {});
     return;
   }
-  for (QComboBox* axis : {W.CMBXAXIS, W.CMBYAXIS})
+  for (QComboBox* axis : {&C.XAxis, &C.YAxis})
     if (axis->currentIndex() < 0) axis->setCurrentIndex(0);
   // The chart reads its titles as rich text; names and formulas (perhaps another peer's) are
   // shown as they stand.
-  chart.setTitle((W.Edit2->text() + QStringLiteral(" : ") + W.Edit1->text()).toHtmlEscaped());
+  chart.setTitle((C.Name.text() + QStringLiteral(" : ") + C.Formula.text()).toHtmlEscaped());
 
   // The Data tab's edit not yet posted is plotted too.
-  TTableStore& open = *W.ClientDataSet5;
+  TTableStore& open = FOpen.Table();
   if (open.Active()) open.CheckBrowseMode();
   // Reading a large table takes a while: Cancel leaves the chart empty.
-  TLongWork work(W, QStringLiteral("Drawing the chart"));
+  TLongWork work(FWindow, QStringLiteral("Drawing the chart"));
   try {
     DrawRows(chart, kind, open, work);
   } catch (const EAbort&) {
     Clear();
-    ShowChartRemarks(*W.Chart1->chart(),
+    ShowChartRemarks(*C.Chart.chart(),
                      {QStringLiteral("The chart was not drawn. Press Go to draw it.")});
   }
 }
 
 void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, TLongWork& work) {
-  const QString xName = W.CMBXAXIS->currentText(), yName = W.CMBYAXIS->currentText();
-  const TAxisChoice x = Choice(*W.ListBox1), y = Choice(*W.ListBox2);
+  const QString xName = C.XAxis.currentText(), yName = C.YAxis.currentText();
+  const TAxisChoice x = Choice(C.XVariable), y = Choice(C.YVariable);
   TTableStore xOwn, yOwn;
-  const TTableStore* xTable = AxisTable(W, xName, xOwn);
-  const TTableStore* yTable = yName == xName ? xTable : AxisTable(W, yName, yOwn);
+  const TTableStore* xTable = AxisTable(xName, xOwn);
+  const TTableStore* yTable = yName == xName ? xTable : AxisTable(yName, yOwn);
   QStringList remarks;
   const auto column = [&remarks](const TTableStore* table, const TAxisChoice& choice,
                                  const QString& equation) {
@@ -187,7 +185,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
     work.Part(0, 2);
     visit(false, counted);
     const int count = kind == TChartKind::Pie ? counted.NotNegative : counted.Count;
-    const QSize size = ChartRoom(W);
+    const QSize size = Room();
     if (count > (kind == TChartKind::Pie ? MostSlices(chart, size) : MostBars(size))) {
       AddRemarks(remarks, counted, kind);
       if (kind == TChartKind::Pie)
@@ -222,7 +220,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
 
 void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
                               const std::vector<TChartPoint>& points, const TChartTitles& titles) {
-  const QSize size = ChartRoom(W);
+  const QSize size = Room();
   switch (kind) {
     case TChartKind::Line: {
       auto line = std::make_shared<TLinePoints>();
@@ -244,15 +242,14 @@ void TChartDrawing::AddSeries(QChart& chart, TChartKind kind,
 
 void TChartDrawing::AddLine(QChart& chart, std::shared_ptr<TLinePoints> line,
                             const TChartTitles& titles) {
-  const qreal ratio = W.Chart1->devicePixelRatioF();
-  AddLineSeries(chart, std::move(line), titles,
-                static_cast<int>(std::ceil(ChartRoom(W).width() * ratio)), ratio);
+  const qreal ratio = C.Chart.devicePixelRatioF();
+  AddLineSeries(chart, std::move(line), titles, static_cast<int>(std::ceil(Room().width() * ratio)),
+                ratio);
 }
 
 void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {
-  if (W.SKIP_FLG) return;
   list.clear();
-  TTableStore& variables = *W.ClientDataSet2b;
+  TTableStore& variables = FWork.VariablesView();
   if (!variables.Active() && QFile::exists(variables.FileName())) variables.Open();
   if (variables.Active()) {
     variables.SetFilter(FieldEquals(records::Variables::FileName, axis.currentText()));
@@ -275,7 +272,7 @@ void TChartDrawing::SavePicture() {
     Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  SaveWidgetPicture(*W.Chart1, path);
+  SaveWidgetPicture(C.Chart, path);
 }
 
 }  // namespace quillfer

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
@@ -36,6 +37,12 @@ T* At(T* control, int y, int h) {
 
 QLabel* PanelLabel(QWidget* parent, const QString& text, int y) {
   return At(new QLabel(text, parent), y, 26);
+}
+
+TChartDrawing Drawing(TQuillfer1& w) {
+  return TChartDrawing(w.Workspace(), *w.OpenTable, w,
+                       {*w.Chart1, *w.CMBGRPHTYP, *w.CMBXAXIS, *w.CMBYAXIS, *w.ListBox1,
+                        *w.ListBox2, *w.TabControl1, *w.Edit2, *w.Edit1});
 }
 
 }  // namespace
@@ -122,7 +129,7 @@ void TQuillfer1::ConnectGraphsTab() {
 
 void TQuillfer1::GoBtn3Click() {
   ChartPending = false;
-  TChartDrawing(*this).Draw();
+  Drawing(*this).Draw();
 }
 // Drawing a large table takes time that opening, importing or calculating on another tab should
 // not wait for: the chart is drawn when it can be seen.
@@ -136,9 +143,9 @@ void TQuillfer1::DrawPendingChart() {
   ChartPending = false;
   GoBtn3Click();
 }
-void TQuillfer1::TClearBtnClick() { TChartDrawing(*this).Clear(); }
-void TQuillfer1::CMBXAXISChange() { TChartDrawing(*this).FillVariables(*CMBXAXIS, *ListBox1); }
-void TQuillfer1::CMBYAXISChange() { TChartDrawing(*this).FillVariables(*CMBYAXIS, *ListBox2); }
-void TQuillfer1::SaveBtn2Click() { TChartDrawing(*this).SavePicture(); }
+void TQuillfer1::TClearBtnClick() { Drawing(*this).Clear(); }
+void TQuillfer1::CMBXAXISChange() { Drawing(*this).FillVariables(*CMBXAXIS, *ListBox1); }
+void TQuillfer1::CMBYAXISChange() { Drawing(*this).FillVariables(*CMBYAXIS, *ListBox2); }
+void TQuillfer1::SaveBtn2Click() { Drawing(*this).SavePicture(); }
 
 }  // namespace quillfer

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -12,8 +13,10 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
+#include "app/gui/lan/lan_settings.h"
 #include "app/gui/lan/transfer_tables.h"
-#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/window_services.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -34,22 +37,23 @@ void CopyAfterID(const TTableStore& from, TTableStore& to) {
 
 }  // namespace
 
-TLanSending::TLanSending(TQuillfer1& window) : W(window), FTransfer(new TTableStore) {}
+TLanSending::TLanSending(TLanSendingParts parts)
+    : P(std::move(parts)), FTransfer(new TTableStore) {}
 
 TLanSending::~TLanSending() { delete FTransfer; }
 
 void TLanSending::FindList() {
-  W.ShareTab1->CMBUSERS->clear();
-  W.ShareTab1->SendBtn->setEnabled(false);
-  TTetheringManager& manager = *W.TethMangr1;
+  P.Share.CMBUSERS->clear();
+  P.Share.SendBtn->setEnabled(false);
+  TTetheringManager& manager = P.Manager;
   if (!manager.Enabled()) {
     manager.Text = kManagerText;
-    manager.Password = W.LAN_PASSWORD;
-    manager.MaxStreamBytes = W.LAN_MAXBYTES;
-    manager.Limits = W.LAN_LIMITS;
-    manager.IncomingFolder = W.RVCD_FPATH;
-    W.TetheringAppProfile1->Text = W.ProfileText;
-    manager.Enable(W.LAN_ENDPOINT);
+    manager.Password = P.Settings.Password;
+    manager.MaxStreamBytes = P.Settings.MaxBytes;
+    manager.Limits = P.Settings.Limits;
+    manager.IncomingFolder = P.Workspace.RVCD_FPATH;
+    P.Profile.Text = P.ProfileText;
+    manager.Enable(P.Settings.Endpoint);
   }
   const QList<TTetheringManagerInfo> paired = manager.PairedManagers();
   for (auto it = paired.crbegin(); it != paired.crend(); ++it) manager.UnPairManager(*it);
@@ -58,8 +62,8 @@ void TLanSending::FindList() {
 
 void TLanSending::EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
   for (const TTetheringManagerInfo& m : managers)
-    if (m.ManagerText == kManagerText) W.TethMangr1->PairManager(m);
-  if (!managers.isEmpty()) W.ShareTab1->SendBtn->setEnabled(true);
+    if (m.ManagerText == kManagerText) P.Manager.PairManager(m);
+  if (!managers.isEmpty()) P.Share.SendBtn->setEnabled(true);
 }
 
 namespace {
@@ -75,14 +79,14 @@ QStringList EntryData(const TTetheringProfileInfo& p, const QString& text) {
 }  // namespace
 
 void TLanSending::ListRemoteUsers() {
-  QComboBox& users = *W.ShareTab1->CMBUSERS;
+  QComboBox& users = *P.Share.CMBUSERS;
   // The user chosen stays chosen while listed; the list is made anew as peers pair and leave.
   const QVariant chosen = users.currentData();
   users.clear();
-  W.ShareTab1->SendBtn->setEnabled(false);
+  P.Share.SendBtn->setEnabled(false);
   QList<TTetheringProfileInfo> listed;
   QStringList shown;
-  for (const TTetheringProfileInfo& p : W.TethMangr1->RemoteProfiles()) {
+  for (const TTetheringProfileInfo& p : P.Manager.RemoteProfiles()) {
     if (p.ProfileText.left(12) != kProfileMark) continue;
     // A peer's text is shown on one line, cut, and without what could hide or reverse part of
     // it.
@@ -110,13 +114,12 @@ void TLanSending::ListRemoteUsers() {
     users.addItem(text, EntryData(listed[i], shown[i]));
   }
   users.setCurrentIndex(std::max(0, users.findData(chosen)));
-  for (const TTetheringProfileInfo& p : listed)
-    W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(p);
-  W.ShareTab1->SendBtn->setEnabled(true);
+  for (const TTetheringProfileInfo& p : listed) P.Connected = P.Profile.Connect(p);
+  P.Share.SendBtn->setEnabled(true);
 }
 
 TTetheringProfileInfo TLanSending::ChosenProfile() const {
-  const QComboBox& users = *W.ShareTab1->CMBUSERS;
+  const QComboBox& users = *P.Share.CMBUSERS;
   TTetheringProfileInfo profile;
   if (users.currentIndex() < 0) return profile;
   const QStringList ids = users.currentData().toStringList();
@@ -137,12 +140,12 @@ void TLanSending::SendTickedEquations() {
     return;
   }
   FTicked.clear();
-  for (const auto& [id, name] : W.ShareTab1->TickedEquations()) FTicked.append(id);
+  for (const auto& [id, name] : P.Share.TickedEquations()) FTicked.append(id);
   if (!PrepareHdrFile()) return;
   PrepareDtlFile();
   PrepareMtchFile();
-  CreateZipFile(W.SEND_FPATH + transfer::Archive);
-  SendZipFile(W.SEND_FPATH + transfer::Archive);
+  CreateZipFile(P.Workspace.SEND_FPATH + transfer::Archive);
+  SendZipFile(P.Workspace.SEND_FPATH + transfer::Archive);
 }
 
 bool TLanSending::PrepareHdrFile() {
@@ -150,13 +153,13 @@ bool TLanSending::PrepareHdrFile() {
           QStringLiteral("Do you want to Send this Selected Equations to selected PC or Device ?"),
           TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
     return false;
-  const QString path = W.SEND_FPATH + transfer::Headers;
+  const QString path = P.Workspace.SEND_FPATH + transfer::Headers;
   FTransfer->Close();
   QFile::remove(path);
   transfer::OpenTransferHeaders(*FTransfer, path);
-  FTransfer->OnNewRecord = [this](TTableStore& t) { W.Workspace().HeaderNewRecord(t); };
-  FTransfer->BeforePost = [this](TTableStore& t) { W.Workspace().HeaderBeforePost(t); };
-  TTableStore& view = *W.ClientDataSet1b;
+  FTransfer->OnNewRecord = [this](TTableStore& t) { P.Workspace.HeaderNewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { P.Workspace.HeaderBeforePost(t); };
+  TTableStore& view = P.Workspace.HeaderView();
   view.Close();
   view.SetFilter(QString());
   view.Open();
@@ -178,13 +181,13 @@ bool TLanSending::PrepareHdrFile() {
 }
 
 void TLanSending::PrepareDtlFile() {
-  const QString path = W.SEND_FPATH + transfer::Variables;
+  const QString path = P.Workspace.SEND_FPATH + transfer::Variables;
   FTransfer->Close();
   QFile::remove(path);
   transfer::OpenTransferVariables(*FTransfer, path);
-  FTransfer->OnNewRecord = [this](TTableStore& t) { W.Workspace().VariableNewRecord(t); };
-  FTransfer->BeforePost = [this](TTableStore& t) { W.Workspace().VariableBeforePost(t); };
-  TTableStore& view = *W.ClientDataSet2b;
+  FTransfer->OnNewRecord = [this](TTableStore& t) { P.Workspace.VariableNewRecord(t); };
+  FTransfer->BeforePost = [this](TTableStore& t) { P.Workspace.VariableBeforePost(t); };
+  TTableStore& view = P.Workspace.VariablesView();
   view.Close();
   view.Open();
   FTransfer->SetIndexFieldNames(Variables::Index);
@@ -209,13 +212,13 @@ void TLanSending::PrepareDtlFile() {
 }
 
 void TLanSending::PrepareMtchFile() {
-  const QString path = W.SEND_FPATH + transfer::Links;
+  const QString path = P.Workspace.SEND_FPATH + transfer::Links;
   FTransfer->Close();
   QFile::remove(path);
   transfer::OpenTransferLinks(*FTransfer, path);
-  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
-  TTableStore& links = *W.ClientDataSet3;
-  TTableStore& view = *W.ClientDataSet1b;
+  if (!P.Workspace.Links().Active() && P.OpenLinks) P.OpenLinks();
+  TTableStore& links = P.Workspace.Links();
+  TTableStore& view = P.Workspace.HeaderView();
   for (const auto& [id, name] : FSent) {
     links.SetFilter(QStringLiteral("[PrimaryID] = ") + QuotedFilterValue(QString::number(id)));
     for (links.First(); !links.Eof(); links.Next()) {
@@ -243,48 +246,43 @@ void TLanSending::PrepareMtchFile() {
 void TLanSending::CreateZipFile(const QString& WrkZipPath) {
   TZipWriter zip(WrkZipPath);
   for (const QLatin1String name : {transfer::Headers, transfer::Variables, transfer::Links})
-    zip.Add(W.SEND_FPATH + name, name);
+    zip.Add(P.Workspace.SEND_FPATH + name, name);
   // Each header travels with its table, under the name it bears now.
   for (const auto& [id, name] : FSent) {
-    const QString table = W.FILE_PATH + name + DataTable::Extension;
+    const QString table = P.Workspace.FILE_PATH + name + DataTable::Extension;
     if (QFile::exists(table)) zip.Add(table, name + DataTable::Extension);
   }
   zip.Close();
 }
 
 void TLanSending::SendZipFile(const QString& WrkZipFile) {
-  W.setCursor(Qt::WaitCursor);
-  W.ShareTab1->SendBtn->setCursor(Qt::WaitCursor);
-  const auto restore = qScopeGuard([this] {
-    W.unsetCursor();
-    W.ShareTab1->SendBtn->unsetCursor();
-  });
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   const TTetheringProfileInfo profile = ChosenProfile();
   const QString tail = kManagerText + QStringLiteral("^|^") + profile.ProfileText;
-  if (!W.CONNECTED_FLG) W.CONNECTED_FLG = W.TetheringAppProfile1->Connect(profile);
+  if (!P.Connected) P.Connected = P.Profile.Connect(profile);
   QFile archive(WrkZipFile);
   if (!archive.open(QIODevice::ReadOnly))
     throw EInOutError(
         QStringLiteral("\"%1\" cannot be read: %2").arg(WrkZipFile, archive.errorString()));
   QString transfer;
-  if (!W.TetheringAppProfile1->SendStream(profile, QStringLiteral("File") + tail, archive,
-                                          &transfer))
+  if (!P.Profile.SendStream(profile, QStringLiteral("File") + tail, archive, &transfer))
     throw EInOutError(QStringLiteral("The LAN User \"%1\" cannot be reached. Press Connect and "
                                      "send again.")
                           .arg(profile.ProfileText));
   FSentTo.insert(transfer, profile.ProfileText);
-  W.Label9->setText(QStringLiteral("Sending the Equations to %1 ...").arg(profile.ProfileText));
+  P.Window.ShowStatus(QStringLiteral("Sending the Equations to %1 ...").arg(profile.ProfileText));
 }
 
 void TLanSending::StreamSent(bool ok, const QString& reason, const QString& transferIdentifier) {
   const QString user = FSentTo.value(transferIdentifier, QStringLiteral("the LAN User"));
   if (!ok) {
     FSentTo.remove(transferIdentifier);
-    W.Label9->setText(QString());
+    P.Window.ShowStatus(QString());
     Dialogs().ShowException(QStringLiteral("The Equations could not be sent: ") + reason + '.');
     return;
   }
-  W.Label9->setText(
+  P.Window.ShowStatus(
       QStringLiteral("%1 has the Equations; its user has not answered yet.").arg(user));
 }
 
@@ -293,9 +291,9 @@ void TLanSending::ReportReceived(const QString& transferIdentifier, const QStrin
   if (it == FSentTo.constEnd()) return;
   const QString user = *it;
   FSentTo.erase(it);
-  W.Label9->setText(QString());
+  P.Window.ShowStatus(QString());
   // Shown once the network's handler has ended.
-  QTimer::singleShot(0, &W, [user, text] {
+  QTimer::singleShot(0, &P.Share, [user, text] {
     Dialogs().MessageDlg(user + QLatin1Char(' ') + text, TMsgDlgType::mtInformation, mbOK);
   });
 }

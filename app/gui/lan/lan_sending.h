@@ -7,13 +7,30 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 #include "app/platform/tethering.h"
 
 namespace quillfer {
 
-class TQuillfer1;
+class TShareTab;
 class TTableStore;
+class TWindowServices;
+class TWorkspace;
+struct TLanSettings;
+
+// What the sending works with.
+struct TLanSendingParts {
+  TWorkspace& Workspace;    // the equations sent, and the folders written and sent from
+  TWindowServices& Window;  // the status bar tells how a sending goes
+  TShareTab& Share;         // the LAN users, Send and the ticked equations
+  TTetheringManager& Manager;
+  TTetheringAppProfile& Profile;
+  const TLanSettings& Settings;
+  const QString& ProfileText;       // this program's name among LAN peers
+  bool& Connected;                  // the last connection to a LAN peer succeeded
+  std::function<void()> OpenLinks;  // opens the link table when it is not open
+};
 
 // The manager text of this program and the mark of its profile texts.
 inline constexpr QLatin1String kManagerText{"Quillfer"};
@@ -21,7 +38,7 @@ inline constexpr QLatin1String kProfileMark{"QuillferApp1"};
 
 class TLanSending {
  public:
-  explicit TLanSending(TQuillfer1& window);
+  explicit TLanSending(TLanSendingParts parts);
   ~TLanSending();
 
   // Starts the network on first use, then unpairs everyone and looks for peers anew.
@@ -48,7 +65,7 @@ class TLanSending {
   // The remote profile of the chosen LAN user; empty when none is chosen.
   TTetheringProfileInfo ChosenProfile() const;
 
-  TQuillfer1& W;
+  TLanSendingParts P;
   TTableStore* FTransfer;  // the transfer table being written
   QList<qint64> FTicked;   // the IDs of the ticked equations, in tree order
   // The equations written into this transfer: ID and the name they bear now.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <QTreeWidget>
 #include <memory>
 
 #include "app/gui/equations_tab/user_edit.h"
@@ -22,8 +23,19 @@ void TQuillfer1::CreateSharing() {
   ReadLanSettings(LanSettings);
   TethMangr1 = new TTetheringManager;
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
-  ShareTab1 = new TShareTab(*this);
-  FLanSending = std::make_unique<TLanSending>(*this);
+  ShareTab1 = new TShareTab(*FWorkspace, *Current, *CMBFILE,
+                            {[this] {
+                               // The link lister adds to the share tree while the flag is set.
+                               FRMOPTNS_FLG = true;
+                               TreeView1->clearSelection();
+                               GetMatchData(3);
+                               FRMOPTNS_FLG = false;
+                             },
+                             [this] { SelectCurrentEquation(); }, [this] { FindList(); },
+                             [this] { SendTickedEquations(); }});
+  FLanSending = std::make_unique<TLanSending>(
+      TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
+                       LanSettings, ProfileText, CONNECTED_FLG, [this] { OpenMatchFile(); }});
   FUserEdit = new TUserEdit(*this);
   FLanReceiving =
       new TLanReceiving(*this, *FWorkspace, *this, *TethMangr1, LanSettings, *FUserEdit);

@@ -1,5 +1,6 @@
 #include "app/gui/main_window/main_window.h"
 
+#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -62,12 +63,37 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FRecordFiles = std::make_unique<TRecordFiles>(*this);
   FOptionsFile = std::make_unique<TOptionsFile>(*FWorkspace, [this] { OptnBtn->setEnabled(true); });
   FCalculation = std::make_unique<TEquationCalculation>(*this);
-  FLife = std::make_unique<TWindowLife>(*this);
+  FLife = std::make_unique<TWindowLife>(
+      *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,
+      TWindowLifeParts{*this,
+                       *TabControl1,
+                       *TreeView1,
+                       *Label3,
+                       *OptnBtn,
+                       {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
+                       FIRSTDATA_FLG,
+                       FIRST_TIME_FLG,
+                       TREE_INDEX,
+                       ProfileText},
+      TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
+                       [this] { OpenMatchFile(); }, [this] { FindList(); },
+                       [this] { OfferWaitingTransfers(); }, [this] { SetGridProperties(); },
+                       [this](qint64 id) { ListLinkedEquations(id); },
+                       [this] { ShowStartupTips(); }, [this] { TreeView1Click(); }},
+      TLeftPanel{Panel1,    Label0,    CMBFILE,  Label1,   Edit2,  Label2,       Edit3, Label8,
+                 Image1,    Label5,    SpinBox1, StrGrid1, Edit1,  CMBOPER,      Memo1, GoBtn,
+                 DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
   FTree = std::make_unique<TEquationTree>(*this);
   FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
   FSort = std::make_unique<TEquationSort>(*this);
-  PrntEqtn1 = new TPrntEqtn1(*this);
-  SortSelct1 = new TSortSelct1(*this);
+  PrntEqtn1 = new TPrntEqtn1(
+      this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
+               DrawPendingChart();
+               return TabItem3 ? TabItem3->findChild<QChartView*>() : nullptr;
+             }});
+  SortSelct1 = new TSortSelct1(this, FRMSORT_FLG, CANCEL_FLG, [this] {
+    if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
+  });
   FDataTables = std::make_unique<TDataTableFile>(*this);
   FSelection = std::make_unique<TEquationSelection>(*this);
   FViews = std::make_unique<TEquationViews>(*this);
@@ -85,7 +111,11 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   // The LAN components and the Share page, which the options window shows on its Share tab.
   CreateSharing();
   // -- options, help and start-up tips windows
-  SetOptions1 = new TSetOptions1(*this);
+  SetOptions1 = new TSetOptions1(
+      this, *FWorkspace,
+      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, ShareTab1,
+       FRMOPTIONS_FLG, WKFILTER, [this] { HelpWin1->Open(); }, [this] { SetGridProperties(); },
+       [this](const QString& name) { OpenDataTable(name); }});
   HelpWin1 = new THelpWin1(*this, [this] {
     if (FRMOPTIONS_FLG) return THelpContext::Options;
     if (FRMSORT_FLG) return THelpContext::Sort;

@@ -164,7 +164,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   quint32& FONT_COLOR = FWorkspace->Values.FONT_COLOR;  // ARGB
 
   // -- printing
-  QChar PRINT_SELCT;  // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
+  QChar PRINT_SELCT =
+      QLatin1Char('E');  // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
   QVariant& MULTPLYFONT = FWorkspace->Values.MULTPLYFONT;  // print scale factor
 
   // -- LAN sharing

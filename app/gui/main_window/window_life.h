@@ -3,19 +3,90 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class QWidget;
 
 namespace quillfer {
 
+class TCurrentEquation;
+class TDataTableDocument;
+class TEquationDocument;
 class TFolderLock;
-class TQuillfer1;
+class TOptionsFile;
+class TWindowServices;
+class TWorkspace;
 
 // The main window's caption: "Quillfer", and "Quillfer - " + the name once an equation is current.
 QString WindowCaption(const QString& equationName);
 
+// The Equations tab's left panel, laid out anew as it resizes, top to bottom.
+struct TLeftPanel {
+  QWidget* Panel;
+  QLabel* Label0;
+  QComboBox* CMBFILE;
+  QLabel* Label1;
+  QLineEdit* Edit2;
+  QLabel* Label2;
+  QLineEdit* Edit3;
+  QLabel* Label8;
+  QLabel* Image1;
+  QLabel* Label5;
+  QSpinBox* SpinBox1;
+  QTableWidget* StrGrid1;
+  QLineEdit* Edit1;
+  QComboBox* CMBOPER;
+  QPlainTextEdit* Memo1;
+  QPushButton* GoBtn;
+  QPushButton* DervtvBtn;
+  QPushButton* IntgrlBtn;
+  QLabel* Label4;
+  QLabel* Label6;
+  QLabel* Label7;
+  QCheckBox* CHKUSESUBEQTN;
+};
+
+// The rest of the window the start-up and the close touch.
+struct TWindowLifeParts {
+  QWidget& Frame;             // the window, whose bounds are kept
+  QTabWidget& Tabs;           // a first run offers only the Equations tab
+  QTreeWidget& EquationTree;  // the first paint opens its item at TreeIndex
+  QLabel& Clock;
+  QPushButton& OptionsButton;  // enabled once the options file holds a record
+  // Of no use on a first run, before an equation is saved: Match, Delete, Sort and Print.
+  std::vector<QPushButton*> FirstRunDisabled;
+  const bool& FirstRun;  // no equation file at start-up until the first save
+  bool& FirstPaint;      // shown but not painted yet
+  const int& TreeIndex;
+  QString& ProfileText;  // this program's name among LAN peers
+};
+
+// The window's steps the start-up sequence runs, in its order.
+struct TWindowLifeSteps {
+  std::function<void()> OpenHeaderFile, OpenVariableFile, OpenMatchFile;
+  std::function<void()> FindList, OfferWaitingTransfers, SetGridProperties;
+  std::function<void(qint64)> ListLinkedEquations;
+  std::function<void()> ShowStartupTips;
+  std::function<void()> OpenSelectedItem;  // makes the selected tree item's equation current
+};
+
 class TWindowLife {
  public:
-  explicit TWindowLife(TQuillfer1& window);
+  TWindowLife(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+              TDataTableDocument& open, TOptionsFile& options, TWindowServices& window,
+              const TWindowLifeParts& parts, TWindowLifeSteps steps, const TLeftPanel& panel);
   ~TWindowLife();
 
   void FormCreate();
@@ -40,7 +111,15 @@ class TWindowLife {
   // Fits the left panel's controls to its height, the variable grid giving up rows first.
   void FitPanelHeight();
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TDataTableDocument& FOpen;
+  TOptionsFile& FOptions;
+  TWindowServices& FWindow;
+  TWindowLifeParts P;
+  TWindowLifeSteps FSteps;
+  TLeftPanel L;
   std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
   bool FPainting = false;              // the first paint's handler is running
 };

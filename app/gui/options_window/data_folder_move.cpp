@@ -5,10 +5,11 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/data_folder.h"
-#include "app/gui/data_tab/data_table_file.h"
-#include "app/gui/main_window/main_window.h"
+#include "app/core/workspace/workspace.h"
+#include "app/gui/options_window/options_file.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
@@ -25,11 +26,11 @@ QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
 }
 
 bool TDataFolderMove::MoveTo(const QString& folder) {
-  const QString from = W.FILE_PATH, to = WithTrailingDelimiter(folder);
+  const QString from = FWork.FILE_PATH, to = WithTrailingDelimiter(folder);
   QStringList names = DataTableFiles(from);
   // A data folder that was the working folder itself (allowed before) holds the record files
   // too: they stay where they are.
-  if (SamePath(from, W.ROOTPATH))
+  if (SamePath(from, FWork.ROOTPATH))
     names.removeIf([](const QString& name) {
       for (const QLatin1String own :
            {Header::File, Variables::File, Links::File, Options::File, Groups::File})
@@ -55,19 +56,20 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
 
   // The open data table writes what it holds into its file, which then moves; it is opened
   // again from the new place.
-  TTableStore& open = *W.ClientDataSet5;
+  TTableStore& open = FOpen;
   const QString openName =
       open.Active() ? QFileInfo(open.FileName()).completeBaseName() : QString();
   PostAndClose(open);
   const auto reopen = [this, &openName] {
-    if (!openName.isEmpty() && QFileInfo::exists(W.FILE_PATH + openName + DataTable::Extension))
-      W.OpenDataTable(openName);
+    if (!openName.isEmpty() &&
+        QFileInfo::exists(FWork.FILE_PATH + openName + DataTable::Extension) && FOpenDataTable)
+      FOpenDataTable(openName);
   };
   // On one disk a table is renamed; to another it is copied beside its new place first.
   const bool oneDisk = QStorageInfo(from).device() == QStorageInfo(to).device();
   try {
     TFileCommit commit(
-        W.ROOTPATH,
+        FWork.ROOTPATH,
         QStringLiteral("the move of the data tables to \"%1\"").arg(QDir::toNativeSeparators(to)));
     for (const QString& name : names) {
       if (oneDisk) {
@@ -82,11 +84,11 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
       });
       commit.Remove(from + name);
     }
-    W.FILE_PATH = to;
-    W.StageOptionsFile(commit);
+    FWork.FILE_PATH = to;
+    FOptions.StageOptions(commit);
     commit.Commit();
   } catch (...) {
-    W.FILE_PATH = from;
+    FWork.FILE_PATH = from;
     reopen();
     throw;
   }

@@ -5,14 +5,25 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <utility>
 
 namespace quillfer {
 
-class TQuillfer1;
+class TOptionsFile;
+class TTableStore;
+class TWorkspace;
 
 class TDataFolderMove {
  public:
-  explicit TDataFolderMove(TQuillfer1& window) : W(window) {}
+  // open is the open data table, which moves with the others and is opened again by
+  // openDataTable (given the equation's name) from its new place.
+  TDataFolderMove(TWorkspace& workspace, TTableStore& open, TOptionsFile& options,
+                  std::function<void(const QString&)> openDataTable)
+      : FWork(workspace),
+        FOpen(open),
+        FOptions(options),
+        FOpenDataTable(std::move(openDataTable)) {}
 
   // Moves every data table of FILE_PATH into folder, makes folder FILE_PATH and writes every
   // setting into the options file. When there are tables to move the user is asked first. False,
@@ -21,7 +32,10 @@ class TDataFolderMove {
   bool MoveTo(const QString& folder);
 
  private:
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TTableStore& FOpen;
+  TOptionsFile& FOptions;
+  std::function<void(const QString&)> FOpenDataTable;
 };
 
 // The question asked before the tables move.

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,11 +29,11 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/data_folder.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
-#include "app/gui/help_window/help_window.h"
 #include "app/gui/main_window/control_sizing.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/main_window/window_services.h"
 #include "app/gui/options_window/backup_restore.h"
 #include "app/gui/options_window/data_folder_move.h"
 #include "app/gui/options_window/options_file.h"
@@ -115,11 +116,12 @@ QString DialogFilter(const QString& pairs) {
   return filters.join(QStringLiteral(";;"));
 }
 
-TSetOptions1::TSetOptions1(TQuillfer1& window)
-    : QWidget(&window, Qt::Window),
-      W(window),
-      FBackup(std::make_unique<TBackupRestore>(window.Workspace(), *window.Document,
-                                               *window.Current, *window.ClientDataSet5, window)) {
+TSetOptions1::TSetOptions1(QWidget* parent, TWorkspace& workspace, TOptionsWindowParts parts)
+    : QWidget(parent, Qt::Window),
+      FWork(workspace),
+      FParts(std::move(parts)),
+      FBackup(std::make_unique<TBackupRestore>(workspace, FParts.Document, FParts.Current,
+                                               FParts.OpenTable, FParts.Window)) {
   CreateControls();
   ConnectHandlers();
   RunHandler([this] { FormCreate(); });
@@ -163,7 +165,7 @@ void TSetOptions1::CreateControls() {
   share->addWidget(
       Sized(new QLabel(QStringLiteral("Local Area Network Services"), TabItemShare), 16), 0,
       Qt::AlignTop);
-  if (W.ShareTab1) share->addWidget(W.ShareTab1, 1);
+  if (FParts.Share) share->addWidget(FParts.Share, 1);
 
   CreateBackupTab();
 
@@ -301,8 +303,8 @@ void TSetOptions1::ConnectHandlers() {
   connect(BackRestBtn, &QPushButton::clicked, this, Guarded(this, &TSetOptions1::BackRestBtnClick));
   Edit1->installEventFilter(this);
   Edit2->installEventFilter(this);
-  if (W.ShareTab1)
-    LimitTypedText(W.ShareTab1->Edit34,
+  if (FParts.Share)
+    LimitTypedText(FParts.Share->Edit34,
                    records::FieldSize(records::Options::Fields(), records::Options::LocalUser),
                    QStringLiteral("The LAN User Name"));
 }
@@ -350,50 +352,52 @@ void TSetOptions1::FillStyleList() {
   ListBox1->addItem(BuiltInLook());
   if (last == BuiltInLook()) ListBox1->setCurrentRow(0);
   for (const QString& name : StyleFileNames()) {
-    if (!QFile::exists(W.STYLE_PATH + name)) continue;
+    if (!QFile::exists(FWork.STYLE_PATH + name)) continue;
     ListBox1->addItem(name);
     if (name == last) ListBox1->setCurrentRow(ListBox1->count() - 1);
   }
 }
 
 void TSetOptions1::FormShow() {
-  SKIP_FLG = true;
   FIRST_TIME_FLG = true;
   FillStyleList();
-  Edit1->setText(W.ICON_PATH);
-  Edit2->setText(W.FILE_PATH);
-  if (W.ShareTab1) W.ShareTab1->Edit34->setText(W.LOCAL_USER);
-  HLDFOLDER = W.ROOTPATH + W.FILE_DELIM + QStringLiteral("Bmps");
-  CMBFILE2->clear();
-  if (W.ShareTab1) W.ShareTab1->FillShareTree();
-  int startUp = -1;
-  for (int i = 0; i < W.CMBFILE->count(); ++i) {
-    CMBFILE2->addItem(W.CMBFILE->itemText(i));
-    if (W.CMBFILE->itemText(i) == W.START_EQUATN) startUp = i;
+  Edit1->setText(FWork.Values.ICON_PATH);
+  Edit2->setText(FWork.FILE_PATH);
+  if (FParts.Share) FParts.Share->Edit34->setText(FWork.Values.LOCAL_USER);
+  HLDFOLDER = FWork.ROOTPATH + FWork.FILE_DELIM + QStringLiteral("Bmps");
+  if (FParts.Share) FParts.Share->FillShareTree();
+  {
+    // The list shows the start-up equation; filling it chooses none.
+    const QSignalBlocker quiet(CMBFILE2);
+    CMBFILE2->clear();
+    int startUp = -1;
+    for (int i = 0; i < FParts.Equations.count(); ++i) {
+      CMBFILE2->addItem(FParts.Equations.itemText(i));
+      if (FParts.Equations.itemText(i) == FWork.Values.START_EQUATN) startUp = i;
+    }
+    if (CMBFILE2->count() > 0) CMBFILE2->setCurrentIndex(startUp);
   }
-  if (CMBFILE2->count() > 0) CMBFILE2->setCurrentIndex(startUp);
-  SpinBox1->setValue(W.TREEITEM_HEIGHT);
-  SpinBox2->setValue(W.FONT_SIZE);
-  SpinBox3->setValue(static_cast<int>(std::lround(W.MULTPLYFONT.toDouble())));
-  CMBFONTCLR->setCurrentIndex(ColorIndex(W.FONT_COLOR));
+  SpinBox1->setValue(FWork.Values.TREEITEM_HEIGHT);
+  SpinBox2->setValue(FWork.Values.FONT_SIZE);
+  SpinBox3->setValue(static_cast<int>(std::lround(FWork.Values.MULTPLYFONT.toDouble())));
+  CMBFONTCLR->setCurrentIndex(ColorIndex(FWork.Values.FONT_COLOR));
   ShowFontName();
-  CHKQKSTRT->setChecked(W.RUNQKSTRT_FLG);
+  CHKQKSTRT->setChecked(FWork.Values.RUNQKSTRT_FLG);
   TabControl1->setCurrentIndex(kGeneral);
-  if (W.ShareTab1) W.ShareTab1->SendBtn->setEnabled(true);
-  SKIP_FLG = false;
+  if (FParts.Share) FParts.Share->SendBtn->setEnabled(true);
   RFRSHTREE_FLG = false;
-  W.FRMOPTIONS_FLG = true;
+  FParts.Showing = true;
 }
 
 void TSetOptions1::ShowFontName() {
-  const int font = TMSFMXFontNamePicker1->findText(W.FONT_NAME, Qt::MatchFixedString);
+  const int font = TMSFMXFontNamePicker1->findText(FWork.Values.FONT_NAME, Qt::MatchFixedString);
   if (font >= 0)
     TMSFMXFontNamePicker1->setCurrentIndex(font);
   else
-    TMSFMXFontNamePicker1->setEditText(W.FONT_NAME);
+    TMSFMXFontNamePicker1->setEditText(FWork.Values.FONT_NAME);
 }
 
-void TSetOptions1::FormClose() { W.FRMOPTIONS_FLG = false; }
+void TSetOptions1::FormClose() { FParts.Showing = false; }
 
 void TSetOptions1::ListBox1Click() {
   QListWidgetItem* item = ListBox1->currentItem();
@@ -401,22 +405,23 @@ void TSetOptions1::ListBox1Click() {
   const QString name = item->text();
   if (name == BuiltInLook()) {
     qApp->setStyleSheet(QString());
-    W.STYLE_NAME.clear();
+    FWork.Values.STYLE_NAME.clear();
     return;
   }
-  const QString path = W.STYLE_PATH + name;
+  const QString path = FWork.STYLE_PATH + name;
   if (QFile::exists(path)) ApplyStyleFile(path);
-  W.STYLE_NAME = name;
+  FWork.Values.STYLE_NAME = name;
 }
 
 void TSetOptions1::Edit1DblClick() {
-  W.WKFILTER = PictureFilter();
+  FParts.FileFilter = PictureFilter();
   int index = HLDFILTER_INDEX;
-  const QString picked = Dialogs().GetOpenFileNameIn(DialogFilter(W.WKFILTER), HLDFOLDER, index);
+  const QString picked =
+      Dialogs().GetOpenFileNameIn(DialogFilter(FParts.FileFilter), HLDFOLDER, index);
   if (picked.isEmpty()) return;
   Edit1->setText(picked);
-  W.ICON_PATH = picked;
-  HLDFOLDER = picked.left(picked.lastIndexOf(W.FILE_DELIM2) + 1);
+  FWork.Values.ICON_PATH = picked;
+  HLDFOLDER = picked.left(picked.lastIndexOf(FWork.FILE_DELIM2) + 1);
   HLDFILTER_INDEX = index;
 }
 
@@ -427,35 +432,34 @@ void TSetOptions1::Edit2DblClick() {
 }
 
 void TSetOptions1::CMBFILE2Change() {
-  if (W.SKIP_FLG || SKIP_FLG) return;
   if (CMBFILE2->count() > 0 && CMBFILE2->currentIndex() >= 0)
-    W.START_EQUATN = CMBFILE2->currentText();
+    FWork.Values.START_EQUATN = CMBFILE2->currentText();
   FIRST_TIME_FLG = false;
 }
 
 void TSetOptions1::ClearBtnClick() {
-  W.START_EQUATN.clear();
-  const bool skip = SKIP_FLG;
-  SKIP_FLG = true;
+  FWork.Values.START_EQUATN.clear();
+  const QSignalBlocker quiet(CMBFILE2);
   CMBFILE2->setCurrentIndex(-1);
-  SKIP_FLG = skip;
 }
 
 void TSetOptions1::SpinBox1Change() {
-  W.TREEITEM_HEIGHT = SpinBox1->value();
+  FWork.Values.TREEITEM_HEIGHT = SpinBox1->value();
   RFRSHTREE_FLG = true;
 }
 
 void TSetOptions1::SpinBox2Change() {
-  W.FONT_SIZE = SpinBox2->value();
+  FWork.Values.FONT_SIZE = SpinBox2->value();
   RFRSHTREE_FLG = true;
 }
 
-void TSetOptions1::SpinBox3Change() { W.MULTPLYFONT = static_cast<double>(SpinBox3->value()); }
+void TSetOptions1::SpinBox3Change() {
+  FWork.Values.MULTPLYFONT = static_cast<double>(SpinBox3->value());
+}
 
 void TSetOptions1::CMBFONTCLRChange() {
   if (CMBFONTCLR->currentIndex() < 0) return;
-  W.FONT_COLOR = CMBFONTCLR->currentData().toUInt();
+  FWork.Values.FONT_COLOR = CMBFONTCLR->currentData().toUInt();
   RFRSHTREE_FLG = true;
 }
 
@@ -469,30 +473,30 @@ void TSetOptions1::TMSFMXFontNamePicker1FontNameSelected() {
     ShowFontName();
     return;
   }
-  W.FONT_NAME = name;
+  FWork.Values.FONT_NAME = name;
   RFRSHTREE_FLG = true;
 }
 
-void TSetOptions1::CHKQKSTRTChange() { W.RUNQKSTRT_FLG = CHKQKSTRT->isChecked(); }
+void TSetOptions1::CHKQKSTRTChange() { FWork.Values.RUNQKSTRT_FLG = CHKQKSTRT->isChecked(); }
 
 QString TSetOptions1::SaveRefusal(QString& folder, QWidget*& tab) const {
   const QVector<TFieldDef> fields = records::Options::Fields();
   const QString typed = Edit2->text().trimmed();
   folder = typed.isEmpty()
                ? QString()
-               : WithTrailingDelimiter(QDir::cleanPath(ResolvedPath(typed, W.ROOTPATH)));
+               : WithTrailingDelimiter(QDir::cleanPath(ResolvedPath(typed, FWork.ROOTPATH)));
   tab = TabItemGeneral;
   if (!DataFolderUsable(folder)) return DataFolderRefusal(typed);
-  if (SamePath(folder, W.ROOTPATH)) return WorkingFolderRefusal(W.ROOTPATH);
+  if (SamePath(folder, FWork.ROOTPATH)) return WorkingFolderRefusal(FWork.ROOTPATH);
   const int pathSize = records::FieldSize(fields, records::Options::FilePath);
-  if (!TextFits(StoredPath(folder, W.ROOTPATH), pathSize))
+  if (!TextFits(StoredPath(folder, FWork.ROOTPATH), pathSize))
     return TextTooLongMessage(QStringLiteral("The Location for Detail Files"), pathSize);
   const int iconSize = records::FieldSize(fields, records::Options::IconPath);
-  if (!TextFits(StoredPath(Edit1->text(), W.ROOTPATH), iconSize))
+  if (!TextFits(StoredPath(Edit1->text(), FWork.ROOTPATH), iconSize))
     return TextTooLongMessage(QStringLiteral("The Icon Path"), iconSize);
   tab = TabItemShare;
   const int userSize = records::FieldSize(fields, records::Options::LocalUser);
-  if (W.ShareTab1 && !TextFits(W.ShareTab1->Edit34->text(), userSize))
+  if (FParts.Share && !TextFits(FParts.Share->Edit34->text(), userSize))
     return TextTooLongMessage(QStringLiteral("The LAN User Name"), userSize);
   return QString();
 }
@@ -503,7 +507,7 @@ void TSetOptions1::SaveBtnClick() {
   // A data folder that is missing here, cannot be written to or is the working folder itself,
   // and a text longer than the options file keeps, are refused, and nothing is saved.
   // Settings restored from a backup are not written over by what this window showed before.
-  if (W.OPTNSRESTORED_FLG) {
+  if (FWork.OPTNSRESTORED_FLG) {
     Dialogs().MessageDlg(RestoredSettingsKept(), TMsgDlgType::mtInformation, mbOK);
     close();
     return;
@@ -515,30 +519,28 @@ void TSetOptions1::SaveBtnClick() {
     Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  W.ICON_PATH = Edit1->text();
-  if (W.ShareTab1) W.LOCAL_USER = W.ShareTab1->Edit34->text();
-  if (SamePath(folder, W.FILE_PATH)) {
-    W.UpDateOptionsFile();
-  } else if (!TDataFolderMove(W).MoveTo(folder)) {
+  FWork.Values.ICON_PATH = Edit1->text();
+  if (FParts.Share) FWork.Values.LOCAL_USER = FParts.Share->Edit34->text();
+  if (SamePath(folder, FWork.FILE_PATH)) {
+    FParts.Options.UpDateOptionsFile();
+  } else if (!TDataFolderMove(FWork, FParts.OpenTable, FParts.Options, FParts.OpenDataTable)
+                  .MoveTo(folder)) {
     // Declined or refused: the data tables stay where they are, and so does the folder.
-    Edit2->setText(W.FILE_PATH);
+    Edit2->setText(FWork.FILE_PATH);
     return;
   }
   if (RFRSHTREE_FLG) {
-    W.LoadCMBFILE();
-    W.FRMOPTNS_FLG = false;
-    W.GetMatchData(2);
-    W.SetGridProperties();
+    // The tree is built anew in the new look, and shows the current equation again.
+    FParts.Window.ShowEquationList();
+    if (FParts.ApplyLook) FParts.ApplyLook();
     RFRSHTREE_FLG = false;
-    // The rebuilt tree and the list show the current equation again.
-    W.SelectCurrentEquation();
   }
   close();
 }
 
 void TSetOptions1::HelpBtnClick() {
-  W.FRMOPTIONS_FLG = true;
-  W.HelpWin1->Open();
+  FParts.Showing = true;
+  if (FParts.Help) FParts.Help();
 }
 
 void TSetOptions1::RDBACKREST1Change() {
@@ -568,7 +570,7 @@ void TSetOptions1::BackRestBtnClick() {
       backup ? QStringLiteral("Select Folder, Drive or Device to Backup Equation Files")
              : QStringLiteral("Select Folder, Drive or Device from Equation Files to Restore."));
   if (folder.isEmpty()) return;
-  WKFOLDER = folder.endsWith(W.FILE_DELIM2) && folder.size() > 1 ? folder.chopped(1) : folder;
+  WKFOLDER = folder.endsWith(FWork.FILE_DELIM2) && folder.size() > 1 ? folder.chopped(1) : folder;
   if (backup) {
     if (const QString refusal = FBackup->BackupTargetRefusal(WKFOLDER); !refusal.isEmpty()) {
       Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);

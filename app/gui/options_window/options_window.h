@@ -1,10 +1,11 @@
 // The options window "Options for Quillfer": the style, the look of the equation tree's items,
 // the start-up equation, the print factor, the start-up tips, the data folder, the LAN page and
-// backup and restore. Most controls write their main-window field the moment they change; Save
+// backup and restore. Most controls write their option value the moment they change; Save
 // writes every setting into the options file and rebuilds the tree when its look changed. Shown
 // modeless by the main window's Options button.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -27,7 +28,30 @@ class QTabWidget;
 namespace quillfer {
 
 class TBackupRestore;
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
+class TOptionsFile;
+class TShareTab;
+class TTableStore;
+class TWindowServices;
+class TWorkspace;
+
+// What the options window works on besides the workspace's values and folders: the objects of
+// the window that a backup, a restore or a folder move touch, and the window's steps it asks for.
+struct TOptionsWindowParts {
+  TEquationDocument& Document;
+  TCurrentEquation& Current;
+  TTableStore& OpenTable;  // the open data table, which a folder move takes along
+  TOptionsFile& Options;
+  TWindowServices& Window;
+  const QComboBox& Equations;       // the equation list: the choices of the start-up equation
+  QPointer<TShareTab> Share;        // the Share page, shown on the Share tab
+  bool& Showing;                    // set while the window shows (the help window reads it)
+  QString& FileFilter;              // the file-type filter given to the picture dialog
+  std::function<void()> Help;       // the help window, at the page for what the user is doing
+  std::function<void()> ApplyLook;  // the data grid takes the look anew
+  std::function<void(const QString&)> OpenDataTable;  // that equation's data table on the Data tab
+};
 
 // The 36 style files the Styles tab can list, by file name in the styles folder; it lists those
 // that are there.
@@ -47,11 +71,10 @@ QString DialogFilter(const QString& pairs);
 class TSetOptions1 : public QWidget {
   Q_OBJECT
  public:
-  explicit TSetOptions1(TQuillfer1& window);
+  TSetOptions1(QWidget* parent, TWorkspace& workspace, TOptionsWindowParts parts);
   ~TSetOptions1() override;
 
   bool FIRST_TIME_FLG = false;  // set at opening; cleared by the first change of CMBFILE2
-  bool SKIP_FLG = false;        // the controls are being filled; change handlers that test it wait
   bool RFRSHTREE_FLG = false;   // the look of the tree items changed; Save rebuilds the tree
   QString WKFOLDER;             // folder of the latest backup or restore, without a delimiter
   QString HLDFOLDER;            // folder the picture dialog opens in
@@ -140,7 +163,8 @@ class TSetOptions1 : public QWidget {
   // Shows "Copying Files" while the work runs.
   void Copying(const std::function<void()>& work);
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TOptionsWindowParts FParts;
   std::unique_ptr<TBackupRestore> FBackup;
 };
 

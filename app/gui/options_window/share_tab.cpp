@@ -6,14 +6,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 
@@ -56,7 +57,13 @@ class TShareItemDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(window) {
+TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QComboBox& equations,
+                     TShareTabActions actions, QWidget* parent)
+    : QWidget(parent),
+      FWorkspace(workspace),
+      FCurrent(current),
+      FEquations(equations),
+      FActions(std::move(actions)) {
   // The options window's Share tab puts its heading above this page.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -90,12 +97,14 @@ TShareTab::TShareTab(TQuillfer1& window, QWidget* parent) : QWidget(parent), W(w
 
   connect(ConnectBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::ConnectBtnClick));
   connect(SendBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::SendBtnClick));
+  // Items filled or changed by the program come with the tree's signals blocked: only the
+  // user's ticks reach the handler.
   connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     RunHandler([this, item] { TreeView1ChangeCheck(item); });
   });
   // Saving, renaming and deleting move the current equation or show it anew.
   connect(
-      W.Current, &TCurrentEquation::Changed, this,
+      &FCurrent, &TCurrentEquation::Changed, this,
       [this] { RunHandler([this] { FollowRecords(); }); }, Qt::QueuedConnection);
 }
 
@@ -105,66 +114,60 @@ void TShareTab::FollowRecords() {
   for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
     shown << TreeView1->topLevelItem(i)->data(0, TagStringRole).toString();
   QStringList listed;
-  for (int i = 0; i < W.CMBFILE->count(); ++i) listed << W.CMBFILE->itemText(i);
+  for (int i = 0; i < FEquations.count(); ++i) listed << FEquations.itemText(i);
   if (shown == listed) {
     // Saved under the same name: its items keep their place and ticks, with the texts it has now.
-    ShowTextsOf(W.Current->ID());
+    ShowTextsOf(FCurrent.ID());
     return;
   }
   QSet<qint64> ticked;
   for (const auto& [id, name] : TickedEquations()) ticked.insert(id);
   FillShareTree();
-  SKIP_FLG = true;
-  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* top = TreeView1->topLevelItem(i);
-    if (ticked.contains(top->data(0, TagRole).toLongLong())) top->setCheckState(0, Qt::Checked);
+  {
+    const QSignalBlocker quiet(TreeView1);
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* top = TreeView1->topLevelItem(i);
+      if (ticked.contains(top->data(0, TagRole).toLongLong())) top->setCheckState(0, Qt::Checked);
+    }
   }
-  SKIP_FLG = false;
   // Filling the share tree leaves the main tree without a selection.
-  W.SelectCurrentEquation();
+  if (FActions.SelectCurrent) FActions.SelectCurrent();
 }
 
 void TShareTab::ShowTextsOf(qint64 id) {
-  TTableStore& view = *W.ClientDataSet1b;
+  TTableStore& view = FWorkspace.HeaderView();
   if (id <= 0 || !view.Active() || !view.Locate(records::Header::ID, {id})) return;
   const QString description = view.AsString(records::Header::FileDesc);
   const QString equation = view.AsString(records::Header::Equation);
-  const bool skip = SKIP_FLG;
-  SKIP_FLG = true;
+  const QSignalBlocker quiet(TreeView1);
   for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
     if ((*it)->data(0, TagRole).toLongLong() != id) continue;
     (*it)->setData(0, DescriptionRole, description);
     (*it)->setData(0, EquationRole, equation);
   }
-  SKIP_FLG = skip;
 }
 
 void TShareTab::FillShareTree() {
-  SKIP_FLG = true;
+  const QSignalBlocker quiet(TreeView1);
   TreeView1->setUpdatesEnabled(false);
   TreeView1->clear();
-  TTableStore& view = *W.ClientDataSet1b;
+  TTableStore& view = FWorkspace.HeaderView();
   if (!view.Active() && !view.FileName().isEmpty()) view.Open();
-  for (int i = 0; i < W.CMBFILE->count(); ++i) {
-    const QString name = W.CMBFILE->itemText(i);
+  for (int i = 0; i < FEquations.count(); ++i) {
+    const QString name = FEquations.itemText(i);
     if (!view.Active() || !view.Locate(records::Header::FileName, {name})) continue;
     AddToTreeView(name, view.AsString(records::Header::FileDesc),
                   view.AsString(records::Header::Equation), view.AsInteger(records::Header::ID), 0,
                   0);
   }
-  W.FRMOPTNS_FLG = true;
-  W.TreeView1->clearSelection();
-  W.GetMatchData(3);
-  W.FRMOPTNS_FLG = false;
+  if (FActions.ListLinks) FActions.ListLinks();
   TreeView1->clearSelection();
   TreeView1->setUpdatesEnabled(true);
-  SKIP_FLG = false;
 }
 
 void TShareTab::AddToTreeView(const QString& WrkName, const QString& WrkDescrptn,
                               const QString& WrkEqtn, qint64 WrkRecNo, int WrkIndex, int WrkLevel) {
-  const bool skip = SKIP_FLG;
-  SKIP_FLG = true;
+  const QSignalBlocker quiet(TreeView1);
   auto* item = new QTreeWidgetItem;
   item->setData(0, TagRole, WrkRecNo);
   item->setData(0, TagStringRole, WrkName);
@@ -172,10 +175,11 @@ void TShareTab::AddToTreeView(const QString& WrkName, const QString& WrkDescrptn
   item->setCheckState(0, Qt::Unchecked);
   item->setData(0, DescriptionRole, WrkDescrptn);
   item->setData(0, EquationRole, WrkEqtn);
-  QFont font(W.FONT_NAME);
-  font.setPixelSize(std::max(1, W.FONT_SIZE));
+  const TOptionValues& look = FWorkspace.Values;
+  QFont font(look.FONT_NAME);
+  font.setPixelSize(std::max(1, look.FONT_SIZE));
   item->setData(0, Qt::FontRole, font);
-  item->setData(0, Qt::ForegroundRole, QColor::fromRgb(W.FONT_COLOR & 0xFFFFFFu));
+  item->setData(0, Qt::ForegroundRole, QColor::fromRgb(look.FONT_COLOR & 0xFFFFFFu));
   if (WrkLevel == 0) {
     TreeView1->addTopLevelItem(item);
   } else if (QTreeWidgetItem* parent = TreeView1->topLevelItem(WrkIndex)) {
@@ -183,15 +187,12 @@ void TShareTab::AddToTreeView(const QString& WrkName, const QString& WrkDescrptn
     parent->addChild(item);
   } else {
     delete item;
-    SKIP_FLG = skip;
-    return;
   }
-  SKIP_FLG = skip;
 }
 
 void TShareTab::TreeView1ChangeCheck(QTreeWidgetItem* item) {
-  if (SKIP_FLG || TreeView1->topLevelItemCount() == 0 || !item || !item->parent()) return;
-  SKIP_FLG = true;
+  if (TreeView1->topLevelItemCount() == 0 || !item || !item->parent()) return;
+  const QSignalBlocker quiet(TreeView1);
   const QString name = item->data(0, TagStringRole).toString();
   for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
     QTreeWidgetItem* top = TreeView1->topLevelItem(i);
@@ -200,7 +201,6 @@ void TShareTab::TreeView1ChangeCheck(QTreeWidgetItem* item) {
       break;
     }
   }
-  SKIP_FLG = false;
 }
 
 QList<QPair<qint64, QString>> TShareTab::TickedEquations() const {
@@ -213,8 +213,12 @@ QList<QPair<qint64, QString>> TShareTab::TickedEquations() const {
   return ticked;
 }
 
-void TShareTab::ConnectBtnClick() { W.FindList(); }
+void TShareTab::ConnectBtnClick() {
+  if (FActions.Connect) FActions.Connect();
+}
 
-void TShareTab::SendBtnClick() { W.SendTickedEquations(); }
+void TShareTab::SendBtnClick() {
+  if (FActions.Send) FActions.Send();
+}
 
 }  // namespace quillfer

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -17,14 +18,27 @@ class QTreeWidgetItem;
 
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TWorkspace;
+
+// What the page asks of the window around it.
+struct TShareTabActions {
+  // Adds an item per link under its receiving equation (AddToTreeView), leaving the main
+  // tree's items as they are.
+  std::function<void()> ListLinks;
+  // The main lists and tree select the current equation again.
+  std::function<void()> SelectCurrent;
+  std::function<void()> Connect;  // looks for LAN peers anew
+  std::function<void()> Send;     // sends the ticked equations to the chosen LAN user
+};
 
 class TShareTab : public QWidget {
   Q_OBJECT
  public:
-  explicit TShareTab(TQuillfer1& window, QWidget* parent = nullptr);
-
-  bool SKIP_FLG = false;  // the tree is being filled: TreeView1ChangeCheck returns at once
+  // equations is the main window's equation list, whose names the tree shows in its order;
+  // the workspace gives their records and the items' look.
+  TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QComboBox& equations,
+            TShareTabActions actions, QWidget* parent = nullptr);
 
   QComboBox* CMBUSERS = nullptr;  // the LAN users: one remote profile text per entry
   QPushButton* ConnectBtn = nullptr;
@@ -40,7 +54,7 @@ class TShareTab : public QWidget {
   static constexpr int EquationRole = Qt::UserRole + 3;
 
   // Clears the tree and adds a top-level item per equation of the main window's equation
-  // list, then, through the link lister, an item per link under its receiving equation.
+  // list, then, through ListLinks, an item per link under its receiving equation.
   void FillShareTree();
   // Level 0 adds a top-level item; any other level adds an item under the top-level item at
   // WrkIndex (when the tree has items).
@@ -63,7 +77,10 @@ class TShareTab : public QWidget {
   void SendBtnClick();     // sends the ticked equations to the chosen LAN user
 
  private:
-  TQuillfer1& W;
+  TWorkspace& FWorkspace;
+  TCurrentEquation& FCurrent;
+  const QComboBox& FEquations;
+  TShareTabActions FActions;
 };
 
 }  // namespace quillfer

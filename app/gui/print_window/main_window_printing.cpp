@@ -7,21 +7,21 @@ namespace quillfer {
 
 namespace {
 
-void ShowPrintWindow(TQuillfer1& w, QChar what) {
-  w.PRINT_SELCT = what;
+void ShowPrintWindow(TPrntEqtn1& window, QChar& selected, QChar what) {
+  selected = what;
   // A window already open prepares itself again for the new choice.
-  if (w.PrntEqtn1->isVisible())
-    w.PrntEqtn1->FormShow();
+  if (window.isVisible())
+    window.FormShow();
   else
-    w.PrntEqtn1->show();
-  w.PrntEqtn1->raise();
-  w.PrntEqtn1->activateWindow();
+    window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace
 
-void TQuillfer1::PrintBtnClick() { ShowPrintWindow(*this, QLatin1Char('E')); }
-void TQuillfer1::PrintBtn2Click() { ShowPrintWindow(*this, QLatin1Char('G')); }
-void TQuillfer1::PrintBtn3Click() { ShowPrintWindow(*this, QLatin1Char('D')); }
+void TQuillfer1::PrintBtnClick() { ShowPrintWindow(*PrntEqtn1, PRINT_SELCT, QLatin1Char('E')); }
+void TQuillfer1::PrintBtn2Click() { ShowPrintWindow(*PrntEqtn1, PRINT_SELCT, QLatin1Char('G')); }
+void TQuillfer1::PrintBtn3Click() { ShowPrintWindow(*PrntEqtn1, PRINT_SELCT, QLatin1Char('D')); }
 
 }  // namespace quillfer

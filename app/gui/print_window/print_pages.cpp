@@ -21,11 +21,12 @@
 #include <exception>
 
 #include "app/core/data_tables/data_cell_text.h"
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/printing/print_range.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/main_window/long_work.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/gui/print_window/print_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/row_progress.h"
@@ -248,7 +249,7 @@ void TPrntEqtn1::PrintEquations() {
   // The equations of the range; the second header view is left unfiltered and its cursor
   // where it was.
   using namespace records;
-  TTableStore& view = *W.ClientDataSet1b;
+  TTableStore& view = S.Workspace.HeaderView();
   QList<QStringList> lines;
   if (view.Active()) {
     view.SetFiltered(false);
@@ -306,7 +307,7 @@ void TPrntEqtn1::PrintDataTable() {
   const QString name = CMBFILE->currentText();
   // The rows the Data tab holds, an edit still open there included.
   if (ShowsOpenTable()) {
-    W.ClientDataSet5->CheckBrowseMode();
+    S.OpenTable.Table().CheckBrowseMode();
     OpenPrintTable(FTablePath);
   }
   if (!FTable.Loaded) {
@@ -320,7 +321,8 @@ void TPrntEqtn1::PrintDataTable() {
   const auto endJob = qScopeGuard([this] { EndJob(std::uncaught_exceptions() == 0); });
 
   // Pages go to the printer as they are made; Stop leaves the printer and the file untouched.
-  TLongWork work(W, QStringLiteral("Printing the data table of ") + name, {PrintProgress, StopBtn});
+  TLongWork work(S.Window, QStringLiteral("Printing the data table of ") + name,
+                 {PrintProgress, StopBtn});
   work.Part(0, 4);
   LayOutDataColumns();
   work.Part(1, 4);
@@ -406,8 +408,7 @@ void TPrntEqtn1::LayOutDataColumns() {
 
 void TPrntEqtn1::PrintGraph() {
   FJob = TJob::Graph;
-  W.DrawPendingChart();
-  auto* chart = W.TabItem3 ? W.TabItem3->findChild<QChartView*>() : nullptr;
+  QChartView* chart = S.Chart ? S.Chart() : nullptr;
   if (!chart) {
     Dialogs().MessageDlg(QStringLiteral("There is no chart on the Graphs tab to print."),
                          TMsgDlgType::mtWarning, mbOK);

@@ -15,15 +15,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/main_window/long_work.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -50,7 +52,8 @@ std::unique_ptr<QPrinter> AskForPrinter(QWidget* parent) {
 
 }  // namespace
 
-TPrntEqtn1::TPrntEqtn1(TQuillfer1& window) : QWidget(&window, Qt::Window), W(window) {
+TPrntEqtn1::TPrntEqtn1(QWidget* parent, TPrintSources sources)
+    : QWidget(parent, Qt::Window), S(std::move(sources)) {
   PrinterFactory = [this] { return AskForPrinter(this); };
   CreateControls();
   connect(CMBFILE, &QComboBox::currentIndexChanged, this,
@@ -69,8 +72,8 @@ TPrntEqtn1::TPrntEqtn1(TQuillfer1& window) : QWidget(&window, Qt::Window), W(win
   const auto changed = [this] {
     if (isVisible()) FRefresh.start();
   };
-  connect(W.ClientDataSet5, &TTableStore::RecordChanged, &FRefresh, changed);
-  connect(W.ClientDataSet5, &TTableStore::FieldChanged, &FRefresh, changed);
+  connect(&S.OpenTable.Table(), &TTableStore::RecordChanged, &FRefresh, changed);
+  connect(&S.OpenTable.Table(), &TTableStore::FieldChanged, &FRefresh, changed);
 }
 
 TPrntEqtn1::~TPrntEqtn1() = default;
@@ -175,60 +178,61 @@ void TPrntEqtn1::showEvent(QShowEvent* event) {
 
 void TPrntEqtn1::FormShow() {
   bool ok = false;
-  const double factor = W.MULTPLYFONT.toDouble(&ok);
+  const double factor = S.Workspace.Values.MULTPLYFONT.toDouble(&ok);
   MULTPLYFONT = ok && factor > 0 ? factor : 5;
   Edit1->setText(QStringLiteral("a"));
   Edit2->setText(QStringLiteral("z"));
   // The tab first: the chart is drawn only when the window opens on the Graphs tab.
-  const QChar tab = W.PRINT_SELCT;
+  const QChar tab = S.What;
   TabControl1->setCurrentWidget(tab == QLatin1Char('D')   ? TabItem2
                                 : tab == QLatin1Char('G') ? TabItem3
                                                           : TabItem1);
 
   // Every equation of the main window's list; the main window's equation is chosen, which
   // opens its table.
-  FFilling = true;
-  CMBFILE->clear();
-  for (int i = 0; i < W.CMBFILE->count(); ++i) CMBFILE->addItem(W.CMBFILE->itemText(i));
-  CMBFILE->setCurrentIndex(-1);
-  FFilling = false;
+  {
+    const QSignalBlocker quiet(CMBFILE);
+    CMBFILE->clear();
+    for (int i = 0; i < S.Equations.count(); ++i) CMBFILE->addItem(S.Equations.itemText(i));
+    CMBFILE->setCurrentIndex(-1);
+  }
   FollowCurrentEquation();
 }
 
 void TPrntEqtn1::FollowCurrentEquation() {
-  const QString name = W.Current->IsNew() ? QString() : W.Current->Name();
+  const QString name = S.Current.IsNew() ? QString() : S.Current.Name();
   const int chosen = CMBFILE->findText(name, Qt::MatchExactly);
   if (chosen >= 0 && chosen == CMBFILE->currentIndex())
     CMBFILEChange();
   else
     CMBFILE->setCurrentIndex(chosen);
-  if (chosen < 0) OpenPrintTable(W.PRINT_FILE);
+  if (chosen < 0) OpenPrintTable(S.OpenTable.Path());
   DrawPrintChart();
-  Label3->setText(W.Current->Formula());
+  Label3->setText(S.Current.Formula());
 }
 
 void TPrntEqtn1::CMBFILEChange() {
-  if (FFilling || CMBFILE->count() == 0 || CMBFILE->currentIndex() < 0) return;
+  if (CMBFILE->count() == 0 || CMBFILE->currentIndex() < 0) return;
   const QString name = CMBFILE->currentText();
-  OpenPrintTable(W.FILE_PATH + name + records::DataTable::Extension);
-  TTableStore& view = *W.ClientDataSet1b;
+  OpenPrintTable(S.Workspace.FILE_PATH + name + records::DataTable::Extension);
+  TTableStore& view = S.Workspace.HeaderView();
   if (view.Active() && view.Locate(records::Header::FileName, {name}))
     Label3->setText(view.AsString(records::Header::Equation));
 }
 
 bool TPrntEqtn1::ShowsOpenTable() const {
-  const TTableStore& open = *W.ClientDataSet5;
+  const TTableStore& open = S.OpenTable.Table();
   return !FTablePath.isEmpty() && open.Active() && open.FileName() == FTablePath;
 }
 
 void TPrntEqtn1::ReadPrintTable() {
   if (ShowsOpenTable()) {
-    FTable = TPrintTable::OfOpenTable(*W.ClientDataSet5);
+    FTable = TPrintTable::OfOpenTable(S.OpenTable.Table());
     return;
   }
   // Another equation's table is read from its file; Cancel shows none.
   try {
-    TLongWork work(W, QStringLiteral("Reading the data table"), {PrintProgress, StopBtn});
+    TLongWork work(S.Window, QStringLiteral("Reading the data table"), {PrintProgress, StopBtn});
     FTable = TPrintTable::OfFile(FTablePath);
   } catch (const EAbort&) {
     FTable = TPrintTable();
@@ -270,8 +274,8 @@ void TPrntEqtn1::DrawPrintChart() {
 void TPrntEqtn1::ShowPendingChart() {
   if (!FChartPending) return;
   FChartPending = false;
-  W.DrawPendingChart();  // a chart left waiting for the Graphs tab is drawn for the print
-  auto* view = W.TabItem3 ? W.TabItem3->findChild<QChartView*>() : nullptr;
+  // A chart left waiting for the Graphs tab is drawn for the print.
+  QChartView* view = S.Chart ? S.Chart() : nullptr;
   if (!view) {
     Chart1->setPixmap(QPixmap());
     Chart1->setText(QStringLiteral("There is no chart on the Graphs tab to print."));

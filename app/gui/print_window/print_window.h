@@ -17,6 +17,7 @@
 #include "app/gui/print_window/print_table.h"
 #include "app/gui/print_window/print_table_model.h"
 
+class QChartView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,12 +30,27 @@ class QTableView;
 
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TDataTableDocument;
+class TWindowServices;
+class TWorkspace;
+
+// What the print window prints from.
+struct TPrintSources {
+  TWorkspace& Workspace;          // the equations, the data folder and the print factor
+  TDataTableDocument& OpenTable;  // the Data tab's table
+  TCurrentEquation& Current;
+  TWindowServices& Window;
+  const QComboBox& Equations;  // the equation list, whose names the window offers
+  const QChar& What;           // 'E' the equations, 'D' a data table, 'G' the chart
+  // The Graphs tab's chart, drawn first when it waits; null when there is none.
+  std::function<QChartView*()> Chart;
+};
 
 class TPrntEqtn1 : public QWidget {
   Q_OBJECT
  public:
-  explicit TPrntEqtn1(TQuillfer1& window);
+  TPrntEqtn1(QWidget* parent, TPrintSources sources);
   ~TPrntEqtn1() override;
 
   // Makes the printer of one job; nullptr ends the job without printing (the user cancelled).
@@ -148,7 +164,7 @@ class TPrntEqtn1 : public QWidget {
   // A data table value as printed: a number formatted, the last column (the date) as a date.
   QString DataCellText(int row, int column) const;
 
-  TQuillfer1& W;
+  TPrintSources S;
   TPrintTable FTable;
   TPrintTableModel* FModel = nullptr;  // the grid's view of FTable
   QString FTablePath;                  // the file of the table shown
@@ -172,8 +188,7 @@ class TPrntEqtn1 : public QWidget {
   // The advances of the printable ASCII characters in FAdvanceFont (TextWidth).
   std::array<int, 128> FAdvance{};
   QFont FAdvanceFont;
-  TPrintGlyphs FGlyphs;   // numbers and dates drawn as glyph runs (PrintTextAt)
-  bool FFilling = false;  // CMBFILE is being filled: its change handler returns at once
+  TPrintGlyphs FGlyphs;  // numbers and dates drawn as glyph runs (PrintTextAt)
   // The chart picture waits for the Graphs tab: drawing a large table's chart takes long and
   // opening the window on another tab does not need it.
   bool FChartPending = false;

@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/gui/help_window/help_window.h"
 #include "app/gui/main_window/control_sizing.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
 
-TSortSelct1::TSortSelct1(TQuillfer1& main) : QDialog(&main), Main(main) {
+TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
+                         std::function<void()> help)
+    : QDialog(parent), FShowing(showing), FCancelled(cancelled), FHelp(std::move(help)) {
   setWindowTitle(QStringLiteral("Sort"));
   resize(452, 463);
   setModal(true);
@@ -81,22 +81,22 @@ void TSortSelct1::ShowAllGroups() { CMBGROUP2->setCurrentIndex(0); }
 
 void TSortSelct1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  Main.FRMSORT_FLG = true;
+  FShowing = true;
 }
 
 void TSortSelct1::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  Main.FRMSORT_FLG = false;
+  FShowing = false;
 }
 
 void TSortSelct1::reject() {
   // The close box and Escape leave everything as it was, as Cancel does.
-  Main.CANCEL_FLG = true;
+  FCancelled = true;
   QDialog::reject();
 }
 
 void TSortSelct1::SortBtnClick() {
-  Main.FRMSORT_FLG = false;
+  FShowing = false;
   accept();
 }
 
@@ -104,8 +104,8 @@ void TSortSelct1::CancelBtnClick() { reject(); }
 
 void TSortSelct1::HelpBtnClick() {
   // Tells the help window, which reads it, that it was opened from here.
-  Main.FRMSORT_FLG = true;
-  if (Main.HelpWin1) Main.HelpWin1->OpenAt(THelpContext::Sort);
+  FShowing = true;
+  if (FHelp) FHelp();
 }
 
 }  // namespace quillfer

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -13,12 +14,12 @@ class QRadioButton;
 
 namespace quillfer {
 
-class TQuillfer1;
-
 class TSortSelct1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TSortSelct1(TQuillfer1& main);
+  // showing is kept true while the window shows (the help window reads it), cancelled is set
+  // when it closes without sorting; help opens the help window at the sort page.
+  TSortSelct1(QWidget* parent, bool& showing, bool& cancelled, std::function<void()> help);
 
   QGroupBox* GRPSELCT = nullptr;
   QRadioButton* RDSORT1 = nullptr;  // by name
@@ -53,7 +54,9 @@ class TSortSelct1 : public QDialog {
   void reject() override;                      // the close box, Escape and Cancel: nothing changes
 
  private:
-  TQuillfer1& Main;
+  bool& FShowing;
+  bool& FCancelled;
+  std::function<void()> FHelp;
 };
 
 }  // namespace quillfer
