@@ -255,7 +255,8 @@ bool ShapesMeet(const TExpressionList& ops) {
   constexpr std::size_t Kept = 16;
   std::size_t kept[Kept];
   std::vector<std::size_t> more;
-  TShape scratch;
+  // kept between sums: most sums of an answer are read, and each would allocate its own
+  thread_local TShape scratch;
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const std::size_t h = TermShape(ops[i].get(), scratch);
     for (std::size_t j = 0; j < i && j < Kept; ++j) {
@@ -566,10 +567,35 @@ enum : unsigned {
   PowerChange = 4,     // a negative power
 };
 
+// A leaf: nothing the form changes stands in it, so the scan does not step into it (leaves are
+// about half of every tree).
+bool IsLeaf(const TBaseExpression* e) {
+  return NodeAs<TVariableExpression>(e) != nullptr || NodeAs<TLiteralExpression>(e) != nullptr;
+}
+
 // Adds to `found` the changes the steps below would make in e. A root makes every step run
 // (the simplification after it may merge terms and powers anew), so the scan ends there.
 void FindChanges(const TBaseExpression* e, unsigned& found) {
   if ((found & RootChange) != 0) return;
+  if (auto chain = NodeAs<TBinaryOperationsExpression>(e)) {
+    const TExpressionList& ops = chain->Operands();
+    if (NodeAs<TPowerExpression>(e) != nullptr) {
+      if ((found & PowerChange) == 0 && IsNegativePower(e)) found |= PowerChange;
+      if (ops.size() == 2 && ops[1] != nullptr && IsDecimalHalf(ops[1].get())) {
+        found |= RootChange;
+        return;
+      }
+    } else if ((found & LikeTermChange) == 0) {
+      if (auto sum = NodeAs<TSumExpression>(e);
+          sum != nullptr && !sum->IsDegenerated() && HasAlikeTerms(*sum)) {
+        found |= LikeTermChange;
+      }
+    }
+    for (const PExpression& op : ops) {
+      if (op != nullptr && !IsLeaf(op.get())) FindChanges(op.get(), found);
+    }
+    return;
+  }
   if (auto u = NodeAs<TUnaryOperatorExpression>(e)) {
     if (u->Operand() == nullptr) return;
     if (!u->IsDegenerated() && u->OperatorType() == otSquareRoot &&
@@ -577,26 +603,7 @@ void FindChanges(const TBaseExpression* e, unsigned& found) {
       found |= RootChange;
       return;
     }
-    FindChanges(u->Operand(), found);
-    return;
-  }
-  if (auto chain = NodeAs<TBinaryOperationsExpression>(e)) {
-    const TExpressionList& ops = chain->Operands();
-    if ((found & PowerChange) == 0 && IsNegativePower(e)) found |= PowerChange;
-    if (NodeAs<TPowerExpression>(e) != nullptr && ops.size() == 2 && ops[1] != nullptr &&
-        IsDecimalHalf(ops[1].get())) {
-      found |= RootChange;
-      return;
-    }
-    if ((found & LikeTermChange) == 0) {
-      if (auto sum = NodeAs<TSumExpression>(e);
-          sum != nullptr && !sum->IsDegenerated() && HasAlikeTerms(*sum)) {
-        found |= LikeTermChange;
-      }
-    }
-    for (const PExpression& op : ops) {
-      if (op != nullptr) FindChanges(op.get(), found);
-    }
+    if (!IsLeaf(u->Operand())) FindChanges(u->Operand(), found);
     return;
   }
   if (e->Kind() == TFunctionExpression::StaticClass()) {
@@ -606,10 +613,10 @@ void FindChanges(const TBaseExpression* e, unsigned& found) {
     }
     auto f = static_cast<const TFunctionExpression*>(e);
     for (const PExpression& p : f->Parameters()) {
-      if (p != nullptr) FindChanges(p.get(), found);
+      if (p != nullptr && !IsLeaf(p.get())) FindChanges(p.get(), found);
     }
     for (const PExpression& a : f->Arguments()) {
-      if (a != nullptr) FindChanges(a.get(), found);
+      if (a != nullptr && !IsLeaf(a.get())) FindChanges(a.get(), found);
     }
   }
 }

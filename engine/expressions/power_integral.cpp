@@ -1,4 +1,5 @@
 // The direct integrals of powers (x^n, a^x).
+#include <cstdint>
 #include <memory>
 
 #include "engine/expressions/binary_expression.h"
@@ -33,6 +34,33 @@ bool IsFreeParameter(const TBaseExpression& e) {
   TStringList names;
   TBaseExpression::GetVariableNames(&e, names);
   return !names.empty();
+}
+
+// ∫(1+(a*x+b)^2)^-1 dx = arctan(a*x+b)/a for f = 1+u^2 or u^2+1, u linear in the variable;
+// null for any other f.
+PExpression ArcTangentIntegral(const TBaseExpression* f, const UString& vName) {
+  auto sum = NodeAs<TSumExpression>(f->This());
+  if (sum == nullptr || sum->OperationCount() != 1 ||
+      TSumExpression::IsSubtraction(sum->Operators()[0]))
+    return nullptr;
+  const TBaseExpression* first = sum->Operands()[0].get();
+  const TBaseExpression* second = sum->Operands()[1].get();
+  if (first == nullptr || second == nullptr) return nullptr;
+  const TBaseExpression* square = TLiteralExpression::IsUnit(first)    ? second->This()
+                                  : TLiteralExpression::IsUnit(second) ? first->This()
+                                                                       : nullptr;
+  auto power = NodeAs<TPowerExpression>(square);
+  std::int64_t k = 0;
+  if (power == nullptr || power->OperationCount() != 1 || power->Operands()[0] == nullptr ||
+      !TLiteralExpression::IsInteger(power->Operands()[1].get(), k) || k != 2)
+    return nullptr;
+  const TBaseExpression* u = power->Operands()[0]->This();
+  if (TVariableExpression::IsVariable(u, vName))
+    return TFunctionExpression::CreateSimple(u"arctan", TVariableExpression::Create(vName));
+  std::unique_ptr<TLinearExpression> lin = TLinearExpression::Extract(u, vName);
+  if (!lin) return nullptr;
+  return TProductExpression::MakeDivision(
+      TFunctionExpression::CreateSimple(u"arctan", u->Copy(false)), lin->A()->Copy(false));
 }
 
 }  // namespace
@@ -85,11 +113,17 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
   } else {
     const bool variable = TVariableExpression::IsVariable(f, vName);
     std::unique_ptr<TLinearExpression> lin;
+    const bool reciprocal =
+        TLiteralExpression::IsNegation(g) || TUnaryOperatorExpression::IsNegation(g);
     if (!variable) {
       lin = TLinearExpression::Extract(f, vName);
-      if (!lin) return nullptr;
+      if (!lin) {
+        result = reciprocal ? ArcTangentIntegral(f, vName) : nullptr;
+        if (result) result->SetContext(ctx);
+        return result;
+      }
     }
-    if (TLiteralExpression::IsNegation(g) || TUnaryOperatorExpression::IsNegation(g)) {
+    if (reciprocal) {
       // ∫(a*x+b)^-1 dx = ln|a*x+b|/a: the absolute value makes it a primitive on both sides
       // of the pole
       PExpression argument = (variable || lin->B() == nullptr)

@@ -182,7 +182,17 @@ void TPowerExpression::FoldConstants() {
     CheckPassRepeat(passes, u"power fold");
     TOperandFlags real(FOperands.size());
     TOperandValues values(FOperands.size());
-    if (GetRealValues(real, values) < 2) return;
+    if (GetRealValues(real, values) < 2) {
+      // 0^(3/2) = 0: a fraction is no literal, but 0 to any numeric exponent has its value
+      // (1/0 beyond it, as 0^-1); a non-zero base keeps its root (2^(1/2))
+      TFloat r = 0;
+      if (FOperands.size() == 2 && real[0] && values[0] == 0 && !real[1] &&
+          IsNumericExponent(FOperands[1].get(), r)) {
+        ClearLists();
+        FOperands.push_back(TLiteralExpression::Make(SafePower(values[0], r)));
+      }
+      return;
+    }
     if (FOperands.size() == 2) {
       // 2^10 = 1024, (-2)^3 = -8
       const TFloat r = SafePower(values[0], values[1]);

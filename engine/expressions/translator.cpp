@@ -223,6 +223,8 @@ void CheckVariableName(UStringView method, const UString& vName) {
 
 // A derivative may also be taken by an array item such as a[i], which is 1 by itself.
 void CheckDerivativeName(const UString& vName) {
+  // a plain name is told at once; only another text is read as an array item
+  if (!vName.empty() && TParser::IsVariableName(vName)) return;
   UString name;
   TStringArray indexes;
   if (!vName.empty() && TParser::IsArrayItem(vName, name, indexes)) return;

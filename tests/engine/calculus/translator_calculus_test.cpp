@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/expressions/derivative_rules.h"
@@ -114,6 +115,24 @@ TEST(TranslatorCalculus, NoIntegratorIsTriedAtTheNestingLimit) {
     EXPECT_THROW(t.Integral(u"sin(x)^2", u"x"), EExpressionIntegral);
   }
   EXPECT_FALSE(t.Integral(u"sin(x)^2", u"x").empty());
+}
+
+// 1/(1+u^2) with u linear in the variable is the slope of arctan(u)/a.
+TEST(TranslatorCalculus, ReciprocalOfOnePlusASquareIntegratesToArctangent) {
+  TTranslator t;
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"1/(1+x^2)", u"arctan(x)"},
+      {u"1/(x^2+1)", u"arctan(x)"},
+      {u"(1+x^2)^-1", u"arctan(x)"},
+      {u"2/(1+x^2)", u"2*arctan(x)"},
+      {u"1/(1+(2*x+3)^2)", u"arctan(2*x+3)/2"},
+  };
+  for (const auto& [formula, primitive] : cases) {
+    EXPECT_EQ(t.Integral(formula, u"x"), primitive) << ToUtf8(formula);
+  }
+  // other quadratics are not this form
+  EXPECT_THROW(t.Integral(u"1/(1-x^2)", u"x"), EExpressionIntegral);
+  EXPECT_THROW(t.Integral(u"1/(1+x^3)", u"x"), EExpressionIntegral);
 }
 
 // √(x²) is |x|: no antiderivative is better than x²/2, which is wrong for x < 0.

@@ -132,6 +132,21 @@ TEST(SimplifyPowers, QuotientExponentsKeepTheSignOfTheBase) {
   });
 }
 
+// 0 to a numeric exponent has a value whether the exponent is a decimal or a quotient; a
+// non-zero base keeps its exact root.
+TEST(SimplifyPowers, ZeroBaseFoldsUnderAQuotientExponent) {
+  ExpectSimplifiedFixedPoints({
+      {u"0^(3/2)", u"0"},
+      {u"0^(1/2)", u"0"},
+      {u"0^1.5", u"0"},
+      {u"x*0^(3/2)", u"0"},
+      {u"0^(3/2)+x", u"x"},
+      {u"0^(-3/2)", u"INF"},
+      {u"0^x", u"0^x"},
+      {u"2^(3/2)", u"2^(3/2)"},
+  });
+}
+
 // Like terms are collected until none match, and a leading product with a negative number is
 // the negation of the same product written later: the sum of exponents of a^(-4*x)*a^(4*x)
 // stayed -4*x+4*x, and an integral divided by its coefficient 0.
