@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "app/core/workspace/data_folder.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
@@ -193,6 +194,18 @@ TEST_F(OptionsWindowTest, TheLookOfTheItemsRebuildsTheTreeAndNothingElseDoes) {
     CloseWindow();
     QFile::remove(Path(Options::File));
   }
+}
+
+TEST_F(OptionsWindowTest, OpeningTheWindowLeavesTheCurrentEquationSelectedInTheTree) {
+  // Filling the Share page's tree lists the links into that tree only: the main tree keeps
+  // showing the current equation selected, the item Delete and Match act on.
+  TQuillfer1& w = StartOnTwoEquations();
+  Click(Top(1));
+  ASSERT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
+  TSetOptions1& o = OpenOptions();
+  EXPECT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
+  o.close();
+  EXPECT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
 }
 
 TEST_F(OptionsWindowTest, StartUpEquationFollowsTheListAndClearEmptiesIt) {

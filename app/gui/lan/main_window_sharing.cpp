@@ -25,14 +25,14 @@ void TQuillfer1::CreateSharing() {
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
   ShareTab1 = new TShareTab(*FWorkspace, *Current, *CMBFILE,
                             {[this] {
-                               // The link lister adds to the share tree while the flag is set.
+                               // The link lister adds to the share tree while the flag is set;
+                               // the main tree keeps its items and its selection.
                                FRMOPTNS_FLG = true;
-                               TreeView1->clearSelection();
                                GetMatchData(3);
                                FRMOPTNS_FLG = false;
                              },
                              [this] { SelectCurrentEquation(); }, [this] { FindList(); },
-                             [this] { SendTickedEquations(); }});
+                             [this] { FLanSending->SendTickedEquations(); }});
   FLanSending = std::make_unique<TLanSending>(
       TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
                        LanSettings, ProfileText, CONNECTED_FLG, [this] { OpenMatchFile(); }});
@@ -124,7 +124,6 @@ void TQuillfer1::FindList() {
   RunHandler([this] { FLanSending->FindList(); });
 }
 void TQuillfer1::ListRemoteUsers() { FLanSending->ListRemoteUsers(); }
-void TQuillfer1::SendTickedEquations() { FLanSending->SendTickedEquations(); }
 void TQuillfer1::OfferWaitingTransfers() {
   RunHandler([this] { FLanReceiving->OfferWaitingTransfers(); });
 }

@@ -317,10 +317,7 @@ void TQuillfer1::LoadVariables() {
     CHKUSESUBEQTN->setChecked(false);
   }
 }
-void TQuillfer1::LoadOptions() { FOptionsFile->LoadOptions(); }
-void TQuillfer1::SaveWindowBounds() { FOptionsFile->SaveWindowBounds(); }
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
-void TQuillfer1::StageOptionsFile(TFileCommit& commit) { FOptionsFile->StageOptions(commit); }
 void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
 void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
 void TQuillfer1::DropUnsavedNewEquation() { FSelection->DropUnsavedNewEquation(); }

@@ -44,7 +44,6 @@ namespace quillfer {
 class TBindNavigator;
 class TCurrentEquation;
 class TEquationViews;
-class TFileCommit;
 class TDataTab;
 class TDocumentViews;
 class TCsvExchange;
@@ -280,11 +279,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void OpenVariableFile();   // opens or creates EqtnDtl.cds
   void OpenMatchFile();      // opens or creates EqtnMtch.cds
   void LoadVariables();      // fills the grid and the chart's variable lists
-  void LoadOptions();        // reads the options over the defaults and applies the style
-  void SaveWindowBounds();   // writes the window bounds into the options file
   void UpDateOptionsFile();  // writes every setting into the options file
-  // Stages the options file with every setting into the commit of a larger action.
-  void StageOptionsFile(TFileCommit& commit);
   void SelectGroupItem(const QString& name);  // the first group entry equal to name, if any
   // Makes the equation's data table when missing and writes the equation into its first row.
   void CreateDataTable(const QString& name);
@@ -357,8 +352,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   int& LAN_WAITPERADDRESS = LanSettings.WaitPerAddress;
   TLanLimits& LAN_LIMITS = LanSettings.Limits;
   TLanEndpoint& LAN_ENDPOINT = LanSettings.Endpoint;
-  void ListRemoteUsers();      // the users of the paired peers into the Share page's list
-  void SendTickedEquations();  // what Send does: ask, write the tables and archive, send
+  void ListRemoteUsers();  // the users of the paired peers into the Share page's list
   // Start-up: transfers received before the program last ended are offered again.
   void OfferWaitingTransfers();
   void TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
