@@ -14,8 +14,8 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/equations/variable_rows.h"
 #include "app/gui/data_tab/data_table_file.h"
-#include "app/gui/equations_tab/grid_variables.h"
 #include "app/gui/graphs_tab/chart_picture.h"
 #include "app/gui/graphs_tab/chart_series.h"
 #include "app/gui/main_window/long_work.h"

@@ -14,7 +14,7 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -24,6 +24,7 @@
 #include "app/core/workspace/folder_lock.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/picture_loading.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/long_work.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/main_window/screen_area.h"
@@ -298,7 +299,7 @@ void TWindowLife::Panel1Resize() {
 void TWindowLife::FitPanelHeight() {
   // On a low screen the variable grid gives up rows, down to a few, before the panel scrolls:
   // everything below it moves up with it.
-  QTableWidget* grid = W.StrGrid1;
+  QTableView* grid = W.StrGrid1;
   const std::initializer_list<QWidget*> below = {W.Edit1,     W.CMBOPER,      W.Memo1,  W.GoBtn,
                                                  W.DervtvBtn, W.IntgrlBtn,    W.Label4, W.Label6,
                                                  W.Label7,    W.CHKUSESUBEQTN};
