@@ -64,9 +64,8 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
     QApplication::processEvents();
     WriteRows(w.FILE_PATH + QStringLiteral("Bench.cds"), rows);
     w.OpenDataTable(QStringLiteral("Bench"));
-    w.StrGrid1->setRowCount(2);
-    w.StrGrid1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
-    w.StrGrid1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("b")));
+    w.Document->Variables().Assign(
+        {{0, QStringLiteral("a"), {}, {}}, {0, QStringLiteral("b"), {}, {}}});
     w.Memo2->setPlainText(QStringLiteral("2*a+sin(b)"));
     if (!withEngine)
       w.TranslatorFactory = [] { return std::unique_ptr<TEquationEngine>(new TNoEngine); };

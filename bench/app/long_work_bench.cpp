@@ -283,7 +283,9 @@ void BM_LongRestructure(benchmark::State& state) {
   int renamed = 0;
   for (auto _ : state)
     if (!road.EnterTab(state, 1, [&] {
-          road.Window->StrGrid1->item(2, 0)->setText(QStringLiteral("c%1").arg(++renamed));
+          TVariableRows& rows = road.Window->Document->Variables();
+          rows.setData(rows.index(2, TVariableRows::NameColumn),
+                       QStringLiteral("c%1").arg(++renamed));
         }))
       break;
   if (road.Window->ClientDataSet5->RecordCount() < Rows(state)) state.SkipWithError("rows lost");

@@ -42,6 +42,7 @@
 #include "app_fixture.h"
 #include "data_tab_support.h"
 #include "record_builders.h"
+#include "records_test_support.h"
 
 namespace quillfer {
 namespace {
@@ -417,7 +418,7 @@ TEST_F(ChartTest, AxisEquationsOfferTheirVariables) {
   emit w.CMBYAXIS->activated(1);
   EXPECT_EQ(entries(w.ListBox2), QStringList({"p", "q", "r", "Result"}));
 
-  w.CMBFILE->setCurrentIndex(1);  // open Volume
+  ChooseEntry(w.CMBFILE, 1);  // open Volume
   EXPECT_EQ(entries(w.ListBox1), QStringList({"p", "q", "r", "Result"}));
   EXPECT_EQ(w.ListBox1->currentRow(), 0);
   EXPECT_EQ(w.ListBox2->currentRow(), 1);

@@ -15,6 +15,7 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "data_tab_support.h"
@@ -190,7 +191,7 @@ TEST_F(CsvExchangeTest, ImportOfTheExampleGivesItsEquationVariablesAndRowsAndMak
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Shift"));
   EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Shift"));
   ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("r"));
+  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("r"));
   EXPECT_TRUE(HeaderNamed("Other")[Header::FileDesc] == QStringLiteral("twice"));
 }
 

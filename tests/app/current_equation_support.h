@@ -96,15 +96,14 @@ class CurrentEquationFixture : public TreeFixture {
     ADD_FAILURE() << "no tree item for ID " << id;
   }
   void ClickCell(int row, int column) {
-    QTableWidget* grid = Window->StrGrid1;
+    TVariableGrid* grid = Window->StrGrid1;
     grid->scrollTo(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(row, column)).center());
   }
   // Clicks the cell, opens its editor with F2, replaces its text and commits it with Enter.
   void TypeCell(int row, int column, const QString& text) {
-    QTableWidget* grid = Window->StrGrid1;
-    if (!grid->item(row, column)) grid->setItem(row, column, new QTableWidgetItem);
+    TVariableGrid* grid = Window->StrGrid1;
     ClickCell(row, column);
     // Editors closed before are deleted first, so that only the one F2 opens is found.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -182,9 +181,8 @@ class CurrentEquationFixture : public TreeFixture {
   }
 
   // -- what the views show
-  static QString Cell(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
+  static QString Cell(const TVariableGrid* grid, int row, int column) {
+    return grid->Text(row, column);
   }
   static QStringList ListTexts(const QListWidget* list) {
     QStringList texts;

@@ -414,8 +414,7 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
     TypeIntoCell(w.StrGrid1, row, 0, name);
   }
   for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
-    if (!w.StrGrid1->item(r, 2) || w.StrGrid1->item(r, 2)->text().isEmpty())
-      TypeIntoCell(w.StrGrid1, r, 2, QString::number(r + 7));
+    if (w.StrGrid1->Text(r, 2).isEmpty()) TypeIntoCell(w.StrGrid1, r, 2, QString::number(r + 7));
 
   Dialogs.Answers = {TModalResult::mrNo};
   ClickTab(1);
@@ -443,7 +442,7 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
       SCOPED_TRACE(column.toStdString());
       if (r == 0) {
         // The first row mirrors the equation: the grid's values and its stored result.
-        EXPECT_EQ(rows[r][column], QVariant(w.StrGrid1->item(k, 2)->text().toDouble()));
+        EXPECT_EQ(rows[r][column], QVariant(w.StrGrid1->Text(k, 2).toDouble()));
       } else if (c.CarriedFrom[k].isEmpty()) {
         EXPECT_TRUE(rows[r][column].isNull());
       } else {
@@ -483,7 +482,7 @@ TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThe
              Row({{"p", 15}, {"Result", 30}})});
   TQuillfer1& w = Open();
   ASSERT_EQ(w.CMBFILE->currentText(), QStringLiteral("Part"));
-  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Total"));
+  ChooseEntry(w.CMBFILE, w.CMBFILE->findText("Total"));
   UseRowEngine();
   w.TabControl1->setCurrentIndex(1);
   ASSERT_EQ(w.PRINT_FILE, DataPath("Total"));
@@ -603,7 +602,7 @@ TEST_F(DataTabTest, DeletingAnEquationWithItsTableOpenLeavesNoTableUnderItsName)
   WriteData("Sum", {"a"}, {Row({{"a", 1}})});
   TQuillfer1& w = Open();
   ASSERT_EQ(w.PRINT_FILE, DataPath("Other"));
-  w.CMBFILE->setCurrentIndex(w.CMBFILE->findText("Sum"));
+  ChooseEntry(w.CMBFILE, w.CMBFILE->findText("Sum"));
   ASSERT_EQ(w.PRINT_FILE, DataPath("Sum"));
   EXPECT_TRUE(Grid()->setData(Grid()->index(0, Column("a")), "9"));
   w.TreeView1->setCurrentItem(Top(w.FindFileNameIndex("Sum")));

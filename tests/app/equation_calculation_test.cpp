@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/field_binding.h"
 #include "app_fixture.h"
@@ -36,12 +37,15 @@ class CalculationTest : public AppTest {
   // Fills the variable grid as a user would: the spin box first, then the cells.
   void Grid(int spin, const std::vector<TRow>& rows) {
     Window->SpinBox1->setValue(spin);
-    Window->StrGrid1->setRowCount(spin);
+    TVariableRows& variables = Window->Document->Variables();
+    std::vector<TVariableRow> typed = variables.Rows();
+    typed.resize(static_cast<size_t>(spin));
     for (int r = 0; r < spin; ++r) {
       const TRow row = r < static_cast<int>(rows.size()) ? rows[r] : TRow{};
-      Window->StrGrid1->setItem(r, 0, new QTableWidgetItem(row.Name));
-      Window->StrGrid1->setItem(r, 2, new QTableWidgetItem(row.Value));
+      TVariableRow& cells = typed[static_cast<size_t>(r)];
+      cells = {0, row.Name, cells.Description, row.Value};
     }
+    variables.Assign(typed);
   }
   QString Comment() const { return Window->ClientDataSet1->AsString(Header::EqtnComt); }
   QVariant Total() const { return Window->ClientDataSet1->Value(Header::EqntTotl); }
@@ -298,8 +302,8 @@ TEST_F(CalculationTest, OperatorListReplacesTheSelectionOrInsertsAtTheCaret) {
   w.CMBOPERChange();
   EXPECT_EQ(w.Edit1->text(), QStringLiteral("x^1"));
 
-  w.SKIP_FLG = true;
-  w.CMBOPERChange();
+  // The program moving the list (as a refill does) inserts nothing: only the user's choice does.
+  w.CMBOPER->setCurrentText("sin");
   EXPECT_EQ(w.Edit1->text(), QStringLiteral("x^1"));
 }
 
@@ -329,7 +333,10 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
              {variable("l", 4), variable("spare", 0), variable("w", 2)});
   TQuillfer1& w = Start();
   ASSERT_EQ(w.StrGrid1->rowCount(), 3);
-  w.StrGrid1->setCurrentCell(1, 0);
+  // The user chooses the row with a click.
+  const QModelIndex spare = w.StrGrid1->model()->index(1, 0);
+  QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {},
+                    w.StrGrid1->visualRect(spare).center());
   EXPECT_EQ(w.CURFIELD, QStringLiteral("spare"));
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
@@ -343,8 +350,8 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   EXPECT_EQ(shown[1].Text, QStringLiteral("Do you want to Delete this Variable - spare ?"));
   EXPECT_EQ(shown[1].Buttons, unsigned(mbYes | mbNo));
   ASSERT_EQ(w.StrGrid1->rowCount(), 2);
-  EXPECT_EQ(w.StrGrid1->item(1, 0)->text(), QStringLiteral("w"));
-  EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("2"));
+  EXPECT_EQ(w.StrGrid1->Text(1, 0), QStringLiteral("w"));
+  EXPECT_EQ(w.StrGrid1->Text(1, 2), QStringLiteral("2"));
   EXPECT_EQ(w.SpinBox1->value(), 2);
   EXPECT_FALSE(w.ClientDataSet2->Locate(Variables::VarName, {"spare"}));
   EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2) << "the deletion reaches the file at once";
@@ -353,10 +360,8 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
 TEST_F(CalculationTest, TypingADescriptionMarksUnsavedWork) {
   TQuillfer1& w = Start();
   EXPECT_FALSE(w.NEEDSAVE_FLG);
-  w.SKIP_FLG = true;
-  QTest::keyClicks(w.Edit3, "a");
-  EXPECT_FALSE(w.NEEDSAVE_FLG) << "a fill in progress does not count";
-  w.SKIP_FLG = false;
+  w.Edit3->setText("a");
+  EXPECT_FALSE(w.NEEDSAVE_FLG) << "the program filling the edit does not count";
   QTest::keyClicks(w.Edit3, "b");
   EXPECT_TRUE(w.NEEDSAVE_FLG);
 }

@@ -9,6 +9,7 @@
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
@@ -127,7 +128,7 @@ TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   EXPECT_EQ(w.Edit2->text(), current);
   EXPECT_EQ(w.CMBFILE->currentText(), current);
   ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), current == "Area" ? "r" : "w");
+  EXPECT_EQ(w.StrGrid1->Text(0, 0), current == "Area" ? "r" : "w");
 
   // Nothing uses Area any more, and the name Volume is free again.
   w.TreeView1->setCurrentItem(Item("Area"));
@@ -167,7 +168,7 @@ TEST_F(DeletionTest, AnsweringNoDeletesNothing) {
 // equation instead of the one about to be deleted.
 TEST_F(DeletionTest, DeleteKeyChecksAsTheButtonAndNamesTheEquationItDeletes) {
   TQuillfer1& w = Start();
-  w.CMBFILE->setCurrentIndex(1);  // Box is the current equation
+  ChooseEntry(w.CMBFILE, 1);  // Box is the current equation
   ASSERT_EQ(w.Edit2->text(), QStringLiteral("Box"));
   w.TreeView1->setCurrentItem(Item("Area"));
   QTest::keyClick(w.TreeView1, Qt::Key_Delete);

@@ -30,15 +30,14 @@ class EquationLinksTest : public CurrentEquationFixture {
     TQuillfer1& w = *Window;
     Click(primaryItem);
     for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
-      if (w.StrGrid1->item(r, 0)->text() == variable) ClickCell(r, 0);
+      if (w.StrGrid1->Text(r, 0) == variable) ClickCell(r, 0);
     ASSERT_EQ(w.CURFIELD, variable);
     ChooseInList(w.CMBFILE, secondary);
   }
   QList<QVariantMap> StoredLinks() const { return ReadTable(Path(Links::File)); }
   QString GridValue(const QString& variable) const {
     for (int r = 0; r < Window->StrGrid1->rowCount(); ++r)
-      if (Window->StrGrid1->item(r, 0)->text() == variable)
-        return Window->StrGrid1->item(r, 2)->text();
+      if (Window->StrGrid1->Text(r, 0) == variable) return Window->StrGrid1->Text(r, 2);
     return QStringLiteral("<no such row>");
   }
 };
@@ -104,6 +103,34 @@ TEST_F(EquationLinksTest, MatchFromALinkedItemLinksTheEquationItShows) {
   EXPECT_EQ(links[1][Links::SecondaryID].toLongLong(), 3);
   EXPECT_EQ(links[1][Links::ComFieldNam].toString(), QStringLiteral("d"));
   EXPECT_EQ(ChildNames(Top(1)), QStringList{"Square"}) << "shown under Circle's own item";
+}
+
+// Regression: the stored values taken back (the box unticked) were refilled into the grid row by
+// row, and the current cell moving with the rows chose row 0 for Match: the link went to a
+// variable the user never chose.
+TEST_F(EquationLinksTest, StoredValuesShownAgainKeepTheRowChosenForMatch) {
+  WriteEquations({LinkRecord(1, 3, "r")});
+  TQuillfer1& w = Open();
+  UseFakeEngine();
+  Click(Top(0));
+  Press(w.CHKUSESUBEQTN);
+  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
+  const QString chosen = w.StrGrid1->Text(1, 0);
+  ASSERT_NE(chosen, w.StrGrid1->Text(0, 0));
+  ClickCell(1, 0);
+  ASSERT_EQ(w.CURFIELD, chosen);
+  Press(w.CHKUSESUBEQTN);
+  EXPECT_EQ(w.CURFIELD, chosen) << "showing the stored values is no choice of a row";
+
+  // The substituted values and the result are dropped when Circle is chosen.
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  ChooseInList(w.CMBFILE, "Circle");
+  ASSERT_EQ(TakeDialogs().size(), 1u);
+  Press(w.MatchBtn);
+  QStringList linked;
+  for (const QVariantMap& link : StoredLinks())
+    if (link[Links::SecondaryID].toLongLong() == 2) linked << link[Links::ComFieldNam].toString();
+  EXPECT_EQ(linked, QStringList{chosen});
 }
 
 TEST_F(EquationLinksTest, LinkingAnEquationToItselfIsRefused) {
@@ -182,7 +209,8 @@ TEST_F(EquationLinksTest, UsingSubEquationTotalsSubstitutesTheLinkedResultsAndCa
   TQuillfer1& w = Open();
   UseFakeEngine();
   ASSERT_EQ(w.Edit2->text(), QStringLiteral("Area"));
-  w.StrGrid1->item(1, 2)->setText("7");  // typed, never saved
+  TVariableRows& rows = w.Document->Variables();
+  rows.setData(rows.index(1, TVariableRows::ValueColumn), "7");  // typed, never saved
 
   w.CHKUSESUBEQTN->click();
   EXPECT_EQ(GridValue("r"), QStringLiteral("98765.5"))

@@ -14,6 +14,7 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
@@ -39,7 +40,7 @@ class SaveTest : public AppTest {
   // Types into a cell of the variable grid as the user does: a click makes it current, F2 opens
   // its editor, Return closes it.
   static void TypeCell(TQuillfer1& w, int row, int column, const QString& text) {
-    QTableWidget* grid = w.StrGrid1;
+    TVariableGrid* grid = w.StrGrid1;
     const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     ASSERT_EQ(grid->currentRow(), row);
@@ -52,8 +53,7 @@ class SaveTest : public AppTest {
     // The grid takes the text and closes the editor on its next turn of the event loop.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_NE(grid->item(row, column), nullptr);
-    ASSERT_EQ(grid->item(row, column)->text(), text);
+    ASSERT_EQ(grid->Text(row, column), text);
   }
 };
 
@@ -87,8 +87,7 @@ TEST_F(SaveTest, AddLeavesOneEmptyRowToTypeIntoAndStoresNothingUnsaved) {
     EXPECT_EQ(w.SpinBox1->value(), 1);
     ASSERT_EQ(w.StrGrid1->rowCount(), 1);
     for (int column = 0; column < 3; ++column) {
-      const QTableWidgetItem* cell = w.StrGrid1->item(0, column);
-      EXPECT_TRUE(!cell || cell->text().isEmpty()) << "column " << column;
+      EXPECT_TRUE(w.StrGrid1->Text(0, column).isEmpty()) << "column " << column;
     }
     QTest::keyClicks(w.Edit2, "Area");
     TypeCell(w, 0, 0, "r");
@@ -346,7 +345,7 @@ TEST_F(SaveTest, QuoteInTheNameStaysInsideItsFilter) {
   ASSERT_TRUE(w.ClientDataSet1->Locate(Header::FileName, {"Bob's Area"}));
   w.LoadVariables();
   ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("r"));
+  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("r"));
 }
 
 }  // namespace

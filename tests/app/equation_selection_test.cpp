@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/field_binding.h"
 #include "app_fixture.h"
@@ -50,23 +51,18 @@ class SelectionTest : public AppTest {
                  {Variables::VarValue, 4}}});
     TQuillfer1& w = StartWindow();
     // The lists that the equation tree and the groups window fill.
-    w.SKIP_FLG = true;
     w.CMBFILE->addItems({"Area", "Volume"});
     w.CMBGROUP->addItems({"Geometry", "Physics", "Misc"});
     w.CMBFILE->setCurrentIndex(-1);
     w.CMBGROUP->setCurrentIndex(2);
-    w.SKIP_FLG = false;
     return w;
   }
-  QString GridCell(int row, int column) const {
-    const QTableWidgetItem* item = Window->StrGrid1->item(row, column);
-    return item ? item->text() : QString();
-  }
+  QString GridCell(int row, int column) const { return Window->StrGrid1->Text(row, column); }
 };
 
 TEST_F(SelectionTest, ChoosingAnEquationLoadsItAndClearsTheUnsavedTypingFlag) {
   TQuillfer1& w = Start();
-  w.CMBFILE->setCurrentIndex(1);
+  ChooseEntry(w.CMBFILE, 1);
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
   ASSERT_EQ(w.StrGrid1->rowCount(), 2);
   EXPECT_EQ(GridCell(1, 0), QStringLiteral("h"));
@@ -76,7 +72,7 @@ TEST_F(SelectionTest, ChoosingAnEquationLoadsItAndClearsTheUnsavedTypingFlag) {
   ASSERT_TRUE(w.NEEDSAVE_FLG);
   // Leaving Volume asks about the typing; No drops it.
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  w.CMBFILE->setCurrentIndex(0);
+  ChooseEntry(w.CMBFILE, 0);
   const auto asked = TakeDialogs();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].Text, QStringLiteral("Do you want to Save the changes to Volume first? No "
@@ -98,7 +94,7 @@ TEST_F(SelectionTest, ChoosingAnotherEquationDropsANewOneThatWasNeverSaved) {
   TQuillfer1& w = Start();
   w.ClearBtn->click();
   w.Edit2->setText("Draft");
-  w.CMBFILE->setCurrentIndex(1);
+  ChooseEntry(w.CMBFILE, 1);
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
   EXPECT_EQ(w.ClientDataSet1->RecordCount(), 2);
   EXPECT_FALSE(w.ClientDataSet1->Locate(Header::FileName, {"Draft"}));
@@ -106,7 +102,7 @@ TEST_F(SelectionTest, ChoosingAnotherEquationDropsANewOneThatWasNeverSaved) {
 
 TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
   TQuillfer1& w = Start();
-  w.CMBFILE->setCurrentIndex(1);
+  ChooseEntry(w.CMBFILE, 1);
   ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse)
       << "showing the loaded equation's group is no edit; only the user's choice is";
   const int geometry = w.CMBGROUP->findText(QStringLiteral("Geometry"));
@@ -125,8 +121,8 @@ TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
   EXPECT_EQ(w.Image1->pixmap().size(), QSize(7, 7));
   w.SaveBtn->click();
 
-  w.CMBFILE->setCurrentIndex(0);
-  w.CMBFILE->setCurrentIndex(1);
+  ChooseEntry(w.CMBFILE, 0);
+  ChooseEntry(w.CMBFILE, 1);
   EXPECT_EQ(w.Image1->pixmap().size(), QSize(7, 7));
   EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Geometry"));
   EXPECT_EQ(w.ClientDataSet1->AsString(Header::GroupName), QStringLiteral("Geometry"));
@@ -134,7 +130,7 @@ TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
 
 TEST_F(SelectionTest, CancelledPictureDialogChangesNothing) {
   TQuillfer1& w = Start();
-  w.CMBFILE->setCurrentIndex(0);
+  ChooseEntry(w.CMBFILE, 0);
   w.SaveBtn->click();
   ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse);
   Dialogs.OpenFiles.push_back(QString());

@@ -54,7 +54,7 @@ TEST_F(EquationTreeTest, FirstPaintOpensTheStartUpEquationOrElseTheFirst) {
     EXPECT_EQ(w.Edit2->text(), QString::fromLatin1(c.Opened));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + c.Opened);
     ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-    EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QString(c.Index == 2 ? "z" : "y"));
+    EXPECT_EQ(w.StrGrid1->Text(0, 0), QString(c.Index == 2 ? "z" : "y"));
     CloseWindow();
   }
 }
@@ -87,8 +87,8 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
   EXPECT_EQ(w.TREE_INDEX, 1);
   EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
   ASSERT_EQ(w.StrGrid1->rowCount(), 2);
-  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("h"));
-  EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("4"));
+  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("h"));
+  EXPECT_EQ(w.StrGrid1->Text(1, 2), QStringLiteral("4"));
   EXPECT_EQ(w.Label6->text(), QStringLiteral("03/15/2024  09:30:05"));
   EXPECT_FALSE(w.Image1->pixmap().isNull());
   EXPECT_EQ(w.Image1->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));

@@ -21,6 +21,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/exception_display.h"
@@ -164,7 +165,7 @@ class LanPeersTest : public AppTest {
   }
   // A click on the cell and F2 open its editor; the typed text replaces the cell's, Enter keeps
   // it.
-  static void TypeIntoCell(QTableWidget* grid, int row, int column, const QString& text) {
+  static void TypeIntoCell(QAbstractItemView* grid, int row, int column, const QString& text) {
     const QModelIndex cell = grid->model()->index(row, column);
     grid->scrollTo(cell);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

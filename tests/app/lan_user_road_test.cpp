@@ -139,7 +139,7 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsUntilTheEditOfASavedEquationIsSaved) {
   SendAndSeeItWait("wait until the changes to Area are saved or left");
   EXPECT_EQ(Bytes(PathB(Header::File)), headers);
   EXPECT_EQ(b.Edit3->text(), "typed, not saved");
-  EXPECT_EQ(b.StrGrid1->item(0, 2)->text(), "9");
+  EXPECT_EQ(b.StrGrid1->Text(0, 2), "9");
 
   QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
@@ -151,7 +151,7 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsUntilTheEditOfASavedEquationIsSaved) {
   EXPECT_EQ(TableXB("AreaLAN2"), 1.5);
   // The user's equation stays the one shown.
   EXPECT_EQ(b.Edit2->text(), "Area");
-  EXPECT_EQ(b.StrGrid1->item(0, 2)->text(), "9");
+  EXPECT_EQ(b.StrGrid1->Text(0, 2), "9");
 }
 
 // A new equation after Add, named as the one that arrives: it is saved as the user made it, and

@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/main_window/application.h"
 #include "app/gui/main_window/main_window.h"
@@ -44,9 +45,8 @@ class MainRoadTest : public AppTest {
   }
   void Grid(const QString& name, const QString& value) {
     Window->SpinBox1->setValue(1);
-    Window->StrGrid1->setRowCount(1);
-    Window->StrGrid1->setItem(0, 0, new QTableWidgetItem(name));
-    Window->StrGrid1->setItem(0, 2, new QTableWidgetItem(value));
+    TVariableRows& rows = Window->Document->Variables();
+    rows.Assign({{0, name, rows.Row(0).Description, value}});
   }
   // Whether the whole of a label's text is shown.
   static bool TextFits(const QLabel* label) {

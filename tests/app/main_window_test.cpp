@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app_fixture.h"
 
 namespace quillfer {

@@ -25,6 +25,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/printing/print_range.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/print_window/print_window.h"
 #include "app_fixture.h"

@@ -1,12 +1,15 @@
 // Helpers of the tests of saving, choosing and deleting equations.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
+#include <QComboBox>
 #include <QFile>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTest>
 #include <vector>
 
 #include "app/gui/main_window/main_window.h"
@@ -24,13 +27,18 @@ struct TGridRow {
 inline void FillGrid(TQuillfer1& w, const std::vector<TGridRow>& rows) {
   const int count = static_cast<int>(rows.size());
   w.SpinBox1->setValue(count);
-  w.StrGrid1->setRowCount(count);
-  for (int r = 0; r < count; ++r) {
-    const TGridRow& row = rows[static_cast<size_t>(r)];
-    w.StrGrid1->setItem(r, 0, new QTableWidgetItem(row.Name));
-    w.StrGrid1->setItem(r, 1, new QTableWidgetItem(row.Description));
-    w.StrGrid1->setItem(r, 2, new QTableWidgetItem(row.Value));
-  }
+  // Every row is typed anew: none stands for a stored record any more.
+  std::vector<TVariableRow> typed;
+  for (const TGridRow& row : rows) typed.push_back({0, row.Name, row.Description, row.Value});
+  w.Document->Variables().Assign(typed);
+}
+
+// Moves the list's choice to entry `target` with the arrow keys, as a user does.
+inline void ChooseEntry(QComboBox* list, int target) {
+  ASSERT_GE(target, 0) << "no such entry";
+  for (int guard = 0; list->currentIndex() != target && guard < 1000; ++guard)
+    QTest::keyClick(list, list->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+  ASSERT_EQ(list->currentIndex(), target);
 }
 
 // The field names of a table file, in their order.

@@ -15,6 +15,7 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 
@@ -135,9 +136,9 @@ TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrd
   EXPECT_TRUE(w.windowTitle().startsWith("Quillfer - "));
   ASSERT_EQ(w.StrGrid1->rowCount(), 2);
   EXPECT_EQ(w.SpinBox1->value(), 2);
-  EXPECT_EQ(w.StrGrid1->item(0, 0)->text(), QStringLiteral("h"));
-  EXPECT_EQ(w.StrGrid1->item(1, 0)->text(), QStringLiteral("w"));
-  EXPECT_EQ(w.StrGrid1->item(1, 2)->text(), QStringLiteral("2.5"));
+  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("h"));
+  EXPECT_EQ(w.StrGrid1->Text(1, 0), QStringLiteral("w"));
+  EXPECT_EQ(w.StrGrid1->Text(1, 2), QStringLiteral("2.5"));
   ASSERT_EQ(w.ListBox1->count(), 3);
   EXPECT_EQ(w.ListBox1->item(2)->text(), QStringLiteral("Result"));
   EXPECT_EQ(w.ListBox1->currentRow(), 0);

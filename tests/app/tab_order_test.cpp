@@ -34,7 +34,7 @@ class TabOrderTest : public CurrentEquationFixture {
 
 TEST_F(TabOrderTest, TabGoesThroughTheGridCellByCellAndOnToTheNextControls) {
   TQuillfer1& w = Start();
-  QTableWidget* grid = w.StrGrid1;
+  TVariableGrid* grid = w.StrGrid1;
   ASSERT_EQ(grid->rowCount(), 2);
   ClickCell(0, 0);
   ASSERT_EQ(Focus(), grid);

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "record_builders.h"

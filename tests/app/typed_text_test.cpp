@@ -31,7 +31,7 @@ class TypedTextTest : public CurrentEquationFixture {
   }
   // Opens the cell's editor with F2 and puts the caret at its end.
   QLineEdit* OpenEditor(int row, int column) {
-    QTableWidget* grid = Window->StrGrid1;
+    TVariableGrid* grid = Window->StrGrid1;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ClickCell(row, column);
     QTest::keyClick(grid, Qt::Key_F2);

@@ -1,5 +1,7 @@
 #include "app/core/equations/variable_rows.h"
 
+#include <algorithm>
+
 namespace quillfer {
 
 TVariableRows::TVariableRows(QObject* parent) : QAbstractTableModel(parent) {}
@@ -43,6 +45,21 @@ bool TVariableRows::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags TVariableRows::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+QVariant TVariableRows::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
+  switch (section) {
+    case NameColumn:
+      return QStringLiteral("Variable Name");
+    case DescriptionColumn:
+      return QStringLiteral("Description");
+    case ValueColumn:
+      return QStringLiteral("Value");
+    default:
+      return QVariant();
+  }
 }
 
 void TVariableRows::SetCell(int row, int column, const QString& text) {
@@ -98,11 +115,16 @@ void TVariableRows::Assign(const std::vector<TVariableRow>& rows) {
   }
 }
 
+void TVariableRows::Resize(int count) {
+  count = std::max(count, 1);
+  if (rowCount() > count) removeRows(count, rowCount() - count);
+  if (rowCount() < count) insertRows(rowCount(), count - rowCount());
+}
+
 void TVariableRows::SetRecordID(int row, qint64 id) {
   if (row < 0 || row >= rowCount() || Row(row).ID == id) return;
   FRows[static_cast<size_t>(row)].ID = id;
   emit dataChanged(index(row, NameColumn), index(row, NameColumn), {VariableIDRole});
-  emit RecordIDSet(row, id);
 }
 
 }  // namespace quillfer

@@ -34,6 +34,8 @@ class TVariableRows : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
   bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
   bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
@@ -44,6 +46,9 @@ class TVariableRows : public QAbstractTableModel {
   // The rows as a view now holds them: each row, cell or row count that differs is changed in
   // place, as the user's edit.
   void Assign(const std::vector<TVariableRow>& rows);
+  // The user asked for `count` rows (at least one): empty rows are added at the end, or the
+  // last ones go.
+  void Resize(int count);
   // Row `row` now stands for the record `id` (Save stored it); no change of the user's.
   void SetRecordID(int row, qint64 id);
 
@@ -52,8 +57,6 @@ class TVariableRows : public QAbstractTableModel {
   void Edited();
   // The rows were shown anew from what is stored.
   void Loaded();
-  // Row `row`'s record ID was set by a store.
-  void RecordIDSet(int row, qint64 id);
 
  private:
   void SetCell(int row, int column, const QString& text);

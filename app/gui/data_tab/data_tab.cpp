@@ -27,7 +27,6 @@
 #include "app/core/equations/variable_links.h"
 #include "app/gui/data_tab/data_table_file.h"
 #include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/equations_tab/grid_variables.h"
 #include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/main_window/long_work.h"
 #include "app/gui/main_window/main_window.h"
@@ -77,8 +76,6 @@ void TDataTab::OpenDataTable(const QString& name) {
     const TLongWork::THold saving;
     PostAndClose(table);
   }
-  W.SKIP_FLG = true;
-  const TAtExit skipCleared([this] { W.SKIP_FLG = false; });
   try {
     W.OpenTable->Open(name, [this, &name] {
       FFiles.CheckCreate(name);
@@ -100,22 +97,17 @@ void TDataTab::OpenDataTable(const QString& name) {
 void TDataTab::CloseDataTable() {
   W.OpenTable->Close();
   W.NEEDSAVEDTL_FLG = false;
-  const bool skip = W.SKIP_FLG;
-  W.SKIP_FLG = true;
   W.CMBSORT->clear();
-  W.SKIP_FLG = skip;
 }
 
 void TDataTab::RefillSortLists(const QString& path) {
   TTableStore& table = *W.ClientDataSet5;
   if (!table.Active() || table.FileName() != path) return;
-  W.SKIP_FLG = true;
   W.CMBSORT->setCurrentIndex(-1);
   W.CMBSORT->clear();
   for (const TFieldDef& d : table.FieldDefs()) W.CMBSORT->addItem(d.Name);
   W.CMBSORT->setCurrentIndex(-1);
   if (W.SortSelct1) W.SortSelct1->ListGroups(*W.CMBGROUP);
-  W.SKIP_FLG = false;
 }
 
 void TDataTab::SetGridProperties() {
@@ -197,7 +189,6 @@ bool TDataTab::RestructureDataTable() {
 // -- tab change
 
 void TDataTab::TabControl1Change() {
-  if (W.SKIP_FLG) return;
   // A value still being typed into a cell belongs to the table the tab shows.
   W.Document->Pass(TOutsideAction::Tab);
   const int tab = W.TabControl1->currentIndex();
@@ -326,10 +317,7 @@ void TDataTab::CalcBtnClick() {
 }
 
 void TDataTab::OpenLinks() {
-  if (W.ClientDataSet3->Active()) return;
-  const bool skip = W.SKIP_FLG;
-  W.OpenMatchFile();
-  W.SKIP_FLG = skip;
+  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
 }
 
 int TDataTab::LinkedColumn(const QString& field) const {
@@ -422,7 +410,6 @@ void TDataTab::DeleteBtn3Click() {
 }
 
 void TDataTab::CMBSORTChange() {
-  if (W.SKIP_FLG) return;
   TTableStore& table = *W.ClientDataSet5;
   if (W.CMBSORT->count() == 0 || W.CMBSORT->currentIndex() < 0 || !table.Active()) return;
   QString column = W.CMBSORT->currentText();

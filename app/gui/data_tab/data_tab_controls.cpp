@@ -134,7 +134,8 @@ void TDataTab::ConnectHandlers() {
   connect(W.ColmnTotalBtn, &QPushButton::clicked, this, guarded([this] { ColmnTotalBtnClick(); }));
   connect(W.ColMeanBtn, &QPushButton::clicked, this, guarded([this] { ColmnMeanBtnClick(); }));
   connect(W.DeleteBtn3, &QPushButton::clicked, this, guarded([this] { DeleteBtn3Click(); }));
-  connect(W.CMBSORT, &QComboBox::currentIndexChanged, this, guarded([this] { CMBSORTChange(); }));
+  // The user's choice only: the list is refilled whenever a table opens.
+  connect(W.CMBSORT, &QComboBox::activated, this, guarded([this] { CMBSORTChange(); }));
   // Each button acts on what the user typed, the value still in a cell's editor included.
   W.BindNavigator1->BeforePress = [this](TNavigateBtn which) {
     if (!W.Document->Pass(TOutsideAction::DataRow)) return false;

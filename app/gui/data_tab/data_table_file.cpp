@@ -2,14 +2,14 @@
 
 #include <QFile>
 #include <QStringList>
-#include <QTableWidget>
 #include <algorithm>
 #include <optional>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_store.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/equations_tab/grid_variables.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
@@ -43,7 +43,7 @@ void TDataTableFile::CheckCreate(const QString& name) const {
   // The equation is stored already (Save checked its name); only its table's file is at stake.
   if (const QString fault = EquationFileNameFault(name); !fault.isEmpty())
     throw EEquationName(RefusedEquationNameMessage(name, fault));
-  const TGridVariables grid = ReadGridVariables(W.StrGrid1);
+  const TVariablesToStore grid = ReadVariableRows(W.Document->Variables().Rows());
   if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
   // Two columns of one name could not tell their variables apart.
   for (size_t i = 0; i < grid.Rows.size(); ++i)
@@ -79,12 +79,8 @@ std::vector<TTableVariable> TDataTableFile::StoredVariables() const {
 std::vector<TTableVariable> TDataTableFile::GridVariables() const {
   std::vector<TTableVariable> variables;
   std::vector<bool> named;
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
-    const QTableWidgetItem* item = W.StrGrid1->item(r, 0);
-    const QString name = item ? item->text() : QString();
-    if (name.trimmed().isEmpty()) continue;
-    variables.push_back({GridVariableID(W.StrGrid1, r), name});
-  }
+  for (const TVariableRow& row : W.Document->Variables().Rows())
+    if (!row.Name.trimmed().isEmpty()) variables.push_back({row.ID, row.Name});
   // Rows without a record of their own: the stored one of their name, unless a row keeps it.
   std::vector<TTableVariable> stored;
   for (const TTableVariable& v : variables)
@@ -112,11 +108,11 @@ void TDataTableFile::OwnColumns(TTableStore& table) const {
 }
 
 TEquationValues TDataTableFile::EquationValues() const {
-  const TGridVariables grid = ReadGridVariables(W.StrGrid1);
+  const TVariablesToStore grid = ReadVariableRows(W.Document->Variables().Rows());
   if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
   TEquationValues values;
   values.Variables = GridVariables();
-  // GridVariables and ReadGridVariables read the same named rows in the same order.
+  // GridVariables and ReadVariableRows read the same named rows in the same order.
   for (size_t v = 0; v < values.Variables.size(); ++v) {
     std::optional<double> value;
     if (v < grid.Rows.size() && !grid.Rows[v].ValueText.trimmed().isEmpty())

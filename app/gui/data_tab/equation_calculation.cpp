@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QTextCursor>
 #include <vector>
 
@@ -17,8 +16,9 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
 #include "app/core/equations/variable_links.h"
+#include "app/core/equations/variable_rows.h"
 #include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/equations_tab/grid_variables.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/main_window/selection_keeper.h"
 #include "app/platform/app_exceptions.h"
@@ -38,17 +38,12 @@ const QString kCR = QStringLiteral("\r");
 TEquationCalculation::TEquationCalculation(TQuillfer1& window)
     : W(window), FOperatorTarget(new TSelectionKeeper(W.Edit1, W.CMBOPER)) {}
 
-QString TEquationCalculation::Cell(int row, int column) const {
-  const QTableWidgetItem* item = W.StrGrid1->item(row, column);
-  return item ? item->text() : QString();
-}
+TVariableRows& TEquationCalculation::Rows() const { return W.Document->Variables(); }
 
-void TEquationCalculation::SetCell(int row, int column, const QString& text) {
-  QTableWidgetItem* item = W.StrGrid1->item(row, column);
-  if (item)
-    item->setText(text);
-  else
-    W.StrGrid1->setItem(row, column, new QTableWidgetItem(text));
+int TEquationCalculation::RowCount() const { return Rows().rowCount(); }
+
+QString TEquationCalculation::Cell(int row, int column) const {
+  return Rows().index(row, column).data().toString();
 }
 
 int TEquationCalculation::SpinValue() const { return W.SpinBox1->value(); }
@@ -60,7 +55,7 @@ bool TEquationCalculation::StripBlanks() {
 
 bool TEquationCalculation::VariableNamesUnique() {
   QStringList names;
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) names << Cell(r, 0);
+  for (int r = 0; r < RowCount(); ++r) names << Cell(r, 0);
   return NamesUnique(names);
 }
 
@@ -80,7 +75,7 @@ void TEquationCalculation::NewTranslator() {
 void TEquationCalculation::EditHeader() {
   if (W.ClientDataSet1->State() == TDataSetState::dsBrowse) W.ClientDataSet1->Edit();
   // The result and the comment are the equation's until Save stores them.
-  if (!W.SKIP_FLG) W.Document->Mark(TEditPart::Header);
+  W.Document->Mark(TEditPart::Header);
 }
 
 void TEquationCalculation::MarkEmptyComment() {
@@ -88,9 +83,8 @@ void TEquationCalculation::MarkEmptyComment() {
 }
 
 void TEquationCalculation::Go() {
-  W.SKIP_FLG = false;
   StripBlanks();
-  W.StrGrid1->setRowCount(SpinValue());
+  Rows().Resize(SpinValue());
   if (!VariableNamesUnique()) {
     Dialogs().MessageDlg(QStringLiteral("All Variables must have a Unique Name."),
                          TMsgDlgType::mtWarning, mbOK);
@@ -105,7 +99,7 @@ void TEquationCalculation::Go() {
   }
   // Cut the variable list back to the rows before the first empty name after row 0.
   int n = SpinValue();
-  const int rows = W.StrGrid1->rowCount();
+  const int rows = RowCount();
   if (SpinValue() <= rows) {
     for (int r = 1; r <= rows; ++r) {
       if (r == rows || Cell(r, 0).isEmpty()) {
@@ -118,7 +112,7 @@ void TEquationCalculation::Go() {
   if (equation.isEmpty()) return;
   // A value that is not a number would be calculated as some other number: refuse it.
   std::vector<double> values;
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+  for (int r = 0; r < RowCount(); ++r) {
     double value = 0.0;
     if (!ReadValueText(Cell(r, 2), value)) {
       Dialogs().MessageDlg(ValueNotNumberMessage(Cell(r, 0), Cell(r, 2)), TMsgDlgType::mtWarning,
@@ -129,7 +123,7 @@ void TEquationCalculation::Go() {
   }
 
   NewTranslator();
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) W.FTranslator->Add(Cell(r, 0), values[r]);
+  for (int r = 0; r < RowCount(); ++r) W.FTranslator->Add(Cell(r, 0), values[r]);
 
   try {
     W.FTranslator->CheckSyntax(equation);
@@ -162,7 +156,7 @@ void TEquationCalculation::Derivative() {
   NewTranslator();
   const QString equation = W.Edit1->text();
   QString t = kCR + equation + kCR;
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
+  for (int r = 0; r < RowCount(); ++r) {
     const QString name = Cell(r, 0);
     if (VariableUsed(name) > 0)
       t += QStringLiteral("Derivative for ") + name + QStringLiteral("  d") + name +
@@ -193,7 +187,7 @@ void TEquationCalculation::ShowCommentEnd() {
 }
 
 void TEquationCalculation::InsertOperator() {
-  if (W.SKIP_FLG || W.CMBOPER->count() == 0 || W.CMBOPER->currentIndex() < 0) return;
+  if (W.CMBOPER->count() == 0 || W.CMBOPER->currentIndex() < 0) return;
   const QString t = W.Edit1->text();
   const int start = FOperatorTarget->Start();
   const int length = FOperatorTarget->Length();
@@ -208,19 +202,19 @@ void TEquationCalculation::InsertOperator() {
   W.Edit1->setText(text);
 }
 
-void TEquationCalculation::FollowSpinBox() { W.StrGrid1->setRowCount(SpinValue()); }
+void TEquationCalculation::FollowSpinBox() { Rows().Resize(SpinValue()); }
 
 void TEquationCalculation::SelectCell(int row) {
-  // Only the user's choice of a row counts: filling the grid for another equation moves the
-  // current cell too, and Match must still link the row chosen in the receiving equation.
-  if (W.SKIP_FLG || row < 0) return;
+  // Only the user's choice of a row comes here (the grid's CellChosen): loading another
+  // equation's rows chooses none, and Match still links the row chosen in the receiving one.
+  if (row < 0 || row >= RowCount()) return;
   W.CURFIELD = Cell(row, 0);
   W.CURFIELD_ID = W.Current->ID();
 }
 
 void TEquationCalculation::DeleteRow() {
   const int current = W.StrGrid1->currentRow();
-  if (current < 0 || current >= W.StrGrid1->rowCount()) return;
+  if (current < 0 || current >= RowCount()) return;
   const QString name = Cell(current, 0);
   if (VariableUsed(name) > 0) {
     Dialogs().MessageDlg(
@@ -229,7 +223,7 @@ void TEquationCalculation::DeleteRow() {
     return;
   }
   // Links give the variable's stored name the results of other equations; they go with it.
-  const qint64 record = GridVariableID(W.StrGrid1, current);
+  const qint64 record = Rows().Row(current).ID;
   const QString stored = W.Current->ID() != 0 ? StoredVariableName(record, name) : QString();
   const QStringList suppliers = stored.isNull() ? QStringList() : Suppliers(stored);
   QString question =
@@ -249,23 +243,7 @@ void TEquationCalculation::DeleteRow() {
       for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
         delete item;
   }
-  // The grid's current cell moves with the rows, which is no choice of a row by the user; the
-  // row chosen for Match is gone.
-  const bool skip = W.SKIP_FLG;
-  W.SKIP_FLG = true;
-  for (int r = current; r + 1 < W.StrGrid1->rowCount(); ++r) {
-    for (int c = 0; c < 3; ++c) SetCell(r, c, Cell(r + 1, c));
-    SetGridVariableID(W.StrGrid1, r, GridVariableID(W.StrGrid1, r + 1));
-  }
-  // The only row is emptied rather than removed: the grid keeps a row to type into.
-  if (W.StrGrid1->rowCount() == 1) {
-    for (int c = 0; c < 3; ++c) SetCell(0, c, QString());
-    SetGridVariableID(W.StrGrid1, 0, 0);
-  } else {
-    W.StrGrid1->setRowCount(W.StrGrid1->rowCount() - 1);
-  }
-  W.SpinBox1->setValue(W.StrGrid1->rowCount());
-  W.SKIP_FLG = skip;
+  // The grid shows the rows left and the spin box counts them. The row chosen for Match is gone.
   if (unlinked) {
     W.FRMOPTNS_FLG = false;
     W.GetMatchData(3);
@@ -296,15 +274,9 @@ QStringList TEquationCalculation::Suppliers(const QString& stored) const {
 }
 
 void TEquationCalculation::OpenLinks() const {
-  if (W.ClientDataSet3->Active()) return;
-  // Opening the file is a fill of its own; the handler goes on afterwards.
-  const bool skip = W.SKIP_FLG;
-  W.OpenMatchFile();
-  W.SKIP_FLG = skip;
+  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
 }
 
-void TEquationCalculation::DescriptionTyped() {
-  if (!W.SKIP_FLG) W.NEEDSAVE_FLG = true;
-}
+void TEquationCalculation::DescriptionTyped() { W.NEEDSAVE_FLG = true; }
 
 }  // namespace quillfer

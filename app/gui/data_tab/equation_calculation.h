@@ -9,6 +9,7 @@ namespace quillfer {
 
 class TQuillfer1;
 class TSelectionKeeper;
+class TVariableRows;
 
 class TEquationCalculation {
  public:
@@ -28,11 +29,12 @@ class TEquationCalculation {
   bool ParenthesesBalanced(const QString& text);
   int VariableUsed(const QString& name) const;
 
-  // Grid cell text; empty for a missing cell.
+  // The text of a cell of the document's variable rows; empty outside them.
   QString Cell(int row, int column) const;
-  void SetCell(int row, int column, const QString& text);
 
  private:
+  TVariableRows& Rows() const;
+  int RowCount() const;
   void NewTranslator();
   void MarkEmptyComment();
   void EditHeader();

@@ -3,11 +3,10 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTableWidget>
 
 #include "app/core/equations/equation_document.h"
 #include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/equations_tab/grid_variables.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/field_binding.h"
@@ -18,28 +17,15 @@ namespace quillfer {
 
 TDocumentViews::TDocumentViews(TQuillfer1& window) : QObject(&window), W(window) {
   TEquationDocument& document = *W.Document;
-  // The program fills the controls with SKIP_FLG set; any other change is the user's.
-  const auto marks = [this](TEditPart part) {
-    return [this, part] {
-      if (!W.SKIP_FLG) W.Document->Mark(part);
-    };
-  };
-  // The grid shows the document's variable rows: a cell the user changes changes them (which
-  // marks the document), and what the program fills in is taken as shown.
-  // The rows' model is the connections' context: the grid outlives the document when the
-  // window closes.
-  QAbstractItemModel* grid = W.StrGrid1->model();
+  // The grid is a view of the document's variable rows: what the user changes in it is an
+  // edit of the rows, which marks the document (TVariableRows::Edited); rows loaded are not.
+  // The spin box counts the rows, whatever changed them; it changes none when it shows their
+  // number.
   TVariableRows* rows = &document.Variables();
-  connect(grid, &QAbstractItemModel::dataChanged, rows, [this] { TakeGrid(W.SKIP_FLG); });
+  const auto count = [this] { W.SpinBox1->setValue(W.Document->Variables().rowCount()); };
   for (const auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(grid, change, rows, [this] { TakeGrid(true); });
-  // A record the store gave a row is the grid row's too.
-  connect(rows, &TVariableRows::RecordIDSet, this, [this](int row, qint64 id) {
-    if (row < W.StrGrid1->rowCount() && GridVariableID(W.StrGrid1, row) != id)
-      SetGridVariableID(W.StrGrid1, row, id);
-  });
-  TakeGrid(true);
-  connect(W.SpinBox1, &QSpinBox::valueChanged, this, marks(TEditPart::Variables));
+    connect(rows, change, W.SpinBox1, count);
+  connect(rows, &QAbstractItemModel::modelReset, W.SpinBox1, count);
   // The header record is the current equation's header; the document holds its values as the
   // record has them, typed values written back included.
   connect(W.ClientDataSet1, &TTableStore::FieldChanged, &document, [this] { TakeHeader(); });
@@ -50,7 +36,7 @@ TDocumentViews::TDocumentViews(TQuillfer1& window) : QObject(&window), W(window)
   TakeGroup();
   for (TFieldLink* link : W.findChildren<TFieldLink*>())
     if (link->Table() == W.ClientDataSet1)
-      connect(link, &TFieldLink::Typed, this, marks(TEditPart::Header));
+      connect(link, &TFieldLink::Typed, this, [this] { W.Document->Mark(TEditPart::Header); });
   // Connected after the views that follow the current equation: whatever they filled in is
   // what is stored.
   connect(W.Current, &TCurrentEquation::Changed, this, &TDocumentViews::Opened);
@@ -76,16 +62,6 @@ TDocumentViews::TDocumentViews(TQuillfer1& window) : QObject(&window), W(window)
     return !W.Document->Modified();
   };
   document.Drop = [this] { Drop(); };
-}
-
-void TDocumentViews::TakeGrid(bool asShown) {
-  const std::vector<TVariableRow> rows = GridRows(W.StrGrid1);
-  TVariableRows& variables = W.Document->Variables();
-  if (asShown) {
-    if (variables.Rows() != rows) variables.Load(rows);
-  } else {
-    variables.Assign(rows);
-  }
 }
 
 void TDocumentViews::TakeHeader() {

@@ -1,7 +1,7 @@
-// The window's side of the equation document: the variable grid, the header's controls and the
-// group list are kept in step with the document's content, what the user does in them marks the
-// document, the current equation shown anew opens it, and the gate acts through the
-// window (open editors, the question, Save, dropping the edit).
+// The window's side of the equation document: the header's controls and the group list are kept
+// in step with the document's content (the variable grid is a view of its rows), what the user does
+// in them marks the document, the current equation shown anew opens it, and the gate acts through
+// the window (open editors, the question, Save, dropping the edit).
 #pragma once
 
 #include <QObject>
@@ -20,9 +20,6 @@ class TDocumentViews : public QObject {
   // The current equation is shown as stored: its document holds no change.
   void Opened();
   bool CommitTypedInput();
-  // The grid's rows into the document's variables: as shown (no change of the user's), or as the
-  // user's edit.
-  void TakeGrid(bool asShown);
   // The header record's values into the document.
   void TakeHeader();
   void TakeGroup();

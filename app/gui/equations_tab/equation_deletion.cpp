@@ -99,8 +99,6 @@ void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const Q
 }
 
 void TEquationDeletion::AfterEquationDeleted(const QString& name) {
-  const bool skip = W.SKIP_FLG;
-  W.SKIP_FLG = true;
   for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) {
     const int index = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) list->removeItem(index);
@@ -115,14 +113,12 @@ void TEquationDeletion::AfterEquationDeleted(const QString& name) {
     W.GetMatchData(2);
   }
   if (header.IsEmpty()) {
-    W.SKIP_FLG = skip;
     W.ClearBtnClick();
     return;
   }
   // The grid must not keep the deleted equation's variables: a Save would give them to the
   // equation that is now current.
   W.Current->Moved();
-  W.SKIP_FLG = skip;
 }
 
 }  // namespace quillfer

@@ -6,17 +6,16 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/variable_links.h"
+#include "app/core/equations/variable_rows.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
-#include "app/gui/equations_tab/grid_variables.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/dialog_service.h"
@@ -28,11 +27,6 @@ namespace quillfer {
 using namespace records;
 
 namespace {
-
-QString Cell(const QTableWidget* grid, int row, int column) {
-  const QTableWidgetItem* item = grid->item(row, column);
-  return item ? item->text() : QString();
-}
 
 void Warn(const QString& text) { Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK); }
 
@@ -46,11 +40,7 @@ QString GeneralNumberText(double value) {
 }  // namespace
 
 void TEquationLinks::OpenLinks() {
-  if (W.ClientDataSet3->Active()) return;
-  // Opening the file is a fill of its own; the fill this runs in goes on afterwards.
-  const bool skip = W.SKIP_FLG;
-  W.OpenMatchFile();
-  W.SKIP_FLG = skip;
+  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
 }
 
 bool TEquationLinks::FindHeader(qint64 id) {
@@ -173,14 +163,15 @@ bool TEquationLinks::GetMatchData() {
 bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
   OpenLinks();
   TTableStore& links = *W.ClientDataSet3;
-  // The grid's variables with the records they stand for: a link reaches its variable's row
-  // whatever name has been typed over it since.
+  // The document's variables with the records they stand for: a link reaches its variable's
+  // row whatever name has been typed over it since.
+  TVariableRows& variables = W.Document->Variables();
   std::vector<TTableVariable> current;
   std::vector<int> rows;
-  for (int r = 0; r < W.StrGrid1->rowCount(); ++r) {
-    const QString name = Cell(W.StrGrid1, r, 0);
-    if (name.trimmed().isEmpty()) continue;
-    current.push_back({GridVariableID(W.StrGrid1, r), name});
+  for (int r = 0; r < variables.rowCount(); ++r) {
+    const TVariableRow& row = variables.Row(r);
+    if (row.Name.trimmed().isEmpty()) continue;
+    current.push_back({row.ID, row.Name});
     rows.push_back(r);
   }
   const std::vector<TTableVariable> stored = StoredVariablesOf(*W.ClientDataSet2b, ID);
@@ -195,11 +186,9 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
       continue;
     }
     const QString value = GeneralNumberText(W.ClientDataSet1b->AsFloat(Header::EqntTotl));
+    // The linked result is the user's choice (the box ticked): the document takes it as an edit.
     const int r = rows[static_cast<size_t>(v)];
-    if (QTableWidgetItem* cell = W.StrGrid1->item(r, 2))
-      cell->setText(value);
-    else
-      W.StrGrid1->setItem(r, 2, new QTableWidgetItem(value));
+    variables.setData(variables.index(r, TVariableRows::ValueColumn), value);
   }
   if (!unbound.isEmpty()) {
     const QString name = StoredEquationName(*W.ClientDataSet1b, ID);

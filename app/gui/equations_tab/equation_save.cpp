@@ -50,12 +50,6 @@ void TEquationSave::Save() {
   }
   // What is still typed into a cell or an edit is part of what is saved.
   if (!W.Document->Pass(TOutsideAction::Save) || !WriteBackTypedText()) return;
-  W.SKIP_FLG = true;
-  // Change handlers come back to life even when a write fails.
-  struct TSkipCleared {
-    TQuillfer1& W;
-    ~TSkipCleared() { W.SKIP_FLG = false; }
-  } skipCleared{W};
 
   TSaveRequest request;
   request.FirstRun = W.FIRSTDATA_FLG;
@@ -92,7 +86,6 @@ void TEquationSave::Save() {
   // The saved equation stays current: the rebuilt lists and tree select it, and the labels and
   // the Data tab show what was stored.
   W.Current->Moved();
-  W.SKIP_FLG = false;
 }
 
 void TEquationSave::EnableAfterFirstSave() {

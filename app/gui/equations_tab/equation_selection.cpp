@@ -22,7 +22,7 @@ void TEquationSelection::DropUnsavedNewEquation() {
 }
 
 void TEquationSelection::ChooseFromList() {
-  if (W.SKIP_FLG || W.CMBFILE->count() == 0 || W.CMBFILE->currentIndex() < 0) return;
+  if (W.CMBFILE->count() == 0 || W.CMBFILE->currentIndex() < 0) return;
   TTableStore& header = *W.ClientDataSet1;
   if (!header.Active() || header.RecordCount() == 0) return;
   const QString name = W.CMBFILE->currentText().trimmed();
@@ -40,7 +40,7 @@ void TEquationSelection::GroupChosen() {
   if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0 && header.Active() &&
       header.State() == TDataSetState::dsBrowse)
     header.Edit();
-  if (!W.SKIP_FLG) W.Document->Mark(TEditPart::Header);
+  W.Document->Mark(TEditPart::Header);
 }
 
 void TEquationSelection::SelectGroupItem(const QString& name) {

@@ -68,7 +68,7 @@ QTreeWidgetItem* TEquationTree::SelectedItem() const {
 }
 
 void TEquationTree::LoadCMBFILE() {
-  W.SKIP_FLG = true;
+  // The lists' handlers take the user's choices only (activated), never this refill.
   for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
   TTableStore& header = *W.ClientDataSet1;
   {
@@ -87,11 +87,10 @@ void TEquationTree::LoadCMBFILE() {
       if (current.isNull() || !header.Locate(Header::ID, {current})) header.First();
     }
   }
-  if (W.FIRSTDATA_FLG) return;  // the first save clears SKIP_FLG itself
+  if (W.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
   // The lists keep showing the equation that the actions act on; start-up moves to the start-up
   // equation before it fills them.
   W.SelectCurrentEquation();
-  W.SKIP_FLG = false;
 }
 
 QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {

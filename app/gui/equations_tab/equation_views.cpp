@@ -4,10 +4,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QTreeWidget>
 #include <algorithm>
-#include <utility>
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
@@ -23,19 +21,9 @@ namespace quillfer {
 
 using namespace records;
 
-namespace {
-
-// Keeps SKIP_FLG set while views are filled, and gives it back as it was; steps inside that
-// clear it are followed by setting it again.
-auto QuietFill(TQuillfer1& w) {
-  const bool was = std::exchange(w.SKIP_FLG, true);
-  return qScopeGuard([&w, was] { w.SKIP_FLG = was; });
-}
-
-}  // namespace
-
 void TEquationViews::SelectInLists() {
-  const auto quiet = QuietFill(W);
+  // The lists and the tree take the user's choices from signals a selection made here does not
+  // send (activated, itemClicked).
   const TCurrentEquation& current = *W.Current;
   const bool saved = current.Exists() && !current.IsNew();
   const QString name = saved ? current.Name() : QString();
@@ -62,17 +50,15 @@ void TEquationViews::SelectInLists() {
 }
 
 void TEquationViews::Follow() {
-  const auto quiet = QuietFill(W);
   const TCurrentEquation& current = *W.Current;
   const TTableStore& header = current.Header();
   const bool saved = current.Exists() && !current.IsNew();
   W.setWindowTitle(WindowCaption(current.Name()));
   SelectInLists();
-  W.SKIP_FLG = true;
   if (saved) {
     ShowStoredPicture(W.Image1, header.Value(Header::EqtnIcon).toByteArray());
+    // The variable rows as stored: the document's Loaded, no edit.
     W.LoadVariables();
-    W.SKIP_FLG = true;
   } else {
     // A new equation starts from the grid that Add left; the chart offers its result only.
     for (QListWidget* list : {W.ListBox1, W.ListBox2}) {
@@ -87,7 +73,6 @@ void TEquationViews::Follow() {
   if (saved) {
     W.ListLinkedEquations(current.ID());
     W.OpenDataTable(current.Name());
-    W.SKIP_FLG = true;
     const QString group = header.AsString(Header::GroupName);
     if (!group.isEmpty()) W.SelectGroupItem(group);
   } else {

@@ -1,9 +1,11 @@
 #include "app/gui/equations_tab/variable_grid.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/equations/variable_rows.h"
 #include "app/gui/main_window/typed_text_limit.h"
 
 namespace quillfer {
@@ -33,9 +35,24 @@ class TVariableCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TVariableGrid::TVariableGrid(int rows, int columns, QWidget* parent)
-    : QTableWidget(rows, columns, parent) {
+TVariableGrid::TVariableGrid(TVariableRows& rows, QWidget* parent) : QTableView(parent) {
   setItemDelegate(new TVariableCellDelegate(this));
+  setModel(&rows);
+  // A click chooses its cell, also the one that is current already.
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& cell) { emit CellChosen(cell.row(), cell.column()); });
+}
+
+int TVariableGrid::rowCount() const { return model() ? model()->rowCount() : 0; }
+
+int TVariableGrid::columnCount() const { return model() ? model()->columnCount() : 0; }
+
+void TVariableGrid::setCurrentCell(int row, int column) {
+  setCurrentIndex(model()->index(row, column));
+}
+
+QString TVariableGrid::Text(int row, int column) const {
+  return model() ? model()->index(row, column).data().toString() : QString();
 }
 
 bool TVariableGrid::AtEdge(bool next) const {
@@ -46,10 +63,26 @@ bool TVariableGrid::AtEdge(bool next) const {
 
 void TVariableGrid::Leave(bool next) { QWidget::focusNextPrevChild(next); }
 
+void TVariableGrid::ChooseCurrent(const QModelIndex& before) {
+  const QModelIndex now = currentIndex();
+  if (now.isValid() && now != before) emit CellChosen(now.row(), now.column());
+}
+
 bool TVariableGrid::focusNextPrevChild(bool next) {
-  if (!AtEdge(next)) return QTableWidget::focusNextPrevChild(next);
+  if (!AtEdge(next)) {
+    const QModelIndex before = currentIndex();
+    const bool moved = QTableView::focusNextPrevChild(next);
+    ChooseCurrent(before);
+    return moved;
+  }
   Leave(next);
   return true;
+}
+
+void TVariableGrid::keyPressEvent(QKeyEvent* event) {
+  const QModelIndex before = currentIndex();
+  QTableView::keyPressEvent(event);
+  ChooseCurrent(before);
 }
 
 void TVariableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -57,11 +90,13 @@ void TVariableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditH
   // instead of starting over at its other end.
   const bool next = hint == QAbstractItemDelegate::EditNextItem;
   if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && AtEdge(next)) {
-    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     Leave(next);
     return;
   }
-  QTableWidget::closeEditor(editor, hint);
+  const QModelIndex before = currentIndex();
+  QTableView::closeEditor(editor, hint);
+  ChooseCurrent(before);
 }
 
 }  // namespace quillfer

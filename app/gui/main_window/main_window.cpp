@@ -10,10 +10,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -37,6 +35,7 @@
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/equation_views.h"
 #include "app/gui/equations_tab/picture_loading.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/help_window/help_window.h"
 #include "app/gui/help_window/tips_window.h"
@@ -161,11 +160,7 @@ void TQuillfer1::ConnectHandlers() {
   connect(IntgrlBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::IntgrlBtnClick));
   connect(CMBOPER, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBOPERChange));
   connect(SpinBox1, &QSpinBox::valueChanged, this, Guarded(this, &TQuillfer1::SpinBox1Change));
-  connect(StrGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-    RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
-  });
-  // A click on the row that is already the current cell chooses it as well.
-  connect(StrGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) {
+  connect(StrGrid1, &TVariableGrid::CellChosen, this, [this](int row, int column) {
     RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
   });
   connect(DeleteBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtnClick));
@@ -176,12 +171,13 @@ void TQuillfer1::ConnectHandlers() {
   connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
   connect(TreeView1, &QTreeWidget::itemClicked, this, Guarded(this, &TQuillfer1::TreeView1Click));
   connect(MatchBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::MatchBtnClick));
-  connect(CHKUSESUBEQTN, &QCheckBox::toggled, this,
+  // A click only: loading stored values unticks the box without running it.
+  connect(CHKUSESUBEQTN, &QCheckBox::clicked, this,
           Guarded(this, &TQuillfer1::CHKUSESUBEQTNChange));
   connect(SortBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SortBtnClick));
   connect(SaveBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SaveBtnClick));
-  connect(CMBFILE, &QComboBox::currentIndexChanged, this,
-          Guarded(this, &TQuillfer1::CMBFILEChange));
+  // The user's choice only: the program moves the list too when it shows an equation.
+  connect(CMBFILE, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBFILEChange));
   connect(CMBGROUP, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBGROUPChange));
   connect(DeleteBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtn2Click));
   // -- options and help
@@ -312,10 +308,7 @@ void TQuillfer1::LoadVariables() {
   FRecordFiles->LoadVariables();
   // The grid shows the stored values, not the linked results: the box says so, and ticking it
   // again brings the linked results back.
-  if (CHKUSESUBEQTN->isChecked()) {
-    const QSignalBlocker quiet(CHKUSESUBEQTN);
-    CHKUSESUBEQTN->setChecked(false);
-  }
+  CHKUSESUBEQTN->setChecked(false);
 }
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
 void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
@@ -336,7 +329,6 @@ void TQuillfer1::ShowEquationList() {
 void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
 bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
-  SKIP_FLG = true;
   TreeView1->clear();
   for (QComboBox* list : {CMBFILE, CMBXAXIS, CMBYAXIS}) list->clear();
   OpenHeaderFile();

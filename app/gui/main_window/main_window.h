@@ -63,6 +63,7 @@ class TSetOptions1;
 class TLanReceiving;
 class TLanSending;
 class TUserEdit;
+class TVariableGrid;
 class TShareTab;
 class TOptionsFile;
 class TPrntEqtn1;
@@ -115,7 +116,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // The open data table of the current equation, its path and rows; ClientDataSet5,
   // ClientDataSet10 and PRINT_FILE are views of it.
   TDataTableDocument* const OpenTable = new TDataTableDocument(*FWorkspace, this);
-  bool SKIP_FLG = true;        // controls are being filled: change handlers return at once
+  // The window is being created: the options window's and the chart's handlers return at once.
+  bool SKIP_FLG = true;
   bool FIRSTDATA_FLG = false;  // no equation file at start-up (first run) until the first save
   bool& RUNQKSTRT_FLG =
       FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
@@ -221,7 +223,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   QLabel* Image1 = nullptr;            // the equation's picture
   QLabel* Label5 = nullptr;            // caption of SpinBox1
   QSpinBox* SpinBox1 = nullptr;        // number of variable rows, 1 to 20; the grid follows
-  QTableWidget* StrGrid1 = nullptr;    // variables: name, description, value
+  TVariableGrid* StrGrid1 = nullptr;   // the document's variables: name, description, value
   QLineEdit* Edit1 = nullptr;          // the formula (Equation); Enter runs Go
   QComboBox* CMBOPER = nullptr;        // operators and functions inserted into Edit1
   QPlainTextEdit* Memo1 = nullptr;     // comment (EqtnComt): results and the user's notes
@@ -275,11 +277,12 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void PrintBtn3Click();            // Data tab: the data table
 
   // -- methods other windows call
-  void OpenHeaderFile();     // opens or creates EqtnHdr.cds; a missing file is the first run
-  void OpenVariableFile();   // opens or creates EqtnDtl.cds
-  void OpenMatchFile();      // opens or creates EqtnMtch.cds
-  void LoadVariables();      // fills the grid and the chart's variable lists
-  void UpDateOptionsFile();  // writes every setting into the options file
+  void OpenHeaderFile();    // opens or creates EqtnHdr.cds; a missing file is the first run
+  void OpenVariableFile();  // opens or creates EqtnDtl.cds
+  void OpenMatchFile();     // opens or creates EqtnMtch.cds
+  void LoadVariables();     // the document's variable rows and the chart's lists as stored
+
+  void UpDateOptionsFile();                   // writes every setting into the options file
   void SelectGroupItem(const QString& name);  // the first group entry equal to name, if any
   // Makes the equation's data table when missing and writes the equation into its first row.
   void CreateDataTable(const QString& name);
@@ -380,7 +383,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void SpinBox1Change();                         // the grid takes the spin box's row count
   void StrGrid1SelectCell(int row, int column);  // sets CURFIELD
   void DeleteBtnClick();
-  void Edit3Typing();          // sets NEEDSAVE_FLG unless SKIP_FLG
+  void Edit3Typing();          // the user typed a description: sets NEEDSAVE_FLG
   void MatchBtnClick();        // links the current equation's result to the selected item's
   void CHKUSESUBEQTNChange();  // linked results into the grid or stored values back, then Go
   void SortBtnClick();         // the sort window, then the lists in the chosen order

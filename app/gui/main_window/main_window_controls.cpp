@@ -172,9 +172,9 @@ void TQuillfer1::CreateControls() {
                    QStringLiteral("Select number of Variables in Equation"));
   SpinBox1->setRange(1, 20);
   SpinBox1->setValue(7);
-  StrGrid1 = Place(new TVariableGrid(7, 3, p), 2, 273, 319, 211);
-  StrGrid1->setHorizontalHeaderLabels(
-      {QStringLiteral("Variable Name"), QStringLiteral("Description"), QStringLiteral("Value")});
+  // The grid shows the rows the spin box counts until an equation is shown.
+  Document->Variables().Load(std::vector<TVariableRow>(static_cast<size_t>(SpinBox1->value())));
+  StrGrid1 = Place(new TVariableGrid(Document->Variables(), p), 2, 273, 319, 211);
   StrGrid1->setColumnWidth(0, 110);
   StrGrid1->setColumnWidth(1, 110);
   StrGrid1->setColumnWidth(2, 85);

@@ -6,13 +6,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/equations_tab/grid_variables.h"
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/main_window/window_life.h"
@@ -30,7 +30,6 @@ TRecordFiles::TRecordFiles(TQuillfer1& window) : W(window) {
 }
 
 void TRecordFiles::OpenHeaderFile() {
-  W.SKIP_FLG = true;
   if (W.Workspace().OpenHeaderTables()) {
     W.FIRSTDATA_FLG = true;
     W.RUNQKSTRT_FLG = true;
@@ -51,11 +50,9 @@ void TRecordFiles::OpenHeaderFile() {
     W.ClientDataSet1->Edit();
     W.setWindowTitle(WindowCaption(W.Current->Name()));
   }
-  W.SKIP_FLG = false;
 }
 
 void TRecordFiles::OpenVariableFile() {
-  W.SKIP_FLG = true;
   W.Workspace().OpenVariableTables();
   // An empty file receives no blank record: it would be stored by the next save of any
   // equation's variables as a nameless variable of no equation.
@@ -63,45 +60,37 @@ void TRecordFiles::OpenVariableFile() {
     W.LoadVariables();
     W.ClientDataSet2->Edit();
   }
-  W.SKIP_FLG = false;
 }
 
 void TRecordFiles::OpenMatchFile() {
-  W.SKIP_FLG = true;
   W.Workspace().OpenLinkTable();
   if (!W.ClientDataSet3->IsEmpty()) W.ClientDataSet3->Edit();
-  W.SKIP_FLG = false;
 }
 
 void TRecordFiles::LoadVariables() {
-  const bool skip = W.SKIP_FLG;
   TTableStore& variables = *W.ClientDataSet2;
-  W.StrGrid1->setRowCount(1);
   W.ListBox1->clear();
   W.ListBox2->clear();
   variables.SetFilter(FieldEquals(records::Variables::FileName,
                                   W.ClientDataSet1->AsString(records::Header::FileName)));
-  W.StrGrid1->setRowCount(variables.RecordCount());
-  W.SKIP_FLG = true;
-  int row = 0;
-  for (variables.First(); !variables.Eof(); variables.Next(), ++row) {
-    const auto put = [&](int column, const QString& text) {
-      W.StrGrid1->setItem(row, column, new QTableWidgetItem(text));
-    };
-    put(0, variables.AsString(records::Variables::VarName));
-    SetGridVariableID(W.StrGrid1, row, variables.AsInteger(records::Variables::ID));
-    put(1, variables.AsString(records::Variables::VarDesc));
+  std::vector<TVariableRow> rows;
+  for (variables.First(); !variables.Eof(); variables.Next()) {
     // Written with "." so that the calculation's number reading gets the value back whole.
-    put(2, variables.AsString(records::Variables::VarValue));
+    rows.push_back({variables.AsInteger(records::Variables::ID),
+                    variables.AsString(records::Variables::VarName),
+                    variables.AsString(records::Variables::VarDesc),
+                    variables.AsString(records::Variables::VarValue)});
     // The chart's lists name the variable's record too, whose column is plotted.
     for (QListWidget* list : {W.ListBox1, W.ListBox2})
       (new QListWidgetItem(variables.AsString(records::Variables::VarName), list))
           ->setData(VariableIDRole, variables.AsInteger(records::Variables::ID));
   }
-  // An equation without variables still gets a row to type into, as the spin box shows.
-  W.StrGrid1->setRowCount(std::max(row, 1));
-  // The spin box keeps to its range; the grid follows it only when its value changes.
-  W.SpinBox1->setValue(row);
+  // The grid shows as many rows as the spin box can count; an equation without variables still
+  // gets a row to type into.
+  const int count = std::min(static_cast<int>(rows.size()), W.SpinBox1->maximum());
+  rows.resize(static_cast<size_t>(std::max(count, 1)));
+  // Shown as stored: no change of the user's; the spin box counts them.
+  W.Document->Variables().Load(std::move(rows));
   W.ListBox1->addItem(QStringLiteral("Result"));
   W.ListBox2->addItem(QStringLiteral("Result"));
   if (W.ListBox1->count() > 0) W.ListBox1->setCurrentRow(0);
@@ -110,17 +99,13 @@ void TRecordFiles::LoadVariables() {
   else if (W.ListBox2->count() == 1)
     W.ListBox2->setCurrentRow(0);
   W.DrawChart();
-  W.SKIP_FLG = skip;
 }
 
 void TRecordFiles::NewEquation() {
   // The table shown so far is another equation's; rows typed for the new one must not reach it.
   W.CloseDataTable();
-  W.SKIP_FLG = true;
-  W.StrGrid1->setRowCount(0);
-  W.SpinBox1->setValue(1);
-  // One empty row to type into, also when the spin box showed 1 already and did not change.
-  W.StrGrid1->setRowCount(1);
+  // One empty row to type into.
+  W.Document->Variables().Load({TVariableRow{}});
   W.Memo2->clear();
   // A new equation not saved yet (the first run's "First Equation" among them) is dropped rather
   // than stored by the append: only Save stores an equation, after its checks.
@@ -129,7 +114,6 @@ void TRecordFiles::NewEquation() {
   LoadPicture(W.Image1, W.DFLTICON_PATH);
   W.Current->Moved();
   W.Edit2->setFocus();
-  W.SKIP_FLG = false;
 }
 
 }  // namespace quillfer

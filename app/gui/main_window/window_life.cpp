@@ -15,7 +15,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -28,6 +28,7 @@
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/picture_loading.h"
+#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/long_work.h"
 #include "app/gui/main_window/screen_area.h"
 #include "app/gui/options_window/options_file.h"
@@ -318,10 +319,11 @@ void TWindowLife::Panel1Resize() {
 void TWindowLife::FitPanelHeight() {
   // On a low screen the variable grid gives up rows, down to a few, before the panel scrolls:
   // everything below it moves up with it.
-  QTableWidget* grid = L.StrGrid1;
+  QTableView* grid = L.StrGrid1;
   const std::initializer_list<QWidget*> below = {L.Edit1,     L.CMBOPER,      L.Memo1,  L.GoBtn,
                                                  L.DervtvBtn, L.IntgrlBtn,    L.Label4, L.Label6,
                                                  L.Label7,    L.CHKUSESUBEQTN};
+
   const int gridBottom = grid->y() + grid->height();
   const int tail = L.CHKUSESUBEQTN->geometry().bottom() + 8 - gridBottom;
   const int fewRows = grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth() +

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class QTreeWidget;
 class QWidget;
 
@@ -45,7 +45,7 @@ struct TLeftPanel {
   QLabel* Image1;
   QLabel* Label5;
   QSpinBox* SpinBox1;
-  QTableWidget* StrGrid1;
+  QTableView* StrGrid1;
   QLineEdit* Edit1;
   QComboBox* CMBOPER;
   QPlainTextEdit* Memo1;
