@@ -188,5 +188,35 @@ TEST(EquationDocumentTest, AnEditorThatRefusesItsTextStopsEveryActionButAnArriva
   EXPECT_EQ(g.Log.size(), 4u) << "and asks nothing";
 }
 
+// The variable rows the grid shows: what is loaded is no edit; the rows the user asks for (the
+// spin box) are added at the end or cut from it, keeping the typed rows, and mark the document.
+TEST(EquationDocumentTest, VariableRowsLoadedAreNoEditAndResizedRowsAre) {
+  TEquationDocument d;
+  TVariableRows& rows = d.Variables();
+  QSignalSpy loaded(&rows, &TVariableRows::Loaded);
+  d.Open("Area", false);
+  rows.Load({{7, "r", "radius", "2"}, {8, "k", "", ""}});
+  EXPECT_EQ(loaded.count(), 1);
+  EXPECT_FALSE(d.Modified()) << "loaded";
+  EXPECT_EQ(rows.index(0, TVariableRows::NameColumn).data(VariableIDRole).toLongLong(), 7);
+
+  rows.Resize(4);
+  ASSERT_EQ(rows.rowCount(), 4);
+  EXPECT_EQ(rows.Row(1), (TVariableRow{8, "k", "", ""}));
+  EXPECT_EQ(rows.Row(3), TVariableRow{});
+  EXPECT_TRUE(d.Has(TEditPart::Variables)) << "rows added";
+
+  d.Open("Area", false);
+  rows.Resize(0);
+  ASSERT_EQ(rows.rowCount(), 1) << "a row to type into stays";
+  EXPECT_EQ(rows.Row(0), (TVariableRow{7, "r", "radius", "2"}));
+  EXPECT_TRUE(d.Has(TEditPart::Variables)) << "rows cut";
+
+  d.Open("Area", false);
+  rows.Resize(1);
+  EXPECT_FALSE(d.Modified()) << "as many rows as there are: nothing changes";
+  EXPECT_EQ(rows.headerData(TVariableRows::ValueColumn, Qt::Horizontal).toString(), "Value");
+}
+
 }  // namespace
 }  // namespace quillfer

@@ -105,9 +105,8 @@ TEST_F(EquationLinksTest, MatchFromALinkedItemLinksTheEquationItShows) {
   EXPECT_EQ(ChildNames(Top(1)), QStringList{"Square"}) << "shown under Circle's own item";
 }
 
-// Regression: the stored values taken back (the box unticked) were refilled into the grid row by
-// row, and the current cell moving with the rows chose row 0 for Match: the link went to a
-// variable the user never chose.
+// Showing the stored values again (the box unticked) loads the rows anew; that is no choice of a
+// row, so Match still links the variable the user chose.
 TEST_F(EquationLinksTest, StoredValuesShownAgainKeepTheRowChosenForMatch) {
   WriteEquations({LinkRecord(1, 3, "r")});
   TQuillfer1& w = Open();

@@ -3,8 +3,8 @@
 // over to a new name, and moved aside when the equation is deleted. The table is the main
 // window's open data table (ClientDataSet5), so that edits not yet saved are kept and saved with
 // it. The work on the file itself is the core's TDataTableDocument; this side gives it the
-// equation's values from the variable grid. The Data tab's own work on the table (showing,
-// calculating and restructuring it) is in data_tab.h.
+// equation's values from the document's variable rows. The Data tab's own work on the table
+// (showing, calculating and restructuring it) is in data_tab.h.
 #pragma once
 
 #include <QString>
@@ -35,10 +35,11 @@ class TDataTableFile {
   // <data folder><name>.cds
   QString PathOf(const QString& name) const;
 
-  // Raises what CreateDataTable would raise for the name and the variable grid, touching nothing.
+  // Raises what CreateDataTable would raise for the name and the document's variable rows,
+  // touching nothing.
   void CheckCreate(const QString& name) const;
 
-  // The variables of the grid that have a name, in its order, each with the record it stands
+  // The document's variable rows that have a name, in their order, each with the record it stands
   // for: the one it was loaded from, else the current equation's stored record of its name that
   // no other row stands for, else none (a new variable).
   std::vector<TTableVariable> GridVariables() const;
@@ -46,14 +47,14 @@ class TDataTableFile {
   std::vector<TTableVariable> StoredVariables() const;
   // Gives the open table's columns found by name the owner that the stored records give them.
   void OwnColumns(TTableStore& table) const;
-  // What the equation gives its data table: the grid's named variables with their records and
+  // What the equation gives its data table: the named variable rows with their records and
   // values, the stored result and the stored variable records. Raises EConvertError for a value
   // cell that is not a number.
   TEquationValues EquationValues() const;
 
   // Makes the table of the equation `name` when its file is missing (one column per named row
-  // of the variable grid), opens it as the open data table, writes the mirror row and saves it.
-  // Raises EEquationName for a name that cannot name an equation and EConvertError for a value
+  // of the document's variables), opens it as the open data table, writes the mirror row and saves
+  // it. Raises EEquationName for a name that cannot name an equation and EConvertError for a value
   // cell that is not a number, before touching any file.
   // With a commit, the table is staged in it instead of saved, and the table of a renamed
   // equation (`renamedFrom`) is read from its old file, staged under the new name and its old

@@ -22,7 +22,7 @@ class TEquationLinks {
   // Shows every link once, as an item under its primary's top-level item; true when the link
   // file holds any link.
   bool GetMatchData();
-  // Puts the results linked to that primary into the grid's value column; true when it has
+  // Puts the results linked to that primary into the variable rows' values; true when it has
   // links.
   bool SubstituteLinkedResults(qint64 ID);
   // Substitutes the linked results or brings the stored values back, then calculates.
