@@ -292,7 +292,6 @@ TEST_F(SaveTest, BadCellStopsSaveBeforeAnythingIsWritten) {
     EXPECT_EQ(FileBytes(Path(Header::File)), headerFile) << c.Message;
     EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile) << c.Message;
     EXPECT_EQ(FileBytes(AreaTable()), dataTable) << c.Message;
-    EXPECT_FALSE(w.SKIP_FLG);
   }
 }
 

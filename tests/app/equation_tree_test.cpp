@@ -93,7 +93,6 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
   EXPECT_FALSE(w.Image1->pixmap().isNull());
   EXPECT_EQ(w.Image1->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
   EXPECT_FALSE(w.NEEDSAVE_FLG);
-  EXPECT_FALSE(w.SKIP_FLG);
 
   Click(Top(0));
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
@@ -175,7 +174,6 @@ TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) 
   EXPECT_EQ(Entries(w.CMBFILE), QStringList({"a", "aa", "b"}));
   EXPECT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("b"))
       << "the walk returns to the record that was current";
-  EXPECT_FALSE(w.SKIP_FLG);
 }
 
 TEST(LinkedResultTextTest, FollowsTheGroupedPatternWithFourDecimals) {

@@ -402,9 +402,7 @@ class PrintDataTest : public PrintingTest {
   // Shift with its formula on the Equations tab, and the print window opened on Data.
   TQuillfer1& StartShift() {
     TQuillfer1& w = Start({{"Shift", "", "x+y*z", ""}});
-    w.SKIP_FLG = true;
     w.Edit1->setText("x+y*z");
-    w.SKIP_FLG = false;
     return w;
   }
 };

@@ -45,7 +45,6 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   EXPECT_FALSE(w.Image1->pixmap().isNull());
   EXPECT_TRUE(w.FIRSTDATA_FLG);
   EXPECT_TRUE(w.RUNQKSTRT_FLG);
-  EXPECT_FALSE(w.SKIP_FLG);
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
   EXPECT_EQ(w.ROOTPATH, QDir::currentPath());
   EXPECT_EQ(w.DFLTICON_PATH, QDir::currentPath() + "/Bmps/quillferIC.Ico");
@@ -186,7 +185,6 @@ TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
   EXPECT_EQ(w.StrGrid1->rowCount(), 1)
       << "the spin box changed from 2, so the grid follows with one row";
   EXPECT_EQ(w.ClientDataSet1->AsString(Header::DateCreated).size(), 14);
-  EXPECT_FALSE(w.SKIP_FLG);
   CloseWindow();
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 1) << "nothing is saved until Save";
 }

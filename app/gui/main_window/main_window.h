@@ -116,8 +116,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // The open data table of the current equation, its path and rows; ClientDataSet5,
   // ClientDataSet10 and PRINT_FILE are views of it.
   TDataTableDocument* const OpenTable = new TDataTableDocument(*FWorkspace, this);
-  // The window is being created: the options window's and the chart's handlers return at once.
-  bool SKIP_FLG = true;
   bool FIRSTDATA_FLG = false;  // no equation file at start-up (first run) until the first save
   bool& RUNQKSTRT_FLG =
       FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
