@@ -35,8 +35,8 @@
 #include "app/gui/main_window/typed_text_limit.h"
 #include "app/gui/options_window/backup_restore.h"
 #include "app/gui/options_window/data_folder_move.h"
-#include "app/gui/options_window/options_file.h"
 #include "app/gui/options_window/share_tab.h"
+#include "app/gui/options_window/style_file.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
@@ -118,8 +118,8 @@ QString DialogFilter(const QString& pairs) {
 TSetOptions1::TSetOptions1(TQuillfer1& window)
     : QWidget(&window, Qt::Window),
       W(window),
-      FBackup(std::make_unique<TBackupRestore>(window.Workspace(), *window.Document,
-                                               *window.Current, *window.ClientDataSet5, window)) {
+      FBackup(std::make_unique<TWindowBackupRestore>(
+          window.Workspace(), *window.Document, *window.Current, *window.ClientDataSet5, window)) {
   CreateControls();
   ConnectHandlers();
   RunHandler([this] { FormCreate(); });

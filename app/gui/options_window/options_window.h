@@ -26,7 +26,7 @@ class QTabWidget;
 
 namespace quillfer {
 
-class TBackupRestore;
+class TWindowBackupRestore;
 class TQuillfer1;
 
 // The 36 style files the Styles tab can list, by file name in the styles folder; it lists those
@@ -141,7 +141,7 @@ class TSetOptions1 : public QWidget {
   void Copying(const std::function<void()>& work);
 
   TQuillfer1& W;
-  std::unique_ptr<TBackupRestore> FBackup;
+  std::unique_ptr<TWindowBackupRestore> FBackup;
 };
 
 }  // namespace quillfer
