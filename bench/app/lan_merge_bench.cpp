@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/gui/lan/transfer_tables.h"
+#include "app/core/sharing/transfer_tables.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"

@@ -89,8 +89,10 @@ TEST_F(DataColumnsTest, RenamingAVariableOfUnsortedVariablesKeepsEveryRowsValues
   ClickTab(1);
   EXPECT_TRUE(TakeDialogs().empty()) << "nothing is asked again";
   CloseWindow();
-  EXPECT_EQ(ColumnByID(DataPath("Line"), "k"), ByID({{1, 2.0}, {2, 10.0}, {3, 100.0}}));
-  EXPECT_EQ(ColumnByID(DataPath("Line"), "Result"), ByID({{1, 6.0}, {2, 60.0}, {3, 600.0}}));
+  // The rebuild kept the old first row as row 4 and wrote the equation into a new first row.
+  EXPECT_EQ(ColumnByID(DataPath("Line"), "k"), ByID({{1, 2.0}, {2, 10.0}, {3, 100.0}, {4, 2.0}}));
+  EXPECT_EQ(ColumnByID(DataPath("Line"), "Result"),
+            ByID({{1, 6.0}, {2, 60.0}, {3, 600.0}, {4, 6.0}}));
   const QVector<TFieldDef> fields = ReadTableFile(DataPath("Line")).FieldDefs;
   EXPECT_EQ(fields[2].Name, "k");
   EXPECT_EQ(fields[2].Owner, 1) << "the column names its variable's record";
@@ -125,7 +127,8 @@ TEST_F(DataColumnsTest, RemovingOneVariableAndRenamingAnotherKeepsEachVariablesV
   EXPECT_EQ(rows.at(3).at("z"), "300");
   EXPECT_EQ(rows.at(3).at("a"), "100");
   EXPECT_EQ(ColumnByID(DataPath("Abc@1"), "b"), ByID({{1, 2.0}, {2, 20.0}, {3, 200.0}}));
-  EXPECT_EQ(ColumnByID(DataPath("Abc"), "z"), ByID({{1, 3.0}, {2, 30.0}, {3, 300.0}}));
+  // The old first row stays as row 4.
+  EXPECT_EQ(ColumnByID(DataPath("Abc"), "z"), ByID({{1, 3.0}, {2, 30.0}, {3, 300.0}, {4, 3.0}}));
 }
 
 // m*w+b after x was renamed w and saved, the Data tab's question answered No: the table stays

@@ -432,27 +432,33 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
   EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files), QStringList{"Sum.cds"})
       << "no copy of the old table is left behind";
   const auto rows = ReadTable(DataPath("Sum"));
-  ASSERT_EQ(rows.size(), before.size()) << "no row is added or lost";
-  for (int r = 0; r < rows.size(); ++r) {
+  ASSERT_EQ(rows.size(), before.size() + 1) << "every row is kept and the equation gets a new one";
+  // The first row mirrors the equation: the grid's values and its stored result.
+  EXPECT_EQ(rows[0]["ID"], before[0]["ID"]);
+  for (int k = 0; k < c.Columns.size(); ++k)
+    EXPECT_EQ(rows[0][c.Columns[k]], QVariant(w.StrGrid1->Text(k, 2).toDouble()));
+  EXPECT_EQ(rows[0]["Result"], QVariant(5.0));
+  // Every old row follows with its values, the old mirror row last under the next number.
+  for (int r = 1; r < rows.size(); ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(rows[r]["ID"], before[r]["ID"]);
+    const auto& old = before[r < before.size() ? r : 0];
+    if (r < before.size())
+      EXPECT_EQ(rows[r]["ID"], old["ID"]);
+    else
+      EXPECT_GT(rows[r]["ID"].toLongLong(), before.back()["ID"].toLongLong());
     EXPECT_EQ(rows[r]["Date"].toDateTime(), made);
     for (int k = 0; k < c.Columns.size(); ++k) {
       const QString& column = c.Columns[k];
       SCOPED_TRACE(column.toStdString());
-      if (r == 0) {
-        // The first row mirrors the equation: the grid's values and its stored result.
-        EXPECT_EQ(rows[r][column], QVariant(w.StrGrid1->Text(k, 2).toDouble()));
-      } else if (c.CarriedFrom[k].isEmpty()) {
+      if (c.CarriedFrom[k].isEmpty())
         EXPECT_TRUE(rows[r][column].isNull());
-      } else {
-        EXPECT_EQ(rows[r][column], before[r][c.CarriedFrom[k]]);
-      }
+      else
+        EXPECT_EQ(rows[r][column], old[c.CarriedFrom[k]]);
     }
-    EXPECT_EQ(rows[r]["Result"], r == 0 ? QVariant(5.0) : before[r]["Result"]);
+    EXPECT_EQ(rows[r]["Result"], old["Result"]);
   }
   EXPECT_EQ(Entries(w.CMBSORT), Layout(c.Columns));
-  EXPECT_EQ(Grid()->rowCount(), before.size());
+  EXPECT_EQ(Grid()->rowCount(), before.size() + 1);
   EXPECT_EQ(Cell(1, c.Columns[0]), c.CarriedFrom[0].isEmpty()
                                        ? QString()
                                        : QString::number(before[1][c.CarriedFrom[0]].toDouble()));

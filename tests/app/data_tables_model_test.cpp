@@ -246,6 +246,8 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
       for (auto it = row.Values.begin(); it != row.Values.end();)
         it = kept.count(it->first) ? std::next(it) : row.Values.erase(it);
     e.Open.Columns = columns;
+    // The old mirror row stays as a row of its own; the equation gets a new one.
+    if (e.Open.Rows.count(1)) e.Open.Rows[e.Open.NextID++] = e.Open.Rows[1];
     WriteMirrorRow(e);
     e.File = e.Open;
     auto shown = TakeDialogs();

@@ -20,7 +20,7 @@
 #include <algorithm>
 
 #include "app/core/equations/equation_picture.h"
-#include "app/gui/lan/lan_merge.h"
+#include "app/core/sharing/lan_merge.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_file_format.h"
 #include "lan_peers.h"

@@ -18,7 +18,7 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/gui/lan/transfer_tables.h"
+#include "app/core/sharing/transfer_tables.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/app_exceptions.h"

@@ -112,14 +112,15 @@ TEST_F(LinkedVariablesTest, RenamingALinkedVariableKeepsItsLinkThroughSaveAndCal
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, AdjustQuestion("Vol"));
-  // The column follows its variable record: a's values are base's.
+  // The column follows its variable record: a's values are base's. The old first row stays as
+  // row 4; the dependent's three rows reach the first three.
   EXPECT_EQ(GridColumns(), (QStringList{"ID", "base", "h", "Result", "Date"}));
-  EXPECT_EQ(ColumnTexts("base"), (TByID{{1, "18"}, {2, "7"}, {3, "8"}}));
+  EXPECT_EQ(ColumnTexts("base"), (TByID{{1, "18"}, {2, "7"}, {3, "8"}, {4, "18"}}));
 
   Press(Window->CHKUSEDEP);
   Press(Window->CalcBtn);
-  EXPECT_EQ(ColumnTexts("base"), (TByID{{1, "18"}, {2, "20"}, {3, "10"}}));
-  EXPECT_EQ(ColumnTexts("Result"), (TByID{{1, "180"}, {2, "400"}, {3, "10"}}));
+  EXPECT_EQ(ColumnTexts("base"), (TByID{{1, "18"}, {2, "20"}, {3, "10"}, {4, "18"}}));
+  EXPECT_EQ(ColumnTexts("Result"), (TByID{{1, "180"}, {2, "400"}, {3, "10"}, {4, "180"}}));
 
   // Match of the same variable again finds the link under its new name: no second link.
   ClickTab(0);
@@ -188,7 +189,7 @@ TEST_F(LinkedVariablesTest, AnUnsavedRenameStillTakesTheLinkedResults) {
   TypeCell(GridRowNamed("a"), 0, "base");
   CalculateWithDependents();
   EXPECT_EQ(TakeDialogs().size(), 1u) << "the question of the Data tab only";
-  EXPECT_EQ(ColumnTexts("Result"), (TByID{{1, "180"}, {2, "400"}, {3, "10"}}));
+  EXPECT_EQ(ColumnTexts("Result"), (TByID{{1, "180"}, {2, "400"}, {3, "10"}, {4, "180"}}));
 }
 
 // Delete Row of a linked variable says the link goes with it, and both leave the files in one

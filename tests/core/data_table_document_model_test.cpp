@@ -2,9 +2,12 @@
 // data table without a window and to a small model of the rows and of the table file: inserting,
 // typing into cells, posting, cancelling and deleting rows, Calculate (with the results of a
 // linked equation), changing the variables and rebuilding the table for them, saving the
-// equation, closing and reopening. After every step the table and its file hold what the model
-// says: every posted row is in the file at once, as a program stopped there would leave it, and
-// the data folder holds no file but the tables. A failure prints the seed and the steps.
+// equation, closing and reopening; between them a backup and its restore, a CSV import and
+// equations received from a LAN peer, each with a table named like this one. After every step the
+// table and its file hold what the model says: every posted row is in the file at once, as a
+// program stopped there would leave it, a restore puts back what the backup held, an import or a
+// merge never touches the open table, and the data folder holds no file but the tables (and the
+// folders a restore keeps what it replaced in). A failure prints the seed and the steps.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,13 +20,21 @@
 #include <optional>
 #include <set>
 
+#include "app/core/backup/backup_restore.h"
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/exchange/csv_exchange.h"
+#include "app/core/exchange/csv_file.h"
+#include "app/core/sharing/lan_merge.h"
+#include "app/core/sharing/transfer_tables.h"
+#include "app/core/workspace/work_host.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "core/sum_engine.h"
+#include "core/yes_dialogs.h"
 
 namespace quillfer {
 namespace {
@@ -61,6 +72,8 @@ struct TModel {
   TModelRow Buffer;
   qint64 NextVariableID = 100;
   int SetAside = 0;
+  QStringList Others;  // the tables of other equations that imports and merges made
+  int Restores = 0;    // each keeps what it replaced in a folder of the data folder
 
   const TModelColumn* ColumnOf(qint64 owner) const {
     for (const TModelColumn& c : Columns)
@@ -160,6 +173,10 @@ class DataTableDocumentModel : public ::testing::Test {
       writer.Header().SetValue(Header::FileName, QStringLiteral("Dep"));
       writer.Header().Post();
       DependentID = writer.Header().AsInteger(Header::ID);
+      // The equation whose table is open: a restore puts back the tables of stored equations.
+      writer.Header().Append();
+      writer.Header().SetValue(Header::FileName, QStringLiteral("Main"));
+      writer.Header().Post();
       writer.Header().SaveToFile();
       writer.CloseTables();
     }
@@ -190,6 +207,14 @@ class DataTableDocumentModel : public ::testing::Test {
                : QDir::tempPath();
   }
 
+  // The variable and link files, which only the actions that store equations need (opened
+  // for every run, closing them would take most of its time).
+  void OpenRecordTables() {
+    if (Work->Variables().Active()) return;
+    Work->OpenVariableTables();
+    Work->OpenLinkTable();
+  }
+
   QString MainPath() const { return Work->FILE_PATH + QStringLiteral("Main.cds"); }
 
   // The model and the document agree; an empty text when they do.
@@ -210,12 +235,19 @@ class DataTableDocumentModel : public ::testing::Test {
     // The data folder holds the tables and the copies kept of them, nothing temporary.
     QStringList expected{QStringLiteral("Dep.cds"), QStringLiteral("Main.cds")};
     for (int k = 1; k <= model.SetAside; ++k) expected << QStringLiteral("Main@%1.cds").arg(k);
+    expected << model.Others;
     expected.sort();
     QStringList files = QDir(Work->FILE_PATH).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const qsizetype asides = files.removeIf(
+        [](const QString& f) { return f.startsWith(QStringLiteral("Before restore ")); });
     files.sort();
     if (files != expected) differ("the data folder holds " + files.join(',').toStdString());
-    const QStringList root =
-        QDir(Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (asides != model.Restores)
+      differ(std::to_string(asides) + " folders of what restores replaced");
+    QStringList root = QDir(Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // The record files are written by the actions that store equations.
+    for (const QLatin1String& record : {Header::File, Variables::File, Links::File})
+      if (!RootEntries.contains(record)) root.removeOne(record);
     if (root != RootEntries) differ("the working folder holds " + root.join(',').toStdString());
     if (!open) return why;
     // The open table.
@@ -246,7 +278,14 @@ class DataTableDocumentModel : public ::testing::Test {
     return why;
   }
 
+  void SetUp() override { SetDialogService(&Dialogs); }
+  void TearDown() override { SetDialogService(nullptr); }
+
   std::optional<QTemporaryDir> Folder;
+  std::optional<QTemporaryDir> Away;  // backups, files to import and transfers
+  TYesDialogs Dialogs;
+  TWorkHost Host;
+  TEquationDocument Edit;  // nothing is edited: the gates let every action pass
   std::optional<TWorkspace> Work;
   qint64 DependentID = 0;
   std::vector<TValue> DependentResults;
@@ -275,6 +314,8 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
     model.Variables = {{11, "a", 1.0}, {12, "b", TValue()}};
     model.Total = 4.0;
     TDataTableDocument doc(*Work);
+    Away.emplace(TempBase() + QStringLiteral("/dtaway-XXXXXX"));
+    std::optional<TModel> backedUp;
     QStringList done;
     const auto fail = [&](const std::string& why) {
       ADD_FAILURE() << "seed " << seed << ", steps:\n  " << done.join("\n  ").toStdString() << "\n"
@@ -288,7 +329,9 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
     std::string why = Check(doc, model, open);
     for (int step = 0; step < steps && why.empty(); ++step) {
       TTableStore& table = doc.Table();
-      const int kind = static_cast<int>(random.bounded(13));
+      int kind = static_cast<int>(random.bounded(13));
+      // Now and then a backup, a restore, an import or a merge instead.
+      if (random.bounded(18) == 0) kind = 13 + static_cast<int>(random.bounded(4));
       if (!open && kind != 12) continue;
       switch (kind) {
         case 0:
@@ -436,6 +479,8 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
             row.Values = values;
           }
           model.Columns = columns;
+          // The old mirror row stays as a row of its own; the equation gets a new one.
+          if (model.Rows.count(MirrorRowID)) model.Rows[model.NextID++] = model.Rows[MirrorRowID];
           model.WriteMirror();
           if (!removed.isEmpty()) ++model.SetAside;
           if (outcome.Removed != removed)
@@ -461,6 +506,99 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
           open = true;
           done << "reopen";
           break;
+        case 13: {  // a backup of the record files and the tables
+          TBackupRestore backup(*Work, Edit, doc.Table(), Host);
+          backup.BackupFiles(Away->path());
+          // What is still being typed is not part of the backup.
+          backedUp = model;
+          backedUp->Pending = TPending::None;
+          done << "backup";
+          break;
+        }
+        case 14: {  // the backup restored, the table opened again as the views show it
+          if (!backedUp) break;
+          TBackupRestore backup(*Work, Edit, doc.Table(), Host);
+          Dialogs.Shown.clear();
+          backup.RestoreFiles(Away->path());
+          const int restores = model.Restores + 1;
+          model = *backedUp;
+          model.Restores = restores;
+          // The copies kept of the table's old layouts belong to no equation: they stay in the
+          // backup, and those here go into the restore's folder with what it replaced.
+          model.SetAside = 0;
+          doc.Open(QStringLiteral("Main"), [&model] { return model.Values(); });
+          done << "restore";
+          if (Dialogs.Shown.isEmpty() || !Dialogs.Shown.back().startsWith("Restore from "))
+            why += "the restore said " + Dialogs.Shown.join(" | ").toStdString() + "\n";
+          break;
+        }
+        case 15: {  // a CSV file named like this equation imported as a new equation
+          OpenRecordTables();
+          const QString path = Away->path() + QStringLiteral("/import/Main.csv");
+          QDir().mkpath(QFileInfo(path).path());
+          TTableStore rows;
+          rows.SetFieldDefs(DataTable::Fields({QStringLiteral("q")}));
+          rows.CreateDataSet();
+          const int count = Below(random, 3);
+          for (int r = 0; r < count; ++r) {
+            rows.Append();
+            rows.SetValue(QStringLiteral("q"), static_cast<double>(r));
+            rows.Post();
+          }
+          TCsvHeader head{{Header::FileName, Header::FileDesc, Header::Equation},
+                          {QStringLiteral("Main"), QString(), QStringLiteral("q")}};
+          SaveCsvFile(path, CsvFileText(head, rows));
+          TCsvTransfer csv(*Work, Edit, doc.Table(), Host,
+                           TCsvSources{{}, {}, [] { return std::make_unique<TSumEngine>(); }});
+          const QString name = csv.ReadCsvFile(path);
+          done << "import Main.csv as " + name;
+          if (name.isEmpty() || name.compare("Main", Qt::CaseInsensitive) == 0)
+            why += "imported as \"" + name.toStdString() + "\"\n";
+          else if (ReadTableFile(Work->FILE_PATH + name + DataTable::Extension).Rows.size() !=
+                   static_cast<size_t>(count))
+            why += "the imported table does not hold the file's rows\n";
+          model.Others << name + DataTable::Extension;
+          break;
+        }
+        case 16: {  // an equation named like this one received from a LAN peer with its table
+          OpenRecordTables();
+          const QString folder = Away->path() + QStringLiteral("/transfer%1").arg(step);
+          QDir().mkpath(folder);
+          TTableFileContent headers{Header::Fields(), 1, {}};
+          QVector<QVariant> header(Header::Fields().size());
+          header[0] = 1;
+          header[1] = QStringLiteral("Main");
+          headers.Rows.push_back(header);
+          WriteTableFile(folder + '/' + transfer::Headers, headers);
+          TTableStore sent;
+          sent.SetFileName(folder + QStringLiteral("/Main.cds"));
+          sent.SetFieldDefs(DataTable::Fields({QStringLiteral("p")}));
+          sent.CreateDataSet();
+          const int count = 1 + Below(random, 3);
+          for (int r = 0; r < count; ++r) {
+            sent.Append();
+            sent.SetValue(QStringLiteral("p"), 9.0);
+            sent.Post();
+          }
+          sent.Close();
+          TLanMerge merge(*Work, Host, {{transfer::Headers, folder + '/' + transfer::Headers}});
+          merge.AddFiles({{QStringLiteral("Main.cds"), folder + QStringLiteral("/Main.cds")}});
+          const TMergeOutcome outcome = merge.MergeReceivedHeaders({});
+          const QString prefix = QStringLiteral("Main as ");
+          const QString name = outcome.Added.size() == 1 && outcome.Added[0].startsWith(prefix)
+                                   ? outcome.Added[0].mid(prefix.size())
+                                   : QString();
+          done << "merge Main from a peer as " + name;
+          if (name.isEmpty()) {
+            why += "merged " + outcome.Added.join(',').toStdString() + "\n";
+            break;
+          }
+          if (ReadTableFile(Work->FILE_PATH + name + DataTable::Extension).Rows.size() !=
+              static_cast<size_t>(count))
+            why += "the received table does not hold the rows sent\n";
+          model.Others << name + DataTable::Extension;
+          break;
+        }
       }
       if (why.empty()) why = Check(doc, model, open);
     }
@@ -471,7 +609,42 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
     doc.Close();
     Work.reset();
     Folder.reset();
+    Away.reset();
   }
+}
+
+// A rebuild gives the equation a new mirror row and keeps every row it had, the old mirror row
+// among them with its values and date, under the next number.
+TEST_F(DataTableDocumentModel, RebuildingAddsOneRowAndKeepsTheOldMirrorRow) {
+  QRandomGenerator random(3);
+  StartFolder(random);
+  TModel model;
+  model.Variables = {{11, "a", 1.0}};
+  model.Total = 1.0;
+  TDataTableDocument doc(*Work);
+  doc.Open(QStringLiteral("Main"), [&model] { return model.Values(); });
+  doc.Insert();
+  doc.SetCell(1, 7.0);
+  doc.Post();
+  const QVariant made = doc.Table().StoredValue(1, DataTable::Date);
+  model.Variables = {{12, "b", 2.0}, {11, "a", 3.0}};
+  model.Total = 5.0;
+  doc.Restructure(QStringLiteral("Main"), model.Values());
+  const TTableFileContent file = ReadTableFile(MainPath());
+  ASSERT_EQ(file.Rows.size(), 3u);
+  // ID, b, a, Result, Date
+  EXPECT_EQ(file.Rows[0][0].toLongLong(), MirrorRowID);
+  EXPECT_EQ(file.Rows[0][1].toDouble(), 2.0);
+  EXPECT_EQ(file.Rows[0][2].toDouble(), 3.0);
+  EXPECT_EQ(file.Rows[0][3].toDouble(), 5.0);
+  EXPECT_EQ(file.Rows[1][0].toLongLong(), 2);
+  EXPECT_EQ(file.Rows[1][2].toDouble(), 7.0);
+  EXPECT_EQ(file.Rows[2][0].toLongLong(), 3) << "the old mirror row takes the next number";
+  EXPECT_TRUE(file.Rows[2][1].isNull());
+  EXPECT_EQ(file.Rows[2][2].toDouble(), 1.0);
+  EXPECT_EQ(file.Rows[2][3].toDouble(), 1.0);
+  EXPECT_EQ(file.Rows[2][4], made);
+  EXPECT_EQ(doc.Table().RecordCount(), 3);
 }
 
 // The rebuilt table keeps no copy of the old one under a name of the data folder: a file named

@@ -1,8 +1,10 @@
 // The equation store against a small model of every record: seeded random runs of what a user
 // does to the current equation (header and variable edits, rows added and deleted, renames of
 // linked variables, Save, drop, another equation made current or added, an equation deleted),
-// each step checked against the model's headers, variables and links, and the document against
-// what it should show. A failing run prints its seed and its steps.
+// interleaved with what else changes the records (a CSV import, a backup and a restore of it,
+// equations received from a LAN peer), each step checked against the model's headers, variables
+// and links, and the document against what it should show. A failing run prints its seed and its
+// steps.
 #include "app/core/equations/equation_store.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +20,22 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/core/backup/backup_restore.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/exchange/csv_exchange.h"
+#include "app/core/exchange/csv_file.h"
+#include "app/core/sharing/lan_merge.h"
+#include "app/core/sharing/transfer_tables.h"
+#include "app/core/workspace/work_host.h"
 #include "app/core/workspace/workspace.h"
+#include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
+#include "core/sum_engine.h"
+#include "core/yes_dialogs.h"
 
 namespace quillfer {
 namespace {
@@ -147,18 +159,29 @@ const QStringList kDescriptions = {"", "side", "height"};
 
 class TRun {
  public:
-  TRun(const QString& folder, unsigned seed) : FRandom(seed) {
+  // away: a folder outside the working folder for backups, imported files and transfers.
+  TRun(const QString& folder, const QString& away, unsigned seed) : FRandom(seed), FAway(away) {
+    SetDialogService(&FDialogs);
     W.SetRoot(folder);
+    W.CreateFolders();
     W.OpenHeaderTables();
     W.OpenVariableTables();
     W.OpenLinkTable();
     Store.New(Doc);
     Expected = {TVariableRow{}};
   }
+  ~TRun() { SetDialogService(nullptr); }
+  TRun(const TRun&) = delete;
+  TRun& operator=(const TRun&) = delete;
 
   // One random step; false once a check failed (the reason is in Failure).
   bool Step() {
-    const int pick = Pick(100);
+    // Now and then an import, a backup, a restore or a merge.
+    const int pick = Pick(104);
+    if (pick == 100) return Import();
+    if (pick == 101) return Backup();
+    if (pick == 102) return Restore();
+    if (pick == 103) return Merge();
     if (pick < 10) return EditHeader();
     if (pick < 32) return EditCell();
     if (pick < 42) return Rename();
@@ -583,6 +606,245 @@ class TRun {
     return Check();
   }
 
+  // -- what else changes the records
+
+  // The records that the file of the variables holds for one equation, by ID.
+  std::map<qint64, MVariable> StoredVariablesOf(qint64 id) {
+    QStringList odd;
+    const MFiles tables = FromContent(W.Header().PostedContent(), W.Variables().PostedContent(),
+                                      W.Links().PostedContent(), odd);
+    const auto e = tables.Equations.find(id);
+    return e == tables.Equations.end() ? std::map<qint64, MVariable>{} : e->second.Variables;
+  }
+  // Whether the stored variables are those expected, each once, whatever their IDs.
+  static bool SameVariables(const std::map<qint64, MVariable>& stored,
+                            std::vector<MVariable> expected) {
+    if (stored.size() != expected.size()) return false;
+    for (const auto& [vid, v] : stored) {
+      const auto it = std::find(expected.begin(), expected.end(), v);
+      if (it == expected.end()) return false;
+      expected.erase(it);
+    }
+    return true;
+  }
+  static QString VariablesText(const std::vector<MVariable>& variables) {
+    QStringList texts;
+    for (const MVariable& v : variables)
+      texts << QStringLiteral("%1(%2,%3)")
+                   .arg(v.Name, v.Description,
+                        v.Value ? QString::number(*v.Value) : QStringLiteral("-"));
+    return texts.join(' ');
+  }
+  // The user ends an edit the way the gate's No does; with no equation left a new one stays.
+  void EndEdit() {
+    Leave();
+    ExpectStored();
+    TakeValueTexts();
+  }
+  // After the records were replaced or another equation made current: the views show it.
+  bool Follow() {
+    if (W.Header().IsEmpty())
+      Store.New(Doc);
+    else
+      Store.Load(Doc);
+    return Shown();
+  }
+
+  // A CSV file of an equation and its table, imported: a new equation of a free name, made
+  // current, its variables valued as the table's first row.
+  bool Import() {
+    static const QStringList bases = {"Area", "Vol", "Imp", "Flow"};
+    const QString base = Any(bases);
+    QStringList names;
+    for (int n = Pick(3) + 1; n > 0; --n) {
+      const QString name = Any(kVariableNames);
+      if (!names.contains(name)) names << name;
+    }
+    const QString description = Any(kDescriptions);
+    const QString formula = names.join('+');
+    const int rows = Pick(3);
+    TTableStore table;
+    table.SetFieldDefs(DataTable::Fields(names));
+    table.CreateDataSet();
+    std::vector<std::optional<double>> first(static_cast<size_t>(names.size()), 0.0);
+    for (int r = 0; r < rows; ++r) {
+      table.Append();
+      for (int v = 0; v < names.size(); ++v) {
+        const double value = Pick(7) - 2;
+        table.SetValue(names[v], value);
+        if (r == 0) first[static_cast<size_t>(v)] = value;
+      }
+      table.SetValue(DataTable::Result, 1.0);
+      table.Post();
+    }
+    TCsvHeader head;
+    head.Names = QStringList{Header::FileName, Header::FileDesc, Header::Equation, Header::EqntTotl,
+                             Header::EqtnComt};
+    head.Values = {base, description, formula, 2.0, QVariant()};
+    const QString path = FAway + QStringLiteral("/%1.csv").arg(base);
+    SaveCsvFile(path, CsvFileText(head, table));
+    Log(QStringLiteral("import %1.csv: %2, %3 row(s)").arg(base, names.join(',')).arg(rows));
+    EndEdit();
+    const bool wasNew = W.Header().State() == TDataSetState::dsInsert;
+    FDialogs.Shown.clear();
+    TCsvTransfer csv(W, Doc, FDataTable, FHost,
+                     TCsvSources{{}, {}, [] { return std::make_unique<TModelSumEngine>(); }});
+    const QString name = csv.ReadCsvFile(path);
+    if (name.isEmpty())
+      return Fail(QStringLiteral("the import was refused: %1").arg(FDialogs.Shown.join(" | ")));
+    if (wasNew != FDialogs.Shown.contains(QStringLiteral(
+                      "The new Equation you are entering has not been Saved and will be dropped "
+                      "by the Import. Do you want to continue ?")))
+      return Fail(QStringLiteral("asked %1").arg(FDialogs.Shown.join(" | ")));
+    if (!name.startsWith(base)) return Fail(QStringLiteral("imported as %1").arg(name));
+    for (const auto& [id, e] : M.Equations)
+      if (e.Name.compare(name, Qt::CaseInsensitive) == 0)
+        return Fail(QStringLiteral("imported as %1, the name of #%2").arg(name).arg(id));
+    const qint64 id = CurrentID();
+    if (id == 0 || M.Equations.count(id))
+      return Fail(QStringLiteral("the header stands on #%1 after the import").arg(id));
+    std::vector<MVariable> expected;
+    for (int v = 0; v < names.size(); ++v)
+      expected.push_back(
+          {names[v], names[v] + QStringLiteral(" Description"), first[static_cast<size_t>(v)]});
+    const std::map<qint64, MVariable> stored = StoredVariablesOf(id);
+    if (!SameVariables(stored, expected))
+      return Fail(QStringLiteral("the imported variables are not %1").arg(VariablesText(expected)));
+    M.Equations[id] = {name, description, formula, stored};
+    return Follow();
+  }
+
+  // The record files copied into a backup folder; the model remembers what they held.
+  bool Backup() {
+    Log(QStringLiteral("backup"));
+    FDialogs.Shown.clear();
+    QDir().mkpath(BackupFolder());
+    TBackupRestore backup(W, Doc, FDataTable, FHost);
+    backup.BackupFiles(BackupFolder());
+    for (const QString& shown : FDialogs.Shown)
+      if (!shown.startsWith(QStringLiteral("File: ")))
+        return Fail(QStringLiteral("the backup said %1").arg(shown));
+    FBackedUp = M;
+    return Check();
+  }
+
+  // The backup put back: the records are those it held, whatever changed since.
+  bool Restore() {
+    if (!FBackedUp) return Backup();
+    Log(QStringLiteral("restore"));
+    EndEdit();
+    FDialogs.Shown.clear();
+    TBackupRestore backup(W, Doc, FDataTable, FHost);
+    backup.RestoreFiles(BackupFolder());
+    if (FDialogs.Shown.isEmpty() ||
+        !FDialogs.Shown.back().startsWith(QStringLiteral("Restore from ")) ||
+        FDialogs.Shown.back().contains(QStringLiteral("no file was restored")))
+      return Fail(QStringLiteral("the restore said %1").arg(FDialogs.Shown.join(" | ")));
+    M = *FBackedUp;
+    if (!W.Header().Active() || !W.Variables().Active() || !W.Links().Active())
+      return Fail(QStringLiteral("a record table is closed after the restore"));
+    return Follow();
+  }
+  QString BackupFolder() const { return FAway + QStringLiteral("/backup"); }
+
+  // Some of the equations, as a peer that holds copies of them sends them: each is stored under
+  // a free name with the variables it was sent, and the links between them follow.
+  bool Merge() {
+    if (M.Equations.empty()) return true;
+    // The merge waits for the user's edit to end.
+    if (!Doc.Pass(TOutsideAction::LanMerge)) EndEdit();
+    if (!Doc.Pass(TOutsideAction::LanMerge)) return true;
+    std::vector<qint64> sent;
+    for (const auto& [id, e] : M.Equations)
+      if (Pick(2) || sent.empty()) sent.push_back(id);
+    Log(QStringLiteral("merge %1 equation(s) from a peer").arg(sent.size()));
+    const QString folder = FAway + QStringLiteral("/transfer%1").arg(++FTransfers);
+    QDir().mkpath(folder);
+    TTableFileContent headers{Header::Fields(), 1, {}}, variables{Variables::Fields(), 1, {}},
+        links{transfer::LinkFields(), 1, {}};
+    qint32 row = 0;
+    for (const qint64 id : sent) {
+      const MEquation& e = M.Equations.at(id);
+      headers.Rows.push_back({++row, e.Name, e.Description, e.Formula, QVariant(), QVariant(),
+                              QVariant(), QVariant(), QVariant(), QVariant()});
+      for (const auto& [vid, v] : e.Variables)
+        variables.Rows.push_back({++row, e.Name, id, v.Name, v.Description,
+                                  v.Value ? QVariant(*v.Value) : QVariant(), QVariant(),
+                                  QVariant()});
+    }
+    for (const MLink& l : M.Links)
+      links.Rows.push_back({++row, M.Equations.at(l.Primary).Name, M.Equations.at(l.Secondary).Name,
+                            l.Field, 0, QVariant(), QVariant()});
+    QHash<QString, QString> files;
+    for (const auto& [name, content] : {std::pair{QString(transfer::Headers), &headers},
+                                        std::pair{QString(transfer::Variables), &variables},
+                                        std::pair{QString(transfer::Links), &links}}) {
+      WriteTableFile(folder + '/' + name, *content);
+      files.insert(name, folder + '/' + name);
+    }
+    const qint64 current = CurrentID();
+    TLanMerge merge(W, FHost, files);
+    const TMergeOutcome outcome = merge.MergeReceivedHeaders({});
+    if (!outcome.Refused.isEmpty())
+      return Fail(QStringLiteral("refused %1").arg(outcome.Refused.join(", ")));
+    if (outcome.Added.size() != static_cast<qsizetype>(sent.size()))
+      return Fail(QStringLiteral("added %1").arg(outcome.Added.join(", ")));
+    if (CurrentID() != current) return Fail(QStringLiteral("the current equation changed"));
+    // Every name here was taken: each comes under a new one.
+    std::map<qint64, qint64> newIDs;  // sent -> stored
+    QStringList odd;
+    const MFiles tables = FromContent(W.Header().PostedContent(), W.Variables().PostedContent(),
+                                      W.Links().PostedContent(), odd);
+    int dropped = 0;
+    for (size_t k = 0; k < sent.size(); ++k) {
+      const MEquation& e = M.Equations.at(sent[k]);
+      const QString prefix = e.Name + QStringLiteral(" as ");
+      if (!outcome.Added[static_cast<qsizetype>(k)].startsWith(prefix))
+        return Fail(QStringLiteral("%1 added as %2").arg(e.Name, outcome.Added[k]));
+      const QString name = outcome.Added[static_cast<qsizetype>(k)].mid(prefix.size());
+      qint64 stored = 0;
+      for (const auto& [id, t] : tables.Equations)
+        if (t.Name == name && !M.Equations.count(id)) stored = id;
+      if (stored == 0) return Fail(QStringLiteral("no equation %1 was stored").arg(name));
+      // A name repeated within the equation comes once, its first record's.
+      std::vector<MVariable> expected;
+      QStringList seen;
+      for (const auto& [vid, v] : e.Variables) {
+        if (seen.contains(v.Name)) {
+          ++dropped;
+          continue;
+        }
+        seen << v.Name;
+        expected.push_back(v);
+      }
+      const std::map<qint64, MVariable>& variablesStored = tables.Equations.at(stored).Variables;
+      if (!SameVariables(variablesStored, expected))
+        return Fail(
+            QStringLiteral("%1 holds other variables than %2").arg(name, VariablesText(expected)));
+      newIDs[sent[k]] = stored;
+      M.Equations[stored] = {name, e.Description, e.Formula, variablesStored};
+    }
+    if (outcome.DroppedVariables != dropped)
+      return Fail(QStringLiteral("%1 variables dropped, expected %2")
+                      .arg(outcome.DroppedVariables)
+                      .arg(dropped));
+    int droppedLinks = 0;
+    std::set<MLink> added;
+    for (const MLink& l : M.Links) {
+      if (!newIDs.count(l.Primary) || !newIDs.count(l.Secondary)) {
+        ++droppedLinks;
+        continue;
+      }
+      added.insert({newIDs.at(l.Primary), newIDs.at(l.Secondary), l.Field});
+    }
+    if (outcome.DroppedLinks != droppedLinks)
+      return Fail(QStringLiteral("%1 links dropped, expected %2")
+                      .arg(outcome.DroppedLinks)
+                      .arg(droppedLinks));
+    for (const MLink& l : added) M.Links.insert(l);
+    return Check();
+  }
+
  public:
   // Three saved equations of two variables each, the first feeding the second's x, as a user
   // makes them; the run goes on from a new equation.
@@ -604,6 +866,12 @@ class TRun {
 
  private:
   std::mt19937 FRandom;
+  QString FAway;
+  TYesDialogs FDialogs;
+  TWorkHost FHost;
+  TTableStore FDataTable;  // the open data table: none is open
+  std::optional<MFiles> FBackedUp;
+  int FTransfers = 0;
   TWorkspace W;
   TEquationStore Store{W};
   TEquationDocument Doc;
@@ -624,8 +892,10 @@ TEST(EquationStoreTest, RandomEditsSavesAndMovesKeepEveryRecordAsTheModelHasIt) 
   for (int run = 0; run < runs; ++run) {
     const unsigned seed = 7919u * static_cast<unsigned>(run) + 17u;
     QTemporaryDir folder = base.isEmpty() ? QTemporaryDir() : QTemporaryDir(base);
+    QTemporaryDir away = base.isEmpty() ? QTemporaryDir() : QTemporaryDir(base);
     ASSERT_TRUE(folder.isValid());
-    TRun r(folder.path(), seed);
+    ASSERT_TRUE(away.isValid());
+    TRun r(folder.path(), away.path(), seed);
     bool ok = r.Prologue();
     for (int step = 0; step < 40 && ok; ++step) ok = r.Step();
     if (ok) {

@@ -1,6 +1,7 @@
 #include "app/core/data_tables/data_columns.h"
 
 #include "app/core/equations/record_layouts.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -95,5 +96,7 @@ TRestructure RestructuredLayout(const QVector<TFieldDef>& old,
     if (IsVariableColumn(old[c]) && !kept[static_cast<size_t>(c)]) made.Dropped.push_back(c);
   return made;
 }
+
+void AdoptReceivedDataTable(const QString& path) { ClearFieldOwners(path); }
 
 }  // namespace quillfer

@@ -55,4 +55,9 @@ struct TRestructure {
 TRestructure RestructuredLayout(const QVector<TFieldDef>& old,
                                 const std::vector<TTableVariable>& variables);
 
+// A data table received from another copy of the program names that copy's variable records as
+// its columns' owners. They are forgotten in the file (before it takes its place here), so that
+// each column belongs to the variable of its name among the records made here for it.
+void AdoptReceivedDataTable(const QString& path);
+
 }  // namespace quillfer

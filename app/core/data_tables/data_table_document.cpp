@@ -187,6 +187,18 @@ void TDataTableDocument::WriteMirrorRow(const TEquationValues& values) {
   table.Post();
 }
 
+void TDataTableDocument::KeepMirrorRowAsData() {
+  TTableStore& table = *FTable;
+  if (!table.Locate(DataTable::ID, {MirrorRowID})) return;
+  QVector<QVariant> row(table.FieldDefs().size());
+  for (int f = 0; f < row.size(); ++f) row[f] = table.Value(f);
+  table.Append();
+  // The copy keeps the date it was made; only the number is its own.
+  for (int f = 0; f < row.size(); ++f)
+    if (table.FieldDefs()[f].Name != DataTable::ID) table.SetValue(f, row[f]);
+  table.Post();
+}
+
 // -- rows
 
 void TDataTableDocument::Insert() { FTable->Append(); }
@@ -359,6 +371,7 @@ TRestructureOutcome TDataTableDocument::Restructure(
   // is named now. The old table lives on in memory only, so that no file of the data folder (the
   // table of an equation named A among them) is taken for it.
   table.Restructure(plan.Fields, plan.From);
+  KeepMirrorRowAsData();
   WriteMirrorRow(values);
   TFileCommit commit(FWorkspace.ROOTPATH);
   if (step) step(0, 2);

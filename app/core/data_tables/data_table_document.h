@@ -161,10 +161,11 @@ class TDataTableDocument : public QObject {
 
   // -- variables against columns
   bool VariablesChanged(const std::vector<TTableVariable>& variables) const;
-  // Rebuilds the open table of equation `name` for the variables: every row keeps its ID, date,
-  // result and the values of the variables still there; the mirror row takes the equation's
-  // values. The values of removed variables are kept in a copy (see AsidePath). Everything is
-  // written in one commit in the working folder; nothing temporary stays behind.
+  // Rebuilds the open table of equation `name` for the variables: every row keeps its date,
+  // result and the values of the variables still there, and its ID but for the mirror row, which
+  // stays as an ordinary row under the next ID; a new mirror row takes the equation's values, so
+  // the table gains one row. The values of removed variables are kept in a copy (see AsidePath).
+  // Everything is written in one commit in the working folder; nothing temporary stays behind.
   TRestructureOutcome Restructure(const QString& name, const TEquationValues& values,
                                   const std::function<void(int part, int parts)>& step = {});
   // <data folder><name>@<k>.cds for the smallest k whose file does not exist.
@@ -172,6 +173,9 @@ class TDataTableDocument : public QObject {
 
  private:
   void WriteIfPosted();
+  // The mirror row as it stands becomes an ordinary row of its own (the next ID), leaving the
+  // mirror row's place to the equation's values.
+  void KeepMirrorRowAsData();
 
   TWorkspace& FWorkspace;
   TTableStore* FTable;

@@ -18,8 +18,6 @@
 
 namespace quillfer {
 
-void AdoptReceivedDataTable(const QString& path) { ClearFieldOwners(path); }
-
 std::vector<int> RecordsInIDOrder(const TTableStore& table) {
   const int records = table.RecordCount();
   std::vector<int> order(static_cast<size_t>(records));

@@ -23,11 +23,6 @@ class TTableStore;
 // order), whatever order the table is sorted in; in the table's own order when it has no ID.
 std::vector<int> RecordsInIDOrder(const TTableStore& table);
 
-// A data table received from another copy of the program names that copy's variable records as
-// its columns' owners. They are forgotten in the file (before it takes its place here), so that
-// each column belongs to the variable of its name among the records made here for it.
-void AdoptReceivedDataTable(const QString& path);
-
 class TDataTableFile {
  public:
   explicit TDataTableFile(TQuillfer1& window) : W(window) {}

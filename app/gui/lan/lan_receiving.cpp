@@ -12,13 +12,14 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/sharing/lan_merge.h"
+#include "app/core/sharing/transfer_tables.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/user_edit.h"
-#include "app/gui/lan/lan_merge.h"
 #include "app/gui/lan/lan_settings.h"
-#include "app/gui/lan/transfer_tables.h"
 #include "app/gui/main_window/long_work.h"
 #include "app/gui/main_window/window_services.h"
+#include "app/gui/main_window/window_work_host.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -324,7 +325,8 @@ void TLanReceiving::Merge(const TArrival& arrival) {
     Report(arrival, QStringLiteral("found no equations in what you sent."));
     return;
   }
-  TLanMerge merge(FWork, FWindow, files);
+  TWindowWorkHost host(FWindow);
+  TLanMerge merge(FWork, host, files);
   QSet<QString> named;
   QHash<QString, QString> tables;
   try {

@@ -13,9 +13,9 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/sharing/transfer_tables.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/lan/lan_settings.h"
-#include "app/gui/lan/transfer_tables.h"
 #include "app/gui/main_window/window_services.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/app_exceptions.h"

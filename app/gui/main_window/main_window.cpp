@@ -21,6 +21,7 @@
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/options/options_file.h"
 #include "app/gui/data_tab/csv_exchange.h"
 #include "app/gui/data_tab/data_tab.h"
 #include "app/gui/data_tab/data_table_file.h"
@@ -45,9 +46,9 @@
 #include "app/gui/main_window/record_files.h"
 #include "app/gui/main_window/typed_text_limit.h"
 #include "app/gui/main_window/window_life.h"
-#include "app/gui/options_window/options_file.h"
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/options_window/share_tab.h"
+#include "app/gui/options_window/style_file.h"
 #include "app/gui/print_window/print_window.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/exception_display.h"
@@ -60,7 +61,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   Current = new TCurrentEquation(*ClientDataSet1, this);
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(*this);
-  FOptionsFile = std::make_unique<TOptionsFile>(*FWorkspace, [this] { OptnBtn->setEnabled(true); });
+  FOptionsFile = std::make_unique<TOptionsFile>(
+      *FWorkspace, [this] { OptnBtn->setEnabled(true); }, ApplyStyleFile);
   FCalculation = std::make_unique<TEquationCalculation>(*this);
   FLife = std::make_unique<TWindowLife>(
       *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,

@@ -7,9 +7,9 @@
 
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/options/options_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/options_window/options_file.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"

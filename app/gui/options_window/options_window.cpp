@@ -28,6 +28,7 @@
 #include <cmath>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/options/options_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
@@ -36,8 +37,8 @@
 #include "app/gui/main_window/window_services.h"
 #include "app/gui/options_window/backup_restore.h"
 #include "app/gui/options_window/data_folder_move.h"
-#include "app/gui/options_window/options_file.h"
 #include "app/gui/options_window/share_tab.h"
+#include "app/gui/options_window/style_file.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
@@ -120,8 +121,8 @@ TSetOptions1::TSetOptions1(QWidget* parent, TWorkspace& workspace, TOptionsWindo
     : QWidget(parent, Qt::Window),
       FWork(workspace),
       FParts(std::move(parts)),
-      FBackup(std::make_unique<TBackupRestore>(workspace, FParts.Document, FParts.Current,
-                                               FParts.OpenTable, FParts.Window)) {
+      FBackup(std::make_unique<TWindowBackupRestore>(workspace, FParts.Document, FParts.Current,
+                                                     FParts.OpenTable, FParts.Window)) {
   CreateControls();
   ConnectHandlers();
   RunHandler([this] { FormCreate(); });

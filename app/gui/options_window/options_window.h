@@ -27,7 +27,7 @@ class QTabWidget;
 
 namespace quillfer {
 
-class TBackupRestore;
+class TWindowBackupRestore;
 class TCurrentEquation;
 class TEquationDocument;
 class TOptionsFile;
@@ -165,7 +165,7 @@ class TSetOptions1 : public QWidget {
 
   TWorkspace& FWork;
   TOptionsWindowParts FParts;
-  std::unique_ptr<TBackupRestore> FBackup;
+  std::unique_ptr<TWindowBackupRestore> FBackup;
 };
 
 }  // namespace quillfer

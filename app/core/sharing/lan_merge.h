@@ -20,7 +20,7 @@ namespace quillfer {
 
 class TFileCommit;
 class TTableStore;
-class TWindowServices;
+class TWorkHost;
 class TWorkspace;
 
 // A transfer refused whole before anything of it is merged: it holds more than any transfer of
@@ -55,7 +55,7 @@ class TLanMerge {
   static constexpr int kCommentLength = 64 * 1024;
 
   // files: the extracted transfer tables, by the name the archive gave them.
-  TLanMerge(TWorkspace& workspace, TWindowServices& window, QHash<QString, QString> files);
+  TLanMerge(TWorkspace& workspace, TWorkHost& host, QHash<QString, QString> files);
 
   // Reads the equations of the transfer and checks its other tables, keeping none of their
   // records. Raises ETransferRefused when a table holds more than a transfer may, and
@@ -97,7 +97,7 @@ class TLanMerge {
   void ShowMerged();
 
   TWorkspace& FWork;
-  TWindowServices& FWindow;
+  TWorkHost& FHost;
   QHash<QString, QString> FFiles;
   bool FRead = false;
   int FEquations = 0;                             // as the received equations table declares

@@ -19,9 +19,13 @@ struct TTableFileContent;
 class TOptionsFile {
  public:
   // optionsAvailable: the options file holds a record (or is damaged and a Save makes one); the
-  // window's Options button then leads to the options window.
-  TOptionsFile(TWorkspace& workspace, std::function<void()> optionsAvailable)
-      : FWork(workspace), FOptionsAvailable(std::move(optionsAvailable)) {}
+  // window's Options button then leads to the options window. applyStyle: the style file named
+  // by the options is applied to the application.
+  TOptionsFile(TWorkspace& workspace, std::function<void()> optionsAvailable,
+               std::function<void(const QString& path)> applyStyle = {})
+      : FWork(workspace),
+        FOptionsAvailable(std::move(optionsAvailable)),
+        FApplyStyle(std::move(applyStyle)) {}
 
   void LoadOptions();
   // Writes nothing when the bounds are those stored.
@@ -39,9 +43,7 @@ class TOptionsFile {
 
   TWorkspace& FWork;
   std::function<void()> FOptionsAvailable;
+  std::function<void(const QString& path)> FApplyStyle;
 };
-
-// Applies a style file to the whole application; a file that cannot be read changes nothing.
-void ApplyStyleFile(const QString& path);
 
 }  // namespace quillfer

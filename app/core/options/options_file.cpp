@@ -1,6 +1,5 @@
-#include "app/gui/options_window/options_file.h"
+#include "app/core/options/options_file.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,12 +31,6 @@ void CheckOptionsLayout(const QVector<TFieldDef>& defs) {
 }  // namespace
 
 QString TOptionsFile::Path() const { return FWork.RecordFilePath(Options::File); }
-
-void ApplyStyleFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-  qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
-}
 
 void TOptionsFile::LoadOptions() {
   TTableStore& t = FWork.Options();
@@ -83,7 +76,8 @@ void TOptionsFile::LoadOptions() {
   }
   // An empty name is the built-in look.
   const QString style = FWork.STYLE_PATH + FWork.Values.STYLE_NAME;
-  if (!FWork.Values.STYLE_NAME.isEmpty() && QFileInfo(style).isFile()) ApplyStyleFile(style);
+  if (FApplyStyle && !FWork.Values.STYLE_NAME.isEmpty() && QFileInfo(style).isFile())
+    FApplyStyle(style);
 }
 
 bool TOptionsFile::Changed(const std::function<void(TTableStore&)>& fill,

@@ -1,4 +1,4 @@
-#include "app/gui/lan/transfer_tables.h"
+#include "app/core/sharing/transfer_tables.h"
 
 #include <QFile>
 

@@ -1,20 +1,19 @@
-#include "app/gui/lan/lan_merge.h"
+#include "app/core/sharing/lan_merge.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTreeWidget>
 #include <limits>
 #include <memory>
 
+#include "app/core/data_tables/data_columns.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/sharing/transfer_tables.h"
+#include "app/core/workspace/work_host.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/data_tab/data_table_file.h"
-#include "app/gui/lan/transfer_tables.h"
-#include "app/gui/main_window/window_services.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/peer_text.h"
@@ -108,11 +107,8 @@ QString CutComment(const QString& comment) {
 
 }  // namespace
 
-TLanMerge::TLanMerge(TWorkspace& workspace, TWindowServices& window, QHash<QString, QString> files)
-    : FWork(workspace),
-      FWindow(window),
-      FFiles(std::move(files)),
-      FTakenNames(workspace.FILE_PATH) {}
+TLanMerge::TLanMerge(TWorkspace& workspace, TWorkHost& host, QHash<QString, QString> files)
+    : FWork(workspace), FHost(host), FFiles(std::move(files)), FTakenNames(workspace.FILE_PATH) {}
 
 void TLanMerge::ReadTransfer() {
   FRead = true;
@@ -402,7 +398,7 @@ void TLanMerge::ShowMerged() {
   FWork.VariablesView().SetIndexFieldNames(Variables::Index);
   // The lists and the tree show the new equations; the current one stays current and its views
   // are not filled again.
-  FWindow.ShowEquationList();
+  FHost.EquationsAdded();
 }
 
 }  // namespace quillfer

@@ -1,0 +1,496 @@
+#include "app/core/backup/backup_restore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/data_tables/data_table_document.h"
+#include "app/core/equations/equation_document.h"
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/data_folder.h"
+#include "app/core/workspace/work_host.h"
+#include "app/core/workspace/workspace.h"
+#include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+// The options file as the backup folder spells it.
+const QString kOptionsBackupName = QStringLiteral("Options.CDS");
+// The most file names a line of the closing message lists.
+constexpr qsizetype kNamesListed = 12;
+// The subfolder of a restore's folder aside that keeps the record files it replaced, apart from
+// the data tables, whose names may equal theirs in another letter case.
+const QString kRecordFilesAside = QStringLiteral("Record files/");
+
+bool SameLayout(const QVector<TFieldDef>& a, const QVector<TFieldDef>& b) {
+  if (a.size() != b.size()) return false;
+  for (int i = 0; i < a.size(); ++i)
+    if (a[i].Name != b[i].Name || a[i].DataType != b[i].DataType) return false;
+  return true;
+}
+
+// ID, a number column per variable, Result, Date.
+bool DataTableLayout(const QVector<TFieldDef>& f) {
+  const auto n = f.size();
+  if (n < 3 || f[0].Name != DataTable::ID || f[0].DataType != TFieldType::ftAutoInc) return false;
+  if (f[n - 2].Name != DataTable::Result || f[n - 1].Name != DataTable::Date ||
+      f[n - 1].DataType != TFieldType::ftDateTime)
+    return false;
+  for (qsizetype i = 1; i < n - 1; ++i)
+    if (f[i].DataType != TFieldType::ftFloat) return false;
+  return true;
+}
+
+// Raises when a file's layout is not the one its place needs.
+TLayoutCheck LayoutCheck(const QString& path, std::function<bool(const QVector<TFieldDef>&)> fits) {
+  return [path, fits = std::move(fits)](const QVector<TFieldDef>& fields) {
+    if (!fits(fields))
+      throw EDatabaseError(
+          QStringLiteral("The file \"%1\" is not a table of the expected layout.").arg(path));
+  };
+}
+
+bool AskReplace(const QString& path) {
+  // Only Yes replaces: closing the question leaves the file as it is.
+  return Dialogs().MessageDlg(ReplaceQuestion(path), TMsgDlgType::mtWarning, mbYes | mbNo) ==
+         TModalResult::mrYes;
+}
+
+QString NotRestored(const QString& reason) {
+  return reason + QStringLiteral(" No file was restored.");
+}
+
+QString NameList(const QStringList& names) {
+  if (names.size() <= kNamesListed) return names.join(QStringLiteral(", "));
+  return names.first(kNamesListed).join(QStringLiteral(", ")) +
+         QStringLiteral(" and %1 more").arg(names.size() - kNamesListed);
+}
+
+}  // namespace
+
+QString ReplaceQuestion(const QString& path) {
+  return QStringLiteral("File: ") + path +
+         QStringLiteral(" AlreadyExists. Do you want to Replace the File ?");
+}
+
+QString BackupTablesFolder() { return QStringLiteral("Tables"); }
+
+QString FindFileAnyCase(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  // The exact spelling first: where the file system keeps case, a file of another spelling may
+  // be something else (an equation's table in an old backup).
+  if (QFileInfo(dir.filePath(name)).isFile()) return dir.filePath(name);
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return dir.filePath(name);
+}
+
+std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
+  return {{Header::File, Header::File, &FWork.Header()},
+          {Variables::File, Variables::File, &FWork.Variables()},
+          {Links::File, Links::File, &FWork.Links()},
+          {Options::File, kOptionsBackupName, &FWork.Options()}};
+}
+
+void TBackupRestore::BackupFiles(const QString& folder) {
+  std::vector<TBackupCopy> copies;
+  for (const TRecordFile& f : RecordFiles()) {
+    TBackupCopy copy{FindFileAnyCase(folder, f.BackupName), QString(), nullptr};
+    if (f.Live->Active()) {
+      // What is posted; a record being typed is not part of the backup.
+      copy.Live = f.Live;
+    } else {
+      copy.Source = FindFileAnyCase(FWork.ROOTPATH, f.WorkingName);
+      if (!QFile::exists(copy.Source)) continue;
+    }
+    copies.push_back(copy);
+  }
+  for (TBackupCopy& copy : DataTableCopies(folder)) copies.push_back(std::move(copy));
+  WriteBackup(folder, copies);
+}
+
+void TBackupRestore::BackupDataTables(const QString& folder) {
+  WriteBackup(folder, DataTableCopies(folder));
+}
+
+std::vector<TBackupRestore::TBackupCopy> TBackupRestore::DataTableCopies(
+    const QString& folder) const {
+  const QDir target(QDir(folder).filePath(BackupTablesFolder()));
+  const TTableStore& open = FDataTable;
+  std::vector<TBackupCopy> copies;
+  for (const QString& name : DataTableFiles(FWork.FILE_PATH)) {
+    // A table of any layout is copied as it is. The Data tab's open table gives what is posted
+    // in it; any other table its file.
+    TBackupCopy copy{target.filePath(name), FWork.FILE_PATH + name, nullptr};
+    if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(copy.Source)) copy.Live = &open;
+    copies.push_back(copy);
+  }
+  return copies;
+}
+
+void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBackupCopy>& copies) {
+  std::vector<const TBackupCopy*> chosen;
+  for (const TBackupCopy& copy : copies)
+    if (!QFile::exists(copy.Target) || AskReplace(copy.Target)) chosen.push_back(&copy);
+  if (chosen.empty()) return;
+  const QString tables = QDir(folder).filePath(BackupTablesFolder());
+  const bool madeTables = !QFileInfo::exists(tables);
+  if (std::any_of(chosen.begin(), chosen.end(),
+                  [&](const TBackupCopy* c) { return c->Target.startsWith(tables); }) &&
+      !QDir().mkpath(tables))
+    throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(tables));
+  // A backup that does not happen leaves no folder of its own behind.
+  const std::shared_ptr<void> tidy(nullptr, [&](void*) {
+    if (madeTables) QDir().rmdir(tables);
+  });
+  TWorkScope work(FHost, QStringLiteral("Backing up"));
+  TFileCommit commit(FWork.ROOTPATH);
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    const TBackupCopy& copy = *chosen[k];
+    work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
+              QStringLiteral("Backing up ") + QFileInfo(copy.Target).fileName());
+    if (copy.Live)
+      commit.WriteWith(copy.Target,
+                       [&copy](const QString& temporary) { copy.Live->WritePosted(temporary); });
+    else
+      commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
+        CopyTableFile(copy.Source, temporary);
+      });
+  }
+  const TWorkHold decided(FHost);
+  commit.Commit();
+}
+
+QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& set) const {
+  std::vector<TRestoreItem>& items = set.Items;
+  const std::vector<TRecordFile> records = RecordFiles();
+  const std::vector<QVector<TFieldDef>> layouts = {Header::Fields(), Variables::Fields(),
+                                                   Links::Fields(), Options::Fields()};
+  QStringList recordSources;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const QString source = FindFileAnyCase(folder, records[i].BackupName);
+    if (!QFile::exists(source)) {
+      set.Missing << records[i].BackupName;  // a file missing from the backup is not restored
+      continue;
+    }
+    recordSources << QFileInfo(source).fileName();
+    const QString target = FindFileAnyCase(FWork.ROOTPATH, records[i].WorkingName);
+    // The options are restored only over an options file of this folder.
+    if (records[i].Live == &FWork.Options() && !QFile::exists(target)) continue;
+    const QVector<TFieldDef> layout = layouts[i];
+    items.push_back(
+        {source, target,
+         LayoutCheck(source,
+                     [layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
+         records[i].Live != &FWork.Options(), records[i].Live == &FWork.Options(), QString()});
+  }
+  if (recordSources.isEmpty()) {
+    QStringList names;
+    for (const TRecordFile& f : records) names << f.BackupName;
+    return QStringLiteral("The folder \"%1\" holds no backup: none of %2 is there.")
+        .arg(folder, names.join(QStringLiteral(", ")));
+  }
+  const auto table = [&](const QString& source, const QString& name) {
+    items.push_back({source, FWork.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false,
+                     false, QString()});
+  };
+
+  const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
+  if (tables.exists()) {
+    for (const QString& name : DataTableFiles(tables.path())) table(tables.filePath(name), name);
+    return QString();
+  }
+  // A backup of everything side by side. Its data tables are the files that are not the record
+  // files taken above; one named like a record or groups file in another letter case is an
+  // equation's table when it has a table's layout, and otherwise left where it is.
+  QStringList ownNames;
+  for (const TRecordFile& f : records) ownNames << f.WorkingName << f.BackupName;
+  ownNames << Groups::File;
+  const QDir dir(folder);
+  for (const QString& name : DataTableFiles(folder)) {
+    if (recordSources.contains(name)) continue;
+    if (ownNames.contains(name, Qt::CaseInsensitive)) {
+      try {
+        // The head of the file tells its layout.
+        if (!DataTableLayout(TTableFileReader(dir.filePath(name)).FieldDefs())) continue;
+      } catch (const EDatabaseError&) {
+        continue;
+      }
+    }
+    table(dir.filePath(name), name);
+  }
+  return QString();
+}
+
+QString TBackupRestore::StageRestoreSet(TRestoreSet& set, const QString& aside,
+                                        TFileCommit& commit) {
+  TWorkScope work(FHost, QStringLiteral("Reading the backup"));
+  const int count = static_cast<int>(set.Items.size());
+  for (int k = 0; k < count; ++k) {
+    TRestoreItem& item = set.Items[static_cast<size_t>(k)];
+    work.Part(k, count, QStringLiteral("Reading ") + QFileInfo(item.Source).fileName());
+    try {
+      if (QFile::exists(item.Target)) {
+        // The file replaced is moved aside in the same commit, just before its replacement.
+        item.Aside = aside + (item.RecordFile || item.OptionsFile ? kRecordFilesAside : QString()) +
+                     QFileInfo(item.Target).fileName();
+        commit.Move(item.Target, item.Aside);
+      }
+      StageRestoredFile(commit, item);
+    } catch (const EDatabaseError& e) {
+      return MessageOf(e);
+    }
+  }
+  return QString();
+}
+
+QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
+  // Copies among the working files would be taken for them: record files among the data tables,
+  // or a backup that a later backup copies into itself.
+  if (!PathInside(folder, FWork.ROOTPATH) && !PathInside(folder, FWork.FILE_PATH)) return QString();
+  return QStringLiteral(
+             "A backup cannot be kept in \"%1\": it lies inside the working folder \"%2\" or its "
+             "folder of data tables, whose files it would be mistaken for. Please choose a folder "
+             "elsewhere, best on another drive.")
+      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(FWork.ROOTPATH));
+}
+
+QString TBackupRestore::AsideFolder() const {
+  const QString stamp =
+      QStringLiteral("Before restore ") +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+  // A folder aside is never shared: a move into it never replaces a file there.
+  QString name = stamp;
+  for (int n = 2; QFileInfo::exists(FWork.FILE_PATH + name); ++n)
+    name = QStringLiteral("%1 (%2)").arg(stamp).arg(n);
+  return FWork.FILE_PATH + name + QLatin1Char('/');
+}
+
+bool TBackupRestore::RecordFilesMayMix(const QStringList& replaced) const {
+  const QStringList together = {Header::File, Variables::File, Links::File};
+  QStringList keptHere;
+  for (const QString& name : together)
+    if (!replaced.contains(name, Qt::CaseInsensitive) &&
+        QFile::exists(FindFileAnyCase(FWork.ROOTPATH, name)))
+      keptHere << name;
+  if (replaced.isEmpty() || keptHere.isEmpty()) return true;
+  const QString question =
+      QStringLiteral(
+          "The files %1, %2 and %3 belong together: the equations, their variables and their "
+          "links. This restore would replace %4 with the backup's and keep this folder's %5, so "
+          "equations and their variables or links would no longer match. Do you want to Replace "
+          "them all the same ? No restores none of the three.")
+          .arg(together[0], together[1], together[2], replaced.join(QStringLiteral(", ")),
+               keptHere.join(QStringLiteral(", ")));
+  // Only Yes mixes them: closing the question keeps the three as they are.
+  return Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) ==
+         TModalResult::mrYes;
+}
+
+void TBackupRestore::RestoreFiles(const QString& folder) {
+  // The restored files replace the equation shown: its changes are saved or dropped first, as
+  // the user says, or nothing is restored.
+  if (!FDocument.Pass(TOutsideAction::Restore)) return;
+  TRestoreSet set;
+  // Every file of the set is checked into a copy beside its target before any question. One
+  // commit: a restore cut short at any moment is completed at the next start, or did not happen
+  // at all.
+  TFileCommit commit(FWork.ROOTPATH,
+                     QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
+  const QString aside = AsideFolder();
+  QString fault = CollectRestoreSet(folder, set);
+  if (fault.isEmpty()) fault = StageRestoreSet(set, aside, commit);
+  if (!fault.isEmpty()) {
+    Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  enum class TChoice { Restore, Keep, Orphan };
+  std::vector<TChoice> choices(set.Items.size(), TChoice::Keep);
+  const auto chosenSoFar = [&] {
+    std::vector<const TRestoreItem*> chosen;
+    for (size_t i = 0; i < choices.size(); ++i)
+      if (choices[i] == TChoice::Restore) chosen.push_back(&set.Items[i]);
+    return chosen;
+  };
+  // Once the equation, variable and link files are decided, they are either put in place as a
+  // set the user agreed to, or all kept.
+  bool recordsDecided = false;
+  const auto decideRecords = [&] {
+    recordsDecided = true;
+    QStringList replaced;
+    for (const TRestoreItem* item : chosenSoFar())
+      if (item->RecordFile) replaced << QFileInfo(item->Target).fileName();
+    if (RecordFilesMayMix(replaced)) return;
+    for (size_t i = 0; i < choices.size(); ++i)
+      if (set.Items[i].RecordFile) choices[i] = TChoice::Keep;
+  };
+  std::optional<QSet<QString>> equations;
+  for (size_t i = 0; i < set.Items.size(); ++i) {
+    const TRestoreItem& item = set.Items[i];
+    if (!item.RecordFile && !recordsDecided) decideRecords();
+    const bool table = !item.RecordFile && !item.OptionsFile;
+    // The record files come first: once they are decided, the equations there will be are known.
+    if (table && !equations) equations = EquationsAfterRestore(chosenSoFar());
+    if (table && !equations->contains(TableEquation(QFileInfo(item.Target).fileName()))) {
+      // A table of no equation there will be (a backup folder used again keeps an older
+      // backup's tables) would be taken over by the next equation of its name. It stays in the
+      // backup.
+      choices[i] = TChoice::Orphan;
+      continue;
+    }
+    choices[i] =
+        !QFile::exists(item.Target) || AskReplace(item.Target) ? TChoice::Restore : TChoice::Keep;
+  }
+  if (!recordsDecided) decideRecords();
+  const std::vector<const TRestoreItem*> chosen = chosenSoFar();
+  if (!equations) equations = EquationsAfterRestore(chosen);
+
+  bool records = false, options = false;
+  QStringList restored, kept, orphans, backupTables, keptRecords, keptTables;
+  for (size_t i = 0; i < set.Items.size(); ++i) {
+    const TRestoreItem& item = set.Items[i];
+    const QString name = QFileInfo(item.Target).fileName();
+    const bool table = !item.RecordFile && !item.OptionsFile;
+    if (choices[i] != TChoice::Restore) {
+      (choices[i] == TChoice::Orphan ? orphans : kept) << name;
+      commit.Drop(item.Target);
+      if (!item.Aside.isEmpty()) commit.Drop(item.Aside);
+    } else {
+      restored << QFileInfo(item.Source).fileName();
+      records = records || item.RecordFile;
+      options = options || item.OptionsFile;
+      if (!item.Aside.isEmpty()) (table ? keptTables : keptRecords) << name;
+    }
+    if (table && choices[i] != TChoice::Orphan) backupTables << name;
+  }
+  const QStringList stale = StaleTables(backupTables, *equations);
+  for (const QString& table : stale) commit.Move(FWork.FILE_PATH + table, aside + table);
+  if (!commit.IsEmpty()) PutInPlace(commit, records);
+  if (options) FWork.OPTNSRESTORED_FLG = true;
+  QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
+  report += restored.isEmpty() ? QStringLiteral("no file was restored.")
+                               : QStringLiteral("restored %1.").arg(NameList(restored));
+  if (!set.Missing.isEmpty())
+    report +=
+        QStringLiteral("\nNot in the backup, left as they were: %1.").arg(NameList(set.Missing));
+  if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
+  if (!keptRecords.isEmpty())
+    report += QStringLiteral("\nThe record files it replaced were kept in \"%1\": %2.")
+                  .arg(QDir::toNativeSeparators(aside + kRecordFilesAside), NameList(keptRecords));
+  if (!keptTables.isEmpty())
+    report += QStringLiteral("\nThe data tables it replaced were kept in \"%1\": %2.")
+                  .arg(QDir::toNativeSeparators(aside), NameList(keptTables));
+  if (!stale.isEmpty())
+    report += QStringLiteral(
+                  "\nData tables of equations the backup does not hold were moved to \"%1\": %2.")
+                  .arg(QDir::toNativeSeparators(aside), NameList(stale));
+  if (!orphans.isEmpty())
+    report += QStringLiteral(
+                  "\nData tables of the backup that belong to none of the equations were left in "
+                  "it: %1.")
+                  .arg(NameList(orphans));
+  if (options)
+    report += QStringLiteral("\nThe restored settings take effect when Quillfer starts again.");
+  Dialogs().MessageDlg(report, TMsgDlgType::mtInformation, mbOK);
+}
+
+void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {
+  int field = -1;
+  for (int f = 0; f < options.FieldDefs.size(); ++f)
+    if (options.FieldDefs[f].Name.compare(Options::FilePath, Qt::CaseInsensitive) == 0) field = f;
+  if (field < 0) return;
+  for (QVector<QVariant>& row : options.Rows)
+    row[field] = StoredPath(FWork.FILE_PATH, FWork.ROOTPATH);
+}
+
+QSet<QString> TBackupRestore::EquationsAfterRestore(
+    const std::vector<const TRestoreItem*>& chosen) const {
+  // The restored equation file, or this folder's when it stays. The equation file is small; it is
+  // read again from the backup.
+  TTableFileContent header =
+      FWork.Header().Active() ? FWork.Header().PostedContent() : TTableFileContent{};
+  for (const TRestoreItem* item : chosen)
+    if (item->RecordFile && QFileInfo(item->Target).fileName() == Header::File)
+      header = ReadTableFile(item->Source);
+  QSet<QString> equations;
+  int name = -1;
+  for (int f = 0; f < header.FieldDefs.size(); ++f)
+    if (header.FieldDefs[f].Name == Header::FileName) name = f;
+  for (const QVector<QVariant>& row : header.Rows)
+    if (name >= 0) equations << row[name].toString();
+  return equations;
+}
+
+QString TBackupRestore::TableEquation(const QString& table) {
+  return table.left(table.size() - DataTable::Extension.size());
+}
+
+QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
+                                        const QSet<QString>& equations) const {
+  // A table neither in the backup nor of an equation there will be would be taken over by the
+  // next equation of its name.
+  QStringList stale;
+  for (const QString& table : DataTableFiles(FWork.FILE_PATH))
+    if (!backupTables.contains(table) && !equations.contains(TableEquation(table))) stale << table;
+  return stale;
+}
+
+void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const {
+  if (item.OptionsFile) {
+    // The data tables come back into this folder's data folder, whatever folder the options of
+    // the backup named. The options are one record.
+    TTableFileContent options = ReadTableFile(item.Source, item.Check);
+    PointAtThisDataFolder(options);
+    commit.WriteContent(item.Target, options);
+    return;
+  }
+  commit.WriteWith(item.Target, [&item](const QString& temporary) {
+    CopyTableFile(item.Source, temporary, item.Check);
+  });
+}
+
+void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
+  TWorkScope work(FHost, QStringLiteral("Restoring"));
+  // The open data table is closed first: closing writes its pending edits, which must not land
+  // on a restored file afterwards. A Cancel meanwhile leaves every file as it was.
+  PostAndClose(FDataTable);
+  const auto reopen = [this, records] {
+    if (!records) return;
+    FWork.OpenHeaderTables();
+    FWork.OpenVariableTables();
+    FWork.OpenLinkTable();
+    FHost.RecordFilesReplaced();
+  };
+  {
+    const TWorkHold decided(FHost);
+    // Closing writes what the tables hold; the restored files replace it next.
+    if (records)
+      for (TTableStore* t : {&FWork.Header(), &FWork.HeaderView(), &FWork.Variables(),
+                             &FWork.VariablesView(), &FWork.Links()})
+        t->Close();
+    try {
+      commit.Commit();
+    } catch (...) {
+      reopen();
+      throw;
+    }
+    reopen();
+  }
+  // The restored files' current equation is shown everywhere, its data table included.
+  FHost.CurrentMoved();
+}
+
+}  // namespace quillfer

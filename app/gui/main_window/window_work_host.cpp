@@ -1,0 +1,42 @@
+#include "app/gui/main_window/window_work_host.h"
+
+#include "app/gui/main_window/window_services.h"
+
+namespace quillfer {
+
+TWindowWorkHost::TWindowWorkHost(TWindowServices& window, std::function<void()> currentMoved)
+    : FWindow(window), FCurrentMoved(std::move(currentMoved)) {}
+
+TWindowWorkHost::~TWindowWorkHost() = default;
+
+void TWindowWorkHost::BeginWork(const QString& what) {
+  FWorks.push_back(std::make_unique<TLongWork>(FWindow, what, Place));
+}
+
+void TWindowWorkHost::EndWork() {
+  if (!FWorks.empty()) FWorks.pop_back();
+}
+
+void TWindowWorkHost::Step(qint64 done, qint64 total) {
+  if (!FWorks.empty()) FWorks.back()->Step(done, total);
+}
+
+void TWindowWorkHost::Part(int index, int parts, const QString& what) {
+  if (!FWorks.empty()) FWorks.back()->Part(index, parts, what);
+}
+
+void TWindowWorkHost::Hold() { FHolds.push_back(std::make_unique<TLongWork::THold>()); }
+
+void TWindowWorkHost::Release() {
+  if (!FHolds.empty()) FHolds.pop_back();
+}
+
+void TWindowWorkHost::EquationsAdded() { FWindow.ShowEquationList(); }
+
+void TWindowWorkHost::RecordFilesReplaced() { FWindow.ReopenRecordFiles(); }
+
+void TWindowWorkHost::CurrentMoved() {
+  if (FCurrentMoved) FCurrentMoved();
+}
+
+}  // namespace quillfer

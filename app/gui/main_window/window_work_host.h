@@ -1,0 +1,42 @@
+// The window's side of the core's long actions: their progress as a long work in the status bar
+// (and in the place of the window that started it), and the views following what they changed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/core/workspace/work_host.h"
+#include "app/gui/main_window/long_work.h"
+
+namespace quillfer {
+
+class TWindowServices;
+
+class TWindowWorkHost : public TWorkHost {
+ public:
+  // currentMoved: the views show the header table's current record again.
+  explicit TWindowWorkHost(TWindowServices& window, std::function<void()> currentMoved = {});
+  ~TWindowWorkHost() override;
+
+  // Where the window that starts the work shows its progress, beside the status bar's.
+  TWorkPlace Place;
+
+  void BeginWork(const QString& what) override;
+  void EndWork() override;
+  void Step(qint64 done, qint64 total) override;
+  void Part(int index, int parts, const QString& what) override;
+  void Hold() override;
+  void Release() override;
+  void EquationsAdded() override;
+  void RecordFilesReplaced() override;
+  void CurrentMoved() override;
+
+ private:
+  TWindowServices& FWindow;
+  std::function<void()> FCurrentMoved;
+  std::vector<std::unique_ptr<TLongWork>> FWorks;
+  std::vector<std::unique_ptr<TLongWork::THold>> FHolds;
+};
+
+}  // namespace quillfer
