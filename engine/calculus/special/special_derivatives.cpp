@@ -159,6 +159,12 @@ PExpression IfIdentical(PExpression e, PExpression v, PExpression atValue, PExpr
                                                      std::move(otherwise));
 }
 
+// P_n'(u) at u = ±1 for any degree n: u^(n+1) n(n+1)/2.
+PExpression LegendreEndSlope(const TBaseExpression& n, const PExpression& u) {
+  const auto degree = [&n] { return n.Copy(false); };
+  return Div(Prod(Prod(Pow(Cp(u), Sum(degree(), One())), degree()), Sum(degree(), One())), Int(2));
+}
+
 // P{n m}'(u) at u = ±1 for any degree n and a literal order m >= 0, where the quotient by
 // u² - 1 is 0/0. From P{n m} = (1 - u²)^(m/2) d^m P_n/du^m and P_n^(k)(±1) known for every n:
 //   m = 0: u^(n+1) n(n+1)/2;  m = 1: -u^n ∞ (0 for n = 0, where P{0 1} is 0);
@@ -171,8 +177,7 @@ PExpression LegendreEndDerivative(const TBaseExpression& n, const TBaseExpressio
   const auto degree = [&n] { return n.Copy(false); };
   switch (order) {
     case 0:
-      return Div(Prod(Prod(Pow(Cp(u), Sum(degree(), One())), degree()), Sum(degree(), One())),
-                 Int(2));
+      return LegendreEndSlope(n, u);
     case 1:
       return IfIdentical(degree(), Int(0), Int(0),
                          Neg(Prod(Pow(Cp(u), degree()), TLiteralExpression::MakeInfinity())));
@@ -389,7 +394,11 @@ PExpression TLegendrePnDerivative::MakeDerivative(PExpression n, PExpression u) 
   // The quotient by u^2 - 1 is 0/0 at u = ±1, where the polynomial is smooth; for a known
   // degree the derivative is written as the finite sum of lower polynomials instead.
   if (PExpression sum = LegendreDerivativeSum(GetFunctionName(), *n, u)) return sum;
-  return LegendreDerivative(GetFunctionName(), std::move(n), std::move(u));
+  // any other degree: the value at u = ±1 written apart
+  PExpression atEnds = LegendreEndSlope(*n, u);
+  PExpression uCopy = Cp(u);
+  return WithEndValues(LegendreDerivative(GetFunctionName(), std::move(n), std::move(u)),
+                       std::move(atEnds), uCopy);
 }
 
 UString TLegendreQnDerivative::GetFunctionName() const { return LegendreQName; }

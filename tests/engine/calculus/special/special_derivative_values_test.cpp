@@ -188,6 +188,42 @@ TEST(SpecialDerivativeValuesTest, AssociatedLegendreDerivativeAtTheEndPoints) {
   }
 }
 
+// P{n} with a degree that is a variable, or a literal too high for the sum of lower polynomials:
+// the quotient by x² - 1 is 0/0 at x = ±1, where P_n' is (±1)^(n+1) n(n + 1)/2. The references
+// away from ±1 are P_n'(x) to 40 digits.
+TEST(SpecialDerivativeValuesTest, LegendreOfAVariableDegreeAtTheEndPoints) {
+  const struct {
+    const char16_t* call;
+    TFloat n, x, expected;
+  } cases[] = {
+      {u"P{n}(x)", 2, 1, 3},
+      {u"P{n}(x)", 2, -1, -3},
+      {u"P{n}(x)", 5, 1, 15},
+      {u"P{n}(x)", 5, -1, 15},
+      {u"P{n}(x)", 0, 1, 0},
+      {u"P{n}(x)", 0, -1, 0},
+      {u"P{n}(x)", 1, -1, 1},
+      {u"P{n}(x)", 150, -1, -11325},
+      {u"P{150}(x)", 0, 1, 11325},
+      {u"P{n}(x)", 3, 0.3, -0.8250000000000000499600361081320433946171},
+      {u"P{n}(x)", 4, -0.6, 0.7200000000000002531308496145356756858889},
+      {u"P{n}(x)", 7, 0.999999, 27.99962200157498624295199171515138863128},
+      {u"P{n}(x)", 10, -0.25, -1.2962599098682403564453125},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.call) + "' at n = " + std::to_string(c.n) +
+                 ", x = " + std::to_string(c.x));
+    TTranslator t;
+    t.Add(u"n", c.n);
+    t.Add(u"x", c.x);
+    const UString d = t.Derivative(c.call, u"x");
+    SCOPED_TRACE(ToUtf8(d));
+    TValue v = t.Calculate(d);
+    ASSERT_TRUE(v.IsType<TFloat>());
+    EXPECT_NEAR(v.AsType<TFloat>(), c.expected, 1e-9 * std::fmax(1.0, std::fabs(c.expected)));
+  }
+}
+
 // P{n m} with a degree that is a variable: the derivative written for every x is the quotient by
 // x² - 1, 0/0 at x = ±1, where it has the values of the literal degrees above. The references
 // away from ±1 are the derivative of (1 - x²)^(m/2) d^m P_n/dx^m to 40 digits.
