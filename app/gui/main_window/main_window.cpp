@@ -86,7 +86,6 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                  DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
   FTree = std::make_unique<TEquationTree>(*this);
   FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
-  FSort = std::make_unique<TEquationSort>(*this);
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                DrawPendingChart();
@@ -96,10 +95,29 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
   FDataTables = std::make_unique<TDataTableFile>(*this);
-  FSelection = std::make_unique<TEquationSelection>(*this);
-  FViews = std::make_unique<TEquationViews>(*this);
+  FSelection = std::make_unique<TEquationSelection>(
+      *FWorkspace, *Document, *Current,
+      TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
+  FSort = std::make_unique<TEquationSort>(
+      *FWorkspace, *Current, *FSelection,
+      TEquationSortParts{*SortSelct1, *CMBGROUP, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG,
+                         [this](const QString& text) { return FindFileNameIndex2(text); },
+                         [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
+                         [this] { ClearBtnClick(); }});
+  FViews = std::make_unique<TEquationViews>(
+      *Current, *FSelection,
+      TEquationViewsParts{*this, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *TreeView1, TREE_INDEX, *Image1,
+                          *ListBox1, *ListBox2, *Label6, *Label10, *Memo2, *PrntEqtn1,
+                          [this] { LoadVariables(); },
+                          [this](qint64 id) { ListLinkedEquations(id); },
+                          [this](const QString& name) { OpenDataTable(name); }});
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
-  FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
+  FDeletion = std::make_unique<TEquationDeletion>(
+      *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
+      TEquationDeletionParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *SortSelct1, FRMOPTNS_FLG,
+                             [this] { OpenMatchFile(); }, [this] { SelectCurrentEquation(); },
+                             [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
+                             [this] { ClearBtnClick(); }});
   FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
   FCsvExchange = std::make_unique<TCsvExchange>(
       *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
@@ -315,7 +333,6 @@ void TQuillfer1::LoadVariables() {
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
 void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
 void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
-void TQuillfer1::DropUnsavedNewEquation() { FSelection->DropUnsavedNewEquation(); }
 
 // -- equation tree, links, sort and search
 

@@ -284,8 +284,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void SelectGroupItem(const QString& name);  // the first group entry equal to name, if any
   // Makes the equation's data table when missing and writes the equation into its first row.
   void CreateDataTable(const QString& name);
-  // Drops a new equation that was never saved, before another equation is made current.
-  void DropUnsavedNewEquation();
 
   // -- equation tree and links
   void LoadCMBFILE();  // refills the equation lists and the tree in the header table's order
