@@ -111,7 +111,17 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                           [this] { LoadVariables(); },
                           [this](qint64 id) { ListLinkedEquations(id); },
                           [this](const QString& name) { OpenDataTable(name); }});
-  FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
+  FSave =
+      std::make_unique<TEquationSave>(*FWorkspace, *Document, *Current, *OpenTable, *FDataTables,
+                                      TEquationSaveParts{*this,
+                                                         FIRSTDATA_FLG,
+                                                         FRMOPTNS_FLG,
+                                                         *SortSelct1,
+                                                         *OptnBtn,
+                                                         *TabControl1,
+                                                         {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
+                                                         [this] { LoadCMBFILE(); },
+                                                         [this] { GetMatchData(2); }});
   FDeletion = std::make_unique<TEquationDeletion>(
       *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
       TEquationDeletionParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *SortSelct1, FRMOPTNS_FLG,
