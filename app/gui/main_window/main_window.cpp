@@ -84,7 +84,10 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       TLeftPanel{Panel1,    Label0,    CMBFILE,  Label1,   Edit2,  Label2,       Edit3, Label8,
                  Image1,    Label5,    SpinBox1, StrGrid1, Edit1,  CMBOPER,      Memo1, GoBtn,
                  DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
-  FTree = std::make_unique<TEquationTree>(*this);
+  FTree = std::make_unique<TEquationTree>(
+      *FWorkspace, *Document, *Current,
+      TEquationTreeParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, FIRSTDATA_FLG, CURFIELD,
+                         CURFIELD_ID, [this] { SelectCurrentEquation(); }});
   FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
