@@ -235,7 +235,9 @@ void TQuillfer1::ConnectHandlers() {
   ConnectGraphsTab();
   connect(Current, &TCurrentEquation::Changed, this,
           Guarded(this, &TQuillfer1::ShowCurrentEquation));
-  FDocumentViews = new TDocumentViews(*this);
+  FDocumentViews = new TDocumentViews(*FWorkspace, *Document, *Current,
+                                      TDocumentViewsParts{*this, *SpinBox1, *CMBGROUP, *StrGrid1,
+                                                          *StrGrid2, [this] { SaveBtnClick(); }});
 }
 
 void TQuillfer1::CloseTables() {
