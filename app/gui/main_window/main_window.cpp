@@ -88,7 +88,12 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Document, *Current,
       TEquationTreeParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, FIRSTDATA_FLG, CURFIELD,
                          CURFIELD_ID, [this] { SelectCurrentEquation(); }});
-  FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
+  FLinks = std::make_unique<TEquationLinks>(
+      *FWorkspace, *Document, *Current, *FTree,
+      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, ShareTab1,
+                          *CHKUSESUBEQTN, *Memo2, *Edit1, [this] { OpenMatchFile(); },
+                          [this] { SelectCurrentEquation(); }, [this] { LoadVariables(); },
+                          [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                DrawPendingChart();
