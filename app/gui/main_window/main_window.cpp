@@ -382,9 +382,6 @@ TMainWorkPlace TQuillfer1::WorkPlace() {
 void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }
 void TQuillfer1::ShowCurrentEquation() { FViews->Follow(); }
 void TQuillfer1::SelectCurrentEquation() { FViews->SelectInLists(); }
-void TQuillfer1::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
-  FTree->AddEquationItem(data, parentPosition, level);
-}
 int TQuillfer1::FindFileNameIndex(const QString& WrkFileName) const {
   return FTree->FindFileNameIndex(WrkFileName);
 }

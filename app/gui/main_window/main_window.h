@@ -71,7 +71,6 @@ class TRecordFiles;
 class TSortSelct1;
 class TTableStore;
 class TWindowLife;
-struct TEquationItemData;
 enum class TNavigateBtn;
 
 class TQuillfer1 : public QMainWindow, public TWindowServices {
@@ -289,9 +288,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void LoadCMBFILE();  // refills the equation lists and the tree in the header table's order
   void ShowCurrentEquation();    // every view shows the current equation (on Current's signal)
   void SelectCurrentEquation();  // the lists and the tree select the current equation
-  // Adds a tree item: level 0 a top-level one, else a linked one under the top-level item at
-  // parentPosition.
-  void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
   int FindFileNameIndex(const QString& WrkFileName) const;   // top-level position of that name
   int FindFileNameIndex2(const QString& WrkFileName) const;  // first name at or after the text
   // Shows every link once under its primary; true when any link exists. WrkChldIdx named the
