@@ -5,16 +5,36 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
+#include <utility>
+
+class QAbstractItemView;
+class QComboBox;
+class QSpinBox;
 
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
+class TWorkspace;
+
+// The window's controls the document is kept in step with, and its Save.
+struct TDocumentViewsParts {
+  QObject& Frame;       // the window: holds the header's field links, and these views
+  QSpinBox& SpinBox1;   // counts the variable rows
+  QComboBox& CMBGROUP;  // the group Save stores
+  // The variable grid and the data grid, whose open cell editors are committed.
+  QAbstractItemView& StrGrid1;
+  QAbstractItemView& StrGrid2;
+  std::function<void()> SaveBtnClick;
+};
 
 class TDocumentViews : public QObject {
   Q_OBJECT
  public:
   // Made once the window's controls and the current equation exist.
-  explicit TDocumentViews(TQuillfer1& window);
+  TDocumentViews(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                 TDocumentViewsParts parts);
 
  private:
   // The current equation is shown as stored: its document holds no change.
@@ -25,7 +45,10 @@ class TDocumentViews : public QObject {
   void TakeGroup();
   void Drop();
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TDocumentViewsParts P;
 };
 
 }  // namespace quillfer

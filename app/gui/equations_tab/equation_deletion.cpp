@@ -3,14 +3,15 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_store.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/data_tab/data_table_file.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
@@ -21,22 +22,22 @@ namespace quillfer {
 using namespace records;
 
 bool TEquationDeletion::ResultInUse(qint64 id) {
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& links = FWork.Links();
   links.SetFilter(QString());
   return links.Locate(Links::SecondaryID, {id});
 }
 
 QString TEquationDeletion::EquationName(qint64 id) {
-  const QString stored = StoredEquationName(*W.ClientDataSet1b, id);
-  return stored.isNull() ? W.ClientDataSet1->AsString(Header::FileName) : stored;
+  const QString stored = StoredEquationName(FWork.HeaderView(), id);
+  return stored.isNull() ? FWork.Header().AsString(Header::FileName) : stored;
 }
 
 void TEquationDeletion::DeleteSelected() {
-  QTreeWidgetItem* item = W.TreeView1->currentItem();
-  if (W.TreeView1->topLevelItemCount() == 0 || !item) return;
+  QTreeWidgetItem* item = P.TreeView1.currentItem();
+  if (P.TreeView1.topLevelItemCount() == 0 || !item) return;
   const qint64 id = tree_item::ID(item);
   QTreeWidgetItem* parent = item->parent();
-  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  if (!FWork.Links().Active()) P.OpenMatchFile();
   if (!parent && ResultInUse(id)) {
     Dialogs().MessageDlg(QStringLiteral("This Equation Result is used by another equation variable "
                                         "and will prevent Equation from Calculating properly."),
@@ -52,38 +53,37 @@ void TEquationDeletion::DeleteSelected() {
   QString deleted;
   if (!parent) {
     FSelection.DropUnsavedNewEquation();
-    if (!W.ClientDataSet1->Locate(Header::ID, {id})) return;
-    deleted = W.ClientDataSet1->AsString(Header::FileName);
+    if (!FWork.Header().Locate(Header::ID, {id})) return;
+    deleted = FWork.Header().AsString(Header::FileName);
     DeleteEquation(id);
   } else {
     // The equation shown by a linked item stays; the header table is not moved to it. The item
     // is one link: its receiving variable tells it from another link of the same two equations.
     DeleteLink(tree_item::OwnerID(item), id, tree_item::LinkField(item));
   }
-  W.TreeView1->setUpdatesEnabled(false);
+  P.TreeView1.setUpdatesEnabled(false);
   delete item;  // with the items below it
   // The tree would make a neighbour current, perhaps another link of the same equation, which a
   // second Delete would then take; the current equation's own item is selected instead.
-  W.TreeView1->setCurrentItem(nullptr);
-  W.TreeView1->setUpdatesEnabled(true);
-  W.ClientDataSet3->SetFilter(QString());
-  W.NEEDSAVE_FLG = false;
+  P.TreeView1.setCurrentItem(nullptr);
+  P.TreeView1.setUpdatesEnabled(true);
+  FWork.Links().SetFilter(QString());
+  FDocument.Clear(TEditPart::Header);
+  FDocument.Clear(TEditPart::Variables);
   if (!parent)
     AfterEquationDeleted(deleted);
   else
-    W.SelectCurrentEquation();
+    P.SelectCurrentEquation();
 }
 
 void TEquationDeletion::DeleteEquation(qint64 id) {
   // Its data table is set aside in the same commit.
-  TEquationStore(W.Workspace())
-      .DeleteEquation(id, [this](const QString& name, TFileCommit& commit) {
-        FTables.SetAside(name, &commit);
-      });
+  TEquationStore(FWork).DeleteEquation(
+      id, [this](const QString& name, TFileCommit& commit) { FTables.SetAside(name, &commit); });
 }
 
 void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field) {
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& links = FWork.Links();
   TTableRollback rollback;
   rollback.Keep(links);
   links.SetFilter(FieldEquals(Links::PrimaryID, primaryId) + QStringLiteral(" And ") +
@@ -92,33 +92,33 @@ void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const Q
   if (links.IsEmpty()) return;
   links.First();
   links.Delete();
-  TFileCommit commit(W.ROOTPATH);
+  TFileCommit commit(FWork.ROOTPATH);
   commit.WriteTable(links);
   commit.Commit();
   rollback.Release();
 }
 
 void TEquationDeletion::AfterEquationDeleted(const QString& name) {
-  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) {
+  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) {
     const int index = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) list->removeItem(index);
   }
-  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& header = FWork.Header();
   // A group view left without equations shows every group again.
   if (header.IsEmpty() && !header.Filter().isEmpty()) {
     header.SetFilter(QString());
-    W.SortSelct1->ShowAllGroups();
-    W.LoadCMBFILE();
-    W.FRMOPTNS_FLG = false;
-    W.GetMatchData(2);
+    P.SortSelct1.ShowAllGroups();
+    P.LoadCMBFILE();
+    P.FRMOPTNS_FLG = false;
+    P.GetMatchData();
   }
   if (header.IsEmpty()) {
-    W.ClearBtnClick();
+    P.ClearBtnClick();
     return;
   }
   // The grid must not keep the deleted equation's variables: a Save would give them to the
   // equation that is now current.
-  W.Current->Moved();
+  FCurrent.Moved();
 }
 
 }  // namespace quillfer

@@ -5,19 +5,49 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <utility>
 
+class QComboBox;
+class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace quillfer {
 
+class TCurrentEquation;
 class TDataTableFile;
+class TEquationDocument;
 class TEquationSelection;
-class TQuillfer1;
+class TSortSelct1;
+class TWorkspace;
+
+// The controls a deletion changes, and the window's steps it runs.
+struct TEquationDeletionParts {
+  QTreeWidget& TreeView1;
+  // The lists that hold the equation names.
+  QComboBox& CMBFILE;
+  QComboBox& CMBXAXIS;
+  QComboBox& CMBYAXIS;
+  TSortSelct1& SortSelct1;  // shows every group again when a group view is left empty
+  bool& FRMOPTNS_FLG;       // link look-ups add to the Share page's tree
+  std::function<void()> OpenMatchFile;
+  std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
+  std::function<void()> LoadCMBFILE;            // refills the equation lists and the tree
+  std::function<void()> GetMatchData;           // lists the links of the equations
+  std::function<void()> ClearBtnClick;          // starts a new equation
+};
 
 class TEquationDeletion {
  public:
-  TEquationDeletion(TQuillfer1& window, TDataTableFile& tables, TEquationSelection& selection)
-      : W(window), FTables(tables), FSelection(selection) {}
+  TEquationDeletion(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                    TDataTableFile& tables, TEquationSelection& selection,
+                    TEquationDeletionParts parts)
+      : FWork(workspace),
+        FDocument(document),
+        FCurrent(current),
+        FTables(tables),
+        FSelection(selection),
+        P(std::move(parts)) {}
 
   void DeleteSelected();
 
@@ -33,9 +63,12 @@ class TEquationDeletion {
   // equation that is current after the deletion.
   void AfterEquationDeleted(const QString& name);
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
   TDataTableFile& FTables;
   TEquationSelection& FSelection;
+  TEquationDeletionParts P;
 };
 
 }  // namespace quillfer

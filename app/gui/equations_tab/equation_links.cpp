@@ -9,14 +9,15 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/variable_links.h"
 #include "app/core/equations/variable_rows.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
@@ -40,11 +41,11 @@ QString GeneralNumberText(double value) {
 }  // namespace
 
 void TEquationLinks::OpenLinks() {
-  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  if (!FWork.Links().Active()) P.OpenMatchFile();
 }
 
 bool TEquationLinks::FindHeader(qint64 id) {
-  TTableStore& view = *W.ClientDataSet1b;
+  TTableStore& view = FWork.HeaderView();
   if (!view.Active()) {
     if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return false;
     view.Open();
@@ -53,12 +54,12 @@ bool TEquationLinks::FindHeader(qint64 id) {
 }
 
 void TEquationLinks::FilterByPrimary(qint64 ID) {
-  W.ClientDataSet3->SetFilter(QStringLiteral("[PrimaryID] = ") +
-                              QuotedFilterValue(QString::number(ID)));
+  FWork.Links().SetFilter(QStringLiteral("[PrimaryID] = ") +
+                          QuotedFilterValue(QString::number(ID)));
 }
 
 bool TEquationLinks::IsVariableOf(qint64 id, const QString& name) {
-  TTableStore& variables = *W.ClientDataSet2b;
+  TTableStore& variables = FWork.VariablesView();
   if (!variables.Active()) {
     if (variables.FileName().isEmpty() || !QFile::exists(variables.FileName())) return false;
     variables.Open();
@@ -70,9 +71,9 @@ bool TEquationLinks::IsVariableOf(qint64 id, const QString& name) {
 void TEquationLinks::MatchBtnClick() {
   // The receiving equation is the one whose grid row the user chose while it was shown (a click
   // on another equation in the tree forgets that row); the supplying one is the current one.
-  if (W.TreeView1->topLevelItemCount() == 0) return;
-  const qint64 primary = W.CURFIELD_ID;
-  const qint64 secondary = W.Current->ID();
+  if (P.TreeView1.topLevelItemCount() == 0) return;
+  const qint64 primary = P.CURFIELD_ID;
+  const qint64 secondary = FCurrent.ID();
   if (primary == 0 || !FindHeader(primary)) {
     Warn(QStringLiteral(
         "Select the Variable that takes the result first: click the Equation that takes it in the "
@@ -89,83 +90,83 @@ void TEquationLinks::MatchBtnClick() {
     Warn(QStringLiteral("Save the Equation that supplies the result before you link it."));
     return;
   }
-  const QString primaryName = W.ClientDataSet1b->AsString(Header::FileName);
-  if (!IsVariableOf(primary, W.CURFIELD)) {
+  const QString primaryName = FWork.HeaderView().AsString(Header::FileName);
+  if (!IsVariableOf(primary, P.CURFIELD)) {
     Warn(QStringLiteral("\"%1\" is not a Variable of %2. Select the row of the Variable in the "
                         "grid of the Equation that takes the result, then choose the Equation "
                         "that supplies it.")
-             .arg(W.CURFIELD, primaryName));
+             .arg(P.CURFIELD, primaryName));
     return;
   }
 
   OpenLinks();
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& links = FWork.Links();
   TTableRollback rollback;
   rollback.Keep(links);
   // Searched among all links: the table may still be filtered to the equation listed last.
   links.SetFilter(QString());
   if (links.Locate(QStringLiteral("PrimaryID;SecondaryID;ComFieldNam"),
-                   {primary, secondary, W.CURFIELD}))
+                   {primary, secondary, P.CURFIELD}))
     links.Edit();
   else
     links.Append();
   links.SetValue(Links::PrimaryID, primary);
   links.SetValue(Links::SecondaryID, secondary);
-  links.SetValue(Links::ComFieldNam, W.CURFIELD);
+  links.SetValue(Links::ComFieldNam, P.CURFIELD);
   // The receiving equation's item is a top-level one.
   links.SetValue(Links::TreeLevel, 1);
-  links.SetValue(Links::TreeIndex, W.FindFileNameIndex(primaryName));
+  links.SetValue(Links::TreeIndex, FTree.FindFileNameIndex(primaryName));
   links.SetValue(Links::LastUpDated, QDateTime::currentDateTime());
   links.Post();
-  TFileCommit commit(W.ROOTPATH);
+  TFileCommit commit(FWork.ROOTPATH);
   commit.WriteTable(links);
   commit.Commit();
   rollback.Release();
 
-  W.FRMOPTNS_FLG = false;
-  W.TreeView1->clearSelection();
-  W.GetMatchData(3);
-  W.SelectCurrentEquation();
+  P.FRMOPTNS_FLG = false;
+  P.TreeView1.clearSelection();
+  GetMatchData();
+  P.SelectCurrentEquation();
 }
 
 bool TEquationLinks::GetMatchData() {
   OpenLinks();
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& links = FWork.Links();
   links.SetFilter(QString());
   // The share tree's mode: the options window fills its own tree, the main tree stays.
-  const bool shareTree = W.FRMOPTNS_FLG && W.ShareTab1;
+  const bool shareTree = P.FRMOPTNS_FLG && P.ShareTab1;
   // Every link is added anew, so that each shows once however often this runs.
   if (!shareTree) FTree.RemoveLinkedItems();
-  const int items = W.TreeView1->topLevelItemCount();
+  const int items = P.TreeView1.topLevelItemCount();
   for (links.First(); !links.Eof(); links.Next()) {
     if (!FindHeader(links.AsInteger(Links::PrimaryID))) continue;
-    const int index = W.FindFileNameIndex(W.ClientDataSet1b->AsString(Header::FileName));
+    const int index = FTree.FindFileNameIndex(FWork.HeaderView().AsString(Header::FileName));
     if (index < 0 || index >= items) continue;  // not in the tree, e.g. outside the group shown
     if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
     if (shareTree) {
-      const TTableStore& secondary = *W.ClientDataSet1b;
-      W.ShareTab1->AddToTreeView(
+      const TTableStore& secondary = FWork.HeaderView();
+      P.ShareTab1->AddToTreeView(
           secondary.AsString(Header::FileName), secondary.AsString(Header::FileDesc),
           secondary.AsString(Header::Equation), secondary.AsInteger(Header::ID), index,
           std::max(1, static_cast<int>(links.AsInteger(Links::TreeLevel))));
       continue;
     }
-    TEquationItemData data = HeaderItemData(*W.ClientDataSet1b);
+    TEquationItemData data = HeaderItemData(FWork.HeaderView());
     data.LinkText = links.AsString(Links::ComFieldNam);
     // A link always hangs under its primary: as a top-level item (a stored level of 0) it
     // would move the items off their positions in the equation list.
     const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
-    W.AddEquationItem(data, index, std::max(1, level));
+    FTree.AddEquationItem(data, index, std::max(1, level));
   }
   return !links.IsEmpty();
 }
 
 bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
   OpenLinks();
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& links = FWork.Links();
   // The document's variables with the records they stand for: a link reaches its variable's
   // row whatever name has been typed over it since.
-  TVariableRows& variables = W.Document->Variables();
+  TVariableRows& variables = FDocument.Variables();
   std::vector<TTableVariable> current;
   std::vector<int> rows;
   for (int r = 0; r < variables.rowCount(); ++r) {
@@ -174,7 +175,7 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
     current.push_back({row.ID, row.Name});
     rows.push_back(r);
   }
-  const std::vector<TTableVariable> stored = StoredVariablesOf(*W.ClientDataSet2b, ID);
+  const std::vector<TTableVariable> stored = StoredVariablesOf(FWork.VariablesView(), ID);
   QStringList unbound;
   FilterByPrimary(ID);
   for (links.First(); !links.Eof(); links.Next()) {
@@ -182,42 +183,42 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
     const QString field = links.AsString(Links::ComFieldNam);
     const int v = LinkedVariable(stored, current, field);
     if (v < 0) {
-      unbound << UnboundLinkText(field, W.ClientDataSet1b->AsString(Header::FileName));
+      unbound << UnboundLinkText(field, FWork.HeaderView().AsString(Header::FileName));
       continue;
     }
-    const QString value = GeneralNumberText(W.ClientDataSet1b->AsFloat(Header::EqntTotl));
+    const QString value = GeneralNumberText(FWork.HeaderView().AsFloat(Header::EqntTotl));
     // The linked result is the user's choice (the box ticked): the document takes it as an edit.
     const int r = rows[static_cast<size_t>(v)];
     variables.setData(variables.index(r, TVariableRows::ValueColumn), value);
   }
   if (!unbound.isEmpty()) {
-    const QString name = StoredEquationName(*W.ClientDataSet1b, ID);
-    Warn(UnboundLinksMessage(name.isNull() ? W.Current->Name() : name, unbound));
+    const QString name = StoredEquationName(FWork.HeaderView(), ID);
+    Warn(UnboundLinksMessage(name.isNull() ? FCurrent.Name() : name, unbound));
   }
   return !links.IsEmpty();
 }
 
 void TEquationLinks::CHKUSESUBEQTNChange() {
-  if (W.CHKUSESUBEQTN->isChecked())
-    SubstituteLinkedResults(W.Current->ID());
+  if (P.CHKUSESUBEQTN.isChecked())
+    SubstituteLinkedResults(FCurrent.ID());
   else
-    W.LoadVariables();
-  W.GoBtnClick();
+    P.LoadVariables();
+  P.GoBtnClick();
 }
 
 bool TEquationLinks::ListLinkedEquations(qint64 ID) {
-  W.Memo2->clear();
-  TTableStore& header = *W.ClientDataSet1;
+  P.Memo2.clear();
+  TTableStore& header = FWork.Header();
   QString first = header.Active() ? header.AsString(Header::Equation) : QString();
-  if (first.isEmpty()) first = W.Edit1->text();
+  if (first.isEmpty()) first = P.Edit1.text();
   QStringList lines{first};
   OpenLinks();
-  TTableStore& links = *W.ClientDataSet3;
+  TTableStore& links = FWork.Links();
   FilterByPrimary(ID);
   for (links.First(); !links.Eof(); links.Next())
     if (FindHeader(links.AsInteger(Links::SecondaryID)))
-      lines << W.ClientDataSet1b->AsString(Header::Equation);
-  W.Memo2->setPlainText(lines.join(QLatin1Char('\n')));
+      lines << FWork.HeaderView().AsString(Header::Equation);
+  P.Memo2.setPlainText(lines.join(QLatin1Char('\n')));
   return !links.IsEmpty();
 }
 

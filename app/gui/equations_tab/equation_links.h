@@ -4,16 +4,51 @@
 // the formulas linked to the current equation.
 #pragma once
 
+#include <QPointer>
+#include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <utility>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidget;
 
 namespace quillfer {
 
+class TCurrentEquation;
+class TEquationDocument;
 class TEquationTree;
-class TQuillfer1;
+class TShareTab;
+class TWorkspace;
+
+// The controls the links are chosen in and shown by, and the window's steps they run.
+struct TEquationLinksParts {
+  QTreeWidget& TreeView1;
+  // The variable grid's row Match links to, and its equation.
+  const QString& CURFIELD;
+  const qint64& CURFIELD_ID;
+  bool& FRMOPTNS_FLG;  // link look-ups add to the Share page's tree instead of the main one
+  const QPointer<TShareTab>& ShareTab1;
+  QCheckBox& CHKUSESUBEQTN;  // the linked results stand in the variable grid
+  QPlainTextEdit& Memo2;     // the Data tab's formula and its linked formulas
+  QLineEdit& Edit1;          // the formula typed
+  std::function<void()> OpenMatchFile;
+  std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
+  std::function<void()> LoadVariables;          // the variable rows as stored
+  std::function<void()> GoBtnClick;             // calculates
+};
 
 class TEquationLinks {
  public:
-  TEquationLinks(TQuillfer1& window, TEquationTree& tree) : W(window), FTree(tree) {}
+  TEquationLinks(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                 TEquationTree& tree, TEquationLinksParts parts)
+      : FWork(workspace),
+        FDocument(document),
+        FCurrent(current),
+        FTree(tree),
+        P(std::move(parts)) {}
 
   // Links the current equation's result to CURFIELD of the selected tree item's equation.
   void MatchBtnClick();
@@ -38,8 +73,11 @@ class TEquationLinks {
   // Filters the link table to the links of one primary.
   void FilterByPrimary(qint64 ID);
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
   TEquationTree& FTree;
+  TEquationLinksParts P;
 };
 
 }  // namespace quillfer

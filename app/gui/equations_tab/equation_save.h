@@ -4,14 +4,47 @@
 // value being a number, and the formula naming no variable renamed away.
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QObject;
+class QPushButton;
+class QTabWidget;
+
 namespace quillfer {
 
+class TCurrentEquation;
+class TDataTableDocument;
 class TDataTableFile;
-class TQuillfer1;
+class TEquationDocument;
+class TSortSelct1;
+class TWorkspace;
+
+// The controls a Save reads and enables, and the window's steps it runs.
+struct TEquationSaveParts {
+  QObject& Frame;           // holds the field links of the header's edits and memos
+  bool& FIRSTDATA_FLG;      // no equation file at start-up until the first save
+  bool& FRMOPTNS_FLG;       // link look-ups add to the Share page's tree
+  TSortSelct1& SortSelct1;  // shows every group again when the saved group lifts a group view
+  QPushButton& OptnBtn;
+  QTabWidget& TabControl1;  // the Data and Graphs tabs open after the first save
+  // Of no use before the first save: Match, Delete, Sort and Print.
+  std::vector<QPushButton*> FirstRunDisabled;
+  std::function<void()> LoadCMBFILE;   // refills the equation lists and the tree
+  std::function<void()> GetMatchData;  // lists the links of the equations
+};
 
 class TEquationSave {
  public:
-  TEquationSave(TQuillfer1& window, TDataTableFile& tables) : W(window), FTables(tables) {}
+  TEquationSave(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                TDataTableDocument& open, TDataTableFile& tables, TEquationSaveParts parts)
+      : FWork(workspace),
+        FDocument(document),
+        FCurrent(current),
+        FOpen(open),
+        FTables(tables),
+        P(std::move(parts)) {}
 
   void Save();
 
@@ -21,8 +54,12 @@ class TEquationSave {
   bool WriteBackTypedText();
   void EnableAfterFirstSave();
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TDataTableDocument& FOpen;
   TDataTableFile& FTables;
+  TEquationSaveParts P;
 };
 
 }  // namespace quillfer

@@ -4,11 +4,12 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/groups_window/groups_file.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 
@@ -17,52 +18,53 @@ namespace quillfer {
 using namespace records;
 
 void TEquationSelection::DropUnsavedNewEquation() {
-  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& header = FWork.Header();
   if (header.Active() && header.State() == TDataSetState::dsInsert) header.Cancel();
 }
 
 void TEquationSelection::ChooseFromList() {
-  if (W.CMBFILE->count() == 0 || W.CMBFILE->currentIndex() < 0) return;
-  TTableStore& header = *W.ClientDataSet1;
+  if (P.CMBFILE.count() == 0 || P.CMBFILE.currentIndex() < 0) return;
+  TTableStore& header = FWork.Header();
   if (!header.Active() || header.RecordCount() == 0) return;
-  const QString name = W.CMBFILE->currentText().trimmed();
+  const QString name = P.CMBFILE.currentText().trimmed();
   // The changes of the equation shown are saved, dropped, or kept with it shown.
-  if (name != W.Current->Name() && !W.Document->Pass(TOutsideAction::Move)) {
-    W.SelectCurrentEquation();
+  if (name != FCurrent.Name() && !FDocument.Pass(TOutsideAction::Move)) {
+    P.SelectCurrentEquation();
     return;
   }
-  W.Current->ChooseName(name);
-  W.NEEDSAVE_FLG = false;
+  FCurrent.ChooseName(name);
+  FDocument.Clear(TEditPart::Header);
+  FDocument.Clear(TEditPart::Variables);
 }
 
 void TEquationSelection::GroupChosen() {
-  TTableStore& header = *W.ClientDataSet1;
-  if (W.CMBGROUP->count() > 0 && W.CMBGROUP->currentIndex() >= 0 && header.Active() &&
+  TTableStore& header = FWork.Header();
+  if (P.CMBGROUP.count() > 0 && P.CMBGROUP.currentIndex() >= 0 && header.Active() &&
       header.State() == TDataSetState::dsBrowse)
     header.Edit();
-  W.Document->Mark(TEditPart::Header);
+  FDocument.Mark(TEditPart::Header);
 }
 
 void TEquationSelection::SelectGroupItem(const QString& name) {
   // A group the groups file lacks is offered all the same: the equation keeps it when saved.
-  OfferGroup(*W.CMBGROUP, name);
-  const int index = W.CMBGROUP->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (index >= 0) W.CMBGROUP->setCurrentIndex(index);
+  OfferGroup(P.CMBGROUP, name);
+  const int index = P.CMBGROUP.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index >= 0) P.CMBGROUP.setCurrentIndex(index);
 }
 
 void TEquationSelection::ChoosePicture() {
   const QString file = Dialogs().GetOpenFileName(QString());
   if (file.isEmpty()) return;
   const QImage picture = ReadPicture(file);
-  W.Image1->setPixmap(QPixmap::fromImage(picture));
+  P.Image1.setPixmap(QPixmap::fromImage(picture));
   // Save stores the picture; the header is only put into edit mode, never posted here, so that
   // a new equation is not stored before Save has checked it. The record takes the small
   // picture's bytes now, so that no Save has to encode it again.
-  TTableStore& header = *W.ClientDataSet1;
+  TTableStore& header = FWork.Header();
   if (!header.Active()) return;
   if (header.State() == TDataSetState::dsBrowse) header.Edit();
   header.SetValue(Header::EqtnIcon, StoredPictureBytes(picture));
-  W.Document->Mark(TEditPart::Header);
+  FDocument.Mark(TEditPart::Header);
 }
 
 }  // namespace quillfer

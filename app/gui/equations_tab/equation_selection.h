@@ -3,14 +3,32 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <utility>
+
+class QComboBox;
+class QLabel;
 
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
+class TWorkspace;
+
+// The controls the choices come from, and the window's step that puts the selection back.
+struct TEquationSelectionParts {
+  QComboBox& CMBFILE;   // the equation list
+  QComboBox& CMBGROUP;  // the current equation's group
+  QLabel& Image1;       // the current equation's picture
+  // The lists and the tree select the current equation again (a move the user went back on).
+  std::function<void()> SelectCurrentEquation;
+};
 
 class TEquationSelection {
  public:
-  explicit TEquationSelection(TQuillfer1& window) : W(window) {}
+  TEquationSelection(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                     TEquationSelectionParts parts)
+      : FWork(workspace), FDocument(document), FCurrent(current), P(std::move(parts)) {}
 
   // The equation chosen in the equation list becomes current.
   void ChooseFromList();
@@ -26,7 +44,10 @@ class TEquationSelection {
   void DropUnsavedNewEquation();
 
  private:
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TEquationSelectionParts P;
 };
 
 }  // namespace quillfer

@@ -6,9 +6,10 @@
 #include <QTreeWidget>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -19,16 +20,16 @@ using namespace records;
 
 void TEquationSort::CopyGroups() {
   // The sort window lists the groups the main window lists now; a chosen group stays chosen.
-  W.SortSelct1->ListGroups(*W.CMBGROUP);
+  P.SortSelct1.ListGroups(P.CMBGROUP);
 }
 
 void TEquationSort::ApplyOrder() {
-  TSortSelct1& sort = *W.SortSelct1;
-  TTableStore& header = *W.ClientDataSet1;
+  TSortSelct1& sort = P.SortSelct1;
+  TTableStore& header = FWork.Header();
   // A new equation is kept only by Save: a new order would post it past Save's checks.
-  W.DropUnsavedNewEquation();
+  FSelection.DropUnsavedNewEquation();
   // The current equation stays current in the new order, unless the order's group leaves it out.
-  const qint64 current = W.Current->ID();
+  const qint64 current = FCurrent.ID();
   header.SetFilter(QString());
   if (sort.RDSORT2->isChecked()) {
     header.SetIndexFieldNames(Header::DateCreated);
@@ -47,37 +48,37 @@ void TEquationSort::ApplyOrder() {
 }
 
 bool TEquationSort::Search() {
-  const QString text = W.SortSelct1->Edit1->text().trimmed();
+  const QString text = P.SortSelct1.Edit1->text().trimmed();
   if (text.isEmpty()) return false;
   // The equation found becomes current; with no name at or after the text the current equation
   // stays.
-  QTreeWidgetItem* found = W.TreeView1->topLevelItem(W.FindFileNameIndex2(text));
+  QTreeWidgetItem* found = P.TreeView1.topLevelItem(P.FindFileNameIndex2(text));
   if (!found) return false;
-  W.Current->Choose(tree_item::ID(found));
+  FCurrent.Choose(tree_item::ID(found));
   return true;
 }
 
 void TEquationSort::SortBtnClick() {
   CopyGroups();
-  Dialogs().ShowModal(*W.SortSelct1);
-  if (W.CANCEL_FLG) {
-    W.CANCEL_FLG = false;
+  Dialogs().ShowModal(P.SortSelct1);
+  if (P.CANCEL_FLG) {
+    P.CANCEL_FLG = false;
     return;
   }
   ApplyOrder();
-  W.LoadCMBFILE();
-  W.FRMOPTNS_FLG = false;
-  W.GetMatchData(2);
+  P.LoadCMBFILE();
+  P.FRMOPTNS_FLG = false;
+  P.GetMatchData();
   // A group that holds no equation yet starts a new one in it, so that the panel never shows an
   // equation the lists do not.
-  if (const QString group = W.SortSelct1->ChosenGroup();
-      W.SortSelct1->RDSORT4->isChecked() && !group.isEmpty() && W.ClientDataSet1->IsEmpty()) {
-    W.SelectGroupItem(group);
-    W.ClearBtnClick();
+  if (const QString group = P.SortSelct1.ChosenGroup();
+      P.SortSelct1.RDSORT4->isChecked() && !group.isEmpty() && FWork.Header().IsEmpty()) {
+    FSelection.SelectGroupItem(group);
+    P.ClearBtnClick();
     return;
   }
   // A search that finds an equation makes it current, which refreshes the views once.
-  if (!Search()) W.Current->Moved();
+  if (!Search()) FCurrent.Moved();
 }
 
 }  // namespace quillfer

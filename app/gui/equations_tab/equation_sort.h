@@ -3,13 +3,38 @@
 // search text.
 #pragma once
 
+#include <QString>
+#include <functional>
+#include <utility>
+
+class QComboBox;
+class QTreeWidget;
+
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationSelection;
+class TSortSelct1;
+class TWorkspace;
+
+// The sort window, the controls the order shows in, and the window's steps a new order runs.
+struct TEquationSortParts {
+  TSortSelct1& SortSelct1;
+  QComboBox& CMBGROUP;     // the groups the sort window offers
+  QTreeWidget& TreeView1;  // where the search text is looked for
+  bool& CANCEL_FLG;        // the sort window was cancelled
+  bool& FRMOPTNS_FLG;      // link look-ups add to the Share page's tree
+  std::function<int(const QString&)> FindFileNameIndex2;  // first name at or after the text
+  std::function<void()> LoadCMBFILE;                      // refills the equation lists and the tree
+  std::function<void()> GetMatchData;                     // lists the links of the equations
+  std::function<void()> ClearBtnClick;                    // starts a new equation
+};
 
 class TEquationSort {
  public:
-  explicit TEquationSort(TQuillfer1& window) : W(window) {}
+  TEquationSort(TWorkspace& workspace, TCurrentEquation& current, TEquationSelection& selection,
+                TEquationSortParts parts)
+      : FWork(workspace), FCurrent(current), FSelection(selection), P(std::move(parts)) {}
 
   void SortBtnClick();
 
@@ -18,7 +43,10 @@ class TEquationSort {
   void ApplyOrder();
   bool Search();  // true when it made the equation found current
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TCurrentEquation& FCurrent;
+  TEquationSelection& FSelection;
+  TEquationSortParts P;
 };
 
 }  // namespace quillfer

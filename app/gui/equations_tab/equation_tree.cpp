@@ -5,12 +5,12 @@
 #include <QScopeGuard>
 #include <QTreeWidget>
 
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
-#include "app/gui/main_window/main_window.h"
-#include "app/gui/main_window/window_life.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
@@ -45,35 +45,37 @@ TEquationItemData HeaderItemData(const TTableStore& header) {
   return data;
 }
 
-TEquationTree::TEquationTree(TQuillfer1& window) : W(window) {
+TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
+                             TCurrentEquation& current, TEquationTreeParts parts)
+    : FWork(workspace), FDocument(document), FCurrent(current), P(std::move(parts)) {
   // Rows of alternating shade tell the tall items apart.
-  W.TreeView1->setAlternatingRowColors(true);
+  P.TreeView1.setAlternatingRowColors(true);
   // The item texts keep their own colour when selected, so the selection is a light shade
   // that leaves them readable.
-  QPalette palette = W.TreeView1->palette();
+  QPalette palette = P.TreeView1.palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
     palette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xe8, 0xff));
-  W.TreeView1->setPalette(palette);
+  P.TreeView1.setPalette(palette);
 }
 
 QTreeWidgetItem* TEquationTree::TopLevelItemOf(qint64 id) const {
-  for (int i = 0; i < W.TreeView1->topLevelItemCount(); ++i)
-    if (tree_item::ID(W.TreeView1->topLevelItem(i)) == id) return W.TreeView1->topLevelItem(i);
+  for (int i = 0; i < P.TreeView1.topLevelItemCount(); ++i)
+    if (tree_item::ID(P.TreeView1.topLevelItem(i)) == id) return P.TreeView1.topLevelItem(i);
   return nullptr;
 }
 
 QTreeWidgetItem* TEquationTree::SelectedItem() const {
-  const QList<QTreeWidgetItem*> selected = W.TreeView1->selectedItems();
+  const QList<QTreeWidgetItem*> selected = P.TreeView1.selectedItems();
   return selected.isEmpty() ? nullptr : selected.first();
 }
 
 void TEquationTree::LoadCMBFILE() {
   // The lists' handlers take the user's choices only (activated), never this refill.
-  for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->clear();
-  TTableStore& header = *W.ClientDataSet1;
+  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->clear();
+  TTableStore& header = FWork.Header();
   {
-    const auto held = HoldPainting(W.TreeView1);
-    W.TreeView1->clear();
+    const auto held = HoldPainting(&P.TreeView1);
+    P.TreeView1.clear();
     if (header.Active()) {
       // A pending edit is posted as any move would post it; the walk then returns to the
       // record that was current.
@@ -81,16 +83,16 @@ void TEquationTree::LoadCMBFILE() {
       const QVariant current = header.IsEmpty() ? QVariant() : header.Value(Header::ID);
       for (header.First(); !header.Eof(); header.Next()) {
         const TEquationItemData data = HeaderItemData(header);
-        for (QComboBox* list : {W.CMBFILE, W.CMBXAXIS, W.CMBYAXIS}) list->addItem(data.Name);
+        for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->addItem(data.Name);
         AddEquationItem(data, 0, 0);
       }
       if (current.isNull() || !header.Locate(Header::ID, {current})) header.First();
     }
   }
-  if (W.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
+  if (P.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
   // The lists keep showing the equation that the actions act on; start-up moves to the start-up
   // equation before it fills them.
-  W.SelectCurrentEquation();
+  P.SelectCurrentEquation();
 }
 
 QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
@@ -101,55 +103,57 @@ QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
   QPixmap picture = QPixmap::fromImage(StoredPicture(data.Icon, kItemPictureSide));
   if (!picture.isNull()) return picture;
   // A stored picture that cannot be shown gives way to the default one.
-  if (!picture.load(W.DFLTICON_PATH))
-    throw EInOutError(QStringLiteral("Cannot load picture \"%1\".").arg(W.DFLTICON_PATH));
+  if (!picture.load(FWork.DFLTICON_PATH))
+    throw EInOutError(QStringLiteral("Cannot load picture \"%1\".").arg(FWork.DFLTICON_PATH));
   return picture;
 }
 
 void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
   QTreeWidgetItem* parent = nullptr;
   if (level != 0) {
-    parent = W.TreeView1->topLevelItem(parentPosition);
+    parent = P.TreeView1.topLevelItem(parentPosition);
     if (!parent) return;
   }
   const QPixmap picture = ItemPicture(data);
   auto* item = new QTreeWidgetItem;
   tree_item::Tag(item, data, parent ? tree_item::ID(parent) : 0);
-  item->setSizeHint(0, QSize(0, W.TREEITEM_HEIGHT));
+  item->setSizeHint(0, QSize(0, FWork.Values.TREEITEM_HEIGHT));
   if (parent) {
     parent->addChild(item);
     parent->setExpanded(true);
   } else {
-    W.TreeView1->addTopLevelItem(item);
+    P.TreeView1.addTopLevelItem(item);
   }
-  const TItemAppearance look{W.FONT_NAME, W.FONT_SIZE, QColor::fromRgba(W.FONT_COLOR)};
-  auto* widget = new TEquationItemWidget(data, parent != nullptr, picture, look, W.TREEITEM_HEIGHT);
-  W.TreeView1->setItemWidget(item, 0, widget);
+  const TItemAppearance look{FWork.Values.FONT_NAME, FWork.Values.FONT_SIZE,
+                             QColor::fromRgba(FWork.Values.FONT_COLOR)};
+  auto* widget =
+      new TEquationItemWidget(data, parent != nullptr, picture, look, FWork.Values.TREEITEM_HEIGHT);
+  P.TreeView1.setItemWidget(item, 0, widget);
   // The comment takes clicks for itself; a click there opens the item's equation as well.
-  QObject::connect(widget, &TEquationItemWidget::Pressed, W.TreeView1, [this, item] {
-    W.TreeView1->setCurrentItem(item);
-    RunHandler([this] { W.TreeView1Click(); });
+  QObject::connect(widget, &TEquationItemWidget::Pressed, &P.TreeView1, [this, item] {
+    P.TreeView1.setCurrentItem(item);
+    RunHandler([this] { TreeView1Click(); });
   });
 }
 
 void TEquationTree::RemoveLinkedItems() {
-  const auto held = HoldPainting(W.TreeView1);
-  for (int i = 0; i < W.TreeView1->topLevelItemCount(); ++i)
-    qDeleteAll(W.TreeView1->topLevelItem(i)->takeChildren());
+  const auto held = HoldPainting(&P.TreeView1);
+  for (int i = 0; i < P.TreeView1.topLevelItemCount(); ++i)
+    qDeleteAll(P.TreeView1.topLevelItem(i)->takeChildren());
 }
 
 int TEquationTree::FindFileNameIndex(const QString& WrkFileName) const {
   if (WrkFileName.isEmpty()) return -1;
-  const int count = W.TreeView1->topLevelItemCount();
+  const int count = P.TreeView1.topLevelItemCount();
   for (int i = 0; i < count; ++i)
-    if (tree_item::Name(W.TreeView1->topLevelItem(i)) == WrkFileName) return i;
+    if (tree_item::Name(P.TreeView1.topLevelItem(i)) == WrkFileName) return i;
   return count;
 }
 
 int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
-  const int count = W.TreeView1->topLevelItemCount();
+  const int count = P.TreeView1.topLevelItemCount();
   for (int i = 0; i < count; ++i)
-    if (tree_item::Name(W.TreeView1->topLevelItem(i))
+    if (tree_item::Name(P.TreeView1.topLevelItem(i))
             .trimmed()
             .compare(WrkFileName, Qt::CaseInsensitive) >= 0)
       return i;
@@ -158,28 +162,29 @@ int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
 
 void TEquationTree::TreeView1Click() {
   QTreeWidgetItem* item = SelectedItem();
-  if (!item || W.TreeView1->topLevelItemCount() == 0 || !W.ClientDataSet1->Active()) return;
+  if (!item || P.TreeView1.topLevelItemCount() == 0 || !FWork.Header().Active()) return;
   // A tree item whose equation is gone does nothing, and so does a linked item whose equation
   // the lists do not show (outside the group shown): it stays selected, for Delete to take its
   // link.
-  if (!W.ClientDataSet1->AnyRecordHolds(Header::ID, tree_item::ID(item))) return;
+  if (!FWork.Header().AnyRecordHolds(Header::ID, tree_item::ID(item))) return;
   if (!TopLevelItemOf(tree_item::ID(item))) return;
   const qint64 id = tree_item::ID(item);
   // The changes of the equation shown are saved, dropped, or kept with it shown; an equation
   // shown already keeps them.
-  if (W.Document->Modified() && id == W.Current->ID()) return;
-  if (!W.Document->Pass(TOutsideAction::Move)) {
-    W.SelectCurrentEquation();
+  if (FDocument.Modified() && id == FCurrent.ID()) return;
+  if (!FDocument.Pass(TOutsideAction::Move)) {
+    P.SelectCurrentEquation();
     return;
   }
-  W.NEEDSAVE_FLG = false;
+  FDocument.Clear(TEditPart::Header);
+  FDocument.Clear(TEditPart::Variables);
   // Clicking an equation in the tree starts a Match with it: a grid row chosen while another
   // equation was shown no longer names the variable to link.
-  if (id != W.CURFIELD_ID) {
-    W.CURFIELD.clear();
-    W.CURFIELD_ID = 0;
+  if (id != P.CURFIELD_ID) {
+    P.CURFIELD.clear();
+    P.CURFIELD_ID = 0;
   }
-  W.Current->Choose(id);
+  FCurrent.Choose(id);
 }
 
 }  // namespace quillfer

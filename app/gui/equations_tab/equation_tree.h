@@ -6,7 +6,10 @@
 #include <QPixmap>
 #include <QString>
 #include <QTreeWidget>
+#include <functional>
+#include <utility>
 
+class QComboBox;
 class QTreeWidgetItem;
 
 namespace quillfer {
@@ -23,16 +26,33 @@ class TEquationTreeWidget : public QTreeWidget {
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
 };
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
 class TTableStore;
+class TWorkspace;
 struct TEquationItemData;
+
+// The tree, the lists filled with it, and what a click on an item changes of the window.
+struct TEquationTreeParts {
+  QTreeWidget& TreeView1;
+  // The lists that hold the equation names.
+  QComboBox& CMBFILE;
+  QComboBox& CMBXAXIS;
+  QComboBox& CMBYAXIS;
+  const bool& FIRSTDATA_FLG;  // no equation stored yet: a refill selects none
+  // The variable grid's row Match links to, and its equation; another equation clears it.
+  QString& CURFIELD;
+  qint64& CURFIELD_ID;
+  std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
+};
 
 // What an item shows of the header table's current record (no link text).
 TEquationItemData HeaderItemData(const TTableStore& header);
 
 class TEquationTree {
  public:
-  explicit TEquationTree(TQuillfer1& window);
+  TEquationTree(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                TEquationTreeParts parts);
 
   // Refills the equation lists and the tree from the header table in its order and filter, and
   // selects the current equation in them.
@@ -58,7 +78,10 @@ class TEquationTree {
  private:
   QPixmap ItemPicture(const TEquationItemData& data) const;
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TEquationTreeParts P;
 };
 
 }  // namespace quillfer

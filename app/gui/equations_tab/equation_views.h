@@ -4,13 +4,50 @@
 // window's preview.
 #pragma once
 
+#include <QtGlobal>
+#include <functional>
+#include <utility>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QString;
+class QTreeWidget;
+class QWidget;
+
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationSelection;
+class TPrntEqtn1;
+
+// The views of the current equation, and the window's steps that fill the others.
+struct TEquationViewsParts {
+  QWidget& Frame;  // the window, whose caption names the equation
+  // The lists that hold the equation names.
+  QComboBox& CMBFILE;
+  QComboBox& CMBXAXIS;
+  QComboBox& CMBYAXIS;
+  QTreeWidget& TreeView1;
+  int& TREE_INDEX;  // position of the current equation in the list and the tree
+  QLabel& Image1;
+  QListWidget& ListBox1;  // the chart's X and Y variables
+  QListWidget& ListBox2;
+  QLabel& Label6;   // the date the equation was created
+  QLabel& Label10;  // the result of the latest row calculation
+  QPlainTextEdit& Memo2;
+  TPrntEqtn1& PrntEqtn1;
+  std::function<void()> LoadVariables;  // the grid and the chart's lists as stored
+  std::function<void(qint64)> ListLinkedEquations;
+  std::function<void(const QString&)> OpenDataTable;
+};
 
 class TEquationViews {
  public:
-  explicit TEquationViews(TQuillfer1& window) : W(window) {}
+  TEquationViews(TCurrentEquation& current, TEquationSelection& selection,
+                 TEquationViewsParts parts)
+      : FCurrent(current), FSelection(selection), P(std::move(parts)) {}
 
   // Shows the current equation in every view; change handlers stay quiet meanwhile.
   void Follow();
@@ -18,7 +55,9 @@ class TEquationViews {
   void SelectInLists();
 
  private:
-  TQuillfer1& W;
+  TCurrentEquation& FCurrent;
+  TEquationSelection& FSelection;
+  TEquationViewsParts P;
 };
 
 }  // namespace quillfer

@@ -8,12 +8,14 @@
 
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
 
 class TUserEdit : public QObject {
   Q_OBJECT
  public:
-  explicit TUserEdit(TQuillfer1& window);
+  // Lives as long as `parent`, which outlives the document and the current equation.
+  TUserEdit(TEquationDocument& document, TCurrentEquation& current, QObject* parent);
 
   // Until when the user's edit lasts, for a message ("the new equation is saved or left", ...);
   // empty when there is none.
@@ -25,7 +27,7 @@ class TUserEdit : public QObject {
   void MayHaveEnded();
 
  private:
-  TQuillfer1& W;
+  TEquationDocument& FDocument;
 };
 
 }  // namespace quillfer

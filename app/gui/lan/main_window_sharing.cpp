@@ -36,7 +36,7 @@ void TQuillfer1::CreateSharing() {
   FLanSending = std::make_unique<TLanSending>(
       TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
                        LanSettings, ProfileText, CONNECTED_FLG, [this] { OpenMatchFile(); }});
-  FUserEdit = new TUserEdit(*this);
+  FUserEdit = new TUserEdit(*Document, *Current, this);
   FLanReceiving =
       new TLanReceiving(*this, *FWorkspace, *this, *TethMangr1, LanSettings, *FUserEdit);
   TethMangr1->OnRequestManagerPassword = [this](const TTetheringManagerInfo&, QString& password) {

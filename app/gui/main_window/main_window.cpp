@@ -84,9 +84,16 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       TLeftPanel{Panel1,    Label0,    CMBFILE,  Label1,   Edit2,  Label2,       Edit3, Label8,
                  Image1,    Label5,    SpinBox1, StrGrid1, Edit1,  CMBOPER,      Memo1, GoBtn,
                  DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
-  FTree = std::make_unique<TEquationTree>(*this);
-  FLinks = std::make_unique<TEquationLinks>(*this, *FTree);
-  FSort = std::make_unique<TEquationSort>(*this);
+  FTree = std::make_unique<TEquationTree>(
+      *FWorkspace, *Document, *Current,
+      TEquationTreeParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, FIRSTDATA_FLG, CURFIELD,
+                         CURFIELD_ID, [this] { SelectCurrentEquation(); }});
+  FLinks = std::make_unique<TEquationLinks>(
+      *FWorkspace, *Document, *Current, *FTree,
+      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, ShareTab1,
+                          *CHKUSESUBEQTN, *Memo2, *Edit1, [this] { OpenMatchFile(); },
+                          [this] { SelectCurrentEquation(); }, [this] { LoadVariables(); },
+                          [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                DrawPendingChart();
@@ -96,10 +103,39 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
   FDataTables = std::make_unique<TDataTableFile>(*this);
-  FSelection = std::make_unique<TEquationSelection>(*this);
-  FViews = std::make_unique<TEquationViews>(*this);
-  FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
-  FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
+  FSelection = std::make_unique<TEquationSelection>(
+      *FWorkspace, *Document, *Current,
+      TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
+  FSort = std::make_unique<TEquationSort>(
+      *FWorkspace, *Current, *FSelection,
+      TEquationSortParts{*SortSelct1, *CMBGROUP, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG,
+                         [this](const QString& text) { return FindFileNameIndex2(text); },
+                         [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
+                         [this] { ClearBtnClick(); }});
+  FViews = std::make_unique<TEquationViews>(
+      *Current, *FSelection,
+      TEquationViewsParts{*this, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *TreeView1, TREE_INDEX, *Image1,
+                          *ListBox1, *ListBox2, *Label6, *Label10, *Memo2, *PrntEqtn1,
+                          [this] { LoadVariables(); },
+                          [this](qint64 id) { ListLinkedEquations(id); },
+                          [this](const QString& name) { OpenDataTable(name); }});
+  FSave =
+      std::make_unique<TEquationSave>(*FWorkspace, *Document, *Current, *OpenTable, *FDataTables,
+                                      TEquationSaveParts{*this,
+                                                         FIRSTDATA_FLG,
+                                                         FRMOPTNS_FLG,
+                                                         *SortSelct1,
+                                                         *OptnBtn,
+                                                         *TabControl1,
+                                                         {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
+                                                         [this] { LoadCMBFILE(); },
+                                                         [this] { GetMatchData(2); }});
+  FDeletion = std::make_unique<TEquationDeletion>(
+      *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
+      TEquationDeletionParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *SortSelct1, FRMOPTNS_FLG,
+                             [this] { OpenMatchFile(); }, [this] { SelectCurrentEquation(); },
+                             [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
+                             [this] { ClearBtnClick(); }});
   FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
   FCsvExchange = std::make_unique<TCsvExchange>(
       *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
@@ -204,7 +240,9 @@ void TQuillfer1::ConnectHandlers() {
   ConnectGraphsTab();
   connect(Current, &TCurrentEquation::Changed, this,
           Guarded(this, &TQuillfer1::ShowCurrentEquation));
-  FDocumentViews = new TDocumentViews(*this);
+  FDocumentViews = new TDocumentViews(*FWorkspace, *Document, *Current,
+                                      TDocumentViewsParts{*this, *SpinBox1, *CMBGROUP, *StrGrid1,
+                                                          *StrGrid2, [this] { SaveBtnClick(); }});
 }
 
 void TQuillfer1::CloseTables() {
@@ -315,7 +353,6 @@ void TQuillfer1::LoadVariables() {
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
 void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
 void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
-void TQuillfer1::DropUnsavedNewEquation() { FSelection->DropUnsavedNewEquation(); }
 
 // -- equation tree, links, sort and search
 
@@ -345,9 +382,6 @@ TMainWorkPlace TQuillfer1::WorkPlace() {
 void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }
 void TQuillfer1::ShowCurrentEquation() { FViews->Follow(); }
 void TQuillfer1::SelectCurrentEquation() { FViews->SelectInLists(); }
-void TQuillfer1::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
-  FTree->AddEquationItem(data, parentPosition, level);
-}
 int TQuillfer1::FindFileNameIndex(const QString& WrkFileName) const {
   return FTree->FindFileNameIndex(WrkFileName);
 }

@@ -71,7 +71,6 @@ class TRecordFiles;
 class TSortSelct1;
 class TTableStore;
 class TWindowLife;
-struct TEquationItemData;
 enum class TNavigateBtn;
 
 class TQuillfer1 : public QMainWindow, public TWindowServices {
@@ -284,16 +283,11 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void SelectGroupItem(const QString& name);  // the first group entry equal to name, if any
   // Makes the equation's data table when missing and writes the equation into its first row.
   void CreateDataTable(const QString& name);
-  // Drops a new equation that was never saved, before another equation is made current.
-  void DropUnsavedNewEquation();
 
   // -- equation tree and links
   void LoadCMBFILE();  // refills the equation lists and the tree in the header table's order
   void ShowCurrentEquation();    // every view shows the current equation (on Current's signal)
   void SelectCurrentEquation();  // the lists and the tree select the current equation
-  // Adds a tree item: level 0 a top-level one, else a linked one under the top-level item at
-  // parentPosition.
-  void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
   int FindFileNameIndex(const QString& WrkFileName) const;   // top-level position of that name
   int FindFileNameIndex2(const QString& WrkFileName) const;  // first name at or after the text
   // Shows every link once under its primary; true when any link exists. WrkChldIdx named the
