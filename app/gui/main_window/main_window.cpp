@@ -60,7 +60,14 @@ namespace quillfer {
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   Current = new TCurrentEquation(*ClientDataSet1, this);
   CreateControls();
-  FRecordFiles = std::make_unique<TRecordFiles>(*this);
+  FRecordFiles = std::make_unique<TRecordFiles>(
+      *FWorkspace, *Document, *Current,
+      TRecordFilesParts{*this, *CMBGROUP, *ListBox1, *ListBox2, *SpinBox1, *Memo2, *Image1, *Edit2,
+                        FIRSTDATA_FLG, FRMOPTNS_FLG},
+      TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { LoadCMBFILE(); },
+                        [this](int child) { return GetMatchData(child); },
+                        [this] { LoadVariables(); }, [this] { DrawChart(); },
+                        [this] { CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
       *FWorkspace, [this] { OptnBtn->setEnabled(true); }, ApplyStyleFile);
   FCalculation = std::make_unique<TEquationCalculation>(*this);
