@@ -102,7 +102,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   SortSelct1 = new TSortSelct1(this, FRMSORT_FLG, CANCEL_FLG, [this] {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
-  FDataTables = std::make_unique<TDataTableFile>(*this);
+  FDataTables = std::make_unique<TDataTableFile>(*FWorkspace, *Document, *Current, *OpenTable);
   FSelection = std::make_unique<TEquationSelection>(*this);
   FViews = std::make_unique<TEquationViews>(*this);
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
