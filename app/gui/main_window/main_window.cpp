@@ -70,7 +70,14 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                         [this] { CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
       *FWorkspace, [this] { OptnBtn->setEnabled(true); }, ApplyStyleFile);
-  FCalculation = std::make_unique<TEquationCalculation>(*this);
+  FCalculation = std::make_unique<TEquationCalculation>(
+      *FWorkspace, *Document, *Current,
+      TEquationCalculationParts{*Edit1, *CMBOPER, *SpinBox1, *Memo1, *Label4, *StrGrid1, *ListBox1,
+                                *ListBox2, NOLFPARN, NORGPARN, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG,
+                                FTranslator, TranslatorFactory},
+      TEquationCalculationSteps{[this](int child) { return GetMatchData(child); },
+                                [this](qint64 id) { return ListLinkedEquations(id); },
+                                [this] { SelectCurrentEquation(); }, [this] { OpenMatchFile(); }});
   FLife = std::make_unique<TWindowLife>(
       *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,
       TWindowLifeParts{*this,
