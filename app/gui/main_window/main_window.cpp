@@ -114,7 +114,13 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FViews = std::make_unique<TEquationViews>(*this);
   FSave = std::make_unique<TEquationSave>(*this, *FDataTables);
   FDeletion = std::make_unique<TEquationDeletion>(*this, *FDataTables, *FSelection);
-  FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
+  FDataTab = std::make_unique<TDataTab>(
+      *FWorkspace, *Document, *Current, *OpenTable, *this, *FDataTables,
+      TDataTabParts{*TabControl1, *StrGrid2, *CMBSORT, *Memo2, *Edit1, *Label10, *CHKUSEDEP,
+                    *CMBGROUP, *GoBtn2, *CalcBtn, *ColmnTotalBtn, *ColMeanBtn, *DeleteBtn3,
+                    *BindNavigator1, SortSelct1, FIRSTDATA_FLG, FIRST_TIME_FLG, FTranslator,
+                    TranslatorFactory},
+      TDataTabSteps{[this] { DrawChart(); }, [this] { OpenMatchFile(); }});
   FCsvExchange = std::make_unique<TCsvExchange>(
       *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
       TCsvViews{[this] { return PictureBytes(Image1); },
