@@ -21,15 +21,17 @@
 #include "app/core/data_tables/data_table_model.h"
 #include "app/core/data_tables/row_calculation.h"
 #include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/variable_links.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/data_tab/data_table_file.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/main_window/long_work.h"
-#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/window_services.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -62,72 +64,82 @@ class TAtExit {
 
 }  // namespace
 
-TDataTab::TDataTab(TQuillfer1& window, TDataTableFile& files) : W(window), FFiles(files) {}
+TDataTab::TDataTab(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                   TDataTableDocument& open, TWindowServices& window, TDataTableFile& files,
+                   const TDataTabParts& parts, TDataTabSteps steps)
+    : FWork(workspace),
+      FDocument(document),
+      FCurrent(current),
+      FOpen(open),
+      FWindow(window),
+      FFiles(files),
+      P(parts),
+      S(std::move(steps)) {}
 
 TDataTab::~TDataTab() = default;
 
 // -- opening and showing the table
 
 void TDataTab::OpenDataTable(const QString& name) {
-  TTableStore& table = *W.ClientDataSet5;
-  TLongWork work(W, QStringLiteral("Opening the data table of ") + name);
+  TTableStore& table = FOpen.Table();
+  TLongWork work(FWindow, QStringLiteral("Opening the data table of ") + name);
   {
     // The table left behind keeps its edits: once begun, saving them runs to its end.
     const TLongWork::THold saving;
     PostAndClose(table);
   }
   try {
-    W.OpenTable->Open(name, [this, &name] {
+    FOpen.Open(name, [this, &name] {
       FFiles.CheckCreate(name);
       return FFiles.EquationValues();
     });
   } catch (const EAbort&) {
     // Stopped while reading: the equation shows no table until it is opened again; nothing
     // acts on the file meanwhile.
-    W.OpenTable->Close();
-    W.Label9->setText(QStringLiteral("The data table of %1 was not opened.").arg(name));
+    FOpen.Close();
+    FWindow.ShowStatus(QStringLiteral("The data table of %1 was not opened.").arg(name));
     throw;
   }
   FFiles.OwnColumns(table);
   LayColumns(true);
-  W.Label9->setText(QStringLiteral("."));
-  RefillSortLists(W.PRINT_FILE);
+  FWindow.ShowStatus(QStringLiteral("."));
+  RefillSortLists(FOpen.Path());
 }
 
 void TDataTab::CloseDataTable() {
-  W.OpenTable->Close();
-  W.NEEDSAVEDTL_FLG = false;
-  W.CMBSORT->clear();
+  FOpen.Close();
+  FDocument.Clear(TEditPart::DataTable);
+  P.CMBSORT.clear();
 }
 
 void TDataTab::RefillSortLists(const QString& path) {
-  TTableStore& table = *W.ClientDataSet5;
+  TTableStore& table = FOpen.Table();
   if (!table.Active() || table.FileName() != path) return;
-  W.CMBSORT->setCurrentIndex(-1);
-  W.CMBSORT->clear();
-  for (const TFieldDef& d : table.FieldDefs()) W.CMBSORT->addItem(d.Name);
-  W.CMBSORT->setCurrentIndex(-1);
-  if (W.SortSelct1) W.SortSelct1->ListGroups(*W.CMBGROUP);
+  P.CMBSORT.setCurrentIndex(-1);
+  P.CMBSORT.clear();
+  for (const TFieldDef& d : table.FieldDefs()) P.CMBSORT.addItem(d.Name);
+  P.CMBSORT.setCurrentIndex(-1);
+  if (P.SortSelct1) P.SortSelct1->ListGroups(P.CMBGROUP);
 }
 
 void TDataTab::SetGridProperties() {
-  QFont font = W.StrGrid2->font();
-  if (!W.FONT_NAME.isEmpty()) font.setFamily(W.FONT_NAME);
-  if (W.FONT_SIZE > 0) font.setPixelSize(W.FONT_SIZE);
-  W.StrGrid2->setFont(font);
-  QPalette palette = W.StrGrid2->palette();
-  palette.setColor(QPalette::Text, QColor::fromRgba(W.FONT_COLOR));
-  W.StrGrid2->setPalette(palette);
-  W.StrGrid2->verticalHeader()->setDefaultSectionSize(W.StrGrid2->fontMetrics().height() + 8);
-  LayColumns(!W.FIRST_TIME_FLG);
-  W.StrGrid2->viewport()->update();
+  QFont font = P.StrGrid2.font();
+  if (!FWork.Values.FONT_NAME.isEmpty()) font.setFamily(FWork.Values.FONT_NAME);
+  if (FWork.Values.FONT_SIZE > 0) font.setPixelSize(FWork.Values.FONT_SIZE);
+  P.StrGrid2.setFont(font);
+  QPalette palette = P.StrGrid2.palette();
+  palette.setColor(QPalette::Text, QColor::fromRgba(FWork.Values.FONT_COLOR));
+  P.StrGrid2.setPalette(palette);
+  P.StrGrid2.verticalHeader()->setDefaultSectionSize(P.StrGrid2.fontMetrics().height() + 8);
+  LayColumns(!P.FIRST_TIME_FLG);
+  P.StrGrid2.viewport()->update();
 }
 
 void TDataTab::LayColumns(bool hideID) {
   const int columns = FModel->columnCount();
   for (int c = 0; c < columns; ++c) {
-    W.StrGrid2->setColumnHidden(c, c == 0 && hideID);
-    if (c > 0) W.StrGrid2->setColumnWidth(c, kColumnWidth);
+    P.StrGrid2.setColumnHidden(c, c == 0 && hideID);
+    if (c > 0) P.StrGrid2.setColumnWidth(c, kColumnWidth);
   }
 }
 
@@ -137,45 +149,43 @@ void TDataTab::ShowCurrentRecord() {
   FFollowing = true;
   const TAtExit followed([this] { FFollowing = false; });
   if (row < 0) {
-    W.StrGrid2->setCurrentIndex(QModelIndex());
+    P.StrGrid2.setCurrentIndex(QModelIndex());
     return;
   }
-  const QModelIndex current = W.StrGrid2->currentIndex();
+  const QModelIndex current = P.StrGrid2.currentIndex();
   if (current.isValid() && current.row() == row) return;
   const int column = current.isValid() ? current.column() : 1;
   const QModelIndex target = FModel->index(row, std::min(column, FModel->columnCount() - 1));
-  W.StrGrid2->setCurrentIndex(target);
-  W.StrGrid2->scrollTo(target);
+  P.StrGrid2.setCurrentIndex(target);
+  P.StrGrid2.scrollTo(target);
 }
 
 // -- variables against columns
 
 std::vector<std::pair<QString, int>> TDataTab::VariableColumns() const {
-  return W.OpenTable->VariableColumns(FFiles.GridVariables());
+  return FOpen.VariableColumns(FFiles.GridVariables());
 }
 
-bool TDataTab::VariablesChanged() const {
-  return W.OpenTable->VariablesChanged(FFiles.GridVariables());
-}
+bool TDataTab::VariablesChanged() const { return FOpen.VariablesChanged(FFiles.GridVariables()); }
 
 bool TDataTab::RestructureDataTable() {
-  const QString name = W.Current->Name();
+  const QString name = FCurrent.Name();
   // The new table must be makeable before anything changes.
   FFiles.CheckCreate(name);
   const TEquationValues values = FFiles.EquationValues();
   TRestructureOutcome outcome;
   {
     // Cancel leaves the table and every file as they were.
-    TLongWork work(W, QStringLiteral("Adjusting the data table of ") + name);
+    TLongWork work(FWindow, QStringLiteral("Adjusting the data table of ") + name);
     std::optional<TLongWork::THold> decided;
-    outcome = W.OpenTable->Restructure(name, values, [&](int part, int parts) {
+    outcome = FOpen.Restructure(name, values, [&](int part, int parts) {
       if (part < parts)
         work.Part(part, parts);
       else
         decided.emplace();  // the files are written: once begun, the commit runs to its end
     });
   }
-  RefillSortLists(W.PRINT_FILE);
+  RefillSortLists(FOpen.Path());
   if (!outcome.KeptCopy.isEmpty())
     Dialogs().MessageDlg(
         QStringLiteral("The values of %1, which - %2 no longer has, are not in the adjusted "
@@ -190,80 +200,79 @@ bool TDataTab::RestructureDataTable() {
 
 void TDataTab::TabControl1Change() {
   // A value still being typed into a cell belongs to the table the tab shows.
-  W.Document->Pass(TOutsideAction::Tab);
-  const int tab = W.TabControl1->currentIndex();
+  FDocument.Pass(TOutsideAction::Tab);
+  const int tab = P.TabControl1.currentIndex();
   // A new equation has no table until Save makes one.
-  if (W.FIRSTDATA_FLG || W.Current->ID() == 0) return;
+  if (P.FirstRun || FCurrent.ID() == 0) return;
   if (tab != kDataTabIndex && tab != kGraphsTabIndex) return;
-  TTableStore& table = *W.ClientDataSet5;
+  TTableStore& table = FOpen.Table();
   if (table.FileName().isEmpty() || !QFile::exists(table.FileName())) return;
   {
     if (VariablesChanged()) {
       if (Dialogs().MessageDlg(
               QStringLiteral("Do you want to Adjust Grid and Data Below to reflect Variable "
                              "Changes to - ") +
-                  W.ClientDataSet1->AsString(Header::FileName) + QStringLiteral(" ?"),
+                  FWork.Header().AsString(Header::FileName) + QStringLiteral(" ?"),
               TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
         return;
       if (QFile::exists(table.FileName())) RestructureDataTable();
-    } else if (W.NEEDSAVEDTL_FLG) {
+    } else if (FDocument.Has(TEditPart::DataTable)) {
       if (table.Active()) {
         // Cancel leaves the file as it was and the edits unsaved, and the tab as it is.
-        TLongWork work(W, QStringLiteral("Saving the data table of ") + W.Current->Name());
+        TLongWork work(FWindow, QStringLiteral("Saving the data table of ") + FCurrent.Name());
         table.SaveToFile();
       }
-      W.NEEDSAVEDTL_FLG = false;
+      FDocument.Clear(TEditPart::DataTable);
     }
   }
   if (tab == kDataTabIndex) {
-    if (!W.Edit1->text().isEmpty() && W.Memo2->toPlainText().isEmpty())
-      W.Memo2->setPlainText(W.Edit1->text());
+    if (!P.Edit1.text().isEmpty() && P.Memo2.toPlainText().isEmpty())
+      P.Memo2.setPlainText(P.Edit1.text());
   } else {
-    W.DrawChart();
+    S.DrawChart();
   }
 }
 
 // -- row calculation
 
 QString TDataTab::Formula() const {
-  const QString text = W.Memo2->toPlainText();
+  const QString text = P.Memo2.toPlainText();
   QString first = text.section(QLatin1Char('\n'), 0, 0);
   first.remove(QLatin1Char('\r'));
   return first;
 }
 
 TEquationEngine& TDataTab::NewRowTranslator() {
-  W.FTranslator = W.TranslatorFactory ? W.TranslatorFactory() : NewTranslator();
-  return *W.FTranslator;
+  P.Translator = P.TranslatorFactory ? P.TranslatorFactory() : NewTranslator();
+  return *P.Translator;
 }
 
 bool TDataTab::RefusedForMissingColumns() {
   const QStringList missing =
-      VariablesWithoutColumn(W.ClientDataSet5->FieldDefs(), FFiles.GridVariables());
+      VariablesWithoutColumn(FOpen.Table().FieldDefs(), FFiles.GridVariables());
   if (missing.isEmpty()) return false;
   Dialogs().MessageDlg(
       QStringLiteral("The Data Table of - %1 has no column for %2, so its rows cannot be "
                      "calculated; nothing was changed. Choose the Equations tab and then the "
                      "Data tab again, and answer Yes to adjust the table to the variables.")
-          .arg(W.Current->Name(), missing.join(QStringLiteral(", "))),
+          .arg(FCurrent.Name(), missing.join(QStringLiteral(", "))),
       TMsgDlgType::mtWarning, mbOK);
   return true;
 }
 
 void TDataTab::GoBtn2Click() {
-  if (!W.Document->Pass(TOutsideAction::Calculate)) return;
+  if (!FDocument.Pass(TOutsideAction::Calculate)) return;
   const QString formula = Formula();
   if (formula.isEmpty()) return;
-  TTableStore& table = *W.ClientDataSet5;
+  TTableStore& table = FOpen.Table();
   // A Totals or Mean row is a text of the grid, not a record to calculate.
-  const QModelIndex selected = W.StrGrid2->currentIndex();
+  const QModelIndex selected = P.StrGrid2.currentIndex();
   if (selected.isValid() && FModel->IsGridOnlyRow(selected.row())) return;
   if (!table.Active() || (table.IsEmpty() && table.State() != TDataSetState::dsInsert)) return;
   if (RefusedForMissingColumns()) return;
-  const TRowOutcome row =
-      W.OpenTable->CalculateCurrent(NewRowTranslator(), formula, VariableColumns());
-  W.Label10->setText(row.Finite ? ResultLabelText(row.Text, row.Result) : row.Text);
-  W.NEEDSAVEDTL_FLG = true;
+  const TRowOutcome row = FOpen.CalculateCurrent(NewRowTranslator(), formula, VariableColumns());
+  P.Label10.setText(row.Finite ? ResultLabelText(row.Text, row.Result) : row.Text);
+  FDocument.Mark(TEditPart::DataTable);
   if (!row.Finite)
     Dialogs().MessageDlg(
         QStringLiteral("The formula has no finite value for this row (%1): it gives %2. The "
@@ -273,9 +282,9 @@ void TDataTab::GoBtn2Click() {
 }
 
 void TDataTab::CalcBtnClick() {
-  TTableStore& table = *W.ClientDataSet5;
+  TTableStore& table = FOpen.Table();
   if (FCalculating || !table.Active()) return;
-  if (!W.Document->Pass(TOutsideAction::Calculate)) return;
+  if (!FDocument.Pass(TOutsideAction::Calculate)) return;
   FCalculating = true;
   FModel->Suspend();
   // Run on every way out, and before a warning is shown, so that the grid shows the results the
@@ -291,19 +300,19 @@ void TDataTab::CalcBtnClick() {
   if (!formula.isEmpty() && RefusedForMissingColumns()) return;
   // A link whose variable is gone brings nothing: the user is told before the rows take the
   // results of the others.
-  if (W.CHKUSEDEP->isChecked()) ReportUnboundDependents();
+  if (P.CHKUSEDEP.isChecked()) ReportUnboundDependents();
   TCalculationOutcome outcome;
   {
     // A long run shows how far it is and keeps the window answering; Cancel stops it after the
     // row it is calculating, and the rows calculated keep their results.
-    TLongWork work(W, QStringLiteral("Calculating"));
-    if (W.CHKUSEDEP->isChecked()) CopyDependentResults();
+    TLongWork work(FWindow, QStringLiteral("Calculating"));
+    if (P.CHKUSEDEP.isChecked()) CopyDependentResults();
     if (formula.isEmpty()) return;
-    W.NEEDSAVEDTL_FLG = true;
-    outcome = W.OpenTable->Calculate(NewRowTranslator(), formula, VariableColumns(),
-                                     [&work](int done, int total) { work.Step(done, total); });
+    FDocument.Mark(TEditPart::DataTable);
+    outcome = FOpen.Calculate(NewRowTranslator(), formula, VariableColumns(),
+                              [&work](int done, int total) { work.Step(done, total); });
   }
-  if (outcome.Done > 0) W.Label10->setText(ResultLabelText(outcome.LastText, outcome.LastResult));
+  if (outcome.Done > 0) P.Label10.setText(ResultLabelText(outcome.LastText, outcome.LastResult));
   finished.reset();
   if (outcome.Failed > 0)
     Dialogs().MessageDlg(
@@ -317,30 +326,30 @@ void TDataTab::CalcBtnClick() {
 }
 
 void TDataTab::OpenLinks() {
-  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  if (!FWork.Links().Active()) S.OpenMatchFile();
 }
 
 int TDataTab::LinkedColumn(const QString& field) const {
   const std::vector<TTableVariable> current = FFiles.GridVariables();
   const int v = LinkedVariable(FFiles.StoredVariables(), current, field);
-  return v < 0 ? -1 : BoundColumns(W.ClientDataSet5->FieldDefs(), current)[static_cast<size_t>(v)];
+  return v < 0 ? -1 : BoundColumns(FOpen.Table().FieldDefs(), current)[static_cast<size_t>(v)];
 }
 
 void TDataTab::ReportUnboundDependents() {
   OpenLinks();
-  TTableStore& headers = *W.ClientDataSet1b;
+  TTableStore& headers = FWork.HeaderView();
   if (!headers.Active() && QFile::exists(headers.FileName())) headers.Open();
   const std::vector<TTableVariable> current = FFiles.GridVariables();
   const std::vector<TTableVariable> stored = FFiles.StoredVariables();
   QStringList unbound;
-  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID())) {
+  for (const TVariableLink& link : LinksOf(FWork.Links(), FCurrent.ID())) {
     // A link whose supplying equation is gone brings nothing to report.
     const QString supplier = StoredEquationName(headers, link.SecondaryID);
     if (!supplier.isNull() && LinkedVariable(stored, current, link.Field) < 0)
       unbound << UnboundLinkText(link.Field, supplier);
   }
   if (!unbound.isEmpty())
-    Dialogs().MessageDlg(UnboundLinksMessage(W.Current->Name(), unbound), TMsgDlgType::mtWarning,
+    Dialogs().MessageDlg(UnboundLinksMessage(FCurrent.Name(), unbound), TMsgDlgType::mtWarning,
                          mbOK);
 }
 
@@ -349,9 +358,9 @@ void TDataTab::CopyDependentResults() {
   std::vector<TDependentLink> links;
   // The column of the variable each link names, found by its record after a rename; a link
   // that reaches no variable was reported before the run.
-  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID()))
+  for (const TVariableLink& link : LinksOf(FWork.Links(), FCurrent.ID()))
     links.push_back({link.SecondaryID, LinkedColumn(link.Field)});
-  W.OpenTable->CopyDependentResults(links);
+  FOpen.CopyDependentResults(links);
 }
 
 // -- navigator, totals, means, deletion, sorting, selection
@@ -371,19 +380,19 @@ void TDataTab::BindNavigator1Click(TNavigateBtn which) {
       FFollowing = true;
       const TAtExit followed([this] { FFollowing = false; });
       const QModelIndex cell = FModel->index(row, 1);
-      W.StrGrid2->setCurrentIndex(cell);
-      W.StrGrid2->scrollTo(cell);
+      P.StrGrid2.setCurrentIndex(cell);
+      P.StrGrid2.scrollTo(cell);
       // What the user types next goes into that cell, not to the button just pressed.
-      W.StrGrid2->setFocus(Qt::OtherFocusReason);
+      P.StrGrid2.setFocus(Qt::OtherFocusReason);
     }
   }
 }
 
 void TDataTab::AddColumnRow(bool mean) {
-  TTableStore& table = *W.ClientDataSet5;
+  TTableStore& table = FOpen.Table();
   if (!table.Active() || FModel->columnCount() == 0) return;
   FModel->AddGridOnlyRow(mean);
-  W.StrGrid2->scrollToBottom();  // the new row in view
+  P.StrGrid2.scrollToBottom();  // the new row in view
 }
 
 void TDataTab::ColmnTotalBtnClick() { AddColumnRow(false); }
@@ -391,32 +400,32 @@ void TDataTab::ColmnTotalBtnClick() { AddColumnRow(false); }
 void TDataTab::ColmnMeanBtnClick() { AddColumnRow(true); }
 
 void TDataTab::DeleteBtn3Click() {
-  if (!W.Document->Pass(TOutsideAction::DataRow)) return;
+  if (!FDocument.Pass(TOutsideAction::DataRow)) return;
   if (Dialogs().MessageDlg(QStringLiteral("Do you want to Delete this Row of Data ?"),
                            TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
-  TTableStore& table = *W.ClientDataSet5;
-  const QModelIndex selected = W.StrGrid2->currentIndex();
+  TTableStore& table = FOpen.Table();
+  const QModelIndex selected = P.StrGrid2.currentIndex();
   if (!selected.isValid() || !FModel->IsGridOnlyRow(selected.row())) {
     if (table.Active() && (!table.IsEmpty() || table.State() == TDataSetState::dsInsert))
-      W.OpenTable->Delete();
+      FOpen.Delete();
     return;
   }
   // Reopening the table drops every grid-only row and writes its changes to its file.
   PostAndClose(table);
   table.Open();
   SetGridProperties();
-  W.NEEDSAVEDTL_FLG = true;
+  FDocument.Mark(TEditPart::DataTable);
 }
 
 void TDataTab::CMBSORTChange() {
-  TTableStore& table = *W.ClientDataSet5;
-  if (W.CMBSORT->count() == 0 || W.CMBSORT->currentIndex() < 0 || !table.Active()) return;
-  QString column = W.CMBSORT->currentText();
+  TTableStore& table = FOpen.Table();
+  if (P.CMBSORT.count() == 0 || P.CMBSORT.currentIndex() < 0 || !table.Active()) return;
+  QString column = P.CMBSORT.currentText();
   if (column == DataTable::Date) column = DataTable::ID;
   table.SetIndexFieldNames(column);
 }
 
-void TDataTab::StrGrid2SelChanged() { W.NEEDSAVEDTL_FLG = true; }
+void TDataTab::StrGrid2SelChanged() { FDocument.Mark(TEditPart::DataTable); }
 
 }  // namespace quillfer

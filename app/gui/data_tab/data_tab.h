@@ -8,24 +8,72 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/platform/table_fields.h"
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
 namespace quillfer {
 
+class TBindNavigator;
+class TCurrentEquation;
+class TDataTableDocument;
 class TDataTableFile;
 class TDataTableModel;
+class TEquationDocument;
 class TEquationEngine;
 class TQuillfer1;
+class TSortSelct1;
 class TTableStore;
+class TWindowServices;
+class TWorkspace;
 enum class TNavigateBtn;
+
+// The window's controls and values the Data tab works with.
+struct TDataTabParts {
+  QTabWidget& TabControl1;  // the Data and Graphs tabs bring the table up to date
+  QTableView& StrGrid2;     // the data grid
+  QComboBox& CMBSORT;       // the column the rows are sorted by
+  QPlainTextEdit& Memo2;    // its first line is the formula the rows are calculated with
+  QLineEdit& Edit1;         // the equation's formula, Memo2's text when it has none
+  QLabel& Label10;          // the latest row result
+  QCheckBox& CHKUSEDEP;     // Calculate copies the linked results in first
+  QComboBox& CMBGROUP;      // the groups the sort window lists
+  QPushButton& GoBtn2;
+  QPushButton& CalcBtn;
+  QPushButton& ColmnTotalBtn;
+  QPushButton& ColMeanBtn;
+  QPushButton& DeleteBtn3;
+  TBindNavigator& BindNavigator1;
+  TSortSelct1* const& SortSelct1;
+  const bool& FirstRun;        // no equation file at start-up until the first save
+  const bool& FIRST_TIME_FLG;  // shown but not painted yet: the ID column shows
+  std::unique_ptr<TEquationEngine>& Translator;  // the window's current translator
+  // Makes the translators when set (tests), else the engine's own.
+  const std::function<std::unique_ptr<TEquationEngine>()>& TranslatorFactory;
+};
+
+// The window's steps the Data tab calls.
+struct TDataTabSteps {
+  std::function<void()> DrawChart, OpenMatchFile;
+};
 
 class TDataTab : public QObject {
   Q_OBJECT
  public:
-  TDataTab(TQuillfer1& window, TDataTableFile& files);
+  TDataTab(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+           TDataTableDocument& open, TWindowServices& window, TDataTableFile& files,
+           const TDataTabParts& parts, TDataTabSteps steps);
   ~TDataTab() override;
 
   // Builds the tab's controls into the main window's Data tab (before the handlers exist).
@@ -77,8 +125,14 @@ class TDataTab : public QObject {
   // Every column but ID 200 wide; ID hidden when asked.
   void LayColumns(bool hideID);
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TDataTableDocument& FOpen;
+  TWindowServices& FWindow;
   TDataTableFile& FFiles;
+  TDataTabParts P;
+  TDataTabSteps S;
   TDataTableModel* FModel = nullptr;
   bool FFollowing = false;  // the grid is being moved to the table's record: no move back
   bool FCalculating = false;

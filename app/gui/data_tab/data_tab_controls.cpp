@@ -124,31 +124,31 @@ void TDataTab::CreateControls(TQuillfer1& w) {
 }
 
 void TDataTab::ConnectHandlers() {
-  FModel = new TDataTableModel(*W.OpenTable, this);
-  W.StrGrid2->setModel(FModel);
+  FModel = new TDataTableModel(FOpen, this);
+  P.StrGrid2.setModel(FModel);
   const auto guarded = [](auto step) { return [step] { RunHandler(step); }; };
-  connect(W.TabControl1, &QTabWidget::currentChanged, this,
+  connect(&P.TabControl1, &QTabWidget::currentChanged, this,
           guarded([this] { TabControl1Change(); }));
-  connect(W.GoBtn2, &QPushButton::clicked, this, guarded([this] { GoBtn2Click(); }));
-  connect(W.CalcBtn, &QPushButton::clicked, this, guarded([this] { CalcBtnClick(); }));
-  connect(W.ColmnTotalBtn, &QPushButton::clicked, this, guarded([this] { ColmnTotalBtnClick(); }));
-  connect(W.ColMeanBtn, &QPushButton::clicked, this, guarded([this] { ColmnMeanBtnClick(); }));
-  connect(W.DeleteBtn3, &QPushButton::clicked, this, guarded([this] { DeleteBtn3Click(); }));
+  connect(&P.GoBtn2, &QPushButton::clicked, this, guarded([this] { GoBtn2Click(); }));
+  connect(&P.CalcBtn, &QPushButton::clicked, this, guarded([this] { CalcBtnClick(); }));
+  connect(&P.ColmnTotalBtn, &QPushButton::clicked, this, guarded([this] { ColmnTotalBtnClick(); }));
+  connect(&P.ColMeanBtn, &QPushButton::clicked, this, guarded([this] { ColmnMeanBtnClick(); }));
+  connect(&P.DeleteBtn3, &QPushButton::clicked, this, guarded([this] { DeleteBtn3Click(); }));
   // The user's choice only: the list is refilled whenever a table opens.
-  connect(W.CMBSORT, &QComboBox::activated, this, guarded([this] { CMBSORTChange(); }));
+  connect(&P.CMBSORT, &QComboBox::activated, this, guarded([this] { CMBSORTChange(); }));
   // Each button acts on what the user typed, the value still in a cell's editor included.
-  W.BindNavigator1->BeforePress = [this](TNavigateBtn which) {
-    if (!W.Document->Pass(TOutsideAction::DataRow)) return false;
+  P.BindNavigator1.BeforePress = [this](TNavigateBtn which) {
+    if (!FDocument.Pass(TOutsideAction::DataRow)) return false;
     // A stored row goes only when the user says so; a row still being inserted is only dropped.
-    if (which == TNavigateBtn::nbDelete && W.ClientDataSet5->State() != TDataSetState::dsInsert)
+    if (which == TNavigateBtn::nbDelete && FOpen.Table().State() != TDataSetState::dsInsert)
       return Dialogs().MessageDlg(QStringLiteral("Do you want to Delete this Row of Data ?"),
                                   TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrYes;
     return true;
   };
   // The table's rows change through the open table's own steps, which keep its file up to date.
-  W.BindNavigator1->Act = [this](TNavigateBtn which) {
-    TDataTableDocument& open = *W.OpenTable;
-    TTableStore& table = *W.ClientDataSet5;
+  P.BindNavigator1.Act = [this](TNavigateBtn which) {
+    TDataTableDocument& open = FOpen;
+    TTableStore& table = FOpen.Table();
     switch (which) {
       case TNavigateBtn::nbFirst:
         table.First();
@@ -181,25 +181,25 @@ void TDataTab::ConnectHandlers() {
         break;
     }
   };
-  connect(W.BindNavigator1, &TBindNavigator::Clicked, this,
+  connect(&P.BindNavigator1, &TBindNavigator::Clicked, this,
           [this](TNavigateBtn which) { RunHandler([=, this] { BindNavigator1Click(which); }); });
   connect(FModel, &TDataTableModel::ValueRefused, this, [](const QString& message) {
     Dialogs().MessageDlg(message, TMsgDlgType::mtWarning, mbOK);
   });
   // The grid follows the table's current record, and a row the user picks becomes it.
-  connect(W.ClientDataSet5, &TTableStore::RecordChanged, this, [this] { ShowCurrentRecord(); });
+  connect(&FOpen.Table(), &TTableStore::RecordChanged, this, [this] { ShowCurrentRecord(); });
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] { LayColumns(true); });
-  connect(W.StrGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(P.StrGrid2.selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
             RunHandler([&] {
               StrGrid2SelChanged();
               if (FFollowing || !current.isValid() || current.row() == previous.row()) return;
               if (current.row() >= FModel->RecordRows()) return;  // a grid-only row
               if (current.row() == FModel->CurrentRecordRow()) return;
-              TTableStore& table = *W.ClientDataSet5;
+              TTableStore& table = FOpen.Table();
               if (table.State() == TDataSetState::dsInsert && current.row() == table.RecordCount())
                 return;
-              W.OpenTable->MoveTo(current.row() + 1);
+              FOpen.MoveTo(current.row() + 1);
             });
           });
 }

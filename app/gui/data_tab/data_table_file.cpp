@@ -9,8 +9,8 @@
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_store.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
@@ -35,13 +35,13 @@ std::vector<int> RecordsInIDOrder(const TTableStore& table) {
   return order;
 }
 
-QString TDataTableFile::PathOf(const QString& name) const { return W.OpenTable->PathOf(name); }
+QString TDataTableFile::PathOf(const QString& name) const { return FOpen.PathOf(name); }
 
 void TDataTableFile::CheckCreate(const QString& name) const {
   // The equation is stored already (Save checked its name); only its table's file is at stake.
   if (const QString fault = EquationFileNameFault(name); !fault.isEmpty())
     throw EEquationName(RefusedEquationNameMessage(name, fault));
-  const TVariablesToStore grid = ReadVariableRows(W.Document->Variables().Rows());
+  const TVariablesToStore grid = ReadVariableRows(FDocument.Variables().Rows());
   if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
   // Two columns of one name could not tell their variables apart.
   for (size_t i = 0; i < grid.Rows.size(); ++i)
@@ -53,8 +53,8 @@ void TDataTableFile::CheckCreate(const QString& name) const {
 
 std::vector<TTableVariable> TDataTableFile::StoredVariables() const {
   std::vector<TTableVariable> stored;
-  if (W.Current->IsNew() || !W.Current->Exists()) return stored;
-  TTableStore& view = *W.ClientDataSet2b;
+  if (FCurrent.IsNew() || !FCurrent.Exists()) return stored;
+  TTableStore& view = FWork.VariablesView();
   if (!view.Active()) {
     if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return stored;
     view.Open();
@@ -62,9 +62,8 @@ std::vector<TTableVariable> TDataTableFile::StoredVariables() const {
   // The view's filter is put back: others walk it with filters of their own.
   const QString filter = view.Filter();
   const bool filtered = view.Filtered();
-  view.SetFilter(FieldEquals(records::Variables::FileName, W.Current->Name()) +
-                 QStringLiteral(" And ") +
-                 FieldEquals(records::Variables::LinkID, W.Current->ID()));
+  view.SetFilter(FieldEquals(records::Variables::FileName, FCurrent.Name()) +
+                 QStringLiteral(" And ") + FieldEquals(records::Variables::LinkID, FCurrent.ID()));
   view.SetFiltered(true);
   for (int recNo = 1; recNo <= view.RecordCount(); ++recNo)
     stored.push_back({view.StoredValue(recNo, records::Variables::ID).toLongLong(),
@@ -77,7 +76,7 @@ std::vector<TTableVariable> TDataTableFile::StoredVariables() const {
 std::vector<TTableVariable> TDataTableFile::GridVariables() const {
   std::vector<TTableVariable> variables;
   std::vector<bool> named;
-  for (const TVariableRow& row : W.Document->Variables().Rows())
+  for (const TVariableRow& row : FDocument.Variables().Rows())
     if (!row.Name.trimmed().isEmpty()) variables.push_back({row.ID, row.Name});
   // Rows without a record of their own: the stored one of their name, unless a row keeps it.
   std::vector<TTableVariable> stored;
@@ -101,12 +100,12 @@ std::vector<TTableVariable> TDataTableFile::GridVariables() const {
 
 void TDataTableFile::OwnColumns(TTableStore& table) const {
   // The stored records are the current equation's: another equation's table is left alone.
-  if (table.FileName() != PathOf(W.Current->Name())) return;
+  if (table.FileName() != PathOf(FCurrent.Name())) return;
   OwnBoundColumns(table, StoredVariables());
 }
 
 TEquationValues TDataTableFile::EquationValues() const {
-  const TVariablesToStore grid = ReadVariableRows(W.Document->Variables().Rows());
+  const TVariablesToStore grid = ReadVariableRows(FDocument.Variables().Rows());
   if (!grid.Fault.isEmpty()) throw EConvertError(grid.Fault);
   TEquationValues values;
   values.Variables = GridVariables();
@@ -117,7 +116,7 @@ TEquationValues TDataTableFile::EquationValues() const {
       value = grid.Rows[v].Value;
     values.Values.push_back(value);
   }
-  values.Result = W.ClientDataSet1->Value(records::Header::EqntTotl);
+  values.Result = FWork.Header().Value(records::Header::EqntTotl);
   values.Stored = StoredVariables();
   return values;
 }
@@ -127,20 +126,20 @@ void TDataTableFile::CreateDataTable(const QString& name, TFileCommit* commit,
   CheckCreate(name);
   // A name that cannot name an equation has no table to carry over.
   const QString from = EquationFileNameFault(renamedFrom).isEmpty() ? renamedFrom : QString();
-  W.OpenTable->Create(name, EquationValues(), commit, from);
+  FOpen.Create(name, EquationValues(), commit, from);
 }
 
 void TDataTableFile::SetAside(const QString& name, TFileCommit* commit) {
   if (!EquationFileNameFault(name).isEmpty()) return;
   const QString source = PathOf(name);
-  W.OpenTable->Release(source);
+  FOpen.Release(source);
   if (!QFile::exists(source)) return;
   // An earlier equation of the same name may have left its table aside already: each keeps its
   // own copy, name@1, name@2, ...
   if (commit)
-    commit->Move(source, W.OpenTable->AsidePath(name));
+    commit->Move(source, FOpen.AsidePath(name));
   else
-    QFile::rename(source, W.OpenTable->AsidePath(name));
+    QFile::rename(source, FOpen.AsidePath(name));
 }
 
 }  // namespace quillfer

@@ -15,9 +15,11 @@
 
 namespace quillfer {
 
+class TCurrentEquation;
+class TEquationDocument;
 class TFileCommit;
-class TQuillfer1;
 class TTableStore;
+class TWorkspace;
 
 // The positions (1-based) of the table's visible records in the order they were made (ID
 // order), whatever order the table is sorted in; in the table's own order when it has no ID.
@@ -25,7 +27,9 @@ std::vector<int> RecordsInIDOrder(const TTableStore& table);
 
 class TDataTableFile {
  public:
-  explicit TDataTableFile(TQuillfer1& window) : W(window) {}
+  TDataTableFile(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+                 TDataTableDocument& open)
+      : FWork(workspace), FDocument(document), FCurrent(current), FOpen(open) {}
 
   // <data folder><name>.cds
   QString PathOf(const QString& name) const;
@@ -64,7 +68,10 @@ class TDataTableFile {
   void SetAside(const QString& name, TFileCommit* commit = nullptr);
 
  private:
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TDataTableDocument& FOpen;  // the window's open data table
 };
 
 }  // namespace quillfer

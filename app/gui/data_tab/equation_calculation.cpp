@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/engine_door/equation_engine.h"
+#include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_store.h"
 #include "app/core/equations/equation_text.h"
@@ -17,9 +18,9 @@
 #include "app/core/equations/record_views.h"
 #include "app/core/equations/variable_links.h"
 #include "app/core/equations/variable_rows.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/variable_grid.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/gui/main_window/selection_keeper.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -35,10 +36,18 @@ const QString kCRLF = QStringLiteral("\r\n");
 const QString kCR = QStringLiteral("\r");
 }  // namespace
 
-TEquationCalculation::TEquationCalculation(TQuillfer1& window)
-    : W(window), FOperatorTarget(new TSelectionKeeper(W.Edit1, W.CMBOPER)) {}
+TEquationCalculation::TEquationCalculation(TWorkspace& workspace, TEquationDocument& document,
+                                           TCurrentEquation& current,
+                                           const TEquationCalculationParts& parts,
+                                           TEquationCalculationSteps steps)
+    : FWork(workspace),
+      FDocument(document),
+      FCurrent(current),
+      P(parts),
+      S(std::move(steps)),
+      FOperatorTarget(new TSelectionKeeper(&P.Edit1, &P.CMBOPER)) {}
 
-TVariableRows& TEquationCalculation::Rows() const { return W.Document->Variables(); }
+TVariableRows& TEquationCalculation::Rows() const { return FDocument.Variables(); }
 
 int TEquationCalculation::RowCount() const { return Rows().rowCount(); }
 
@@ -46,10 +55,10 @@ QString TEquationCalculation::Cell(int row, int column) const {
   return Rows().index(row, column).data().toString();
 }
 
-int TEquationCalculation::SpinValue() const { return W.SpinBox1->value(); }
+int TEquationCalculation::SpinValue() const { return P.SpinBox1.value(); }
 
 bool TEquationCalculation::StripBlanks() {
-  W.Edit1->setText(WithoutBlanks(W.Edit1->text()));
+  P.Edit1.setText(WithoutBlanks(P.Edit1.text()));
   return true;
 }
 
@@ -60,26 +69,26 @@ bool TEquationCalculation::VariableNamesUnique() {
 }
 
 bool TEquationCalculation::ParenthesesBalanced(const QString& text) {
-  return CountParentheses(text, W.NOLFPARN, W.NORGPARN);
+  return CountParentheses(text, P.NOLFPARN, P.NORGPARN);
 }
 
 int TEquationCalculation::VariableUsed(const QString& name) const {
-  return SubstringPosition(W.Edit1->text(), name);
+  return SubstringPosition(P.Edit1.text(), name);
 }
 
 void TEquationCalculation::NewTranslator() {
   // The new translator replaces and releases the previous one.
-  W.FTranslator = W.TranslatorFactory ? W.TranslatorFactory() : quillfer::NewTranslator();
+  P.Translator = P.TranslatorFactory ? P.TranslatorFactory() : quillfer::NewTranslator();
 }
 
 void TEquationCalculation::EditHeader() {
-  if (W.ClientDataSet1->State() == TDataSetState::dsBrowse) W.ClientDataSet1->Edit();
+  if (FWork.Header().State() == TDataSetState::dsBrowse) FWork.Header().Edit();
   // The result and the comment are the equation's until Save stores them.
-  W.Document->Mark(TEditPart::Header);
+  FDocument.Mark(TEditPart::Header);
 }
 
 void TEquationCalculation::MarkEmptyComment() {
-  if (W.Memo1->toPlainText().isEmpty()) SetMemoText(W.Memo1, QStringLiteral(">") + kCRLF);
+  if (P.Memo1.toPlainText().isEmpty()) SetMemoText(&P.Memo1, QStringLiteral(">") + kCRLF);
 }
 
 void TEquationCalculation::Go() {
@@ -90,7 +99,7 @@ void TEquationCalculation::Go() {
                          TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  const QString equation = W.Edit1->text();
+  const QString equation = P.Edit1.text();
   if (!ParenthesesBalanced(equation)) {
     Dialogs().MessageDlg(
         QStringLiteral("The Number of Right Parenthesis must equal Number of Left Parenthesis."),
@@ -107,7 +116,7 @@ void TEquationCalculation::Go() {
         break;
       }
     }
-    if (n < rows) W.SpinBox1->setValue(n);
+    if (n < rows) P.SpinBox1.setValue(n);
   }
   if (equation.isEmpty()) return;
   // A value that is not a number would be calculated as some other number: refuse it.
@@ -123,75 +132,75 @@ void TEquationCalculation::Go() {
   }
 
   NewTranslator();
-  for (int r = 0; r < RowCount(); ++r) W.FTranslator->Add(Cell(r, 0), values[r]);
+  for (int r = 0; r < RowCount(); ++r) P.Translator->Add(Cell(r, 0), values[r]);
 
   try {
-    W.FTranslator->CheckSyntax(equation);
-    const QString s = W.FTranslator->Calculate(equation);
+    P.Translator->CheckSyntax(equation);
+    const QString s = P.Translator->Calculate(equation);
     // The engine writes reals with the locale's separator; the number is read with a point,
     // so that a comma locale does not lose the fraction.
     QString pointed = s;
     pointed.replace(EngineDecimalSeparator(), QLatin1Char('.'));
     const double r = ReadNumber(pointed);
     EditHeader();
-    const QString old = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1);
+    const QString old = P.Memo1.toPlainText().isEmpty() ? QString() : MemoText(&P.Memo1);
     // The newest result comes first, the earlier comment follows.
-    W.ClientDataSet1->SetValue(records::Header::EqtnComt,
-                               equation + QStringLiteral(" = ") + s + kCRLF + old);
+    FWork.Header().SetValue(records::Header::EqtnComt,
+                            equation + QStringLiteral(" = ") + s + kCRLF + old);
     MarkEmptyComment();
-    W.ClientDataSet1->SetValue(records::Header::EqntTotl, r);
-    W.Label4->setText(ResultLabelText(s, r));
+    FWork.Header().SetValue(records::Header::EqntTotl, r);
+    P.Label4.setText(ResultLabelText(s, r));
   } catch (const engine::Exception& e) {
     // The memo is the stored comment: the error goes on top and the history stays below it.
-    const QString history = MemoText(W.Memo1);
-    SetMemoText(W.Memo1, QStringLiteral("ERROR: ") + MessageOf(e) +
-                             (history.isEmpty() ? QString() : kCRLF + history));
+    const QString history = MemoText(&P.Memo1);
+    SetMemoText(&P.Memo1, QStringLiteral("ERROR: ") + MessageOf(e) +
+                              (history.isEmpty() ? QString() : kCRLF + history));
   }
 }
 
 void TEquationCalculation::Derivative() {
   EditHeader();
-  const QString old = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1);
+  const QString old = P.Memo1.toPlainText().isEmpty() ? QString() : MemoText(&P.Memo1);
   MarkEmptyComment();
   NewTranslator();
-  const QString equation = W.Edit1->text();
+  const QString equation = P.Edit1.text();
   QString t = kCR + equation + kCR;
   for (int r = 0; r < RowCount(); ++r) {
     const QString name = Cell(r, 0);
     if (VariableUsed(name) > 0)
       t += QStringLiteral("Derivative for ") + name + QStringLiteral("  d") + name +
-           QStringLiteral(" = ") + W.FTranslator->Derivative(equation, name) + kCR;
+           QStringLiteral(" = ") + P.Translator->Derivative(equation, name) + kCR;
   }
-  W.ClientDataSet1->SetValue(records::Header::EqtnComt, old + t);
+  FWork.Header().SetValue(records::Header::EqtnComt, old + t);
   ShowCommentEnd();
 }
 
 void TEquationCalculation::Integral() {
   EditHeader();
-  const QString prefix = W.Memo1->toPlainText().isEmpty() ? QString() : MemoText(W.Memo1) + kCRLF;
+  const QString prefix = P.Memo1.toPlainText().isEmpty() ? QString() : MemoText(&P.Memo1) + kCRLF;
   MarkEmptyComment();
   NewTranslator();
   // The integration variable is always the first row's name.
-  const QString result = W.FTranslator->Integral(W.Edit1->text(), Cell(0, 0));
-  W.ClientDataSet1->SetValue(records::Header::EqtnComt,
-                             prefix + QStringLiteral("Integral = ") + result);
+  const QString result = P.Translator->Integral(P.Edit1.text(), Cell(0, 0));
+  FWork.Header().SetValue(records::Header::EqtnComt,
+                          prefix + QStringLiteral("Integral = ") + result);
   ShowCommentEnd();
 }
 
 void TEquationCalculation::ShowCommentEnd() {
   // Derivative and Integral add their text at the end of the comment: scroll it into view.
-  QTextCursor end = W.Memo1->textCursor();
+  QTextCursor end = P.Memo1.textCursor();
   end.movePosition(QTextCursor::End);
-  W.Memo1->setTextCursor(end);
-  W.Memo1->ensureCursorVisible();
+  P.Memo1.setTextCursor(end);
+  P.Memo1.ensureCursorVisible();
 }
 
 void TEquationCalculation::InsertOperator() {
-  if (W.CMBOPER->count() == 0 || W.CMBOPER->currentIndex() < 0) return;
-  const QString t = W.Edit1->text();
+  if (P.CMBOPER.count() == 0 || P.CMBOPER.currentIndex() < 0) return;
+  const QString t = P.Edit1.text();
   const int start = FOperatorTarget->Start();
   const int length = FOperatorTarget->Length();
-  const QString text = t.left(start) + W.CMBOPER->currentText() + t.mid(start + length);
+  const QString text = t.left(start) + P.CMBOPER.currentText() + t.mid(start + length);
   // The formula is never shortened to make room: the operator is refused instead.
   static const int size = records::FieldSize(records::Header::Fields(), records::Header::Equation);
   if (!TextFits(text, size)) {
@@ -199,7 +208,7 @@ void TEquationCalculation::InsertOperator() {
                          TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  W.Edit1->setText(text);
+  P.Edit1.setText(text);
 }
 
 void TEquationCalculation::FollowSpinBox() { Rows().Resize(SpinValue()); }
@@ -208,12 +217,12 @@ void TEquationCalculation::SelectCell(int row) {
   // Only the user's choice of a row comes here (the grid's CellChosen): loading another
   // equation's rows chooses none, and Match still links the row chosen in the receiving one.
   if (row < 0 || row >= RowCount()) return;
-  W.CURFIELD = Cell(row, 0);
-  W.CURFIELD_ID = W.Current->ID();
+  P.CURFIELD = Cell(row, 0);
+  P.CURFIELD_ID = FCurrent.ID();
 }
 
 void TEquationCalculation::DeleteRow() {
-  const int current = W.StrGrid1->currentRow();
+  const int current = P.StrGrid1.currentRow();
   if (current < 0 || current >= RowCount()) return;
   const QString name = Cell(current, 0);
   if (VariableUsed(name) > 0) {
@@ -224,7 +233,7 @@ void TEquationCalculation::DeleteRow() {
   }
   // Links give the variable's stored name the results of other equations; they go with it.
   const qint64 record = Rows().Row(current).ID;
-  const QString stored = W.Current->ID() != 0 ? StoredVariableName(record, name) : QString();
+  const QString stored = FCurrent.ID() != 0 ? StoredVariableName(record, name) : QString();
   const QStringList suppliers = stored.isNull() ? QStringList() : Suppliers(stored);
   QString question =
       QStringLiteral("Do you want to Delete this Variable - ") + name + QStringLiteral(" ?");
@@ -235,29 +244,29 @@ void TEquationCalculation::DeleteRow() {
     return;
   // The document's row goes; of a saved equation its stored record goes too (the row's own, its
   // name perhaps typed over, else the one of its name), with the links it takes.
-  const qint64 id = W.Current->ID();
-  const bool unlinked = TEquationStore(W.Workspace()).DeleteVariable(*W.Document, current);
+  const qint64 id = FCurrent.ID();
+  const bool unlinked = TEquationStore(FWork).DeleteVariable(FDocument, current);
   if (id != 0) {
     // The chart offers the variables stored.
-    for (QListWidget* list : {W.ListBox1, W.ListBox2})
+    for (QListWidget* list : {&P.ListBox1, &P.ListBox2})
       for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive))
         delete item;
   }
   // The grid shows the rows left and the spin box counts them. The row chosen for Match is gone.
   if (unlinked) {
-    W.FRMOPTNS_FLG = false;
-    W.GetMatchData(3);
-    W.ListLinkedEquations(id);
-    W.SelectCurrentEquation();
+    P.FRMOPTNS_FLG = false;
+    S.GetMatchData(3);
+    S.ListLinkedEquations(id);
+    S.SelectCurrentEquation();
   }
-  if (W.CURFIELD == name) {
-    W.CURFIELD.clear();
-    W.CURFIELD_ID = 0;
+  if (P.CURFIELD == name) {
+    P.CURFIELD.clear();
+    P.CURFIELD_ID = 0;
   }
 }
 
 QString TEquationCalculation::StoredVariableName(qint64 record, const QString& name) const {
-  for (const TTableVariable& v : StoredVariablesOf(*W.ClientDataSet2b, W.Current->ID()))
+  for (const TTableVariable& v : StoredVariablesOf(FWork.VariablesView(), FCurrent.ID()))
     if (record > 0 ? v.ID == record : v.Name == name) return v.Name;
   return QString();
 }
@@ -265,18 +274,18 @@ QString TEquationCalculation::StoredVariableName(qint64 record, const QString& n
 QStringList TEquationCalculation::Suppliers(const QString& stored) const {
   OpenLinks();
   QStringList names;
-  for (const TVariableLink& link : LinksOf(*W.ClientDataSet3, W.Current->ID())) {
+  for (const TVariableLink& link : LinksOf(FWork.Links(), FCurrent.ID())) {
     if (link.Field != stored) continue;
-    const QString supplier = StoredEquationName(*W.ClientDataSet1b, link.SecondaryID);
+    const QString supplier = StoredEquationName(FWork.HeaderView(), link.SecondaryID);
     if (!supplier.isNull() && !names.contains(supplier)) names << supplier;
   }
   return names;
 }
 
 void TEquationCalculation::OpenLinks() const {
-  if (!W.ClientDataSet3->Active()) W.OpenMatchFile();
+  if (!FWork.Links().Active()) S.OpenMatchFile();
 }
 
-void TEquationCalculation::DescriptionTyped() { W.NEEDSAVE_FLG = true; }
+void TEquationCalculation::DescriptionTyped() { FDocument.Mark(TEditPart::Header); }
 
 }  // namespace quillfer

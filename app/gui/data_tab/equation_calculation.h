@@ -4,16 +4,58 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
 
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
+class TEquationEngine;
 class TSelectionKeeper;
+class TVariableGrid;
 class TVariableRows;
+class TWorkspace;
+
+// The controls and values of the window that calculation reads and sets.
+struct TEquationCalculationParts {
+  QLineEdit& Edit1;       // the formula
+  QComboBox& CMBOPER;     // operators inserted into the formula
+  QSpinBox& SpinBox1;     // the variable rows' count
+  QPlainTextEdit& Memo1;  // the comment: results and notes
+  QLabel& Label4;         // the result
+  TVariableGrid& StrGrid1;
+  QListWidget& ListBox1;
+  QListWidget& ListBox2;  // the chart's variable lists
+  int& NOLFPARN;
+  int& NORGPARN;  // the parentheses counted by the last check
+  QString& CURFIELD;
+  qint64& CURFIELD_ID;  // the grid row Match links to, and its equation
+  bool& FRMOPTNS_FLG;
+  std::unique_ptr<TEquationEngine>& Translator;  // the window's current translator
+  // Makes the translators when set (tests), else the engine's own.
+  const std::function<std::unique_ptr<TEquationEngine>()>& TranslatorFactory;
+};
+
+// The window's steps that Delete Row calls once links went with the variable.
+struct TEquationCalculationSteps {
+  std::function<bool(int)> GetMatchData;
+  std::function<bool(qint64)> ListLinkedEquations;
+  std::function<void()> SelectCurrentEquation, OpenMatchFile;
+};
 
 class TEquationCalculation {
  public:
-  explicit TEquationCalculation(TQuillfer1& window);
+  TEquationCalculation(TWorkspace& workspace, TEquationDocument& document,
+                       TCurrentEquation& current, const TEquationCalculationParts& parts,
+                       TEquationCalculationSteps steps);
 
   void Go();
   void Derivative();
@@ -47,7 +89,11 @@ class TEquationCalculation {
   QStringList Suppliers(const QString& stored) const;
   void OpenLinks() const;
 
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TEquationCalculationParts P;
+  TEquationCalculationSteps S;
   TSelectionKeeper* FOperatorTarget;  // the equation box's selection the operator list replaces
 };
 

@@ -60,10 +60,24 @@ namespace quillfer {
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   Current = new TCurrentEquation(*ClientDataSet1, this);
   CreateControls();
-  FRecordFiles = std::make_unique<TRecordFiles>(*this);
+  FRecordFiles = std::make_unique<TRecordFiles>(
+      *FWorkspace, *Document, *Current,
+      TRecordFilesParts{*this, *CMBGROUP, *ListBox1, *ListBox2, *SpinBox1, *Memo2, *Image1, *Edit2,
+                        FIRSTDATA_FLG, FRMOPTNS_FLG},
+      TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { LoadCMBFILE(); },
+                        [this](int child) { return GetMatchData(child); },
+                        [this] { LoadVariables(); }, [this] { DrawChart(); },
+                        [this] { CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
       *FWorkspace, [this] { OptnBtn->setEnabled(true); }, ApplyStyleFile);
-  FCalculation = std::make_unique<TEquationCalculation>(*this);
+  FCalculation = std::make_unique<TEquationCalculation>(
+      *FWorkspace, *Document, *Current,
+      TEquationCalculationParts{*Edit1, *CMBOPER, *SpinBox1, *Memo1, *Label4, *StrGrid1, *ListBox1,
+                                *ListBox2, NOLFPARN, NORGPARN, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG,
+                                FTranslator, TranslatorFactory},
+      TEquationCalculationSteps{[this](int child) { return GetMatchData(child); },
+                                [this](qint64 id) { return ListLinkedEquations(id); },
+                                [this] { SelectCurrentEquation(); }, [this] { OpenMatchFile(); }});
   FLife = std::make_unique<TWindowLife>(
       *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,
       TWindowLifeParts{*this,
@@ -102,7 +116,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   SortSelct1 = new TSortSelct1(this, FRMSORT_FLG, CANCEL_FLG, [this] {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
-  FDataTables = std::make_unique<TDataTableFile>(*this);
+  FDataTables = std::make_unique<TDataTableFile>(*FWorkspace, *Document, *Current, *OpenTable);
   FSelection = std::make_unique<TEquationSelection>(
       *FWorkspace, *Document, *Current,
       TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
@@ -136,7 +150,13 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                              [this] { OpenMatchFile(); }, [this] { SelectCurrentEquation(); },
                              [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
                              [this] { ClearBtnClick(); }});
-  FDataTab = std::make_unique<TDataTab>(*this, *FDataTables);
+  FDataTab = std::make_unique<TDataTab>(
+      *FWorkspace, *Document, *Current, *OpenTable, *this, *FDataTables,
+      TDataTabParts{*TabControl1, *StrGrid2, *CMBSORT, *Memo2, *Edit1, *Label10, *CHKUSEDEP,
+                    *CMBGROUP, *GoBtn2, *CalcBtn, *ColmnTotalBtn, *ColMeanBtn, *DeleteBtn3,
+                    *BindNavigator1, SortSelct1, FIRSTDATA_FLG, FIRST_TIME_FLG, FTranslator,
+                    TranslatorFactory},
+      TDataTabSteps{[this] { DrawChart(); }, [this] { OpenMatchFile(); }});
   FCsvExchange = std::make_unique<TCsvExchange>(
       *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
       TCsvViews{[this] { return PictureBytes(Image1); },

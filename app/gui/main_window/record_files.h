@@ -4,16 +4,49 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "app/core/workspace/workspace.h"
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
+class QWidget;
+
 namespace quillfer {
 
-class TQuillfer1;
+class TCurrentEquation;
+class TEquationDocument;
+
+// The controls and flags of the window that the record files fill or set.
+struct TRecordFilesParts {
+  QWidget& Frame;       // its caption names the current equation
+  QComboBox& CMBGROUP;  // a new equation takes the group chosen here
+  QListWidget& ListBox1;
+  QListWidget& ListBox2;  // the chart's variable lists
+  QSpinBox& SpinBox1;     // counts the grid's rows, up to its maximum
+  QPlainTextEdit& Memo2;  // the Data tab's formulas, cleared for a new equation
+  QLabel& Image1;         // the equation's picture, the default one for a new equation
+  QLineEdit& Edit2;       // the equation's name, focused for a new equation
+  bool& FirstRun;         // no equation file at start-up until the first save
+  bool& FRMOPTNS_FLG;     // link look-ups add to the options window's share tree while set
+};
+
+// The window's steps the record files call.
+struct TRecordFilesSteps {
+  std::function<void()> OpenGroupsFile, LoadCMBFILE;
+  std::function<bool(int)> GetMatchData;
+  std::function<void()> LoadVariables;  // the window's, which also unticks the linked results
+  std::function<void()> DrawChart, CloseDataTable;
+};
 
 class TRecordFiles {
  public:
-  explicit TRecordFiles(TQuillfer1& window);
+  TRecordFiles(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
+               const TRecordFilesParts& parts, TRecordFilesSteps steps);
 
   void OpenHeaderFile();
   void OpenVariableFile();
@@ -22,7 +55,11 @@ class TRecordFiles {
   void NewEquation();
 
  private:
-  TQuillfer1& W;
+  TWorkspace& FWork;
+  TEquationDocument& FDocument;
+  TCurrentEquation& FCurrent;
+  TRecordFilesParts P;
+  TRecordFilesSteps S;
 };
 
 }  // namespace quillfer
