@@ -32,7 +32,6 @@ class TDataTableFile;
 class TDataTableModel;
 class TEquationDocument;
 class TEquationEngine;
-class TQuillfer1;
 class TSortSelct1;
 class TTableStore;
 class TWindowServices;
@@ -76,8 +75,6 @@ class TDataTab : public QObject {
            const TDataTabParts& parts, TDataTabSteps steps);
   ~TDataTab() override;
 
-  // Builds the tab's controls into the main window's Data tab (before the handlers exist).
-  static void CreateControls(TQuillfer1& window);
   void ConnectHandlers();
   TDataTableModel* Model() const { return FModel; }
 

@@ -44,7 +44,8 @@ QHBoxLayout* ToolRow(QToolBar*& bar, QWidget*& strip, QWidget* page, QVBoxLayout
 
 }  // namespace
 
-void TDataTab::CreateControls(TQuillfer1& w) {
+void TQuillfer1::CreateDataTab() {
+  TQuillfer1& w = *this;
   QWidget* page = w.TabItem2;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);

@@ -409,6 +409,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
  private:
   void CreateControls();
   void ConnectHandlers();
+  void CreateDataTab();     // the Data tab's controls (before their handlers exist)
   void CreateGraphsTab();   // the Graphs tab's controls
   void ConnectGraphsTab();  // the Graphs tab's handlers
   void CloseTables();

@@ -229,7 +229,7 @@ void TQuillfer1::CreateControls() {
   Splitter1->setSizes({panelWidth, 1316 - panelWidth});
 
   // -- Data and Graphs tabs: the controls that the Equations tab fills
-  TDataTab::CreateControls(*this);
+  CreateDataTab();
   CreateGraphsTab();
 
   // -- status bar with the clock
