@@ -23,39 +23,19 @@
 #include <map>
 #include <memory>
 
-#include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/date_texts.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
+#include "core/sum_engine.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
 
 // A translator whose result is the sum of the values it was given, so that every result tells
-// which values it was calculated from.
-class TSumEngine : public TEquationEngine {
+// which values it was calculated from; written as the window shows a number.
+class TSumEngine : public TModelSumEngine {
  public:
-  bool Add(const QString& name, double value) override {
-    if (FValues.count(name)) return false;
-    FValues[name] = value;
-    return true;
-  }
-  bool SetValue(const QString& name, double value) override {
-    if (!FValues.count(name)) return false;
-    FValues[name] = value;
-    return true;
-  }
-  void CheckSyntax(const QString&) override {}
-  QString Calculate(const QString&) override {
-    double sum = 0;
-    for (const auto& [name, value] : FValues) sum += value;
-    return QString::number(sum);
-  }
-  QString Derivative(const QString&, const QString&) override { return QString(); }
-  QString Integral(const QString&, const QString&) override { return QString(); }
-
- private:
-  std::map<QString, double> FValues;
+  QString Calculate(const QString&) override { return QString::number(Sum()); }
 };
 
 class CurrentEquationFixture : public TreeFixture {

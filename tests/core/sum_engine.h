@@ -23,13 +23,19 @@ class TModelSumEngine : public TEquationEngine {
   }
   void CheckSyntax(const QString&) override {}
   QString Calculate(const QString&) override {
-    double sum = 0;
-    for (const auto& [name, value] : FValues) sum += value;
+    const double sum = Sum();
     return sum == kFailing ? QStringLiteral("INF") : QString::number(sum, 'g', 15);
   }
   QString Derivative(const QString&, const QString&) override { return {}; }
   QString Integral(const QString&, const QString&) override { return {}; }
   static constexpr double kFailing = 13;
+
+ protected:
+  double Sum() const {
+    double sum = 0;
+    for (const auto& [name, value] : FValues) sum += value;
+    return sum;
+  }
 
  private:
   std::map<QString, double> FValues;
