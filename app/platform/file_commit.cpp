@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -79,12 +80,20 @@ void TFileCommit::Discard() {
   FNoted = false;
 }
 
-void TFileCommit::WriteNote() {
-  if (FNoted || FDescription.isEmpty()) return;
+void TFileCommit::WriteNote(const QString& temporaryFolder) {
+  if (FDescription.isEmpty()) return;
+  // The note names every folder the action writes temporary files into: a start after a crash
+  // finds them there, wherever they lie (a backup folder, the target of a move).
+  const QString folder = QDir::cleanPath(QDir(temporaryFolder).absolutePath());
+  if (FNoted && FTemporaryFolders.contains(folder)) return;
+  QStringList folders = FTemporaryFolders;
+  if (!folders.contains(folder)) folders << folder;
   QSaveFile note(QDir(FFolder).filePath(FToken + NoteSuffix));
-  if (!note.open(QIODevice::WriteOnly) || note.write(FDescription.toUtf8()) < 0 || !note.commit())
+  const QByteArray text = (QStringList{FDescription} + folders).join(QLatin1Char('\n')).toUtf8();
+  if (!note.open(QIODevice::WriteOnly) || note.write(text) < 0 || !note.commit())
     throw EInOutError(QStringLiteral("Cannot write \"%1\". %2")
                           .arg(QDir::toNativeSeparators(note.fileName()), note.errorString()));
+  FTemporaryFolders = folders;
   FNoted = true;
 }
 
@@ -120,11 +129,19 @@ void TFileCommit::WriteWith(const QString& path,
                             const std::function<void(const QString& temporary)>& writer) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Write, path);
-  WriteNote();
   const QString temporary = Temporary(path);
+  WriteNote(QFileInfo(temporary).path());
   try {
     if (WriteHook) WriteHook(path);
     writer(temporary);
+  } catch (const EInOutError& e) {
+    // The user hears of the file they know, not of its temporary copy.
+    QString reason = MessageOf(e);
+    reason.replace(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(path))
+        .replace(temporary, path);
+    const qint64 written = QFileInfo(temporary).size();
+    QFile::remove(temporary);
+    throw EInOutError(WriteFailureMessage(path, reason, written));
   } catch (...) {
     QFile::remove(temporary);
     throw;
@@ -211,9 +228,13 @@ void TFileCommit::Commit() {
     if (!ok) {
       const QString why = file.errorString();
       Discard();
+      const QString first = FSteps.front().To;
       FSteps.clear();
-      throw EInOutError(QStringLiteral("Cannot write \"%1\". %2\nNothing was saved.")
-                            .arg(QDir::toNativeSeparators(journal), why));
+      // The journal is this program's own; the user knows the files the action writes.
+      throw EInOutError(WriteFailureMessage(
+          first,
+          QStringLiteral("Cannot write \"%1\". %2").arg(QDir::toNativeSeparators(journal), why), 0,
+          FFolder));
     }
   }
   // The action is decided: from here on it is carried out, now or at the next start.
@@ -242,6 +263,36 @@ void TFileCommit::Commit() {
                        "will be completed when Quillfer starts again.")
             .arg(failed.join(QStringLiteral("\", \""))),
         TMsgDlgType::mtWarning, mbOK);
+}
+
+QString WriteFailureMessage(const QString& file, const QString& reason, qint64 written,
+                            const QString& folder) {
+  const QString where = folder.isEmpty() ? QFileInfo(file).absolutePath() : folder;
+  const QString name = QDir::toNativeSeparators(file);
+  const QString outcome =
+      QStringLiteral("nothing was saved. Every file is as it was before the action.");
+  const QFileInfo folderInfo(where);
+  if (!folderInfo.isDir() || !folderInfo.isWritable())
+    return QStringLiteral(
+               "The folder \"%1\" cannot be written to, so \"%2\" could not be "
+               "written: %3")
+        .arg(QDir::toNativeSeparators(where), name, outcome);
+  // A write that ran out of room filled what was free: little more is free once its copy is
+  // gone.
+  const qint64 free = TFileCommit::FreeSpaceHook ? TFileCommit::FreeSpaceHook(where)
+                                                 : QStorageInfo(where).bytesAvailable();
+  constexpr qint64 kSlack = 1 << 20;
+  // The system's own words for a full disk count too: a large file may fail with more free
+  // than the slack once its copy is gone.
+  if ((free >= 0 && free <= written + kSlack) ||
+      reason.contains(QStringLiteral("No space left on device"), Qt::CaseInsensitive))
+    return QStringLiteral(
+               "The disk holding \"%1\" is full: %2 Please make room on it and try "
+               "again.")
+        .arg(name, outcome);
+  QString why = reason;
+  while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+  return QStringLiteral("\"%1\" could not be written (%2): %3").arg(name, why, outcome);
 }
 
 TTableRollback::~TTableRollback() { RollBack(); }
@@ -308,9 +359,27 @@ bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalSt
 
 }  // namespace
 
+namespace {
+
+// A note: the action's description on its first line, then the folders it wrote temporary
+// files into.
+QStringList ReadNote(const QString& path) {
+  QFile note(path);
+  if (!note.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
 TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringList& otherFolders) {
   TCommitRecovery result;
   const QDir folder(journalFolder);
+  // The folders the notes name are searched for temporary files too, whatever became of the
+  // action.
+  QStringList noted;
+  for (const QString& name :
+       folder.entryList({QStringLiteral("*") + TFileCommit::NoteSuffix}, QDir::Files))
+    noted << ReadNote(folder.filePath(name)).mid(1);
   QStringList journals =
       folder.entryList({QStringLiteral("*") + TFileCommit::JournalSuffix}, QDir::Files);
   // Older actions first: their names begin with the time they were made.
@@ -353,10 +422,9 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
        folder.entryList({QStringLiteral("*") + TFileCommit::NoteSuffix}, QDir::Files)) {
     const QString token = name.chopped(TFileCommit::NoteSuffix.size());
     if (QFile::exists(folder.filePath(token + TFileCommit::JournalSuffix))) continue;
-    QFile note(folder.filePath(name));
-    if (note.open(QIODevice::ReadOnly)) result.UndoneActions << QString::fromUtf8(note.readAll());
-    note.close();
-    QFile::remove(note.fileName());
+    const QStringList note = ReadNote(folder.filePath(name));
+    if (!note.isEmpty()) result.UndoneActions << note.first();
+    QFile::remove(folder.filePath(name));
   }
   // Temporary files that no remaining journal names belong to actions that never happened.
   QStringList kept;
@@ -368,7 +436,7 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
         if (s.Kind == QLatin1Char('W')) kept << s.From;
   }
   QStringList folders{journalFolder};
-  folders << otherFolders;
+  folders << otherFolders << noted;
   folders.removeDuplicates();
   for (const QString& f : folders) {
     const QDir dir(f);

@@ -72,6 +72,9 @@ class TFileCommit {
   // Called with the target's path before its temporary file is written: where tests play a full
   // disk by raising EInOutError.
   static inline std::function<void(const QString& target)> WriteHook;
+  // Gives the bytes free in a folder in place of the file system's answer: where tests play a
+  // full disk.
+  static inline std::function<qint64(const QString& folder)> FreeSpaceHook;
 
   // The suffix of the temporary files and of the journals; start-up looks for them.
   static const QString TemporarySuffix;
@@ -88,17 +91,26 @@ class TFileCommit {
   QString Temporary(const QString& target);
   void CheckTarget(TKind kind, const QString& path) const;
   void Discard();
-  // Writes the note of a described action, once, before its first temporary file.
-  void WriteNote();
+  // Writes the note of a described action before its first temporary file, and again before
+  // the first one in each other folder.
+  void WriteNote(const QString& temporaryFolder);
 
   QString FFolder;
   QString FDescription;
   QString FToken;  // names the journal and the note of this action
   bool FNoted = false;
+  QStringList FTemporaryFolders;  // named in the note
   std::vector<TStep> FSteps;
   std::vector<std::function<void()>> FDone;
   bool FCommitted = false;
 };
+
+// The message on a file that could not be written, in words and naming the user's file: a full
+// disk, a folder that cannot be written to, or else the system's reason; each says that nothing
+// was saved. written: what the write had written when it failed; folder: where the file that
+// failed lay, when not beside `file`.
+QString WriteFailureMessage(const QString& file, const QString& reason, qint64 written,
+                            const QString& folder = QString());
 
 // The memory side of one action: the tables it changes are put back as they were when the
 // action fails before its commit, so that a later try writes everything again.

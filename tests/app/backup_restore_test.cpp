@@ -650,6 +650,31 @@ TEST_F(BackupRestoreTest, TablesOfEquationsTheBackupDoesNotHoldAreMovedAsideToAN
   EXPECT_EQ(FieldNames(Path("Files/Later.cds")), QStringList({"ID", "z", "Result", "Date"}));
 }
 
+// A restore moved the kept values of an equation's removed variables (<name>@<k>.cds) aside as
+// a table of no equation, and left the backup's copy unrestored.
+TEST_F(BackupRestoreTest, KeptValuesOfRemovedVariablesComeAndGoWithTheirEquation) {
+  StartOnTwoEquations();
+  WriteTable(Path("Files/Area@1.cds"), DataTable::Fields({"l", "q"}),
+             {{{"l", 2.0}, {"q", 7.0}, {"Result", 9.0}}});
+  Press(true);
+  ASSERT_TRUE(QFile::exists(Backup("Tables/Area@1.cds")));
+  const QList<QVariantMap> kept = ReadTable(Backup("Tables/Area@1.cds"));
+  // Another machine, or a later day, without them.
+  ASSERT_TRUE(QFile::remove(Path("Files/Area@1.cds")));
+  WriteTable(Path("Files/Volume@2.cds"), DataTable::Fields({"z"}), {{{"z", 1.0}}});
+  const QList<QVariantMap> volumeKept = ReadTable(Path("Files/Volume@2.cds"));
+  Dialogs.Answers.assign(6, TModalResult::mrYes);  // the four record files, Area's and Volume's
+  Press(false);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_TRUE(report.contains("Area@1.cds")) << report.toStdString();
+  EXPECT_FALSE(report.contains("belong to none")) << report.toStdString();
+  EXPECT_FALSE(report.contains("does not hold")) << report.toStdString();
+  EXPECT_EQ(ReadTable(Path("Files/Area@1.cds")), kept) << "restored with its equation";
+  EXPECT_EQ(ReadTable(Path("Files/Volume@2.cds")), volumeKept)
+      << "the kept values of an equation the backup holds stay";
+}
+
 // A backup folder used again kept an older backup's table of an equation this backup does not
 // hold; a restore brought it into Files/, where a new equation of its name took it over.
 TEST_F(BackupRestoreTest, AnOlderBackupsTableInAReusedFolderStaysInTheBackup) {
@@ -817,6 +842,45 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
 // Before the journal, then each step: the three record files each moved aside and replaced,
 // Alpha's table written and the two tables moved aside.
 INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreCrashTest, ::testing::Range(-1, 9));
+
+// A backup killed while it wrote left its copies ("*.qftmp", up to 45 MB) in the backup folder
+// and its Tables/ folder for good, and the next start said nothing of it.
+TEST_F(BackupRestoreTest, ABackupKilledWhileItWritesIsToldAndItsCopiesRemovedAtTheNextStart) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  StartOnTwoEquations();
+  CloseWindow();
+  const QStringList written = {"EqtnHdr.cds", "Tables/Volume.cds"};
+  for (const QString& stopAt : written) {
+    SCOPED_TRACE(stopAt.toStdString());
+    // Stopped before the copy of stopAt, once those before it lie in the backup folder.
+    const QString stop = QDir::cleanPath(Backup(stopAt));
+    QThreadPool::globalInstance()->waitForDone();  // a fork copies one thread
+    EXPECT_EXIT(
+        {
+          Restart();
+          TFileCommit::WriteHook = [stop](const QString& target) {
+            if (QDir::cleanPath(target) == stop) _exit(9);
+          };
+          Press(true);
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    Restart();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "Quillfer was stopped during a backup into \"" + Backup() +
+                                 "\" before any file was changed: it did not happen, and its "
+                                 "temporary files were removed.");
+    for (const QString& folder : {Backup(), Backup("Tables")})
+      EXPECT_TRUE(QDir(folder).entryList({"*.qftmp"}, QDir::Files).isEmpty())
+          << folder.toStdString();
+    EXPECT_TRUE(QDir(Path("")).entryList({"*.qfnote", "*.qfjournal"}, QDir::Files).isEmpty());
+    CloseWindow();
+    Restart();
+    EXPECT_TRUE(TakeDialogs().empty()) << "told once";
+    CloseWindow();
+  }
+}
 
 TEST_F(BackupRestoreTest, CopiesLeftByARestoreOfAnEarlierVersionAreRemovedWithAMessage) {
   Write({EquationRecord(1, "Area", "l*w")});

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/groups_window/groups_window.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 
@@ -67,6 +68,146 @@ TEST_F(DamagedRecordFileTest, AnUnreadableFileIsKeptAsideAndReplacedAndTheProgra
       EXPECT_TRUE(TakeDialogs().empty());
       CloseWindow();
     }
+}
+
+// Bytes of a table file with its last 20 bytes cut off, as a copy cut short leaves it.
+QByteArray CutShort(const QString& path) {
+  QByteArray bytes = FileBytes(path);
+  bytes.chop(20);
+  return bytes;
+}
+
+void Overwrite(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// A damaged groups file showed the reader's raw error at every start and kept the groups window
+// from opening; it is handled as every record file is.
+TEST_F(DamagedRecordFileTest, AnUnreadableGroupsFileIsKeptAsideAndTheDefaultGroupsTakeItsPlace) {
+  WriteTable(Path("links.cds"), Links::Fields(), {});
+  const struct {
+    const char* What;
+    QByteArray Bytes;
+  } contents[] = {{"empty", QByteArray()},
+                  {"another layout", FileBytes(Path("links.cds"))},
+                  {"cut short", QByteArray()}};
+  for (const auto& c : contents) {
+    SCOPED_TRACE(c.What);
+    Write({EquationRecord(1, "Area", "r")}, {VariableRecord(1, "Area", "r", 1)});
+    QFile::remove(Path(QString(Groups::File) + ".damaged"));
+    WriteTable(Path(Groups::File), Groups::Fields(), {{{Groups::Name, "Zoo"}}});
+    const QByteArray bytes =
+        QByteArray(c.What) == "cut short" ? CutShort(Path(Groups::File)) : c.Bytes;
+    Overwrite(Path(Groups::File), bytes);
+    TQuillfer1& w = Restart();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("The file \"%1\" cannot be read (")
+                                             .arg(QDir::toNativeSeparators(Path(Groups::File)))))
+        << shown[0].Text.toStdString();
+    EXPECT_TRUE(shown[0].Text.contains("kept as \"Groups.cds.damaged\""));
+    EXPECT_EQ(FileBytes(Path(QString(Groups::File) + ".damaged")), bytes);
+    EXPECT_TRUE(Entries(w.CMBGROUP).contains("Algebra")) << "the default groups are offered";
+    EXPECT_FALSE(ReadTable(Path(Groups::File)).isEmpty());
+
+    QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
+    EXPECT_TRUE(w.Group1->isVisible()) << "the groups window opens";
+    EXPECT_TRUE(TakeDialogs().empty());
+    w.Group1->close();
+    Restart();
+    EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+    CloseWindow();
+  }
+}
+
+// A data table cut short blocked every Save of its equation with the reader's error, and the
+// Data tab asked to adjust a grid nobody had changed.
+TEST_F(DamagedRecordFileTest, AnUnreadableDataTableIsKeptAsideAndItsEquationWorksAgain) {
+  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Tank", "v")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
+         VariableRecord(2, "Tank", "v", 2)},
+        {}, {{Options::StrtEquation, "Area"}});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  const QString table = Path("Files/Area.cds");
+  WriteTable(table, DataTable::Fields({"x", "y"}),
+             {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}},
+              {{"x", 6.0}, {"y", 7.0}, {"Result", 42.0}},
+              {{"x", 1.0}, {"y", 1.0}, {"Result", 1.0}}});
+  const QByteArray damaged = CutShort(table);
+  Overwrite(table, damaged);
+
+  TQuillfer1& w = Restart();
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.startsWith(
+      QStringLiteral("The file \"%1\" cannot be read (").arg(QDir::toNativeSeparators(table))))
+      << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.endsWith(
+      "). It was kept as \"Area.cds.damaged\". A new, empty data table was made for the "
+      "equation \"Area\"."))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(FileBytes(table + ".damaged"), damaged) << "kept as it was";
+  EXPECT_EQ(FieldNames(table), QStringList({"ID", "x", "y", "Result", "Date"}));
+
+  // The equation can be changed and saved, and its Data tab opens without a question.
+  TypeCell(0, 2, "9");
+  Press(w.SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(ReadTable(Path(Variables::File))[0][Variables::VarValue].toString(), "9");
+  ClickTab(1);
+  ClickTab(0);
+  EXPECT_TRUE(TakeDialogs().empty());
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+  EXPECT_EQ(FileBytes(table + ".damaged"), damaged);
+}
+
+// A damaged equation file was replaced, but the variables, links and tables of the equations it
+// held stayed: the first new equation took ID 1, an old link pointed at it, and a new "Area"
+// was saved with the old variables and the old table.
+TEST_F(DamagedRecordFileTest, TheRecordsOfTheLostEquationsAreSetAsideWithTheEquationFile) {
+  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Vol", "a*h")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
+         VariableRecord(2, "Vol", "a", 20), VariableRecord(2, "Vol", "h", 2)},
+        {LinkRecord(2, 1, "a")});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteTable(
+      Path("Files/Area.cds"), DataTable::Fields({"x", "y"}),
+      {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}}, {{"x", 6.0}, {"y", 7.0}, {"Result", 42.0}}});
+  WriteTable(Path("Files/Area@1.cds"), DataTable::Fields({"z"}), {{{"z", 1.0}}});
+  const QList<QVariantMap> variables = ReadTable(Path(Variables::File));
+  const QList<QVariantMap> links = ReadTable(Path(Links::File));
+  const QList<QVariantMap> areaTable = ReadTable(Path("Files/Area.cds"));
+  Overwrite(Path(Header::File), QByteArray());
+
+  TQuillfer1& w = Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  const QStringList folders = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  const QString aside = Path("Files/" + folders[0]) + "/";
+  EXPECT_TRUE(shown[0].Text.endsWith(
+      QStringLiteral("The variables, links and data tables of the equations it held were moved "
+                     "to \"%1\": EqtnDtl.cds, EqtnMtch.cds, Area.cds, Area@1.cds. New equations "
+                     "start without them.")
+          .arg(QDir::toNativeSeparators(aside))))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(ReadTable(aside + "Record files/" + Variables::File), variables);
+  EXPECT_EQ(ReadTable(aside + "Record files/" + Links::File), links);
+  EXPECT_EQ(ReadTable(aside + "Area.cds"), areaTable);
+
+  AddAndSave("Area", {{"w", "3"}});
+  EXPECT_TRUE(TakeDialogs().empty());
+  const QList<QVariantMap> saved = ReadTable(Path(Variables::File));
+  ASSERT_EQ(saved.size(), 1) << "only what was typed";
+  EXPECT_EQ(saved[0][Variables::VarName].toString(), "w");
+  EXPECT_TRUE(!QFile::exists(Path(Links::File)) || ReadTable(Path(Links::File)).isEmpty());
+  EXPECT_EQ(FieldNames(Path("Files/Area.cds")), QStringList({"ID", "w", "Result", "Date"}));
+  EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 1) << "no old rows";
+  EXPECT_FALSE(QFile::exists(Path("Files/Area@1.cds")));
+  (void)w;
 }
 
 }  // namespace

@@ -155,6 +155,42 @@ TEST_F(DataFolderTest, MovingOutOfTheWorkingFolderLeavesTheRecordFilesThere) {
   EXPECT_EQ(Restart().Edit2->text(), QStringLiteral("Area"));
 }
 
+// A damaged options file forgot a data folder outside the working folder: Files/ was read
+// instead, and the user's 3-row table was shown, and written, as a new 1-row table there.
+TEST_F(DataFolderTest, ADamagedOptionsFileKeepsTheDataFolderItNamed) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString folder = outside.path() + "/";
+  for (const QString& name : Tables)
+    ASSERT_TRUE(QFile::rename(Path("Files/" + name), folder + name));
+  Write({EquationRecord(1, "Area", "l"), EquationRecord(2, "Volume", "h")},
+        {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {},
+        {{Options::StrtEquation, "Area"}, {Options::FilePath, folder}});
+  QByteArray bytes = FileBytes(Path(Options::File));
+  bytes.chop(20);
+  {
+    QFile cut(Path(Options::File));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(bytes);
+  }
+  TQuillfer1& w = Open();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains("kept as \"Options.cds.damaged\""));
+  EXPECT_TRUE(shown[0].Text.endsWith(" The data tables are still read from \"" +
+                                     QDir::toNativeSeparators(folder) + "\", the folder it named."))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(w.FILE_PATH, folder);
+  ExpectAreaShownFrom(folder);
+  EXPECT_FALSE(QFile::exists(Path("Files/Area.cds"))) << "no new table in place of the user's";
+  CloseWindow();
+  TQuillfer1& again = Open();
+  EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+  EXPECT_EQ(again.FILE_PATH, folder) << "and reads the same folder";
+  ExpectAreaShownFrom(folder);
+  CloseWindow();  // while the folder is there
+}
+
 // A crash at each step of the move, played by ending a child process there: the next start
 // finds the tables and the options both in the old folder or both in the new one.
 class DataFolderCrashTest : public DataFolderTest, public ::testing::WithParamInterface<int> {};
@@ -194,6 +230,41 @@ TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre)
   for (const QString& folder : {Path(""), from, to})
     EXPECT_TRUE(QDir(folder).entryList({"*.qftmp", "*.qfjournal"}, QDir::Files).isEmpty())
         << folder.toStdString();
+}
+
+// A move to another disk killed while it copied left a copy ("*.qftmp") in the target folder,
+// while the next start said that its temporary files were removed.
+TEST_F(DataFolderTest, AMoveToAnotherDiskKilledWhileItCopiesLeavesNoCopyThere) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  if (!QStorageInfo("/dev/shm").isValid() ||
+      QStorageInfo("/dev/shm").device() == QStorageInfo(Path("")).device())
+    GTEST_SKIP() << "no second file system to move to";
+  QTemporaryDir otherDisk("/dev/shm/quillfer-XXXXXX");
+  ASSERT_TRUE(otherDisk.isValid());
+  const QString to = otherDisk.path() + "/", from = Path("Files") + "/";
+  QThreadPool::globalInstance()->waitForDone();  // a fork copies one thread
+  EXPECT_EXIT(
+      {
+        StartOnAreaAndVolume();
+        // Stopped before the last table's copy, the others copied.
+        TFileCommit::WriteHook = [](const QString& target) {
+          if (target.endsWith(QLatin1String("/Volume.cds"))) _exit(9);
+        };
+        Dialogs.Answers.push_back(TModalResult::mrYes);
+        SaveWithDataFolder(otherDisk.path());
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(9), "");
+  TQuillfer1& w = Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "Quillfer was stopped during the move of the data tables to \"" + to +
+                               "\" before any file was changed: it did not happen, and its "
+                               "temporary files were removed.");
+  EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty())
+      << QDir(to).entryList(QDir::Files).join(' ').toStdString();
+  EXPECT_EQ(w.FILE_PATH, from);
+  ExpectTablesIn(from, to);
 }
 
 // Before the journal, then each of the three tables' moves and the options file.

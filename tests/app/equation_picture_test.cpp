@@ -108,7 +108,8 @@ TEST_F(PictureTest, APictureChosenBeforeASaveThatFailedIsStoredByTheNextSave) {
   TFileCommit::WriteHook = nullptr;
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("No space left on device")));
+  EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("EqtnHdr.cds\" is full: nothing was saved.")))
+      << shown[0].Text.toStdString();
   EXPECT_TRUE(StoredPicture(1).isEmpty());
   EXPECT_EQ(w.Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide / 2));
 

@@ -181,6 +181,25 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
   EXPECT_EQ(WindowB->TreeView1->topLevelItemCount(), 5);
 }
 
+// The values of an equation's removed variables (<name>@<k>.cds) stayed behind when the
+// equation was sent; they travel with it and arrive under its new name.
+TEST_F(LanSharingTest, KeptValuesOfRemovedVariablesTravelWithTheirEquation) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  WriteTable(Path("Files/Area@1.cds"), DataTable::Fields({"x", "z"}),
+             {{{"x", 1.0}, {"z", 8.0}, {"Result", 9.0}}});
+  const QList<QVariantMap> kept = ReadTable(Path("Files/Area@1.cds"));
+  Tick({"Area"});
+  Send(TModalResult::mrYes);
+  TakeDialogs();
+  QStringList entries;
+  for (const TZipEntry& e : ZipEntries(Path("SendFiles/Transfer.Zip"))) entries << e.Name;
+  EXPECT_TRUE(entries.contains("Area@1.cds")) << entries.join(' ').toStdString();
+  EXPECT_EQ(Names(ReadTable(PathB(Header::File))).last(), QStringLiteral("AreaLAN2"));
+  EXPECT_EQ(ReadTable(PathB("Files/AreaLAN2@1.cds")), kept);
+  EXPECT_FALSE(QFile::exists(PathB("Files/Area@1.cds"))) << "the receiver's own Area has none";
+  EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
+}
+
 TEST_F(LanSharingTest, NoToTheQuestionChangesNothing) {
   StartPeers(SenderSeed(), ReceiverSeed());
   const QStringList files{Header::File, Variables::File, Links::File};

@@ -39,6 +39,7 @@ class SaveCommitTest : public CurrentEquationFixture {
   void TearDown() override {
     TFileCommit::WriteHook = nullptr;
     TFileCommit::StepHook = nullptr;
+    TFileCommit::FreeSpaceHook = nullptr;
     CurrentEquationFixture::TearDown();
   }
 
@@ -117,7 +118,12 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
     TFileCommit::StepHook = nullptr;
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("No space left on device")));
+    if (failing == "journal")
+      EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("No space left on device")));
+    else
+      EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("The disk holding \"")) &&
+                  shown[0].Text.contains(failing + "\" is full: nothing was saved."))
+          << shown[0].Text.toStdString();
     EXPECT_EQ(Files(), Old) << "the failed Save wrote something";
     EXPECT_TRUE(QDir(Path(".")).entryList({"*.qftmp", "*.qfjournal"}).isEmpty());
     EXPECT_TRUE(QDir(Path("Files")).entryList({"*.qftmp"}).isEmpty());
@@ -142,6 +148,28 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
     CloseWindow();
     ASSERT_EQ(Files(), Old);
   }
+}
+
+// A Save on a full disk said "Cannot write file \".../Files/Tank.cds.<token>.qftmp\". Unknown
+// error": the name of a temporary copy, no word of the disk, nothing on what was saved.
+TEST_F(SaveCommitTest, ASaveOnAFullDiskSaysSoAndNamesTheUsersFile) {
+  TQuillfer1& w = Restart();
+  Edit();
+  TFileCommit::FreeSpaceHook = [](const QString&) { return qint64(4096); };
+  TFileCommit::WriteHook = [](const QString& target) {
+    if (target.endsWith(QLatin1String("/Tank.cds")))
+      throw EInOutError(
+          QStringLiteral("Cannot write file \"%1.x1.qftmp\". Unknown error").arg(target));
+  };
+  Press(w.SaveBtn);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "The disk holding \"" +
+                               QDir::toNativeSeparators(Path("Files/Tank.cds")) +
+                               "\" is full: nothing was saved. Every file is as it was before the "
+                               "action. Please make room on it and try again.");
+  EXPECT_EQ(Files(), Old);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Tank")) << "what was typed stays";
 }
 
 // A crash at each moment of a Save, played by a child process (this test program, running the

@@ -521,11 +521,12 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
           Dialogs.Shown.clear();
           backup.RestoreFiles(Away->path());
           const int restores = model.Restores + 1;
+          // The copies kept of the table's old layouts belong to Main, as its table does: those
+          // of the backup come back, and those made since stay. Their count never fell since.
+          const int kept = model.SetAside;
           model = *backedUp;
           model.Restores = restores;
-          // The copies kept of the table's old layouts belong to no equation: they stay in the
-          // backup, and those here go into the restore's folder with what it replaced.
-          model.SetAside = 0;
+          model.SetAside = kept;
           doc.Open(QStringLiteral("Main"), [&model] { return model.Values(); });
           done << "restore";
           if (Dialogs.Shown.isEmpty() || !Dialogs.Shown.back().startsWith("Restore from "))

@@ -40,7 +40,11 @@ class FileCommitTest : public ::testing::Test {
     Write(Path("Files/t.cds"), "old table");
     Write(Path("gone.txt"), "to remove");
   }
-  void TearDown() override { TFileCommit::StepHook = nullptr; }
+  void TearDown() override {
+    TFileCommit::StepHook = nullptr;
+    TFileCommit::WriteHook = nullptr;
+    TFileCommit::FreeSpaceHook = nullptr;
+  }
   QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
   // The files of the folder, temporary ones and journals included.
   QStringList Leftovers() const {
@@ -285,6 +289,73 @@ TEST_P(FileCommitCrashTest, TheNextStartFindsTheActionWholeOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, FileCommitCrashTest, ::testing::Values(-1, 0, 1, 2, 3));
+
+// A described action killed while it wrote its copies into a folder of its own (a backup
+// folder, the target of a move) left them there for good: the next start looked only in the
+// working and data folders.
+TEST_F(FileCommitTest, CopiesOfAnActionCutShortAreRemovedWhereverTheyLie) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  QTemporaryDir outside;
+  const QString target = outside.filePath(QStringLiteral("Backup"));
+  ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/Tables")));
+  EXPECT_EXIT(
+      {
+        TFileCommit::WriteHook = [](const QString& path) {
+          if (path.endsWith(QLatin1String("/Tables/b.cds"))) _exit(9);
+        };
+        TFileCommit commit(FDir.path(), QStringLiteral("a backup"));
+        commit.WriteBytes(target + QStringLiteral("/a.cds"), "a");
+        commit.WriteBytes(target + QStringLiteral("/Tables/a.cds"), "a");
+        commit.WriteBytes(target + QStringLiteral("/Tables/b.cds"), "b");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(9), "");
+  const auto copies = [&] {
+    return QDir(target).entryList({QStringLiteral("*.qftmp")}, QDir::Files) +
+           QDir(target + QStringLiteral("/Tables"))
+               .entryList({QStringLiteral("*.qftmp")}, QDir::Files);
+  };
+  ASSERT_EQ(copies().size(), 2) << "the child stopped with two copies written";
+  const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
+  EXPECT_EQ(recovery.UndoneActions, QStringList{QStringLiteral("a backup")});
+  EXPECT_EQ(recovery.TemporariesRemoved, 2);
+  EXPECT_TRUE(copies().isEmpty()) << copies().join(' ').toStdString();
+  EXPECT_FALSE(RecoverFileCommits(FDir.path()).FoundAny());
+}
+
+// A full disk was told as "Cannot write file \".../t.cds.<token>.qftmp\". Unknown error": the
+// name of a temporary copy and no word of the disk or of what was saved.
+TEST_F(FileCommitTest, AFailedWriteNamesTheUsersFileAndAFullDiskInWords) {
+  const QString table = Path("Files/t.cds");
+  const auto failing = [](const QString& temporary) {
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". Unknown error").arg(temporary));
+  };
+  const struct {
+    qint64 Free;
+    QString Expected;
+  } cases[] = {
+      {0, QStringLiteral("The disk holding \"%1\" is full: nothing was saved. Every file is as it "
+                         "was before the action. Please make room on it and try again.")
+              .arg(QDir::toNativeSeparators(table))},
+      {qint64(1) << 40,
+       QStringLiteral("\"%1\" could not be written (Cannot write file \"%1\". Unknown error): "
+                      "nothing was saved. Every file is as it was before the action.")
+           .arg(QDir::toNativeSeparators(table))},
+  };
+  for (const auto& c : cases) {
+    TFileCommit::FreeSpaceHook = [free = c.Free](const QString&) { return free; };
+    TFileCommit commit(FDir.path());
+    commit.WriteBytes(Path("a.txt"), "new a");
+    try {
+      commit.WriteWith(table, failing);
+      ADD_FAILURE() << "the write did not fail";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(MessageOf(e), c.Expected);
+    }
+  }
+  ExpectOld();
+  EXPECT_TRUE(Leftovers().isEmpty());
+}
 
 TEST_F(FileCommitTest, ACompletedJournalRunAgainChangesNothingMore) {
   // A start interrupted while completing a journal is completed by the next: every step run a

@@ -157,7 +157,10 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
     if (madeTables) QDir().rmdir(tables);
   });
   TWorkScope work(FHost, QStringLiteral("Backing up"));
-  TFileCommit commit(FWork.ROOTPATH);
+  // Described, so that a backup cut short is told about at the next start and its copies
+  // removed from the backup folder.
+  TFileCommit commit(FWork.ROOTPATH,
+                     QStringLiteral("a backup into \"%1\"").arg(QDir::toNativeSeparators(folder)));
   for (size_t k = 0; k < chosen.size(); ++k) {
     const TBackupCopy& copy = *chosen[k];
     work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
@@ -435,7 +438,8 @@ QSet<QString> TBackupRestore::EquationsAfterRestore(
 }
 
 QString TBackupRestore::TableEquation(const QString& table) {
-  return table.left(table.size() - DataTable::Extension.size());
+  // <name>@<k> keeps the values of variables its equation no longer has, and goes with it.
+  return quillfer::TableEquation(table);
 }
 
 QStringList TBackupRestore::StaleTables(const QStringList& backupTables,

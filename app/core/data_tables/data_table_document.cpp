@@ -6,6 +6,7 @@
 
 #include "app/core/data_tables/row_calculation.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
@@ -87,7 +88,12 @@ void TDataTableDocument::WriteIfPosted() {
   // Only the file this document opened: a table being made or moved is written by its maker.
   if (FPath.isEmpty() || table.FileName() != FPath) return;
   const int changes = table.ChangeCount();
-  table.WritePosted(FPath);
+  try {
+    table.WritePosted(FPath);
+  } catch (const EInOutError& e) {
+    // The rows stay in the table, to be written by the next change or save.
+    throw EInOutError(WriteFailureMessage(FPath, MessageOf(e), 0));
+  }
   table.MarkSaved(changes);
 }
 
@@ -108,9 +114,20 @@ void TDataTableDocument::Open(const QString& name, const std::function<TEquation
   table.SetIndexFieldNames(QString());
   const QString path = PathOf(name);
   table.SetFileName(path);
+  if (QFile::exists(path)) OpenOrSetAside(name);
   if (!QFile::exists(path)) Create(name, values());
   table.Open();
   FPath = path;
+}
+
+bool TDataTableDocument::OpenOrSetAside(const QString& name) {
+  std::optional<TRecordFileRepair> repair = quillfer::OpenOrSetAside(*FTable, {});
+  if (!repair) return true;
+  // The equation keeps its variables: a new table is made from them, and its saves work again.
+  repair->Instead =
+      QStringLiteral("A new, empty data table was made for the equation \"%1\".").arg(name);
+  ReportRepair(repair);
+  return false;
 }
 
 void TDataTableDocument::Close() {
@@ -141,6 +158,8 @@ void TDataTableDocument::Create(const QString& name, const TEquationValues& valu
     FPath.clear();
   }
   table.SetFileName(source);
+  bool owned = false;
+  if (QFile::exists(source) && !table.Active()) owned = OpenOrSetAside(name);
   if (!QFile::exists(source)) {
     QStringList columns;
     for (const TTableVariable& v : values.Variables) columns << v.Name;
@@ -149,8 +168,7 @@ void TDataTableDocument::Create(const QString& name, const TEquationValues& valu
       fields[static_cast<int>(v) + 1].Owner = values.Variables[v].ID;
     table.SetFieldDefs(fields);
     table.CreateDataSet();
-  } else if (!table.Active()) {
-    table.Open();
+  } else if (owned) {
     OwnBoundColumns(table, values.Stored);
   }
   table.SetFileName(path);

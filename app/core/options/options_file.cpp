@@ -1,7 +1,10 @@
 #include "app/core/options/options_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
@@ -28,6 +31,28 @@ void CheckOptionsLayout(const QVector<TFieldDef>& defs) {
   if (!same) throw EDatabaseError(QStringLiteral("it is not an options file"));
 }
 
+// The data folder a damaged options file still names: a folder path stored as text (its length
+// in bytes, then UTF-16) anywhere in the bytes that is left, ending in a delimiter, which holds
+// data tables. Empty when none is found.
+QString DataFolderIn(const QByteArray& bytes, const QString& root) {
+  const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+  constexpr qsizetype kLongestPath = 4096;
+  for (qsizetype at = 0; at + 4 <= bytes.size(); ++at) {
+    const quint32 length = qFromBigEndian<quint32>(data + at);
+    if (length < 4 || length % 2 != 0 || length > kLongestPath * 2 ||
+        at + 4 + static_cast<qsizetype>(length) > bytes.size())
+      continue;
+    QString text(static_cast<qsizetype>(length / 2), Qt::Uninitialized);
+    qFromBigEndian<quint16>(data + at + 4, text.size(), text.data());
+    if (!text.endsWith(QLatin1Char('/')) && !text.endsWith(QLatin1Char('\\'))) continue;
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isPrint(); })) continue;
+    const QString folder = ResolvedPath(text, root);
+    if (QFileInfo(folder).isDir() && !SamePath(folder, root) && !DataTableFiles(folder).isEmpty())
+      return folder;
+  }
+  return QString();
+}
+
 }  // namespace
 
 QString TOptionsFile::Path() const { return FWork.RecordFilePath(Options::File); }
@@ -36,6 +61,7 @@ void TOptionsFile::LoadOptions() {
   TTableStore& t = FWork.Options();
   t.SetFileName(Path());
   bool damaged = false;
+  QString salvaged;
   if (QFile::exists(t.FileName())) {
     try {
       t.Open(CheckOptionsLayout);
@@ -43,17 +69,37 @@ void TOptionsFile::LoadOptions() {
       // The settings are lost, not the work: the program starts with the defaults, and the
       // damaged file is kept for whoever wants to look into it.
       const QString aside = SetDamagedFileAside(t.FileName());
-      Dialogs().MessageDlg(
-          DamagedFileMessage(t.FileName(), MessageOf(e), aside,
-                             QStringLiteral("Quillfer starts with the default settings; Save in "
-                                            "the Options window writes a new options file.")),
-          TMsgDlgType::mtWarning, mbOK);
+      QFile kept(aside);
+      // The data tables are the user's work: the folder they lie in is kept when the damaged
+      // file still tells it, so that none is taken for missing and made anew elsewhere.
+      salvaged =
+          kept.open(QIODevice::ReadOnly) ? DataFolderIn(kept.readAll(), FWork.ROOTPATH) : QString();
+      QString instead = QStringLiteral(
+          "Quillfer starts with the default settings; Save in the Options window writes a new "
+          "options file.");
+      if (!salvaged.isEmpty())
+        instead += QStringLiteral(
+                       " The data tables are still read from \"%1\", the folder it "
+                       "named.")
+                       .arg(QDir::toNativeSeparators(salvaged));
+      else
+        instead += QStringLiteral(
+            " If your data tables lay in a folder of your choosing, choose it again in the "
+            "Options window.");
+      Dialogs().MessageDlg(DamagedFileMessage(t.FileName(), MessageOf(e), aside, instead),
+                           TMsgDlgType::mtWarning, mbOK);
       damaged = true;
     }
   }
   if (!t.Active()) {
     t.SetFieldDefs(Options::Fields());
     t.CreateDataSet();
+    if (!salvaged.isEmpty()) {
+      // Written into the new options file: the next start reads the same folder.
+      t.Append();
+      t.SetValue(Options::FilePath, StoredPath(salvaged, FWork.ROOTPATH));
+      t.Post();
+    }
   }
   QString dataFolder;
   if (!t.IsEmpty()) {

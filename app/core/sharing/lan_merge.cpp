@@ -12,6 +12,7 @@
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/sharing/transfer_tables.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/work_host.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
@@ -223,6 +224,25 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
       return refuse(QStringLiteral("its data table is not a data table"));
     }
   }
+  // The values of its removed variables, checked as its table is; one that is not a data table
+  // is left out.
+  for (auto it = FTables.cbegin(); it != FTables.cend(); ++it) {
+    if (it.key() == received.Name + DataTable::Extension ||
+        TableEquation(it.key()) != received.Name)
+      continue;
+    try {
+      const qint64 rows = TTableFileReader(it.value()).RowCount();
+      if (FDataRows + rows > kMaxDataRows) throw EDatabaseError(QString());
+      CheckTableFile(it.value(), [](const QVector<TFieldDef>& fields) {
+        if (!IsDataTableLayout(fields)) throw EDatabaseError(QString());
+      });
+      FDataRows += rows;
+      received.Kept << it.value();
+    } catch (const EDatabaseError&) {
+      FOutcome.Refused << QStringLiteral("\"%1\" (not a data table of its equation)")
+                              .arg(PrintableText(it.key()));
+    }
+  }
   received.NewName = FTakenNames.Free(clean, QStringLiteral("LAN"));
   if (const QString fault = EquationNameFault(received.NewName); !fault.isEmpty())
     return refuse(fault);
@@ -292,6 +312,19 @@ void TLanMerge::MoveReceivedDataTable(const TReceived& received, TFileCommit& co
   if (received.Table.isEmpty()) return;
   AdoptReceivedDataTable(received.Table);
   commit.Move(received.Table, FWork.FILE_PATH + received.NewName + DataTable::Extension);
+}
+
+void TLanMerge::MoveKeptValues(const TReceived& received, TFileCommit& commit) {
+  int k = 1;
+  for (const QString& kept : received.Kept) {
+    QString target;
+    do {
+      target = FWork.FILE_PATH + received.NewName + QLatin1Char('@') + QString::number(k++) +
+               DataTable::Extension;
+    } while (QFile::exists(target));
+    AdoptReceivedDataTable(kept);
+    commit.Move(kept, target);
+  }
 }
 
 void TLanMerge::MergeReceivedLinks() {
@@ -379,7 +412,10 @@ TMergeOutcome TLanMerge::MergeReceivedHeaders(const std::function<void(TFileComm
   commit.WriteTable(header);
   commit.WriteTable(variables);
   commit.WriteTable(links);
-  for (const TReceived& received : FReceived) MoveReceivedDataTable(received, commit);
+  for (const TReceived& received : FReceived) {
+    MoveReceivedDataTable(received, commit);
+    MoveKeptValues(received, commit);
+  }
   if (alsoCommit) alsoCommit(commit);
   commit.Commit();
   rollback.Release();

@@ -81,6 +81,8 @@ class TLanMerge {
     QString NewName;  // as it is stored here
     qint64 NewID = 0;
     QString Table;  // the extracted data table, empty when none came
+    // The extracted tables of the values of its removed variables.
+    QStringList Kept;
   };
 
   // Raises ETransferRefused when the variables or links table declares more records than the
@@ -93,6 +95,8 @@ class TLanMerge {
   void MergeReceivedVariables();
   // The one place where a received data table joins this peer's data tables.
   void MoveReceivedDataTable(const TReceived& received, TFileCommit& commit);
+  // The values of its removed variables, under its name here with the next free numbers.
+  void MoveKeptValues(const TReceived& received, TFileCommit& commit);
   void MergeReceivedLinks();
   void ShowMerged();
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
@@ -54,6 +55,25 @@ QStringList DataTableFiles(const QString& folder) {
   for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
     if (name.endsWith(QStringLiteral("cds"), Qt::CaseInsensitive)) names << name;
   return names;
+}
+
+QString TableEquation(const QString& fileName) {
+  QString name = fileName;
+  if (name.endsWith(QStringLiteral(".cds"), Qt::CaseInsensitive)) name.chop(4);
+  const qsizetype at = name.lastIndexOf(QLatin1Char('@'));
+  if (at > 0 && at + 1 < name.size() &&
+      std::all_of(name.cbegin() + at + 1, name.cend(), [](QChar c) { return c.isDigit(); }))
+    name.truncate(at);
+  return name;
+}
+
+QStringList KeptValueTables(const QString& folder, const QString& equation) {
+  QStringList kept;
+  for (const QString& name : DataTableFiles(folder))
+    if (TableEquation(name) == equation &&
+        name.compare(equation + QStringLiteral(".cds"), Qt::CaseInsensitive) != 0)
+      kept << name;
+  return kept;
 }
 
 bool SamePath(const QString& a, const QString& b) { return Canonical(a) == Canonical(b); }

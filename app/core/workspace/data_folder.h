@@ -28,6 +28,12 @@ QString WorkingFolderRefusal(const QString& folder);
 // case, in name order.
 QStringList DataTableFiles(const QString& folder);
 
+// The equation a data table's file name belongs to: "<name>.cds" is its table, and
+// "<name>@<k>.cds" keeps the values of variables the equation no longer has.
+QString TableEquation(const QString& fileName);
+// The files of the folder that keep values of the equation's removed variables, in name order.
+QStringList KeptValueTables(const QString& folder, const QString& equation);
+
 // Whether two paths name the same folder (or file).
 bool SamePath(const QString& a, const QString& b);
 // Whether path lies in folder or below it (folder itself included).

@@ -23,31 +23,41 @@ void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& f
 }  // namespace
 
 QString TRecordFileRepair::Message() const {
-  return DamagedFileMessage(
-      File, Reason, KeptAs,
-      QStringLiteral("A new, empty \"%1\" was made in its place.").arg(QFileInfo(File).fileName()));
+  const QString instead = Instead.isEmpty()
+                              ? QStringLiteral("A new, empty \"%1\" was made in its place.")
+                                    .arg(QFileInfo(File).fileName())
+                              : Instead;
+  return DamagedFileMessage(File, Reason, KeptAs, instead);
 }
 
-std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
-                                                const QVector<TFieldDef>& layout) {
+std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check) {
   const QString path = table.FileName();
   try {
-    table.Open([&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
+    table.Open(check);
     return std::nullopt;
   } catch (const EDatabaseError& e) {
-    TRecordFileRepair repair{path, QString(), MessageOf(e)};
+    TRecordFileRepair repair{path, QString(), MessageOf(e), QString()};
     // The reader names the file; the message names it once, in front.
     const QString prefix = QStringLiteral("File \"%1\" is not a table file: ").arg(path);
     if (repair.Reason.startsWith(prefix)) repair.Reason = repair.Reason.mid(prefix.size());
     if (repair.Reason.endsWith(QLatin1Char('.'))) repair.Reason.chop(1);
     if (QFileInfo(path).size() == 0) repair.Reason = QStringLiteral("it is empty");
-    repair.KeptAs = SetDamagedFileAside(path);
     table.Close();
-    table.SetFieldDefs(layout);
-    WriteTableFile(path, TTableFileContent{layout, 1, {}});
-    table.Open();
+    repair.KeptAs = SetDamagedFileAside(path);
     return repair;
   }
+}
+
+std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
+                                                const QVector<TFieldDef>& layout) {
+  std::optional<TRecordFileRepair> repair = OpenOrSetAside(
+      table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
+  if (!repair) return repair;
+  const QString path = table.FileName();
+  table.SetFieldDefs(layout);
+  WriteTableFile(path, TTableFileContent{layout, 1, {}});
+  table.Open();
+  return repair;
 }
 
 void ReportRepair(const std::optional<TRecordFileRepair>& repair) {

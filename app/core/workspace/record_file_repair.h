@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/platform/table_fields.h"
+#include "app/platform/table_file_format.h"
 
 namespace quillfer {
 
@@ -20,9 +21,16 @@ struct TRecordFileRepair {
   QString File;    // the file's path
   QString KeptAs;  // where the unreadable file now lies
   QString Reason;  // why it could not be read
+  // What was done in its place; empty for a new, empty file of the same name.
+  QString Instead;
   // The warning for the user, naming both files.
   QString Message() const;
 };
+
+// Opens the table from its file (FileName), which exists, checking its layout; a file that cannot
+// be read, or fails the check, is set aside and the table left closed for the caller to make a
+// new one. Raises only when the file can be neither read nor set aside (EInOutError).
+std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check);
 
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another
 // layout (field names and types), is set aside and replaced by an empty table of `layout`, which

@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/record_file_repair.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
@@ -160,13 +162,49 @@ bool TWorkspace::OpenHeaderTables() {
   FHeader->SetFileName(path);
   FHeaderView->SetFileName(path);
   const bool firstRun = !QFile::exists(path);
-  if (firstRun)
+  if (firstRun) {
     FHeader->CreateDataSet();
-  else
-    ReportRepair(OpenRecordFile(*FHeaderView, Header::Fields()));
+  } else if (std::optional<TRecordFileRepair> repair =
+                 OpenRecordFile(*FHeaderView, Header::Fields())) {
+    SetLostRecordsAside(*repair);
+    ReportRepair(repair);
+  }
   FHeader->Open();
   FHeader->SetIndexFieldNames(Header::Index);
   return firstRun;
+}
+
+void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
+  // Only files no table holds open are moved; a table open on one would write it back.
+  if (FVariables->Active() || FVariablesView->Active() || FLinks->Active()) return;
+  const QString stamp = QStringLiteral("Set aside ") + QDateTime::currentDateTime().toString(
+                                                           QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+  QString folder = FILE_PATH + stamp;
+  for (int n = 2; QFileInfo::exists(folder); ++n)
+    folder = FILE_PATH + QStringLiteral("%1 (%2)").arg(stamp).arg(n);
+  folder += FILE_DELIM;
+  // Every record of the other files and every data table belonged to an equation of the lost
+  // file; left in place, a new equation would take an old one's ID, name or table.
+  TFileCommit commit(ROOTPATH);
+  QStringList moved;
+  for (const QLatin1String file : {Variables::File, Links::File})
+    if (QFile::exists(RecordFilePath(file))) {
+      commit.Move(RecordFilePath(file),
+                  folder + QStringLiteral("Record files") + FILE_DELIM + file);
+      moved << file;
+    }
+  for (const QString& table : DataTableFiles(FILE_PATH)) {
+    commit.Move(FILE_PATH + table, folder + table);
+    moved << table;
+  }
+  if (moved.isEmpty()) return;
+  commit.Commit();
+  repair.Instead =
+      QStringLiteral(
+          "A new, empty \"%1\" was made in its place. The variables, links and data tables of the "
+          "equations it held were moved to \"%2\": %3. New equations start without them.")
+          .arg(QFileInfo(repair.File).fileName(), QDir::toNativeSeparators(folder),
+               moved.join(QStringLiteral(", ")));
 }
 
 void TWorkspace::OpenVariableTables() {

@@ -15,6 +15,7 @@ namespace quillfer {
 
 class TTableStore;
 struct TCommitRecovery;
+struct TRecordFileRepair;
 
 // Whether the record about to be posted is new or holds a value other than the stored one, the
 // time stamp aside: a post that changes nothing (an edit left open and posted by a move) is no
@@ -116,6 +117,11 @@ class TWorkspace {
   std::function<std::optional<QString>()> NewRecordGroup;
 
  private:
+  // After the equation file was replaced by an empty one: the variable and link files and the
+  // data tables, whose records belonged to the lost equations, go into a folder of their own in
+  // the data folder, and the repair's message says where.
+  void SetLostRecordsAside(TRecordFileRepair& repair);
+
   std::unique_ptr<TTableStore> FHeader, FHeaderView, FVariables, FVariablesView, FLinks, FOptions;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
@@ -47,8 +48,10 @@ void TGroupsFile::OpenDataFile() {
   // An open table is kept as it is: recreating it would drop what it holds.
   if (!t.Active()) {
     t.SetFileName(FWork.ROOTPATH + FWork.FILE_DELIM + Groups::File);
+    // A damaged file is set aside and replaced, as the other record files are: the default
+    // groups are written into the new one below.
     if (QFile::exists(t.FileName()))
-      t.Open();
+      ReportRepair(OpenRecordFile(t, Groups::Fields()));
     else
       t.CreateDataSet();
   }

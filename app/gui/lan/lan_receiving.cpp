@@ -14,6 +14,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/sharing/lan_merge.h"
 #include "app/core/sharing/transfer_tables.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/user_edit.h"
 #include "app/gui/lan/lan_settings.h"
@@ -342,7 +343,8 @@ void TLanReceiving::Merge(const TArrival& arrival) {
                                    .arg(merge.MostBytesOf(e.Name))};
     named = merge.NamedTables();
     limits.NameExpected = [&named](const QString& name) {
-      return name == transfer::Variables || name == transfer::Links || named.contains(name);
+      return name == transfer::Variables || name == transfer::Links || named.contains(name) ||
+             named.contains(TableEquation(name) + records::DataTable::Extension);
     };
     for (const TExtractedEntry& e :
          ExtractZip(archive, extracted + QStringLiteral("/Data"), limits))

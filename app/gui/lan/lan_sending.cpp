@@ -14,6 +14,7 @@
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/sharing/transfer_tables.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/lan/lan_settings.h"
 #include "app/gui/main_window/window_services.h"
@@ -251,6 +252,9 @@ void TLanSending::CreateZipFile(const QString& WrkZipPath) {
   for (const auto& [id, name] : FSent) {
     const QString table = P.Workspace.FILE_PATH + name + DataTable::Extension;
     if (QFile::exists(table)) zip.Add(table, name + DataTable::Extension);
+    // The values of its removed variables go with it, as its table does.
+    for (const QString& kept : KeptValueTables(P.Workspace.FILE_PATH, name))
+      zip.Add(P.Workspace.FILE_PATH + kept, kept);
   }
   zip.Close();
 }
