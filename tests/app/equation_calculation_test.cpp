@@ -73,7 +73,8 @@ TEST_F(CalculationTest, GoStripsBlanksCalculatesAndPutsTheNewestResultFirst) {
   EXPECT_NE(w.ClientDataSet1->State(), TDataSetState::dsBrowse) << "Go leaves the result unposted";
 }
 
-TEST_F(CalculationTest, ResultLabelIsCutFourCharactersAfterThePoint) {
+// The label showed a result cut four characters after the point, and nothing for 0.
+TEST_F(CalculationTest, ResultLabelShowsTheNumberInFullWhenItFits) {
   TQuillfer1& w = Start();
   QString result;
   UseFakeEngine(
@@ -84,8 +85,11 @@ TEST_F(CalculationTest, ResultLabelIsCutFourCharactersAfterThePoint) {
     const char* Text;
     double Total;
     const char* Label;
-  } cases[] = {
-      {"3.14159265", 3.14159265, "3.1415"}, {"0", 0, ""}, {"1234567", 1234567, "1,234,567"}};
+  } cases[] = {{"3.14159265", 3.14159265, "3.14159265"},
+               {"0", 0, "0"},
+               {"1234567", 1234567, "1,234,567"},
+               {"0.0005", 0.0005, "0.0005"},
+               {"463037.04", 463037.04, "463,037.04"}};
   for (const auto& c : cases) {
     result = c.Text;
     w.GoBtn->click();
@@ -106,7 +110,7 @@ TEST_F(CalculationTest, ResultWrittenWithACommaSeparatorKeepsItsFraction) {
   w.GoBtn->click();
   engine::SetDecimalSeparator(u'.');
   EXPECT_EQ(Total().toDouble(), 1234.5678);
-  EXPECT_EQ(w.Label4->text(), QStringLiteral("1,234.57"))
+  EXPECT_EQ(w.Label4->text(), QStringLiteral("1,234.5678"))
       << "no point in the text: the number, formatted";
   EXPECT_TRUE(Comment().startsWith("x = 1234,5678\r\n"));
 }

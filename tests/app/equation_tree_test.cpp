@@ -176,15 +176,17 @@ TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) 
       << "the walk returns to the record that was current";
 }
 
-TEST(LinkedResultTextTest, FollowsTheGroupedPatternWithFourDecimals) {
+// A link label showed ".0005" for 0.0005 and at most four decimals.
+TEST(LinkedResultTextTest, IsTheWholeNumberGroupedWithTheDigitBeforeThePoint) {
   struct TCase {
     double Value;
     const char* Text;
   };
   for (const TCase& c : {TCase{5678.5, "5,678.5"}, TCase{98765.5, "98,765.5"},
-                         TCase{1234567890.5, "1,234,567,890.5"}, TCase{-1234.56789, "-1,234.5679"},
-                         TCase{0.5, ".5"}, TCase{0, "0"}, TCase{6.66666666666667e-12, "6.6667E-12"},
-                         TCase{2e20, "2E+20"}, TCase{NAN, "NAN"}}) {
+                         TCase{1234567890.5, "1,234,567,890.5"}, TCase{-1234.56789, "-1,234.56789"},
+                         TCase{0.5, "0.5"}, TCase{0.0005, "0.0005"}, TCase{0, "0"},
+                         TCase{6.66666666666667e-12, "6.66666666666667E-12"}, TCase{2e20, "2E+20"},
+                         TCase{0.1 + 0.2, "0.3"}, TCase{NAN, "NAN"}}) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(LinkedResultText(c.Value), QString::fromLatin1(c.Text));
   }

@@ -67,7 +67,8 @@ class MainRoadTest : public AppTest {
   }
 };
 
-// The label dropped the exponent ("6.6666") and cut large numbers ("200,000,000,000,(").
+// The label dropped the exponent ("6.6666") and cut large numbers ("200,000,000,000,("); then
+// it showed only four decimals. Now it shows all the digits it has room for.
 TEST_F(MainRoadTest, ResultLabelKeepsTheExponentAndShowsTheWholeResult) {
   TQuillfer1& w = StartWithArea();
   QString result;
@@ -78,11 +79,11 @@ TEST_F(MainRoadTest, ResultLabelKeepsTheExponentAndShowsTheWholeResult) {
   const struct {
     const char* Text;
     const char* Label;
-  } cases[] = {{"6.66666666666667E-12", "6.6666E-12"},
-               {"2E20", "2E20"},
-               {"-1.23456789012345E-308", "-1.2345E-308"},
+  } cases[] = {{"6.66666666666667E-12", "6.66666666666667E-12"},
+               {"2E20", "2E+20"},
+               {"-1.2345678901E-308", "-1.2345678901E-308"},
                {"-999999999999999", "-999,999,999,999,999"},
-               {"-12345678901.2345678", "-12345678901.2345"}};
+               {"-12345678901.2345678", "-12,345,678,901.2346"}};
   for (const auto& c : cases) {
     result = c.Text;
     w.GoBtn->click();
@@ -90,6 +91,12 @@ TEST_F(MainRoadTest, ResultLabelKeepsTheExponentAndShowsTheWholeResult) {
     EXPECT_TRUE(TextFits(w.Label4)) << c.Label << " is cut at the default panel width";
     EXPECT_LE(InWindow(w.Label4).right(), InWindow(w.Panel1).right()) << c.Label;
   }
+  // More digits than the label has room for: rounded, the exponent kept.
+  result = "-1.23456789012345E-308";
+  w.GoBtn->click();
+  EXPECT_TRUE(w.Label4->text().startsWith("-1.23456")) << w.Label4->text().toStdString();
+  EXPECT_TRUE(w.Label4->text().endsWith("E-308")) << w.Label4->text().toStdString();
+  EXPECT_TRUE(TextFits(w.Label4));
 }
 
 // The box took any length but the field kept 200 characters, cut silently on focus loss, so
@@ -129,6 +136,65 @@ TEST_F(MainRoadTest, OperatorListReplacesTheSelectionAfterItWasClosedWithEscape)
   list->setCurrentIndex(list->model()->index(w.CMBOPER->findText("sin"), 0));
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(w.Edit1->text(), QStringLiteral("sin(x)"));
+}
+
+// A stored result showed as "4.63e+05" (four significant digits) once the equation was loaded
+// again; a narrow label rounds the number rather than cutting it or breaking it over lines.
+TEST_F(MainRoadTest, StoredResultShowsWithAllItsDigitsAndRoundsWhereTheLabelIsNarrow) {
+  WriteTable(
+      Path(Header::File), Header::Fields(),
+      {{{Header::FileName, "Area"}, {Header::Equation, "l*w"}, {Header::EqntTotl, 463037.04}}});
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(w.Label4->text(), QStringLiteral("463,037.04"));
+  w.Label4->resize(w.Label4->fontMetrics().horizontalAdvance(QStringLiteral("463,037")) + 2,
+                   w.Label4->height());
+  EXPECT_EQ(w.Label4->text(), QStringLiteral("463,037"));
+  EXPECT_TRUE(TextFits(w.Label4));
+}
+
+// Choosing from the operator list left the keyboard on the list, so the next key typed went
+// nowhere near the formula ("x", "*", "3" gave "x*"), and the list could not be reached from
+// the keyboard at all.
+TEST_F(MainRoadTest, OperatorListGivesTheFormulaBoxBackWithTheCaretAfterTheOperator) {
+  TQuillfer1& w = StartWithArea();
+  QApplication::setActiveWindow(&w);
+  w.Edit1->setFocus();
+  w.Edit1->clear();
+  QTest::keyClicks(w.Edit1, "cos(x)");
+  QTest::keyClick(w.Edit1, Qt::Key_Home);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(w.Edit1, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(w.Edit1->selectedText(), QStringLiteral("cos"));
+
+  // A click opens the list; the arrow keys move to the entry and Enter chooses it.
+  QTest::mouseClick(w.CMBOPER, Qt::LeftButton, {}, w.CMBOPER->rect().center());
+  QAbstractItemView* list = w.CMBOPER->view();
+  ASSERT_TRUE(list->isVisible()) << "the list opened";
+  const auto moveTo = [list](const QModelIndex& target) {
+    for (int guard = 0; list->currentIndex() != target && guard < 30; ++guard)
+      QTest::keyClick(list, list->currentIndex().row() < target.row() ? Qt::Key_Down : Qt::Key_Up);
+  };
+  moveTo(list->model()->index(w.CMBOPER->findText("sin"), 0));
+  QTest::keyClick(list, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("sin(x)"));
+  EXPECT_EQ(QApplication::focusWidget(), w.Edit1) << "the formula box has the keyboard again";
+  EXPECT_EQ(w.Edit1->cursorPosition(), 3) << "the caret stands after what was inserted";
+
+  // By keyboard: Tab reaches the list, Down opens it, the arrows move in it, Enter chooses.
+  w.Edit1->clear();
+  QTest::keyClicks(w.Edit1, "x");
+  QTest::keyClick(w.Edit1, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.CMBOPER) << "Tab goes from the formula to the list";
+  QTest::keyClick(w.CMBOPER, Qt::Key_Down);
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x")) << "moving in the list inserts nothing";
+  ASSERT_TRUE(list->isVisible()) << "the arrow key opened the list";
+  moveTo(list->model()->index(w.CMBOPER->findText("*"), 0));
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x"));
+  QTest::keyClick(list, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), w.Edit1);
+  QTest::keyClicks(QApplication::focusWidget(), "3");
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x*3"));
 }
 
 // Below about 1100 pixels Options, Help and Quit went into a tool-bar overflow that opened

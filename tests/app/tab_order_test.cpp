@@ -45,6 +45,8 @@ TEST_F(TabOrderTest, TabGoesThroughTheGridCellByCellAndOnToTheNextControls) {
   Tab();
   EXPECT_EQ(Focus(), w.Edit1) << "out of the grid after its last cell";
   Tab();
+  EXPECT_EQ(Focus(), w.CMBOPER) << "the operator list beside the formula";
+  Tab();
   EXPECT_EQ(Focus(), w.Memo1);
   const QString comment = w.Memo1->toPlainText();
   Tab();

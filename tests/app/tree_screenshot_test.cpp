@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "tree_test_support.h"
 
@@ -20,6 +22,23 @@ QByteArray DefaultPicture() {
   QFile file(":/quillfer/quillferIC.Ico");
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return file.readAll();
+}
+
+// Whether a line of the memo starts inside a number: a digit, point or comma on both sides of
+// a line break.
+bool BreaksInsideANumber(const QPlainTextEdit* memo) {
+  const auto numeric = [](QChar c) {
+    return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',');
+  };
+  for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    const QString text = b.text();
+    for (int i = 1; layout && i < layout->lineCount(); ++i) {
+      const int at = layout->lineAt(i).textStart();
+      if (at > 0 && at < text.size() && numeric(text[at - 1]) && numeric(text[at])) return true;
+    }
+  }
+  return false;
 }
 
 class TreeScreenshotTest : public TreeFixture {
@@ -85,6 +104,42 @@ TEST_F(TreeScreenshotTest, ThreeLinkedEquationsAreShownWhole) {
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/equation_tree_%1.png").arg(width)));
     ExpectItemsWhole();
   }
+}
+
+// At the largest item font a user picks on a common laptop screen, the link label broke inside
+// its number (".", then "0005" on the next line) and the comment boxes broke numbers mid-digit.
+TEST_F(TreeScreenshotTest, NumbersAreNeverBrokenInsideAtALargeFont) {
+  const QString comment = QStringLiteral(
+      "F*L^3/(3*E*I) = 463037.04\r\nA = 0.000536874512345 from the section, 1234567.891 units "
+      "in all 98765.4321");
+  Write({EquationRecord(1, "Beam", "F*L^3/(3*E*A)", 463037.04, {{Header::EqtnComt, comment}}),
+         EquationRecord(2, "Section", "b*h", 0.0005, {{Header::EqtnComt, "b*h = 0.0005"}})},
+        {VariableRecord(1, "Beam", "A", 0.0005), VariableRecord(2, "Section", "b", 0.01),
+         VariableRecord(2, "Section", "h", 0.05)},
+        {LinkRecord(1, 2, "A")}, {{Options::FontSize, 30}});
+  TQuillfer1& w = Open();
+  w.resize(1366, 768);
+  QCoreApplication::processEvents();
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/equation_tree_font30.png")));
+
+  ASSERT_EQ(TreeNames(), QStringList({"Beam", "Section"}));
+  ASSERT_EQ(Top(0)->childCount(), 1);
+  TEquationItemWidget* linked = Parts(Top(0)->child(0));
+  ASSERT_NE(linked->LinkLabel, nullptr);
+  EXPECT_EQ(linked->LinkLabel->text(), QStringLiteral("A = 0.0005")) << "whole, on one line";
+  EXPECT_FALSE(linked->LinkLabel->wordWrap());
+  EXPECT_TRUE(Fits(linked->LinkLabel));
+  for (QTreeWidgetItem* item : {Top(0), Top(0)->child(0), Top(1)}) {
+    const TEquationItemWidget* parts = Parts(item);
+    ASSERT_NE(parts->CommentMemo, nullptr);
+    EXPECT_FALSE(BreaksInsideANumber(parts->CommentMemo)) << tree_item::Name(item).toStdString();
+  }
+  // The comment box of the Equations tab too.
+  w.Memo1->setPlainText(comment);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(BreaksInsideANumber(w.Memo1));
 }
 
 }  // namespace

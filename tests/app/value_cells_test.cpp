@@ -30,7 +30,7 @@ TEST(ValueCellsTest, NumbersWithAPointAreReadWhole) {
     EXPECT_TRUE(ReadValueText(QString::fromUtf8(c.Text), value)) << c.Text;
     EXPECT_EQ(value, c.Value) << c.Text;
   }
-  for (const char* text : {"abc", "2x", "1,5", "1,234.5", "--1", "+-1", "1e", "1e999", "inf", "NAN",
+  for (const char* text : {"abc", "2x", "1,5", "1,23.5", "--1", "+-1", "1e", "1e999", "inf", "NAN",
                            "0x10", "1 2", "True"}) {
     double value = 0;
     EXPECT_FALSE(ReadValueText(QString::fromUtf8(text), value)) << text;
@@ -44,8 +44,29 @@ TEST(ValueCellsTest, NumbersInTheUsersLocaleAreReadToo) {
   EXPECT_EQ(value, 1.5);
   EXPECT_TRUE(ReadValueText(QStringLiteral("1.5"), value)) << "the point form is always read";
   EXPECT_EQ(value, 1.5);
-  EXPECT_FALSE(ReadValueText(QStringLiteral("1.234,5"), value)) << "no grouping";
+  EXPECT_TRUE(ReadValueText(QStringLiteral("1.234,5"), value)) << "grouped as the locale groups";
+  EXPECT_EQ(value, 1234.5);
   EXPECT_FALSE(ReadValueText(QStringLiteral("2x"), value));
+  // "1.500" is 1.5 with a point and 1500 with German grouping: refused, never read as either.
+  value = 7;
+  EXPECT_FALSE(ReadValueText(QStringLiteral("1.500"), value));
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ValueNotNumberMessage("x", "1.500"),
+            QStringLiteral("The Value \"1.500\" of Variable \"x\" may mean 1,5 or 1500. Type it "
+                           "without thousands separators."));
+  EXPECT_EQ(ValueCellText(1234.56), QStringLiteral("1234,56"));
+  EXPECT_EQ(ValueCellText(0.0005), QStringLiteral("0,0005"));
+  EXPECT_EQ(ValueCellText(0.1 + 0.2), QStringLiteral("0,30000000000000004")) << "every digit";
+  EXPECT_EQ(ValueCellText(QVariant()), QString());
+}
+
+TEST(ValueCellsTest, GroupedNumbersInAnEnglishLocaleAreReadWhole) {
+  const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+  double value = 0;
+  EXPECT_TRUE(ReadValueText(QStringLiteral("1,234.5"), value));
+  EXPECT_EQ(value, 1234.5);
+  EXPECT_TRUE(ReadValueText(QStringLiteral("1.500"), value)) << "the point is the locale's too";
+  EXPECT_EQ(value, 1.5);
 }
 
 class GoValueTest : public AppTest {};

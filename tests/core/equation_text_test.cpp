@@ -96,6 +96,31 @@ TEST(EquationTextTest, ResultLabelCutsAfterThePointOrFormatsTheNumber) {
   EXPECT_EQ(FormatGroupedNumber(-1234567.891), QStringLiteral("-1,234,567.89"));
 }
 
+TEST(EquationTextTest, FittedNumberKeepsAllDigitsThatFitAndRoundsTheRest) {
+  const auto within = [](int length) {
+    return [length](const QString& text) { return text.size() <= length; };
+  };
+  const struct {
+    double Value;
+    int Room;
+    const char* Text;
+  } cases[] = {
+      {463037.04, 20, "463,037.04"},
+      {463037.04, 7, "463,037"},
+      {463037.04, 3, "500,000"},
+      {0.0005, 20, "0.0005"},
+      {2.0 / 3, 8, "0.666667"},
+      {-2.0 / 3, 20, "-0.666666666666667"},
+      {1e20, 20, "1E+20"},
+      {1.5e-7, 20, "1.5E-07"},
+      {0, 1, "0"},
+      {999999.5, 6, "1,000,000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FittedNumberText(c.Value, within(c.Room)), QString::fromUtf8(c.Text))
+        << c.Value << " in " << c.Room;
+}
+
 TEST(DateTextTest, FlopDateIsFourteenDigitsInTimeOrder) {
   const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9));
   EXPECT_EQ(FlopDate(t), QStringLiteral("20240305070809"));

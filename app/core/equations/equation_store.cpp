@@ -78,7 +78,8 @@ std::vector<TVariableRow> TEquationStore::StoredRows(qint64 id, const QString& n
   view.SetFiltered(true);
   for (view.First(); !view.Eof(); view.Next())
     rows.push_back({view.AsInteger(Variables::ID), view.AsString(Variables::VarName),
-                    view.AsString(Variables::VarDesc), view.AsString(Variables::VarValue)});
+                    view.AsString(Variables::VarDesc),
+                    ValueCellText(view.Value(Variables::VarValue))});
   return rows;
 }
 

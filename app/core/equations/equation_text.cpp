@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -114,38 +115,69 @@ bool ReadFiniteNumber(const QString& text, double& value) {
   return true;
 }
 
-bool ReadValueText(const QString& text, double& value) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) {
-    value = 0.0;
-    return true;
-  }
-  // The point form, whole: an optional sign, then what from_chars reads as a decimal number.
+namespace {
+
+// The point form, whole: an optional sign, then what from_chars reads as a decimal number.
+bool ReadPointForm(const QString& t, double& value) {
   const std::string s = t.toStdString();
   const char* first = s.data();
   const char* last = s.data() + s.size();
   const bool negative = *first == '-';
   if (*first == '+' || *first == '-') ++first;
   double read = 0.0;
-  if (first != last && *first != '+' && *first != '-' && *first != 'i' && *first != 'I' &&
-      *first != 'n' && *first != 'N') {
-    const auto [end, ec] = std::from_chars(first, last, read, std::chars_format::general);
-    if (end == last && ec == std::errc() && std::isfinite(read)) {
-      value = negative ? -read : read;
-      return true;
-    }
-  }
-  // The user's locale form, without thousands separators, which would make "1,5" fifteen.
-  QLocale locale;
-  locale.setNumberOptions(QLocale::RejectGroupSeparator);
+  if (first == last || *first == '+' || *first == '-' || *first == 'i' || *first == 'I' ||
+      *first == 'n' || *first == 'N')
+    return false;
+  const auto [end, ec] = std::from_chars(first, last, read, std::chars_format::general);
+  if (end != last || ec != std::errc() || !std::isfinite(read)) return false;
+  value = negative ? -read : read;
+  return true;
+}
+
+// The user's locale form, with its group marks where the locale puts them.
+bool ReadLocaleForm(const QString& t, double& value) {
   bool ok = false;
-  read = locale.toDouble(t, &ok);
+  const double read = QLocale().toDouble(t, &ok);
   if (!ok || !std::isfinite(read)) return false;
   value = read;
   return true;
 }
 
+// A text that reads as one number with a point and as another in the user's locale: "1.500"
+// where "." groups thousands is 1.5 or 1500.
+bool Ambiguous(const QString& t, double& pointValue, double& localeValue) {
+  return ReadPointForm(t, pointValue) && ReadLocaleForm(t, localeValue) &&
+         pointValue != localeValue;
+}
+
+}  // namespace
+
+bool ReadValueText(const QString& text, double& value) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) {
+    value = 0.0;
+    return true;
+  }
+  double pointValue = 0.0;
+  double localeValue = 0.0;
+  // Never read as the other number than the one meant: the user is asked to write it plainly.
+  if (Ambiguous(t, pointValue, localeValue)) return false;
+  if (ReadPointForm(t, value)) return true;
+  return ReadLocaleForm(t, value);
+}
+
 QString ValueNotNumberMessage(const QString& variable, const QString& text) {
+  double pointValue = 0.0;
+  double localeValue = 0.0;
+  if (Ambiguous(text.trimmed(), pointValue, localeValue)) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral(
+               "The Value \"%1\" of Variable \"%2\" may mean %3 or %4. Type it without "
+               "thousands separators.")
+        .arg(text, variable, locale.toString(pointValue, 'g', QLocale::FloatingPointShortest),
+             locale.toString(localeValue, 'g', QLocale::FloatingPointShortest));
+  }
   return QStringLiteral("The Value \"%1\" of Variable \"%2\" is not a Number.").arg(text, variable);
 }
 
@@ -181,6 +213,77 @@ QString ResultLabelText(const QString& text, double value) {
   const qsizetype point = text.indexOf(QLatin1Char('.'));
   if (point >= 0) return text.left(point + 1 + 4);
   return FormatGroupedNumber(value);
+}
+
+namespace {
+
+// Written out between these sizes, in exponent form outside them.
+constexpr double kLargestWrittenOut = 1e15;
+constexpr double kSmallestWrittenOut = 1e-5;
+
+// The fewest significant digits (at most `most`) that read back to the same double.
+int DigitsNeeded(double value, int most = 15) {
+  for (int digits = 1; digits < most; ++digits)
+    if (QString::number(value, 'e', digits - 1).toDouble() == value) return digits;
+  return most;
+}
+
+}  // namespace
+
+QString NumberTextWithDigits(double value, int digits) {
+  if (!std::isfinite(value))
+    return std::isnan(value) ? QStringLiteral("NAN")
+                             : (value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
+  if (value == 0) return QStringLiteral("0");
+  digits = std::clamp(digits, 1, 17);
+  const QLocale locale;
+  const double size = std::fabs(value);
+  const QString sign = value < 0 ? QStringLiteral("-") : QString();
+  const QString exponentForm = QString::number(size, 'E', digits - 1);  // "4.6304E+05"
+  const qsizetype e = exponentForm.indexOf(QLatin1Char('E'));
+  const int exponent = exponentForm.mid(e + 1).toInt();
+  const auto dropZeros = [](QString& number) {
+    if (!number.contains(QLatin1Char('.'))) return;
+    while (number.endsWith(QLatin1Char('0'))) number.chop(1);
+    if (number.endsWith(QLatin1Char('.'))) number.chop(1);
+  };
+  if (size >= kLargestWrittenOut || size < kSmallestWrittenOut || exponent >= 15) {
+    QString mantissa = exponentForm.left(e);
+    dropZeros(mantissa);
+    mantissa.replace(QLatin1Char('.'), locale.decimalPoint());
+    return sign + mantissa + exponentForm.mid(e);
+  }
+  // Rounded to the digits first: fewer digits than the whole part has end in zeros.
+  const double rounded = exponentForm.toDouble();
+  QString fixed = QString::number(rounded, 'f', std::max(0, digits - 1 - exponent));
+  dropZeros(fixed);
+  const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+  const QString whole = point < 0 ? fixed : fixed.left(point);
+  QString text;
+  for (qsizetype i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) text += locale.groupSeparator();
+    text += whole[i];
+  }
+  if (point >= 0) text += locale.decimalPoint() + fixed.mid(point + 1);
+  return sign + text;
+}
+
+QString FittedNumberText(double value, const std::function<bool(const QString&)>& fits) {
+  const int needed = std::isfinite(value) ? DigitsNeeded(value) : 1;
+  for (int digits = needed; digits > 1; --digits) {
+    const QString text = NumberTextWithDigits(value, digits);
+    if (fits(text)) return text;
+  }
+  return NumberTextWithDigits(value, 1);
+}
+
+QString ValueCellText(const QVariant& stored) {
+  if (stored.isNull() || !stored.isValid()) return QString();
+  // Every digit the double needs, so that a Save reads back the very value it stored; written
+  // out without grouping, as a user types a value.
+  const double value = stored.toDouble();
+  if (!std::isfinite(value)) return QString::number(value);
+  return NumberTextWithDigits(value, DigitsNeeded(value, 17)).remove(QLocale().groupSeparator());
 }
 
 }  // namespace quillfer

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -45,13 +47,21 @@ double ReadNumber(const QString& text);
 // infinities and NaN ("INF", "NAN"), which are no finite number.
 bool ReadFiniteNumber(const QString& text, double& value);
 
-// Reads a value typed into the variable grid: a number written with a point, or with the
-// user's locale decimal separator and no grouping; a blank text reads as 0. False for any other
-// text ("abc", "2x", "1,5" where the locale writes 1.5) and for values beyond a double's range.
+// Reads a value typed into the variable grid: a number written with a point, or in the user's
+// locale (its decimal separator, and group marks where the locale puts them); a blank text
+// reads as 0. False for any other text ("abc", "2x", "1,5" where the locale writes 1.5), for
+// values beyond a double's range, and for a text that reads as two numbers ("1.500" where "."
+// groups thousands: 1.5 or 1500).
 bool ReadValueText(const QString& text, double& value);
 
-// The warning for a variable whose value text is not a number.
+// The warning for a variable whose value text ReadValueText refuses: not a number, or one that
+// may mean two numbers.
 QString ValueNotNumberMessage(const QString& variable, const QString& text);
+
+// A stored value as the variable grid shows it: in the user's locale without grouping, with
+// every digit that reads back to the same double, written out as NumberTextWithDigits writes
+// it ("0.0005", not "5e-04"); empty for none.
+QString ValueCellText(const QVariant& stored);
 
 // The pattern "###,###,###.##" with the user's locale separators: no obligatory digit, so 0
 // gives an empty text.
@@ -61,5 +71,15 @@ QString FormatGroupedNumber(double value);
 // exponent form, four digits after its separator with the exponent kept ("6.66666666666667E-12"
 // gives "6.6666E-12", "2E20" stays); else the number formatted.
 QString ResultLabelText(const QString& text, double value);
+
+// A number written to `digits` significant digits (1 to 17) in the user's locale: grouped
+// thousands and the digit before the point ("0.0005", "463,037.04"), trailing zeros dropped; a
+// number of 1e15 or more, or below 1e-5, in exponent form ("6.6667E-12").
+QString NumberTextWithDigits(double value, int digits);
+
+// The number as a label of limited width shows it: with all the digits it needs to read back
+// (at most 15, as many as a double holds for sure) when `fits` takes that text, else with as
+// many as `fits` takes, at least one.
+QString FittedNumberText(double value, const std::function<bool(const QString&)>& fits);
 
 }  // namespace quillfer

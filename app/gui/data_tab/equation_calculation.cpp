@@ -20,6 +20,7 @@
 #include "app/core/equations/variable_rows.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/selection_keeper.h"
 #include "app/platform/app_exceptions.h"
@@ -149,7 +150,12 @@ void TEquationCalculation::Go() {
                             equation + QStringLiteral(" = ") + s + kCRLF + old);
     MarkEmptyComment();
     FWork.Header().SetValue(records::Header::EqntTotl, r);
-    P.Label4.setText(ResultLabelText(s, r));
+    // A number shows in full as far as the label has room; any other result as its text.
+    double whole = 0;
+    if (ReadFiniteNumber(pointed, whole))
+      P.Label4.SetNumber(r);
+    else
+      P.Label4.SetPlainText(ResultLabelText(s, r));
   } catch (const engine::Exception& e) {
     // The memo is the stored comment: the error goes on top and the history stays below it.
     const QString history = MemoText(&P.Memo1);
@@ -200,15 +206,23 @@ void TEquationCalculation::InsertOperator() {
   const QString t = P.Edit1.text();
   const int start = FOperatorTarget->Start();
   const int length = FOperatorTarget->Length();
-  const QString text = t.left(start) + P.CMBOPER.currentText() + t.mid(start + length);
+  const QString entry = P.CMBOPER.currentText();
+  const QString text = t.left(start) + entry + t.mid(start + length);
   // The formula is never shortened to make room: the operator is refused instead.
   static const int size = records::FieldSize(records::Header::Fields(), records::Header::Equation);
   if (!TextFits(text, size)) {
     Dialogs().MessageDlg(TextTooLongMessage(QStringLiteral("The Equation"), size),
                          TMsgDlgType::mtWarning, mbOK);
+    P.Edit1.setFocus(Qt::OtherFocusReason);
     return;
   }
   P.Edit1.setText(text);
+  // The user goes on typing the formula: the keyboard returns to it, after the operator.
+  FOperatorTarget->Forget();
+  // The closed list may leave its popup the active window: the formula's window takes it back.
+  P.Edit1.window()->activateWindow();
+  P.Edit1.setFocus(Qt::OtherFocusReason);
+  P.Edit1.setCursorPosition(start + static_cast<int>(entry.size()));
 }
 
 void TEquationCalculation::FollowSpinBox() { Rows().Resize(SpinValue()); }

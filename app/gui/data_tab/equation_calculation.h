@@ -19,6 +19,7 @@ namespace quillfer {
 class TCurrentEquation;
 class TEquationDocument;
 class TEquationEngine;
+class TNumberLabel;
 class TSelectionKeeper;
 class TVariableGrid;
 class TVariableRows;
@@ -30,7 +31,7 @@ struct TEquationCalculationParts {
   QComboBox& CMBOPER;     // operators inserted into the formula
   QSpinBox& SpinBox1;     // the variable rows' count
   QPlainTextEdit& Memo1;  // the comment: results and notes
-  QLabel& Label4;         // the result
+  TNumberLabel& Label4;   // the result
   TVariableGrid& StrGrid1;
   QListWidget& ListBox1;
   QListWidget& ListBox2;  // the chart's variable lists

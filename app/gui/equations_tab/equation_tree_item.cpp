@@ -8,8 +8,11 @@
 #include <QPlainTextEdit>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
+#include "app/core/equations/equation_text.h"
+#include "app/gui/equations_tab/number_label.h"
 #include "app/platform/field_binding.h"
 
 namespace quillfer {
@@ -60,8 +63,8 @@ QString ItemStyleSheet(const char* selector, const TItemAppearance& look, bool b
 }
 
 QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* parent,
-                  bool bold = false) {
-  auto* label = new QLabel(parent);
+                  bool bold = false, QLabel* label = nullptr) {
+  if (!label) label = new QLabel(parent);
   // Names and texts may have come from another peer: never read as markup.
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
@@ -154,14 +157,25 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
 
   if (linked) {
     // Also for a link without a variable name: the supplied result is what it carries.
-    LinkLabel = TextLabel(LinkLabelText(data.LinkText, data.Value), look, this);
-    LinkLabel->setFixedWidth(kLinkWidth);
+    // On one line, with as many digits as it has room for: a number broken over two lines
+    // reads as two numbers. A large font widens it, up to a limit.
+    auto* link = new TNumberLabel(this);
+    TextLabel(LinkLabelText(data.LinkText, data.Value), look, this, false, link);
+    link->setWordWrap(false);
+    const QString caption = data.LinkText + QStringLiteral(" = ");
+    const int least =
+        link->fontMetrics().horizontalAdvance(caption + NumberTextWithDigits(data.Value, 4)) + 4;
+    link->setFixedWidth(std::clamp(least, kLinkWidth, 3 * kLinkWidth));
+    link->SetNumber(data.Value, caption);
+    LinkLabel = link;
     row->addWidget(LinkLabel, 0, Qt::AlignTop);
   }
 
   if (!data.Comment.isEmpty()) {
     CommentMemo = new QPlainTextEdit(this);
     CommentMemo->setReadOnly(true);
+    // Lines wrap between words only: a number broken mid-digit reads as two numbers.
+    CommentMemo->setWordWrapMode(QTextOption::WordWrap);
     CommentMemo->setFont(ItemFont(look));
     QPalette palette = CommentMemo->palette();
     palette.setColor(QPalette::Text, look.Color);
@@ -205,40 +219,7 @@ bool TEquationItemWidget::eventFilter(QObject* watched, QEvent* event) {
 
 // -- texts
 
-QString LinkedResultText(double value) {
-  if (!std::isfinite(value))
-    return std::isnan(value) ? QStringLiteral("NAN")
-                             : (value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
-  if (value == 0) return QStringLiteral("0");
-  const QLocale locale;
-  const double magnitude = std::fabs(value);
-  const QString fixed = QString::number(magnitude, 'f', 4);  // digits '.' four decimals
-  if (magnitude >= 1e15 || fixed == QLatin1String("0.0000")) {
-    // Four decimals of the mantissa and the exponent, trailing zeros of the mantissa dropped.
-    QString text = QString::number(value, 'E', 4);
-    const qsizetype e = text.indexOf(QLatin1Char('E'));
-    QString mantissa = text.left(e);
-    while (mantissa.endsWith(QLatin1Char('0'))) mantissa.chop(1);
-    if (mantissa.endsWith(QLatin1Char('.'))) mantissa.chop(1);
-    mantissa.replace(QLatin1Char('.'), locale.decimalPoint());
-    return mantissa + text.mid(e);
-  }
-  const qsizetype point = fixed.indexOf(QLatin1Char('.'));
-  const QString whole = fixed.left(point);
-  QString fraction = fixed.mid(point + 1);
-  while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-  QString grouped;
-  for (qsizetype i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += locale.groupSeparator();
-    grouped += whole[i];
-  }
-  // The pattern has no obligatory digit before the point: 0.5 shows as .5.
-  if (grouped == QLatin1String("0")) grouped.clear();
-  QString result = grouped;
-  if (!fraction.isEmpty()) result += locale.decimalPoint() + fraction;
-  if (value < 0) result.prepend(QLatin1Char('-'));
-  return result;
-}
+QString LinkedResultText(double value) { return NumberTextWithDigits(value, 15); }
 
 QString LinkLabelText(const QString& variable, double value) {
   return variable + QStringLiteral(" = ") + LinkedResultText(value);

@@ -76,13 +76,12 @@ class TEquationItemWidget : public QWidget {
   bool FSheets = false;  // the parts carry the look as style sheets of their own
 };
 
-// The link text of a linked item: variable + " = " + the result with grouped thousands and at
-// most four decimals, in the user's locale.
+// The link text of a linked item in full: variable + " = " + the result (LinkedResultText).
 QString LinkLabelText(const QString& variable, double value);
 
-// A result as "###,###,###.####" shows it; a zero shows "0", and a result the pattern cannot
-// show (rounding to zero at four decimals, or of 15 digits and more) keeps four decimals of its
-// mantissa and its exponent.
+// A supplied result in full: up to 15 significant digits, grouped thousands and the digit
+// before the point in the user's locale; beyond 1e15 or below 1e-5 with its exponent. The
+// label shows fewer digits when it has no room for them all.
 QString LinkedResultText(double value);
 
 }  // namespace quillfer

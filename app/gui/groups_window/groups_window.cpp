@@ -14,6 +14,7 @@
 #include "app/core/workspace/workspace.h"
 #include "app/gui/groups_window/groups_file.h"
 #include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/main_window/window_keys.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
@@ -29,6 +30,7 @@ TGroup1::TGroup1(QWidget& parent, TWorkspace& workspace, QComboBox& groups)
   ClientDataSet1 = new TTableStore(this);
   FFile = std::make_unique<TGroupsFile>(FWork, groups, *ClientDataSet1);
   CreateControls();
+  CloseOnEscape(*this);
   ConnectHandlers();
   RunHandler([this] { FormCreate(); });
 }

@@ -14,6 +14,7 @@
 
 #include "app/gui/help_window/help_texts.h"
 #include "app/gui/help_window/tips_window.h"
+#include "app/gui/main_window/window_keys.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
@@ -37,6 +38,7 @@ int HelpPageOf(THelpContext context) {
 THelpWin1::THelpWin1(QWidget& window, std::function<THelpContext()> situation)
     : QWidget(&window, Qt::Window), FMain(window), FSituation(std::move(situation)) {
   setWindowTitle(QStringLiteral("Help with Mirelle"));
+  CloseOnEscape(*this);
   resize(650, 598);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +144,13 @@ void THelpWin1::Open() {
 void THelpWin1::OpenAt(THelpContext context) {
   Open();
   ShowHelpPage(HelpPageOf(context));
+}
+
+void THelpWin1::OpenFor(const QWidget* control) {
+  if (control && control->window() == this) return;
+  const int page = HelpPageAt(control);
+  Open();
+  ShowHelpPage(page > 0 ? page : HelpPageOf(FSituation()));
 }
 
 void THelpWin1::ShowHelpPage(int page) {

@@ -43,6 +43,10 @@ class THelpWin1 : public QWidget {
   // Shows the window at the page of that context, also when it is showing already.
   void OpenAt(THelpContext context);
 
+  // Shows the window at the help page of a control (HelpPageAt), else at the page for the
+  // situation (F1).
+  void OpenFor(const QWidget* control);
+
   // Memo1 := the page's lines; a page outside 1 to 10 leaves Memo1 empty.
   void ShowHelpPage(int page);
   // The page for the options window, the sort window or the main window's active tab.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/help_window/help_texts.h"
+#include "app/gui/main_window/window_keys.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
@@ -60,6 +61,7 @@ TQuikStart1::TQuikStart1(QWidget& parent)
   connect(PrevBtn, &QPushButton::clicked, this, Guarded(this, &TQuikStart1::PrevBtnClick));
   connect(NextBtn, &QPushButton::clicked, this, Guarded(this, &TQuikStart1::NextBtnClick));
   connect(CloseBtn, &QPushButton::clicked, this, Guarded(this, &TQuikStart1::CloseBtnClick));
+  CloseOnEscape(*this, CloseBtn);
 }
 
 void TQuikStart1::showEvent(QShowEvent* event) {

@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
+#include <initializer_list>
+#include <utility>
 
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/date_texts.h"
@@ -35,6 +37,7 @@
 #include "app/gui/equations_tab/equation_sort.h"
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/equation_views.h"
+#include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/groups_window/groups_window.h"
@@ -45,6 +48,7 @@
 #include "app/gui/main_window/long_work.h"
 #include "app/gui/main_window/record_files.h"
 #include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/main_window/window_keys.h"
 #include "app/gui/main_window/window_life.h"
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/options_window/share_tab.h"
@@ -180,6 +184,31 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
     if (TabControl1->currentWidget() == TabItem2) return THelpContext::Data;
     return THelpContext::Equations;
   });
+  // F1 opens the help page of the control that has the focus, in every window.
+  new TF1Help(this, [this](QWidget* focus) {
+    if (HelpWin1) HelpWin1->OpenFor(focus);
+  });
+  for (const auto& [control, page] :
+       std::initializer_list<std::pair<QWidget*, int>>{{Edit1, 1},
+                                                       {CMBOPER, 1},
+                                                       {StrGrid1, 2},
+                                                       {SpinBox1, 2},
+                                                       {GoBtn, 2},
+                                                       {DervtvBtn, 2},
+                                                       {IntgrlBtn, 2},
+                                                       {Memo1, 2},
+                                                       {SaveBtn, 2},
+                                                       {ClearBtn, 2},
+                                                       {MatchBtn, 3},
+                                                       {DeleteBtn2, 3},
+                                                       {CHKUSESUBEQTN, 3},
+                                                       {TreeView1, 3},
+                                                       {SortBtn, 4},
+                                                       {TabItem2, 5},
+                                                       {TabItem3, 6},
+                                                       {PrintBtn, 7},
+                                                       {OptnBtn, 9}})
+    SetHelpPage(*control, page);
   QuikStart1 = new TQuikStart1(*this);
   // The companion windows follow the create handler; the groups window opens its file and
   // fills CMBGROUP.
@@ -210,7 +239,18 @@ void TQuillfer1::ConnectHandlers() {
   LimitTypedText(Edit2, FieldSize(fields, Header::FileName), QStringLiteral("The Equation Name"));
   LimitTypedText(Edit3, FieldSize(fields, Header::FileDesc), QStringLiteral("The Description"));
   LimitTypedText(Edit1, FieldSize(fields, Header::Equation), QStringLiteral("The Equation"));
-  new TFieldLink(ClientDataSet1, Header::EqntTotl, Label4);
+  // The result as a number, with as many digits as the label has room for.
+  const auto showResult = [this] {
+    if (!ClientDataSet1->Active() || ClientDataSet1->FieldIndex(Header::EqntTotl) < 0 ||
+        ClientDataSet1->IsNull(Header::EqntTotl))
+      Label4->SetPlainText(QString());
+    else
+      Label4->SetNumber(ClientDataSet1->AsFloat(Header::EqntTotl));
+  };
+  connect(ClientDataSet1, &TTableStore::RecordChanged, Label4, showResult);
+  connect(ClientDataSet1, &TTableStore::FieldChanged, Label4, [showResult](const QString& field) {
+    if (field.compare(Header::EqntTotl, Qt::CaseInsensitive) == 0) showResult();
+  });
   new TFieldLink(ClientDataSet1, Header::LastUpDated, Label7);
 
   connect(GoBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GoBtnClick));

@@ -16,6 +16,7 @@
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/workspace/workspace.h"
+#include "app/gui/equations_tab/number_label.h"
 #include "app/gui/lan/lan_settings.h"
 #include "app/gui/main_window/window_services.h"
 #include "app/platform/tethering.h"
@@ -227,7 +228,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   QPushButton* GoBtn = nullptr;        // "Go": calculates the formula
   QPushButton* DervtvBtn = nullptr;    // "Derivative": by each variable the formula uses
   QPushButton* IntgrlBtn = nullptr;    // "Integral": by the first row's variable
-  QLabel* Label4 = nullptr;            // the result (EqntTotl)
+  TNumberLabel* Label4 = nullptr;      // the result (EqntTotl)
   QLabel* Label6 = nullptr;            // date the equation was created
   QLabel* Label7 = nullptr;            // time of the last post (LastUpDated)
   QCheckBox* CHKUSESUBEQTN = nullptr;  // linked variables take the supplying equations' totals

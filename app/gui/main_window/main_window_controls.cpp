@@ -26,6 +26,7 @@
 #include "app/core/equations/equation_text.h"
 #include "app/gui/data_tab/data_tab.h"
 #include "app/gui/equations_tab/equation_tree.h"
+#include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/control_sizing.h"
 #include "app/gui/main_window/main_window.h"
@@ -195,9 +196,10 @@ void TQuillfer1::CreateControls() {
                      "cosec", "arccos", "arcsin", "arctan", "arcsec", "cosh", "sinh",
                      "tanh",  "coth",   "sech",   "sqrt"});
   CMBOPER->setCurrentIndex(-1);
-  CMBOPER->setFocusPolicy(Qt::NoFocus);  // choosing an entry keeps the equation's selection
   Memo1 = Place(new QPlainTextEdit(p), 0, 533, 321, 50,
                 QStringLiteral("Enter Comments after equation."));
+  // Lines wrap between words only: a number broken mid-digit reads as two numbers.
+  Memo1->setWordWrapMode(QTextOption::WordWrap);
   // Tab moves on to the next control; a tab character in the comment would be stored with it.
   Memo1->setTabChangesFocus(true);
   GoBtn = Place(new QPushButton(QStringLiteral("Go"), p), 2, 591, 56, 22,
@@ -207,11 +209,12 @@ void TQuillfer1::CreateControls() {
   IntgrlBtn = Place(new QPushButton(QStringLiteral("Integral"), p), 144, 591, 70, 22,
                     QStringLiteral("Perform Calculations"));
   // The result reaches from the Integral button to the panel's edge (see Panel1Resize).
-  Label4 = Place(new QLabel(QStringLiteral("Result"), p), 222, 591, 100, 26);
+  Label4 = Place(new TNumberLabel(p), 222, 591, 100, 26);
+  Label4->SetPlainText(QStringLiteral("Result"));
   Label6 = Place(new QLabel(QStringLiteral("."), p), 4, 621, 153, 25);
   Label7 = Place(new QLabel(QStringLiteral("."), p), 168, 621, 159, 25);
   // They show an equation's texts, which may have come from another peer: never markup.
-  for (QLabel* l : {Label4, Label6, Label7}) l->setTextFormat(Qt::PlainText);
+  for (QLabel* l : {static_cast<QLabel*>(Label4), Label6, Label7}) l->setTextFormat(Qt::PlainText);
   CHKUSESUBEQTN =
       Place(new QCheckBox(QStringLiteral("Use Sub Equation Totals in Match Variables"), p), 8, 648,
             304, 31, QStringLiteral("Use Sub Equation Totals in Match Variables"));

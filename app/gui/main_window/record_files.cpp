@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/core/equations/equation_document.h"
+#include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/picture_loading.h"
@@ -76,11 +77,11 @@ void TRecordFiles::LoadVariables() {
                                   FWork.Header().AsString(records::Header::FileName)));
   std::vector<TVariableRow> rows;
   for (variables.First(); !variables.Eof(); variables.Next()) {
-    // Written with "." so that the calculation's number reading gets the value back whole.
+    // Shown in the user's locale, as typed; the calculation reads that form back whole.
     rows.push_back({variables.AsInteger(records::Variables::ID),
                     variables.AsString(records::Variables::VarName),
                     variables.AsString(records::Variables::VarDesc),
-                    variables.AsString(records::Variables::VarValue)});
+                    ValueCellText(variables.Value(records::Variables::VarValue))});
     // The chart's lists name the variable's record too, whose column is plotted.
     for (QListWidget* list : {&P.ListBox1, &P.ListBox2})
       (new QListWidgetItem(variables.AsString(records::Variables::VarName), list))

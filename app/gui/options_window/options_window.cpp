@@ -34,6 +34,7 @@
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/main_window/control_sizing.h"
 #include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/main_window/window_keys.h"
 #include "app/gui/main_window/window_services.h"
 #include "app/gui/options_window/backup_restore.h"
 #include "app/gui/options_window/data_folder_move.h"
@@ -125,6 +126,9 @@ TSetOptions1::TSetOptions1(QWidget* parent, TWorkspace& workspace, TOptionsWindo
                                                      FParts.OpenTable, FParts.Window)) {
   CreateControls();
   ConnectHandlers();
+  CloseOnEscape(*this);
+  SetHelpPage(*this, 9);
+  SetHelpPage(*TabItemShare, 8);
   RunHandler([this] { FormCreate(); });
 }
 

@@ -26,6 +26,7 @@
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/main_window/long_work.h"
+#include "app/gui/main_window/window_keys.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -60,6 +61,8 @@ TPrntEqtn1::TPrntEqtn1(QWidget* parent, TPrintSources sources)
           Guarded(this, &TPrntEqtn1::CMBFILEChange));
   connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TPrntEqtn1::PrintBtnClick));
   connect(CancelBtn, &QPushButton::clicked, this, Guarded(this, &TPrntEqtn1::CancelBtnClick));
+  CloseOnEscape(*this, CancelBtn);
+  SetHelpPage(*this, 7);
   connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
     if (TabControl1->currentWidget() == TabItem3) RunHandler([this] { ShowPendingChart(); });
   });

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/gui/main_window/control_sizing.h"
+#include "app/gui/main_window/window_keys.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
@@ -19,6 +20,7 @@ TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
                          std::function<void()> help)
     : QDialog(parent), FShowing(showing), FCancelled(cancelled), FHelp(std::move(help)) {
   setWindowTitle(QStringLiteral("Sort"));
+  SetHelpPage(*this, 4);
   resize(452, 463);
   setModal(true);
   auto* page = new QVBoxLayout(this);
