@@ -23,13 +23,24 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "app/core/charts/chart_axis.h"
 #include "app/core/charts/chart_points.h"
 #include "app/core/charts/chart_thinning.h"
 #include "app/core/equations/record_layouts.h"
@@ -673,6 +684,177 @@ TEST_F(ChartTest, RowsWithoutAFiniteValueAndNegativeSlicesAreLeftOutAndCounted) 
         EXPECT_TRUE(std::isfinite(v->min()) && std::isfinite(v->max()));
       }
     EXPECT_TRUE(w.grab().save(folder + "/chart_failing_rows_" + KindName(c.Kind) + ".png"));
+  }
+}
+
+// Stops the test run with a failure when the window's timer stops firing for half a minute: a
+// chart whose drawing never ends would otherwise hang the run until its time-out.
+class TWindowWatch {
+ public:
+  TWindowWatch() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { ++FFired; });
+    FTimer.start(20);
+    FThread = std::thread([this] {
+      std::unique_lock<std::mutex> lock(FMutex);
+      int seen = -1;
+      while (!FDone.wait_for(lock, std::chrono::seconds(30), [this] { return FStop; })) {
+        if (FFired.load() == seen) {
+          std::fprintf(stderr, "FAILED: the window stopped answering while drawing %s\n",
+                       FWhat.c_str());
+          std::_Exit(1);
+        }
+        seen = FFired.load();
+      }
+    });
+  }
+  ~TWindowWatch() {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FDone.notify_all();
+    FThread.join();
+  }
+  void Watching(const std::string& what) {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FWhat = what;
+  }
+  int Fired() const { return FFired.load(); }
+
+ private:
+  QTimer FTimer;
+  std::atomic<int> FFired{0};
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FStop = false;
+  std::string FWhat;
+  std::thread FThread;
+};
+
+// The tick labels a value axis draws: the multiples of its interval inside its range.
+QStringList TickLabels(const QValueAxis& axis) {
+  QStringList labels;
+  const double step = axis.tickInterval();
+  for (double tick = std::ceil(axis.min() / step) * step;
+       tick <= axis.max() && labels.size() <= kMostAxisTicks; tick += step)
+    labels << QString::asprintf("%g", tick);
+  return labels;
+}
+
+// Values of any finite size are charted by every kind while the window keeps answering: every
+// finite point is drawn, in the order of its values, inside axes with a few ticks that read
+// differently, or the chart says why it is not. (Two values one double step apart once hung the
+// window for good in an axis whose ticks never moved on; values at the ends of the double range,
+// or a single large value, gave an axis of no span and a chart with nothing on it.)
+TEST_F(ChartTest, ValuesOfAnyFiniteSizeAreDrawnByEveryKindWhileTheWindowAnswers) {
+  constexpr double max = std::numeric_limits<double>::max();
+  constexpr double least = std::numeric_limits<double>::denorm_min();
+  struct TTable {
+    const char* Name;
+    std::vector<std::pair<double, double>> Rows;  // x, Result
+  } tables[] = {
+      {"near_equal", {{1, 1765000000000000000.0}, {2, 1765000000000000256.0}}},
+      {"near_equal_x", {{1765000000000000256.0, 1}, {1765000000000000000.0, 2}}},
+      {"one_row", {{1, 1e17}}},
+      {"range_ends", {{1, 1e308}, {2, -1e308}, {3, 1}, {4, 0}}},
+      {"widest", {{-max, max}, {max, -max}, {0, least}}},
+      {"subnormals", {{1, least}, {2, 2 * least}, {3, -least}, {4, 0}}},
+      {"mixed_signs", {{-2.5, -1e-300}, {1, 1e300}, {3, -2.5}, {4, 7}}},
+      {"all_equal", {{1, 42}, {2, 42}, {3, 42}}},
+      {"all_zero", {{1, 0}, {2, 0}}},
+  };
+  TQuillfer1& w = Start(1);
+  w.resize(1100, 800);
+  ClickTab(w.TabItem3);
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TWindowWatch watch;
+  for (const TTable& t : tables) {
+    QList<QVariantMap> rows;
+    for (const auto& [x, y] : t.Rows) rows << QVariantMap{{"x", x}, {DataTable::Result, y}};
+    WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}), rows);
+    w.OpenDataTable("Curve");
+    Choose("x", "Result");
+    for (const TChartKind kind : {TChartKind::Line, TChartKind::Bar, TChartKind::Pie}) {
+      const std::string name = std::string(t.Name) + " " + KindName(kind).toStdString();
+      SCOPED_TRACE(name);
+      watch.Watching(name);
+      const int fired = watch.Fired();
+      DrawByHand(kind);
+      const QPixmap shot = w.grab();  // lays the chart out and paints it
+      QTest::qWait(60);
+      EXPECT_GT(watch.Fired(), fired) << "the window's timer fires";
+      EXPECT_TRUE(
+          shot.save(QStringLiteral("%1/chart_edge_%2_%3.png").arg(folder, t.Name, KindName(kind))));
+
+      // The points drawn, each with the row it stands for: a line's in the order of their X.
+      const std::vector<TShownPoint> shown = Shown();
+      std::vector<std::pair<double, double>> drawn;
+      for (const auto& row : t.Rows)
+        if (kind != TChartKind::Pie || row.second >= 0) drawn.push_back(row);
+      if (kind == TChartKind::Line)
+        std::stable_sort(drawn.begin(), drawn.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+      ASSERT_EQ(shown.size(), drawn.size()) << "a point for each row";
+      const int negative = static_cast<int>(t.Rows.size() - drawn.size());
+      QString remarks;
+      if (negative > 0)
+        remarks = QStringLiteral("%1 negative value(s) cannot be slices of a pie and are left out.")
+                      .arg(negative);
+      EXPECT_EQ(ChartRemarks(Chart()), remarks);
+      // Places keep the order of the values they stand for.
+      for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = 0; j < shown.size(); ++j) {
+          if (kind != TChartKind::Pie) {
+            EXPECT_EQ(drawn[i].second < drawn[j].second, shown[i].Value < shown[j].Value)
+                << "rows " << i << " and " << j;
+          }
+          if (kind == TChartKind::Line) {
+            EXPECT_EQ(drawn[i].first < drawn[j].first, shown[i].X < shown[j].X)
+                << "rows " << i << " and " << j;
+          }
+        }
+      if (kind == TChartKind::Pie) {
+        const auto* pie = qobject_cast<QPieSeries*>(Chart().series().value(0));
+        ASSERT_NE(pie, nullptr);
+        bool allZero = true;
+        for (const auto& row : drawn) allZero = allZero && row.second == 0;
+        if (allZero) {
+          EXPECT_EQ(ChartNote(Chart()),
+                    "The values are all 0: a pie of them has no slices to show.");
+        } else {
+          EXPECT_TRUE(std::isfinite(pie->sum()) && pie->sum() > 0) << pie->sum();
+          for (const QPieSlice* slice : pie->slices())
+            EXPECT_TRUE(std::isfinite(slice->percentage())) << slice->label().toStdString();
+        }
+        continue;
+      }
+      EXPECT_EQ(ChartNote(Chart()), QString());
+      // Each value axis holds its points and shows ticks that read differently.
+      const QRectF chartArea = Chart().mapRectToScene(Chart().rect());
+      for (QAbstractAxis* a : Chart().axes()) {
+        const auto* axis = qobject_cast<QValueAxis*>(a);
+        if (!axis) continue;
+        const bool across = axis->orientation() == Qt::Horizontal;
+        ASSERT_TRUE(std::isfinite(axis->min()) && std::isfinite(axis->max()));
+        ASSERT_LT(axis->min(), axis->max());
+        for (const TShownPoint& p : shown) {
+          const double at = across ? p.X : p.Value;
+          EXPECT_TRUE(axis->min() <= at && at <= axis->max()) << at;
+        }
+        const QStringList labels = TickLabels(*axis);
+        EXPECT_GE(labels.size(), 2);
+        EXPECT_LE(labels.size(), kMostAxisTicks);
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << "alike";
+        for (const QString& label : labels) {
+          const QList<QGraphicsTextItem*> items = TextItems(label);
+          EXPECT_FALSE(items.isEmpty()) << "the label " << label.toStdString() << " is shown";
+          for (const QGraphicsTextItem* item : items)
+            EXPECT_TRUE(chartArea.contains(item->sceneBoundingRect()))
+                << label.toStdString() << " stands outside the chart";
+        }
+      }
+    }
   }
 }
 

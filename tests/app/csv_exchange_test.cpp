@@ -427,26 +427,31 @@ TEST_F(CsvExchangeTest, ImportAsksBeforeDroppingANewEquationBeingEntered) {
 }
 
 // Every value a table can hold reads back: an infinity and a NaN stored by an older Calculate
-// are exported as Export writes them and imported again.
-TEST_F(CsvExchangeTest, InfinitiesAndNaNRoundTrip) {
+// are exported as Export writes them and imported again, and a zero keeps its sign, on which
+// 1/x depends.
+TEST_F(CsvExchangeTest, InfinitiesNaNAndSignedZerosRoundTrip) {
   const double inf = std::numeric_limits<double>::infinity();
   StartWithShift();
   WriteTable(Path("Files/Shift.cds"), DataTable::Fields({"r"}),
              {{{"ID", 1}, {"r", 2.0}, {"Result", 3.5}},
               {{"ID", 2}, {"r", 0.0}, {"Result", inf}},
               {{"ID", 3}, {"r", -1.0}, {"Result", -inf}},
-              {{"ID", 4}, {"r", -2.0}, {"Result", std::nan("")}}});
+              {{"ID", 4}, {"r", -2.0}, {"Result", std::nan("")}},
+              {{"ID", 5}, {"r", -0.0}, {"Result", -inf}}});
   Window->OpenDataTable("Shift");
   Export(Path("Odd.Txt"));
   EXPECT_TRUE(FileBytes(Path("Odd.Txt"))
-                  .endsWith("\"0\",\"inf\"\r\n\"-1\",\"-inf\"\r\n\"-2\",\"nan\"\r\n"));
+                  .endsWith("\"0\",\"inf\"\r\n\"-1\",\"-inf\"\r\n\"-2\",\"nan\"\r\n"
+                            "\"-0\",\"-inf\"\r\n"));
   Import(Path("Odd.Txt"));
   TakeDialogs();
   const auto rows = ReadTable(Path("Files/Odd.cds"));
-  ASSERT_EQ(rows.size(), 4);
+  ASSERT_EQ(rows.size(), 5);
   EXPECT_EQ(rows[1]["Result"].toDouble(), inf);
   EXPECT_EQ(rows[2]["Result"].toDouble(), -inf);
   EXPECT_TRUE(std::isnan(rows[3]["Result"].toDouble()));
+  EXPECT_EQ(1 / rows[1]["r"].toDouble(), inf);
+  EXPECT_EQ(1 / rows[4]["r"].toDouble(), -inf) << "-0 is read back as -0";
 }
 
 }  // namespace

@@ -57,8 +57,11 @@ TEST(ExchangeNumberTest, NumbersReadBackToTheSameValueWhateverTheUserLocale) {
   const double inf = std::numeric_limits<double>::infinity();
   // A table can hold an infinity or NaN (a result calculated before such results were left
   // empty): they read back too.
-  for (const double value : {2.0, 3.5, -0.25, 0.1 + 0.2, 1.0 / 3.0, 1e20, 123456789012345.0,
-                             -1.5e-300, std::numeric_limits<double>::max(), inf, -inf}) {
+  for (const double value :
+       {2.0, 3.5, -0.25, 0.1 + 0.2, 1.0 / 3.0, 1e20, 123456789012345.0, -1.5e-300,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(), 0.0, -0.0, inf, -inf}) {
     const QString text = ExchangeNumber(value);
     EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
     double read = 0;

@@ -83,6 +83,9 @@ QString ColumnNameFault(const QString& name, bool last) {
 // -- numbers
 
 QString ExchangeNumber(double value) {
+  // The shortest form drops the sign of a zero; -0 keeps it, so that 1/x of the value read back
+  // is -inf as it was.
+  if (value == 0 && std::signbit(value)) return QStringLiteral("-0");
   return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 

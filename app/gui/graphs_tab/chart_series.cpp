@@ -20,6 +20,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/core/charts/chart_axis.h"
 #include "app/core/charts/chart_limits.h"
 #include "app/core/charts/chart_thinning.h"
 
@@ -41,37 +42,14 @@ constexpr int kBarsWithUprightLabels = 12;
 const QString kNoteName = QStringLiteral("ChartNote");
 const QString kRemarksName = QStringLiteral("ChartRemarks");
 
-// A step of 1, 2 or 5 times a power of ten that cuts the span into about five parts.
-double NiceStep(double span) {
-  const double rough = span / 5;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double m : {1.0, 2.0, 5.0})
-    if (m * power >= rough) return m * power;
-  return 10 * power;
-}
-
-// An axis over the values, its ticks on round numbers, with a little room beyond the outermost
-// points so that no marker is cut in half at the plot's edge; a bar axis always reaches 0,
-// where the bars stand.
-QValueAxis* ValueAxis(const QString& title, double low, double high, bool fromZero) {
-  if (fromZero) {
-    low = std::min(low, 0.0);
-    high = std::max(high, 0.0);
-  }
-  if (high <= low) {  // one value, or none: a unit around it
-    low -= 0.5;
-    high += 0.5;
-  }
-  const double step = NiceStep(high - low);
-  const double room = (high - low) * 0.04;
-  if (!(fromZero && low == 0)) low -= room;
-  if (!(fromZero && high == 0)) high += room;
+// An axis over the places of a scale, its ticks on round places: a few, whatever the values.
+QValueAxis* ValueAxis(const QString& title, const TAxisScale& scale) {
   auto* axis = new QValueAxis;
-  axis->setTitleText(title);
-  axis->setRange(low, high);
+  axis->setTitleText(scale.Title(title));
+  axis->setRange(scale.Low, scale.High);
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
-  axis->setTickInterval(step);
+  axis->setTickInterval(scale.Step);
   axis->setLabelFormat(QStringLiteral("%g"));
   return axis;
 }
@@ -128,6 +106,16 @@ void ShowNote(QChart& chart, const QString& text) {
 void AddLineSeries(QChart& chart, std::shared_ptr<TLinePoints> line, const TChartTitles& titles,
                    int columns, qreal pixelRatio) {
   SortByX(*line);
+  // The axes reach the lowest and highest values; the line is drawn through the places they
+  // give the points, and keeps those places for a wider plot.
+  TAxisScale xScale = AxisScale(0, 1, false), yScale = xScale;
+  if (line->Size() > 0) {
+    xScale = AxisScale(line->At.front().x(), line->At.back().x(), false);
+    const auto [yMin, yMax] = std::minmax_element(
+        line->At.begin(), line->At.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    yScale = AxisScale(yMin->y(), yMax->y(), false);
+  }
+  for (QPointF& p : line->At) p = QPointF(xScale.Place(p.x()), yScale.Place(p.y()));
   auto* series = new QLineSeries;
   series->setName(titles.Series);
   series->setPen(QPen(kLine, 2));
@@ -148,15 +136,8 @@ void AddLineSeries(QChart& chart, std::shared_ptr<TLinePoints> line, const TChar
   }
   chart.addSeries(series);
 
-  double xLow = 0, xHigh = 1, yLow = 0, yHigh = 1;
-  if (line->Size() > 0) {
-    xLow = line->At.front().x(), xHigh = line->At.back().x();
-    const auto [yMin, yMax] = std::minmax_element(
-        line->At.begin(), line->At.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
-    yLow = yMin->y(), yHigh = yMax->y();
-  }
-  QValueAxis* x = ValueAxis(titles.X, xLow, xHigh, false);
-  QValueAxis* y = ValueAxis(titles.Y, yLow, yHigh, false);
+  QValueAxis* x = ValueAxis(titles.X, xScale);
+  QValueAxis* y = ValueAxis(titles.Y, yScale);
   chart.addAxis(x, Qt::AlignBottom);
   chart.addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
@@ -207,12 +188,16 @@ void AddBarSeries(QChart& chart, const std::vector<TChartPoint>& points, const T
     sets.push_back(set);
   }
   double low = 0, high = 0;
+  for (const TChartPoint& p : points) {
+    low = std::min(low, p.Value);
+    high = std::max(high, p.Value);
+  }
+  // Bars stand at 0 and reach their values' places on the axis.
+  const TAxisScale scale = AxisScale(low, high, true);
   std::vector<QList<qreal>> values(sets.size(), QList<qreal>(qsizetype(points.size()), 0.0));
   for (size_t i = 0; i < points.size(); ++i) {
     const TChartPoint& p = points[i];
-    values[static_cast<size_t>(p.ColourIndex)][static_cast<qsizetype>(i)] = p.Value;
-    low = std::min(low, p.Value);
-    high = std::max(high, p.Value);
+    values[static_cast<size_t>(p.ColourIndex)][static_cast<qsizetype>(i)] = scale.Place(p.Value);
   }
   for (size_t c = 0; c < sets.size(); ++c) {
     sets[c]->append(values[c]);
@@ -226,7 +211,7 @@ void AddBarSeries(QChart& chart, const std::vector<TChartPoint>& points, const T
   x->append(DistinctLabels(points));
   x->setTruncateLabels(false);
   if (points.size() > kBarsWithUprightLabels) x->setLabelsAngle(-90);
-  QValueAxis* y = ValueAxis(titles.Y, low, high, true);
+  QValueAxis* y = ValueAxis(titles.Y, scale);
   chart.addAxis(x, Qt::AlignBottom);
   chart.addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
@@ -245,14 +230,30 @@ void AddPieSeries(QChart& chart, const std::vector<TChartPoint>& points, const T
     ShowNote(chart, TooManySlicesNote(count, most));
     return;
   }
+  // A slice shows its share of the total, which no scale of the sizes changes: sizes whose total
+  // overflows, or is too small to divide, are scaled to ones whose total is neither.
+  double total = 0, largest = 0;
+  for (const TChartPoint& p : points) {
+    total += p.Value;
+    largest = std::max(largest, p.Value);
+  }
+  if (!points.empty() && total == 0)
+    ShowNote(chart, QStringLiteral("The values are all 0: a pie of them has no slices to show."));
+  const TAxisScale share = ShareScale(largest, points.size());
   QList<QPieSlice*> slices;
   for (const TChartPoint& p : points) {
-    auto* slice = new QPieSlice(p.Label, p.Value);
+    auto* slice = new QPieSlice(p.Label, share.Place(p.Value));
     slice->setColor(p.Colour);
-    slice->setBorderColor(kOutline);
+    // A slice of no size has its legend entry, but no outline: it would stand as a stray
+    // stroke from the centre.
+    if (slice->value() > 0)
+      slice->setBorderColor(kOutline);
+    else
+      slice->setPen(Qt::NoPen);
     slices << slice;
   }
   series->append(slices);
+  for (QLegendMarker* marker : chart.legend()->markers(series)) marker->setPen(QPen(kOutline));
 }
 
 void ShowChartRemarks(QChart& chart, const QStringList& remarks) {

@@ -24,7 +24,8 @@ struct TChartTitles {
 // points are marked in their colours while they stand far enough apart to be told apart.
 // `columns` is the plot's width in device pixels, as far as it is known before the chart is laid
 // out, and `pixelRatio` the device pixels to a logical one. The points are put in the order of
-// their X, and the chart keeps them to draw the line again for a wider plot.
+// their X and moved to their places on the axes (AxisScale), so that values of any finite size
+// are drawn; the chart keeps them to draw the line again for a wider plot.
 void AddLineSeries(QChart& chart, std::shared_ptr<TLinePoints> line, const TChartTitles& titles,
                    int columns, qreal pixelRatio);
 
@@ -40,7 +41,8 @@ void AddBarSeries(QChart& chart, const std::vector<TChartPoint>& points, const T
                   QSizeF size, int count = -1);
 
 // A slice for each point in its colour with a legend entry; a note instead of the slices when
-// the legend of them would not fit. `count` as for AddBarSeries.
+// the legend of them would not fit, and over them when every value is 0. `count` as for
+// AddBarSeries.
 void AddPieSeries(QChart& chart, const std::vector<TChartPoint>& points, const TChartTitles& titles,
                   QSizeF size, int count = -1);
 
