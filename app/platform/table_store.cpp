@@ -981,6 +981,7 @@ void TTableStore::SetFilterKeepingRecord(const QString& text) {
   // The record being edited is the current one: the cursor follows it into the new view.
   Rebuild(FState == TDataSetState::dsEdit ? FBuffer.Key : 0);
   if (FState == TDataSetState::dsInsert) FEof = true;
+  emit RecordChanged();
 }
 
 bool TTableStore::EditedRecordPasses() const {
