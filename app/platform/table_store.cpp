@@ -496,7 +496,8 @@ void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileNa
   writer.Commit(snapshot.NextAutoInc);
 }
 
-void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from) {
+void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from,
+                              const QVector<QVariant>& fill) {
   CheckActive();
   CheckBrowseMode();
   const int current = CurrentRecord();
@@ -518,7 +519,12 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
     } else {
       column.Variants.assign(count, QVariant());
     }
-    if (source < 0) continue;
+    if (source < 0) {
+      if (f >= fill.size() || fill[f].isNull()) continue;
+      const QVariant value = CoerceTo(defs[f], fill[f]);
+      for (size_t r = 0; r < count; ++r) made->Set(static_cast<int>(r), static_cast<int>(f), value);
+      continue;
+    }
     // Another type: each value as the new field takes it, or none.
     for (size_t r = 0; r < count; ++r) {
       try {
@@ -975,6 +981,7 @@ void TTableStore::SetFilterKeepingRecord(const QString& text) {
   // The record being edited is the current one: the cursor follows it into the new view.
   Rebuild(FState == TDataSetState::dsEdit ? FBuffer.Key : 0);
   if (FState == TDataSetState::dsInsert) FEof = true;
+  emit RecordChanged();
 }
 
 bool TTableStore::EditedRecordPasses() const {

@@ -164,9 +164,11 @@ class TTableStore : public QObject {
   // -- layout
   // Gives the open table the field definitions defs: new field f takes the values of field
   // from[f] of every record (none when from[f] is -1), converted when its type differs (none
-  // when it cannot be). The records keep their order and keys; a record being edited is posted
-  // first. Counts as one change.
-  void Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from);
+  // when it cannot be). A new field that takes no field's values holds fill[f] in every record
+  // (none when fill has no value for it). The records keep their order and keys; a record being
+  // edited is posted first. Counts as one change.
+  void Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from,
+                   const QVector<QVariant>& fill = {});
   // Whether any posted record holds a value in the field.
   bool FieldHoldsValues(int field) const;
 

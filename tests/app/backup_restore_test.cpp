@@ -244,6 +244,30 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   EXPECT_EQ(again.Edit2->text(), QStringLiteral("Beta"));
 }
 
+// A restore whose current equation has the same header record as before, with other variables,
+// shows the restored variables: the tables were replaced, not moved.
+TEST_F(BackupRestoreTest, RestoreShowsTheRestoredVariablesOfAnUnchangedHeader) {
+  TQuillfer1& w = StartOnTwoEquations();
+  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  ASSERT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 2);
+  for (const auto& [from, to] : {std::pair{Path(Header::File), Backup(Header::File)},
+                                 std::pair{Path(Links::File), Backup(Links::File)},
+                                 std::pair{Path(Options::File), Backup("Options.CDS")}})
+    ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+  WriteTable(Backup(Variables::File), Variables::Fields(),
+             {VariableRecord(1, "Area", "l", 7), VariableRecord(1, "Area", "w", 3),
+              VariableRecord(2, "Volume", "h", 3)});
+  Dialogs.Answers.assign(4, TModalResult::mrYes);
+  Press(false);
+  TakeDialogs();
+  EXPECT_EQ(w.Current->ID(), 1);
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
+  EXPECT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 7);
+  EXPECT_EQ(Cell(w.StrGrid1, 1, 0), QStringLiteral("w"));
+  EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"l", "w", "Result"}));
+}
+
 // A data table's columns name the variable records they belong to; a backup and a restore keep
 // those names, so that each column still follows its variable afterwards.
 TEST_F(BackupRestoreTest, TheColumnsOfADataTableKeepTheirVariablesThroughBackupAndRestore) {

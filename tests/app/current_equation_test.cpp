@@ -145,6 +145,68 @@ TEST_F(CurrentEquationTest, AddShowsTheNewRecordsLabelsAndNoneOfThePreviousEquat
   ExpectA();
 }
 
+// The views follow the header table's current record after each action that moves it or stores
+// the equation, whichever it is, without the action telling them.
+TEST_F(CurrentEquationTest, EveryActionLeavesEveryViewOnTheHeadersCurrentEquation) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(3);
+  ExpectB();
+  {
+    SCOPED_TRACE("Save of a variable added, the header record unchanged");
+    TypeRowCount(4);
+    TypeCell(3, 0, "z");
+    TypeCell(3, 2, "1");
+    Press(w.SaveBtn);
+    EXPECT_TRUE(TakeDialogs().empty());
+    ExpectViewsShow(3, "b", "p+q+s", {{"p", 4}, {"q", 5}, {"s", 6}, {"z", 1}}, "20240101000002");
+  }
+  {
+    SCOPED_TRACE("sort with a search");
+    Sort(1, "c");
+    ExpectC();
+  }
+  {
+    SCOPED_TRACE("Delete of the current equation");
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    Press(w.DeleteBtn2);
+    ASSERT_EQ(TakeDialogs().size(), 1u);
+    EXPECT_NE(w.Current->ID(), 1);
+    ASSERT_TRUE(w.Current->ID() == 2 || w.Current->ID() == 3) << w.Current->ID();
+    if (w.Current->ID() == 2)
+      ExpectA();
+    else
+      ExpectViewsShow(3, "b", "p+q+s", {{"p", 4}, {"q", 5}, {"s", 6}, {"z", 1}}, "20240101000002");
+  }
+  {
+    SCOPED_TRACE("Add");
+    Press(w.ClearBtn);
+    EXPECT_TRUE(w.Current->IsNew());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer"));
+    EXPECT_TRUE(w.Edit2->text().isEmpty());
+    EXPECT_EQ(w.StrGrid1->rowCount(), 1);
+    EXPECT_TRUE(Cell(w.StrGrid1, 0, 0).isEmpty());
+    EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"Result"}));
+    EXPECT_EQ(w.TreeView1->currentItem(), nullptr);
+  }
+}
+
+// A sort that leaves the same equation current is no move: values typed into the grid and not
+// saved yet stay, and Save stores them.
+TEST_F(CurrentEquationTest, AnUnsavedEditSurvivesASortThatKeepsTheEquation) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(3);
+  TypeCell(1, 2, "50");
+  for (int order : {2, 3, 1}) {
+    SCOPED_TRACE(order);
+    Sort(order, QString());
+    EXPECT_EQ(w.Current->ID(), 3);
+    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("50")) << "the typed value";
+    EXPECT_EQ(tree_item::ID(w.TreeView1->currentItem()), 3);
+  }
+  Press(w.SaveBtn);
+  EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 50}, {"s", 6}}));
+}
+
 TEST_F(CurrentEquationTest, ChoosingAnotherEquationMovesTheDataMemoThatCalculateUses) {
   TQuillfer1& w = Start();
   ClickTab(1);

@@ -434,8 +434,8 @@ TEST(BoundColumnsTest, OwnersFirstThenUnownedColumnsByName) {
   }
 }
 
-// A restructure keeps the ID, Result and Date, takes each variable's values from its column
-// and names the columns that no variable keeps.
+// A restructure keeps the ID and Result, takes each variable's values from its column, leaves
+// the Date to the copy and names the columns that no variable keeps.
 TEST(BoundColumnsTest, ARestructuredLayoutTakesEachColumnFromItsVariable) {
   QVector<TFieldDef> old = DataTable::Fields({"a", "b", "c"});
   for (int c = 1; c <= 3; ++c) old[c].Owner = c;
@@ -444,7 +444,7 @@ TEST(BoundColumnsTest, ARestructuredLayoutTakesEachColumnFromItsVariable) {
   QStringList names;
   for (const TFieldDef& f : made.Fields) names << f.Name;
   EXPECT_EQ(names, (QStringList{"ID", "z", "a", "d", "Result", "Date"}));
-  EXPECT_EQ(made.From, (std::vector<int>{0, 3, 1, -1, 4, 5}));
+  EXPECT_EQ(made.From, (std::vector<int>{0, 3, 1, -1, 4, -1}));
   EXPECT_EQ(made.Fields[1].Owner, 3);
   EXPECT_EQ(made.Fields[1].Precision, 4) << "a column keeps its digits";
   EXPECT_EQ(made.Dropped, std::vector<int>{2});

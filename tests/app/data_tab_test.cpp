@@ -425,6 +425,8 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
 
   ClickTab(0);
   Dialogs.Answers = {TModalResult::mrYes};
+  // A second early: a stored date keeps its own precision.
+  const QDateTime copied = QDateTime::currentDateTime().addSecs(-1);
   ClickTab(1);
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -446,7 +448,7 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
       EXPECT_EQ(rows[r]["ID"], old["ID"]);
     else
       EXPECT_GT(rows[r]["ID"].toLongLong(), before.back()["ID"].toLongLong());
-    EXPECT_EQ(rows[r]["Date"].toDateTime(), made);
+    EXPECT_GE(rows[r]["Date"].toDateTime(), copied) << "a copied row is dated by the copy";
     for (int k = 0; k < c.Columns.size(); ++k) {
       const QString& column = c.Columns[k];
       SCOPED_TRACE(column.toStdString());

@@ -10,6 +10,7 @@
 // folders a restore keeps what it replaced in). A failure prints the seed and the steps.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -615,7 +616,7 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
 }
 
 // A rebuild gives the equation a new mirror row and keeps every row it had, the old mirror row
-// among them with its values and date, under the next number.
+// among them with its values, under the next number.
 TEST_F(DataTableDocumentModel, RebuildingAddsOneRowAndKeepsTheOldMirrorRow) {
   QRandomGenerator random(3);
   StartFolder(random);
@@ -627,9 +628,10 @@ TEST_F(DataTableDocumentModel, RebuildingAddsOneRowAndKeepsTheOldMirrorRow) {
   doc.Insert();
   doc.SetCell(1, 7.0);
   doc.Post();
-  const QVariant made = doc.Table().StoredValue(1, DataTable::Date);
   model.Variables = {{12, "b", 2.0}, {11, "a", 3.0}};
   model.Total = 5.0;
+  // A second early: a stored date keeps its own precision.
+  const QDateTime copied = QDateTime::currentDateTime().addSecs(-1);
   doc.Restructure(QStringLiteral("Main"), model.Values());
   const TTableFileContent file = ReadTableFile(MainPath());
   ASSERT_EQ(file.Rows.size(), 3u);
@@ -644,8 +646,43 @@ TEST_F(DataTableDocumentModel, RebuildingAddsOneRowAndKeepsTheOldMirrorRow) {
   EXPECT_TRUE(file.Rows[2][1].isNull());
   EXPECT_EQ(file.Rows[2][2].toDouble(), 1.0);
   EXPECT_EQ(file.Rows[2][3].toDouble(), 1.0);
-  EXPECT_EQ(file.Rows[2][4], made);
+  EXPECT_GE(file.Rows[2][4].toDateTime(), copied) << "a copied row is dated by the copy";
   EXPECT_EQ(doc.Table().RecordCount(), 3);
+}
+
+// The rows of a rebuilt table are copies made by the rebuild: each is dated by the copy, as a row
+// made then would be, whatever date the old row had.
+TEST_F(DataTableDocumentModel, RebuildingDatesEveryRowByTheCopy) {
+  QRandomGenerator random(5);
+  StartFolder(random);
+  TModel model;
+  model.Variables = {{11, "a", 1.0}};
+  model.Total = 1.0;
+  TDataTableDocument doc(*Work);
+  doc.Open(QStringLiteral("Main"), [&model] { return model.Values(); });
+  doc.Insert();
+  doc.SetCell(1, 7.0);
+  doc.Post();
+  TTableStore& table = doc.Table();
+  const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6));
+  for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
+    table.MoveTo(recNo);
+    table.Edit();
+    table.SetValue(DataTable::Date, longAgo);
+    table.Post();
+  }
+  model.Variables.push_back({12, "b", 2.0});
+  // A second early: a stored date keeps its own precision.
+  const QDateTime copied = QDateTime::currentDateTime().addSecs(-1);
+  doc.Restructure(QStringLiteral("Main"), model.Values());
+  const TTableFileContent file = ReadTableFile(MainPath());
+  ASSERT_EQ(file.Rows.size(), 3u);
+  const int date = static_cast<int>(file.FieldDefs.size()) - 1;
+  ASSERT_EQ(file.FieldDefs[date].Name, DataTable::Date);
+  for (const QVector<QVariant>& row : file.Rows) {
+    EXPECT_GE(row[date].toDateTime(), copied) << "row " << row[0].toLongLong();
+    EXPECT_LE(row[date].toDateTime(), QDateTime::currentDateTime().addSecs(1));
+  }
 }
 
 // The rebuilt table keeps no copy of the old one under a name of the data folder: a file named

@@ -493,8 +493,6 @@ void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
     }
     reopen();
   }
-  // The restored files' current equation is shown everywhere, its data table included.
-  FHost.CurrentMoved();
 }
 
 }  // namespace quillfer

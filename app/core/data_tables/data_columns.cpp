@@ -88,7 +88,7 @@ TRestructure RestructuredLayout(const QVector<TFieldDef>& old,
   made.From[static_cast<size_t>(result)] = named(DataTable::Result);
   if (made.From[static_cast<size_t>(result)] >= 0)
     made.Fields[result].Precision = old[made.From[static_cast<size_t>(result)]].Precision;
-  made.From[static_cast<size_t>(result + 1)] = named(DataTable::Date);
+  // The copied rows are made anew: their Date is the time of the copy, not the old one.
   std::vector<bool> kept(static_cast<size_t>(old.size()), false);
   for (const int c : bound)
     if (c >= 0) kept[static_cast<size_t>(c)] = true;

@@ -44,7 +44,7 @@ QStringList VariablesWithoutColumn(const QVector<TFieldDef>& fields,
                                    const std::vector<TTableVariable>& variables);
 
 // The table rebuilt for the variables: ID, a column per variable in their order (named and
-// owned by it), Result, Date.
+// owned by it), Result, Date. The Date column takes no old values.
 struct TRestructure {
   QVector<TFieldDef> Fields;
   // For each new column, the old column whose values it takes; -1 for none.

@@ -211,7 +211,8 @@ void TDataTableDocument::KeepMirrorRowAsData() {
   QVector<QVariant> row(table.FieldDefs().size());
   for (int f = 0; f < row.size(); ++f) row[f] = table.Value(f);
   table.Append();
-  // The copy keeps the date it was made; only the number is its own.
+  // The copy keeps the row's date (the time of the restructure's copy); only the number is its
+  // own.
   for (int f = 0; f < row.size(); ++f)
     if (table.FieldDefs()[f].Name != DataTable::ID) table.SetValue(f, row[f]);
   table.Post();
@@ -384,11 +385,15 @@ TRestructureOutcome TDataTableDocument::Restructure(
   const TTableStore::TSnapshot before = table.Snapshot();
   TTableRollback rollback;
   rollback.Keep(table);
-  // Every old row becomes a row of the new table with its number, its date, its result and the
-  // values of every variable the equation still has, wherever its column stood and whatever it
-  // is named now. The old table lives on in memory only, so that no file of the data folder (the
-  // table of an equation named A among them) is taken for it.
-  table.Restructure(plan.Fields, plan.From);
+  // Every old row becomes a row of the new table with its number, its result and the values of
+  // every variable the equation still has, wherever its column stood and whatever it is named
+  // now; its date is the time of the copy, as a row made now has. The old table lives on in
+  // memory only, so that no file of the data folder (the table of an equation named A among
+  // them) is taken for it.
+  QVector<QVariant> fill(plan.Fields.size());
+  for (int f = 0; f < plan.Fields.size(); ++f)
+    if (plan.Fields[f].Name == DataTable::Date) fill[f] = QDateTime::currentDateTime();
+  table.Restructure(plan.Fields, plan.From, fill);
   KeepMirrorRowAsData();
   WriteMirrorRow(values);
   TFileCommit commit(FWorkspace.ROOTPATH);

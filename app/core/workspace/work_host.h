@@ -41,8 +41,6 @@ class TWorkHost {
   // The record files were replaced and the workspace's record tables opened on them again: the
   // views drop what they showed of the ones before.
   virtual void RecordFilesReplaced() {}
-  // The header table's current record was replaced or moved: the views show it.
-  virtual void CurrentMoved() {}
 };
 
 // A long work for the length of a scope.

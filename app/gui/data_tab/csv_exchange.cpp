@@ -15,11 +15,15 @@ TCsvExchange::TCsvExchange(TWorkspace& workspace, TEquationDocument& document,
                 TCsvSources{views.Picture, views.DataTabFormula, views.NewTranslator}) {}
 
 void TCsvExchange::ImportBtnClick() {
-  const QString name = FTransfer.Import();
-  if (!name.isEmpty()) {
-    FHost.EquationsAdded();
-    // The imported equation is the header table's current record since it was stored.
-    FCurrent.ChooseName(name);
+  {
+    // The header is stored before the variables: the views follow once the import is whole.
+    const TCurrentEquation::THold hold(FCurrent);
+    const QString name = FTransfer.Import();
+    if (!name.isEmpty()) {
+      FHost.EquationsAdded();
+      // The imported equation is the header table's current record since it was stored.
+      FCurrent.ChooseName(name);
+    }
   }
   FGridAppearance();
 }

@@ -7,8 +7,17 @@ namespace quillfer {
 
 using namespace records;
 
-TCurrentEquation::TCurrentEquation(TTableStore& header, QObject* parent)
-    : QObject(parent), FHeader(header) {}
+TCurrentEquation::TCurrentEquation(TTableStore& header, TTableStore& variablesView, QObject* parent)
+    : QObject(parent), FHeader(header), FVariablesView(variablesView) {
+  connect(&FHeader, &TTableStore::RecordChanged, this, &TCurrentEquation::HeaderMoved);
+  // The view of the stored variables is opened on the file again when they were written (a
+  // Save, not a Save that failed).
+  connect(&FVariablesView, &TTableStore::RecordChanged, this, [this] {
+    if (FHolds > 0 && !FVariablesView.Active()) FReplaced = true;
+  });
+}
+
+void TCurrentEquation::Start() { FStarted = true; }
 
 bool TCurrentEquation::Exists() const {
   return FHeader.Active() && (FHeader.State() == TDataSetState::dsInsert || !FHeader.IsEmpty());
@@ -37,12 +46,51 @@ bool TCurrentEquation::ChooseName(const QString& name) { return ChooseBy(Header:
 
 bool TCurrentEquation::ChooseBy(const QString& field, const QVariant& value) {
   if (!FHeader.Active()) return false;
+  const THold hold(*this);
   if (IsNew()) FHeader.Cancel();
-  const bool found = FHeader.Locate(field, {value});
-  Moved();
-  return found;
+  return FHeader.Locate(field, {value});
 }
 
-void TCurrentEquation::Moved() { emit Changed(); }
+TCurrentEquation::THold::THold(TCurrentEquation& current) : FCurrent(current) {
+  if (FCurrent.FHolds++ > 0) return;
+  FCurrent.FReplaced = false;
+}
+
+TCurrentEquation::THold::~THold() {
+  if (--FCurrent.FHolds == 0) FCurrent.Settle();
+}
+
+TCurrentEquation::TShown TCurrentEquation::Now() const {
+  TShown shown;
+  shown.Exists = Exists();
+  shown.New = IsNew();
+  if (shown.Exists && !shown.New) {
+    const int recNo = FHeader.RecNo();
+    const int fields = static_cast<int>(FHeader.FieldDefs().size());
+    shown.Stored.reserve(fields);
+    for (int f = 0; f < fields; ++f) shown.Stored.push_back(FHeader.StoredValue(recNo, f));
+  }
+  return shown;
+}
+
+void TCurrentEquation::HeaderMoved() {
+  if (FHolds > 0) {
+    if (!FHeader.Active()) FReplaced = true;
+    return;
+  }
+  Settle();
+}
+
+void TCurrentEquation::Settle() {
+  const bool replaced = FReplaced;
+  FReplaced = false;
+  if (!FStarted) return;
+  TShown now = Now();
+  // Records replaced or written over (a restore, a Save that stored variables and not the
+  // header) may differ from what the views show however the header record reads.
+  if (now == FShown && !replaced) return;
+  FShown = std::move(now);
+  emit Changed();
+}
 
 }  // namespace quillfer

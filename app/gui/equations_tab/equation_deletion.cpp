@@ -50,6 +50,8 @@ void TEquationDeletion::DeleteSelected() {
           TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
     return;
 
+  // The views show the equation that is current once the deletion is done, not the steps.
+  const TCurrentEquation::THold hold(FCurrent);
   QString deleted;
   if (!parent) {
     FSelection.DropUnsavedNewEquation();
@@ -116,9 +118,6 @@ void TEquationDeletion::AfterEquationDeleted(const QString& name) {
     P.ClearBtnClick();
     return;
   }
-  // The grid must not keep the deleted equation's variables: a Save would give them to the
-  // equation that is now current.
-  FCurrent.Moved();
 }
 
 }  // namespace quillfer

@@ -51,6 +51,10 @@ void TEquationSave::Save() {
   }
   // What is still typed into a cell or an edit is part of what is saved.
   if (!FDocument.Pass(TOutsideAction::Save) || !WriteBackTypedText()) return;
+  // The header is posted before the variables are stored: views that followed it then would
+  // load the old variables over the user's. The saved equation stays current, and the views
+  // show what was stored once the Save ends.
+  const TCurrentEquation::THold hold(FCurrent);
 
   TSaveRequest request;
   request.FirstRun = P.FIRSTDATA_FLG;
@@ -85,9 +89,6 @@ void TEquationSave::Save() {
     P.GetMatchData();
   }
   EnableAfterFirstSave();
-  // The saved equation stays current: the rebuilt lists and tree select it, and the labels and
-  // the Data tab show what was stored.
-  FCurrent.Moved();
 }
 
 void TEquationSave::EnableAfterFirstSave() {

@@ -65,6 +65,9 @@ void TEquationSort::SortBtnClick() {
     P.CANCEL_FLG = false;
     return;
   }
+  // Ordering and filtering walk the header table; the views follow where it ends, and not at
+  // all when the current equation stays.
+  const TCurrentEquation::THold hold(FCurrent);
   ApplyOrder();
   P.LoadCMBFILE();
   P.FRMOPTNS_FLG = false;
@@ -77,8 +80,8 @@ void TEquationSort::SortBtnClick() {
     P.ClearBtnClick();
     return;
   }
-  // A search that finds an equation makes it current, which refreshes the views once.
-  if (!Search()) FCurrent.Moved();
+  // A search that finds an equation makes it current.
+  Search();
 }
 
 }  // namespace quillfer

@@ -45,6 +45,19 @@ TEquationItemData HeaderItemData(const TTableStore& header) {
   return data;
 }
 
+TEquationItemData HeaderItemData(const TTableStore& header, int recNo) {
+  const auto stored = [&](QLatin1String field) { return header.StoredValue(recNo, field); };
+  TEquationItemData data;
+  data.ID = stored(Header::ID).toLongLong();
+  data.Name = stored(Header::FileName).toString();
+  data.Description = stored(Header::FileDesc).toString();
+  data.Formula = stored(Header::Equation).toString();
+  data.Comment = stored(Header::EqtnComt).toString();
+  data.Icon = stored(Header::EqtnIcon).toByteArray();
+  data.Value = stored(Header::EqntTotl).toDouble();
+  return data;
+}
+
 TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
                              TCurrentEquation& current, TEquationTreeParts parts)
     : FWork(workspace), FDocument(document), FCurrent(current), P(std::move(parts)) {
@@ -76,17 +89,13 @@ void TEquationTree::LoadCMBFILE() {
   {
     const auto held = HoldPainting(&P.TreeView1);
     P.TreeView1.clear();
-    if (header.Active()) {
-      // A pending edit is posted as any move would post it; the walk then returns to the
-      // record that was current.
-      header.CheckBrowseMode();
-      const QVariant current = header.IsEmpty() ? QVariant() : header.Value(Header::ID);
-      for (header.First(); !header.Eof(); header.Next()) {
-        const TEquationItemData data = HeaderItemData(header);
-        for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->addItem(data.Name);
-        AddEquationItem(data, 0, 0);
-      }
-      if (current.isNull() || !header.Locate(Header::ID, {current})) header.First();
+    // The records are read where they stand: the cursor, which is the current equation, and a
+    // pending edit of it stay as they are.
+    const int count = header.RecordCount();
+    for (int recNo = 1; recNo <= count; ++recNo) {
+      const TEquationItemData data = HeaderItemData(header, recNo);
+      for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->addItem(data.Name);
+      AddEquationItem(data, 0, 0);
     }
   }
   if (P.FIRSTDATA_FLG) return;  // the first run has no equation stored to select

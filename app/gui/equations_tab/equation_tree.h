@@ -48,6 +48,8 @@ struct TEquationTreeParts {
 
 // What an item shows of the header table's current record (no link text).
 TEquationItemData HeaderItemData(const TTableStore& header);
+// The same of the visible record recNo (1-based), as stored; the cursor does not move.
+TEquationItemData HeaderItemData(const TTableStore& header, int recNo);
 
 class TEquationTree {
  public:

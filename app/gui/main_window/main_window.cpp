@@ -62,7 +62,7 @@
 namespace quillfer {
 
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
-  Current = new TCurrentEquation(*ClientDataSet1, this);
+  Current = new TCurrentEquation(*ClientDataSet1, *ClientDataSet2b, this);
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
@@ -428,6 +428,8 @@ void TQuillfer1::ShowEquationList() {
 void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
 bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
+  // The views follow the reopened tables once they are all open.
+  const TCurrentEquation::THold hold(*Current);
   TreeView1->clear();
   for (QComboBox* list : {CMBFILE, CMBXAXIS, CMBYAXIS}) list->clear();
   OpenHeaderFile();

@@ -104,6 +104,9 @@ void TRecordFiles::LoadVariables() {
 }
 
 void TRecordFiles::NewEquation() {
+  // Dropping an unsaved new equation shows a saved one for a moment; the views follow the new
+  // one only.
+  const TCurrentEquation::THold hold(FCurrent);
   // The table shown so far is another equation's; rows typed for the new one must not reach it.
   S.CloseDataTable();
   // One empty row to type into.
@@ -114,7 +117,6 @@ void TRecordFiles::NewEquation() {
   if (FWork.Header().State() == TDataSetState::dsInsert) FWork.Header().Cancel();
   FWork.Header().Append();
   LoadPicture(&P.Image1, FWork.DFLTICON_PATH);
-  FCurrent.Moved();
   P.Edit2.setFocus();
 }
 

@@ -183,6 +183,9 @@ void TWindowLife::FormShow() {
     if (!FWork.Header().IsEmpty())
       FSteps.ListLinkedEquations(FWork.Header().AsInteger(records::Header::ID));
   }
+  // The record files are open: from now on the views follow the current equation. The first
+  // paint shows it.
+  FCurrent.Start();
   RestoreBounds();
   {
     // The tabs are set up, not chosen by the user.

@@ -4,17 +4,20 @@
 
 namespace quillfer {
 
-TWindowWorkHost::TWindowWorkHost(TWindowServices& window, std::function<void()> currentMoved)
-    : FWindow(window), FCurrentMoved(std::move(currentMoved)) {}
+TWindowWorkHost::TWindowWorkHost(TWindowServices& window, TCurrentEquation* current)
+    : FWindow(window), FCurrent(current) {}
 
 TWindowWorkHost::~TWindowWorkHost() = default;
 
 void TWindowWorkHost::BeginWork(const QString& what) {
+  // A restore closes and opens the record tables again: the views follow once, at the end.
+  if (FCurrent) FCurrentHolds.push_back(std::make_unique<TCurrentEquation::THold>(*FCurrent));
   FWorks.push_back(std::make_unique<TLongWork>(FWindow, what, Place));
 }
 
 void TWindowWorkHost::EndWork() {
   if (!FWorks.empty()) FWorks.pop_back();
+  if (!FCurrentHolds.empty()) FCurrentHolds.pop_back();
 }
 
 void TWindowWorkHost::Step(qint64 done, qint64 total) {
@@ -34,9 +37,5 @@ void TWindowWorkHost::Release() {
 void TWindowWorkHost::EquationsAdded() { FWindow.ShowEquationList(); }
 
 void TWindowWorkHost::RecordFilesReplaced() { FWindow.ReopenRecordFiles(); }
-
-void TWindowWorkHost::CurrentMoved() {
-  if (FCurrentMoved) FCurrentMoved();
-}
 
 }  // namespace quillfer

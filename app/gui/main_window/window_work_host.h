@@ -2,11 +2,11 @@
 // (and in the place of the window that started it), and the views following what they changed.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/core/workspace/work_host.h"
+#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/main_window/long_work.h"
 
 namespace quillfer {
@@ -15,8 +15,9 @@ class TWindowServices;
 
 class TWindowWorkHost : public TWorkHost {
  public:
-  // currentMoved: the views show the header table's current record again.
-  explicit TWindowWorkHost(TWindowServices& window, std::function<void()> currentMoved = {});
+  // current: the equation whose views wait while a work runs, and follow it once all works
+  // have ended (none: the works leave the current equation alone).
+  explicit TWindowWorkHost(TWindowServices& window, TCurrentEquation* current = nullptr);
   ~TWindowWorkHost() override;
 
   // Where the window that starts the work shows its progress, beside the status bar's.
@@ -30,12 +31,12 @@ class TWindowWorkHost : public TWorkHost {
   void Release() override;
   void EquationsAdded() override;
   void RecordFilesReplaced() override;
-  void CurrentMoved() override;
 
  private:
   TWindowServices& FWindow;
-  std::function<void()> FCurrentMoved;
+  TCurrentEquation* FCurrent;
   std::vector<std::unique_ptr<TLongWork>> FWorks;
+  std::vector<std::unique_ptr<TCurrentEquation::THold>> FCurrentHolds;
   std::vector<std::unique_ptr<TLongWork::THold>> FHolds;
 };
 

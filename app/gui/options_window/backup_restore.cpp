@@ -7,7 +7,6 @@ namespace quillfer {
 TWindowBackupRestore::TWindowBackupRestore(TWorkspace& workspace, TEquationDocument& document,
                                            TCurrentEquation& current, TTableStore& dataTable,
                                            TWindowServices& window)
-    : TWindowWorkHost(window, [&current] { current.Moved(); }),
-      TBackupRestore(workspace, document, dataTable, *this) {}
+    : TWindowWorkHost(window, &current), TBackupRestore(workspace, document, dataTable, *this) {}
 
 }  // namespace quillfer
