@@ -117,6 +117,10 @@ bool TTranslator::VariableExists(const UString& name) const {
   return FVariables && FVariables->VariableExists(name) >= 0;
 }
 
+bool TTranslator::IsConstantName(const UString& name) {
+  return TParser::IsValidName(name) && TParser::IsLiteral(name);
+}
+
 bool TTranslator::AddVariable(std::unique_ptr<TVariable>&& v) {
   CreateVariables();
   return FVariables->Add(std::move(v));

@@ -54,6 +54,9 @@ class TTranslator : public TObject {
 
   // --- variables: names compare exactly (case-sensitive) and are not checked for validity ---
   bool VariableExists(const UString& name) const;
+  // A name that formula text always reads as a constant (e, I, Pi, π, Inf, True, NaN, ...), so
+  // that a variable added under it is never reached from text.
+  static bool IsConstantName(const UString& name);
   // Takes v and answers true; false for an empty v or a name already held, and v then stays
   // with the caller.
   bool Add(std::unique_ptr<TVariable>&& v);

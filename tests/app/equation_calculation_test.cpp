@@ -253,7 +253,7 @@ TEST_F(CalculationTest, DerivativeWritesOneLineForEachVariableInTheText) {
   EXPECT_TRUE(EngineLog->Added.empty()) << "no variables are added for a derivative";
 }
 
-TEST_F(CalculationTest, IntegralUsesTheFirstRowsVariable) {
+TEST_F(CalculationTest, IntegralUsesTheFirstRowsVariableAndNamesIt) {
   TQuillfer1& w = Start();
   UseFakeEngine([](TFakeEngine& e) {
     e.OnIntegral = [](const QString&, const QString& v) { return v + "^2/2"; };
@@ -262,10 +262,10 @@ TEST_F(CalculationTest, IntegralUsesTheFirstRowsVariable) {
   SetComment("old");
   w.Edit1->setText("x*t");
   w.IntgrlBtn->click();
-  EXPECT_EQ(Comment(), QStringLiteral("old\r\nIntegral = t^2/2"));
+  EXPECT_EQ(Comment(), QStringLiteral("old\r\nIntegral for t = t^2/2"));
   SetComment(QString());
   w.IntgrlBtn->click();
-  EXPECT_EQ(Comment(), QStringLiteral("Integral = t^2/2"));
+  EXPECT_EQ(Comment(), QStringLiteral("Integral for t = t^2/2"));
 }
 
 TEST_F(CalculationTest, DerivativeAndIntegralErrorsReachTheExceptionDisplay) {

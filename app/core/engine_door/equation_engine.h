@@ -8,11 +8,15 @@
 
 namespace quillfer {
 
+// Every name the user declares means the user's variable in every text given afterwards, also
+// a name the formula language would otherwise read as a constant (e, I, Pi, True, ...).
 class TEquationEngine {
  public:
   virtual ~TEquationEngine() = default;
   // A name already added is refused quietly (false); the first value counts.
   virtual bool Add(const QString& name, double value) = 0;
+  // Declares a variable without a value: Derivative and Integral need only the names.
+  virtual void Declare(const QString& name) { (void)name; }
   // Gives a variable added before another value, so that the same formula is calculated again
   // over other values (the records of a data table) without being read again; false for a name
   // never added.
@@ -21,6 +25,7 @@ class TEquationEngine {
   virtual void CheckSyntax(const QString& text) = 0;
   // Calculates the formula and gives its value as the engine writes it.
   virtual QString Calculate(const QString& text) = 0;
+  // By `variable`, which is declared by the call.
   virtual QString Derivative(const QString& formula, const QString& variable) = 0;
   virtual QString Integral(const QString& formula, const QString& variable) = 0;
 };

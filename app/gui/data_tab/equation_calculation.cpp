@@ -164,11 +164,45 @@ void TEquationCalculation::Go() {
   }
 }
 
+bool TEquationCalculation::FormulaGiven(const QString& what) {
+  if (!WithoutBlanks(P.Edit1.text()).isEmpty()) return true;
+  Dialogs().MessageDlg(
+      QStringLiteral("There is no Equation to ") + what + QStringLiteral(": type one first."),
+      TMsgDlgType::mtWarning, mbOK);
+  return false;
+}
+
+void TEquationCalculation::DeclareVariables() {
+  // Every name of the grid is the user's variable, also one that would read as a constant.
+  for (int r = 0; r < RowCount(); ++r)
+    if (!Cell(r, 0).isEmpty()) P.Translator->Declare(Cell(r, 0));
+}
+
+QString TEquationCalculation::IntegrationVariable() const {
+  // The variable typed first: stored rows by the order their records were made (Save stores
+  // the rows in the order typed, and loads them sorted by name), then the rows not yet stored,
+  // in the grid's order.
+  int first = -1;
+  for (int r = 0; r < RowCount(); ++r) {
+    if (Cell(r, 0).isEmpty()) continue;
+    const qint64 id = Rows().Row(r).ID;
+    if (first < 0) {
+      first = r;
+      continue;
+    }
+    const qint64 firstID = Rows().Row(first).ID;
+    if (id > 0 && (firstID == 0 || id < firstID)) first = r;
+  }
+  return Cell(first < 0 ? 0 : first, 0);
+}
+
 void TEquationCalculation::Derivative() {
+  if (!FormulaGiven(QStringLiteral("differentiate"))) return;
   EditHeader();
   const QString old = P.Memo1.toPlainText().isEmpty() ? QString() : MemoText(&P.Memo1);
   MarkEmptyComment();
   NewTranslator();
+  DeclareVariables();
   const QString equation = P.Edit1.text();
   QString t = kCR + equation + kCR;
   for (int r = 0; r < RowCount(); ++r) {
@@ -182,14 +216,16 @@ void TEquationCalculation::Derivative() {
 }
 
 void TEquationCalculation::Integral() {
+  if (!FormulaGiven(QStringLiteral("integrate"))) return;
   EditHeader();
   const QString prefix = P.Memo1.toPlainText().isEmpty() ? QString() : MemoText(&P.Memo1) + kCRLF;
   MarkEmptyComment();
   NewTranslator();
-  // The integration variable is always the first row's name.
-  const QString result = P.Translator->Integral(P.Edit1.text(), Cell(0, 0));
-  FWork.Header().SetValue(records::Header::EqtnComt,
-                          prefix + QStringLiteral("Integral = ") + result);
+  DeclareVariables();
+  const QString variable = IntegrationVariable();
+  const QString result = P.Translator->Integral(P.Edit1.text(), variable);
+  FWork.Header().SetValue(records::Header::EqtnComt, prefix + QStringLiteral("Integral for ") +
+                                                         variable + QStringLiteral(" = ") + result);
   ShowCommentEnd();
 }
 

@@ -82,6 +82,11 @@ class TEquationCalculation {
   void MarkEmptyComment();
   void EditHeader();
   void ShowCommentEnd();
+  // False, after saying so, when the formula is empty: there is nothing to `what`.
+  bool FormulaGiven(const QString& what);
+  void DeclareVariables();
+  // The variable Integral integrates by: the first one the user typed, stored or not.
+  QString IntegrationVariable() const;
   int SpinValue() const;
   // The stored name of the current equation's record `record` (when 0, of the one named
   // `name`); a null text when it has none.

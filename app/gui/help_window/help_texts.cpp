@@ -15,11 +15,11 @@ const QStringList& HelpLines() {
       QStringLiteral(""),                                                                     // 7
       QStringLiteral("Operators offered:"),                                                   // 8
       QStringLiteral("+  -  *  /  ^  (sum, difference, product, quotient, power)"),           // 9
-      QStringLiteral(""),                                                                     // 10
-      QStringLiteral("Functions offered:"),                                                   // 11
-      QStringLiteral("abs  exp  lg  ln  sqrt"),                                               // 12
-      QStringLiteral("sin  cos  tan  sec  cotan  cosec"),                                     // 13
-      QStringLiteral("arcsin  arccos  arctan  arcsec"),                                       // 14
+      QStringLiteral("A leading minus binds first: -x^2 is (-x)^2, 9 for x = 3; write"),      // 10
+      QStringLiteral("-(x^2) for -9, and exp(-(x^2)/2) for the normal density."),             // 11
+      QStringLiteral("^ groups from the left: 2^3^2 is (2^3)^2 = 64, 2^(3^2) is 512."),       // 12
+      QStringLiteral("Functions offered:  abs  exp  lg  ln  sqrt"),                           // 13
+      QStringLiteral("sin  cos  tan  sec  cotan  cosec   arcsin  arccos  arctan  arcsec"),    // 14
       QStringLiteral("sinh  cosh  tanh  coth  sech"),                                         // 15
       QStringLiteral("Choose an entry of the operator list to insert it into the equation"),  // 16
       QStringLiteral("at the cursor."),                                                       // 17
@@ -34,11 +34,11 @@ const QStringList& HelpLines() {
       QStringLiteral("press Go (or Enter): the result is shown beside the buttons and"),      // 26
       QStringLiteral("written at the top of the comment."),                                   // 27
       QStringLiteral("Derivative writes the derivative by each variable the equation"),       // 28
-      QStringLiteral("uses into the comment; Integral integrates by the first variable."),    // 29
+      QStringLiteral("uses into the comment; Integral, by the variable typed first."),        // 29
       QStringLiteral("Press Save to keep the equation, its variables and its data."),         // 30
       QStringLiteral("A picture for the equation is chosen by double clicking its box."),     // 31
       QStringLiteral("Choose a saved equation from the list or the tree to open it."),        // 32
-      QStringLiteral(""),                                                                     // 33
+      QStringLiteral("A variable named e, I, Pi or True means its value, not a constant."),   // 33
       QStringLiteral(""),                                                                     // 34
       QStringLiteral("Create Equation Dependencies"),                                         // 35
       QStringLiteral(""),                                                                     // 36
@@ -135,7 +135,7 @@ const QStringList& TipLines() {
       QStringLiteral("5. Press Save to keep it."),                                          // 7
       QStringLiteral("Your equations are kept in the list at the top left and in"),         // 8
       QStringLiteral("the tree on the right."),                                             // 9
-      QStringLiteral(""),                                                                   // 10
+      QStringLiteral("Mind: -x^2 is (-x)^2 and 2^3^2 is (2^3)^2; the Help tells more."),    // 10
       QStringLiteral(""),                                                                   // 11
       QStringLiteral("Choose a saved equation from the list at the top left or click"),     // 12
       QStringLiteral("its item in the tree to open it."),                                   // 13

@@ -227,7 +227,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   QPlainTextEdit* Memo1 = nullptr;     // comment (EqtnComt): results and the user's notes
   QPushButton* GoBtn = nullptr;        // "Go": calculates the formula
   QPushButton* DervtvBtn = nullptr;    // "Derivative": by each variable the formula uses
-  QPushButton* IntgrlBtn = nullptr;    // "Integral": by the first row's variable
+  QPushButton* IntgrlBtn = nullptr;    // "Integral": by the variable typed first
   TNumberLabel* Label4 = nullptr;      // the result (EqntTotl)
   QLabel* Label6 = nullptr;            // date the equation was created
   QLabel* Label7 = nullptr;            // time of the last post (LastUpDated)

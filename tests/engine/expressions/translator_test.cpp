@@ -136,6 +136,24 @@ TEST(TranslatorVariables, LookUpByNameAndPosition) {
   EXPECT_FALSE(t.VariableExists(u"c"));
 }
 
+TEST(TranslatorVariables, ConstantNamesAreTheNamesTextReadsAsConstants) {
+  for (const UString name :
+       {u"e", u"I", u"Pi", u"\u03C0", u"Inf", u"Infinity", u"True", u"false", u"TRUE", u"NaN"}) {
+    SCOPED_TRACE(ToUtf8(name));
+    EXPECT_TRUE(TTranslator::IsConstantName(name));
+    // Added under that name, the variable is not what the text means.
+    TTranslator t;
+    ASSERT_TRUE(t.Add(name, 8.0));
+    EXPECT_NE(TUtilities::SafeToString(t.Calculate(name)), u"8");
+  }
+  // Names, numbers and texts that are no name at all.
+  for (const UString name :
+       {u"x", u"E", u"pi", u"Ix", u"e2", u"True1", u"", u"2", u"2I", u"1e5", u"\u221E", u"a+b"}) {
+    SCOPED_TRACE(ToUtf8(name));
+    EXPECT_FALSE(TTranslator::IsConstantName(name));
+  }
+}
+
 TEST(TranslatorVariables, DeleteHandsTheVariableBack) {
   TTranslator t;
   t.Add(u"a", 1.0);
