@@ -370,18 +370,19 @@ TRestructureOutcome TDataTableDocument::Restructure(
   // values of every variable the equation still has, wherever its column stood and whatever it
   // is named now. The old table lives on in memory only, so that no file of the data folder (the
   // table of an equation named A among them) is taken for it.
+  if (step) step(0, 3);
   table.Restructure(plan.Fields, plan.From);
   KeepMirrorRowAsData();
   WriteMirrorRow(values);
   TFileCommit commit(FWorkspace.ROOTPATH);
-  if (step) step(0, 2);
+  if (step) step(1, 3);
   if (!outcome.KeptCopy.isEmpty())
     commit.WriteWith(outcome.KeptCopy, [&before](const QString& temporary) {
       TTableStore::WriteSnapshot(before, temporary);
     });
-  if (step) step(1, 2);
+  if (step) step(2, 3);
   commit.WriteTable(table);
-  if (step) step(2, 2);
+  if (step) step(3, 3);
   commit.Commit();
   rollback.Release();
   FPath = table.FileName();
