@@ -5,6 +5,9 @@
 # each step's time at 1,000,000 rows as a ratio to its time at 100,000 rows and to the floor
 # (reading and writing the table file once) at 1,000,000 rows, all from this one run:
 #   scripts/bench_app.sh --benchmark_filter=BM_Long
+# and, for a library of 5,000 equations against one of 50 (bench/app/library_bench.cpp), each
+# step's ratio, and printing pages 1-100 of a 3,000,000-row table against a 1,000,000-row one:
+#   scripts/bench_app.sh --benchmark_filter=BM_Library
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-release-app"
@@ -42,5 +45,34 @@ awk -F, '
       printf "%-16s %10s %10s %9s %9s %9s\n", s, shown(a), shown(b),
              (a && b) ? sprintf("%.1fx", b / a) : "-", (b && floor) ? sprintf("%.2fx", b / floor) : "-",
              peak[s ",1000000"] == "" ? "-" : sprintf("%.0f", peak[s ",1000000"])
+    }
+  }' "$RESULTS"
+
+awk -F, '
+  function unquote(s) { gsub(/"/, "", s); return s }
+  function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
+  function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.1f ms", t) }
+  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
+  !("name" in column) { next }
+  {
+    name = unquote($column["name"])
+    if (name ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", name)
+    if (!match(name, /^BM_Library[A-Za-z]+\/[0-9]+/)) next
+    split(substr(name, 11), part, "/")
+    time[part[1] "," part[2]] = ms($column["real_time"], unquote($column["time_unit"]))
+    rss[part[1] "," part[2]] = $column["rss_MB"]
+    if (!(part[1] in seen)) { seen[part[1]] = 1; steps[++n] = part[1] }
+  }
+  END {
+    if (n == 0) exit
+    printf "\nLarge library (wall time; ratios from this run)\n"
+    printf "%-12s %10s %10s %9s %12s\n", "step", "small", "large", "ratio", "large rss MB"
+    for (k = 1; k <= n; ++k) {
+      s = steps[k]
+      small = s == "PrintPages" ? "1000000" : "50"; large = s == "PrintPages" ? "3000000" : "5000"
+      a = time[s "," small]; b = time[s "," large]
+      printf "%-12s %10s %10s %9s %12s\n", s, shown(a), shown(b),
+             (a && b) ? sprintf("%.2fx", b / a) : "-", rss[s "," large] == "" ? "-" : sprintf("%.0f", rss[s "," large])
     }
   }' "$RESULTS"

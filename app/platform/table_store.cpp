@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/text_fit.h"
 
@@ -148,6 +149,40 @@ void AdviseLarge(std::vector<T>& v) {
 #else
   (void)v;
 #endif
+}
+
+// Sorts a large vector in runs, then merges the runs, telling how far it is as it goes: the
+// order of millions of rows takes seconds, in which the window keeps answering. Whatever a
+// report raises leaves `items` in some order of its elements.
+template <class T, class TLess>
+void SortReporting(std::vector<T>& items, TLess less) {
+  constexpr size_t kRun = size_t(1) << 12;
+  const size_t n = items.size();
+  if (n <= 2 * kRun) {
+    std::sort(items.begin(), items.end(), less);
+    return;
+  }
+  qint64 passes = 1;
+  for (size_t width = kRun; width < n; width *= 2) ++passes;
+  const qint64 total = static_cast<qint64>(n) * passes;
+  qint64 done = 0;
+  for (size_t i = 0; i < n; i += kRun) {
+    const size_t end = std::min(n, i + kRun);
+    std::sort(items.begin() + i, items.begin() + end, less);
+    done += static_cast<qint64>(end - i);
+    ReportRows(done, total);
+  }
+  std::vector<T> merged(n);
+  for (size_t width = kRun; width < n; width *= 2) {
+    for (size_t i = 0; i < n; i += 2 * width) {
+      const size_t middle = std::min(n, i + width), end = std::min(n, i + 2 * width);
+      std::merge(items.begin() + i, items.begin() + middle, items.begin() + middle,
+                 items.begin() + end, merged.begin() + i, less);
+      done += static_cast<qint64>(end - i);
+      ReportRows(done, total);
+    }
+    items.swap(merged);
+  }
 }
 
 }  // namespace
@@ -507,6 +542,8 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
   made->Keys = old.Keys;
   const size_t count = old.Keys.size();
   for (qsizetype f = 0; f < defs.size(); ++f) {
+    // A column of millions of values takes a moment: the window answers between columns.
+    ReportRows(f, defs.size());
     TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)];
     const int source = static_cast<size_t>(f) < from.size() ? from[static_cast<size_t>(f)] : -1;
     if (source >= 0 && FFieldDefs[source].DataType == defs[f].DataType) {
@@ -943,7 +980,19 @@ void TTableStore::SetIndexFieldNames(const QString& names) {
   }
   if (Active()) {
     const int record = CurrentRecord();
-    Rebuild(record >= 0 ? FRecords->Keys[static_cast<size_t>(record)] : 0);
+    // A sort stopped on the way (the user cancelled a long one) leaves the order as it was.
+    std::vector<int> view = FView;
+    const int cursor = FCursor;
+    try {
+      Rebuild(record >= 0 ? FRecords->Keys[static_cast<size_t>(record)] : 0);
+    } catch (...) {
+      FIndexFieldNames = previous;
+      ResolveIndex();
+      FView = std::move(view);
+      SetCursor(cursor);
+      FBof = FEof = FView.empty();
+      throw;
+    }
     emit RecordChanged();
   }
 }
@@ -1055,8 +1104,7 @@ void TTableStore::SortView() {
       return a.Key < b.Key;
     };
     // Records kept in that order already (a table in ID order, as a file holds it) need no sort.
-    if (!std::is_sorted(entries.begin(), entries.end(), before))
-      std::sort(entries.begin(), entries.end(), before);
+    if (!std::is_sorted(entries.begin(), entries.end(), before)) SortReporting(entries, before);
     for (size_t i = 0; i < entries.size(); ++i) FView[i] = entries[i].Row;
   };
   const TFieldType type =

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "app/gui/equations_tab/current_equation.h"
 #include "app/platform/table_store.h"
 #include "records_test_support.h"
 #include "tree_test_support.h"
@@ -191,6 +192,41 @@ TEST(LinkedResultTextTest, IsTheWholeNumberGroupedWithTheDigitBeforeThePoint) {
     EXPECT_EQ(LinkedResultText(c.Value), QString::fromLatin1(c.Text));
   }
   EXPECT_EQ(LinkLabelText("r", 5678.5), QStringLiteral("r = 5,678.5"));
+}
+
+// A library of hundreds of equations: the tree holds the widgets of the items near the rows in
+// view, not one per equation, and scrolling shows every item whole, links included.
+TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
+  constexpr int kEquations = 600;
+  QList<QVariantMap> equations, links;
+  for (int i = 1; i <= kEquations; ++i) {
+    equations << EquationRecord(i, QStringLiteral("Eq%1").arg(i, 4, 10, QLatin1Char('0')), "x+1", i,
+                                {{Header::FileDesc, QStringLiteral("number %1").arg(i)}});
+    if (i % 10 == 0) links << LinkRecord(i, i - 1, "x");
+  }
+  Write(equations, {}, links);
+  TQuillfer1& w = Open();
+  ASSERT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
+  EXPECT_LT(w.TreeView1->findChildren<TEquationItemWidget*>().size(), 200);
+  ASSERT_NE(Parts(Top(0)), nullptr);
+  EXPECT_EQ(Parts(Top(0))->NameLabel->text(), QStringLiteral("Eq0001"));
+  EXPECT_EQ(Parts(Top(kEquations - 1)), nullptr) << "far below the rows in view";
+
+  w.TreeView1->setFocus();
+  QTest::keyClick(w.TreeView1, Qt::Key_End);
+  QTest::qWait(50);
+  QTreeWidgetItem* last = Top(kEquations - 1);
+  ASSERT_NE(Parts(last), nullptr);
+  EXPECT_EQ(Parts(last)->NameLabel->text(), QStringLiteral("Eq0600"));
+  EXPECT_EQ(Parts(last)->DescriptionLabel->text(), QStringLiteral("number 600"));
+  ASSERT_EQ(last->childCount(), 1);
+  ASSERT_NE(Parts(last->child(0)), nullptr);
+  EXPECT_EQ(Parts(last->child(0))->NameLabel->text(), QStringLiteral("Eq0599"));
+  EXPECT_LT(w.TreeView1->findChildren<TEquationItemWidget*>().size(), 400);
+
+  // The item made by the scroll opens its equation when clicked.
+  Click(Top(kEquations - 3));
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0598"));
 }
 
 }  // namespace

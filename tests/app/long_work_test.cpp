@@ -201,6 +201,70 @@ TEST_F(LongWorkTest, RestoreCancelledWhileReadingTheBackupChangesNothing) {
   EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
 }
 
+// Sorting a large table by a column shows its progress and keeps the window answering until the
+// rows are in that column's order.
+TEST_F(LongWorkTest, SortingALargeTableByAColumnAnswersMeanwhile) {
+  TQuillfer1& w = StartOnBig();
+  // Big's column b in an order of its own: each value once, scattered over the rows.
+  constexpr int kSorted = 200000;
+  {
+    TTableFileWriter writer(DataPath("Big"), DataTable::Fields({"a", "b"}));
+    const QDateTime made = QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
+    for (int r = 0; r < kSorted; ++r)
+      writer.Append({static_cast<qint64>(r + 1), r * 0.5,
+                     static_cast<double>((static_cast<qint64>(r) * 7919) % kSorted), r * 2.0,
+                     made});
+    writer.Commit(kSorted + 1);
+  }
+  ChooseEquation("Big");
+  ClickTab(1);
+  ASSERT_EQ(w.ClientDataSet5->RecordCount(), kSorted);
+  ASSERT_NE(Cell(1, "b"), QStringLiteral("1"));
+  w.CMBSORT->setFocus();
+  QTest::keyClick(w.CMBSORT, Qt::Key_Down);  // ID
+  QTest::keyClick(w.CMBSORT, Qt::Key_Down);  // a
+  ASSERT_EQ(w.CMBSORT->currentText(), QStringLiteral("a"));
+  const TWatch sorted = RunWatched([&] { QTest::keyClick(w.CMBSORT, Qt::Key_Down); }, 0);
+  ASSERT_EQ(w.CMBSORT->currentText(), QStringLiteral("b"));
+  EXPECT_GE(sorted.TicksWithProgress, 3) << "the clock ticked " << sorted.Ticks << " times";
+  EXPECT_EQ(Cell(0, "b"), QStringLiteral("0"));
+  EXPECT_EQ(Cell(1, "b"), QStringLiteral("1"));
+  EXPECT_EQ(Cell(2, "b"), QStringLiteral("2"));
+}
+
+// Deleting an equation of a library of thousands: its record files take a moment to write, the
+// window answers meanwhile, and Cancel leaves every file and the tree as they were.
+TEST_F(LongWorkTest, DeletingFromALargeLibraryAnswersMeanwhileAndCancelKeepsEveryFile) {
+  constexpr int kEquations = 3000;
+  QList<QVariantMap> equations, variables;
+  const QString comment(2000, QLatin1Char('c'));
+  for (int i = 1; i <= kEquations; ++i) {
+    const QString name = QStringLiteral("Eq%1").arg(i, 4, 10, QLatin1Char('0'));
+    equations << EquationRecord(i, name, "x+1", i, {{Header::EqtnComt, comment}});
+    variables << VariableRecord(i, name, "x", i);
+  }
+  Write(equations, variables);
+  TQuillfer1& w = Open();
+  w.TreeView1->setFocus();
+  QTest::keyClick(w.TreeView1, Qt::Key_End);
+  ASSERT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(kEquations - 1));
+  const auto before = FilesUnder();
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  const TWatch stopped = RunWatched([&] { ClickButton(w.DeleteBtn2); }, 3);
+  ASSERT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
+  EXPECT_EQ(FilesUnder(), before);
+  EXPECT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
+  TakeDialogs();
+
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  const TWatch done = RunWatched([&] { ClickButton(w.DeleteBtn2); }, 0);
+  EXPECT_GE(done.TicksWithProgress, 3);
+  EXPECT_EQ(w.TreeView1->topLevelItemCount(), kEquations - 1);
+  EXPECT_EQ(ReadTable(Path(Header::File)).size(), kEquations - 1);
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), kEquations - 1);
+  TakeDialogs();
+}
+
 // Every other long step on Big's table: once it has shown its progress for a few ticks of the
 // window's clock, Cancel stops it, and every file (the working folder, the data tables, what the
 // step would write: a CSV text, a PDF) is byte for byte as before.

@@ -106,6 +106,9 @@ std::vector<TBackupRestore::TRecordFile> TBackupRestore::RecordFiles() const {
 }
 
 void TBackupRestore::BackupFiles(const QString& folder) {
+  // Listing the files and looking for earlier copies of them is long in a folder of thousands
+  // of tables: the work shows from its start.
+  TWorkScope work(FHost, QStringLiteral("Backing up"));
   std::vector<TBackupCopy> copies;
   for (const TRecordFile& f : RecordFiles()) {
     TBackupCopy copy{FindFileAnyCase(folder, f.BackupName), QString(), nullptr};
@@ -123,6 +126,7 @@ void TBackupRestore::BackupFiles(const QString& folder) {
 }
 
 void TBackupRestore::BackupDataTables(const QString& folder) {
+  TWorkScope work(FHost, QStringLiteral("Backing up"));
   WriteBackup(folder, DataTableCopies(folder));
 }
 
@@ -131,11 +135,14 @@ std::vector<TBackupRestore::TBackupCopy> TBackupRestore::DataTableCopies(
   const QDir target(QDir(folder).filePath(BackupTablesFolder()));
   const TTableStore& open = FDataTable;
   std::vector<TBackupCopy> copies;
-  for (const QString& name : DataTableFiles(FWork.FILE_PATH)) {
+  const QStringList names = DataTableFiles(FWork.FILE_PATH);
+  const QFileInfo openFile(open.FileName());
+  for (qsizetype k = 0; k < names.size(); ++k) {
+    FHost.Step(k, names.size());
     // A table of any layout is copied as it is. The Data tab's open table gives what is posted
     // in it; any other table its file.
-    TBackupCopy copy{target.filePath(name), FWork.FILE_PATH + name, nullptr};
-    if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(copy.Source)) copy.Live = &open;
+    TBackupCopy copy{target.filePath(names[k]), FWork.FILE_PATH + names[k], nullptr};
+    if (open.Active() && openFile == QFileInfo(copy.Source)) copy.Live = &open;
     copies.push_back(copy);
   }
   return copies;
@@ -143,8 +150,11 @@ std::vector<TBackupRestore::TBackupCopy> TBackupRestore::DataTableCopies(
 
 void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBackupCopy>& copies) {
   std::vector<const TBackupCopy*> chosen;
-  for (const TBackupCopy& copy : copies)
+  for (size_t k = 0; k < copies.size(); ++k) {
+    FHost.Step(static_cast<qint64>(k), static_cast<qint64>(copies.size()));
+    const TBackupCopy& copy = copies[k];
     if (!QFile::exists(copy.Target) || AskReplace(copy.Target)) chosen.push_back(&copy);
+  }
   if (chosen.empty()) return;
   const QString tables = QDir(folder).filePath(BackupTablesFolder());
   const bool madeTables = !QFileInfo::exists(tables);

@@ -393,18 +393,19 @@ TRestructureOutcome TDataTableDocument::Restructure(
   QVector<QVariant> fill(plan.Fields.size());
   for (int f = 0; f < plan.Fields.size(); ++f)
     if (plan.Fields[f].Name == DataTable::Date) fill[f] = QDateTime::currentDateTime();
+  if (step) step(0, 3);
   table.Restructure(plan.Fields, plan.From, fill);
   KeepMirrorRowAsData();
   WriteMirrorRow(values);
   TFileCommit commit(FWorkspace.ROOTPATH);
-  if (step) step(0, 2);
+  if (step) step(1, 3);
   if (!outcome.KeptCopy.isEmpty())
     commit.WriteWith(outcome.KeptCopy, [&before](const QString& temporary) {
       TTableStore::WriteSnapshot(before, temporary);
     });
-  if (step) step(1, 2);
+  if (step) step(2, 3);
   commit.WriteTable(table);
-  if (step) step(2, 2);
+  if (step) step(3, 3);
   commit.Commit();
   rollback.Release();
   FPath = table.FileName();

@@ -218,8 +218,8 @@ TSaveOutcome TEquationStore::Save(TEquationDocument& document, const TSaveReques
   }
   commit.Commit();
   rollback.Release();
-  ReopenView(W.HeaderView());
-  ReopenView(W.VariablesView());
+  ReopenView(W.HeaderView(), header);
+  ReopenView(W.VariablesView(), variables);
   W.VariablesView().SetIndexFieldNames(Variables::Index);
 
   for (const auto& [row, record] : ids) document.Variables().SetRecordID(row, record);
@@ -336,8 +336,8 @@ void TEquationStore::DeleteEquation(
   commit.Commit();
   rollback.Release();
   links.SetFilter(QString());
-  ReopenView(W.HeaderView());
-  ReopenView(W.VariablesView());
+  ReopenView(W.HeaderView(), header);
+  ReopenView(W.VariablesView(), variables);
 }
 
 bool TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
@@ -382,7 +382,7 @@ bool TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
   if (unlinked) commit.WriteTable(links);
   commit.Commit();
   rollback.Release();
-  ReopenView(W.VariablesView());
+  ReopenView(W.VariablesView(), variables);
   return unlinked;
 }
 

@@ -9,6 +9,7 @@
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/equations/record_views.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/record_file_repair.h"
 #include "app/platform/app_exceptions.h"
@@ -169,6 +170,8 @@ bool TWorkspace::OpenHeaderTables() {
     SetLostRecordsAside(*repair);
     ReportRepair(repair);
   }
+  // The file is read once: the table shares the view's records until it changes them.
+  if (!FHeader->Active() && FHeaderView->Active()) ReopenView(*FHeader, *FHeaderView);
   FHeader->Open();
   FHeader->SetIndexFieldNames(Header::Index);
   return firstRun;
@@ -215,6 +218,7 @@ void TWorkspace::OpenVariableTables() {
     FVariables->CreateDataSet();
   else
     ReportRepair(OpenRecordFile(*FVariablesView, Variables::Fields()));
+  if (!FVariables->Active() && FVariablesView->Active()) ReopenView(*FVariables, *FVariablesView);
   FVariables->Open();
   FVariables->SetIndexFieldNames(Variables::Index);
   if (FVariablesView->Active()) FVariablesView->SetIndexFieldNames(Variables::Index);

@@ -12,6 +12,7 @@
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/main_window/long_work.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
@@ -79,6 +80,9 @@ void TEquationDeletion::DeleteSelected() {
 }
 
 void TEquationDeletion::DeleteEquation(qint64 id) {
+  // The record files of a library of thousands of equations take a moment to write: the window
+  // shows how far it is, and Cancel leaves every file as it was.
+  TLongWork work(P.Window, QStringLiteral("Deleting ") + FWork.Header().AsString(Header::FileName));
   // Its data table is set aside in the same commit.
   TEquationStore(FWork).DeleteEquation(
       id, [this](const QString& name, TFileCommit& commit) { FTables.SetAside(name, &commit); });

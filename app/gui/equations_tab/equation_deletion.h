@@ -19,6 +19,7 @@ class TDataTableFile;
 class TEquationDocument;
 class TEquationSelection;
 class TSortSelct1;
+class TWindowServices;
 class TWorkspace;
 
 // The controls a deletion changes, and the window's steps it runs.
@@ -35,6 +36,7 @@ struct TEquationDeletionParts {
   std::function<void()> LoadCMBFILE;            // refills the equation lists and the tree
   std::function<void()> GetMatchData;           // lists the links of the equations
   std::function<void()> ClearBtnClick;          // starts a new equation
+  TWindowServices& Window;                      // shows the progress of a long deletion
 };
 
 class TEquationDeletion {

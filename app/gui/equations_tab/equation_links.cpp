@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -138,27 +139,57 @@ bool TEquationLinks::GetMatchData() {
   // Every link is added anew, so that each shows once however often this runs.
   if (!shareTree) FTree.RemoveLinkedItems();
   const int items = P.TreeView1.topLevelItemCount();
+  // Where each equation is, found once for all the links: a look-up per link walked the whole
+  // library, twice in the header view and once in the tree.
+  const QHash<qint64, int> headers = HeaderPositions();
+  QHash<QString, int> positions;
+  for (int i = items - 1; i >= 0; --i)
+    positions.insert(tree_item::Name(P.TreeView1.topLevelItem(i)), i);
+  TTableStore& view = FWork.HeaderView();
+  const auto findHeader = [&](qint64 id) {
+    const auto at = headers.constFind(id);
+    if (at == headers.constEnd()) return false;
+    view.MoveTo(*at);
+    return true;
+  };
   for (links.First(); !links.Eof(); links.Next()) {
-    if (!FindHeader(links.AsInteger(Links::PrimaryID))) continue;
-    const int index = FTree.FindFileNameIndex(FWork.HeaderView().AsString(Header::FileName));
-    if (index < 0 || index >= items) continue;  // not in the tree, e.g. outside the group shown
-    if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+    if (!findHeader(links.AsInteger(Links::PrimaryID))) continue;
+    // The first item of the name, as FindFileNameIndex finds it.
+    const QString name = view.AsString(Header::FileName);
+    if (name.isEmpty()) continue;
+    const int index = positions.value(name, items);
+    if (index >= items) continue;  // not in the tree, e.g. outside the group shown
+    if (!findHeader(links.AsInteger(Links::SecondaryID))) continue;
     if (shareTree) {
-      const TTableStore& secondary = FWork.HeaderView();
-      P.ShareTab1->AddToTreeView(
-          secondary.AsString(Header::FileName), secondary.AsString(Header::FileDesc),
-          secondary.AsString(Header::Equation), secondary.AsInteger(Header::ID), index,
-          std::max(1, static_cast<int>(links.AsInteger(Links::TreeLevel))));
+      P.ShareTab1->AddToTreeView(view.AsString(Header::FileName), view.AsString(Header::FileDesc),
+                                 view.AsString(Header::Equation), view.AsInteger(Header::ID), index,
+                                 std::max(1, static_cast<int>(links.AsInteger(Links::TreeLevel))));
       continue;
     }
-    TEquationItemData data = HeaderItemData(FWork.HeaderView());
+    TEquationItemData data = HeaderItemData(view);
     data.LinkText = links.AsString(Links::ComFieldNam);
     // A link always hangs under its primary: as a top-level item (a stored level of 0) it
     // would move the items off their positions in the equation list.
     const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
     FTree.AddEquationItem(data, index, std::max(1, level));
   }
+  if (!shareTree) FTree.MakeShownItemWidgets();
   return !links.IsEmpty();
+}
+
+QHash<qint64, int> TEquationLinks::HeaderPositions() {
+  QHash<qint64, int> positions;
+  TTableStore& view = FWork.HeaderView();
+  if (!view.Active()) {
+    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return positions;
+    view.Open();
+  }
+  const int count = view.RecordCount();
+  positions.reserve(count);
+  // The first record of an ID, as a Locate finds it.
+  for (int recNo = count; recNo >= 1; --recNo)
+    positions.insert(view.StoredValue(recNo, Header::ID).toLongLong(), recNo);
+  return positions;
 }
 
 bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {

@@ -4,6 +4,7 @@
 // the formulas linked to the current equation.
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -70,6 +71,8 @@ class TEquationLinks {
   void OpenLinks();
   // Moves the second header view to the equation of that ID.
   bool FindHeader(qint64 id);
+  // The position (RecNo) of each equation ID in the second header view, which it opens.
+  QHash<qint64, int> HeaderPositions();
   // Filters the link table to the links of one primary.
   void FilterByPrimary(qint64 ID);
 

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_picture.h"
@@ -20,6 +22,11 @@ namespace quillfer {
 using namespace records;
 
 namespace {
+
+// What an item's widget will show, held by the item until the widget is made.
+constexpr int kPendingWidgetRole = Qt::UserRole + 64;
+// Items made beyond each end of the rows in view, so that a scroll of a page finds them ready.
+constexpr int kItemsBeyondView = 40;
 
 // Holds the tree's painting while it is refilled, also when the refill fails.
 auto HoldPainting(QWidget* widget) {
@@ -69,6 +76,18 @@ TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
     palette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xe8, 0xff));
   P.TreeView1.setPalette(palette);
+  // A library of thousands of equations would make thousands of item widgets, each with its
+  // picture decoded: an item gets its widget when it comes near the rows in view.
+  QScrollBar* bar = P.TreeView1.verticalScrollBar();
+  const auto make = [this] { RunHandler([this] { MakeShownItemWidgets(); }); };
+  FScrolled = QObject::connect(bar, &QScrollBar::valueChanged, &P.TreeView1, make);
+  FResized = QObject::connect(bar, &QScrollBar::rangeChanged, &P.TreeView1, make);
+}
+
+TEquationTree::~TEquationTree() {
+  // The tree outlives this, and may still scroll while it is taken down.
+  QObject::disconnect(FScrolled);
+  QObject::disconnect(FResized);
 }
 
 QTreeWidgetItem* TEquationTree::TopLevelItemOf(qint64 id) const {
@@ -89,15 +108,22 @@ void TEquationTree::LoadCMBFILE() {
   {
     const auto held = HoldPainting(&P.TreeView1);
     P.TreeView1.clear();
-    // The records are read where they stand: the cursor, which is the current equation, and a
-    // pending edit of it stay as they are.
-    const int count = header.RecordCount();
-    for (int recNo = 1; recNo <= count; ++recNo) {
-      const TEquationItemData data = HeaderItemData(header, recNo);
-      for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->addItem(data.Name);
-      AddEquationItem(data, 0, 0);
+    if (header.Active()) {
+      // The records are read where they stand: the cursor, which is the current equation, and
+      // a pending edit of it stay as they are.
+      const int count = header.RecordCount();
+      QStringList names;
+      names.reserve(count);
+      for (int recNo = 1; recNo <= count; ++recNo) {
+        const TEquationItemData data = HeaderItemData(header, recNo);
+        names << data.Name;
+        AddEquationItem(data, 0, 0);
+      }
+      // Each list takes its names at once: an item at a time grew each list thousands of times.
+      for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->addItems(names);
     }
   }
+  MakeShownItemWidgets();
   if (P.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
   // The lists keep showing the equation that the actions act on; start-up moves to the start-up
   // equation before it fills them.
@@ -123,26 +149,55 @@ void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPos
     parent = P.TreeView1.topLevelItem(parentPosition);
     if (!parent) return;
   }
-  const QPixmap picture = ItemPicture(data);
   auto* item = new QTreeWidgetItem;
   tree_item::Tag(item, data, parent ? tree_item::ID(parent) : 0);
   item->setSizeHint(0, QSize(0, FWork.Values.TREEITEM_HEIGHT));
+  item->setData(0, kPendingWidgetRole, QVariant::fromValue(data));
   if (parent) {
     parent->addChild(item);
     parent->setExpanded(true);
   } else {
     P.TreeView1.addTopLevelItem(item);
   }
+}
+
+void TEquationTree::MakeItemWidget(QTreeWidgetItem* item) {
+  const QVariant pending = item->data(0, kPendingWidgetRole);
+  if (!pending.isValid()) return;
+  const auto data = pending.value<TEquationItemData>();
+  item->setData(0, kPendingWidgetRole, QVariant());
+  const QPixmap picture = ItemPicture(data);
   const TItemAppearance look{FWork.Values.FONT_NAME, FWork.Values.FONT_SIZE,
                              QColor::fromRgba(FWork.Values.FONT_COLOR)};
-  auto* widget =
-      new TEquationItemWidget(data, parent != nullptr, picture, look, FWork.Values.TREEITEM_HEIGHT);
+  auto* widget = new TEquationItemWidget(data, item->parent() != nullptr, picture, look,
+                                         FWork.Values.TREEITEM_HEIGHT);
   P.TreeView1.setItemWidget(item, 0, widget);
   // The comment takes clicks for itself; a click there opens the item's equation as well.
   QObject::connect(widget, &TEquationItemWidget::Pressed, &P.TreeView1, [this, item] {
     P.TreeView1.setCurrentItem(item);
     RunHandler([this] { TreeView1Click(); });
   });
+}
+
+void TEquationTree::MakeShownItemWidgets() {
+  QTreeWidget& tree = P.TreeView1;
+  const int count = tree.topLevelItemCount();
+  // A widget put in place may lay the tree out again, which calls this once more.
+  if (count == 0 || FMakingWidgets) return;
+  FMakingWidgets = true;
+  const auto made = qScopeGuard([this] { FMakingWidgets = false; });
+  // Items are of one height; the first row in view tells where the rows in view begin.
+  const int rows = tree.viewport()->height() / std::max(1, FWork.Values.TREEITEM_HEIGHT) + 1;
+  QTreeWidgetItem* top = tree.itemAt(0, 0);
+  while (top && top->parent()) top = top->parent();
+  const int first = top ? tree.indexOfTopLevelItem(top) : 0;
+  const int from = std::max(0, first - kItemsBeyondView);
+  const int to = std::min(count, first + rows + kItemsBeyondView);
+  for (int i = from; i < to; ++i) {
+    QTreeWidgetItem* item = tree.topLevelItem(i);
+    MakeItemWidget(item);
+    for (int c = 0; c < item->childCount(); ++c) MakeItemWidget(item->child(c));
+  }
 }
 
 void TEquationTree::RemoveLinkedItems() {

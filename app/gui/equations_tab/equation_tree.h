@@ -14,10 +14,10 @@ class QTreeWidgetItem;
 
 namespace quillfer {
 
-// The tree's view. Its items each hold a widget, and a merge or a start adds thousands of them:
-// the items added wait for one layout of the whole tree (when the event loop next runs, or when
-// a position is asked for first), instead of each placing every item's widget anew, which grew
-// with the square of the items.
+// The tree's view. Its items shown hold a widget each, and a merge or a start adds thousands of
+// items: the items added wait for one layout of the whole tree (when the event loop next runs,
+// or when a position is asked for first), instead of each placing every item's widget anew,
+// which grew with the square of the items.
 class TEquationTreeWidget : public QTreeWidget {
  public:
   using QTreeWidget::QTreeWidget;
@@ -55,6 +55,9 @@ class TEquationTree {
  public:
   TEquationTree(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
                 TEquationTreeParts parts);
+  ~TEquationTree();
+  TEquationTree(const TEquationTree&) = delete;
+  TEquationTree& operator=(const TEquationTree&) = delete;
 
   // Refills the equation lists and the tree from the header table in its order and filter, and
   // selects the current equation in them.
@@ -62,6 +65,9 @@ class TEquationTree {
   // Adds an item: level 0 appends a top-level item; any other level hangs a linked item under
   // the top-level item at parentPosition (nothing is added when there is none).
   void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
+  // Gives the items in view, and those near them, the widgets that show them. An item is added
+  // without one; scrolling the tree makes them as it goes.
+  void MakeShownItemWidgets();
   // Removes every linked item, leaving one top-level item per equation.
   void RemoveLinkedItems();
   // Position of the first top-level item of that equation name; -1 for an empty name, the
@@ -79,11 +85,15 @@ class TEquationTree {
 
  private:
   QPixmap ItemPicture(const TEquationItemData& data) const;
+  // The widget of an item added without one, from what the item holds for it.
+  void MakeItemWidget(QTreeWidgetItem* item);
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;
   TCurrentEquation& FCurrent;
   TEquationTreeParts P;
+  QMetaObject::Connection FScrolled, FResized;
+  bool FMakingWidgets = false;
 };
 
 }  // namespace quillfer

@@ -153,7 +153,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       TEquationDeletionParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *SortSelct1, FRMOPTNS_FLG,
                              [this] { OpenMatchFile(); }, [this] { SelectCurrentEquation(); },
                              [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
-                             [this] { ClearBtnClick(); }});
+                             [this] { ClearBtnClick(); }, *this});
   FDataTab = std::make_unique<TDataTab>(
       *FWorkspace, *Document, *Current, *OpenTable, *this, *FDataTables,
       TDataTabParts{*TabControl1, *StrGrid2, *CMBSORT, *Memo2, *Edit1, *Label10, *CHKUSEDEP,

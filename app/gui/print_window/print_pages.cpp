@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "app/core/data_tables/data_cell_text.h"
 #include "app/core/data_tables/data_table_document.h"
@@ -374,29 +375,70 @@ QString TPrntEqtn1::DataCellText(int row, int c) const {
   return ColumnSumText(v.toDouble());
 }
 
+int TPrntEqtn1::WidestValueBound(int columns) {
+  // No bound: wider than any page.
+  constexpr int kUnbounded = std::numeric_limits<int>::max() / 2;
+  const QLocale locale;
+  int digit = 0;
+  for (const QChar ch : QStringLiteral("0123456789"))
+    digit = std::max(digit, TextWidth(QString(ch)));
+  int widest = 0;
+  for (int c = 1; c < columns; ++c) {
+    if (c == columns - 1) {
+      // The date: its text in the user's format, of any month and weekday, whatever its digits.
+      if (FTable.Fields[c].DataType != TFieldType::ftDateTime) return kUnbounded;
+      for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day) {
+          const QString date = PrintDate(QDate(2000, month, day));
+          widest = std::max(widest, TextWidth(date) + digit * static_cast<int>(date.size()));
+        }
+      continue;
+    }
+    double largest = 0;
+    if (!FTable.LargestNumber(c, largest)) return kUnbounded;
+    // Sign, whole digits with their separators, the point and four decimals, each as wide as
+    // the widest character it can be.
+    int whole = 1;
+    for (double size = largest; size >= 10; size /= 10) ++whole;
+    const int characters = 1 + whole + (whole - 1) / 3 + 1 + 4;
+    int advance = digit;
+    for (const QString& mark :
+         {locale.groupSeparator(), locale.decimalPoint(), locale.negativeSign()})
+      advance = std::max(advance, TextWidth(mark));
+    widest = std::max({widest, characters * advance, TextWidth(QStringLiteral("-INF"))});
+  }
+  return widest;
+}
+
 void TPrntEqtn1::LayOutDataColumns() {
   const int columns = static_cast<int>(FTable.Fields.size());
   FColumnsPerLine = std::max(1, columns - 1);
   FColumnStep = 8.2 / FColumnsPerLine;
   if (columns < 2) return;
+  SetFontSize(12);
+  int names = 0;
+  for (int c = 1; c < columns; ++c)
+    names = std::max(names, FCanvas->fontMetrics().horizontalAdvance(FTable.Fields[c].Name));
+  // Each column leaves a gap before the next; the last one of a line ends within the page
+  // (measured from the names' start, a little right of the values').
+  const double room = PageX - kPageEdge - 0.34;
+  double text = 0;
+  const auto fits = [&](int perLine, double step) {
+    return step >= text + kColumnGap && (perLine - 1) * step + text <= room;
+  };
   SetFontSize(11);
+  // When what the values can be at most fits the even spacing, the spacing stands without a
+  // text made of every value: a page range of a table of millions of rows then costs its pages.
+  text = std::max(names, WidestValueBound(columns)) / WkXRes;
+  if (fits(FColumnsPerLine, FColumnStep)) return;
   // The widest text of a column, measured as it is printed.
-  int widest = 0;
+  int widest = names;
   const int rows = FTable.RowCount();
   for (int row = 0; row < rows; ++row) {
     if (row % RowsPerReport == 0) ReportRows(row, rows);
     for (int c = 1; c < columns; ++c) widest = std::max(widest, TextWidth(DataCellText(row, c)));
   }
-  SetFontSize(12);
-  for (int c = 1; c < columns; ++c)
-    widest = std::max(widest, FCanvas->fontMetrics().horizontalAdvance(FTable.Fields[c].Name));
-  // Each column leaves a gap before the next; the last one of a line ends within the page
-  // (measured from the names' start, a little right of the values').
-  const double room = PageX - kPageEdge - 0.34;
-  const double text = widest / WkXRes;
-  const auto fits = [&](int perLine, double step) {
-    return step >= text + kColumnGap && (perLine - 1) * step + text <= room;
-  };
+  text = widest / WkXRes;
   if (!fits(FColumnsPerLine, FColumnStep)) {
     FColumnsPerLine =
         std::clamp(static_cast<int>((room - text) / (text + kColumnGap)) + 1, 1, FColumnsPerLine);

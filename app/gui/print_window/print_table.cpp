@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "app/core/equations/record_layouts.h"
@@ -28,6 +29,41 @@ QVariant TPrintTable::Value(int row, int field) const {
   if (FInserted && row == static_cast<int>(FOrder.size())) return FTable->Value(field);
   const int recNo = FOrder[static_cast<size_t>(row)];
   return recNo == FEdited ? FTable->Value(field) : FTable->StoredValue(recNo, field);
+}
+
+bool TPrintTable::LargestNumber(int field, double& largest) const {
+  largest = 0;
+  if (!FTable || field < 0 || field >= Fields.size()) return false;
+  // Sizes printed in full: from the largest a double writes out to the smallest with a digit in
+  // four decimals (as ColumnSumText writes them).
+  const auto fixed = [&largest](double value) {
+    const double size = std::fabs(value);
+    if (std::isnan(size)) return true;  // "NAN", narrower than any bound of a number
+    if (size >= 1e15 || (size > 0 && size < 0.00005)) return false;
+    largest = std::max(largest, size);
+    return true;
+  };
+  const auto fixedValue = [&fixed](const QVariant& v) {
+    if (v.isNull()) return true;
+    bool number = false;
+    const double value = v.toDouble(&number);
+    return number && v.typeId() != QMetaType::QString && fixed(value);
+  };
+  if ((FEdited > 0 || FInserted) && !fixedValue(FTable->Value(field))) return false;
+  const int records = FTable->RecordCount();
+  constexpr int kBlock = 4096;
+  std::vector<double> numbers(kBlock);
+  std::vector<TTableStore::TStoredNumber> kinds(kBlock);
+  for (int first = 1; first <= records; first += kBlock) {
+    const int count = std::min(kBlock, records - first + 1);
+    FTable->StoredNumbers(field, first, count, numbers.data(), kinds.data());
+    for (int i = 0; i < count; ++i) {
+      if (first + i == FEdited) continue;  // the edit's value, read above
+      if (kinds[i] == TTableStore::TStoredNumber::Other) return false;
+      if (kinds[i] == TTableStore::TStoredNumber::Number && !fixed(numbers[i])) return false;
+    }
+  }
+  return true;
 }
 
 TPrintTable TPrintTable::OfOpenTable(const TTableStore& table) {

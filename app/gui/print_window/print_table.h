@@ -32,6 +32,11 @@ class TPrintTable {
   // The value of field `field` of row `row` (0-based, in ID order).
   QVariant Value(int row, int field) const;
 
+  // The largest size of the values of field `field` over every row, read without a value made
+  // of each; false when a row holds there what is not a number, or a number printed with its
+  // exponent (then only its text tells how wide it prints).
+  bool LargestNumber(int field, double& largest) const;
+
   // The open table as it stands now. It must outlive this view and not change under it: read
   // it again after it changed.
   static TPrintTable OfOpenTable(const TTableStore& table);
