@@ -179,15 +179,24 @@ void WalkTerm(const TBaseExpression* e, TFloat k, const TNumber& number, const T
     bool known = true;
     for (const PExpression& op : ops) known = known && op != nullptr;
     if (known && NodeAs<TProductExpression>(e) != nullptr) {
+      // each sign's type is looked up once: the divisors are kept as bits
+      const TStringList& signs = chain->Operators();
+      constexpr std::size_t Bits = 64;
+      std::uint64_t divisors = 0;
       bool plain = true;
-      for (const UString& sign : chain->Operators()) {
-        const TOperatorType t = TUtilities::GetOperatorType(sign, oaBinary);
-        plain = plain && (t == otMultiply || t == otDivide);
+      for (std::size_t i = 0; i < signs.size() && plain; ++i) {
+        const TOperatorType t = TUtilities::GetOperatorType(signs[i], oaBinary);
+        plain = t == otMultiply || t == otDivide;
+        if (t == otDivide && i < Bits) divisors |= std::uint64_t{1} << i;
       }
       if (plain) {
         for (std::size_t i = 0; i < ops.size(); ++i) {
-          const bool divisor =
-              i > 0 && TUtilities::GetOperatorType(chain->Operators()[i - 1], oaBinary) == otDivide;
+          bool divisor = false;
+          if (i > 0) {
+            divisor = i - 1 < Bits
+                          ? ((divisors >> (i - 1)) & 1) != 0
+                          : TUtilities::GetOperatorType(signs[i - 1], oaBinary) == otDivide;
+          }
           WalkTerm(ops[i].get(), divisor ? -k : k, number, negate, factor);
         }
         return;

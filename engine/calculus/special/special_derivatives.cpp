@@ -159,21 +159,24 @@ PExpression IfIdentical(PExpression e, PExpression v, PExpression atValue, PExpr
                                                      std::move(otherwise));
 }
 
-// P_n'(u) at u = ±1 for any degree n: u^(n+1) n(n+1)/2.
+// P_n'(u) at u = ±1 for any degree n: u^(n+1) n(n+1)/2, times 1 + (n² - 3n - 6)(u² - 1)/8,
+// which is 1 there but gives the written value the slope of P_n' at ±1,
+// P_n''(±1) = u^n (n-1)n(n+1)(n+2)/8: the derivative of this if is that of its branches, so
+// the second derivative of P{n} takes its value at ±1 from this branch.
 PExpression LegendreEndSlope(const TBaseExpression& n, const PExpression& u) {
   const auto degree = [&n] { return n.Copy(false); };
-  return Div(Prod(Prod(Pow(Cp(u), Sum(degree(), One())), degree()), Sum(degree(), One())), Int(2));
+  PExpression value =
+      Div(Prod(Prod(Pow(Cp(u), Sum(degree(), One())), degree()), Sum(degree(), One())), Int(2));
+  PExpression curve = Diff(Diff(Sq(degree()), Prod(Int(3), degree())), Int(6));
+  PExpression slope = Div(Prod(std::move(curve), Diff(Sq(Cp(u)), One())), Int(8));
+  return Prod(std::move(value), Sum(One(), std::move(slope)));
 }
 
-// P{n m}'(u) at u = ±1 for any degree n and a literal order m >= 0, where the quotient by
-// u² - 1 is 0/0. From P{n m} = (1 - u²)^(m/2) d^m P_n/du^m and P_n^(k)(±1) known for every n:
+// P{n m}'(u) at u = ±1 for any degree n and an order m >= 0, where the quotient by u² - 1 is
+// 0/0. From P{n m} = (1 - u²)^(m/2) d^m P_n/du^m and P_n^(k)(±1) known for every n:
 //   m = 0: u^(n+1) n(n+1)/2;  m = 1: -u^n ∞ (0 for n = 0, where P{0 1} is 0);
 //   m = 2: -u^(n+1) (n-1)n(n+1)(n+2)/4;  m >= 3: 0.
-// nullptr for an order that is no literal whole number.
-PExpression LegendreEndDerivative(const TBaseExpression& n, const TBaseExpression& m,
-                                  const PExpression& u) {
-  const std::int64_t order = LiteralWholeNumber(m);
-  if (order < 0) return nullptr;
+PExpression LegendreEndOfOrder(const TBaseExpression& n, std::int64_t order, const PExpression& u) {
   const auto degree = [&n] { return n.Copy(false); };
   switch (order) {
     case 0:
@@ -189,6 +192,23 @@ PExpression LegendreEndDerivative(const TBaseExpression& n, const TBaseExpressio
     default:
       return Int(0);
   }
+}
+
+// The end values above for an order that is a literal, or chosen by the order's value at
+// evaluation: if{m≡0}(.. if{m≡1}(.. if{m≡2}(.. 0))). nullptr for a literal order that is no
+// whole number >= 0.
+PExpression LegendreEndDerivative(const TBaseExpression& n, const TBaseExpression& m,
+                                  const PExpression& u) {
+  if (const auto* literal = NodeAs<TLiteralExpression>(&m)) {
+    TFloat order = 0;
+    if (!literal->ReadReal(order) || !(order >= 0) || order != std::floor(order)) return nullptr;
+    return LegendreEndOfOrder(n, order > 3 ? 3 : static_cast<std::int64_t>(order), u);
+  }
+  PExpression value = Int(0);
+  for (std::int64_t order = 2; order >= 0; --order)
+    value =
+        IfIdentical(m.Copy(false), Int(order), LegendreEndOfOrder(n, order, u), std::move(value));
+  return value;
 }
 
 // The derivative written for every u, with its value at u = ±1 where `general` is 0/0.
@@ -414,7 +434,7 @@ PExpression TLegendrePnmDerivative::MakeDerivative(PExpression n, PExpression m,
   if (LiteralWholeNumber(*m) == 0)
     if (PExpression sum = LegendreDerivativeSum(GetFunctionName(), *n, u, true)) return sum;
   if (PExpression sum = AssociatedLegendreDerivativeSum(GetFunctionName(), *n, *m, u)) return sum;
-  // a degree that is no literal: the value at u = ±1 written apart for a literal order
+  // a degree or an order that is no literal: the value at u = ±1 written apart
   PExpression atEnds = LegendreEndDerivative(*n, *m, u);
   PExpression uCopy = Cp(u);
   return WithEndValues(

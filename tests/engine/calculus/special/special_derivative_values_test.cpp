@@ -278,6 +278,93 @@ TEST(SpecialDerivativeValuesTest, AssociatedLegendreOfAVariableDegreeAtTheEndPoi
   }
 }
 
+// P{n m} with an order that is a variable too: at x = ±1 the value is chosen by the order's value
+// (those of the literal orders above); between them the quotient by x² - 1. The references away
+// from ±1 are the derivative of (1 - x²)^(m/2) d^m P_n/dx^m to 40 digits.
+TEST(SpecialDerivativeValuesTest, AssociatedLegendreOfAVariableOrderAtTheEndPoints) {
+  constexpr TFloat inf = std::numeric_limits<TFloat>::infinity();
+  const struct {
+    const char16_t* call;
+    TFloat n, m, x, expected;
+  } cases[] = {
+      {u"P{n m}(x)", 2, 0, 1, 3},
+      {u"P{n m}(x)", 5, 0, -1, 15},
+      {u"P{n m}(x)", 2, 1, 1, -inf},
+      {u"P{n m}(x)", 3, 1, -1, inf},
+      {u"P{n m}(x)", 0, 1, 1, 0},
+      {u"P{n m}(x)", 3, 2, -1, -30},
+      {u"P{n m}(x)", 10, 2, 1, -2970},
+      {u"P{n m}(x)", 1, 2, -1, 0},
+      {u"P{n m}(x)", 5, 3, 1, 0},
+      {u"P{n m}(x)", 6, 4, -1, 0},
+      {u"P{n m}(x)", 2, 3, 1, 0},
+      {u"P{3 m}(x)", 0, 2, 1, -30},
+      {u"P{3 m}(x)", 0, 1, -1, inf},
+      {u"P{n 150}(x)", 200, 0, 1, 0},
+      {u"P{n m}(x)", 10, 3, 0.3, 3002.876941228040616410558755085210866289},
+      {u"P{n m}(x)", 5, 1, 0.3, -10.91490551445435109531294071516115479811},
+      {u"P{n m}(x)", 7, 2, -0.4, -131.639256},
+      {u"P{4 m}(x)", 0, 3, 0.6, -36.96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.call) + "' at n = " + std::to_string(c.n) +
+                 ", m = " + std::to_string(c.m) + ", x = " + std::to_string(c.x));
+    TTranslator t;
+    t.Add(u"n", c.n);
+    t.Add(u"m", c.m);
+    t.Add(u"x", c.x);
+    const UString d = t.Derivative(c.call, u"x");
+    SCOPED_TRACE(ToUtf8(d));
+    TValue v = t.Calculate(d);
+    ASSERT_TRUE(v.IsType<TFloat>());
+    const TFloat got = v.AsType<TFloat>();
+    if (std::isinf(c.expected)) {
+      EXPECT_EQ(got, c.expected);
+      continue;
+    }
+    EXPECT_NEAR(got, c.expected, 1e-9 * std::fmax(1.0, std::fabs(c.expected)));
+  }
+}
+
+// The second derivative of P_n with a degree that is a variable at x = ±1, where the quotients
+// of the general form are 0/0: P_n''(±1) = (±1)^n (n-1)n(n+1)(n+2)/8. The references between
+// are P_n''(x) to 40 digits.
+TEST(SpecialDerivativeValuesTest, SecondDerivativeOfAVariableDegreeAtTheEndPoints) {
+  const struct {
+    const char16_t* call;
+    TFloat n, x, expected;
+  } cases[] = {
+      {u"P{n}(x)", 2, 1, 3},
+      {u"P{n}(x)", 2, -1, 3},
+      {u"P{n}(x)", 3, 1, 15},
+      {u"P{n}(x)", 3, -1, -15},
+      {u"P{n}(x)", 5, -1, -105},
+      {u"P{n}(x)", 7, 1, 378},
+      {u"P{n}(x)", 10, -1, 1485},
+      {u"P{n}(x)", 0, 1, 0},
+      {u"P{n}(x)", 1, -1, 0},
+      {u"P{n 0}(x)", 3, -1, -15},
+      {u"P{n 0}(x)", 10, 1, 1485},
+      {u"P{n}(x)", 3, 0.3, 4.5},
+      {u"P{n}(x)", 6, -0.7, 1.3558125},
+      {u"P{n}(x)", 4, 0.999, 44.8950525},
+      {u"P{n}(x)", 9, 0.5, 33.11279296875},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.call) + "'' at n = " + std::to_string(c.n) +
+                 ", x = " + std::to_string(c.x));
+    TTranslator t;
+    t.Add(u"n", c.n);
+    t.Add(u"x", c.x);
+    const UString d = t.Derivative(c.call, u"x", 2);
+    SCOPED_TRACE(ToUtf8(d));
+    TValue v = t.Calculate(d);
+    ASSERT_TRUE(v.IsType<TFloat>());
+    // Near ±1 the general form loses about 1e-16/(1 - x²)² relatively to cancellation.
+    EXPECT_NEAR(v.AsType<TFloat>(), c.expected, 1e-8 * std::fmax(1.0, std::fabs(c.expected)));
+  }
+}
+
 // The second derivative of P{n 1} = (1 - x²)^(1/2) P_n'(x) at ±1: -∞ at 1 and (-1)^n ∞ at -1
 // (-1/(1 - x²)^(3/2) times P_n'(±1) outgrows the other terms); 40-digit references between.
 TEST(SpecialDerivativeValuesTest, SecondDerivativeOfOrderOneAtTheEndPoints) {

@@ -82,10 +82,14 @@ TEST(SpecialDerivativeRulesTest, KeysAndTreesWrittenAsText) {
       {u"K{n}(x)", "TBesselKDerivative", u"-K{n+1}(x)+n*(K{n}(x)/x)"},
       {u"Y{n}(x)", "TBesselYDerivative", u"-Y{n+1}(x)+n*(Y{n}(x)/x)"},
       {u"P{n}(x)", "TLegendrePnDerivative",
-       u"if{x^2\u22611}(((x^(n+1)*n)*(n+1))/2 ((n+1)/(x^2-1))*(P{n+1}(x)-x*P{n}(x)))"},
+       u"if{x^2\u22611}((((x^(n+1)*n)*(n+1))/2)*(1+(((n^2-3*n)-6)*(x^2-1))/8) "
+       u"((n+1)/(x^2-1))*(P{n+1}(x)-x*P{n}(x)))"},
       {u"Q{n}(x)", "TLegendreQnDerivative", u"((n+1)/(x^2-1))*(Q{n+1}(x)-x*Q{n}(x))"},
       {u"P{n m}(x)", "TLegendrePnmDerivative",
-       u"(((n+1)-m)*P{n+1 m}(x)-((n+1)*x)*P{n m}(x))/(x^2-1)"},
+       u"if{x^2\u22611}(if{m\u22610}((((x^(n+1)*n)*(n+1))/2)*(1+(((n^2-3*n)-6)*(x^2-1))/8) "
+       u"if{m\u22611}(if{n\u22610}(0 -(x^n*\u221E)) "
+       u"if{m\u22612}(-((x^(n+1)*((((n-1)*n)*(n+1))*(n+2)))/4) 0))) "
+       u"(((n+1)-m)*P{n+1 m}(x)-((n+1)*x)*P{n m}(x))/(x^2-1))"},
       {u"Q{n m}(x)", "TLegendreQnmDerivative",
        u"(((n+1)-m)*Q{n+1 m}(x)-((n+1)*x)*Q{n m}(x))/(x^2-1)"},
   };
