@@ -345,6 +345,7 @@ void TTableStore::StartBrowsing() {
   ResolveIndex();
   FConditions = ParsedFilter(FFilterText);
   Rebuild(0);
+  emit RecordsReplaced();
   emit RecordChanged();
 }
 
@@ -384,6 +385,7 @@ void TTableStore::Close() {
   FCursor = -1;
   FEof = FBof = true;
   FState = TDataSetState::dsInactive;
+  emit RecordsReplaced();
   emit RecordChanged();
 }
 
@@ -455,6 +457,7 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FEof = FBof = true;
   if (!snapshot.Active) {
     FState = TDataSetState::dsInactive;
+    emit RecordsReplaced();
     emit RecordChanged();
     return;
   }
@@ -484,6 +487,7 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
     FState = snapshot.State;
     if (FState == TDataSetState::dsInsert) FEof = true;
   }
+  emit RecordsReplaced();
   emit RecordChanged();
 }
 

@@ -179,6 +179,8 @@ class TTableStore : public QObject {
  signals:
   // The current record changed (moved, posted, cancelled, deleted, opened or closed).
   void RecordChanged();
+  // Every record was replaced at once (created, opened, closed, restored from a snapshot).
+  void RecordsReplaced();
   // One field of the current record was set.
   void FieldChanged(const QString& field);
 

@@ -249,10 +249,12 @@ TEST_F(LongWorkTest, DeletingFromALargeLibraryAnswersMeanwhileAndCancelKeepsEver
   QTest::keyClick(w.TreeView1, Qt::Key_End);
   ASSERT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(kEquations - 1));
   const auto before = FilesUnder();
+  const QString current = w.Current->Name();
   Dialogs.Answers.push_back(TModalResult::mrYes);
   const TWatch stopped = RunWatched([&] { ClickButton(w.DeleteBtn2); }, 3);
   ASSERT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
   EXPECT_EQ(FilesUnder(), before);
+  EXPECT_EQ(w.Current->Name(), current);
   EXPECT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
   TakeDialogs();
 

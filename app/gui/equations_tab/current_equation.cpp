@@ -10,10 +10,10 @@ using namespace records;
 TCurrentEquation::TCurrentEquation(TTableStore& header, TTableStore& variablesView, QObject* parent)
     : QObject(parent), FHeader(header), FVariablesView(variablesView) {
   connect(&FHeader, &TTableStore::RecordChanged, this, &TCurrentEquation::HeaderMoved);
-  // The view of the stored variables is opened on the file again when they were written (a
-  // Save, not a Save that failed).
-  connect(&FVariablesView, &TTableStore::RecordChanged, this, [this] {
-    if (FHolds > 0 && !FVariablesView.Active()) FReplaced = true;
+  // The view of the stored variables takes the records anew when they were written (a Save, not
+  // a Save that failed); a look-up that only moves its cursor changes nothing the views show.
+  connect(&FVariablesView, &TTableStore::RecordsReplaced, this, [this] {
+    if (FHolds > 0) FReplaced = true;
   });
 }
 

@@ -1,6 +1,7 @@
 #include "app/gui/equations_tab/equation_deletion.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include "app/core/equations/equation_document.h"
@@ -56,9 +57,15 @@ void TEquationDeletion::DeleteSelected() {
   QString deleted;
   if (!parent) {
     FSelection.DropUnsavedNewEquation();
+    // A deletion cut short (Cancel, a failed write) leaves current the equation that was.
+    const qint64 wasCurrent = FCurrent.ID();
+    auto back = qScopeGuard([&] {
+      if (wasCurrent > 0) FWork.Header().Locate(Header::ID, {wasCurrent});
+    });
     if (!FWork.Header().Locate(Header::ID, {id})) return;
     deleted = FWork.Header().AsString(Header::FileName);
     DeleteEquation(id);
+    back.dismiss();
   } else {
     // The equation shown by a linked item stays; the header table is not moved to it. The item
     // is one link: its receiving variable tells it from another link of the same two equations.
