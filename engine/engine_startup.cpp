@@ -48,13 +48,13 @@ bool gStarted = false;
 
 bool EngineStarted() { return gStarted; }
 
-void EngineStartup() {
+void EngineStartup(char16_t decimalSeparator) {
   if (gStarted) return;
     // Real arithmetic relies on masked floating-point exceptions (x/0 gives an infinity).
 #ifdef __GLIBC__
   if (fegetexcept() != 0) fedisableexcept(FE_ALL_EXCEPT);
 #endif
-  SetDecimalSeparator(LocaleDecimalSeparator());
+  SetDecimalSeparator(decimalSeparator != 0 ? decimalSeparator : LocaleDecimalSeparator());
 
   // Module start-up steps, in dependency order. Each module adds its own line here.
   // -- runtime and value model

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void EngineStartup();
+// decimalSeparator: the mark the host program shows numbers with, so that the engine reads and
+// writes them as the rest of its window does; 0 takes it from the C library's locale.
+void EngineStartup(char16_t decimalSeparator = 0);
 void EngineShutdown();
 bool EngineStarted();
 

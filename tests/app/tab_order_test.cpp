@@ -75,5 +75,17 @@ TEST_F(TabOrderTest, TabInTheLastCellsEditorTakesTheValueAndLeavesTheGrid) {
     EXPECT_FALSE(e->isVisible()) << "no editor left open";
 }
 
+TEST_F(TabOrderTest, CtrlTabLeavesTheGridFromAnyCell) {
+  TQuillfer1& w = Start();
+  ClickCell(0, 0);
+  ASSERT_EQ(Focus(), w.StrGrid1);
+  QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Focus(), w.Edit1) << "past the grid's other cells";
+  EXPECT_EQ(w.StrGrid1->currentColumn(), 0) << "no cell was walked";
+  ClickCell(0, 1);
+  QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(w.SpinBox1->hasFocus()) << "back before the grid";
+}
+
 }  // namespace
 }  // namespace quillfer

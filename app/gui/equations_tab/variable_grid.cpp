@@ -38,6 +38,8 @@ class TVariableCellDelegate : public QStyledItemDelegate {
 TVariableGrid::TVariableGrid(TVariableRows& rows, QWidget* parent) : QTableView(parent) {
   setItemDelegate(new TVariableCellDelegate(this));
   setModel(&rows);
+  // A value too long for its cell is cut short with an ellipsis, never broken inside.
+  setWordWrap(false);
   // A click chooses its cell, also the one that is current already.
   connect(this, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& cell) { emit CellChosen(cell.row(), cell.column()); });
@@ -80,6 +82,13 @@ bool TVariableGrid::focusNextPrevChild(bool next) {
 }
 
 void TVariableGrid::keyPressEvent(QKeyEvent* event) {
+  // Tab walks the cells; Ctrl+Tab leaves the grid, as it leaves any control that takes Tab.
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+      event->modifiers().testFlag(Qt::ControlModifier)) {
+    QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                !event->modifiers().testFlag(Qt::ShiftModifier));
+    return;
+  }
   const QModelIndex before = currentIndex();
   QTableView::keyPressEvent(event);
   ChooseCurrent(before);

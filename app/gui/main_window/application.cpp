@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/widget_dialogs.h"
@@ -37,8 +38,9 @@ TLanEndpoint LanEndpointFromArguments(const QStringList& arguments) {
 }
 
 int RunApplication(QApplication& app) {
-  // The engine's tables exist before any translator is made.
-  engine::EngineStartup();
+  // The engine's tables exist before any translator is made. It writes numbers with the decimal
+  // mark the window shows (the C library may lack the user's locale where Qt has it).
+  engine::EngineStartup(QLocale().decimalPoint() == QStringLiteral(",") ? u',' : u'.');
   NameApplication();
   UseWidgetDialogs();
   int rc = 0;
