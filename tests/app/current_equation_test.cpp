@@ -192,18 +192,30 @@ TEST_F(CurrentEquationTest, EveryActionLeavesEveryViewOnTheHeadersCurrentEquatio
 
 // A sort that leaves the same equation current is no move: values typed into the grid and not
 // saved yet stay, and Save stores them.
-TEST_F(CurrentEquationTest, AnUnsavedEditSurvivesASortThatKeepsTheEquation) {
+// A sort re-reads the equations: it asks about an unsaved edit first. Cancel keeps the edit and
+// sorts nothing; Yes saves it whole and then sorts. (The re-sort once posted the typed header
+// and reloaded the grid over the typed value.)
+TEST_F(CurrentEquationTest, ASortAsksAboutAnUnsavedEditFirst) {
   TQuillfer1& w = Start();
   ClickTreeItem(3);
   TypeCell(1, 2, "50");
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
+  Press(w.SortBtn);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << "asked, and no sort window opened";
+  EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("Save the changes")))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("50")) << "Cancel keeps the typed value";
+  EXPECT_NE(StoredValues(3).at("q"), 50);
   for (int order : {2, 3, 1}) {
     SCOPED_TRACE(order);
+    if (order == 2) Dialogs.Answers.push_back(TModalResult::mrYes);
     Sort(order, QString());
+    EXPECT_EQ(TakeDialogs().size(), order == 2 ? 1u : 0u) << "asked while the edit was unsaved";
     EXPECT_EQ(w.Current->ID(), 3);
-    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("50")) << "the typed value";
+    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("50"));
     EXPECT_EQ(tree_item::ID(w.TreeView1->currentItem()), 3);
   }
-  Press(w.SaveBtn);
   EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 50}, {"s", 6}}));
 }
 

@@ -180,6 +180,23 @@ TEST_F(EditGateTest, MovingAwaySavesOnYesAndStaysOnCancel) {
   EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QStringLiteral("kept"));
 }
 
+// Cancel keeps the edit; every later click on another equation asks again.
+TEST_F(EditGateTest, AfterCancelTheNextClickOnAnotherEquationAsksAgain) {
+  TQuillfer1& w = StartOnTwoEquations();
+  TypeCell(0, 2, QStringLiteral("9"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Dialogs.Answers.push_back(TModalResult::mrCancel);
+    ClickTreeItem(2);
+    ASSERT_EQ(TakeDialogs().size(), 1u) << "click " << attempt + 1 << " asks";
+    QApplication::processEvents();
+    ASSERT_EQ(w.Current->Name(), QStringLiteral("Area"));
+  }
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  ClickTreeItem(2);
+  ASSERT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Volume"));
+}
+
 // The tree shows which equation the typing belongs to: after Cancel its highlight is back on
 // the equation being edited, not on the one clicked.
 TEST_F(EditGateTest, CancelPutsTheTreeHighlightBackOnTheEquationEdited) {

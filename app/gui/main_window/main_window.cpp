@@ -455,6 +455,10 @@ bool TQuillfer1::ListLinkedEquations(qint64 ID) { return FLinks->ListLinkedEquat
 void TQuillfer1::TreeView1Click() { FTree->TreeView1Click(); }
 void TQuillfer1::MatchBtnClick() { FLinks->MatchBtnClick(); }
 void TQuillfer1::CHKUSESUBEQTNChange() { FLinks->CHKUSESUBEQTNChange(); }
-void TQuillfer1::SortBtnClick() { FSort->SortBtnClick(); }
+void TQuillfer1::SortBtnClick() {
+  // A new order or a search reloads what the views show: an unsaved edit is saved, dropped or
+  // kept first, never half posted by the re-sort.
+  if (Document->Pass(TOutsideAction::Move)) FSort->SortBtnClick();
+}
 
 }  // namespace quillfer
