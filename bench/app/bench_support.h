@@ -34,6 +34,25 @@ class TFailingDialogs : public TDialogService {
   QString Failure;
 };
 
+// Questions answered Yes, every file dialog answered with File or Folder; a warning or an error
+// is a failure of the benchmark, a closing information is not.
+class TYesDialogs : public TDialogService {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    if (buttons & mbYes) return TModalResult::mrYes;
+    if (type != TMsgDlgType::mtInformation) Failure = text;
+    return TModalResult::mrOk;
+  }
+  void ShowException(const QString& message) override { Failure = message; }
+  void ShowModal(QDialog&) override {}
+  QString GetOpenFileName(const QString&) override { return File; }
+  QString GetExistingDirectory(const QString&) override { return Folder; }
+  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return File; }
+  QString GetSaveFileName(const QString&, const QString&, const QString&) override { return File; }
+  QString File, Folder;
+  QString Failure;
+};
+
 // The table sizes every program benchmark runs at, timed in milliseconds.
 inline void OverTableSizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

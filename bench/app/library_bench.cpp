@@ -47,25 +47,6 @@ namespace {
 using namespace quillfer;
 using namespace quillfer::records;
 
-// Questions answered Yes; a warning or an error is a failure of the benchmark.
-class TLibraryDialogs : public TDialogService {
- public:
-  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-    if (buttons & mbYes) return TModalResult::mrYes;
-    if (type != TMsgDlgType::mtInformation) Failure = text;
-    return TModalResult::mrOk;
-  }
-  void ShowException(const QString& message) override { Failure = message; }
-  void ShowModal(QDialog&) override {}
-  QString GetOpenFileName(const QString&) override { return QString(); }
-  QString GetExistingDirectory(const QString&) override { return QString(); }
-  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return QString(); }
-  QString GetSaveFileName(const QString&, const QString&, const QString&) override {
-    return QString();
-  }
-  QString Failure;
-};
-
 QString EquationName(int i) { return QStringLiteral("Eq%1").arg(i, 5, 10, QLatin1Char('0')); }
 
 // A picture of the kind a user gives an equation, stored small as the program stores it.
@@ -168,7 +149,7 @@ class TLibrary {
     return bytes;
   }
 
-  TLibraryDialogs Dialogs;
+  bench::TYesDialogs Dialogs;
   std::unique_ptr<TQuillfer1> Window;
 
  private:
@@ -283,7 +264,7 @@ void BM_LibraryPrintPages(benchmark::State& state) {
   QTemporaryDir folder;
   const QString previous = QDir::currentPath();
   QDir::setCurrent(folder.path());
-  TLibraryDialogs dialogs;
+  bench::TYesDialogs dialogs;
   SetDialogService(&dialogs);
   SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
   WriteTable(Header::File, Header::Fields(),

@@ -43,25 +43,6 @@ namespace {
 using namespace quillfer;
 using namespace quillfer::records;
 
-// Questions answered Yes, every file dialog answered with File or Folder; a warning or an error
-// is a failure of the benchmark, a closing information is not.
-class TLongDialogs : public TDialogService {
- public:
-  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-    if (buttons & mbYes) return TModalResult::mrYes;
-    if (type != TMsgDlgType::mtInformation) Failure = text;
-    return TModalResult::mrOk;
-  }
-  void ShowException(const QString& message) override { Failure = message; }
-  void ShowModal(QDialog&) override {}
-  QString GetOpenFileName(const QString&) override { return File; }
-  QString GetExistingDirectory(const QString&) override { return Folder; }
-  QString GetOpenFileNameIn(const QString&, const QString&, int&) override { return File; }
-  QString GetSaveFileName(const QString&, const QString&, const QString&) override { return File; }
-  QString File, Folder;
-  QString Failure;
-};
-
 double MegaBytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 // Linux keeps the peak of the resident memory; writing 5 to clear_refs starts it again, from
@@ -206,7 +187,7 @@ class TLargeTable {
     return true;
   }
 
-  TLongDialogs Dialogs;
+  bench::TYesDialogs Dialogs;
   std::unique_ptr<TQuillfer1> Window;
 
  private:
