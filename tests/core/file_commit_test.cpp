@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/core/data_tables/data_table_document.h"
+#include "app/core/equations/record_layouts.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
@@ -355,6 +357,41 @@ TEST_F(FileCommitTest, AFailedWriteNamesTheUsersFileAndAFullDiskInWords) {
   }
   ExpectOld();
   EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+// A data table written straight to its file (leaving the Data tab, a new equation's table) told a
+// full disk as "Cannot write file ... No space left on device": now in words, naming the user's
+// file and saying that it was left as it was.
+TEST_F(FileCommitTest, ADataTableThatCannotBeWrittenIsToldInWords) {
+  TTableStore table;
+  table.SetFieldDefs(records::DataTable::Fields({QStringLiteral("a")}));
+  table.CreateDataSet();
+  const QString outcome =
+      QStringLiteral("nothing was saved. Every file is as it was before the action.");
+  const QString gone = FDir.filePath(QStringLiteral("gone"));
+  table.SetFileName(gone + QStringLiteral("/T.cds"));
+  try {
+    SaveDataTableFile(table);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(MessageOf(e),
+              QStringLiteral("The folder \"%1\" cannot be written to, so \"%2\" could not be "
+                             "written: %3")
+                  .arg(QDir::toNativeSeparators(gone),
+                       QDir::toNativeSeparators(gone + QStringLiteral("/T.cds")), outcome));
+  }
+  // A name the file cannot take in a folder that can be written to: the disk is full.
+  TFileCommit::FreeSpaceHook = [](const QString&) { return qint64(0); };
+  const QString taken = Path("Files");
+  table.SetFileName(taken);
+  try {
+    SaveDataTableFile(table);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(MessageOf(e), QStringLiteral("The disk holding \"%1\" is full: %2 Please make room "
+                                           "on it and try again.")
+                                .arg(QDir::toNativeSeparators(taken), outcome));
+  }
 }
 
 TEST_F(FileCommitTest, ACompletedJournalRunAgainChangesNothingMore) {

@@ -50,7 +50,19 @@ class TOrderKept {
 
 void PostAndClose(TTableStore& table) {
   if (table.Active()) table.CheckBrowseMode();
-  table.Close();
+  try {
+    table.Close();
+  } catch (const EInOutError& e) {
+    throw EInOutError(WriteFailureMessage(table.FileName(), MessageOf(e), 0));
+  }
+}
+
+void SaveDataTableFile(TTableStore& table) {
+  try {
+    table.SaveToFile();
+  } catch (const EInOutError& e) {
+    throw EInOutError(WriteFailureMessage(table.FileName(), MessageOf(e), 0));
+  }
 }
 
 int DataColumnOf(const TTableStore& table, const QString& name) {
@@ -175,7 +187,7 @@ void TDataTableDocument::Create(const QString& name, const TEquationValues& valu
   table.SetIndexFieldNames(DataTable::Index);
   WriteMirrorRow(values);
   if (!commit) {
-    table.SaveToFile();
+    SaveDataTableFile(table);
     FPath = path;
     return;
   }

@@ -78,6 +78,9 @@ inline constexpr qint64 MirrorRowID = 1;
 // Posts a record left in edit or insert state, then closes the table, which writes its changes
 // to its file: an edit typed into the grid is kept as moving to another record would keep it.
 void PostAndClose(TTableStore& table);
+// Writes the table to its own file; a failure is told in words, naming that file and saying that
+// it was left as it was (a full disk, a folder that cannot be written to).
+void SaveDataTableFile(TTableStore& table);
 
 // The position of the table's column named exactly `name` (case-sensitive); -1 when it has none.
 int DataColumnOf(const TTableStore& table, const QString& name);

@@ -18,6 +18,7 @@
 
 #include "app/core/data_tables/data_cell_text.h"
 #include "app/core/data_tables/data_columns.h"
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/data_tables/data_table_model.h"
 #include "app/core/data_tables/row_calculation.h"
 #include "app/core/engine_door/equation_engine.h"
@@ -220,7 +221,7 @@ void TDataTab::TabControl1Change() {
       if (table.Active()) {
         // Cancel leaves the file as it was and the edits unsaved, and the tab as it is.
         TLongWork work(FWindow, QStringLiteral("Saving the data table of ") + FCurrent.Name());
-        table.SaveToFile();
+        SaveDataTableFile(table);
       }
       FDocument.Clear(TEditPart::DataTable);
     }
