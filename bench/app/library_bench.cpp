@@ -41,6 +41,7 @@
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
+#include "bench/app/window_folder.h"
 
 namespace {
 
@@ -107,28 +108,9 @@ void WriteLibrary(int count) {
 }
 
 // A working folder holding a library of `count` equations, and the main window on it.
-class TLibrary {
+class TLibrary : public bench::TWindowFolder {
  public:
-  explicit TLibrary(int count) : FPrevious(QDir::currentPath()) {
-    QDir::setCurrent(FFolder.path());
-    SetDialogService(&Dialogs);
-    SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
-    WriteLibrary(count);
-  }
-  ~TLibrary() {
-    Window.reset();
-    SetScreenArea({});
-    SetDialogService(nullptr);
-    QDir::setCurrent(FPrevious);
-  }
-  // The window made and shown, the first equation open in it: what start-up shows the user.
-  void Start() {
-    Window = std::make_unique<TQuillfer1>();
-    Window->resize(1400, 900);
-    Window->show();
-    for (int i = 0; i < 300 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
-    QApplication::processEvents();
-  }
+  explicit TLibrary(int count) { WriteLibrary(count); }
   void Close() {
     Window.reset();
     QApplication::processEvents();
@@ -145,16 +127,9 @@ class TLibrary {
   qint64 Size() const {
     qint64 bytes = 0;
     for (const auto& file : {Header::File, Variables::File, Links::File})
-      bytes += QFile(FFolder.filePath(file)).size();
+      bytes += QFile(Path(file)).size();
     return bytes;
   }
-
-  bench::TYesDialogs Dialogs;
-  std::unique_ptr<TQuillfer1> Window;
-
- private:
-  QTemporaryDir FFolder;
-  QString FPrevious;
 };
 
 int Equations(const benchmark::State& state) { return static_cast<int>(state.range(0)); }

@@ -37,6 +37,7 @@
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
+#include "bench/app/window_folder.h"
 
 namespace {
 
@@ -127,32 +128,15 @@ void WriteRecords() {
 
 // A shown main window in a working folder of its own, holding the equations Another (opened)
 // and Big with its table of `rows` rows.
-class TLargeTable {
+class TLargeTable : public bench::TWindowFolder {
  public:
-  explicit TLargeTable(qint64 rows) : FPrevious(QDir::currentPath()) {
-    QDir::setCurrent(FFolder.path());
-    SetDialogService(&Dialogs);
-    SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
+  explicit TLargeTable(qint64 rows) {
     WriteRecords();
     QDir().mkpath(QStringLiteral("Files"));
     WriteDataTable(QStringLiteral("Files/") + kBig + DataTable::Extension, rows);
     WriteDataTable(QStringLiteral("Files/") + kOther + DataTable::Extension, 1);
     Start();
   }
-  ~TLargeTable() {
-    Window.reset();
-    SetScreenArea({});
-    SetDialogService(nullptr);
-    QDir::setCurrent(FPrevious);
-  }
-  void Start() {
-    Window = std::make_unique<TQuillfer1>();
-    Window->resize(1400, 900);
-    Window->show();
-    for (int i = 0; i < 300 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
-    QApplication::processEvents();
-  }
-  QString Path(const QString& name) const { return FFolder.filePath(name); }
   QString TablePath(const QString& name) const {
     return Path(QStringLiteral("Files/") + name + DataTable::Extension);
   }
@@ -186,13 +170,6 @@ class TLargeTable {
     state.SkipWithError(Dialogs.Failure.toStdString().c_str());
     return true;
   }
-
-  bench::TYesDialogs Dialogs;
-  std::unique_ptr<TQuillfer1> Window;
-
- private:
-  QTemporaryDir FFolder;
-  QString FPrevious;
 };
 
 qint64 Rows(const benchmark::State& state) { return state.range(0); }

@@ -93,7 +93,7 @@ TEST_F(MainRoadTest, ResultLabelKeepsTheExponentAndShowsTheWholeResult) {
   }
   // More digits than the label has room for: rounded, the exponent kept.
   result = "-1.23456789012345E-308";
-  w.GoBtn->click();
+  QTest::mouseClick(w.GoBtn, Qt::LeftButton);
   EXPECT_TRUE(w.Label4->text().startsWith("-1.23456")) << w.Label4->text().toStdString();
   EXPECT_TRUE(w.Label4->text().endsWith("E-308")) << w.Label4->text().toStdString();
   EXPECT_TRUE(TextFits(w.Label4));

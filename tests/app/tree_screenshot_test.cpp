@@ -136,9 +136,8 @@ TEST_F(TreeScreenshotTest, NumbersAreNeverBrokenInsideAtALargeFont) {
     ASSERT_NE(parts->CommentMemo, nullptr);
     EXPECT_FALSE(BreaksInsideANumber(parts->CommentMemo)) << tree_item::Name(item).toStdString();
   }
-  // The comment box of the Equations tab too.
-  w.Memo1->setPlainText(comment);
-  QCoreApplication::processEvents();
+  // The comment box of the Equations tab too, showing Beam's comment.
+  ASSERT_TRUE(w.Memo1->toPlainText().contains(QStringLiteral("0.000536874512345")));
   EXPECT_FALSE(BreaksInsideANumber(w.Memo1));
 }
 

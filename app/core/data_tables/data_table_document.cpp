@@ -48,21 +48,28 @@ class TOrderKept {
 
 }  // namespace
 
-void PostAndClose(TTableStore& table) {
-  if (table.Active()) table.CheckBrowseMode();
+namespace {
+
+// Runs a write of the table's own file; a failure is told in words, naming that file. The rows
+// stay in the table, to be written by the next change or save.
+template <typename Write>
+void WriteOwnFile(const TTableStore& table, Write write) {
   try {
-    table.Close();
+    write();
   } catch (const EInOutError& e) {
     throw EInOutError(WriteFailureMessage(table.FileName(), MessageOf(e), 0));
   }
 }
 
+}  // namespace
+
+void PostAndClose(TTableStore& table) {
+  if (table.Active()) table.CheckBrowseMode();
+  WriteOwnFile(table, [&table] { table.Close(); });
+}
+
 void SaveDataTableFile(TTableStore& table) {
-  try {
-    table.SaveToFile();
-  } catch (const EInOutError& e) {
-    throw EInOutError(WriteFailureMessage(table.FileName(), MessageOf(e), 0));
-  }
+  WriteOwnFile(table, [&table] { table.SaveToFile(); });
 }
 
 int DataColumnOf(const TTableStore& table, const QString& name) {
@@ -100,12 +107,7 @@ void TDataTableDocument::WriteIfPosted() {
   // Only the file this document opened: a table being made or moved is written by its maker.
   if (FPath.isEmpty() || table.FileName() != FPath) return;
   const int changes = table.ChangeCount();
-  try {
-    table.WritePosted(FPath);
-  } catch (const EInOutError& e) {
-    // The rows stay in the table, to be written by the next change or save.
-    throw EInOutError(WriteFailureMessage(FPath, MessageOf(e), 0));
-  }
+  WriteOwnFile(table, [&] { table.WritePosted(FPath); });
   table.MarkSaved(changes);
 }
 

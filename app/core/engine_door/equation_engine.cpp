@@ -94,7 +94,6 @@ class TTranslatorEngine final : public TEquationEngine {
     return false;
   }
   // Character by character: the user's text is checked, so that the positions are the user's.
-  // Character by character: the user's text is checked, so that the positions are the user's.
   void CheckSyntax(const QString& text) override { FTranslator.CheckSyntax(U(text)); }
   QString Calculate(const QString& text) override {
     return InUserNames([&] {

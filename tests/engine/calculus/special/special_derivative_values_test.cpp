@@ -88,16 +88,38 @@ TEST(SpecialDerivativeValuesTest, CasesCoverEverySpecialFunction) {
   }
 }
 
-// P{n 0} is the polynomial P{n}: its derivative at the end points ±1 is n(n + 1)/2 times
-// (±1)^(n + 1), not the 0/0 of the quotient by x² - 1.
 // The first derivative the engine writes for `call`, calculated at x.
 TValue DerivativeValueAt(const UString& call, TFloat x) {
   TTranslator t;
   t.Add(u"x", x);
-  const UString d = t.Derivative(call, u"x");
-  SCOPED_TRACE(ToUtf8(call) + "' = " + ToUtf8(d));
-  return t.Calculate(d);
+  return t.Calculate(t.Derivative(call, u"x"));
 }
+
+// The derivative by x of the given order the engine writes for `call`, with its text, calculated
+// with the variables set.
+struct TDerivativeValue {
+  UString Text;
+  TValue Value;
+};
+TDerivativeValue DerivativeValueWith(const UString& call,
+                                     std::initializer_list<std::pair<UString, TFloat>> values,
+                                     int order = 1) {
+  TTranslator t;
+  for (const auto& [name, value] : values) t.Add(name, value);
+  const UString d = t.Derivative(call, u"x", order);
+  return {d, t.Calculate(d)};
+}
+
+// An infinity exactly; a finite value to a relative tolerance.
+void ExpectValue(TFloat got, TFloat expected, TFloat tolerance) {
+  if (std::isinf(expected))
+    EXPECT_EQ(got, expected);
+  else
+    EXPECT_NEAR(got, expected, tolerance * std::fmax(1.0, std::fabs(expected)));
+}
+
+// P{n 0} is the polynomial P{n}: its derivative at the end points ±1 is n(n + 1)/2 times
+// (±1)^(n + 1), not the 0/0 of the quotient by x² - 1.
 
 TEST(SpecialDerivativeValuesTest, LegendreDerivativeAtTheEndPoints) {
   const struct {
@@ -262,19 +284,10 @@ TEST(SpecialDerivativeValuesTest, AssociatedLegendreOfAVariableDegreeAtTheEndPoi
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.call) + "' at n = " + std::to_string(c.n) +
                  ", x = " + std::to_string(c.x));
-    TTranslator t;
-    t.Add(u"n", c.n);
-    t.Add(u"x", c.x);
-    const UString d = t.Derivative(c.call, u"x");
-    SCOPED_TRACE(ToUtf8(d));
-    TValue v = t.Calculate(d);
-    ASSERT_TRUE(v.IsType<TFloat>());
-    const TFloat got = v.AsType<TFloat>();
-    if (std::isinf(c.expected)) {
-      EXPECT_EQ(got, c.expected);
-      continue;
-    }
-    EXPECT_NEAR(got, c.expected, 1e-9 * std::fmax(1.0, std::fabs(c.expected)));
+    const TDerivativeValue d = DerivativeValueWith(c.call, {{u"n", c.n}, {u"x", c.x}});
+    SCOPED_TRACE(ToUtf8(d.Text));
+    ASSERT_TRUE(d.Value.IsType<TFloat>());
+    ExpectValue(d.Value.AsType<TFloat>(), c.expected, 1e-9);
   }
 }
 
@@ -309,20 +322,10 @@ TEST(SpecialDerivativeValuesTest, AssociatedLegendreOfAVariableOrderAtTheEndPoin
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.call) + "' at n = " + std::to_string(c.n) +
                  ", m = " + std::to_string(c.m) + ", x = " + std::to_string(c.x));
-    TTranslator t;
-    t.Add(u"n", c.n);
-    t.Add(u"m", c.m);
-    t.Add(u"x", c.x);
-    const UString d = t.Derivative(c.call, u"x");
-    SCOPED_TRACE(ToUtf8(d));
-    TValue v = t.Calculate(d);
-    ASSERT_TRUE(v.IsType<TFloat>());
-    const TFloat got = v.AsType<TFloat>();
-    if (std::isinf(c.expected)) {
-      EXPECT_EQ(got, c.expected);
-      continue;
-    }
-    EXPECT_NEAR(got, c.expected, 1e-9 * std::fmax(1.0, std::fabs(c.expected)));
+    const TDerivativeValue d = DerivativeValueWith(c.call, {{u"n", c.n}, {u"m", c.m}, {u"x", c.x}});
+    SCOPED_TRACE(ToUtf8(d.Text));
+    ASSERT_TRUE(d.Value.IsType<TFloat>());
+    ExpectValue(d.Value.AsType<TFloat>(), c.expected, 1e-9);
   }
 }
 
@@ -353,15 +356,11 @@ TEST(SpecialDerivativeValuesTest, SecondDerivativeOfAVariableDegreeAtTheEndPoint
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.call) + "'' at n = " + std::to_string(c.n) +
                  ", x = " + std::to_string(c.x));
-    TTranslator t;
-    t.Add(u"n", c.n);
-    t.Add(u"x", c.x);
-    const UString d = t.Derivative(c.call, u"x", 2);
-    SCOPED_TRACE(ToUtf8(d));
-    TValue v = t.Calculate(d);
-    ASSERT_TRUE(v.IsType<TFloat>());
+    const TDerivativeValue d = DerivativeValueWith(c.call, {{u"n", c.n}, {u"x", c.x}}, 2);
+    SCOPED_TRACE(ToUtf8(d.Text));
+    ASSERT_TRUE(d.Value.IsType<TFloat>());
     // Near ±1 the general form loses about 1e-16/(1 - x²)² relatively to cancellation.
-    EXPECT_NEAR(v.AsType<TFloat>(), c.expected, 1e-8 * std::fmax(1.0, std::fabs(c.expected)));
+    ExpectValue(d.Value.AsType<TFloat>(), c.expected, 1e-8);
   }
 }
 

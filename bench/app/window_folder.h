@@ -1,0 +1,52 @@
+// A working folder of its own where a benchmark starts the program's main window as a user
+// would: questions answered Yes, a fixed screen, the folder current while it lives.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/gui/main_window/main_window.h"
+#include "app/gui/main_window/screen_area.h"
+#include "bench/app/bench_support.h"
+
+namespace quillfer::bench {
+
+class TWindowFolder {
+ public:
+  TWindowFolder() : FPrevious(QDir::currentPath()) {
+    QDir::setCurrent(FFolder.path());
+    SetDialogService(&Dialogs);
+    SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
+  }
+  ~TWindowFolder() {
+    Window.reset();
+    SetScreenArea({});
+    SetDialogService(nullptr);
+    QDir::setCurrent(FPrevious);
+  }
+  TWindowFolder(const TWindowFolder&) = delete;
+  TWindowFolder& operator=(const TWindowFolder&) = delete;
+
+  // The window made and shown, the start-up equation open in it: what start-up shows the user.
+  void Start() {
+    Window = std::make_unique<TQuillfer1>();
+    Window->resize(1400, 900);
+    Window->show();
+    for (int i = 0; i < 300 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  QString Path(const QString& name) const { return FFolder.filePath(name); }
+
+  TYesDialogs Dialogs;
+  std::unique_ptr<TQuillfer1> Window;
+
+ private:
+  QTemporaryDir FFolder;
+  QString FPrevious;
+};
+
+}  // namespace quillfer::bench
