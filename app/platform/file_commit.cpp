@@ -25,6 +25,9 @@ namespace {
 
 const QString kJournalHead = QStringLiteral("QUILLFER COMMIT 1");
 const QString kJournalEnd = QStringLiteral("END");
+// Marks a line of a note naming a folder the action made (the others name folders by their
+// absolute paths, which never begin so).
+const QString kMadeMark = QStringLiteral("made\t");
 
 QString Token() {
   return QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + QLatin1Char('-') +
@@ -78,18 +81,25 @@ void TFileCommit::Discard() {
     if (s.Kind == TKind::Write) QFile::remove(s.From);
   if (FNoted) QFile::remove(QDir(FFolder).filePath(FToken + NoteSuffix));
   FNoted = false;
+  // Deepest first; only those left empty go.
+  for (const QString& f : FMadeFolders) QDir().rmdir(f);
 }
 
-void TFileCommit::WriteNote(const QString& temporaryFolder) {
+void TFileCommit::WriteNote(const QString& temporaryFolder, const QStringList& made) {
   if (FDescription.isEmpty()) return;
   // The note names every folder the action writes temporary files into: a start after a crash
-  // finds them there, wherever they lie (a backup folder, the target of a move).
-  const QString folder = QDir::cleanPath(QDir(temporaryFolder).absolutePath());
-  if (FNoted && FTemporaryFolders.contains(folder)) return;
+  // finds them there, wherever they lie (a backup folder, the target of a move); and the folders
+  // it made, to be removed when they are left empty.
   QStringList folders = FTemporaryFolders;
-  if (!folders.contains(folder)) folders << folder;
+  if (!temporaryFolder.isEmpty()) {
+    const QString folder = QDir::cleanPath(QDir(temporaryFolder).absolutePath());
+    if (FNoted && made.isEmpty() && FTemporaryFolders.contains(folder)) return;
+    if (!folders.contains(folder)) folders << folder;
+  }
+  QStringList lines = QStringList{FDescription} + folders;
+  for (const QString& f : made + FMadeFolders) lines << kMadeMark + f;
   QSaveFile note(QDir(FFolder).filePath(FToken + NoteSuffix));
-  const QByteArray text = (QStringList{FDescription} + folders).join(QLatin1Char('\n')).toUtf8();
+  const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
   if (!note.open(QIODevice::WriteOnly) || note.write(text) < 0 || !note.commit())
     throw EInOutError(QStringLiteral("Cannot write \"%1\". %2")
                           .arg(QDir::toNativeSeparators(note.fileName()), note.errorString()));
@@ -198,6 +208,24 @@ void TFileCommit::Drop(const QString& path) {
   });
 }
 
+void TFileCommit::MakeFolder(const QString& folder) {
+  if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
+  QStringList missing;  // the deepest first
+  for (QString f = QDir::cleanPath(QDir(folder).absolutePath()); !QFileInfo::exists(f);) {
+    missing << f;
+    const QString up = QFileInfo(f).path();
+    if (up == f) break;
+    f = up;
+  }
+  if (missing.isEmpty()) return;
+  // Noted before they are made, so that a crash in between leaves none unnoted.
+  WriteNote(QString(), missing);
+  FMadeFolders = missing + FMadeFolders;
+  if (!QDir().mkpath(folder))
+    throw EInOutError(
+        QStringLiteral("Unable to create directory \"%1\".").arg(QDir::toNativeSeparators(folder)));
+}
+
 void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std::move(done)); }
 
 void TFileCommit::Commit() {
@@ -265,6 +293,25 @@ void TFileCommit::Commit() {
         TMsgDlgType::mtWarning, mbOK);
 }
 
+namespace {
+
+const QString kNoSpace = QStringLiteral("No space left on device");
+// Room that counts as none: a disk is never filled to its last byte.
+constexpr qint64 kSlack = 1 << 20;
+
+qint64 BytesFree(const QString& folder) {
+  return TFileCommit::FreeSpaceHook ? TFileCommit::FreeSpaceHook(folder)
+                                    : QStorageInfo(folder).bytesAvailable();
+}
+
+}  // namespace
+
+QString WriteErrorReason(const QString& folder, const QString& systemReason) {
+  if (systemReason.contains(kNoSpace, Qt::CaseInsensitive)) return systemReason;
+  const qint64 free = BytesFree(folder);
+  return free >= 0 && free <= kSlack ? kNoSpace : systemReason;
+}
+
 QString WriteFailureMessage(const QString& file, const QString& reason, qint64 written,
                             const QString& folder) {
   const QString where = folder.isEmpty() ? QFileInfo(file).absolutePath() : folder;
@@ -279,13 +326,10 @@ QString WriteFailureMessage(const QString& file, const QString& reason, qint64 w
         .arg(QDir::toNativeSeparators(where), name, outcome);
   // A write that ran out of room filled what was free: little more is free once its copy is
   // gone.
-  const qint64 free = TFileCommit::FreeSpaceHook ? TFileCommit::FreeSpaceHook(where)
-                                                 : QStorageInfo(where).bytesAvailable();
-  constexpr qint64 kSlack = 1 << 20;
+  const qint64 free = BytesFree(where);
   // The system's own words for a full disk count too: a large file may fail with more free
   // than the slack once its copy is gone.
-  if ((free >= 0 && free <= written + kSlack) ||
-      reason.contains(QStringLiteral("No space left on device"), Qt::CaseInsensitive))
+  if ((free >= 0 && free <= written + kSlack) || reason.contains(kNoSpace, Qt::CaseInsensitive))
     return QStringLiteral(
                "The disk holding \"%1\" is full: %2 Please make room on it and try "
                "again.")
@@ -362,11 +406,28 @@ bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalSt
 namespace {
 
 // A note: the action's description on its first line, then the folders it wrote temporary
-// files into.
-QStringList ReadNote(const QString& path) {
-  QFile note(path);
-  if (!note.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+// files into and those it made.
+struct TNote {
+  QString Description;
+  QStringList Folders;
+  QStringList Made;  // the deepest first
+};
+
+TNote ReadNote(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QStringList lines =
+      QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  TNote note;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i == 0)
+      note.Description = lines[i];
+    else if (lines[i].startsWith(kMadeMark))
+      note.Made << lines[i].mid(kMadeMark.size());
+    else
+      note.Folders << lines[i];
+  }
+  return note;
 }
 
 }  // namespace
@@ -379,7 +440,7 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
   QStringList noted;
   for (const QString& name :
        folder.entryList({QStringLiteral("*") + TFileCommit::NoteSuffix}, QDir::Files))
-    noted << ReadNote(folder.filePath(name)).mid(1);
+    noted << ReadNote(folder.filePath(name)).Folders;
   QStringList journals =
       folder.entryList({QStringLiteral("*") + TFileCommit::JournalSuffix}, QDir::Files);
   // Older actions first: their names begin with the time they were made.
@@ -417,13 +478,15 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     }
   }
   // A note without its journal: the action was cut short before it was decided, and did not
-  // happen.
+  // happen. The folders it made go once its temporary files are removed from them.
+  QStringList made;
   for (const QString& name :
        folder.entryList({QStringLiteral("*") + TFileCommit::NoteSuffix}, QDir::Files)) {
     const QString token = name.chopped(TFileCommit::NoteSuffix.size());
     if (QFile::exists(folder.filePath(token + TFileCommit::JournalSuffix))) continue;
-    const QStringList note = ReadNote(folder.filePath(name));
-    if (!note.isEmpty()) result.UndoneActions << note.first();
+    const TNote note = ReadNote(folder.filePath(name));
+    if (!note.Description.isEmpty()) result.UndoneActions << note.Description;
+    made << note.Made;
     QFile::remove(folder.filePath(name));
   }
   // Temporary files that no remaining journal names belong to actions that never happened.
@@ -447,6 +510,8 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
       if (QFile::remove(path)) ++result.TemporariesRemoved;
     }
   }
+  // Only those left empty: a user may have put a file of their own there meanwhile.
+  for (const QString& f : made) QDir().rmdir(f);
   return result;
 }
 

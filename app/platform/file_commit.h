@@ -50,6 +50,10 @@ class TFileCommit {
   void Move(const QString& from, const QString& to);
   // Deletes path when the commit runs.
   void Remove(const QString& path);
+  // Makes folder (and the folders above it that are missing) for the action's copies. A start
+  // after a crash that finds the action did not happen removes the folders it made once they
+  // are empty again, as does an action that is not committed.
+  void MakeFolder(const QString& folder);
   // Called once the commit has run, in the order they were added.
   void OnCommitted(std::function<void()> done);
   // Forgets every step staged for path, removing what a write wrote for it (a file the user
@@ -92,14 +96,15 @@ class TFileCommit {
   void CheckTarget(TKind kind, const QString& path) const;
   void Discard();
   // Writes the note of a described action before its first temporary file, and again before
-  // the first one in each other folder.
-  void WriteNote(const QString& temporaryFolder);
+  // the first one in each other folder, and before each folder it makes.
+  void WriteNote(const QString& temporaryFolder, const QStringList& made = {});
 
   QString FFolder;
   QString FDescription;
   QString FToken;  // names the journal and the note of this action
   bool FNoted = false;
   QStringList FTemporaryFolders;  // named in the note
+  QStringList FMadeFolders;       // named in the note too; the deepest first
   std::vector<TStep> FSteps;
   std::vector<std::function<void()>> FDone;
   bool FCommitted = false;
@@ -111,6 +116,11 @@ class TFileCommit {
 // failed lay, when not beside `file`.
 QString WriteFailureMessage(const QString& file, const QString& reason, qint64 written,
                             const QString& folder = QString());
+
+// The reason a write into folder failed, told while what it wrote still takes its room there:
+// the system's words, or its words for a full disk when almost nothing is left free (a write
+// that fails as it empties its buffer is told only as "Unknown error").
+QString WriteErrorReason(const QString& folder, const QString& systemReason);
 
 // The memory side of one action: the tables it changes are put back as they were when the
 // action fails before its commit, so that a later try writes everything again.

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <limits>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/row_progress.h"
 
 namespace quillfer {
@@ -343,9 +345,7 @@ void TTableFileWriter::AppendWords(const quint8* present, const quint64* words,
 
 void TTableFileWriter::Flush() {
   if (FFilled == 0) return;
-  if (FFile.write(FBuffer.constData(), FFilled) != FFilled)
-    throw EInOutError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FFile.errorString()));
+  if (FFile.write(FBuffer.constData(), FFilled) != FFilled) throw WriteFailed();
   FFilled = 0;
 }
 
@@ -354,11 +354,18 @@ void TTableFileWriter::Commit(qint32 nextAutoInc) {
   bool written = FOut.status() == QDataStream::Ok && FFile.seek(FCountsAt);
   if (written) {
     FOut << nextAutoInc << FRows;
-    written = FOut.status() == QDataStream::Ok;
+    // Flushed while open: a commit that fails discards the file first.
+    written = FOut.status() == QDataStream::Ok && FFile.flush();
   }
-  if (!written || !FFile.commit())
-    throw EInOutError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FFile.errorString()));
+  if (!written || !FFile.commit()) throw WriteFailed();
+}
+
+EInOutError TTableFileWriter::WriteFailed() const {
+  // Told now, while what was written still takes its room: once it is discarded, a disk that was
+  // full may look roomy.
+  return EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
+                         .arg(FFileName, WriteErrorReason(QFileInfo(FFileName).absolutePath(),
+                                                          FFile.errorString())));
 }
 
 }  // namespace quillfer

@@ -135,6 +135,8 @@ class TTableFileWriter {
 
  private:
   void Flush();
+  // The error of a write that failed, told while the file is still open.
+  EInOutError WriteFailed() const;
   // Before and after each record: the count checked and reported, the buffer written when full.
   void BeginRecord();
   void EndRecord();

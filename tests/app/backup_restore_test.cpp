@@ -4,16 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include "app/gui/options_window/options_window.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
+#include "child_process_support.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 
@@ -777,12 +778,41 @@ TEST_F(BackupRestoreTest, RestoredSettingsAreNotOverwrittenByTheOpenOptionsWindo
   EXPECT_EQ(again.FONT_SIZE, 30);
 }
 
+const QString kChildTest =
+    QStringLiteral("BackupRestoreTest.ChildOfTheCrashTestsStopsItsBackupOrRestoreWhereItIsTold");
+const QString kChildBackup = QStringLiteral("QF_CHILD_BACKUP");  // the folder of the backup
+const QString kChildStop = QStringLiteral("QF_CHILD_STOP");      // the backup's copy it ends before
+const QString kChildStep = QStringLiteral("QF_CHILD_STEP");      // the restore's step it ends at
+
+// The child's part of the crash tests below: a backup, or a restore answering Yes for the three
+// record files, from the working folder it is given, ended where it is told.
+TEST_F(BackupRestoreTest, ChildOfTheCrashTestsStopsItsBackupOrRestoreWhereItIsTold) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by the crash tests only";
+  const QString backup = qEnvironmentVariable(kChildBackup.toLatin1().constData());
+  const QString stopAt = qEnvironmentVariable(kChildStop.toLatin1().constData());
+  Restart();
+  if (!stopAt.isEmpty()) {
+    const QString stop = QDir::cleanPath(QDir(backup).filePath(stopAt));
+    TFileCommit::WriteHook = [stop](const QString& target) {
+      if (QDir::cleanPath(target) == stop) _exit(9);
+    };
+    Press(true, backup);
+  } else {
+    const int crashAt = qEnvironmentVariableIntValue(kChildStep.toLatin1().constData());
+    TFileCommit::StepHook = [crashAt](int step) {
+      if (step == crashAt) _exit(9);
+    };
+    Dialogs.Answers.assign(3, TModalResult::mrYes);
+    Press(false, backup);
+  }
+  _exit(0);
+}
+
 // After a crash during a restore, "*.restoring" files (9-50 MB) stayed beside the record files,
 // and the next start neither removed them nor said that the restore had not happened.
 class RestoreCrashTest : public BackupRestoreTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
   ASSERT_TRUE(QDir().mkpath(Backup("Tables")));
   WriteTable(Backup(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a")});
   WriteTable(Backup(Variables::File), Variables::Fields(), {VariableRecord(7, "Alpha", "a", 5)});
@@ -809,18 +839,8 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
   // folder's Area table goes aside with Volume's.
 
   const int crashAt = GetParam();
-  QThreadPool::globalInstance()->waitForDone();  // a fork copies one thread
-  EXPECT_EXIT(
-      {
-        Restart();
-        TFileCommit::StepHook = [crashAt](int step) {
-          if (step == crashAt) _exit(9);
-        };
-        Dialogs.Answers.assign(3, TModalResult::mrYes);  // the three record files
-        Press(false);
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(9), "");
+  ASSERT_NO_FATAL_FAILURE(RunChildTest(
+      kChildTest, Path(""), {{kChildBackup, Backup()}, {kChildStep, QString::number(crashAt)}}));
   TQuillfer1& w = Restart();
   const bool done = crashAt >= 0;  // the journal was written: the restore is completed
   const auto shown = TakeDialogs();
@@ -870,34 +890,24 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreCrashTest, ::testing::Range(-1, 9));
 // A backup killed while it wrote left its copies ("*.qftmp", up to 45 MB) in the backup folder
 // and its Tables/ folder for good, and the next start said nothing of it.
 TEST_F(BackupRestoreTest, ABackupKilledWhileItWritesIsToldAndItsCopiesRemovedAtTheNextStart) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
   StartOnTwoEquations();
   CloseWindow();
   const QStringList written = {"EqtnHdr.cds", "Tables/Volume.cds"};
   for (const QString& stopAt : written) {
     SCOPED_TRACE(stopAt.toStdString());
     // Stopped before the copy of stopAt, once those before it lie in the backup folder.
-    const QString stop = QDir::cleanPath(Backup(stopAt));
-    QThreadPool::globalInstance()->waitForDone();  // a fork copies one thread
-    EXPECT_EXIT(
-        {
-          Restart();
-          TFileCommit::WriteHook = [stop](const QString& target) {
-            if (QDir::cleanPath(target) == stop) _exit(9);
-          };
-          Press(true);
-          _exit(0);
-        },
-        ::testing::ExitedWithCode(9), "");
+    ASSERT_NO_FATAL_FAILURE(
+        RunChildTest(kChildTest, Path(""), {{kChildBackup, Backup()}, {kChildStop, stopAt}}));
+    ASSERT_TRUE(QFileInfo::exists(Backup("Tables"))) << "the child had made the folder of tables";
     Restart();
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, "Quillfer was stopped during a backup into \"" + Backup() +
                                  "\" before any file was changed: it did not happen, and its "
                                  "temporary files were removed.");
-    for (const QString& folder : {Backup(), Backup("Tables")})
-      EXPECT_TRUE(QDir(folder).entryList({"*.qftmp"}, QDir::Files).isEmpty())
-          << folder.toStdString();
+    EXPECT_TRUE(QDir(Backup()).entryList({"*.qftmp"}, QDir::Files).isEmpty());
+    // The folder of tables was the backup's own: it goes with its copies.
+    EXPECT_FALSE(QFileInfo::exists(Backup("Tables")));
     EXPECT_TRUE(QDir(Path("")).entryList({"*.qfnote", "*.qfjournal"}, QDir::Files).isEmpty());
     CloseWindow();
     Restart();

@@ -210,5 +210,56 @@ TEST_F(DamagedRecordFileTest, TheRecordsOfTheLostEquationsAreSetAsideWithTheEqua
   (void)w;
 }
 
+// After the equation file was replaced and the variable and link files set aside, the next start
+// has nothing to say, finds every record file of its layout (the missing ones made anew), and
+// new equations link and come back linked.
+TEST_F(DamagedRecordFileTest, AfterTheEquationFileIsReplacedEveryRecordFileIsUsableAtTheNextStart) {
+  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Vol", "a*h")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(2, "Vol", "a", 20)},
+        {LinkRecord(2, 1, "a")}, {{Options::StrtEquation, "Vol"}});
+  Overwrite(Path(Header::File), QByteArray("QFTB\x00\x01", 6));
+  Restart();
+  ASSERT_EQ(TakeDialogs().size(), 1u);
+  CloseWindow();
+
+  TQuillfer1& w = Restart();
+  EXPECT_TRUE(TakeDialogs().empty()) << "told once";
+  const struct {
+    QString File;
+    QVector<TFieldDef> Layout;
+  } files[] = {{Header::File, Header::Fields()},
+               {Variables::File, Variables::Fields()},
+               {Links::File, Links::Fields()},
+               {Options::File, Options::Fields()}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.File.toStdString());
+    QStringList layout;
+    for (const TFieldDef& d : f.Layout) layout << d.Name;
+    EXPECT_EQ(FieldNames(Path(f.File)), layout);
+  }
+  EXPECT_TRUE(ReadTable(Path(Variables::File)).isEmpty());
+  EXPECT_TRUE(ReadTable(Path(Links::File)).isEmpty());
+
+  AddAndSave("Area", {{"w", "3"}});
+  AddAndSave("Vol", {{"b", "2"}, {"h", "5"}});
+  ASSERT_EQ(TreeNames(), QStringList({"Area", "Vol"}));
+  // Vol's b takes Area's result, as a user links them.
+  Click(Top(1));
+  for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
+    if (w.StrGrid1->Text(r, 0) == "b") ClickCell(r, 0);
+  ASSERT_EQ(w.CURFIELD, "b");
+  ChooseInList(w.CMBFILE, "Area");
+  Press(w.MatchBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  const QList<QVariantMap> links = ReadTable(Path(Links::File));
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0][Links::ComFieldNam].toString(), "b");
+
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty());
+  ASSERT_EQ(TreeNames(), QStringList({"Area", "Vol"}));
+  EXPECT_EQ(ChildNames(Top(1)), QStringList{"Area"});
+}
+
 }  // namespace
 }  // namespace quillfer

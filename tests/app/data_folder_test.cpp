@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include "app/gui/options_window/data_folder_move.h"
 #include "app/platform/file_commit.h"
+#include "child_process_support.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -191,28 +192,44 @@ TEST_F(DataFolderTest, ADamagedOptionsFileKeepsTheDataFolderItNamed) {
   CloseWindow();  // while the folder is there
 }
 
+const QString kChildTest =
+    QStringLiteral("DataFolderTest.ChildOfTheCrashTestsStopsItsMoveWhereItIsTold");
+const QString kChildTo = QStringLiteral("QF_CHILD_TO");      // the folder the tables move to
+const QString kChildStop = QStringLiteral("QF_CHILD_STOP");  // the table's copy it ends before
+const QString kChildStep = QStringLiteral("QF_CHILD_STEP");  // else the move's step it ends at
+
+// The child's part of the crash tests below: the move of the tables of the working folder it is
+// given, ended where it is told.
+TEST_F(DataFolderTest, ChildOfTheCrashTestsStopsItsMoveWhereItIsTold) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by the crash tests only";
+  const QString stop = qEnvironmentVariable(kChildStop.toLatin1().constData());
+  const int crashAt = qEnvironmentVariableIntValue(kChildStep.toLatin1().constData());
+  Open();
+  if (!stop.isEmpty())
+    TFileCommit::WriteHook = [stop](const QString& target) {
+      if (target.endsWith(QLatin1Char('/') + stop)) _exit(9);
+    };
+  else
+    TFileCommit::StepHook = [crashAt](int step) {
+      if (step == crashAt) _exit(9);
+    };
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  SaveWithDataFolder(qEnvironmentVariable(kChildTo.toLatin1().constData()));
+  _exit(0);
+}
+
 // A crash at each step of the move, played by ending a child process there: the next start
 // finds the tables and the options both in the old folder or both in the new one.
 class DataFolderCrashTest : public DataFolderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
   ASSERT_TRUE(QDir().mkpath(Path("Tables")));
   const int crashAt = GetParam();
-  // A fork copies one thread: no other may hold a lock then (earlier tests of this process
-  // left pooled threads).
-  QThreadPool::globalInstance()->waitForDone();
-  EXPECT_EXIT(
-      {
-        StartOnAreaAndVolume();
-        TFileCommit::StepHook = [crashAt](int step) {
-          if (step == crashAt) _exit(9);
-        };
-        Dialogs.Answers.push_back(TModalResult::mrYes);
-        SaveWithDataFolder("Tables");
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(9), "");
+  StartOnAreaAndVolume();
+  CloseWindow();
+  ASSERT_NO_FATAL_FAILURE(
+      RunChildTest(kChildTest, Path(""),
+                   {{kChildTo, QStringLiteral("Tables")}, {kChildStep, QString::number(crashAt)}}));
   TQuillfer1& w = Restart();
   const auto shown = TakeDialogs();
   const bool moved = crashAt >= 0;  // the journal was written: the move is completed
@@ -235,26 +252,18 @@ TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre)
 // A move to another disk killed while it copied left a copy ("*.qftmp") in the target folder,
 // while the next start said that its temporary files were removed.
 TEST_F(DataFolderTest, AMoveToAnotherDiskKilledWhileItCopiesLeavesNoCopyThere) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
   if (!QStorageInfo("/dev/shm").isValid() ||
       QStorageInfo("/dev/shm").device() == QStorageInfo(Path("")).device())
     GTEST_SKIP() << "no second file system to move to";
   QTemporaryDir otherDisk("/dev/shm/quillfer-XXXXXX");
   ASSERT_TRUE(otherDisk.isValid());
   const QString to = otherDisk.path() + "/", from = Path("Files") + "/";
-  QThreadPool::globalInstance()->waitForDone();  // a fork copies one thread
-  EXPECT_EXIT(
-      {
-        StartOnAreaAndVolume();
-        // Stopped before the last table's copy, the others copied.
-        TFileCommit::WriteHook = [](const QString& target) {
-          if (target.endsWith(QLatin1String("/Volume.cds"))) _exit(9);
-        };
-        Dialogs.Answers.push_back(TModalResult::mrYes);
-        SaveWithDataFolder(otherDisk.path());
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(9), "");
+  StartOnAreaAndVolume();
+  CloseWindow();
+  // Stopped before the last table's copy, the others copied.
+  ASSERT_NO_FATAL_FAILURE(
+      RunChildTest(kChildTest, Path(""),
+                   {{kChildTo, otherDisk.path()}, {kChildStop, QStringLiteral("Volume.cds")}}));
   TQuillfer1& w = Restart();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -265,6 +274,42 @@ TEST_F(DataFolderTest, AMoveToAnotherDiskKilledWhileItCopiesLeavesNoCopyThere) {
       << QDir(to).entryList(QDir::Files).join(' ').toStdString();
   EXPECT_EQ(w.FILE_PATH, from);
   ExpectTablesIn(from, to);
+}
+
+// The child's part of the test below: the tables of the working folder it is given moved to a
+// disk too small for them.
+TEST_F(DataFolderTest, ChildOnASmallDiskMovesTablesLargerThanItsRoom) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a small disk only";
+  const QString to = qEnvironmentVariable("QF_SMALL_DISK") + "/";
+  ASSERT_EQ(QStorageInfo(to).bytesTotal(), 2 << 20) << "the small disk is there";
+  Open();
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  SaveWithDataFolder(to);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);  // the question, then what became of the move
+  EXPECT_EQ(shown[1].Text, "The disk holding \"" + QDir::toNativeSeparators(to + "Big.cds") +
+                               "\" is full: nothing was saved. Every file is as it was before the "
+                               "action. Please make room on it and try again.");
+  EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty()) << "no copy is left there";
+  CloseWindow();
+}
+
+// A move of the data tables to a disk without room for them said "Cannot copy ... to ...": no
+// word of the disk, nor of what became of the tables.
+TEST_F(DataFolderTest, AMoveToADiskWithoutRoomSaysThatTheDiskIsFull) {
+  // About 3.5 MiB, more than the disk holds.
+  QList<QVariantMap> rows;
+  for (int r = 0; r < 150000; ++r) rows << QVariantMap{{"l", r}, {"Result", r * 0.5}};
+  WriteTable(Path("Files/Big.cds"), DataTable::Fields({"l"}), rows);
+  ASSERT_GT(QFileInfo(Path("Files/Big.cds")).size(), 3 << 20);
+  StartOnAreaAndVolume();
+  CloseWindow();
+  QTemporaryDir disk;
+  const QString output = RunChildTestOnSmallDisk(
+      "DataFolderTest.ChildOnASmallDiskMovesTablesLargerThanItsRoom", Path(""), disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(ReadTable(Path("Files/Big.cds")).size(), 150000) << "the tables stay where they were";
 }
 
 // Before the journal, then each of the three tables' moves and the options file.

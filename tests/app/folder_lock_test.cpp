@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QThreadPool>
 
 #include "app/gui/main_window/main_window.h"
+#include "child_process_support.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 
@@ -59,19 +59,20 @@ TEST_F(FolderLockTest, ASecondCopyOnTheFolderIsRefusedAndTouchesNoFile) {
   EXPECT_TRUE(TakeDialogs().empty());
 }
 
+// The child's part of the test below: a copy started in the folder it is given, which ends
+// without closing, its lock taken.
+TEST_F(FolderLockTest, ChildOfTheCrashTestStartsAndEndsWithoutClosing) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by the crash test only";
+  StartWindow();
+  if (QFile::exists(QDir::current().filePath(TFolderLock::FileName))) _exit(9);
+  _exit(1);
+}
+
 TEST_F(FolderLockTest, ALockLeftByACopyThatCrashedDoesNotKeepTheFolderLocked) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
   Write({EquationRecord(1, "Area", "l*w")});
-  // A fork copies one thread: no other may hold a lock then (earlier tests of this process
-  // left pooled threads).
-  QThreadPool::globalInstance()->waitForDone();
-  EXPECT_EXIT(
-      {
-        StartWindow();
-        if (QFile::exists(Path(TFolderLock::FileName))) _exit(9);
-        _exit(1);
-      },
-      ::testing::ExitedWithCode(9), "");
+  ASSERT_NO_FATAL_FAILURE(
+      RunChildTest(QStringLiteral("FolderLockTest.ChildOfTheCrashTestStartsAndEndsWithoutClosing"),
+                   Path(""), {}));
   ASSERT_TRUE(QFile::exists(Path(TFolderLock::FileName))) << "the crashed copy left its lock";
   TQuillfer1& w = Restart();
   EXPECT_FALSE(w.FOLDERBUSY_FLG);

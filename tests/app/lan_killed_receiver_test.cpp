@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include "app/platform/file_commit.h"
+#include "child_process_support.h"
 #include "lan_peers.h"
 
 namespace quillfer {
@@ -124,21 +125,28 @@ class LanMergeCrashTest : public LanKilledReceiverTest, public ::testing::WithPa
   }
 };
 
+const char* const kMergeStep = "QF_CHILD_MERGE_STEP";
+
+// The child's part of the test below: the receiver in the folder it is given, answering Yes to
+// the arrival and ended at the step of the merge's commit it is told.
+TEST_F(LanKilledReceiverTest, ChildOfTheCrashTestStopsItsMergeAtTheStepItIsGiven) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by the crash test only";
+  const int crashAt = qEnvironmentVariableIntValue(kMergeStep);
+  StartWindow();
+  TFileCommit::StepHook = [crashAt](int step) {
+    if (step == crashAt) _exit(9);
+  };
+  Dialogs.Answers = {TModalResult::mrYes};
+  HandArrival(*Window, QDir::current().filePath("Transfer.zip"), "QuillferApp1:Ann 2", "m-ann");
+  WaitFor([&] { return Dialogs.Answers.empty(); });
+  _exit(0);
+}
+
 TEST_P(LanMergeCrashTest, TheNextStartFindsTheTransferMergedWholeOrAsksAgain) {
   const int crashAt = GetParam();
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
-  EXPECT_EXIT(
-      {
-        StartWindow();
-        TFileCommit::StepHook = [crashAt](int step) {
-          if (step == crashAt) _exit(9);
-        };
-        Dialogs.Answers = {TModalResult::mrYes};
-        HandArrival(*Window, Path("Transfer.zip"), "QuillferApp1:Ann 2", "m-ann");
-        WaitFor([&] { return Dialogs.Answers.empty(); });
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(9), "");
+  ASSERT_NO_FATAL_FAILURE(RunChildTest(
+      QStringLiteral("LanKilledReceiverTest.ChildOfTheCrashTestStopsItsMergeAtTheStepItIsGiven"),
+      Path(""), {{QString::fromLatin1(kMergeStep), QString::number(crashAt)}}));
   const bool decided = crashAt >= 0;
   if (!decided) Dialogs.Answers = {TModalResult::mrYes};
   StartWindow();

@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
@@ -307,21 +314,28 @@ TEST_F(FileCommitTest, CopiesOfAnActionCutShortAreRemovedWhereverTheyLie) {
         };
         TFileCommit commit(FDir.path(), QStringLiteral("a backup"));
         commit.WriteBytes(target + QStringLiteral("/a.cds"), "a");
+        commit.MakeFolder(target + QStringLiteral("/New/Tables"));
+        commit.WriteBytes(target + QStringLiteral("/New/Tables/a.cds"), "a");
         commit.WriteBytes(target + QStringLiteral("/Tables/a.cds"), "a");
         commit.WriteBytes(target + QStringLiteral("/Tables/b.cds"), "b");
         _exit(0);
       },
       ::testing::ExitedWithCode(9), "");
   const auto copies = [&] {
-    return QDir(target).entryList({QStringLiteral("*.qftmp")}, QDir::Files) +
-           QDir(target + QStringLiteral("/Tables"))
-               .entryList({QStringLiteral("*.qftmp")}, QDir::Files);
+    QStringList found;
+    for (const char* folder : {"", "/Tables", "/New/Tables"})
+      found << QDir(target + QLatin1String(folder))
+                   .entryList({QStringLiteral("*.qftmp")}, QDir::Files);
+    return found;
   };
-  ASSERT_EQ(copies().size(), 2) << "the child stopped with two copies written";
+  ASSERT_EQ(copies().size(), 3) << "the child stopped with three copies written";
   const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
   EXPECT_EQ(recovery.UndoneActions, QStringList{QStringLiteral("a backup")});
-  EXPECT_EQ(recovery.TemporariesRemoved, 2);
+  EXPECT_EQ(recovery.TemporariesRemoved, 3);
   EXPECT_TRUE(copies().isEmpty()) << copies().join(' ').toStdString();
+  // The folders the action made go with their copies; the one that was there stays.
+  EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/New")));
+  EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/Tables")));
   EXPECT_FALSE(RecoverFileCommits(FDir.path()).FoundAny());
 }
 
@@ -392,6 +406,86 @@ TEST_F(FileCommitTest, ADataTableThatCannotBeWrittenIsToldInWords) {
                                            "on it and try again.")
                                 .arg(QDir::toNativeSeparators(taken), outcome));
   }
+}
+
+// A disk of 2 MiB of its own: a child process of this test program, in a mount namespace of its
+// own where a small file system covers the folder the variable names.
+const char* const kSmallDisk = "QF_SMALL_DISK";
+const char* const kBigTable = "QF_BIG_TABLE";  // a table larger than the small disk
+
+// The child's part of the test below.
+TEST_F(FileCommitTest, ChildOnASmallDiskCopiesATableLargerThanItsRoom) {
+  if (!qEnvironmentVariableIsSet(kSmallDisk)) GTEST_SKIP() << "run on a small disk only";
+  const QString disk = qEnvironmentVariable(kSmallDisk);
+  ASSERT_EQ(QStorageInfo(disk).bytesTotal(), 2 << 20) << "the small disk is there";
+  ASSERT_TRUE(QDir().mkpath(disk + QStringLiteral("/Backup")));
+  const QString source = qEnvironmentVariable(kBigTable);
+  const QString outcome =
+      QStringLiteral("nothing was saved. Every file is as it was before the action.");
+  // A copy as a backup makes it, and the table written from memory as a Save writes it.
+  TTableStore table;
+  table.SetFileName(source);
+  table.Open();
+  const std::function<void(TFileCommit&, const QString&)> writes[] = {
+      [&source](TFileCommit& commit, const QString& target) {
+        commit.WriteWith(target,
+                         [&source](const QString& temporary) { CopyTableFile(source, temporary); });
+      },
+      [&table](TFileCommit& commit, const QString& target) { commit.WriteTable(table, target); }};
+  for (const auto& write : writes) {
+    const QString target = disk + QStringLiteral("/Backup/Big.cds");
+    TFileCommit commit(FDir.path(), QStringLiteral("a backup"));
+    commit.WriteBytes(disk + QStringLiteral("/Backup/Small.cds"), "small");
+    try {
+      write(commit, target);
+      ADD_FAILURE() << "the write did not fail";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(MessageOf(e).toStdString(),
+                QStringLiteral("The disk holding \"%1\" is full: %2 Please make room on it and "
+                               "try again.")
+                    .arg(QDir::toNativeSeparators(target), outcome)
+                    .toStdString());
+    }
+  }
+  EXPECT_TRUE(QDir(disk + QStringLiteral("/Backup")).entryList(QDir::Files).isEmpty())
+      << "nothing is left on the disk";
+}
+
+// A backup of a table larger than the free space said "Cannot write ... Unknown error": the
+// copy cut short was discarded before the free space was measured, which then looked roomy.
+TEST_F(FileCommitTest, ACopyLargerThanTheFreeSpaceSaysThatTheDiskIsFull) {
+  const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+  if (unshare.isEmpty()) GTEST_SKIP() << "no unshare to make a small disk with";
+  // About 3.5 MiB.
+  const QString source = Path("Files/Big.cds");
+  {
+    TTableFileWriter writer(source, records::DataTable::Fields({QStringLiteral("a")}));
+    for (int r = 1; r <= 100000; ++r)
+      writer.Append({r, r * 0.5, r * 1.5, QDateTime::currentDateTime()});
+    writer.Commit(100001);
+  }
+  ASSERT_GT(QFileInfo(source).size(), 3 << 20);
+  const QString disk = Path("Files/Disk");
+  ASSERT_TRUE(QDir().mkpath(disk));
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kSmallDisk), disk);
+  env.insert(QString::fromLatin1(kBigTable), source);
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(unshare,
+              {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+               QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("mount -t tmpfs -o size=2m tmpfs \"$%1\" || exit 77; exec \"$0\" "
+                              "--gtest_filter=FileCommitTest.ChildOnASmallDisk*")
+                   .arg(QString::fromLatin1(kSmallDisk)),
+               QCoreApplication::applicationFilePath()});
+  ASSERT_TRUE(child.waitForFinished(120000)) << "the child never ended";
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  if (child.exitCode() == 77 || output.startsWith(QStringLiteral("unshare:")))
+    GTEST_SKIP() << "no small disk can be made here: " << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 TEST_F(FileCommitTest, ACompletedJournalRunAgainChangesNothingMore) {

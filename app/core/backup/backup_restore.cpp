@@ -7,7 +7,6 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "app/core/data_tables/data_table_document.h"
@@ -157,20 +156,15 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
   }
   if (chosen.empty()) return;
   const QString tables = QDir(folder).filePath(BackupTablesFolder());
-  const bool madeTables = !QFileInfo::exists(tables);
-  if (std::any_of(chosen.begin(), chosen.end(),
-                  [&](const TBackupCopy* c) { return c->Target.startsWith(tables); }) &&
-      !QDir().mkpath(tables))
-    throw EInOutError(QStringLiteral("Unable to create directory \"%1\".").arg(tables));
-  // A backup that does not happen leaves no folder of its own behind.
-  const std::shared_ptr<void> tidy(nullptr, [&](void*) {
-    if (madeTables) QDir().rmdir(tables);
-  });
   TWorkScope work(FHost, QStringLiteral("Backing up"));
   // Described, so that a backup cut short is told about at the next start and its copies
-  // removed from the backup folder.
+  // removed from the backup folder, with the folder of tables it made. A backup that does not
+  // happen leaves no folder of its own behind.
   TFileCommit commit(FWork.ROOTPATH,
                      QStringLiteral("a backup into \"%1\"").arg(QDir::toNativeSeparators(folder)));
+  if (std::any_of(chosen.begin(), chosen.end(),
+                  [&](const TBackupCopy* c) { return c->Target.startsWith(tables); }))
+    commit.MakeFolder(tables);
   for (size_t k = 0; k < chosen.size(); ++k) {
     const TBackupCopy& copy = *chosen[k];
     work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),

@@ -104,12 +104,19 @@ void TCsvTransfer::WriteCsvFile(const QString& path) {
     other.SetIndexFieldNames(DataTable::Index);
   }
   QSaveFile file(path);
-  const auto failed = [&] {
+  // In words naming the user's file; a full disk is told while what was written still takes its
+  // room.
+  const auto failed = [&path](const QString& why) {
     return EInOutError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+        WriteFailureMessage(path, WriteErrorReason(QFileInfo(path).absolutePath(), why), 0));
   };
-  if (!file.open(QIODevice::WriteOnly)) throw failed();
-  WriteCsv(file, values, shown ? open : other);
+  if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
+  try {
+    WriteCsv(file, values, shown ? open : other);
+  } catch (const EInOutError& e) {
+    throw failed(MessageOf(e));
+  }
+  if (!file.flush()) throw failed(file.errorString());
   // The rows exported are the Data tab's: its table is saved with them, and from here on the
   // export runs to its end.
   const TWorkHold finishing(FHost);
@@ -117,7 +124,7 @@ void TCsvTransfer::WriteCsvFile(const QString& path) {
     open.SaveToFile();
     FDocument.Clear(TEditPart::DataTable);
   }
-  if (!file.commit()) throw failed();
+  if (!file.commit()) throw failed(file.errorString());
 }
 
 // -- import

@@ -190,10 +190,15 @@ void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
   // file; left in place, a new equation would take an old one's ID, name or table.
   TFileCommit commit(ROOTPATH);
   QStringList moved;
-  for (const QLatin1String file : {Variables::File, Links::File})
+  const std::pair<QLatin1String, QVector<TFieldDef>> records[] = {
+      {Variables::File, Variables::Fields()}, {Links::File, Links::Fields()}};
+  for (const auto& [file, layout] : records)
     if (QFile::exists(RecordFilePath(file))) {
       commit.Move(RecordFilePath(file),
                   folder + QStringLiteral("Record files") + FILE_DELIM + file);
+      // An empty file of its layout takes its place, as the equation file's does: the record
+      // files stay a set that every start reads alike.
+      commit.WriteContent(RecordFilePath(file), TTableFileContent{layout, 1, {}});
       moved << file;
     }
   for (const QString& table : DataTableFiles(FILE_PATH)) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 
 #include "app/core/data_tables/data_table_document.h"
@@ -18,6 +19,35 @@
 namespace quillfer {
 
 using namespace records;
+
+namespace {
+
+// Copies a file byte for byte. A write that fails is told while the copy still takes its room,
+// so that a full disk is told as one.
+void CopyFileBytes(const QString& from, const QString& to) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly))
+    throw EInOutError(QStringLiteral("Cannot read \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(from), in.errorString()));
+  QSaveFile out(to);
+  const auto failed = [&out, &to] {
+    return EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2")
+            .arg(to, WriteErrorReason(QFileInfo(to).absolutePath(), out.errorString())));
+  };
+  if (!out.open(QIODevice::WriteOnly)) throw failed();
+  constexpr qint64 kChunk = 1 << 20;
+  while (!in.atEnd()) {
+    const QByteArray chunk = in.read(kChunk);
+    if (chunk.isEmpty())  // not at its end, yet nothing more to read
+      throw EInOutError(QStringLiteral("Cannot read \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(from), in.errorString()));
+    if (out.write(chunk) != chunk.size()) throw failed();
+  }
+  if (!out.flush() || !out.commit()) throw failed();
+}
+
+}  // namespace
 
 QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
   return QStringLiteral("Move the %1 data tables from \"%2\" to \"%3\" ?")
@@ -76,12 +106,8 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
         commit.Move(from + name, to + name);
         continue;
       }
-      commit.WriteWith(to + name, [&](const QString& temporary) {
-        if (!QFile::copy(from + name, temporary))
-          throw EInOutError(
-              QStringLiteral("Cannot copy \"%1\" to \"%2\".")
-                  .arg(QDir::toNativeSeparators(from + name), QDir::toNativeSeparators(to)));
-      });
+      commit.WriteWith(to + name,
+                       [&](const QString& temporary) { CopyFileBytes(from + name, temporary); });
       commit.Remove(from + name);
     }
     FWork.FILE_PATH = to;

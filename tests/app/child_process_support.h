@@ -1,0 +1,69 @@
+// A crash at a given moment is played by a child process that ends itself there: this test
+// program started again on one test, which the parent's variables tell what to do. A forked copy
+// of a running window is not used: it keeps one of the parent's threads and may stall for good on
+// a lock another one held.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace quillfer {
+
+// The variable naming the working folder the child works in; set only in a child.
+inline const char* const kChildFolder = "QF_CHILD_FOLDER";
+
+// Runs the test named `test` in a child process, in folder, with the variables added to its
+// environment; expects it to end with exitCode (9: stopped where it was told).
+inline void RunChildTest(const QString& test, const QString& folder,
+                         const QMap<QString, QString>& variables, int exitCode = 9) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kChildFolder), QDir(folder).absolutePath());
+  for (auto it = variables.begin(); it != variables.end(); ++it) env.insert(it.key(), it.value());
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+  ASSERT_TRUE(child.waitForFinished(120000)) << "the child never ended";
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAll().toStdString();
+  ASSERT_EQ(child.exitCode(), exitCode) << child.readAll().toStdString();
+}
+
+// Runs the test `test` in a child process, in folder, in a mount namespace of its own where a
+// file system of 2 MiB covers `disk` (a disk that fills up); the child's output when it ran, empty
+// when no such namespace can be made here.
+inline QString RunChildTestOnSmallDisk(const QString& test, const QString& folder,
+                                       const QString& disk) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kChildFolder), QDir(folder).absolutePath());
+  env.insert(QStringLiteral("QF_SMALL_DISK"), QDir(disk).absolutePath());
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QStringLiteral("unshare"),
+              {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+               QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("mount -t tmpfs -o size=2m tmpfs \"$QF_SMALL_DISK\" || exit 77; "
+                              "exec \"$0\" --gtest_filter=") +
+                   test,
+               QCoreApplication::applicationFilePath()});
+  if (!child.waitForStarted()) return QString();
+  if (!child.waitForFinished(120000)) return QStringLiteral("the child never ended");
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  if (child.exitCode() == 77 || output.startsWith(QStringLiteral("unshare:"))) return QString();
+  return output;
+}
+
+// In a child: moves into the parent's working folder and returns true; elsewhere false (the
+// child's test is then skipped).
+inline bool EnterChildFolder() {
+  if (!qEnvironmentVariableIsSet(kChildFolder)) return false;
+  return QDir::setCurrent(qEnvironmentVariable(kChildFolder));
+}
+
+}  // namespace quillfer
