@@ -5,10 +5,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QStorageInfo>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -17,7 +20,9 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/platform/app_exceptions.h"
 #include "app_fixture.h"
+#include "child_process_support.h"
 #include "data_tab_support.h"
 #include "record_builders.h"
 #include "records_test_support.h"
@@ -387,6 +392,44 @@ TEST_F(CsvExchangeTest, ExportNeverWritesOverATableFile) {
         << shown[1].Text.toStdString();
     EXPECT_EQ(Snapshot(), before);
   }
+}
+
+// The child's part of the test below: an export from the working folder it is given onto a disk
+// too small for it.
+TEST_F(CsvExchangeTest, ChildOnASmallDiskExportsMoreThanItsRoom) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a small disk only";
+  const QString target = qEnvironmentVariable("QF_SMALL_DISK") + "/Shift.Txt";
+  ASSERT_EQ(QStorageInfo(QFileInfo(target).path()).bytesTotal(), 2 << 20);
+  TQuillfer1& w = Started();
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Dialogs.SaveFiles.push_back(target);
+  try {
+    w.ExportBtnClick();
+    ADD_FAILURE() << "the export did not fail";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(MessageOf(e), "The disk holding \"" + QDir::toNativeSeparators(target) +
+                                "\" is full: nothing was saved. Every file is as it was before the "
+                                "action. Please make room on it and try again.");
+  }
+  EXPECT_EQ(TakeDialogs().size(), 1u) << "the question";
+  EXPECT_FALSE(QFile::exists(target));
+  CloseWindow();
+}
+
+// An export larger than the free space said "Cannot write file ... Unknown error": no word of the
+// disk, nor of what was saved.
+TEST_F(CsvExchangeTest, AnExportOnAFullDiskSaysThatTheDiskIsFull) {
+  StartWithShift();
+  CloseWindow();
+  // About 3 MB of text.
+  QList<QVariantMap> rows;
+  for (int r = 0; r < 150000; ++r) rows << QVariantMap{{"r", r + 0.25}, {"Result", r + 1.75}};
+  WriteTable(Path("Files/Shift.cds"), DataTable::Fields({"r"}), rows);
+  QTemporaryDir disk;
+  const QString output = RunChildTestOnSmallDisk(
+      "CsvExchangeTest.ChildOnASmallDiskExportsMoreThanItsRoom", Path(""), disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // A column that formulas could not use as a variable ("Unit Price") is refused at its line.
