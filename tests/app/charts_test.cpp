@@ -20,8 +20,10 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStackedBarSeries>
+#include <QStorageInfo>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
@@ -48,9 +50,11 @@
 #include "app/gui/graphs_tab/chart_series.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/print_window/print_window.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app_fixture.h"
+#include "child_process_support.h"
 #include "data_tab_support.h"
 #include "record_builders.h"
 #include "records_test_support.h"
@@ -485,6 +489,56 @@ TEST_F(ChartTest, APictureFileThatCannotBeWrittenShowsTheWritersMessage) {
   EXPECT_TRUE(shown[0].IsException);
   EXPECT_TRUE(shown[0].Text.contains("no such folder/chart.png")) << shown[0].Text.toStdString();
   EXPECT_EQ(Shown().size(), 3u) << "the chart stays as it was";
+}
+
+// The child's part of the test below: a picture saved over an older one on a disk without room
+// for it.
+TEST(ChartPictureTest, ChildOnASmallDiskSavesAPictureLargerThanItsRoom) {
+  if (!qEnvironmentVariableIsSet("QF_SMALL_DISK")) GTEST_SKIP() << "run on a small disk only";
+  const QString disk = qEnvironmentVariable("QF_SMALL_DISK");
+  ASSERT_EQ(QStorageInfo(disk).bytesTotal(), 2 << 20);
+  const QString path = disk + "/chart.png";
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old picture");
+  }
+  // Noise, which no picture format makes small: more than 1 MB as a PNG.
+  QImage noise(640, 640, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random() & 0xffffff);
+  QLabel chart;
+  chart.setPixmap(QPixmap::fromImage(noise));
+  chart.resize(noise.size());
+  {
+    // The rest of the disk taken but for 64 KiB.
+    QFile filler(disk + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    filler.write(QByteArray(QStorageInfo(disk).bytesAvailable() - (64 << 10), 'f'));
+  }
+  try {
+    SaveWidgetPicture(chart, path);
+    ADD_FAILURE() << "the picture was written";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(MessageOf(e).toStdString(),
+              ("The disk holding \"" + QDir::toNativeSeparators(path) +
+               "\" is full: nothing was saved. Every file is as it was before the action. Please "
+               "make room on it and try again.")
+                  .toStdString());
+  }
+  EXPECT_EQ(FileBytes(path), "old picture") << "the older picture stays whole";
+}
+
+// Saving the chart's picture on a full disk said "Cannot write the picture file ...: Unknown
+// error", and left a picture cut short in place of the file chosen.
+TEST(ChartPictureTest, APictureOnAFullDiskSaysThatTheDiskIsFull) {
+  QTemporaryDir folder, disk;
+  const QString output =
+      RunChildTestOnSmallDisk("ChartPictureTest.ChildOnASmallDiskSavesAPictureLargerThanItsRoom",
+                              folder.path(), disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // Bars stand in places named by their X texts; rows with the same X text keep a bar each.

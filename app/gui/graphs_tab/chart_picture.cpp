@@ -3,10 +3,12 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QStringList>
 #include <QWidget>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 
 namespace quillfer {
 
@@ -56,10 +58,18 @@ QString ChartPictureRefusal(const QString& path, const QList<QByteArray>& writab
 
 void SaveWidgetPicture(QWidget& widget, const QString& path) {
   const QImage picture = widget.grab().toImage();
-  QImageWriter writer(path, FormatOf(path));
+  // Written whole beside its place first: a picture cut short never takes the place of a file.
+  QSaveFile file(path);
+  QImageWriter writer(&file, FormatOf(path));
+  // In words naming the file; a full disk is told while what was written still takes its room.
+  const auto failed = [&path](const QString& why) {
+    return EInOutError(
+        WriteFailureMessage(path, WriteErrorReason(QFileInfo(path).absolutePath(), why), 0));
+  };
+  if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
   if (!writer.write(picture))
-    throw EInOutError(
-        QStringLiteral("Cannot write the picture file %1: %2").arg(path, writer.errorString()));
+    throw failed(file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString());
+  if (!file.flush() || !file.commit()) throw failed(file.errorString());
 }
 
 }  // namespace quillfer

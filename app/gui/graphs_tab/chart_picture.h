@@ -24,7 +24,8 @@ QString WithDefaultPictureExtension(const QString& path);
 QString ChartPictureRefusal(const QString& path, const QList<QByteArray>& writable);
 
 // Writes the widget's picture at its current size to path, in the format of path's extension.
-// Raises EInOutError with the encoder's message when the file cannot be written.
+// Raises EInOutError, in words naming the file, when it cannot be written; an existing file is
+// then left as it was.
 void SaveWidgetPicture(QWidget& widget, const QString& path);
 
 }  // namespace quillfer
