@@ -9,7 +9,8 @@
 // range costs in proportion to its pages, not to the table.
 //
 // Times are wall-clock times. Each benchmark reports the memory the process holds after the
-// step (rss_MB).
+// step (rss_MB); the print reports too what the process still holds, once the print window is
+// closed, above what it held with only the table open (kept_MB).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -135,6 +136,17 @@ class TLibrary : public bench::TWindowFolder {
 int Equations(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void Finish(benchmark::State& state) { quillfer::bench::ReportMemory(state); }
+
+// Megabytes the process holds in memory now.
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return bench::MegaBytes(static_cast<double>(resident) *
+                          static_cast<double>(sysconf(_SC_PAGESIZE)));
+}
 
 // -- the floor of start-up: the record files read once
 
@@ -270,6 +282,7 @@ void BM_LibraryPrintPages(benchmark::State& state) {
     window->TabControl1->setCurrentIndex(1);
     QApplication::processEvents();
     TPrntEqtn1& print = *window->PrntEqtn1;
+    const double tableOnly = ResidentMB();
     const QString pdf = folder.filePath(QStringLiteral("Pages.pdf"));
     print.PrinterFactory = [pdf] {
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -291,6 +304,7 @@ void BM_LibraryPrintPages(benchmark::State& state) {
     state.SetLabel(QStringLiteral("PDF %1 kB").arg(QFile(pdf).size() / 1024).toStdString());
     TLibrary::Press(print.CancelBtn);
     Finish(state);
+    state.counters["kept_MB"] = ResidentMB() - tableOnly;
   }
   SetScreenArea({});
   SetDialogService(nullptr);

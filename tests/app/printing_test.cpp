@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -558,6 +560,33 @@ TEST_F(PrintDataTest, ThePrintShowsTheRowsTheDataTabHolds) {
   for (int r = 1; r <= 4; ++r) Find(words, QString::number(11 * r + 1));
   for (const QVariantMap& stored : ReadTable(TablePath("Shift")))
     EXPECT_TRUE(stored["Result"].isNull()) << "the file was not what was printed";
+}
+
+// Closed, the window holds nothing of the table it showed: neither the table nor the grid's row
+// header, which keeps room for every row it has had.
+TEST_F(PrintDataTest, ClosingTheWindowGivesBackTheTableItShowed) {
+  TQuillfer1& w = StartShift();
+  QList<QVariantMap> rows;
+  for (int i = 1; i <= 300; ++i) rows << QVariantMap{{"ID", i}, {"x", i}};
+  WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
+  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+  QTabBar* tabs = w.TabControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    QTest::mouseClick(w.PrintBtn3, Qt::LeftButton);
+    ASSERT_TRUE(Print().isVisible());
+    ASSERT_EQ(Print().StrGrid1->model()->rowCount(), 300);
+    EXPECT_FALSE(Print().StrGrid1->verticalHeader()->isVisible());
+    const QPointer<QHeaderView> header = Print().StrGrid1->verticalHeader();
+    ASSERT_EQ(header->count(), 300);
+    QTest::mouseClick(Print().CancelBtn, Qt::LeftButton);
+    EXPECT_FALSE(Print().isVisible());
+    EXPECT_FALSE(Print().PrintTable().Loaded);
+    EXPECT_EQ(Print().PrintTable().RowCount(), 0);
+    EXPECT_EQ(Print().StrGrid1->model()->rowCount(), 0);
+    EXPECT_TRUE(header.isNull()) << "the header that held every row is kept";
+  }
 }
 
 // Pages 2 to 3 of a long table print those two pages as they stand in the whole printout,

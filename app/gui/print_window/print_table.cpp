@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/data_tab/data_table_file.h"
@@ -17,17 +19,47 @@ TPrintTable::~TPrintTable() = default;
 TPrintTable::TPrintTable(TPrintTable&&) noexcept = default;
 TPrintTable& TPrintTable::operator=(TPrintTable&&) noexcept = default;
 
+namespace {
+
+// Whether the visible records' IDs never fall from one to the next, read a block at a time
+// without a value made of each.
+bool InIDOrder(const TTableStore& table, int id) {
+  const int records = table.RecordCount();
+  constexpr int kBlock = 4096;
+  std::vector<double> numbers(kBlock);
+  std::vector<TTableStore::TStoredNumber> kinds(kBlock);
+  double last = 0;  // an empty ID counts as 0, as the full order takes it
+  for (int first = 1; first <= records; first += kBlock) {
+    const int count = std::min(kBlock, records - first + 1);
+    table.StoredNumbers(id, first, count, numbers.data(), kinds.data());
+    for (int i = 0; i < count; ++i) {
+      if (kinds[i] == TTableStore::TStoredNumber::Other) return false;
+      const double value = kinds[i] == TTableStore::TStoredNumber::Number ? numbers[i] : 0;
+      if (value < last) return false;
+      last = value;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void TPrintTable::OrderByID() {
-  // The table may be sorted by another column on the Data tab; the print keeps to ID order
-  // without changing the order the grid shows.
+  FRecords = FTable->RecordCount();
+  FOrder.clear();
+  const int id = FTable->FieldIndex(records::DataTable::ID);
+  if (id < 0 || FTable->IndexFieldNames() == records::DataTable::ID || InIDOrder(*FTable, id))
+    return;
+  // The Data tab sorted the table by another column; the print keeps to ID order without
+  // changing the order the grid shows.
   FOrder = RecordsInIDOrder(*FTable);
 }
 
 QVariant TPrintTable::Value(int row, int field) const {
   if (!FTable || row < 0 || row >= RowCount() || field < 0 || field >= Fields.size())
     return QVariant();
-  if (FInserted && row == static_cast<int>(FOrder.size())) return FTable->Value(field);
-  const int recNo = FOrder[static_cast<size_t>(row)];
+  if (FInserted && row == FRecords) return FTable->Value(field);
+  const int recNo = RecNoOf(row);
   return recNo == FEdited ? FTable->Value(field) : FTable->StoredValue(recNo, field);
 }
 
@@ -35,34 +67,48 @@ bool TPrintTable::LargestNumber(int field, double& largest) const {
   largest = 0;
   if (!FTable || field < 0 || field >= Fields.size()) return false;
   // Sizes printed in full: from the largest a double writes out to the smallest with a digit in
-  // four decimals (as ColumnSumText writes them).
-  const auto fixed = [&largest](double value) {
-    const double size = std::fabs(value);
-    if (std::isnan(size)) return true;  // "NAN", narrower than any bound of a number
-    if (size >= 1e15 || (size > 0 && size < 0.00005)) return false;
+  // four decimals (as ColumnSumText writes them). "NAN" is narrower than any bound of a number.
+  constexpr double kTooLarge = 1e15, kTooSmall = 0.00005;
+  const auto fixedValue = [&](const QVariant& v) {
+    if (v.isNull()) return true;
+    bool number = false;
+    const double size = std::fabs(v.toDouble(&number));
+    if (!number || v.typeId() == QMetaType::QString) return false;
+    if (std::isnan(size)) return true;
+    if (size >= kTooLarge || (size > 0 && size < kTooSmall)) return false;
     largest = std::max(largest, size);
     return true;
   };
-  const auto fixedValue = [&fixed](const QVariant& v) {
-    if (v.isNull()) return true;
-    bool number = false;
-    const double value = v.toDouble(&number);
-    return number && v.typeId() != QMetaType::QString && fixed(value);
-  };
   if ((FEdited > 0 || FInserted) && !fixedValue(FTable->Value(field))) return false;
+  // Millions of values: each block is read whole and its largest and smallest sizes taken
+  // without a branch per value, then checked once. The bits of a size (a double without its
+  // sign) order as the sizes do; a NaN, above infinity, counts as no value.
+  constexpr auto bits = [](double size) { return std::bit_cast<quint64>(size); };
+  constexpr quint64 kSizeBits = ~(quint64{1} << 63), kNone = ~quint64{0};
   const int records = FTable->RecordCount();
   constexpr int kBlock = 4096;
   std::vector<double> numbers(kBlock);
   std::vector<TTableStore::TStoredNumber> kinds(kBlock);
+  quint64 big = bits(largest), small = kNone;  // small: the smallest size that is not 0
   for (int first = 1; first <= records; first += kBlock) {
     const int count = std::min(kBlock, records - first + 1);
     FTable->StoredNumbers(field, first, count, numbers.data(), kinds.data());
+    if (FEdited >= first && FEdited < first + count)  // the edit's value, read above
+      kinds[static_cast<size_t>(FEdited - first)] = TTableStore::TStoredNumber::Empty;
+    bool other = false;
     for (int i = 0; i < count; ++i) {
-      if (first + i == FEdited) continue;  // the edit's value, read above
-      if (kinds[i] == TTableStore::TStoredNumber::Other) return false;
-      if (kinds[i] == TTableStore::TStoredNumber::Number && !fixed(numbers[i])) return false;
+      other |= kinds[i] == TTableStore::TStoredNumber::Other;
+      quint64 size = bits(numbers[i]) & kSizeBits;
+      size = kinds[i] == TTableStore::TStoredNumber::Number &&
+                     size <= bits(std::numeric_limits<double>::infinity())
+                 ? size
+                 : 0;
+      big = std::max(big, size);
+      small = std::min(small, size == 0 ? kNone : size);
     }
+    if (other || big >= bits(kTooLarge) || small < bits(kTooSmall)) return false;
   }
+  largest = std::bit_cast<double>(big);
   return true;
 }
 

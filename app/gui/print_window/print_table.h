@@ -2,7 +2,8 @@
 // table is read where it stands, with what the grid shows of it (an edit not yet posted, a row
 // being inserted), so that the preview and the printout hold the rows on the Data tab; any other
 // equation's table is read from its file without creating, changing or saving it. No row is
-// copied: the values are read from the table when they are shown or printed.
+// copied: the values are read from the table when they are shown or printed, and a table that
+// stands in ID order is not given an order of its own, so that a page range costs its pages.
 #pragma once
 
 #include <QString>
@@ -28,7 +29,7 @@ class TPrintTable {
   QString Fault;  // why there is no table, for the user
   QVector<TFieldDef> Fields;
 
-  int RowCount() const { return static_cast<int>(FOrder.size()) + (FInserted ? 1 : 0); }
+  int RowCount() const { return FRecords + (FInserted ? 1 : 0); }
   // The value of field `field` of row `row` (0-based, in ID order).
   QVariant Value(int row, int field) const;
 
@@ -45,12 +46,17 @@ class TPrintTable {
 
  private:
   void OrderByID();
+  // The position (1-based) of the visible record that stands at row in ID order.
+  int RecNoOf(int row) const { return FOrder.empty() ? row + 1 : FOrder[static_cast<size_t>(row)]; }
 
   const TTableStore* FTable = nullptr;
   std::unique_ptr<TTableStore> FOwn;
-  std::vector<int> FOrder;  // the visible records' positions (1-based) in ID order
-  int FEdited = 0;          // the position of a record being edited, 0 for none
-  bool FInserted = false;   // a record being inserted, shown last
+  int FRecords = 0;  // the visible records
+  // The visible records' positions (1-based) in ID order; empty while they stand in ID order
+  // already, as a table does unless the Data tab sorted it by another column.
+  std::vector<int> FOrder;
+  int FEdited = 0;         // the position of a record being edited, 0 for none
+  bool FInserted = false;  // a record being inserted, shown last
 };
 
 }  // namespace quillfer

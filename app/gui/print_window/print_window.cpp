@@ -132,9 +132,7 @@ void TPrntEqtn1::CreateControls() {
   StrGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StrGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   StrGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  StrGrid1->verticalHeader()->setVisible(false);
-  // Rows of one height, so that a table of any size is laid out without measuring its rows.
-  StrGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  NewRowHeader();
   data->addWidget(StrGrid1, 1);
   TableNote = new QLabel(TabItem2);
   TableNote->setTextFormat(Qt::PlainText);  // may name an equation
@@ -256,9 +254,19 @@ void TPrntEqtn1::OpenPrintTable(const QString& path) {
   TableNote->setText(FTable.Fault);
 }
 
+void TPrntEqtn1::NewRowHeader() {
+  auto* rows = new QHeaderView(Qt::Vertical, StrGrid1);
+  StrGrid1->setVerticalHeader(rows);  // deletes the header it had
+  rows->setVisible(false);
+  // Rows of one height, so that a table of any size is laid out without measuring its rows.
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+}
+
 void TPrntEqtn1::ReleaseTable() {
   FTable = TPrintTable();
   FModel->Reset();
+  // The row header keeps room for every row it has had, even once it has none.
+  NewRowHeader();
   // What the window took is given back to the system, not only to the program's heap.
   ReleaseFreedMemory();
 }

@@ -128,6 +128,8 @@ class TPrntEqtn1 : public QWidget {
   // Reads the table of FTablePath again.
   void ReadPrintTable();
   void ReleaseTable();
+  // Gives the grid a row header of its own, hidden, rows of one height.
+  void NewRowHeader();
   void ShowPendingChart();  // draws the chart picture DrawPrintChart left waiting
 
   void CreateControls();
