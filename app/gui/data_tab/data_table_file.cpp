@@ -68,8 +68,10 @@ std::vector<TTableVariable> TDataTableFile::StoredVariables() const {
   for (int recNo = 1; recNo <= view.RecordCount(); ++recNo)
     stored.push_back({view.StoredValue(recNo, records::Variables::ID).toLongLong(),
                       view.StoredValue(recNo, records::Variables::VarName).toString()});
-  view.SetFilter(filter);
+  // Unfiltered first: the whole view is put in order once, not once for the filter text and
+  // again for the switch.
   view.SetFiltered(filtered);
+  view.SetFilter(filter);
   return stored;
 }
 

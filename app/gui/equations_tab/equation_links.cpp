@@ -177,6 +177,43 @@ bool TEquationLinks::GetMatchData() {
   return !links.IsEmpty();
 }
 
+void TEquationLinks::FollowSavedEquation(qint64 id) {
+  OpenLinks();
+  QTreeWidget& tree = P.TreeView1;
+  TTableStore& links = FWork.Links();
+  TTableStore& view = FWork.HeaderView();
+  QTreeWidgetItem* saved = FTree.TopLevelItemOf(id);
+  if (saved && !tree_item::Name(saved).isEmpty()) {
+    // Its variables may have been renamed, and their links with them.
+    qDeleteAll(saved->takeChildren());
+    // Its links in the link table's order, as a refill walks them.
+    const int index = tree.indexOfTopLevelItem(saved);
+    FilterByPrimary(id);
+    for (links.First(); !links.Eof(); links.Next()) {
+      if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+      TEquationItemData data = HeaderItemData(view);
+      data.LinkText = links.AsString(Links::ComFieldNam);
+      const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
+      FTree.AddEquationItem(data, index, std::max(1, level));
+    }
+    links.SetFilter(QString());
+  }
+  if (FindHeader(id)) {
+    const TEquationItemData shown = HeaderItemData(view);
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+      QTreeWidgetItem* top = tree.topLevelItem(i);
+      for (int c = 0; c < top->childCount(); ++c) {
+        QTreeWidgetItem* item = top->child(c);
+        if (tree_item::ID(item) != id) continue;
+        TEquationItemData data = shown;
+        data.LinkText = tree_item::LinkField(item);
+        FTree.ShowItemData(item, data, tree_item::ID(top));
+      }
+    }
+  }
+  FTree.MakeShownItemWidgets();
+}
+
 QHash<qint64, int> TEquationLinks::HeaderPositions() {
   QHash<qint64, int> positions;
   TTableStore& view = FWork.HeaderView();

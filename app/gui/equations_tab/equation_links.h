@@ -58,6 +58,9 @@ class TEquationLinks {
   // Shows every link once, as an item under its primary's top-level item; true when the link
   // file holds any link.
   bool GetMatchData();
+  // After a Save of the equation with that ID: the links that feed it listed anew under its
+  // item, and the linked items that show it showing what it holds now; the other items stay.
+  void FollowSavedEquation(qint64 id);
   // Puts the results linked to that primary into the variable rows' values; true when it has
   // links.
   bool SubstituteLinkedResults(qint64 ID);

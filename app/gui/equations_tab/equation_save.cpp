@@ -83,10 +83,12 @@ void TEquationSave::Save() {
   FDocument.Clear(TEditPart::Header);
   FDocument.Clear(TEditPart::Variables);
   P.OptnBtn.setEnabled(true);
-  P.LoadCMBFILE();
-  if (!P.FIRSTDATA_FLG) {
-    P.FRMOPTNS_FLG = false;
-    P.GetMatchData();
+  if (!P.FIRSTDATA_FLG) P.FRMOPTNS_FLG = false;
+  // Only the saved equation changed what the lists and the tree show, unless the view of one
+  // group gave way to every group.
+  if (P.FIRSTDATA_FLG || outcome.GroupsLifted || !P.ShowSavedEquation()) {
+    P.LoadCMBFILE();
+    if (!P.FIRSTDATA_FLG) P.GetMatchData();
   }
   EnableAfterFirstSave();
 }

@@ -33,6 +33,9 @@ struct TEquationSaveParts {
   std::vector<QPushButton*> FirstRunDisabled;
   std::function<void()> LoadCMBFILE;   // refills the equation lists and the tree
   std::function<void()> GetMatchData;  // lists the links of the equations
+  // Brings the saved equation's items and list entries up to date in place; false when the
+  // lists and the tree must be refilled instead.
+  std::function<bool()> ShowSavedEquation;
 };
 
 class TEquationSave {

@@ -30,20 +30,22 @@ void TEquationSort::ApplyOrder() {
   FSelection.DropUnsavedNewEquation();
   // The current equation stays current in the new order, unless the order's group leaves it out.
   const qint64 current = FCurrent.ID();
-  header.SetFilter(QString());
+  // The table orders its records anew for each order or filter set: one that stands already is
+  // not set again.
+  QString order = Header::FileName, filter;
   if (sort.RDSORT2->isChecked()) {
-    header.SetIndexFieldNames(Header::DateCreated);
+    order = Header::DateCreated;
   } else if (sort.RDSORT3->isChecked()) {
-    header.SetIndexFieldNames(Header::ID);
+    order = Header::ID;
   } else if (sort.RDSORT4->isChecked()) {
-    header.SetIndexFieldNames(Header::GroupName);
+    order = Header::GroupName;
     // "All Groups" orders by group and shows every equation; a group shows its own only.
     if (const QString group = sort.ChosenGroup(); !group.isEmpty())
-      header.SetFilter(QStringLiteral("[GroupName] = ") + QuotedFilterValue(group));
-    header.First();
-  } else {
-    header.SetIndexFieldNames(Header::FileName);
+      filter = QStringLiteral("[GroupName] = ") + QuotedFilterValue(group);
   }
+  if (header.Filter() != filter) header.SetFilter(filter);
+  if (header.IndexFieldNames() != order) header.SetIndexFieldNames(order);
+  if (sort.RDSORT4->isChecked()) header.First();
   if (current == 0 || !header.Locate(Header::ID, {current})) header.First();
 }
 
@@ -69,9 +71,9 @@ void TEquationSort::SortBtnClick() {
   // all when the current equation stays.
   const TCurrentEquation::THold hold(FCurrent);
   ApplyOrder();
-  P.LoadCMBFILE();
   P.FRMOPTNS_FLG = false;
-  P.GetMatchData();
+  // Items kept in the new order keep their linked items; refilled ones get theirs.
+  if (!P.FollowOrder()) P.GetMatchData();
   // A group that holds no equation yet starts a new one in it, so that the panel never shows an
   // equation the lists do not.
   if (const QString group = P.SortSelct1.ChosenGroup();

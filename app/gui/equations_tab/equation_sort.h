@@ -25,9 +25,10 @@ struct TEquationSortParts {
   bool& CANCEL_FLG;        // the sort window was cancelled
   bool& FRMOPTNS_FLG;      // link look-ups add to the Share page's tree
   std::function<int(const QString&)> FindFileNameIndex2;  // first name at or after the text
-  std::function<void()> LoadCMBFILE;                      // refills the equation lists and the tree
-  std::function<void()> GetMatchData;                     // lists the links of the equations
-  std::function<void()> ClearBtnClick;                    // starts a new equation
+  // Brings the equation lists and the tree into the new order; false when they were refilled.
+  std::function<bool()> FollowOrder;
+  std::function<void()> GetMatchData;   // lists the links of the equations
+  std::function<void()> ClearBtnClick;  // starts a new equation
 };
 
 class TEquationSort {

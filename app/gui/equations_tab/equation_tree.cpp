@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSet>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -102,9 +103,8 @@ QTreeWidgetItem* TEquationTree::SelectedItem() const {
 }
 
 void TEquationTree::LoadCMBFILE() {
-  // The lists' handlers take the user's choices only (activated), never this refill.
-  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->clear();
   TTableStore& header = FWork.Header();
+  QStringList names;
   {
     const auto held = HoldPainting(&P.TreeView1);
     P.TreeView1.clear();
@@ -112,22 +112,151 @@ void TEquationTree::LoadCMBFILE() {
       // The records are read where they stand: the cursor, which is the current equation, and
       // a pending edit of it stay as they are.
       const int count = header.RecordCount();
-      QStringList names;
       names.reserve(count);
+      QList<QTreeWidgetItem*> items;
+      items.reserve(count);
       for (int recNo = 1; recNo <= count; ++recNo) {
         const TEquationItemData data = HeaderItemData(header, recNo);
         names << data.Name;
-        AddEquationItem(data, 0, 0);
+        items << NewItem(data, nullptr);
       }
-      // Each list takes its names at once: an item at a time grew each list thousands of times.
-      for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->addItems(names);
+      // The tree takes them at once: an item at a time told its view of each.
+      P.TreeView1.addTopLevelItems(items);
     }
   }
+  FillLists(names);
   MakeShownItemWidgets();
   if (P.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
   // The lists keep showing the equation that the actions act on; start-up moves to the start-up
   // equation before it fills them.
   P.SelectCurrentEquation();
+}
+
+void TEquationTree::FillLists(const QStringList& names) {
+  // The lists' handlers take the user's choices only (activated), never this refill. Each list
+  // takes its names at once: an item at a time grew each list thousands of times.
+  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) {
+    list->clear();
+    list->addItems(names);
+  }
+}
+
+bool TEquationTree::FollowOrder() {
+  TTableStore& header = FWork.Header();
+  QTreeWidget& tree = P.TreeView1;
+  const int count = header.Active() ? header.RecordCount() : 0;
+  // The items are kept when the header table shows the same equations, each once under a name
+  // of its own: the links then hang under the same items as after a refill.
+  const auto refill = [this] {
+    LoadCMBFILE();
+    return false;
+  };
+  if (count == 0 || count != tree.topLevelItemCount()) return refill();
+  // Mostly the order shown already (a search): each item is where it stands.
+  const auto sameAt = [&](int recNo, const QTreeWidgetItem* item) {
+    return item && tree_item::ID(item) == header.StoredValue(recNo, Header::ID).toLongLong() &&
+           tree_item::Name(item) == header.StoredValue(recNo, Header::FileName).toString();
+  };
+  bool moved = false;
+  for (int recNo = 1; recNo <= count && !moved; ++recNo)
+    moved = !sameAt(recNo, tree.topLevelItem(recNo - 1));
+  if (moved) {
+    QList<QTreeWidgetItem*> order;
+    QStringList listed;
+    QHash<qint64, QTreeWidgetItem*> items;
+    QSet<QString> names;
+    items.reserve(count);
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) {
+      QTreeWidgetItem* item = tree.topLevelItem(i);
+      items.insert(tree_item::ID(item), item);
+      names.insert(tree_item::Name(item));
+    }
+    if (items.size() != count || names.size() != count) return refill();
+    order.reserve(count);
+    listed.reserve(count);
+    for (int recNo = 1; recNo <= count; ++recNo) {
+      QTreeWidgetItem* item = items.value(header.StoredValue(recNo, Header::ID).toLongLong());
+      if (!sameAt(recNo, item)) return refill();
+      order << item;
+      listed << tree_item::Name(item);
+    }
+    {
+      const auto held = HoldPainting(&tree);
+      // Taken out and put back at once, with their linked items; the widgets are made anew for
+      // the items that come into view.
+      tree.invisibleRootItem()->takeChildren();
+      tree.addTopLevelItems(order);
+      for (QTreeWidgetItem* item : order)
+        if (item->childCount() > 0) item->setExpanded(true);
+    }
+    FillLists(listed);
+    MakeShownItemWidgets();
+  }
+  // As after a refill, the current equation's own item is selected, not a linked one.
+  tree.setCurrentItem(nullptr);
+  if (!P.FIRSTDATA_FLG) P.SelectCurrentEquation();
+  return true;
+}
+
+bool TEquationTree::ShowSavedEquation() {
+  TTableStore& header = FWork.Header();
+  QTreeWidget& tree = P.TreeView1;
+  if (!header.Active() || header.IsEmpty() || header.State() != TDataSetState::dsBrowse)
+    return false;
+  const int count = header.RecordCount();
+  const int at = header.RecNo() - 1;  // where the saved equation stands in the header's order
+  const TEquationItemData data = HeaderItemData(header, at + 1);
+  const int items = tree.topLevelItemCount();
+  int was = -1;
+  for (int i = 0; i < items && was < 0; ++i)
+    if (tree_item::ID(tree.topLevelItem(i)) == data.ID) was = i;
+  if (items != (was < 0 ? count - 1 : count) || at < 0) return false;
+  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS})
+    if (list->count() != items) return false;
+  // Links hang under the first item of their equation's name: a name that another item has, or
+  // had, would move them.
+  const QString before = was < 0 ? QString() : tree_item::Name(tree.topLevelItem(was));
+  for (int i = 0; i < items; ++i) {
+    const QString name = tree_item::Name(tree.topLevelItem(i));
+    if (i != was && (name == data.Name || name == before)) return false;
+  }
+  // Its neighbours in the header table's order are its neighbours in the tree.
+  const auto kept = [&](int position) {
+    return was >= 0 && position >= was ? position + 1 : position;
+  };
+  for (const int neighbour : {at - 1, at + 1}) {
+    if (neighbour < 0 || neighbour >= count) continue;
+    const int position = kept(neighbour < at ? neighbour : neighbour - 1);
+    if (position >= items || tree_item::ID(tree.topLevelItem(position)) !=
+                                 header.StoredValue(neighbour + 1, Header::ID).toLongLong())
+      return false;
+  }
+  {
+    const auto held = HoldPainting(&tree);
+    QTreeWidgetItem* item = nullptr;
+    if (was < 0) {
+      item = NewItem(data, nullptr);
+      tree.insertTopLevelItem(at, item);
+    } else if (was != at) {
+      item = tree.takeTopLevelItem(was);
+      tree.insertTopLevelItem(at, item);
+      if (item->childCount() > 0) item->setExpanded(true);
+    } else {
+      item = tree.topLevelItem(at);
+    }
+    ShowItemData(item, data, 0);
+  }
+  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) {
+    if (was == at) {
+      list->setItemText(at, data.Name);
+      continue;
+    }
+    if (was >= 0) list->removeItem(was);
+    list->insertItem(at, data.Name);
+  }
+  MakeShownItemWidgets();
+  return true;
 }
 
 QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
@@ -143,16 +272,29 @@ QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
   return picture;
 }
 
+QTreeWidgetItem* TEquationTree::NewItem(const TEquationItemData& data,
+                                        const QTreeWidgetItem* parent) const {
+  auto* item = new QTreeWidgetItem;
+  tree_item::Tag(item, data, parent ? tree_item::ID(parent) : 0);
+  item->setSizeHint(0, QSize(0, FWork.Values.TREEITEM_HEIGHT));
+  item->setData(0, kPendingWidgetRole, QVariant::fromValue(data));
+  return item;
+}
+
+void TEquationTree::ShowItemData(QTreeWidgetItem* item, const TEquationItemData& data,
+                                 qint64 ownerID) {
+  tree_item::Tag(item, data, ownerID);
+  item->setData(0, kPendingWidgetRole, QVariant::fromValue(data));
+  if (P.TreeView1.itemWidget(item, 0)) P.TreeView1.removeItemWidget(item, 0);
+}
+
 void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
   QTreeWidgetItem* parent = nullptr;
   if (level != 0) {
     parent = P.TreeView1.topLevelItem(parentPosition);
     if (!parent) return;
   }
-  auto* item = new QTreeWidgetItem;
-  tree_item::Tag(item, data, parent ? tree_item::ID(parent) : 0);
-  item->setSizeHint(0, QSize(0, FWork.Values.TREEITEM_HEIGHT));
-  item->setData(0, kPendingWidgetRole, QVariant::fromValue(data));
+  QTreeWidgetItem* item = NewItem(data, parent);
   if (parent) {
     parent->addChild(item);
     parent->setExpanded(true);
@@ -162,10 +304,12 @@ void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPos
 }
 
 void TEquationTree::MakeItemWidget(QTreeWidgetItem* item) {
+  // The item keeps what its widget shows: a move in the tree takes the widget away, and the item
+  // gets a new one when it comes into view again.
+  if (P.TreeView1.itemWidget(item, 0)) return;
   const QVariant pending = item->data(0, kPendingWidgetRole);
   if (!pending.isValid()) return;
   const auto data = pending.value<TEquationItemData>();
-  item->setData(0, kPendingWidgetRole, QVariant());
   const QPixmap picture = ItemPicture(data);
   const TItemAppearance look{FWork.Values.FONT_NAME, FWork.Values.FONT_SIZE,
                              QColor::fromRgba(FWork.Values.FONT_COLOR)};

@@ -62,12 +62,25 @@ class TEquationTree {
   // Refills the equation lists and the tree from the header table in its order and filter, and
   // selects the current equation in them.
   void LoadCMBFILE();
+  // Brings the lists and the tree into the header table's new order (a sort): the items of the
+  // equations shown already are kept, with their linked items, and only moved. False when the
+  // header table shows other equations than the tree did: the lists and the tree were then
+  // refilled, and the links are still to be listed.
+  bool FollowOrder();
+  // After a Save of the header table's current record: its item and its entries in the lists
+  // show what it holds now, at its place in the header table's order, and a new equation gets
+  // them; the items of the other equations stay as they are. Its linked items, and selecting
+  // it, are left to the caller. False, changing nothing, when the tree does not list what the
+  // header table showed before the Save (a refill then brings them together).
+  bool ShowSavedEquation();
   // Adds an item: level 0 appends a top-level item; any other level hangs a linked item under
   // the top-level item at parentPosition (nothing is added when there is none).
   void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
   // Gives the items in view, and those near them, the widgets that show them. An item is added
   // without one; scrolling the tree makes them as it goes.
   void MakeShownItemWidgets();
+  // The item shows data from now on (its widget is made anew); a top-level item has no owner.
+  void ShowItemData(QTreeWidgetItem* item, const TEquationItemData& data, qint64 ownerID);
   // Removes every linked item, leaving one top-level item per equation.
   void RemoveLinkedItems();
   // Position of the first top-level item of that equation name; -1 for an empty name, the
@@ -85,6 +98,10 @@ class TEquationTree {
 
  private:
   QPixmap ItemPicture(const TEquationItemData& data) const;
+  // The names in the three equation lists, in that order.
+  void FillLists(const QStringList& names);
+  // An item showing data, not yet in the tree; its widget is made when it comes into view.
+  QTreeWidgetItem* NewItem(const TEquationItemData& data, const QTreeWidgetItem* parent) const;
   // The widget of an item added without one, from what the item holds for it.
   void MakeItemWidget(QTreeWidgetItem* item);
 

@@ -128,7 +128,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Current, *FSelection,
       TEquationSortParts{*SortSelct1, *CMBGROUP, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG,
                          [this](const QString& text) { return FindFileNameIndex2(text); },
-                         [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
+                         [this] { return FTree->FollowOrder(); }, [this] { GetMatchData(2); },
                          [this] { ClearBtnClick(); }});
   FViews = std::make_unique<TEquationViews>(
       *Current, *FSelection,
@@ -137,17 +137,26 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                           [this] { LoadVariables(); },
                           [this](qint64 id) { ListLinkedEquations(id); },
                           [this](const QString& name) { OpenDataTable(name); }});
-  FSave =
-      std::make_unique<TEquationSave>(*FWorkspace, *Document, *Current, *OpenTable, *FDataTables,
-                                      TEquationSaveParts{*this,
-                                                         FIRSTDATA_FLG,
-                                                         FRMOPTNS_FLG,
-                                                         *SortSelct1,
-                                                         *OptnBtn,
-                                                         *TabControl1,
-                                                         {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
-                                                         [this] { LoadCMBFILE(); },
-                                                         [this] { GetMatchData(2); }});
+  FSave = std::make_unique<TEquationSave>(
+      *FWorkspace, *Document, *Current, *OpenTable, *FDataTables,
+      TEquationSaveParts{*this,
+                         FIRSTDATA_FLG,
+                         FRMOPTNS_FLG,
+                         *SortSelct1,
+                         *OptnBtn,
+                         *TabControl1,
+                         {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
+                         [this] { LoadCMBFILE(); },
+                         [this] { GetMatchData(2); },
+                         [this] {
+                           // Only the saved equation's items and entries change.
+                           if (!FTree->ShowSavedEquation()) return false;
+                           FLinks->FollowSavedEquation(Current->ID());
+                           // As after a refill, its own item is selected, not a linked one.
+                           TreeView1->setCurrentItem(nullptr);
+                           SelectCurrentEquation();
+                           return true;
+                         }});
   FDeletion = std::make_unique<TEquationDeletion>(
       *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
       TEquationDeletionParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *SortSelct1, FRMOPTNS_FLG,
