@@ -209,7 +209,8 @@ void SortReporting(std::vector<T>& items, TLess less) {
 
 // The posted records a column per field, in the order they were added, and each record's key: a
 // table of many records takes little more memory than its numbers, and no allocation per record.
-// Snapshots share them until the table changes them.
+// Snapshots share them until the table changes them, a column at a time: a change of one value
+// copies its column only, not the texts of every record.
 struct TTableStore::TRecords {
   struct TColumn {
     TFieldType Type = TFieldType::ftString;
@@ -217,17 +218,34 @@ struct TTableStore::TRecords {
     std::vector<quint8> Present;     // with their presence (0: empty)
     std::vector<QVariant> Variants;  // the values of the other types; null: empty
   };
+  // A column, shared with the copies of these records until one of them changes it.
+  class TShared {
+   public:
+    explicit TShared(TFieldType type) : FColumn(std::make_shared<TColumn>()) {
+      FColumn->Type = type;
+    }
+    const TColumn& operator*() const { return *FColumn; }
+    const TColumn* operator->() const { return FColumn.get(); }
+    TColumn& Own() {
+      if (FColumn.use_count() > 1) FColumn = std::make_shared<TColumn>(*FColumn);
+      return *FColumn;
+    }
+
+   private:
+    std::shared_ptr<TColumn> FColumn;
+  };
   std::vector<quint64> Keys;
-  std::vector<TColumn> Columns;
+  std::vector<TShared> Columns;
 
   explicit TRecords(const QVector<TFieldDef>& defs) {
-    for (const TFieldDef& d : defs) Columns.push_back({d.DataType, {}, {}, {}});
+    for (const TFieldDef& d : defs) Columns.emplace_back(d.DataType);
   }
   int Size() const { return static_cast<int>(Keys.size()); }
   void Reserve(size_t n) {
     Keys.reserve(n);
     AdviseLarge(Keys);
-    for (TColumn& c : Columns) {
+    for (TShared& shared : Columns) {
+      TColumn& c = shared.Own();
       if (InWords(c.Type)) {
         c.Words.reserve(n);
         c.Present.reserve(n);
@@ -240,13 +258,13 @@ struct TTableStore::TRecords {
     }
   }
   QVariant Cell(int record, int field) const {
-    const TColumn& c = Columns[static_cast<size_t>(field)];
+    const TColumn& c = *Columns[static_cast<size_t>(field)];
     const size_t r = static_cast<size_t>(record);
     if (!InWords(c.Type)) return c.Variants[r];
     return c.Present[r] ? FromWord(c.Type, c.Words[r]) : QVariant();
   }
   void Set(int record, int field, const QVariant& v) {
-    TColumn& c = Columns[static_cast<size_t>(field)];
+    TColumn& c = Columns[static_cast<size_t>(field)].Own();
     const size_t r = static_cast<size_t>(record);
     if (!InWords(c.Type)) {
       c.Variants[r] = v;
@@ -258,7 +276,7 @@ struct TTableStore::TRecords {
   void Append(quint64 key, const QVector<QVariant>& values) {
     Keys.push_back(key);
     for (size_t f = 0; f < Columns.size(); ++f) {
-      TColumn& c = Columns[f];
+      TColumn& c = Columns[f].Own();
       const QVariant& v = values[static_cast<qsizetype>(f)];
       if (InWords(c.Type)) {
         c.Present.push_back(v.isNull() ? 0 : 1);
@@ -273,7 +291,7 @@ struct TTableStore::TRecords {
                    const std::vector<quint64>& words, const QVector<QVariant>& others) {
     Keys.push_back(key);
     for (size_t f = 0; f < Columns.size(); ++f) {
-      TColumn& c = Columns[f];
+      TColumn& c = Columns[f].Own();
       if (InWords(c.Type)) {
         c.Present.push_back(present[f]);
         c.Words.push_back(present[f] ? words[f] : 0);
@@ -285,7 +303,7 @@ struct TTableStore::TRecords {
   // Orders the values of a field in two records as CompareValues orders them, reading the
   // columns in place: no value is made or copied for a comparison.
   int CompareCells(int field, int a, int b, Qt::CaseSensitivity cs) const {
-    const TColumn& c = Columns[static_cast<size_t>(field)];
+    const TColumn& c = *Columns[static_cast<size_t>(field)];
     const size_t x = static_cast<size_t>(a), y = static_cast<size_t>(b);
     if (InWords(c.Type)) {
       if (!c.Present[x] || !c.Present[y]) return Cmp(c.Present[x] != 0, c.Present[y] != 0);
@@ -300,7 +318,7 @@ struct TTableStore::TRecords {
   // when the field keeps words), as CompareValues orders them.
   int CompareCell(int field, int record, const QVariant& value, quint64 word,
                   Qt::CaseSensitivity cs) const {
-    const TColumn& c = Columns[static_cast<size_t>(field)];
+    const TColumn& c = *Columns[static_cast<size_t>(field)];
     const size_t r = static_cast<size_t>(record);
     if (InWords(c.Type)) {
       if (!c.Present[r] || value.isNull()) return Cmp(c.Present[r] != 0, !value.isNull());
@@ -313,7 +331,8 @@ struct TTableStore::TRecords {
   void Erase(int record) {
     const auto at = [record](auto& v) { v.erase(v.begin() + record); };
     at(Keys);
-    for (TColumn& c : Columns) {
+    for (TShared& shared : Columns) {
+      TColumn& c = shared.Own();
       if (InWords(c.Type)) {
         at(c.Words);
         at(c.Present);
@@ -579,7 +598,7 @@ void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileNa
   for (int r = 0; r < records; ++r) {
     const auto at = static_cast<size_t>(r);
     for (size_t f = 0; f < fields; ++f) {
-      const TRecords::TColumn& column = snapshot.Records->Columns[f];
+      const TRecords::TColumn& column = *snapshot.Records->Columns[f];
       if (InWords(column.Type)) {
         present[f] = column.Present[at];
         words[f] = column.Words[at];
@@ -606,12 +625,12 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
   for (qsizetype f = 0; f < defs.size(); ++f) {
     // A column of millions of values takes a moment: the window answers between columns.
     ReportRows(f, defs.size());
-    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)];
     const int source = static_cast<size_t>(f) < from.size() ? from[static_cast<size_t>(f)] : -1;
     if (source >= 0 && FFieldDefs[source].DataType == defs[f].DataType) {
-      column = old.Columns[static_cast<size_t>(source)];
+      made->Columns[static_cast<size_t>(f)] = old.Columns[static_cast<size_t>(source)];
       continue;
     }
+    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)].Own();
     if (InWords(column.Type)) {
       column.Words.assign(count, 0);
       column.Present.assign(count, 0);
@@ -646,7 +665,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
 
 bool TTableStore::FieldHoldsValues(int field) const {
   if (!Active() || field < 0 || field >= FFieldDefs.size()) return false;
-  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
   if (InWords(column.Type))
     return std::any_of(column.Present.begin(), column.Present.end(), [](quint8 p) { return p; });
   return std::any_of(column.Variants.begin(), column.Variants.end(),
@@ -814,7 +833,9 @@ void TTableStore::Post() {
     if (FFiltered)
       for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
     for (int f = 0; f < FFieldDefs.size() && !anyChange; ++f) anyChange = changed(f);
-    for (int f = 0; f < FFieldDefs.size(); ++f) records.Set(target, f, FBuffer.Values[f]);
+    // Only the values that changed are set: the columns of the others stay shared.
+    for (int f = 0; f < FFieldDefs.size(); ++f)
+      if (changed(f)) records.Set(target, f, FBuffer.Values[f]);
     if (reordered && FOrderKept) {
       FOrder.erase(std::find(FOrder.begin(), FOrder.end(), target));
       PlaceInOrder(target);
@@ -993,7 +1014,7 @@ void TTableStore::StoredNumbers(int field, int first, int count, double* numbers
     throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (!Active() || first < 1 || count < 0 || first - 1 + count > static_cast<int>(FView.size()))
     throw EDatabaseError(QStringLiteral("Records out of range"));
-  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
   const int* view = FView.data() + (first - 1);
   const bool integers = IsIntegerType(column.Type);
   if (integers || column.Type == TFieldType::ftFloat) {
@@ -1178,7 +1199,7 @@ void TTableStore::SortView() {
       quint64 Key;
       int Row;
     };
-    const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(FIndexFields.front())];
+    const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(FIndexFields.front())];
     std::vector<TEntry> entries;
     entries.reserve(FView.size());
     for (const int row : FView) {
