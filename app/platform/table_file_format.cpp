@@ -45,8 +45,11 @@ struct TOut {
 };
 
 void PutValue(TOut& out, TFieldType t, const QVariant& v) {
+  // A value of the field's own type is written in place, without a copy of it.
   if (IsTextType(t)) {
-    const QString s = v.toString();
+    const bool text = v.typeId() == QMetaType::QString;
+    const QString converted = text ? QString() : v.toString();
+    const QString& s = text ? *static_cast<const QString*>(v.constData()) : converted;
     if (s.isNull()) return out.Put<quint32>(kNullLength);
     out.Put<quint32>(static_cast<quint32>(s.size() * 2));
     qToBigEndian<quint16>(s.utf16(), s.size(), out.Room(s.size() * 2));
@@ -55,7 +58,9 @@ void PutValue(TOut& out, TFieldType t, const QVariant& v) {
   } else if (t == TFieldType::ftFloat) {
     out.Put<quint64>(std::bit_cast<quint64>(v.toDouble()));
   } else if (t == TFieldType::ftBlob) {
-    const QByteArray bytes = v.toByteArray();
+    const bool own = v.typeId() == QMetaType::QByteArray;
+    const QByteArray converted = own ? QByteArray() : v.toByteArray();
+    const QByteArray& bytes = own ? *static_cast<const QByteArray*>(v.constData()) : converted;
     if (bytes.isNull()) return out.Put<quint32>(kNullLength);
     out.Put<quint32>(static_cast<quint32>(bytes.size()));
     std::memcpy(out.Room(bytes.size()), bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -326,7 +331,7 @@ void TTableFileWriter::Append(const QVector<QVariant>& values) {
 }
 
 void TTableFileWriter::AppendWords(const quint8* present, const quint64* words,
-                                   const QVariant* others) {
+                                   const QVariant* const* others) {
   BeginRecord();
   TOut out{FBuffer, FFilled};
   for (int f = 0; f < FDefs.size(); ++f) {
@@ -334,7 +339,7 @@ void TTableFileWriter::AppendWords(const quint8* present, const quint64* words,
     out.Put<quint8>(present[f] ? 1 : 0);
     if (!present[f]) continue;
     if (IsTextType(type) || type == TFieldType::ftBlob)
-      PutValue(out, type, others[f]);
+      PutValue(out, type, *others[f]);
     else if (type == TFieldType::ftBoolean)
       out.Put<qint8>(words[f] != 0 ? 1 : 0);
     else

@@ -128,8 +128,9 @@ class TTableFileWriter {
   // The same record given per field as whether it holds a value (present), its 64-bit word for
   // an integer, float, date-time or Boolean field (an integer as itself, a float as its bits, a
   // date-time as milliseconds since the epoch, a Boolean as 1 or 0) and its value for a text or
-  // blob field (others). Written as Append writes it, without a value made of each word.
-  void AppendWords(const quint8* present, const quint64* words, const QVariant* others);
+  // blob field (others points to it; read only where present). Written as Append writes it,
+  // without a value made of each word and without a copy of any value.
+  void AppendWords(const quint8* present, const quint64* words, const QVariant* const* others);
   // Completes the file and puts it in place of fileName; raises EInOutError when it cannot.
   void Commit(qint32 nextAutoInc);
 

@@ -16,6 +16,9 @@ struct TFilterCondition {
   int Field = -1;  // position of the field in the table's definitions
   TFilterOp Op = TFilterOp::Equal;
   QVariant Value;  // the literal as the field holds it
+  // The value as a 64-bit word, for a field whose table keeps its values in words (set by the
+  // table; 0 otherwise).
+  quint64 Word = 0;
 };
 
 // The table's side of parsing: the position of a field name (-1 when the table has none), and

@@ -47,6 +47,26 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::Cas
   }
 }
 
+// The text a stored text value holds, without a copy: a null value as the empty text, as
+// CompareValues reads it. False for a value of another type (it compares through CompareValues).
+bool TextOf(const QVariant& v, QStringView& text) {
+  if (v.isNull()) {
+    text = QStringView();
+    return true;
+  }
+  if (v.typeId() != QMetaType::QString) return false;
+  text = *static_cast<const QString*>(v.constData());
+  return true;
+}
+
+// Orders two present values kept as words as CompareValues orders the values they stand for:
+// floats by their number, date-times by their moment, integers and Booleans as they are.
+int CompareWords(TFieldType type, quint64 a, quint64 b) {
+  if (type == TFieldType::ftFloat) return Cmp(std::bit_cast<double>(a), std::bit_cast<double>(b));
+  if (type == TFieldType::ftBoolean) return Cmp(a, b);
+  return Cmp(static_cast<qint64>(a), static_cast<qint64>(b));
+}
+
 // Types whose values are kept as 64-bit words: integers, floats (their bits), date-times
 // (milliseconds since the epoch, UTC) and booleans.
 bool InWords(TFieldType t) {
@@ -189,7 +209,8 @@ void SortReporting(std::vector<T>& items, TLess less) {
 
 // The posted records a column per field, in the order they were added, and each record's key: a
 // table of many records takes little more memory than its numbers, and no allocation per record.
-// Snapshots share them until the table changes them.
+// Snapshots share them until the table changes them, a column at a time: a change of one value
+// copies its column only, not the texts of every record.
 struct TTableStore::TRecords {
   struct TColumn {
     TFieldType Type = TFieldType::ftString;
@@ -197,17 +218,34 @@ struct TTableStore::TRecords {
     std::vector<quint8> Present;     // with their presence (0: empty)
     std::vector<QVariant> Variants;  // the values of the other types; null: empty
   };
+  // A column, shared with the copies of these records until one of them changes it.
+  class TShared {
+   public:
+    explicit TShared(TFieldType type) : FColumn(std::make_shared<TColumn>()) {
+      FColumn->Type = type;
+    }
+    const TColumn& operator*() const { return *FColumn; }
+    const TColumn* operator->() const { return FColumn.get(); }
+    TColumn& Own() {
+      if (FColumn.use_count() > 1) FColumn = std::make_shared<TColumn>(*FColumn);
+      return *FColumn;
+    }
+
+   private:
+    std::shared_ptr<TColumn> FColumn;
+  };
   std::vector<quint64> Keys;
-  std::vector<TColumn> Columns;
+  std::vector<TShared> Columns;
 
   explicit TRecords(const QVector<TFieldDef>& defs) {
-    for (const TFieldDef& d : defs) Columns.push_back({d.DataType, {}, {}, {}});
+    for (const TFieldDef& d : defs) Columns.emplace_back(d.DataType);
   }
   int Size() const { return static_cast<int>(Keys.size()); }
   void Reserve(size_t n) {
     Keys.reserve(n);
     AdviseLarge(Keys);
-    for (TColumn& c : Columns) {
+    for (TShared& shared : Columns) {
+      TColumn& c = shared.Own();
       if (InWords(c.Type)) {
         c.Words.reserve(n);
         c.Present.reserve(n);
@@ -220,13 +258,13 @@ struct TTableStore::TRecords {
     }
   }
   QVariant Cell(int record, int field) const {
-    const TColumn& c = Columns[static_cast<size_t>(field)];
+    const TColumn& c = *Columns[static_cast<size_t>(field)];
     const size_t r = static_cast<size_t>(record);
     if (!InWords(c.Type)) return c.Variants[r];
     return c.Present[r] ? FromWord(c.Type, c.Words[r]) : QVariant();
   }
   void Set(int record, int field, const QVariant& v) {
-    TColumn& c = Columns[static_cast<size_t>(field)];
+    TColumn& c = Columns[static_cast<size_t>(field)].Own();
     const size_t r = static_cast<size_t>(record);
     if (!InWords(c.Type)) {
       c.Variants[r] = v;
@@ -238,7 +276,7 @@ struct TTableStore::TRecords {
   void Append(quint64 key, const QVector<QVariant>& values) {
     Keys.push_back(key);
     for (size_t f = 0; f < Columns.size(); ++f) {
-      TColumn& c = Columns[f];
+      TColumn& c = Columns[f].Own();
       const QVariant& v = values[static_cast<qsizetype>(f)];
       if (InWords(c.Type)) {
         c.Present.push_back(v.isNull() ? 0 : 1);
@@ -253,7 +291,7 @@ struct TTableStore::TRecords {
                    const std::vector<quint64>& words, const QVector<QVariant>& others) {
     Keys.push_back(key);
     for (size_t f = 0; f < Columns.size(); ++f) {
-      TColumn& c = Columns[f];
+      TColumn& c = Columns[f].Own();
       if (InWords(c.Type)) {
         c.Present.push_back(present[f]);
         c.Words.push_back(present[f] ? words[f] : 0);
@@ -262,10 +300,39 @@ struct TTableStore::TRecords {
       }
     }
   }
+  // Orders the values of a field in two records as CompareValues orders them, reading the
+  // columns in place: no value is made or copied for a comparison.
+  int CompareCells(int field, int a, int b, Qt::CaseSensitivity cs) const {
+    const TColumn& c = *Columns[static_cast<size_t>(field)];
+    const size_t x = static_cast<size_t>(a), y = static_cast<size_t>(b);
+    if (InWords(c.Type)) {
+      if (!c.Present[x] || !c.Present[y]) return Cmp(c.Present[x] != 0, c.Present[y] != 0);
+      return CompareWords(c.Type, c.Words[x], c.Words[y]);
+    }
+    QStringView u, v;
+    if (IsTextType(c.Type) && TextOf(c.Variants[x], u) && TextOf(c.Variants[y], v))
+      return u.compare(v, cs);
+    return CompareValues(c.Variants[x], c.Variants[y], c.Type, cs);
+  }
+  // Orders the value of a field in a record against a value that field holds (word: its word
+  // when the field keeps words), as CompareValues orders them.
+  int CompareCell(int field, int record, const QVariant& value, quint64 word,
+                  Qt::CaseSensitivity cs) const {
+    const TColumn& c = *Columns[static_cast<size_t>(field)];
+    const size_t r = static_cast<size_t>(record);
+    if (InWords(c.Type)) {
+      if (!c.Present[r] || value.isNull()) return Cmp(c.Present[r] != 0, !value.isNull());
+      return CompareWords(c.Type, c.Words[r], word);
+    }
+    QStringView u, v;
+    if (IsTextType(c.Type) && TextOf(c.Variants[r], u) && TextOf(value, v)) return u.compare(v, cs);
+    return CompareValues(c.Variants[r], value, c.Type, cs);
+  }
   void Erase(int record) {
     const auto at = [record](auto& v) { v.erase(v.begin() + record); };
     at(Keys);
-    for (TColumn& c : Columns) {
+    for (TShared& shared : Columns) {
+      TColumn& c = shared.Own();
       if (InWords(c.Type)) {
         at(c.Words);
         at(c.Present);
@@ -344,6 +411,7 @@ void TTableStore::StartBrowsing() {
   FState = TDataSetState::dsBrowse;
   ResolveIndex();
   FConditions = ParsedFilter(FFilterText);
+  ForgetOrder();
   Rebuild(0);
   emit RecordsReplaced();
   emit RecordChanged();
@@ -382,6 +450,7 @@ void TTableStore::Close() {
     SaveToFile(FFileName);
   FRecords.reset();
   FView.clear();
+  ForgetOrder();
   FCursor = -1;
   FEof = FBof = true;
   FState = TDataSetState::dsInactive;
@@ -448,6 +517,14 @@ void TTableStore::DropOrderAndFilterThatDoNotFit() {
 }
 
 void TTableStore::Restore(const TSnapshot& snapshot) {
+  // The order the view had, by the records' keys: a snapshot of the same records in the same
+  // order (a view reopened on what its table has just written) keeps it, but for what changed.
+  std::vector<quint64> order;
+  if (Active() && FRecords && FOrderKept && FIndexFieldNames == snapshot.IndexFieldNames) {
+    order.reserve(FOrder.size());
+    for (const int r : FOrder) order.push_back(FRecords->Keys[static_cast<size_t>(r)]);
+  }
+  ForgetOrder();
   FBuffer = TRow();
   FFieldDefs = snapshot.FieldDefs;
   FFileName = snapshot.FileName;
@@ -471,7 +548,7 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FFilterText = snapshot.Filter;
   // An order or a filter that does not fit the snapshot's fields is dropped.
   DropOrderAndFilterThatDoNotFit();
-  Rebuild(0);
+  Rebuild(0, PositionsOf(order));
   SetCursor(snapshot.RecNo - 1);
   FBof = FEof = FView.empty();
   FChangeCount = snapshot.ChangeCount;
@@ -517,20 +594,20 @@ void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileNa
   const size_t fields = static_cast<size_t>(defs.size());
   std::vector<quint8> present(fields);
   std::vector<quint64> words(fields);
-  QVector<QVariant> others(defs.size());
+  std::vector<const QVariant*> others(fields, nullptr);
   for (int r = 0; r < records; ++r) {
     const auto at = static_cast<size_t>(r);
     for (size_t f = 0; f < fields; ++f) {
-      const TRecords::TColumn& column = snapshot.Records->Columns[f];
+      const TRecords::TColumn& column = *snapshot.Records->Columns[f];
       if (InWords(column.Type)) {
         present[f] = column.Present[at];
         words[f] = column.Words[at];
       } else {
-        others[static_cast<qsizetype>(f)] = column.Variants[at];
+        others[f] = &column.Variants[at];
         present[f] = column.Variants[at].isNull() ? 0 : 1;
       }
     }
-    writer.AppendWords(present.data(), words.data(), others.constData());
+    writer.AppendWords(present.data(), words.data(), others.data());
   }
   writer.Commit(snapshot.NextAutoInc);
 }
@@ -548,12 +625,12 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
   for (qsizetype f = 0; f < defs.size(); ++f) {
     // A column of millions of values takes a moment: the window answers between columns.
     ReportRows(f, defs.size());
-    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)];
     const int source = static_cast<size_t>(f) < from.size() ? from[static_cast<size_t>(f)] : -1;
     if (source >= 0 && FFieldDefs[source].DataType == defs[f].DataType) {
-      column = old.Columns[static_cast<size_t>(source)];
+      made->Columns[static_cast<size_t>(f)] = old.Columns[static_cast<size_t>(source)];
       continue;
     }
+    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)].Own();
     if (InWords(column.Type)) {
       column.Words.assign(count, 0);
       column.Present.assign(count, 0);
@@ -579,13 +656,16 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
   FRecords = std::move(made);
   ++FChangeCount;
   DropOrderAndFilterThatDoNotFit();
-  Rebuild(follow);
+  // The records keep their places; a field of another type may order them otherwise.
+  const std::vector<int> order = std::move(FOrder);
+  ForgetOrder();
+  Rebuild(follow, order);
   emit RecordChanged();
 }
 
 bool TTableStore::FieldHoldsValues(int field) const {
   if (!Active() || field < 0 || field >= FFieldDefs.size()) return false;
-  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
   if (InWords(column.Type))
     return std::any_of(column.Present.begin(), column.Present.end(), [](quint8 p) { return p; });
   return std::any_of(column.Variants.begin(), column.Variants.end(),
@@ -720,6 +800,7 @@ void TTableStore::Post() {
     ++FChangeCount;
     // A new record joins the sorted view at its place; the rest of the view stays as it is.
     const int added = RecordTotal() - 1;
+    PlaceInOrder(added);
     if (Passes(added)) {
       const auto at = std::upper_bound(FView.begin(), FView.end(), added,
                                        [this](int a, int b) { return Compare(a, b) < 0; });
@@ -748,10 +829,17 @@ void TTableStore::Post() {
   if (target >= 0) {
     const auto changed = [&](int f) { return !(records.Cell(target, f) == FBuffer.Values[f]); };
     moves = std::any_of(FIndexFields.begin(), FIndexFields.end(), changed);
+    const bool reordered = moves;
     if (FFiltered)
       for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
     for (int f = 0; f < FFieldDefs.size() && !anyChange; ++f) anyChange = changed(f);
-    for (int f = 0; f < FFieldDefs.size(); ++f) records.Set(target, f, FBuffer.Values[f]);
+    // Only the values that changed are set: the columns of the others stay shared.
+    for (int f = 0; f < FFieldDefs.size(); ++f)
+      if (changed(f)) records.Set(target, f, FBuffer.Values[f]);
+    if (reordered && FOrderKept) {
+      FOrder.erase(std::find(FOrder.begin(), FOrder.end(), target));
+      PlaceInOrder(target);
+    }
   }
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
@@ -827,6 +915,11 @@ void TTableStore::Delete() {
   FView.erase(FView.begin() + position);
   for (int& v : FView)
     if (v > removed) --v;
+  if (FOrderKept) {
+    FOrder.erase(std::find(FOrder.begin(), FOrder.end(), removed));
+    for (int& v : FOrder)
+      if (v > removed) --v;
+  }
   ++FChangeCount;
   SetCursor(position);  // the record after the deleted one, or the new last one
   FBof = FEof = FView.empty();
@@ -921,7 +1014,7 @@ void TTableStore::StoredNumbers(int field, int first, int count, double* numbers
     throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (!Active() || first < 1 || count < 0 || first - 1 + count > static_cast<int>(FView.size()))
     throw EDatabaseError(QStringLiteral("Records out of range"));
-  const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(field)];
+  const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
   const int* view = FView.data() + (first - 1);
   const bool integers = IsIntegerType(column.Type);
   if (integers || column.Type == TFieldType::ftFloat) {
@@ -957,8 +1050,10 @@ bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) co
   if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) &&
       holds(FBuffer.Values[f]))
     return true;
+  const TFieldType type = FFieldDefs[f].DataType;
+  const quint64 word = InWords(type) && !wanted.isNull() ? Word(type, wanted) : 0;
   for (int r = 0; r < RecordTotal(); ++r)
-    if (holds(Cell(r, f))) return true;
+    if (FRecords->CompareCell(f, r, wanted, word, Qt::CaseSensitive) == 0) return true;
   return false;
 }
 
@@ -973,6 +1068,7 @@ void TTableStore::ResolveIndex() {
 void TTableStore::SetIndexFieldNames(const QString& names) {
   if (Active()) CheckBrowseMode();
   const QString previous = FIndexFieldNames;
+  const QVector<int> previousFields = FIndexFields;
   FIndexFieldNames = names;
   if (FFieldDefs.isEmpty()) return;
   try {
@@ -987,9 +1083,12 @@ void TTableStore::SetIndexFieldNames(const QString& names) {
     // A sort stopped on the way (the user cancelled a long one) leaves the order as it was.
     std::vector<int> view = FView;
     const int cursor = FCursor;
+    // The same order again keeps the order it has.
+    if (FIndexFields != previousFields) ForgetOrder();
     try {
       Rebuild(record >= 0 ? FRecords->Keys[static_cast<size_t>(record)] : 0);
     } catch (...) {
+      ForgetOrder();
       FIndexFieldNames = previous;
       ResolveIndex();
       FView = std::move(view);
@@ -1008,7 +1107,12 @@ std::vector<TFilterCondition> TTableStore::ParsedFilter(const QString& text) con
   fields.Convert = [this](int field, const QString& literal) {
     return IsTextType(FFieldDefs[field].DataType) ? QVariant(literal) : Coerce(field, literal);
   };
-  return ParseFilter(text, fields);
+  std::vector<TFilterCondition> conditions = ParseFilter(text, fields);
+  for (TFilterCondition& c : conditions) {
+    const TFieldType type = FFieldDefs[c.Field].DataType;
+    c.Word = InWords(type) && !c.Value.isNull() ? Word(type, c.Value) : 0;
+  }
+  return conditions;
 }
 
 void TTableStore::SetFilter(const QString& text) {
@@ -1055,7 +1159,12 @@ void TTableStore::SetFiltered(bool filtered) {
 }
 
 bool TTableStore::Passes(int record) const {
-  return PassesWith([this, record](int field) { return Cell(record, field); });
+  if (!FFiltered) return true;
+  for (const TFilterCondition& c : FConditions)
+    if (!ConditionHolds(c.Op,
+                        FRecords->CompareCell(c.Field, record, c.Value, c.Word, Qt::CaseSensitive)))
+      return false;
+  return true;
 }
 
 template <class TCellOf>
@@ -1071,10 +1180,9 @@ bool TTableStore::PassesWith(const TCellOf& cell) const {
 
 int TTableStore::Compare(int a, int b) const {
   for (int f : FIndexFields) {
-    const TFieldType t = FFieldDefs[f].DataType;
-    const QVariant x = Cell(a, f), y = Cell(b, f);
-    int r = CompareValues(x, y, t, Qt::CaseInsensitive);
-    if (r == 0 && IsTextType(t)) r = CompareValues(x, y, t, Qt::CaseSensitive);
+    int r = FRecords->CompareCells(f, a, b, Qt::CaseInsensitive);
+    if (r == 0 && IsTextType(FFieldDefs[f].DataType))
+      r = FRecords->CompareCells(f, a, b, Qt::CaseSensitive);
     if (r != 0) return r;
   }
   return Cmp(FRecords->Keys[static_cast<size_t>(a)], FRecords->Keys[static_cast<size_t>(b)]);
@@ -1091,7 +1199,7 @@ void TTableStore::SortView() {
       quint64 Key;
       int Row;
     };
-    const TRecords::TColumn& column = FRecords->Columns[static_cast<size_t>(FIndexFields.front())];
+    const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(FIndexFields.front())];
     std::vector<TEntry> entries;
     entries.reserve(FView.size());
     for (const int row : FView) {
@@ -1122,14 +1230,88 @@ void TTableStore::SortView() {
     std::sort(FView.begin(), FView.end(), [this](int a, int b) { return Compare(a, b) < 0; });
 }
 
-void TTableStore::Rebuild(quint64 followKey) {
+bool TTableStore::OrdersByComparing() const {
+  if (FIndexFields.isEmpty()) return false;
+  const TFieldType type = FFieldDefs[FIndexFields.front()].DataType;
+  return FIndexFields.size() > 1 || !(type == TFieldType::ftFloat || IsIntegerType(type));
+}
+
+std::vector<int> TTableStore::PositionsOf(const std::vector<quint64>& keys) const {
+  std::vector<int> positions;
+  if (keys.empty() || !FRecords) return positions;
+  // Records keep their keys in rising order (new ones take the next key); any other order gives
+  // no positions.
+  const std::vector<quint64>& all = FRecords->Keys;
+  if (!std::is_sorted(all.begin(), all.end())) return positions;
+  positions.reserve(keys.size());
+  for (const quint64 key : keys) {
+    const auto at = std::lower_bound(all.begin(), all.end(), key);
+    if (at != all.end() && *at == key) positions.push_back(static_cast<int>(at - all.begin()));
+  }
+  return positions;
+}
+
+void TTableStore::OrderRecords(const std::vector<int>& hint) {
+  // The records of the hint in its order, as long as they keep the index order; the few that
+  // a change moved, and the records the hint lacks, are sorted apart and merged in. The order is
+  // total (the records' keys decide between equal fields), so the outcome is the one a full sort
+  // gives, with about one comparison per record when the hint holds.
+  const auto less = [this](int a, int b) { return Compare(a, b) < 0; };
+  const int records = RecordTotal();
+  std::vector<quint8> placed(static_cast<size_t>(records), 0);
+  std::vector<int> kept, rest;
+  kept.reserve(static_cast<size_t>(records));
+  for (const int r : hint) {
+    if (r < 0 || r >= records || placed[static_cast<size_t>(r)]) continue;
+    placed[static_cast<size_t>(r)] = 1;
+    if (kept.empty() || less(kept.back(), r)) {
+      kept.push_back(r);
+    } else if (kept.size() >= 2 && less(kept[kept.size() - 2], r)) {
+      // The one before it was the record out of place.
+      rest.push_back(kept.back());
+      kept.back() = r;
+    } else {
+      rest.push_back(r);
+    }
+  }
+  for (int i = 0; i < records; ++i)
+    if (!placed[static_cast<size_t>(i)]) rest.push_back(i);
+  std::sort(rest.begin(), rest.end(), less);
+  FOrder.resize(kept.size() + rest.size());
+  std::merge(kept.begin(), kept.end(), rest.begin(), rest.end(), FOrder.begin(), less);
+  FOrderKept = true;
+}
+
+void TTableStore::PlaceInOrder(int record) {
+  if (!FOrderKept) return;
+  const auto at = std::upper_bound(FOrder.begin(), FOrder.end(), record,
+                                   [this](int a, int b) { return Compare(a, b) < 0; });
+  FOrder.insert(at, record);
+}
+
+void TTableStore::ForgetOrder() {
+  FOrder.clear();
+  FOrder.shrink_to_fit();
+  FOrderKept = false;
+}
+
+void TTableStore::Rebuild(quint64 followKey, const std::vector<int>& hint) {
   const int previous = FCursor;
   FView.clear();
   const int records = RecordTotal();
   FView.reserve(static_cast<size_t>(records));
-  for (int i = 0; i < records; ++i)
-    if (Passes(i)) FView.push_back(i);
-  SortView();
+  if (OrdersByComparing()) {
+    // The order of every record is kept between rebuilds: a new filter, or none, takes the
+    // records that pass in that order, without sorting them again.
+    if (!FOrderKept) OrderRecords(hint);
+    for (const int r : FOrder)
+      if (Passes(r)) FView.push_back(r);
+  } else {
+    ForgetOrder();
+    for (int i = 0; i < records; ++i)
+      if (Passes(i)) FView.push_back(i);
+    SortView();
+  }
   int position = -1;
   for (int i = 0; followKey != 0 && i < static_cast<int>(FView.size()); ++i)
     if (FRecords->Keys[static_cast<size_t>(FView[i])] == followKey) position = i;
@@ -1146,19 +1328,22 @@ bool TTableStore::Locate(const QString& fields, const QVariantList& values, bool
   if (index.size() != values.size())
     throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
   QVariantList wanted;
+  std::vector<quint64> words;
   for (int k = 0; k < index.size(); ++k) {
     try {
       wanted.push_back(Coerce(index[k], values[k]));
     } catch (const EDatabaseError&) {
       return false;  // a value that cannot be held by the field matches no record
     }
+    const TFieldType type = FFieldDefs[index[k]].DataType;
+    words.push_back(InWords(type) && !wanted.back().isNull() ? Word(type, wanted.back()) : 0);
   }
   const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
   for (int p = 0; p < static_cast<int>(FView.size()); ++p) {
     bool match = true;
     for (int k = 0; k < index.size() && match; ++k)
-      match = CompareValues(Cell(FView[p], index[k]), wanted[k], FFieldDefs[index[k]].DataType,
-                            cs) == 0;
+      match = FRecords->CompareCell(index[k], FView[p], wanted[k], words[static_cast<size_t>(k)],
+                                    cs) == 0;
     if (match) {
       FCursor = p;
       FBof = FEof = false;

@@ -209,9 +209,23 @@ class TTableStore : public QObject {
   // Empty records for the field definitions.
   void ClearRecords();
   int RecordTotal() const;
-  void Rebuild(quint64 followKey);
+  // Fills the view with the records that pass the filter, in index order, and puts the cursor
+  // on the record of followKey (0: the first record). hint: for an order not kept, the records
+  // in an order they probably still keep (see OrderRecords).
+  void Rebuild(quint64 followKey, const std::vector<int>& hint = {});
+  // Puts every record in index order into FOrder. hint: the records in an order they probably
+  // still keep (positions; any out of range are skipped): only those out of it are sorted.
+  void OrderRecords(const std::vector<int>& hint);
+  // Puts a record into the kept order at its place (a record added or changed).
+  void PlaceInOrder(int record);
+  void ForgetOrder();
+  // The positions of the records of these keys, in the same order; keys no record has are left
+  // out.
+  std::vector<int> PositionsOf(const std::vector<quint64>& keys) const;
   // Puts the visible records in index order.
   void SortView();
+  // Whether the order compares records field by field (not by the numbers of one field).
+  bool OrdersByComparing() const;
   void SetCursor(int position);
   std::vector<TFilterCondition> ParsedFilter(const QString& text) const;
   void ResolveIndex();
@@ -225,7 +239,11 @@ class TTableStore : public QObject {
   TDataSetState FState = TDataSetState::dsInactive;
   std::shared_ptr<TRecords> FRecords;
   std::vector<int> FView;  // positions in the records, visible records in index order
-  int FCursor = -1;        // position in FView
+  // Every record in index order, filter or not, kept while the order compares fields (kept up
+  // to date by each change, so that a write or a new filter sorts nothing again).
+  std::vector<int> FOrder;
+  bool FOrderKept = false;
+  int FCursor = -1;  // position in FView
   bool FEof = true;
   bool FBof = true;
   TRow FBuffer;  // the record in edit or insert state

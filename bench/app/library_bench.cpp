@@ -39,6 +39,7 @@
 #include "app/gui/print_window/print_window.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
@@ -163,6 +164,26 @@ void BM_LibraryReadRecords(benchmark::State& state) {
   Finish(state);
 }
 
+// -- the floor of Save and Delete: the header and variable files written whole in one commit,
+// each waited for on the disk, as a Save or a Delete writes them
+
+void BM_LibraryWriteRecords(benchmark::State& state) {
+  TLibrary library(Equations(state));
+  TTableStore header, variables;
+  for (auto [table, file] : {std::pair{&header, Header::File}, {&variables, Variables::File}}) {
+    table->SetFileName(file);
+    table->Open();
+  }
+  for (auto _ : state) {
+    TFileCommit commit(QDir::currentPath());
+    commit.WriteTable(header);
+    commit.WriteTable(variables);
+    commit.Commit();
+  }
+  state.counters["files_MB"] = quillfer::bench::MegaBytes(static_cast<double>(library.Size()));
+  Finish(state);
+}
+
 // -- start-up: the window made, shown and painted with the first equation open
 
 void BM_LibraryStartUp(benchmark::State& state) {
@@ -238,6 +259,7 @@ void OverLibrarySizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_LibraryReadRecords)->Apply(OverLibrarySizes);
+BENCHMARK(BM_LibraryWriteRecords)->Apply(OverLibrarySizes);
 BENCHMARK(BM_LibraryStartUp)->Apply(OverLibrarySizes);
 BENCHMARK(BM_LibrarySave)->Apply(OverLibrarySizes);
 BENCHMARK(BM_LibraryDelete)->Apply(OverLibrarySizes);

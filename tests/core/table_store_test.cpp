@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <random>
 
 #include "app/platform/app_exceptions.h"
 
@@ -523,6 +525,180 @@ INSTANTIATE_TEST_SUITE_P(
                       TPostValueCase{"FilteredOut", "", "[Group] < '3'", false, 5},
                       TPostValueCase{"InsertPending", "", "", true, 4}),
     [](const ::testing::TestParamInfo<TPostValueCase>& info) { return info.param.What; });
+
+// The order views give, whatever the table went through: text by its letters whatever their
+// case, then by case; an empty field first; equal fields in the order the records were added.
+// Checked against an order worked out here, after every step of a long run of changes, of the
+// table and of a second view opened on what the table holds (as a view is after a write).
+struct TOrderCase {
+  const char* What;
+  const char* Order;
+};
+
+void PrintTo(const TOrderCase& c, std::ostream* os) { *os << c.What; }
+
+class ViewOrderTest : public ::testing::TestWithParam<TOrderCase> {};
+
+// The filters of the run, and whether a record (its values by field name) passes each.
+struct TFilterCase {
+  const char* Text;
+  std::function<bool(const QVariantMap&)> Passes;
+};
+
+const std::vector<TFilterCase>& Filters() {
+  static const std::vector<TFilterCase> filters{
+      {"", [](const QVariantMap&) { return true; }},
+      {"[Group] >= '0'",
+       [](const QVariantMap& r) { return !r["Group"].isNull() && r["Group"].toLongLong() >= 0; }},
+      {"[Name] <> 'a'", [](const QVariantMap& r) { return r["Name"].toString() != "a"; }},
+      // An empty number sorts before every number.
+      {"[Score] <= '0'",
+       [](const QVariantMap& r) { return r["Score"].isNull() || r["Score"].toDouble() <= 0; }},
+      {"[Note] < 'x' And [Flag] = 'True'",
+       [](const QVariantMap& r) {
+         return QString::compare(r["Note"].toString(), "x") < 0 && !r["Flag"].isNull() &&
+                r["Flag"].toBool();
+       }},
+  };
+  return filters;
+}
+
+// -1, 0 or 1 as record a comes before, with or after record b in the order of these fields.
+int Ordered(const QVariantMap& a, const QVariantMap& b, const QStringList& fields) {
+  for (const QString& f : fields) {
+    const QVariant& x = a[f];
+    const QVariant& y = b[f];
+    int r = 0;
+    if (f == "Name" || f == "Note") {
+      r = QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive);
+      if (r == 0) r = QString::compare(x.toString(), y.toString(), Qt::CaseSensitive);
+    } else if (x.isNull() || y.isNull()) {
+      r = int(!x.isNull()) - int(!y.isNull());
+    } else if (f == "Score") {
+      r = x.toDouble() < y.toDouble() ? -1 : y.toDouble() < x.toDouble() ? 1 : 0;
+    } else if (f == "When") {
+      r = x.toDateTime() < y.toDateTime() ? -1 : y.toDateTime() < x.toDateTime() ? 1 : 0;
+    } else {
+      r = x.toLongLong() < y.toLongLong() ? -1 : y.toLongLong() < x.toLongLong() ? 1 : 0;
+    }
+    if (r != 0) return r < 0 ? -1 : 1;
+  }
+  const qint64 i = a["ID"].toLongLong(), j = b["ID"].toLongLong();
+  return i < j ? -1 : i > j ? 1 : 0;
+}
+
+TEST_P(ViewOrderTest, MatchesTheOrderOfItsFieldsAfterEveryChange) {
+  const TOrderCase& c = GetParam();
+  const QStringList fields = QString::fromLatin1(c.Order).split(';');
+  QTemporaryDir folder;
+  TTableStore table, view;
+  table.SetFieldDefs(PeopleFields());
+  table.SetFileName(folder.filePath("table.cds"));
+  table.SetIndexFieldNames(QString::fromLatin1(c.Order));
+  table.CreateDataSet();
+  view.SetFileName(folder.filePath("table.cds"));
+  view.SetIndexFieldNames(QString::fromLatin1(c.Order));
+
+  std::mt19937 random(52);
+  const auto pick = [&random](const auto& values) {
+    return values[std::uniform_int_distribution<size_t>(0, std::size(values) - 1)(random)];
+  };
+  const QVariant names[] = {"a", "A", "b", "B", "", QVariant(), "ab", "Ab", "aB", "\u00e5"};
+  const QVariant groups[] = {QVariant(), -1, 0, 2, Q_INT64_C(9000000000)};
+  const QVariant scores[] = {QVariant(), -0.5, 0.0, 1.25, 1e300};
+  const QDateTime day(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
+  const QVariant whens[] = {QVariant(), day, day.addMSecs(1), day.addYears(-60)};
+  const QVariant flags[] = {QVariant(), true, false};
+  const QVariant notes[] = {QVariant(), "x", "X", "", "w", "xx"};
+  const auto setRandom = [&](const char* field) {
+    const QString f = QString::fromLatin1(field);
+    if (f == "Name") table.SetValue(f, pick(names));
+    if (f == "Group") table.SetValue(f, pick(groups));
+    if (f == "Score") table.SetValue(f, pick(scores));
+    if (f == "When") table.SetValue(f, pick(whens));
+    if (f == "Flag") table.SetValue(f, pick(flags));
+    if (f == "Note") table.SetValue(f, pick(notes));
+  };
+  const char* const allFields[] = {"Name", "Group", "Score", "When", "Flag", "Note"};
+  const auto append = [&] {
+    table.Append();
+    for (const char* f : allFields) setRandom(f);
+    table.Post();
+  };
+  // The records the table holds, with what its filter passes, in the expected order.
+  const auto expected = [&](const TTableStore& t, const TFilterCase& filter) {
+    const TTableFileContent all = t.PostedContent();
+    std::vector<QVariantMap> records;
+    for (const QVector<QVariant>& row : all.Rows) {
+      QVariantMap r;
+      for (int f = 0; f < all.FieldDefs.size(); ++f) r[all.FieldDefs[f].Name] = row[f];
+      if (!t.Filtered() || filter.Passes(r)) records.push_back(r);
+    }
+    std::sort(records.begin(), records.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+      return Ordered(a, b, fields) < 0;
+    });
+    QList<qint64> ids;
+    for (const QVariantMap& r : records) ids << r["ID"].toLongLong();
+    return ids;
+  };
+  const auto shown = [](const TTableStore& t) {
+    QList<qint64> ids;
+    for (int recNo = 1; recNo <= t.RecordCount(); ++recNo)
+      ids << t.StoredValue(recNo, "ID").toLongLong();
+    return ids;
+  };
+
+  for (int i = 0; i < 40; ++i) append();
+  size_t filter = 0, viewFilter = 0;
+  for (int step = 0; step < 400; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 9)(random);
+    const int count = table.RecordCount();
+    const int recNo = count ? std::uniform_int_distribution<int>(1, count)(random) : 0;
+    if (action <= 1 || count == 0) {
+      append();
+    } else if (action <= 4) {
+      table.MoveTo(recNo);
+      table.Edit();
+      setRandom(pick(allFields));
+      if (action == 4) setRandom(pick(allFields));
+      table.Post();
+    } else if (action == 5) {
+      table.MoveTo(recNo);
+      const char* const numbered[] = {"Name", "Group", "Score", "Flag", "Note"};
+      table.PostValue(table.FieldIndex(pick(numbered)), pick(groups));
+    } else if (action == 6) {
+      table.MoveTo(recNo);
+      table.Delete();
+    } else if (action == 7) {
+      filter = std::uniform_int_distribution<size_t>(0, Filters().size() - 1)(random);
+      table.SetFilter(QString::fromLatin1(Filters()[filter].Text));
+      table.SetFiltered(step % 3 != 0);
+    } else if (action == 8) {
+      table.SetIndexFieldNames(QString::fromLatin1(c.Order));
+    } else {
+      // The view opened again on what the table holds, with a filter of its own.
+      viewFilter = std::uniform_int_distribution<size_t>(0, Filters().size() - 1)(random);
+      TTableStore::TSnapshot shared = table.Snapshot();
+      shared.FileName = view.FileName();
+      shared.IndexFieldNames = view.IndexFieldNames();
+      shared.Filter = QString::fromLatin1(Filters()[viewFilter].Text);
+      shared.State = TDataSetState::dsInactive;
+      shared.Buffer.clear();
+      view.SetFiltered(true);
+      view.Restore(shared);
+      ASSERT_EQ(shown(view), expected(view, Filters()[viewFilter])) << "view, step " << step;
+    }
+    ASSERT_EQ(shown(table), expected(table, Filters()[filter])) << "step " << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TableStoreTest, ViewOrderTest,
+    ::testing::Values(TOrderCase{"Text", "Name"}, TOrderCase{"NumberThenText", "Group;Name"},
+                      TOrderCase{"MemoThenFloat", "Note;Score"},
+                      TOrderCase{"DateTimeThenBoolean", "When;Flag"},
+                      TOrderCase{"OneNumber", "Score"}, TOrderCase{"OneDateTime", "When"}),
+    [](const ::testing::TestParamInfo<TOrderCase>& info) { return info.param.What; });
 
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
   Add("a", 1);
