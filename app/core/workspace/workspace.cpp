@@ -10,6 +10,7 @@
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/record_file_repair.h"
 #include "app/platform/app_exceptions.h"
@@ -196,10 +197,18 @@ void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
     if (QFile::exists(RecordFilePath(file))) {
       commit.Move(RecordFilePath(file),
                   folder + QStringLiteral("Record files") + FILE_DELIM + file);
+      // A file damaged too is said so: it is moved as it is, not repaired.
+      QString damaged;
+      try {
+        CheckTableFile(RecordFilePath(file));
+      } catch (const EDatabaseError& e) {
+        damaged = QStringLiteral(" (which cannot be read either: %1)")
+                      .arg(UnreadableReason(RecordFilePath(file), MessageOf(e)));
+      }
       // An empty file of its layout takes its place, as the equation file's does: the record
       // files stay a set that every start reads alike.
       commit.WriteContent(RecordFilePath(file), TTableFileContent{layout, 1, {}});
-      moved << file;
+      moved << file + damaged;
     }
   for (const QString& table : DataTableFiles(FILE_PATH)) {
     commit.Move(FILE_PATH + table, folder + table);
