@@ -254,7 +254,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     ASSERT_EQ(shown.size(), lost.isEmpty() ? 0u : 1u) << "a word on removed variables' values";
     if (!lost.isEmpty()) {
       ++e.SetAside;
-      EXPECT_TRUE(shown[0].Text.startsWith("The values of " + lost.join(", ") + ", which - "))
+      EXPECT_TRUE(shown[0].Text.startsWith("The values of " + lost.join(", ") + ", which "))
           << shown[0].Text.toStdString();
       EXPECT_TRUE(QFile::exists(DataPath(e.Name + "@" + QString::number(e.SetAside))));
     }
