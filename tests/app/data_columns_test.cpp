@@ -494,6 +494,26 @@ TEST_F(DataColumnsTest, ColumnsOfUnknownRecordsGoToTheVariablesOfTheirNames) {
   EXPECT_FALSE(QFile::exists(DataPath("Box@1")));
 }
 
+// A variable file that could not be read is replaced; the data tables keep the columns of its lost
+// records. A new variable must not take the ID of one of them, or it would take that column's
+// values for its own.
+TEST_F(DataColumnsTest, AReplacedVariableFileGivesNoIdThatAColumnStillNames) {
+  Write({EquationRecord(1, "Box", "A*H", 10)}, {VariableRecord(1, "Box", "A", 5)});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  QVector<TFieldDef> fields = DataTable::Fields({"A", "H"});
+  fields[1].Owner = 17;  // records of the lost variable file
+  fields[2].Owner = 18;
+  WriteTable(DataPath("Box"), fields, {Row({{"ID", 1}, {"A", 5}, {"H", 2}, {"Result", 10}})});
+  {
+    QFile damaged(Path(Variables::File));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("QFTB\x00\x01", 6);
+  }
+  Restart();
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "the damaged file is told";
+  EXPECT_EQ(ReadTableFile(Path(Variables::File)).NextAutoInc, 19);
+}
+
 // Which column holds which variable: the one its record owns, else an unowned one of its name;
 // a name never takes an owned column, and a column serves one variable only.
 TEST(BoundColumnsTest, OwnersFirstThenUnownedColumnsByName) {

@@ -45,13 +45,14 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
 }
 
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
-                                                const QVector<TFieldDef>& layout) {
+                                                const QVector<TFieldDef>& layout,
+                                                const std::function<qint32()>& firstId) {
   std::optional<TRecordFileRepair> repair = OpenOrSetAside(
       table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
   if (!repair) return repair;
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
-  WriteTableFile(path, TTableFileContent{layout, 1, {}});
+  WriteTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
   table.Open();
   return repair;
 }
