@@ -514,6 +514,27 @@ TEST_F(DataColumnsTest, AReplacedVariableFileGivesNoIdThatAColumnStillNames) {
   EXPECT_EQ(ReadTableFile(Path(Variables::File)).NextAutoInc, 19);
 }
 
+// A table without a Result column (made elsewhere, restored from a backup) opens and saves; its
+// Calculate said "Field 'Result' not found". The Data tab offers to adjust it, which adds one.
+TEST_F(DataColumnsTest, ATableWithoutAResultColumnIsAdjustedBeforeCalculate) {
+  Write({EquationRecord(1, "Area", "L*W", 12)},
+        {VariableRecord(1, "Area", "L", 3), VariableRecord(1, "Area", "W", 4)});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  QVector<TFieldDef> fields = DataTable::Fields({"L", "W"});
+  fields.removeIf([](const TFieldDef& f) { return f.Name == "Result"; });
+  WriteTable(DataPath("Area"), fields,
+             {Row({{"ID", 1}, {"L", 3}, {"W", 4}}), Row({{"ID", 2}, {"L", 5}, {"W", 6}})});
+  Restart();
+  Dialogs.Answers = {TModalResult::mrYes};
+  ClickTab(1);
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "the adjust question";
+  EXPECT_TRUE(GridColumns().contains("Result"));
+  Press(Window->CalcBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_FALSE(GridCell(GridRowOf(2), "Result").isEmpty());
+  EXPECT_EQ(GridCell(GridRowOf(2), "L"), "5") << "the values stay";
+}
+
 // Which column holds which variable: the one its record owns, else an unowned one of its name;
 // a name never takes an owned column, and a column serves one variable only.
 TEST(BoundColumnsTest, OwnersFirstThenUnownedColumnsByName) {

@@ -63,7 +63,9 @@ bool ColumnsDiffer(const QVector<TFieldDef>& fields, const std::vector<TTableVar
     if (bound[v] < 0 || fields[bound[v]].Name != variables[v].Name ||
         fields[bound[v]].DataType != TFieldType::ftFloat)
       return true;
-  return false;
+  // A table made elsewhere may lack the column Calculate writes its results into.
+  return std::none_of(fields.begin(), fields.end(),
+                      [](const TFieldDef& f) { return f.Name == DataTable::Result; });
 }
 
 QStringList VariablesWithoutColumn(const QVector<TFieldDef>& fields,

@@ -40,8 +40,8 @@ std::vector<int> BoundColumns(const QVector<TFieldDef>& fields,
 void OwnBoundColumns(TTableStore& table, const std::vector<TTableVariable>& variables);
 
 // Whether the variables no longer match the table's columns: a variable without a column, one
-// whose column carries another name, or one whose column holds no numbers (text). A variable
-// removed from the equation is no change.
+// whose column carries another name, or one whose column holds no numbers (text), or a table
+// without a Result column. A variable removed from the equation is no change.
 bool ColumnsDiffer(const QVector<TFieldDef>& fields, const std::vector<TTableVariable>& variables);
 
 // The names of the variables that have no column.
