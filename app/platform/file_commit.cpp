@@ -317,6 +317,11 @@ QString WriteErrorReason(const QString& folder, const QString& systemReason) {
   return free >= 0 && free <= kSlack ? kNoSpace : systemReason;
 }
 
+QString FailedWriteMessage(const QString& file, const QString& systemReason) {
+  return WriteFailureMessage(file, WriteErrorReason(QFileInfo(file).absolutePath(), systemReason),
+                             0);
+}
+
 QString WriteFailureMessage(const QString& file, const QString& reason, qint64 written,
                             const QString& folder) {
   const QString where = folder.isEmpty() ? QFileInfo(file).absolutePath() : folder;
