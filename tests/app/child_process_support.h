@@ -5,9 +5,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -57,6 +60,53 @@ inline QString RunChildTestOnSmallDisk(const QString& test, const QString& folde
   const QString output = QString::fromLocal8Bit(child.readAll());
   if (child.exitCode() == 77 || output.startsWith(QStringLiteral("unshare:"))) return QString();
   return output;
+}
+
+// Runs the test `test` in a child process, in folder, where the folder readOnly cannot be
+// written: a read-only mount of it in a user and mount namespace of the child's own or, where no
+// such namespace can be made and this is not root (whom permission bits do not stop), the folder
+// and its subfolders without write permission for the child's run. The child's output; empty
+// when neither can be done here.
+inline QString RunChildTestOnReadOnlyFolder(const QString& test, const QString& folder,
+                                            const QString& readOnly) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kChildFolder), QDir(folder).absolutePath());
+  env.insert(QStringLiteral("QF_READ_ONLY"), QDir(readOnly).absolutePath());
+  const QString filter = QStringLiteral("--gtest_filter=") + test;
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QStringLiteral("unshare"),
+              {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+               QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("mount --bind \"$QF_READ_ONLY\" \"$QF_READ_ONLY\" && "
+                              "mount -o remount,bind,ro \"$QF_READ_ONLY\" || exit 77; "
+                              "exec \"$0\" ") +
+                   filter,
+               QCoreApplication::applicationFilePath()});
+  if (child.waitForStarted()) {
+    if (!child.waitForFinished(120000)) return QStringLiteral("the child never ended");
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitCode() != 77 && !output.startsWith(QStringLiteral("unshare:"))) return output;
+  }
+  if (geteuid() == 0) return QString();
+  QStringList folders{QDir(readOnly).absolutePath()};
+  QDirIterator below(readOnly, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (below.hasNext()) folders << below.next();
+  const auto permit = [&folders](bool writable) {
+    for (const QString& f : folders)
+      QFile::setPermissions(f, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther |
+                                   (writable ? QFile::WriteOwner : QFile::Permissions()));
+  };
+  permit(false);
+  QProcess plain;
+  plain.setProcessEnvironment(env);
+  plain.setProcessChannelMode(QProcess::MergedChannels);
+  plain.start(QCoreApplication::applicationFilePath(), {filter});
+  const bool ended = plain.waitForFinished(120000);
+  permit(true);
+  return ended ? QString::fromLocal8Bit(plain.readAll()) : QStringLiteral("the child never ended");
 }
 
 // In a child: moves into the parent's working folder and returns true; elsewhere false (the

@@ -153,7 +153,8 @@ void TOptionsFile::LoadOptions() {
       FWork.Values.ICON_PATH = ResolvedPath(t.AsString(Options::IconPath), FWork.ROOTPATH);
     if (!t.IsNull(Options::FilePath)) dataFolder = t.AsString(Options::FilePath);
   }
-  // A start without an options file writes an empty one.
+  // A start without an options file writes an empty one, unless nothing can be written there.
+  if (FWork.READONLY_FLG && !QFile::exists(t.FileName())) t.SetFileName(QString());
   t.Close();
   // A data folder restored from a backup or brought from another machine may not exist here.
   if (!dataFolder.isEmpty()) {

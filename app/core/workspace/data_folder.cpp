@@ -100,7 +100,7 @@ QString ResolvedPath(const QString& stored, const QString& root) {
 void CheckStartUpDataFolder(TWorkspace& workspace, const QString& stored) {
   const QString fallback = workspace.DefaultDataFolder();
   const QString folder = workspace.FILE_PATH;
-  if (!DataFolderUsable(folder)) {
+  if (!QFileInfo(folder).isDir()) {
     Dialogs().MessageDlg(DataFolderRefusal(stored) +
                              QStringLiteral(" The folder \"%1\" is used instead.").arg(fallback),
                          TMsgDlgType::mtWarning, mbOK);
@@ -124,6 +124,32 @@ void CheckStartUpDataFolder(TWorkspace& workspace, const QString& stored) {
     return;
   }
   workspace.FILE_PATH = WithTrailingDelimiter(folder);
+}
+
+QString UnwritableFoldersMessage(const QString& workingFolder, const QString& dataFolder) {
+  const QString outcome = QStringLiteral(
+      "nothing can be saved there until it can be written: Save, Delete, the Groups and the "
+      "data tables say so and change no file.");
+  if (!workingFolder.isEmpty()) {
+    QString text =
+        QStringLiteral(
+            "The working folder \"%1\" cannot be written to (a read-only disk or folder). Your "
+            "equations and data tables can be read and calculated, but %2")
+            .arg(QDir::toNativeSeparators(workingFolder), outcome);
+    if (!dataFolder.isEmpty())
+      text += QStringLiteral(" The data folder \"%1\" cannot be written to either.")
+                  .arg(QDir::toNativeSeparators(dataFolder));
+    return text + QStringLiteral(
+                      " Please make the folder writable, or start Quillfer in a folder that can "
+                      "be written.");
+  }
+  if (dataFolder.isEmpty()) return QString();
+  return QStringLiteral(
+             "The data folder \"%1\" cannot be written to (a read-only disk or folder). The data "
+             "tables can be read and calculated, but no change to them can be saved until it can "
+             "be written: Save and the Data tab say so and change no file. Please make the folder "
+             "writable, or choose another data folder in Options.")
+      .arg(QDir::toNativeSeparators(dataFolder));
 }
 
 }  // namespace quillfer

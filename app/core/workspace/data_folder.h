@@ -47,8 +47,14 @@ QString StoredPath(const QString& path, const QString& root);
 QString ResolvedPath(const QString& stored, const QString& root);
 
 // At start-up, with the data folder as the options file names it (FILE_PATH holds its resolved
-// form): a folder that cannot be used, or the default data folder of another working folder
-// (an options file copied from there), gives way to this folder's own, with a message.
+// form): a folder that is missing, or the default data folder of another working folder (an
+// options file copied from there), gives way to this folder's own, with a message. One that
+// exists but cannot be written (a read-only disk) is kept: its tables can still be read, and
+// start-up says that nothing can be saved there.
 void CheckStartUpDataFolder(TWorkspace& workspace, const QString& stored);
+
+// The one message of a start on folders that cannot be written (a read-only disk): the working
+// folder and the data folder, each empty when it can be written. Empty when both can.
+QString UnwritableFoldersMessage(const QString& workingFolder, const QString& dataFolder);
 
 }  // namespace quillfer

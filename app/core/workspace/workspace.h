@@ -70,6 +70,9 @@ class TWorkspace {
   QString RVCD_FPATH;     // folder of files received from LAN peers
   QString SEND_FPATH;     // folder of files sent to LAN peers
   QString DFLTICON_PATH;  // the default equation picture, Bmps/quillferIC.Ico
+  // The working folder cannot be written (a read-only disk): start-up said so once, and nothing
+  // is written there unasked (missing folders, default groups, options, window bounds).
+  bool READONLY_FLG = false;
   // Another copy of the program runs on the working folder: this one reads and writes no file.
   bool FOLDERBUSY_FLG = false;
   // A restore replaced the options file: its settings take effect at the next start, and

@@ -226,7 +226,8 @@ void TDataTab::TabControl1Change() {
         return;
       if (QFile::exists(table.FileName())) RestructureDataTable();
     } else if (FDocument.Has(TEditPart::DataTable)) {
-      if (table.Active()) {
+      // A table shown and left as it was is not written again (a read-only disk refuses it).
+      if (table.Active() && (table.Modified() || table.State() != TDataSetState::dsBrowse)) {
         // Cancel leaves the file as it was and the edits unsaved, and the tab as it is.
         TLongWork work(FWindow, QStringLiteral("Saving the data table of ") + FCurrent.Name());
         SaveDataTableFile(table);

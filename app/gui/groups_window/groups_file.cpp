@@ -7,9 +7,11 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/record_file_repair.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
 
@@ -65,6 +67,12 @@ void TGroupsFile::OpenDataFile() {
     t.SetValue(Groups::Name, QString::fromLatin1(g.Name));
     t.SetValue(Groups::Description, QString::fromLatin1(g.Description));
     t.Post();
+  }
+  // On a read-only disk the default groups are offered for this run only.
+  if (FWork.READONLY_FLG) {
+    t.SetFileName(QString());
+    FillGroupList();
+    return;
   }
   t.SaveToFile();
   t.Close();
@@ -146,6 +154,11 @@ bool TGroupsFile::PendingChanges() const {
       return true;
   }
   return false;
+}
+
+QString TGroupsFile::WriteRefusal() const {
+  if (DataFolderUsable(FWork.ROOTPATH)) return QString();
+  return WriteFailureMessage(FWork.ROOTPATH + FWork.FILE_DELIM + Groups::File, QString(), 0);
 }
 
 void TGroupsFile::NewRecord(TTableStore& table) {

@@ -34,6 +34,9 @@ class TGroupsFile {
   QString Fault() const;
   // Whether the group being added or edited differs from what is stored (its stamp aside).
   bool PendingChanges() const;
+  // Why no change of the groups can be stored now (the working folder cannot be written, as on
+  // a read-only disk), naming the groups file; empty when it can.
+  QString WriteRefusal() const;
 
   void NewRecord(TTableStore& table);
   void BeforePost(TTableStore& table);

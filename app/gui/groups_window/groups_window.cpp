@@ -166,6 +166,9 @@ void TGroup1::FormClose() {
       Dialogs().MessageDlg(fault + QStringLiteral(" The changes to the Group were not saved."),
                            TMsgDlgType::mtWarning, mbOK);
       ClientDataSet1->Cancel();
+    } else if (const QString refusal = FFile->WriteRefusal(); !refusal.isEmpty()) {
+      Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
+      ClientDataSet1->Cancel();
     } else {
       ClientDataSet1->Post();
     }
@@ -206,6 +209,11 @@ bool TGroup1::RecordMayBeLeft() {
 
 void TGroup1::SavBtnClick() {
   if (!RecordMayBeLeft()) return;
+  // The typed group stays in the window when it cannot be stored.
+  if (const QString refusal = FFile->WriteRefusal(); !refusal.isEmpty()) {
+    Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
   ClientDataSet1->Post();
   const QVariant saved = ClientDataSet1->Value(Groups::ID);
   ClientDataSet1->Close();
@@ -227,6 +235,10 @@ void TGroup1::DeltBtnClick() {
     Dialogs().MessageDlg(
         QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."),
         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  if (const QString refusal = FFile->WriteRefusal(); !inserting && !refusal.isEmpty()) {
+    Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
     return;
   }
   if (Dialogs().MessageDlg(

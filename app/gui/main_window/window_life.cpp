@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,13 @@ void TWindowLife::FormCreate() {
     Dialogs().MessageDlg(SecondCopyMessage(FWork.ROOTPATH), TMsgDlgType::mtWarning, mbOK);
     return;
   }
+  // On a read-only disk no folder or file can be made: what is missing stays missing (the
+  // picture is shown from the program's own copy), and start-up says so once (FormShow).
+  FWork.READONLY_FLG = !DataFolderUsable(FWork.ROOTPATH);
+  if (FWork.READONLY_FLG) {
+    if (!QFile::exists(FWork.DFLTICON_PATH)) FWork.DFLTICON_PATH = kShippedPicture;
+    return;
+  }
   FWork.CreateFolders();
   InstallDefaultPicture();
   InstallStyles();
@@ -168,6 +176,7 @@ void TWindowLife::FormShow() {
   FOptions.LoadOptions();
   // Temporary files of an action cut short also lie in a data folder of the user's choosing.
   if (!SamePath(FWork.FILE_PATH, FWork.DefaultDataFolder())) FWork.RecoverCommits();
+  ReportUnwritableFolders();
   RemoveOlderRestoreLeftovers();
   NameLanPeer();
   FSteps.OpenHeaderFile();
@@ -201,6 +210,16 @@ void TWindowLife::FormShow() {
   FDocument.Clear(TEditPart::Header);
   FDocument.Clear(TEditPart::Variables);
   if (v.RUNQKSTRT_FLG) FSteps.ShowStartupTips();
+}
+
+void TWindowLife::ReportUnwritableFolders() {
+  // The data folder inside a read-only working folder is told with it.
+  const QString data = FWork.FILE_PATH;
+  const bool dataReadOnly = QFileInfo(data).isDir() && !DataFolderUsable(data) &&
+                            !(FWork.READONLY_FLG && PathInside(data, FWork.ROOTPATH));
+  const QString text = UnwritableFoldersMessage(FWork.READONLY_FLG ? FWork.ROOTPATH : QString(),
+                                                dataReadOnly ? data : QString());
+  if (!text.isEmpty()) Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
 }
 
 void TWindowLife::RemoveOlderRestoreLeftovers() {
@@ -251,7 +270,7 @@ bool TWindowLife::FormCloseQuery() {
   // A failed write is shown but never keeps the user from closing, nor lets unsaved typing go.
   // Restored settings keep the bounds they came with.
   if (QFile::exists(FWork.ROOTPATH + FWork.FILE_DELIM + records::Options::File) && !P.FirstRun &&
-      !FWork.OPTNSRESTORED_FLG)
+      !FWork.OPTNSRESTORED_FLG && !FWork.READONLY_FLG)
     RunHandler([this] { FOptions.SaveWindowBounds(); });
   return canClose;
 }

@@ -107,6 +107,8 @@ class TWindowLife {
   void RestoreBounds();
   // Writes the open data table's edits before the window closes; false when the user stopped it.
   bool SaveOpenDataTable();
+  // One message when the working folder or the data folder cannot be written.
+  void ReportUnwritableFolders();
   void RemoveOlderRestoreLeftovers();
   // Fits the left panel's controls to its height, the variable grid giving up rows first.
   void FitPanelHeight();

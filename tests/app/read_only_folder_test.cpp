@@ -1,0 +1,180 @@
+// A working folder (or data folder) on a read-only disk: the records are shown and can be
+// calculated, start-up says once in words that nothing can be saved there, and every action that
+// writes says so without losing what was typed.
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "app/core/workspace/data_folder.h"
+#include "app/gui/groups_window/groups_window.h"
+#include "app/gui/main_window/main_window.h"
+#include "app/platform/file_commit.h"
+#include "child_process_support.h"
+#include "current_equation_support.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+// Every file below the folder with its bytes: what a run must leave as it was.
+QMap<QString, QByteArray> FilesBelow(const QString& folder) {
+  QMap<QString, QByteArray> bytes;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    bytes[path] = FileBytes(path);
+  }
+  return bytes;
+}
+
+QString Texts(const std::vector<TScriptedDialogs::TShown>& shown) {
+  QStringList texts;
+  for (const auto& s : shown) texts << s.Text;
+  return texts.join(QStringLiteral("\n---\n"));
+}
+
+class ReadOnlyFolderTest : public CurrentEquationFixture {
+ protected:
+  // Area (with its 2-row data table) and Volume, with options naming the data folder.
+  void WriteRecords(const QString& dataFolder) {
+    Write({EquationRecord(1, "Area", "l*w", 6), EquationRecord(2, "Volume", "l*w*h", 0)},
+          {VariableRecord(1, "Area", "l", 2), VariableRecord(1, "Area", "w", 3),
+           VariableRecord(2, "Volume", "h", 4)},
+          {},
+          {{Options::StyleName, "Air.Style"},
+           {Options::StrtEquation, "Area"},
+           {Options::FilePath, dataFolder}});
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    WriteTable(
+        dataFolder + "Area.cds", DataTable::Fields({"l", "w"}),
+        {{{"l", 2.0}, {"w", 3.0}, {"Result", 6.0}}, {{"l", 4.0}, {"w", 5.0}, {"Result", 20.0}}});
+  }
+};
+
+// The child's part of the test below, in the folder it is given, where QF_READ_ONLY (the
+// working folder or the data folder) cannot be written.
+TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  const QString root = QDir::currentPath();
+  const QString readOnly = qEnvironmentVariable("QF_READ_ONLY");
+  ASSERT_FALSE(DataFolderUsable(readOnly)) << "the folder cannot be written";
+  const bool workingFolder = SamePath(readOnly, root);
+  const bool records = QFile::exists(root + "/" + Header::File);
+
+  TQuillfer1& w = Restart();
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
+  EXPECT_EQ(shown[0].Text,
+            workingFolder ? UnwritableFoldersMessage(root, QString())
+                          : UnwritableFoldersMessage(QString(), WithTrailingDelimiter(readOnly)));
+  EXPECT_FALSE(shown[0].Text.contains("Cannot")) << "no system text about the program's files";
+
+  if (records) {
+    // The user's equations and table, as stored.
+    EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+    EXPECT_EQ(w.Edit2->text(), "Area");
+    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "3");
+    EXPECT_EQ(w.ClientDataSet5->FileName(),
+              WithTrailingDelimiter(workingFolder ? root + "/Files" : readOnly) + "Area.cds");
+    EXPECT_EQ(w.ClientDataSet5->RecordCount(), 2) << "the user's rows, not a fresh table";
+    // Looking at the table writes nothing, so nothing is refused.
+    ClickTab(1);
+    EXPECT_EQ(w.StrGrid2->model()->rowCount(), 2);
+    ClickTab(0);
+    shown = TakeDialogs();
+    EXPECT_TRUE(shown.empty()) << Texts(shown).toStdString();
+    TypeCell(1, 2, "7");
+  } else {
+    // A first start: an equation to type, and the groups to choose from.
+    EXPECT_EQ(w.Edit2->text(), "First Equation");
+    EXPECT_GT(w.CMBGROUP->count(), 0);
+    Add("Area", {{"l", "2"}, {"w", "7"}});
+  }
+
+  // Save says in words that nothing was saved; what was typed stays.
+  Press(w.SaveBtn);
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
+  EXPECT_TRUE(shown[0].Text.contains("cannot be written to")) << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.contains("nothing was saved")) << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.contains(QDir::toNativeSeparators(readOnly)))
+      << shown[0].Text.toStdString();
+  EXPECT_FALSE(shown[0].Text.contains(TFileCommit::TemporarySuffix)) << "the user's file is named";
+  EXPECT_EQ(w.Edit2->text(), "Area");
+  EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "7") << "the typed value stays in the window";
+
+  if (workingFolder) {
+    // A new group: refused in words, and still there to be saved later.
+    QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
+    TGroup1& groups = *w.Group1;
+    QTest::mouseClick(groups.AddBtn, Qt::LeftButton);
+    QTest::keyClicks(groups.Edit1, "Optics");
+    QTest::mouseClick(groups.SavBtn, Qt::LeftButton);
+    shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
+    EXPECT_EQ(shown[0].Text, WriteFailureMessage(root + "/" + Groups::File, QString(), 0));
+    EXPECT_EQ(groups.Edit1->text(), "Optics");
+    groups.close();
+    shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u) << "closing tells once more that it was not saved";
+    EXPECT_EQ(shown[0].Text, WriteFailureMessage(root + "/" + Groups::File, QString(), 0));
+  }
+
+  // Quit: the question about the changes, dropped, and nothing more (the window's bounds are
+  // not kept).
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  Press(w.QuitBtn);
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
+  EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
+  EXPECT_FALSE(w.isVisible());
+  CloseWindow();
+  EXPECT_TRUE(TakeDialogs().empty());
+}
+
+struct TReadOnlyCase {
+  const char* Name;
+  bool Records;
+  bool DataFolderOnly;  // the working folder can be written, the data folder outside it cannot
+};
+
+class ReadOnlyFolderCaseTest : public ReadOnlyFolderTest,
+                               public ::testing::WithParamInterface<TReadOnlyCase> {};
+
+// On a read-only disk every start showed the system's words about the program's own files one
+// after another ("Unable to create directory .../Styles", "Cannot create file .../Groups.cds.
+// Read-only file system", "Cannot load picture ...") and then a window without the user's
+// equations; the window bounds kept at the exit were refused in the same words.
+TEST_P(ReadOnlyFolderCaseTest, AStartSaysOnceThatNothingCanBeSavedAndShowsTheRecords) {
+  const TReadOnlyCase& c = GetParam();
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString dataFolder = c.DataFolderOnly ? outside.path() + "/" : Path("Files") + "/";
+  if (c.Records) WriteRecords(dataFolder);
+  const QString readOnly = c.DataFolderOnly ? outside.path() : Path("");
+  const QMap<QString, QByteArray> before = FilesBelow(readOnly);
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "ReadOnlyFolderTest.ChildStartsSavesAndClosesWhereAFolderCannotBeWritten", Path(""),
+      readOnly);
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(FilesBelow(readOnly), before) << "every file stays as it was, none is added";
+  EXPECT_FALSE(c.DataFolderOnly && QFile::exists(Path("Files/Area.cds")))
+      << "no fresh table is made in the default folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyFolderCaseTest,
+                         ::testing::Values(TReadOnlyCase{"EmptyWorkingFolder", false, false},
+                                           TReadOnlyCase{"WorkingFolderWithRecords", true, false},
+                                           TReadOnlyCase{"DataFolderOutside", true, true}),
+                         [](const ::testing::TestParamInfo<TReadOnlyCase>& info) {
+                           return info.param.Name;
+                         });
+
+}  // namespace
+}  // namespace quillfer
