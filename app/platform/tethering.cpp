@@ -421,10 +421,7 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
       if (!paired || paired->Info.Address != sender ||
           !paired->Accepts(FromHex(message.value("token"))))
         continue;
-      FPaired.removeIf([&](const auto& p) { return p.get() == paired; });
-      FRemoteManagers.removeIf(
-          [&](const TTetheringManagerInfo& m) { return m.ManagerIdentifier == id; });
-      emit RemoteManagerShutdown(id);
+      Forget(id);
     }
   }
 }
@@ -496,11 +493,64 @@ QString TTetheringManager::RefusalOfPairing(const TTetheringManagerInfo& info) c
     return SamePlace(known->Info, info)
                ? QString()
                : QStringLiteral("another peer is paired under this identity");
-  int fromThere = 0;
-  for (const auto& p : FPaired) fromThere += p->Info.Address == info.Address ? 1 : 0;
-  if (fromThere >= Limits.MaxPairedPerAddress)
+  if (PairedAt(info.Address) >= Limits.MaxPairedPerAddress)
     return QStringLiteral("too many peers are paired from your address");
   return QString();
+}
+
+int TTetheringManager::PairedAt(const QHostAddress& address) const {
+  const QHostAddress at = Normal(address);
+  return static_cast<int>(std::count_if(FPaired.begin(), FPaired.end(),
+                                        [&](const auto& p) { return p->Info.Address == at; }));
+}
+
+void TTetheringManager::Forget(const QString& managerIdentifier) {
+  FPaired.removeIf([&](const auto& p) { return p->Info.ManagerIdentifier == managerIdentifier; });
+  FRemoteManagers.removeIf(
+      [&](const TTetheringManagerInfo& m) { return m.ManagerIdentifier == managerIdentifier; });
+  emit RemoteManagerShutdown(managerIdentifier);
+}
+
+void TTetheringManager::ForgetGoneAt(const QHostAddress& address, std::function<void()> then) {
+  // Each pairing of the address is asked once, by a connection that is closed as soon as it
+  // opens: only a refusal (nothing listens there any more) ends the pairing. The check waits on
+  // the event loop, never on a socket.
+  auto left = std::make_shared<int>(0);
+  auto next = std::make_shared<std::function<void()>>(std::move(then));
+  QPointer<TTetheringManager> self(this);
+  const auto done = [self, left, next] {
+    if (--*left == 0 && self) (*next)();
+  };
+  const int waitMs = std::max(1, std::min(Limits.IdentifyMs, Limits.HandshakeMs / 2));
+  const QHostAddress at = Normal(address);
+  for (const auto& p : FPaired) {
+    // A manager that named no port cannot be asked: it keeps its place.
+    if (p->Info.Address != at || p->Info.StreamPort == 0) continue;
+    ++*left;
+    auto* probe = new QTcpSocket(this);
+    probe->setProxy(QNetworkProxy::NoProxy);
+    const std::weak_ptr<TPaired> paired = p;
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [self, probe, paired, ended, done](bool gone) {
+      if (*ended) return;
+      *ended = true;
+      probe->abort();
+      probe->deleteLater();
+      if (const auto known = paired.lock(); gone && self && known)
+        self->Forget(known->Info.ManagerIdentifier);
+      done();
+    };
+    connect(probe, &QTcpSocket::connected, probe, [end] { end(false); });
+    connect(probe, &QTcpSocket::errorOccurred, probe, [end](QAbstractSocket::SocketError error) {
+      end(error == QAbstractSocket::ConnectionRefusedError);
+    });
+    QTimer::singleShot(waitMs, probe, [end] { end(false); });
+    ConnectFromOwnAddress(probe, FEndpoint.Address, p->Info.Address, p->Info.StreamPort);
+  }
+  if (*left == 0 && self) {
+    *left = 1;
+    done();
+  }
 }
 
 void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
@@ -830,27 +880,45 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
     }
     settle(true);
     session->Seal(spake->Ke(), false);
-    if (const QString refusal = RefusalOfPairing(remote); !refusal.isEmpty())
-      return refuse(refusal);
-    const QByteArray acceptToken = RandomBytes();
-    QJsonObject paired = OwnProfilesMessage(FProfiles);
-    paired.insert("type", "paired");
-    paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
-    paired.insert("token", Hex(acceptToken));
-    paired.insert("transfers", kSealedTransfers);
-    session->Send(paired);
-    session->OnMessage = [=, this](const QJsonObject& last) {
-      if (last.value("type").toString() != "confirmed") return session->Finish(close);
-      // A peer that would send its transfers unsealed is not paired.
-      if (last.value("transfers").toString() != kSealedTransfers) return refuse(kUnsealedAsker);
-      // Another pairing under this identity may have ended meanwhile.
-      if (RefusalOfPairing(remote).isEmpty()) {
-        AddPaired(remote, ProfilesOf(last, remote.ManagerIdentifier), FromHex(last.value("token")),
-                  acceptToken, spake->Ke());
-        emit EndProfilesDiscovery(RemoteProfiles());
-      }
-      session->Finish(close);
+    // Places of the address held by copies killed since they paired are given back first.
+    QPointer<TTetherSession> still(session);
+    const auto answer = [=, this] {
+      if (still) AnswerProvenPeer(session, remote, spake);
     };
+    if (!FindPaired(remote.ManagerIdentifier) &&
+        PairedAt(remote.Address) >= Limits.MaxPairedPerAddress) {
+      // Nothing more is taken from the asker until it is answered.
+      session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };
+      return ForgetGoneAt(remote.Address, answer);
+    }
+    answer();
+  };
+}
+
+void TTetheringManager::AnswerProvenPeer(TTetherSession* session,
+                                         const TTetheringManagerInfo& remote,
+                                         const std::shared_ptr<TSpake2>& spake) {
+  const int close = Limits.HandshakeMs;
+  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
+  if (const QString refusal = RefusalOfPairing(remote); !refusal.isEmpty()) return refuse(refusal);
+  const QByteArray acceptToken = RandomBytes();
+  QJsonObject paired = OwnProfilesMessage(FProfiles);
+  paired.insert("type", "paired");
+  paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
+  paired.insert("token", Hex(acceptToken));
+  paired.insert("transfers", kSealedTransfers);
+  session->Send(paired);
+  session->OnMessage = [=, this](const QJsonObject& last) {
+    if (last.value("type").toString() != "confirmed") return session->Finish(close);
+    // A peer that would send its transfers unsealed is not paired.
+    if (last.value("transfers").toString() != kSealedTransfers) return refuse(kUnsealedAsker);
+    // Another pairing under this identity may have ended meanwhile.
+    if (RefusalOfPairing(remote).isEmpty()) {
+      AddPaired(remote, ProfilesOf(last, remote.ManagerIdentifier), FromHex(last.value("token")),
+                acceptToken, spake->Ke());
+      emit EndProfilesDiscovery(RemoteProfiles());
+    }
+    session->Finish(close);
   };
 }
 
@@ -1129,12 +1197,15 @@ TTetheringAppProfile::~TTetheringAppProfile() {
 }
 
 bool TTetheringAppProfile::Connect(const TTetheringProfileInfo& profile) const {
-  if (!FManager) return false;
-  for (const TTetheringProfileInfo& p : FManager->RemoteProfiles())
-    if (p.ProfileIdentifier == profile.ProfileIdentifier &&
-        p.ManagerIdentifier == profile.ManagerIdentifier)
-      return true;
-  return false;
+  // Only that manager's profiles are looked at: connecting to each of many listed users stays
+  // cheap.
+  const TTetheringManager::TPaired* paired =
+      FManager ? FManager->FindPaired(profile.ManagerIdentifier) : nullptr;
+  if (!paired) return false;
+  return std::any_of(paired->Profiles.begin(), paired->Profiles.end(),
+                     [&](const TTetheringProfileInfo& p) {
+                       return p.ProfileIdentifier == profile.ProfileIdentifier;
+                     });
 }
 
 bool TTetheringAppProfile::SendStream(const TTetheringProfileInfo& profile,

@@ -85,7 +85,10 @@ struct TLanLimits {
   // Streams arriving at once, in all and from one address (one per paired manager always).
   int MaxStreams = 8;
   int MaxStreamsPerAddress = 4;
-  // Managers paired from one address.
+  // Managers paired from one address. Copies on one machine share its address, and a copy that
+  // was killed never said it went: before a manager that proved the password is refused for this,
+  // the pairings of its address are checked, and those whose manager no longer listens where it
+  // paired are ended.
   int MaxPairedPerAddress = 16;
   // Managers one discovery takes, in all and from one address, and pairings asked at once, in
   // all and of one address.
@@ -154,6 +157,7 @@ struct TRemoteResource {
   QString* Refusal = nullptr;
 };
 
+class TSpake2;
 class TTetheringAppProfile;
 class TTetherSession;
 
@@ -262,6 +266,9 @@ class TTetheringManager : public QObject {
                           const QJsonObject& message);
   void AnswerPairing(TTetherSession* session, const QHostAddress& address,
                      const QJsonObject& message);
+  // The asker proved the password: pairs it unless it may not be paired now.
+  void AnswerProvenPeer(TTetherSession* session, const TTetheringManagerInfo& remote,
+                        const std::shared_ptr<TSpake2>& spake);
   void EndDiscovery();
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
@@ -277,6 +284,13 @@ class TTetheringManager : public QObject {
   void AddPaired(const TTetheringManagerInfo& info, const QList<TTetheringProfileInfo>& profiles,
                  const QByteArray& sendToken, const QByteArray& acceptToken, const QByteArray& ke);
   TPaired* FindPaired(const QString& managerIdentifier) const;
+  int PairedAt(const QHostAddress& address) const;
+  // Ends the pairings from that address whose managers refuse connections where they paired
+  // (gone without a word), then runs `then`; a manager that does not answer in time counts as
+  // there.
+  void ForgetGoneAt(const QHostAddress& address, std::function<void()> then);
+  // Ends the pairing with that manager as when it said it went away.
+  void Forget(const QString& managerIdentifier);
   void AnswerSealed(TTetherSession* session, const QHostAddress& address,
                     const QJsonObject& message);
   void HandleResourceMessage(TTetherSession* session, const QHostAddress& address,

@@ -696,6 +696,8 @@ TEST_F(LanHostileTest, CopiesOnAddressesOfTheirOwnSendToEachOther) {
   EXPECT_TRUE(Names(ReadTable(PathB(Header::File))).contains("AreaLAN2"));
   for (const auto& d : TakeDialogs())
     EXPECT_FALSE(d.Text.contains("did not pair")) << d.Text.toStdString();
+  EXPECT_FALSE(Window->Label9->text().contains("did not pair"));
+  EXPECT_FALSE(WindowB->Label9->text().contains("did not pair"));
   EXPECT_FALSE(Window->Label9->text().contains("new address"));
   EXPECT_FALSE(WindowB->Label9->text().contains("new address"));
 }

@@ -95,17 +95,22 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
 }
 
 // Users whose passwords differ are both told: the one asked that a wrong password was given,
-// the one asking that it was refused for a wrong password.
+// the one asking, in its status bar (it asked by itself), that it was refused for a wrong
+// password.
 TEST_F(LanSharingTest, AWrongPasswordIsToldOnBothSides) {
   StartBoth(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LAN_PASSWORD = "1234"; });
   const auto told = [&](const QString& part) {
     return std::any_of(Dialogs.Shown.begin(), Dialogs.Shown.end(),
                        [&](const auto& d) { return d.Text.contains(part); });
   };
+  const auto inStatus = [&](const QString& part) {
+    return Window->Label9->text().contains(part) || WindowB->Label9->text().contains(part);
+  };
   ASSERT_TRUE(WaitFor([&] {
-    return told("did not pair with you: wrong password.") &&
+    return inStatus("did not pair with you: wrong password.") &&
            told("gave a wrong password when pairing (1 in a row).");
   }));
+  EXPECT_FALSE(told("did not pair with you"));
   EXPECT_EQ(Window->ShareTab1->CMBUSERS->count(), 0);
   EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->count(), 0);
   WindowB.reset();

@@ -97,24 +97,30 @@ void TLanSending::ListRemoteUsers() {
   if (listed.isEmpty()) return;
   // Any peer that knows the password may take another's text: entries that would read the same
   // are told apart by where each peer is and, from one address, by the order they paired in, so
-  // that the user picks the one meant.
+  // that the user picks the one meant. The texts are counted once for the whole list, so that
+  // a list of many peers costs no more per entry than one of a few.
+  QHash<QString, int> sameText, sameTextThere, seenThere;
+  const auto there = [&](qsizetype i) {
+    return shown[i] + QLatin1Char('@') + listed[i].Address.toString();
+  };
+  for (qsizetype i = 0; i < listed.size(); ++i) {
+    ++sameText[shown[i]];
+    ++sameTextThere[there(i)];
+  }
   for (qsizetype i = 0; i < listed.size(); ++i) {
     QString text = shown[i];
-    if (shown.count(shown[i]) > 1) {
-      int before = 0, there = 0;
-      for (qsizetype j = 0; j < listed.size(); ++j)
-        if (shown[j] == shown[i] && listed[j].Address == listed[i].Address) {
-          ++there;
-          before += j < i ? 1 : 0;
-        }
+    if (sameText.value(shown[i]) > 1) {
+      const QString key = there(i);
+      const int before = seenThere[key]++;
       QString place = listed[i].Address.toString();
-      if (there > 1) place += QStringLiteral(", %1").arg(before + 1);
+      if (sameTextThere.value(key) > 1) place += QStringLiteral(", %1").arg(before + 1);
       const QString mark = QStringLiteral(" (at %1)").arg(place);
       text = text.left(std::max<qsizetype>(0, kPeerTextLength - mark.size())) + mark;
     }
     users.addItem(text, EntryData(listed[i], shown[i]));
   }
   users.setCurrentIndex(std::max(0, users.findData(chosen)));
+  // Every listed user is connected in turn; the last one's outcome is the one kept.
   for (const TTetheringProfileInfo& p : listed) P.Connected = P.Profile.Connect(p);
   P.Share.SendBtn->setEnabled(true);
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
+#include <utility>
 
 #include "app/gui/equations_tab/user_edit.h"
 #include "app/gui/lan/lan_receiving.h"
@@ -46,10 +47,20 @@ void TQuillfer1::CreateSharing() {
           [this](const QList<TTetheringManagerInfo>& managers) {
             RunHandler([&] { TethMangr1EndManagersDiscovery(managers); });
           });
+  // Peers pair and leave in bursts (copies that start or close together): the user list is made
+  // anew once for all the news that came at once, not once for each.
+  const auto relistLater =
+      [this, pending = std::make_shared<bool>(false)](void (TQuillfer1::*handler)()) {
+        if (std::exchange(*pending, true)) return;
+        QTimer::singleShot(0, this, [this, pending, handler] {
+          *pending = false;
+          RunHandler([this, handler] { (this->*handler)(); });
+        });
+      };
   connect(TethMangr1, &TTetheringManager::EndProfilesDiscovery, this,
-          Guarded(this, &TQuillfer1::TethMangr1EndProfilesDiscovery));
+          [relistLater] { relistLater(&TQuillfer1::TethMangr1EndProfilesDiscovery); });
   connect(TethMangr1, &TTetheringManager::RemoteManagerShutdown, this,
-          Guarded(this, &TQuillfer1::TethMangr1RemoteManagerShutdown));
+          [relistLater] { relistLater(&TQuillfer1::TethMangr1RemoteManagerShutdown); });
   connect(TethMangr1, &TTetheringManager::StreamSent, this,
           [this](bool ok, const QString& reason, const QString& transfer) {
             FLanSending->StreamSent(ok, reason, transfer);
@@ -74,9 +85,8 @@ void TQuillfer1::CreateSharing() {
         Label9->setText(QStringLiteral("A transfer from %1 was refused (%2) at %3.")
                             .arg(sender, reason, QTime::currentTime().toString()));
       });
-  // Wrong passwords are told on both sides; the messages wait for the network's handler to
-  // end, and one of each kind stays open at a time, so that a peer that keeps guessing cannot
-  // pile them up (nor hide the other kind).
+  // A wrong password given here is told as a message; it waits for the network's handler to
+  // end, and one stays open at a time, so that a peer that keeps guessing cannot pile them up.
   const auto warner = [this] {
     return [this, open = std::make_shared<bool>(false)](const QString& text) {
       if (*open) return;
@@ -87,10 +97,13 @@ void TQuillfer1::CreateSharing() {
       });
     };
   };
+  // A refused pairing is told in the status bar, as a refused transfer is: this copy asked it by
+  // itself, at start-up or for Connect, and the user list shows who did pair; a question would
+  // take the input from whatever the user is doing, once for every copy on the network.
   connect(TethMangr1, &TTetheringManager::PairingRefused, this,
-          [warn = warner()](const TTetheringManagerInfo& manager, const QString& reason) {
-            warn(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
-                     .arg(manager.Address.toString(), reason));
+          [this](const TTetheringManagerInfo& manager, const QString& reason) {
+            Label9->setText(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
+                                .arg(manager.Address.toString(), reason));
           });
   // An answer under a known peer's identity from elsewhere may be a stranger's: the user hears
   // of it, whichever of the two proves the password.
