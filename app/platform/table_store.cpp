@@ -347,13 +347,17 @@ TTableStore::TTableStore(QObject* parent) : QObject(parent) {}
 TTableStore::~TTableStore() = default;
 
 TTableStore::TRecords& TTableStore::Writable() {
+  FValueIndexes.clear();
   if (!FRecords) FRecords = std::make_shared<TRecords>(FFieldDefs);
   // A snapshot still shares them: it keeps what they were.
   if (FRecords.use_count() > 1) FRecords = std::make_shared<TRecords>(*FRecords);
   return *FRecords;
 }
 
-void TTableStore::ClearRecords() { FRecords = std::make_shared<TRecords>(FFieldDefs); }
+void TTableStore::ClearRecords() {
+  FValueIndexes.clear();
+  FRecords = std::make_shared<TRecords>(FFieldDefs);
+}
 
 int TTableStore::RecordTotal() const { return FRecords ? FRecords->Size() : 0; }
 
@@ -434,6 +438,7 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   while (reader.NextWords(present, words, others))
     records->AppendWords(key++, present, words, others);
   FFieldDefs = reader.FieldDefs();
+  FValueIndexes.clear();
   FRecords = std::move(records);
   FNextKey = key;
   FNextAutoInc = reader.NextAutoInc();
@@ -448,6 +453,7 @@ void TTableStore::Close() {
   }
   if (!FFileName.isEmpty() && (FChangeCount > 0 || !QFile::exists(FFileName)))
     SaveToFile(FFileName);
+  FValueIndexes.clear();
   FRecords.reset();
   FView.clear();
   ForgetOrder();
@@ -528,6 +534,7 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FBuffer = TRow();
   FFieldDefs = snapshot.FieldDefs;
   FFileName = snapshot.FileName;
+  FValueIndexes.clear();
   FRecords.reset();
   FView.clear();
   FCursor = -1;
@@ -653,6 +660,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
     }
   }
   FFieldDefs = defs;
+  FValueIndexes.clear();
   FRecords = std::move(made);
   ++FChangeCount;
   DropOrderAndFilterThatDoNotFit();
@@ -1295,21 +1303,69 @@ void TTableStore::ForgetOrder() {
   FOrderKept = false;
 }
 
+const std::vector<int>* TTableStore::IndexedCandidates() {
+  if (!FFiltered || !FRecords) return nullptr;
+  for (const TFilterCondition& c : FConditions) {
+    const TFieldType type = FFieldDefs[c.Field].DataType;
+    const bool text = IsTextType(type);
+    if (c.Op != TFilterOp::Equal || c.Value.isNull() || !(text || IsIntegerType(type))) continue;
+    auto [at, made] = FValueIndexes.try_emplace(c.Field);
+    TValueIndex& index = at->second;
+    const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(c.Field)];
+    if (made) {
+      // Keyed as the filter compares: a text exactly (a null one as the empty text), a number
+      // by its word; a record without a number equals no value.
+      for (int r = 0; r < RecordTotal(); ++r) {
+        const auto i = static_cast<size_t>(r);
+        if (text) {
+          const QVariant& v = column.Variants[i];
+          index.Texts[v.isNull() ? QString() : v.toString()].push_back(r);
+        } else if (column.Present[i]) {
+          index.Words[column.Words[i]].push_back(r);
+        }
+      }
+    }
+    static const std::vector<int> kNone;
+    if (text) {
+      const auto found = index.Texts.constFind(c.Value.toString());
+      return found == index.Texts.cend() ? &kNone : &found.value();
+    }
+    const auto found = index.Words.constFind(c.Word);
+    return found == index.Words.cend() ? &kNone : &found.value();
+  }
+  return nullptr;
+}
+
 void TTableStore::Rebuild(quint64 followKey, const std::vector<int>& hint) {
   const int previous = FCursor;
   FView.clear();
   const int records = RecordTotal();
-  FView.reserve(static_cast<size_t>(records));
+  // A filter that asks for one value of a field takes the records that hold it from an index
+  // of that field, in the order they were added, instead of testing every record.
+  const std::vector<int>* candidates = IndexedCandidates();
+  FView.reserve(candidates ? candidates->size() : static_cast<size_t>(records));
   if (OrdersByComparing()) {
     // The order of every record is kept between rebuilds: a new filter, or none, takes the
     // records that pass in that order, without sorting them again.
     if (!FOrderKept) OrderRecords(hint);
-    for (const int r : FOrder)
-      if (Passes(r)) FView.push_back(r);
+    if (candidates) {
+      for (const int r : *candidates)
+        if (Passes(r)) FView.push_back(r);
+      // The kept order is this one (the records' keys decide between equal fields).
+      std::sort(FView.begin(), FView.end(), [this](int a, int b) { return Compare(a, b) < 0; });
+    } else {
+      for (const int r : FOrder)
+        if (Passes(r)) FView.push_back(r);
+    }
   } else {
     ForgetOrder();
-    for (int i = 0; i < records; ++i)
-      if (Passes(i)) FView.push_back(i);
+    if (candidates) {
+      for (const int r : *candidates)
+        if (Passes(r)) FView.push_back(r);
+    } else {
+      for (int i = 0; i < records; ++i)
+        if (Passes(i)) FView.push_back(i);
+    }
     SortView();
   }
   int position = -1;

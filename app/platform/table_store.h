@@ -4,6 +4,7 @@
 // text in table_filter.h.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -213,6 +215,10 @@ class TTableStore : public QObject {
   // on the record of followKey (0: the first record). hint: for an order not kept, the records
   // in an order they probably still keep (see OrderRecords).
   void Rebuild(quint64 followKey, const std::vector<int>& hint = {});
+  // The records, in the order they were added, that may pass the filter when it asks for one
+  // value of a text or integer field (the others are then tested on these only); nullptr when
+  // every record is to be tested.
+  const std::vector<int>* IndexedCandidates();
   // Puts every record in index order into FOrder. hint: the records in an order they probably
   // still keep (positions; any out of range are skipped): only those out of it are sorted.
   void OrderRecords(const std::vector<int>& hint);
@@ -255,6 +261,13 @@ class TTableStore : public QObject {
   QString FFilterText;
   bool FFiltered = false;
   std::vector<TFilterCondition> FConditions;
+  // The positions of the records by their value of one field, per field a filter asked for
+  // one value of; built when first asked, dropped with any change of the records.
+  struct TValueIndex {
+    QHash<QString, std::vector<int>> Texts;
+    QHash<quint64, std::vector<int>> Words;
+  };
+  std::map<int, TValueIndex> FValueIndexes;
 };
 
 // Puts a table's filter back as it was when the scope ends.

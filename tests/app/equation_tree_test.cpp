@@ -229,5 +229,46 @@ TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
   EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0598"));
 }
 
+// Paging through a large library lets go of the widgets of the items left far behind (the view
+// places every widget it holds at each layout), and an item scrolled back to gets one again.
+TEST_F(EquationTreeTest, PagingThroughALargeLibraryKeepsWidgetsNearTheView) {
+  constexpr int kEquations = 600;
+  QList<QVariantMap> equations, links;
+  for (int i = 1; i <= kEquations; ++i) {
+    equations << EquationRecord(i, QStringLiteral("Eq%1").arg(i, 4, 10, QLatin1Char('0')), "x+1",
+                                i);
+    if (i % 10 == 0) links << LinkRecord(i, i - 1, "x");
+  }
+  Write(equations, {}, links);
+  TQuillfer1& w = Open();
+  ASSERT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
+  const auto withWidgets = [&] {
+    int items = 0;
+    for (int i = 0; i < kEquations; ++i) {
+      items += Parts(Top(i)) != nullptr;
+      for (int c = 0; c < Top(i)->childCount(); ++c) items += Parts(Top(i)->child(c)) != nullptr;
+    }
+    return items;
+  };
+  w.TreeView1->setFocus();
+  for (int page = 0; page < 200 && !Parts(Top(kEquations - 1)); ++page) {
+    QTest::keyClick(w.TreeView1, Qt::Key_PageDown);
+    QApplication::processEvents();
+  }
+  ASSERT_NE(Parts(Top(kEquations - 1)), nullptr) << "paged to the end";
+  EXPECT_LT(withWidgets(), 300);
+  EXPECT_EQ(Parts(Top(0)), nullptr) << "far above the rows in view";
+
+  QTest::keyClick(w.TreeView1, Qt::Key_Home);
+  QApplication::processEvents();
+  ASSERT_NE(Parts(Top(0)), nullptr);
+  EXPECT_EQ(Parts(Top(0))->NameLabel->text(), QStringLiteral("Eq0001"));
+  EXPECT_EQ(Parts(Top(kEquations - 1)), nullptr) << "far below the rows in view";
+  EXPECT_LT(withWidgets(), 300);
+  // The item given its widget again opens its equation when clicked.
+  Click(Top(1));
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0002"));
+}
+
 }  // namespace
 }  // namespace quillfer

@@ -559,6 +559,26 @@ const std::vector<TFilterCase>& Filters() {
          return QString::compare(r["Note"].toString(), "x") < 0 && !r["Flag"].isNull() &&
                 r["Flag"].toBool();
        }},
+      // One value asked for: exact text (an empty field as the empty text), a number only of a
+      // record that holds one.
+      {"[Name] = 'a'", [](const QVariantMap& r) { return r["Name"].toString() == "a"; }},
+      {"[Note] = 'x' And [Score] <= '1.25'",
+       [](const QVariantMap& r) {
+         return r["Note"].toString() == "x" &&
+                (r["Score"].isNull() || r["Score"].toDouble() <= 1.25);
+       }},
+      {"[Group] = '0'",
+       [](const QVariantMap& r) { return !r["Group"].isNull() && r["Group"].toLongLong() == 0; }},
+      {"[Name] = '' And [Group] = '2'",
+       [](const QVariantMap& r) {
+         return r["Name"].toString().isEmpty() && !r["Group"].isNull() &&
+                r["Group"].toLongLong() == 2;
+       }},
+      {"[Group] = '9000000000' And [Name] = 'b'",
+       [](const QVariantMap& r) {
+         return r["Name"].toString() == "b" && !r["Group"].isNull() &&
+                r["Group"].toLongLong() == Q_INT64_C(9000000000);
+       }},
   };
   return filters;
 }

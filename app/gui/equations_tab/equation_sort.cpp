@@ -23,7 +23,7 @@ void TEquationSort::CopyGroups() {
   P.SortSelct1.ListGroups(P.CMBGROUP);
 }
 
-void TEquationSort::ApplyOrder() {
+bool TEquationSort::ApplyOrder() {
   TSortSelct1& sort = P.SortSelct1;
   TTableStore& header = FWork.Header();
   // A new equation is kept only by Save: a new order would post it past Save's checks.
@@ -43,10 +43,12 @@ void TEquationSort::ApplyOrder() {
     if (const QString group = sort.ChosenGroup(); !group.isEmpty())
       filter = QStringLiteral("[GroupName] = ") + QuotedFilterValue(group);
   }
+  const bool changed = header.Filter() != filter || header.IndexFieldNames() != order;
   if (header.Filter() != filter) header.SetFilter(filter);
   if (header.IndexFieldNames() != order) header.SetIndexFieldNames(order);
   if (sort.RDSORT4->isChecked()) header.First();
   if (current == 0 || !header.Locate(Header::ID, {current})) header.First();
+  return changed;
 }
 
 bool TEquationSort::Search() {
@@ -70,10 +72,10 @@ void TEquationSort::SortBtnClick() {
   // Ordering and filtering walk the header table; the views follow where it ends, and not at
   // all when the current equation stays.
   const TCurrentEquation::THold hold(FCurrent);
-  ApplyOrder();
+  const bool reordered = ApplyOrder();
   P.FRMOPTNS_FLG = false;
   // Items kept in the new order keep their linked items; refilled ones get theirs.
-  if (!P.FollowOrder()) P.GetMatchData();
+  if (!P.FollowOrder(!reordered)) P.GetMatchData();
   // A group that holds no equation yet starts a new one in it, so that the panel never shows an
   // equation the lists do not.
   if (const QString group = P.SortSelct1.ChosenGroup();

@@ -25,8 +25,9 @@ struct TEquationSortParts {
   bool& CANCEL_FLG;        // the sort window was cancelled
   bool& FRMOPTNS_FLG;      // link look-ups add to the Share page's tree
   std::function<int(const QString&)> FindFileNameIndex2;  // first name at or after the text
-  // Brings the equation lists and the tree into the new order; false when they were refilled.
-  std::function<bool()> FollowOrder;
+  // Brings the equation lists and the tree into the new order (true: the order and filter stand
+  // as they were); false when they were refilled.
+  std::function<bool(bool)> FollowOrder;
   std::function<void()> GetMatchData;   // lists the links of the equations
   std::function<void()> ClearBtnClick;  // starts a new equation
 };
@@ -41,7 +42,8 @@ class TEquationSort {
 
  private:
   void CopyGroups();
-  void ApplyOrder();
+  // False when the order and filter chosen are the ones the header table has already.
+  bool ApplyOrder();
   bool Search();  // true when it made the equation found current
 
   TWorkspace& FWork;

@@ -141,7 +141,7 @@ void TEquationTree::FillLists(const QStringList& names) {
   }
 }
 
-bool TEquationTree::FollowOrder() {
+bool TEquationTree::FollowOrder(bool orderStands) {
   TTableStore& header = FWork.Header();
   QTreeWidget& tree = P.TreeView1;
   const int count = header.Active() ? header.RecordCount() : 0;
@@ -153,12 +153,17 @@ bool TEquationTree::FollowOrder() {
   };
   if (count == 0 || count != tree.topLevelItemCount()) return refill();
   // Mostly the order shown already (a search): each item is where it stands.
+  const int idField = header.FieldIndex(Header::ID);
+  const int nameField = header.FieldIndex(Header::FileName);
   const auto sameAt = [&](int recNo, const QTreeWidgetItem* item) {
-    return item && tree_item::ID(item) == header.StoredValue(recNo, Header::ID).toLongLong() &&
-           tree_item::Name(item) == header.StoredValue(recNo, Header::FileName).toString();
+    return item && tree_item::ID(item) == header.StoredValue(recNo, idField).toLongLong() &&
+           tree_item::Name(item) == header.StoredValue(recNo, nameField).toString();
   };
+  // Every change of the header's records (Save, Delete, a merge) brings the items in step with
+  // it: an order and filter that stand leave each item where it is, and a search of a large
+  // library does not read every record for it.
   bool moved = false;
-  for (int recNo = 1; recNo <= count && !moved; ++recNo)
+  for (int recNo = 1; recNo <= count && !moved && !orderStands; ++recNo)
     moved = !sameAt(recNo, tree.topLevelItem(recNo - 1));
   if (moved) {
     QList<QTreeWidgetItem*> order;
@@ -176,7 +181,7 @@ bool TEquationTree::FollowOrder() {
     order.reserve(count);
     listed.reserve(count);
     for (int recNo = 1; recNo <= count; ++recNo) {
-      QTreeWidgetItem* item = items.value(header.StoredValue(recNo, Header::ID).toLongLong());
+      QTreeWidgetItem* item = items.value(header.StoredValue(recNo, idField).toLongLong());
       if (!sameAt(recNo, item)) return refill();
       order << item;
       listed << tree_item::Name(item);
@@ -303,12 +308,12 @@ void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPos
   }
 }
 
-void TEquationTree::MakeItemWidget(QTreeWidgetItem* item) {
+bool TEquationTree::MakeItemWidget(QTreeWidgetItem* item) {
   // The item keeps what its widget shows: a move in the tree takes the widget away, and the item
   // gets a new one when it comes into view again.
-  if (P.TreeView1.itemWidget(item, 0)) return;
+  if (P.TreeView1.itemWidget(item, 0)) return false;
   const QVariant pending = item->data(0, kPendingWidgetRole);
-  if (!pending.isValid()) return;
+  if (!pending.isValid()) return false;
   const auto data = pending.value<TEquationItemData>();
   const QPixmap picture = ItemPicture(data);
   const TItemAppearance look{FWork.Values.FONT_NAME, FWork.Values.FONT_SIZE,
@@ -321,6 +326,7 @@ void TEquationTree::MakeItemWidget(QTreeWidgetItem* item) {
     P.TreeView1.setCurrentItem(item);
     RunHandler([this] { TreeView1Click(); });
   });
+  return true;
 }
 
 void TEquationTree::MakeShownItemWidgets() {
@@ -337,10 +343,31 @@ void TEquationTree::MakeShownItemWidgets() {
   const int first = top ? tree.indexOfTopLevelItem(top) : 0;
   const int from = std::max(0, first - kItemsBeyondView);
   const int to = std::min(count, first + rows + kItemsBeyondView);
+  // The view places every item widget it holds at each layout of the tree, and a search or a
+  // scroll through a large library would leave one behind for every equation it passed: the
+  // widgets of items far from the rows in view are let go, and made again when they come back.
+  const int keepFrom = from - kItemsBeyondView, keepTo = to + kItemsBeyondView;
+  QSet<QPersistentModelIndex> kept;
+  for (const QPersistentModelIndex& index : std::as_const(FWidgetItems)) {
+    if (!index.isValid()) continue;
+    const QModelIndex parent = index.parent();
+    const int row = parent.isValid() ? parent.row() : index.row();
+    QTreeWidgetItem* item = tree.topLevelItem(row);
+    if (item && parent.isValid()) item = item->child(index.row());
+    if (!item || !tree.itemWidget(item, 0)) continue;
+    if (row >= keepFrom && row < keepTo)
+      kept.insert(index);
+    else
+      tree.removeItemWidget(item, 0);
+  }
+  FWidgetItems = std::move(kept);
+  QAbstractItemModel& model = *tree.model();
   for (int i = from; i < to; ++i) {
     QTreeWidgetItem* item = tree.topLevelItem(i);
-    MakeItemWidget(item);
-    for (int c = 0; c < item->childCount(); ++c) MakeItemWidget(item->child(c));
+    const QModelIndex index = model.index(i, 0);
+    if (MakeItemWidget(item)) FWidgetItems.insert(index);
+    for (int c = 0; c < item->childCount(); ++c)
+      if (MakeItemWidget(item->child(c))) FWidgetItems.insert(model.index(c, 0, index));
   }
 }
 

@@ -3,7 +3,9 @@
 // makes its equation current.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QSet>
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
@@ -65,8 +67,9 @@ class TEquationTree {
   // Brings the lists and the tree into the header table's new order (a sort): the items of the
   // equations shown already are kept, with their linked items, and only moved. False when the
   // header table shows other equations than the tree did: the lists and the tree were then
-  // refilled, and the links are still to be listed.
-  bool FollowOrder();
+  // refilled, and the links are still to be listed. orderStands: the header table's order and
+  // filter are the ones the items show already.
+  bool FollowOrder(bool orderStands = false);
   // After a Save of the header table's current record: its item and its entries in the lists
   // show what it holds now, at its place in the header table's order, and a new equation gets
   // them; the items of the other equations stay as they are. Its linked items, and selecting
@@ -102,8 +105,9 @@ class TEquationTree {
   void FillLists(const QStringList& names);
   // An item showing data, not yet in the tree; its widget is made when it comes into view.
   QTreeWidgetItem* NewItem(const TEquationItemData& data, const QTreeWidgetItem* parent) const;
-  // The widget of an item added without one, from what the item holds for it.
-  void MakeItemWidget(QTreeWidgetItem* item);
+  // The widget of an item added without one, from what the item holds for it; false when the
+  // item has one already or holds nothing for one.
+  bool MakeItemWidget(QTreeWidgetItem* item);
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;
@@ -111,6 +115,9 @@ class TEquationTree {
   TEquationTreeParts P;
   QMetaObject::Connection FScrolled, FResized;
   bool FMakingWidgets = false;
+  // The items whose widgets MakeShownItemWidgets made (an item taken out of the tree leaves its
+  // index invalid).
+  QSet<QPersistentModelIndex> FWidgetItems;
 };
 
 }  // namespace quillfer

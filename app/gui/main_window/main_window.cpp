@@ -128,8 +128,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Current, *FSelection,
       TEquationSortParts{*SortSelct1, *CMBGROUP, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG,
                          [this](const QString& text) { return FindFileNameIndex2(text); },
-                         [this] { return FTree->FollowOrder(); }, [this] { GetMatchData(2); },
-                         [this] { ClearBtnClick(); }});
+                         [this](bool orderStands) { return FTree->FollowOrder(orderStands); },
+                         [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }});
   FViews = std::make_unique<TEquationViews>(
       *Current, *FSelection,
       TEquationViewsParts{*this, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *TreeView1, TREE_INDEX, *Image1,
