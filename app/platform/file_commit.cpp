@@ -226,12 +226,38 @@ void TFileCommit::WriteContent(const QString& path, const TTableFileContent& con
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
   const QString target = path.isEmpty() ? table.FileName() : path;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
-  WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
-  if (QDir::cleanPath(target) == QDir::cleanPath(table.FileName())) {
+  const bool own = QDir::cleanPath(target) == QDir::cleanPath(table.FileName());
+  const TTableStore::TFileChanges changed =
+      own && !Writes(target) ? table.ChangesSinceFile() : TTableStore::TFileChanges{};
+  bool appended = false;
+  if (!changed.Whole) {
+    const TTableFileExtent extent = TableFileExtent(target);
+    // A table that did not change since it read or wrote its file leaves the file as it is.
+    if (changed.Changes.Put.empty() && changed.Changes.Removed.empty()) {
+      appended = true;
+    } else {
+      const QByteArray block =
+          EncodeChangeBlock(table.FieldDefs(), changed.Changes, extent.BaseEnd, extent.Size);
+      // Past the share the file is compacted: written whole.
+      appended = (extent.Size - extent.BaseEnd + block.size()) * BlocksShare <= extent.BaseEnd;
+      if (appended) AppendBlock(target, block, extent.Size);
+    }
+  }
+  if (!appended)
+    WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
+  if (own) {
     TTableStore* written = &table;
     const int changes = table.ChangeCount();
+    const quint64 serial = table.ChangeSerial();
     // Only the changes this commit wrote count as saved: a post made meanwhile still is not.
-    OnCommitted([written, changes] { written->MarkSaved(changes); });
+    OnCommitted([this, written, changes, serial] {
+      written->MarkSaved(changes);
+      // A file not yet put in place is completed at the next start, and written whole until.
+      if (FAllRan)
+        written->MarkFileWritten(serial);
+      else
+        written->ForgetFile();
+    });
   }
 }
 

@@ -38,7 +38,9 @@ class TFileCommit {
   // -- staging; each raises EInOutError when its temporary file cannot be written, and leaves
   // the target untouched.
   // The table's posted records (a record being edited is left out) replace path. Once
-  // committed, the table counts as saved when path is its own file.
+  // committed, the table counts as saved when path is its own file. Its own file takes only
+  // what changed since the table last read or wrote it, as a block appended, while the file's
+  // blocks stay small beside its records; else it is written whole (compacted).
   void WriteTable(TTableStore& table, const QString& path = QString());
   void WriteContent(const QString& path, const TTableFileContent& content);
   void WriteBytes(const QString& path, const QByteArray& bytes);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "app/platform/app_exceptions.h"
@@ -285,6 +286,102 @@ TEST_F(TableChangesTest, AnAppendRunTwiceGivesTheFileOnce) {
   EXPECT_EQ(Names(ReadTableFile(Path()).Rows),
             QStringList({"1:one", "2:two", "3:three", "4:four"}));
   EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+}
+
+// A table saved by commits after each round of changes: every file read back holds what the
+// table holds, in its order, whether the commit appended the changes or wrote the file whole.
+TEST_F(TableChangesTest, EachCommitLeavesTheFileHoldingTheTable) {
+  TTableStore table;
+  table.SetFileName(Path());
+  table.Open();
+  QRandomGenerator random(52);
+  int appended = 0, compacted = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int changes = 1 + static_cast<int>(random.bounded(4));
+    for (int i = 0; i < changes; ++i) {
+      const quint32 what = random.bounded(3);
+      if (what == 0 || table.IsEmpty()) {
+        table.Append();
+        table.SetValue("Name", QStringLiteral("new %1.%2").arg(round).arg(i));
+        table.SetValue("Value", round * 0.5);
+        table.Post();
+      } else {
+        table.MoveTo(1 + static_cast<int>(random.bounded(table.RecordCount())));
+        if (what == 1) {
+          table.Edit();
+          table.SetValue("Name", QStringLiteral("edited %1.%2").arg(round).arg(i));
+          table.Post();
+        } else {
+          table.Delete();
+        }
+      }
+    }
+    const TTableFileExtent before = TableFileExtent(Path());
+    TFileCommit commit(FDir.path());
+    commit.WriteTable(table);
+    commit.Commit();
+    EXPECT_FALSE(table.Modified());
+    const TTableFileExtent after = TableFileExtent(Path());
+    if (after.BaseEnd == before.BaseEnd && after.Size > before.Size)
+      ++appended;
+    else if (after.BaseEnd == after.Size)
+      ++compacted;
+    const TTableFileContent stored = ReadTableFile(Path());
+    const TTableFileContent held = table.PostedContent();
+    ASSERT_EQ(Names(stored.Rows), Names(held.Rows)) << "round " << round;
+    ASSERT_EQ(stored.Rows, held.Rows) << "round " << round;
+    ASSERT_EQ(stored.NextAutoInc, held.NextAutoInc) << "round " << round;
+    // The blocks stay a small share of the records.
+    EXPECT_LE((after.Size - after.BaseEnd), after.BaseEnd / TFileCommit::BlocksShare + 4096);
+  }
+  EXPECT_GT(appended, 20);
+  EXPECT_GT(compacted, 2);
+  EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+}
+
+// What the keys cannot tell goes whole: a new layout, a file changed by someone else, and
+// records put back by a rollback.
+TEST_F(TableChangesTest, ChangesTheKeysCannotTellWriteTheFileWhole) {
+  TTableStore table;
+  table.SetFileName(Path());
+  table.Open();
+  const auto save = [&] {
+    TFileCommit commit(FDir.path());
+    commit.WriteTable(table);
+    commit.Commit();
+    const TTableFileExtent extent = TableFileExtent(Path());
+    return extent.BaseEnd == extent.Size;
+  };
+  const auto edit = [&](const char* name) {
+    table.First();
+    table.Edit();
+    table.SetValue("Name", QString::fromLatin1(name));
+    table.Post();
+  };
+  // Several posts make a block big beside three records; a larger table keeps them apart.
+  for (int i = 0; i < 200; ++i) {
+    table.Append();
+    table.SetValue("Name", QStringLiteral("record %1").arg(i));
+    table.Post();
+  }
+  EXPECT_TRUE(save());
+  edit("a");
+  EXPECT_FALSE(save());
+  table.SetFieldOwner(1, 7);
+  edit("b");
+  EXPECT_TRUE(save());
+  EXPECT_EQ(ReadTableFile(Path()).FieldDefs[1].Owner, 7);
+  edit("c, and written by someone else");
+  WriteTableFile(Path(), table.PostedContent());
+  edit("d");
+  EXPECT_TRUE(save());
+  {
+    TTableRollback rollback;
+    rollback.Keep(table);
+    edit("e");
+  }
+  EXPECT_TRUE(save());
+  EXPECT_EQ(ReadTableFile(Path()).Rows, table.PostedContent().Rows);
 }
 
 }  // namespace
