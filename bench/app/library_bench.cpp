@@ -265,7 +265,9 @@ BENCHMARK(BM_LibraryReadRecords)->Apply(OverLibrarySizes);
 BENCHMARK(BM_LibraryWriteRecords)->Apply(OverLibrarySizes);
 BENCHMARK(BM_LibraryStartUp)->Apply(OverLibrarySizes);
 BENCHMARK(BM_LibrarySave)->Apply(OverLibrarySizes);
-BENCHMARK(BM_LibraryDelete)->Apply(OverLibrarySizes);
+// As many deletes at both sizes, fewer than the small library holds: a library emptied would
+// time deletes of nothing.
+BENCHMARK(BM_LibraryDelete)->Apply(OverLibrarySizes)->Iterations(20);
 BENCHMARK(BM_LibrarySearch)->Apply(OverLibrarySizes);
 
 // -- printing a page range of a large data table
