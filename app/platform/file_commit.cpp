@@ -314,19 +314,24 @@ void TFileCommit::Drop(const QString& path) {
 void TFileCommit::MakeFolder(const QString& folder) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   QStringList missing;  // the deepest first
-  for (QString f = QDir::cleanPath(QDir(folder).absolutePath()); !QFileInfo::exists(f);) {
-    missing << f;
-    const QString up = QFileInfo(f).path();
-    if (up == f) break;
-    f = up;
+  QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+  while (!QFileInfo::exists(existing)) {
+    missing << existing;
+    const QString up = QFileInfo(existing).path();
+    if (up == existing) break;
+    existing = up;
   }
   if (missing.isEmpty()) return;
   // Noted before they are made, so that a crash in between leaves none unnoted.
   WriteNote(QString(), missing);
   FMadeFolders = missing + FMadeFolders;
+  // Told by the folder the user chose (the one that exists), not by the one that could not be
+  // made in it.
   if (!QDir().mkpath(folder))
-    throw EInOutError(
-        QStringLiteral("Unable to create directory \"%1\".").arg(QDir::toNativeSeparators(folder)));
+    throw EInOutError(WriteFailureMessage(
+        folder,
+        QStringLiteral("Unable to create directory \"%1\".").arg(QDir::toNativeSeparators(folder)),
+        0, existing));
 }
 
 void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std::move(done)); }
@@ -412,6 +417,11 @@ QString WriteErrorReason(const QString& folder, const QString& systemReason) {
   if (systemReason.contains(kNoSpace, Qt::CaseInsensitive)) return systemReason;
   const qint64 free = BytesFree(folder);
   return free >= 0 && free <= kSlack ? kNoSpace : systemReason;
+}
+
+QString FailedWriteMessage(const QString& file, const QString& systemReason) {
+  return WriteFailureMessage(file, WriteErrorReason(QFileInfo(file).absolutePath(), systemReason),
+                             0);
 }
 
 QString WriteFailureMessage(const QString& file, const QString& reason, qint64 written,

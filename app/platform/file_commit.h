@@ -142,6 +142,10 @@ QString WriteFailureMessage(const QString& file, const QString& reason, qint64 w
 // that fails as it empties its buffer is told only as "Unknown error").
 QString WriteErrorReason(const QString& folder, const QString& systemReason);
 
+// The message on a write of the user's file that failed just now, with the system's reason: in
+// words, a full disk told as one while the partial copy still takes its room.
+QString FailedWriteMessage(const QString& file, const QString& systemReason);
+
 // The memory side of one action: the tables it changes are put back as they were when the
 // action fails before its commit, so that a later try writes everything again.
 class TTableRollback {

@@ -299,14 +299,12 @@ TEST_F(BackupRestoreTest, RestoreOfASetWithAnUnsoundFileReplacesNothing) {
     std::function<void(const QString&)> Write;
   };
   const std::vector<TCase> cases = {
-      {"a data table that is not a table", "Zed.cds",
+      {"a record file that is not a table", Variables::File,
        [](const QString& path) {
          QFile file(path);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          file.write("half a file");
        }},
-      {"a data table of another layout", "Zed.cds",
-       [](const QString& path) { WriteTable(path, Groups::Fields(), {}); }},
       {"a record file of another layout", Variables::File,
        [](const QString& path) { WriteTable(path, Header::Fields(), {}); }},
   };
@@ -325,12 +323,116 @@ TEST_F(BackupRestoreTest, RestoreOfASetWithAnUnsoundFileReplacesNothing) {
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u) << "no question is asked of an unsound set";
     EXPECT_EQ(shown[0].Buttons, mbOK);
-    EXPECT_TRUE(shown[0].Text.contains(Backup(c.Faulty))) << shown[0].Text.toStdString();
+    EXPECT_TRUE(
+        shown[0].Text.startsWith("The backup's file \"" + Backup(c.Faulty) + "\" cannot be read: "))
+        << shown[0].Text.toStdString();
+    EXPECT_EQ(shown[0].Text.count(c.Faulty), 1) << "the file is named once";
     EXPECT_TRUE(shown[0].Text.endsWith("No file was restored."));
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
   }
   (void)w;
+}
+
+// A data table without a Result column, which the program opens, edits and saves, was backed
+// up and then refused by the restore as "not a table of the expected layout".
+TEST_F(BackupRestoreTest, EveryTableTheProgramReadsComesBackFromItsOwnBackup) {
+  StartOnTwoEquations();
+  CloseWindow();
+  QVector<TFieldDef> noResult = DataTable::Fields({"l", "w"});
+  noResult.resize(3);  // ID, l, w
+  WriteTable(Path("Files/Area.cds"), noResult, {{{"l", 2.0}, {"w", 5.0}}});
+  TQuillfer1& w = Open();
+  ASSERT_EQ(w.ClientDataSet5->FileName(), Path("Files/Area.cds")) << "the program reads it";
+  Press(true);
+  EXPECT_TRUE(TakeDialogs().empty());
+  const QList<QVariantMap> area = ReadTable(Backup("Tables/Area.cds"));
+  ASSERT_FALSE(area.isEmpty());
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(false);
+  auto shown = TakeDialogs();
+  EXPECT_TRUE(TakeReport(shown).startsWith(
+      "Restore from \"" + Backup() +
+      "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+  EXPECT_EQ(ReadTable(Path("Files/Area.cds")), area);
+  EXPECT_EQ(ReadTable(Path("Files/Volume.cds")), ReadTable(Backup("Tables/Volume.cds")));
+}
+
+// One damaged table of a backup refused the whole restore: with one bad table of thousands,
+// nothing could be brought back. The rest is restored; the damaged copy lies beside this
+// folder's table, which stays, and the message names it and says what was wrong in words.
+TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
+  struct TCase {
+    const char* Name;
+    std::function<QByteArray(const QByteArray&)> Damage;
+    QString Why;
+  };
+  const std::vector<TCase> cases = {
+      {"emptied", [](const QByteArray&) { return QByteArray(); }, "it is empty"},
+      {"cut short", [](const QByteArray& b) { return b.left(b.size() - 6); }, "it is cut short"},
+      {"overwritten", [](const QByteArray& b) { return QByteArray(b.size(), 'x'); },
+       "it does not hold a table of Quillfer"},
+  };
+  StartOnTwoEquations();
+  WriteTable(Path("Files/Volume.cds"), DataTable::Fields({"l", "w", "h"}),
+             {{{"h", 1.0}}, {{"h", 2.0}}, {{"h", 3.0}}});
+  Press(true);
+  EXPECT_TRUE(TakeDialogs().empty());
+  const QByteArray volume = FileBytes(Backup("Tables/Volume.cds"));
+  const QByteArray here = FileBytes(Path("Files/Volume.cds"));
+  int k = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ++k;
+    const QByteArray damaged = c.Damage(volume);
+    {
+      QFile file(Backup("Tables/Volume.cds"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(damaged);
+    }
+    // The four record files and Area's table are replaced.
+    Dialogs.Answers.assign(5, TModalResult::mrYes);
+    Press(false);
+    auto shown = TakeDialogs();
+    const QString report = TakeReport(shown);
+    const QString keptAs =
+        Path("Files/Volume.cds.damaged") + (k == 1 ? QString() : QString::number(k));
+    EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() +
+                                  "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
+                                  "Options.CDS, Area.cds."))
+        << report.toStdString();
+    EXPECT_TRUE(
+        report.contains("\nData tables of the backup that cannot be read, not restored: "
+                        "Volume.cds (" +
+                        c.Why + "; kept as \"" + keptAs + "\")."))
+        << report.toStdString();
+    EXPECT_EQ(shown.size(), 5u) << "no question about the damaged table";
+    EXPECT_EQ(ReadTable(Path("Files/Area.cds")), ReadTable(Backup("Tables/Area.cds")));
+    EXPECT_EQ(FileBytes(Path("Files/Volume.cds")), here) << "this folder's table stays";
+    EXPECT_EQ(FileBytes(keptAs), damaged) << "the backup's copy, as it is";
+  }
+}
+
+// A backup into a folder that cannot hold files said only "Unable to create directory" of a
+// folder of its own.
+TEST_F(BackupRestoreTest, ABackupIntoAFolderThatCannotBeWrittenToSaysSoInWords) {
+  StartOnTwoEquations();
+  // Files cannot be made below a file; a read-only folder cannot be made where tests run as
+  // the super-user.
+  const QString blocked = Backup("Blocked");
+  {
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  Press(true, blocked);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            "The folder \"" + QDir::toNativeSeparators(blocked) + "\" cannot be written to, so \"" +
+                QDir::toNativeSeparators(blocked + "/Tables") +
+                "\" could not be written: nothing was saved. Every file is as it was before the "
+                "action.");
+  EXPECT_EQ(FileBytes(blocked), QByteArray());
 }
 
 // Tables listed after one whose path was longer than 255 characters were left out of the

@@ -717,13 +717,14 @@ TEST_F(ChartTest, RowsWithoutAFiniteValueAndNegativeSlicesAreLeftOutAndCounted) 
   } cases[] = {
       {TChartKind::Line,
        {1, -4, 6},
-       "2 row(s) with no finite value (an infinity or NaN) are not plotted."},
+       "2 row(s) whose Result is not finite (an infinity or NaN) are not plotted."},
       {TChartKind::Bar,
        {1, -4, 6},
-       "2 row(s) with no finite value (an infinity or NaN) are not plotted."},
+       "2 row(s) whose Result is not finite (an infinity or NaN) are not plotted."},
       {TChartKind::Pie,
        {1, 6},
-       "2 row(s) with no finite value (an infinity or NaN) are not plotted.\n1 negative value(s) "
+       "2 row(s) whose Result is not finite (an infinity or NaN) are not plotted.\n1 negative "
+       "value(s) "
        "cannot be slices of a pie and are left out."},
   };
   for (const TCase& c : cases) {
@@ -738,6 +739,41 @@ TEST_F(ChartTest, RowsWithoutAFiniteValueAndNegativeSlicesAreLeftOutAndCounted) 
         EXPECT_TRUE(std::isfinite(v->min()) && std::isfinite(v->max()));
       }
     EXPECT_TRUE(w.grab().save(folder + "/chart_failing_rows_" + KindName(c.Kind) + ".png"));
+  }
+}
+
+// Every row a chart leaves out is named under it, with the column to blame: an empty cell or a
+// value that is no finite number.
+TEST_F(ChartTest, EveryRowLeftOutIsNamedWithItsColumn) {
+  const double inf = std::numeric_limits<double>::infinity();
+  TQuillfer1& w = Start(1);
+  WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}),
+             {{{"x", 1.0}, {DataTable::Result, 1.0}},
+              {{DataTable::Result, 2.0}},
+              {{"x", 3.0}},
+              {{"x", 4.0}},
+              {},
+              {{"x", 5.0}, {DataTable::Result, -inf}},
+              {{"x", inf}, {DataTable::Result, inf}},
+              {{"x", std::nan("")}, {DataTable::Result, 6.0}},
+              {{"x", 8.0}, {DataTable::Result, 8.0}}});
+  w.OpenDataTable("Curve");
+  ClickTab(w.TabItem3);
+  Choose("x", "Result");
+  for (const TChartKind kind : {TChartKind::Line, TChartKind::Bar}) {
+    SCOPED_TRACE(KindName(kind).toStdString());
+    DrawByHand(kind);
+    std::vector<double> values;
+    for (const TShownPoint& p : Shown()) values.push_back(p.Value);
+    EXPECT_EQ(values, (std::vector<double>{1, 8}));
+    EXPECT_EQ(ChartRemarks(Chart()),
+              "1 row(s) with no value for x are not plotted.\n"
+              "2 row(s) with no value for Result are not plotted.\n"
+              "1 row(s) with no value for x and Result are not plotted.\n"
+              "1 row(s) whose x is not finite (an infinity or NaN) are not plotted.\n"
+              "1 row(s) whose Result is not finite (an infinity or NaN) are not plotted.\n"
+              "1 row(s) whose x and Result are not finite (an infinity or NaN) are not "
+              "plotted.");
   }
 }
 

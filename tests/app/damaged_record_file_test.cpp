@@ -261,5 +261,26 @@ TEST_F(DamagedRecordFileTest, AfterTheEquationFileIsReplacedEveryRecordFileIsUsa
   EXPECT_EQ(ChildNames(Top(1)), QStringList{"Area"});
 }
 
+// With the equation file, the variable file was damaged too: the one message said it was moved
+// aside, not that it could not be read either.
+TEST_F(DamagedRecordFileTest, AVariableFileDamagedTooIsSaidToBeSoWhereItIsSetAside) {
+  Write({EquationRecord(1, "Area", "x*y")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5)}, {});
+  QByteArray variables = FileBytes(Path(Variables::File));
+  variables.chop(6);
+  Overwrite(Path(Variables::File), variables);
+  Overwrite(Path(Header::File), QByteArray());
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(
+      shown[0].Text.startsWith(QStringLiteral("The file \"%1\" cannot be read (it is empty).")
+                                   .arg(QDir::toNativeSeparators(Path(Header::File)))))
+      << shown[0].Text.toStdString();
+  EXPECT_TRUE(
+      shown[0].Text.contains("\": EqtnDtl.cds (which cannot be read either: it is cut short)"))
+      << shown[0].Text.toStdString();
+}
+
 }  // namespace
 }  // namespace quillfer

@@ -117,7 +117,7 @@ TEST_F(DataColumnsTest, RemovingOneVariableAndRenamingAnotherKeepsEachVariablesV
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].Text, AdjustQuestion("Abc"));
-  EXPECT_TRUE(shown[1].Text.contains("The values of b, which - Abc no longer has"))
+  EXPECT_TRUE(shown[1].Text.contains("The values of b, which Abc no longer has"))
       << shown[1].Text.toStdString();
   EXPECT_TRUE(shown[1].Text.endsWith(QDir::toNativeSeparators(DataPath("Abc@1"))))
       << shown[1].Text.toStdString();
@@ -399,6 +399,140 @@ TEST_F(DataColumnsTest, TheDataTabOfANewEquationNeverWorksOnTheTableOfTheOneBefo
   const auto made = ReadTable(DataPath("Pq"));
   ASSERT_EQ(made.size(), 1) << "the new equation's table holds its mirror row";
   EXPECT_EQ(made[0]["p"], QVariant(1.0));
+}
+
+// Columns of text (written by an older copy, or edited outside the program) are never dropped
+// unseen: a text column of a variable's name gives it the texts that read as numbers, and the
+// rest of it, like a text column of no variable, stays in the copy of the table as it was.
+TEST_F(DataColumnsTest, TextColumnsAreCarriedOverOrKeptInACopyAndTheUserIsTold) {
+  const TFieldDef text{QString(), TFieldType::ftString, 20};
+  struct TCase {
+    const char* What;
+    QStringList Variables;  // as the grid shows them (by name)
+    QStringList Columns;    // between ID and Result; those in Texts are text columns
+    QStringList Texts;
+    QList<QVariantMap> Rows;
+    QString Said;                                        // the message's first sentence
+    std::map<qint64, QVariant> L;                        // L of the adjusted table
+    std::map<QString, std::map<qint64, QVariant>> Kept;  // in Area@1
+  } cases[] = {
+      {"a variable's column of texts",
+       {"L", "W"},
+       {"L", "W"},
+       {"L"},
+       {Row({{"ID", 1}, {"L", "3"}, {"W", 4}, {"Result", 12}}),
+        Row({{"ID", 2}, {"L", "five"}, {"W", 6}, {"Result", 30}}),
+        Row({{"ID", 3}, {"L", " 7.5 "}, {"W", 8}, {"Result", 60}})},
+       "The values of L that are not numbers are not in the adjusted Data Table.",
+       ByID({{1, 3.0}, {2, QVariant()}, {3, 7.5}, {4, 3.0}}),
+       {{"L", ByID({{1, "3"}, {2, "five"}, {3, " 7.5 "}})}}},
+      {"a column of notes, and a variable added",
+       {"H", "L", "W"},
+       {"L", "W", "Notes"},
+       {"Notes"},
+       {Row({{"ID", 1}, {"L", 3}, {"W", 4}, {"Notes", "first"}, {"Result", 12}}),
+        Row({{"ID", 2}, {"L", 5}, {"W", 6}, {"Notes", "second"}, {"Result", 30}})},
+       "The values of Notes, which Area no longer has, are not in the adjusted Data Table.",
+       ByID({{1, 3.0}, {2, 5.0}, {3, 3.0}}),
+       {{"Notes", ByID({{1, "first"}, {2, "second"}})}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    QList<QVariantMap> variables;
+    for (const QString& v : c.Variables) variables << VariableRecord(1, "Area", v, 3);
+    Write({EquationRecord(1, "Area", c.Variables.join('*'), 12)}, variables);
+    ASSERT_TRUE(QDir().mkpath(Path("Files")));
+    QFile::remove(DataPath("Area@1"));
+    QVector<TFieldDef> fields = DataTable::Fields(c.Columns);
+    for (TFieldDef& f : fields)
+      if (c.Texts.contains(f.Name)) f = {f.Name, text.DataType, text.Size};
+    WriteTable(DataPath("Area"), fields, c.Rows);
+    Restart();
+    Dialogs.Answers = {TModalResult::mrYes};
+    ClickTab(1);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Text, AdjustQuestion("Area"));
+    EXPECT_EQ(shown[1].Text, c.Said + " They are kept in a copy of the table as it was: " +
+                                 QDir::toNativeSeparators(DataPath("Area@1")));
+    EXPECT_EQ(GridColumns(), (QStringList{"ID"} + c.Variables + QStringList{"Result", "Date"}));
+    CloseWindow();
+    EXPECT_EQ(ColumnByID(DataPath("Area"), "L"), c.L);
+    for (const auto& [column, values] : c.Kept)
+      EXPECT_EQ(ColumnByID(DataPath("Area@1"), column), values) << column.toStdString();
+  }
+}
+
+// The variable file was lost and the equation's variables typed again: their new records do not
+// own the table's columns, which name records no longer known. Each column goes to the variable
+// of its name, with every value; nothing is asked, nothing set aside.
+TEST_F(DataColumnsTest, ColumnsOfUnknownRecordsGoToTheVariablesOfTheirNames) {
+  Write({EquationRecord(1, "Box", "A*H", 10)},
+        {VariableRecord(1, "Box", "A", 5), VariableRecord(1, "Box", "H", 2)});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  QVector<TFieldDef> fields = DataTable::Fields({"A", "H"});
+  fields[1].Owner = 17;  // records of the lost variable file
+  fields[2].Owner = 18;
+  WriteTable(DataPath("Box"), fields,
+             {Row({{"ID", 1}, {"A", 5}, {"H", 2}, {"Result", 10}}),
+              Row({{"ID", 2}, {"A", 3}, {"H", 4}, {"Result", 12}})});
+  Restart();
+  ClickTab(1);
+  EXPECT_TRUE(TakeDialogs().empty()) << "the columns are the variables'";
+  using TRow = std::map<QString, QString>;
+  EXPECT_EQ(GridRecords()[2], (TRow{{"A", "3"}, {"H", "4"}, {"Result", "12"}}));
+  ClickTab(0);
+  Press(Window->SaveBtn);
+  ClickTab(1);
+  EXPECT_TRUE(TakeDialogs().empty());
+  CloseWindow();
+  EXPECT_EQ(ColumnByID(DataPath("Box"), "A"), ByID({{1, 5.0}, {2, 3.0}}));
+  EXPECT_EQ(ColumnByID(DataPath("Box"), "H"), ByID({{1, 2.0}, {2, 4.0}}));
+  const QVector<TFieldDef> saved = ReadTableFile(DataPath("Box")).FieldDefs;
+  EXPECT_EQ(saved[1].Owner, 1) << "the column now names its variable's record";
+  EXPECT_EQ(saved[2].Owner, 2);
+  EXPECT_FALSE(QFile::exists(DataPath("Box@1")));
+}
+
+// A variable file that could not be read is replaced; the data tables keep the columns of its lost
+// records. A new variable must not take the ID of one of them, or it would take that column's
+// values for its own.
+TEST_F(DataColumnsTest, AReplacedVariableFileGivesNoIdThatAColumnStillNames) {
+  Write({EquationRecord(1, "Box", "A*H", 10)}, {VariableRecord(1, "Box", "A", 5)});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  QVector<TFieldDef> fields = DataTable::Fields({"A", "H"});
+  fields[1].Owner = 17;  // records of the lost variable file
+  fields[2].Owner = 18;
+  WriteTable(DataPath("Box"), fields, {Row({{"ID", 1}, {"A", 5}, {"H", 2}, {"Result", 10}})});
+  {
+    QFile damaged(Path(Variables::File));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("QFTB\x00\x01", 6);
+  }
+  Restart();
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "the damaged file is told";
+  EXPECT_EQ(ReadTableFile(Path(Variables::File)).NextAutoInc, 19);
+}
+
+// A table without a Result column (made elsewhere, restored from a backup) opens and saves; its
+// Calculate said "Field 'Result' not found". The Data tab offers to adjust it, which adds one.
+TEST_F(DataColumnsTest, ATableWithoutAResultColumnIsAdjustedBeforeCalculate) {
+  Write({EquationRecord(1, "Area", "L*W", 12)},
+        {VariableRecord(1, "Area", "L", 3), VariableRecord(1, "Area", "W", 4)});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  QVector<TFieldDef> fields = DataTable::Fields({"L", "W"});
+  fields.removeIf([](const TFieldDef& f) { return f.Name == "Result"; });
+  WriteTable(DataPath("Area"), fields,
+             {Row({{"ID", 1}, {"L", 3}, {"W", 4}}), Row({{"ID", 2}, {"L", 5}, {"W", 6}})});
+  Restart();
+  Dialogs.Answers = {TModalResult::mrYes};
+  ClickTab(1);
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "the adjust question";
+  EXPECT_TRUE(GridColumns().contains("Result"));
+  Press(Window->CalcBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_FALSE(GridCell(GridRowOf(2), "Result").isEmpty());
+  EXPECT_EQ(GridCell(GridRowOf(2), "L"), "5") << "the values stay";
 }
 
 // Which column holds which variable: the one its record owns, else an unowned one of its name;

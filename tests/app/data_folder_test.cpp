@@ -218,6 +218,97 @@ TEST_F(DataFolderTest, ChildOfTheCrashTestsStopsItsMoveWhereItIsTold) {
   _exit(0);
 }
 
+// An options file naming a data folder outside the working folder was replaced by bytes that
+// tell no folder: Files/ was read instead and a new 1-row Area.cds written and shown there; the
+// new options file held no record, so after a start ended without Quit, Options was disabled.
+class LostOptionsTest : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    ASSERT_TRUE(Outside.isValid());
+    for (const QString& name : Tables)
+      ASSERT_TRUE(QFile::rename(Path("Files/" + name), Folder + name));
+    Write({EquationRecord(1, "Area", "l"), EquationRecord(2, "Volume", "h")},
+          {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {},
+          {{Options::StrtEquation, "Area"}, {Options::FilePath, Folder}});
+    QByteArray junk(static_cast<int>(FileBytes(Path(Options::File)).size()), '\0');
+    for (int i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 97 + 13) % 251);
+    QFile file(Path(Options::File));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(junk);
+  }
+  // The start's one message, which asks for the folder in the window that follows.
+  void ExpectAskedForTheFolder() {
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].Text.startsWith("The file \"" + Path(Options::File) +
+                                         "\" cannot be read (it does not hold a table of "
+                                         "Quillfer). It was kept as \"Options.cds.damaged\"."))
+        << shown[0].Text.toStdString();
+    EXPECT_EQ(shown[0].Text.count(QString(Options::File)), 2) << "named once, and once as kept";
+    EXPECT_TRUE(shown[0].Text.contains("please choose the folder that holds them"));
+    EXPECT_FALSE(Dialogs.LastFolderTitle.isEmpty());
+  }
+  QTemporaryDir Outside;
+  const QString Folder = Outside.path() + "/";
+};
+
+TEST_F(LostOptionsTest, TheUserIsAskedForTheDataFolderAndNoTableIsMadeBefore) {
+  Dialogs.Folders.push_back(Outside.path());
+  TQuillfer1& w = Open();
+  ExpectAskedForTheFolder();
+  EXPECT_EQ(w.FILE_PATH, Folder);
+  ExpectAreaShownFrom(Folder);
+  EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Files).isEmpty())
+      << "no new table in place of the user's";
+  // Read while the program runs, as a start ended without Quit leaves it.
+  EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), Folder);
+  CloseWindow();
+  TQuillfer1& again = Open();
+  EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+  EXPECT_EQ(again.FILE_PATH, Folder);
+  EXPECT_TRUE(again.OptnBtn->isEnabled());
+  ExpectAreaShownFrom(Folder);
+  CloseWindow();
+}
+
+// Cancel keeps Files/, where Area is given a new table; choosing the user's folder later in
+// Options was refused over that table, which the user had to delete by hand.
+TEST_F(LostOptionsTest, AfterCancelTheUsersFolderCanStillBeChosenInOptions) {
+  Dialogs.Folders.push_back(QString());
+  TQuillfer1& w = Open();
+  ExpectAskedForTheFolder();
+  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_TRUE(QFile::exists(Path("Files/Area.cds"))) << "made from the equation's own values";
+  ASSERT_TRUE(w.OptnBtn->isEnabled()) << "the new options file holds a record at once";
+  EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Files/"));
+  SaveWithDataFolder(Outside.path());
+  EXPECT_TRUE(TakeDialogs().empty()) << "no refusal, and nothing else to move";
+  EXPECT_EQ(w.FILE_PATH, Folder);
+  ExpectAreaShownFrom(Folder);
+  EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty()) << "the table made there gave way";
+  EXPECT_EQ(ReadTable(Folder + "Volume.cds"), Before["Volume.cds"]);
+  EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), Folder);
+}
+
+// A table the user wrote rows into is no table the program made: the move is still refused.
+TEST_F(LostOptionsTest, ATableWithTheUsersRowsIsNotGivenUp) {
+  Dialogs.Folders.push_back(QString());
+  Open();
+  TakeDialogs();
+  CloseWindow();
+  WriteTable(Path("Files/Area.cds"), DataTable::Fields({"l"}),
+             {{{"l", 5.0}, {"Result", 5.0}}, {{"l", 6.0}, {"Result", 6.0}}});
+  TQuillfer1& w = Open();
+  SaveWithDataFolder(Outside.path());
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains("already holds data tables of the same names (Area.cds)"));
+  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 2);
+  for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
+}
+
 // A crash at each step of the move, played by ending a child process there: the next start
 // finds the tables and the options both in the old folder or both in the new one.
 class DataFolderCrashTest : public DataFolderTest, public ::testing::WithParamInterface<int> {};

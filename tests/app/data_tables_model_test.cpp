@@ -30,7 +30,8 @@ struct TModelVariable {
   QString Name;
   TValue Value;
 };
-// A variable column: the ID of the record that owns it (a removed variable's stays) and its name.
+// A variable column: the ID of the record that owns it (a removed variable's stays until a
+// variable of its name takes it) and its name.
 struct TModelColumn {
   qint64 Owner = 0;
   QString Name;
@@ -221,6 +222,20 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
 
   // -- what the program does to a table, in the model
   void WriteMirrorRow(TModelEquation& e) {
+    // A column of a record the equation no longer has goes to a variable of its name that has
+    // none: a removed variable typed again takes its old values.
+    for (TModelColumn& c : e.Open.Columns) {
+      if (e.WithID(c.Owner)) continue;
+      const TModelVariable* v = e.Named(c.Name);
+      if (!v || e.ColumnOf(*v)) continue;
+      for (auto& [id, r] : e.Open.Rows) {
+        const auto value = r.Values.find(c.Owner);
+        if (value == r.Values.end()) continue;
+        r.Values[v->ID] = value->second;
+        r.Values.erase(c.Owner);
+      }
+      c.Owner = v->ID;
+    }
     TModelRow& row = e.Open.Rows[1];
     e.Open.NextID = std::max<qint64>(e.Open.NextID, 2);
     for (const TModelVariable& v : e.Variables)
@@ -254,7 +269,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     ASSERT_EQ(shown.size(), lost.isEmpty() ? 0u : 1u) << "a word on removed variables' values";
     if (!lost.isEmpty()) {
       ++e.SetAside;
-      EXPECT_TRUE(shown[0].Text.startsWith("The values of " + lost.join(", ") + ", which - "))
+      EXPECT_TRUE(shown[0].Text.startsWith("The values of " + lost.join(", ") + ", which "))
           << shown[0].Text.toStdString();
       EXPECT_TRUE(QFile::exists(DataPath(e.Name + "@" + QString::number(e.SetAside))));
     }

@@ -52,9 +52,12 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
     SCOPED_TRACE(c.Name);
     for (const QString& name : QDir(Path("")).entryList({"*.cds*"}, QDir::Files))
       ASSERT_TRUE(QFile::remove(Path(name)));
+    QDir(Path("Files")).removeRecursively();
     Write({EquationRecord(1, "Area", "l*w")}, {VariableRecord(1, "Area", "l", 2)});
     c.Damage(Path(Options::File));
     const QByteArray damaged = FileBytes(Path(Options::File));
+    // Area has no table in Files/: the folder of the tables is asked for, and Cancel keeps it.
+    Dialogs.Folders.push_back(QString());
     TQuillfer1& w = Restart();
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
@@ -66,6 +69,8 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
     EXPECT_EQ(w.FONT_SIZE, 14) << "the default settings";
     EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
     EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area")) << "the record files are open";
+    // A start ended without Quit leaves a record of every setting, which Options can change.
+    EXPECT_EQ(StoredOptions()[Options::FontSize].toInt(), 14);
 
     // An equation typed and saved is stored.
     AddAndSave("Volume", {{"h", "3"}});

@@ -76,6 +76,23 @@ struct TModel {
   QStringList Others;  // the tables of other equations that imports and merges made
   int Restores = 0;    // each keeps what it replaced in a folder of the data folder
 
+  std::set<qint64> Forgotten;  // owners of columns that no record owns any more
+  // A variable without a column takes a column of its name that no record owns.
+  void TakeForgotten() {
+    for (TModelColumn& c : Columns) {
+      if (!Forgotten.count(c.Owner)) continue;
+      const auto named = std::find_if(Variables.begin(), Variables.end(),
+                                      [&c](const TModelVariable& v) { return v.Name == c.Name; });
+      if (named == Variables.end() || ColumnOf(named->ID)) continue;
+      for (auto& [id, r] : Rows) {
+        const auto value = r.Values.find(c.Owner);
+        if (value == r.Values.end()) continue;
+        r.Values[named->ID] = value->second;
+        r.Values.erase(value);
+      }
+      c.Owner = named->ID;
+    }
+  }
   const TModelColumn* ColumnOf(qint64 owner) const {
     for (const TModelColumn& c : Columns)
       if (c.Owner == owner) return &c;
@@ -89,7 +106,10 @@ struct TModel {
   bool ColumnsDiffer() const {
     for (const TModelVariable& v : Variables) {
       const TModelColumn* c = ColumnOf(v.ID);
-      if (!c || c->Name != v.Name) return true;
+      const bool named = std::any_of(Columns.begin(), Columns.end(), [&](const TModelColumn& o) {
+        return o.Name == v.Name && Forgotten.count(o.Owner);
+      });
+      if (!c ? !named : c->Name != v.Name) return true;
     }
     return false;
   }
@@ -104,6 +124,13 @@ struct TModel {
     Pending = TPending::None;
   }
   void WriteMirror() {
+    // A column of a record the equation no longer has is the table's own from the equation's
+    // next write on, and then goes to a variable of its name that has none.
+    for (const TModelColumn& c : Columns)
+      if (std::none_of(Variables.begin(), Variables.end(),
+                       [&c](const TModelVariable& v) { return v.ID == c.Owner; }))
+        Forgotten.insert(c.Owner);
+    TakeForgotten();
     TModelRow& row = Rows[MirrorRowID];
     for (const TModelVariable& v : Variables)
       if (ColumnOf(v.ID)) row.Values[v.ID] = v.Value;
@@ -458,6 +485,7 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
         }
         case 9: {  // the table rebuilt for the variables
           model.PostPending();
+          model.TakeForgotten();
           const TRestructureOutcome outcome =
               doc.Restructure(QStringLiteral("Main"), model.Values());
           QStringList removed;

@@ -12,6 +12,7 @@
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/work_host.h"
 #include "app/core/workspace/workspace.h"
@@ -54,11 +55,11 @@ bool DataTableLayout(const QVector<TFieldDef>& f) {
 }
 
 // Raises when a file's layout is not the one its place needs.
-TLayoutCheck LayoutCheck(const QString& path, std::function<bool(const QVector<TFieldDef>&)> fits) {
-  return [path, fits = std::move(fits)](const QVector<TFieldDef>& fields) {
+TLayoutCheck LayoutCheck(std::function<bool(const QVector<TFieldDef>&)> fits) {
+  return [fits = std::move(fits)](const QVector<TFieldDef>& fields) {
     if (!fits(fields))
       throw EDatabaseError(
-          QStringLiteral("The file \"%1\" is not a table of the expected layout.").arg(path));
+          QStringLiteral("its columns are not those of the file it would replace"));
   };
 }
 
@@ -200,8 +201,7 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
     const QVector<TFieldDef> layout = layouts[i];
     items.push_back(
         {source, target,
-         LayoutCheck(source,
-                     [layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
+         LayoutCheck([layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
          records[i].Live != &FWork.Options(), records[i].Live == &FWork.Options(), QString()});
   }
   if (recordSources.isEmpty()) {
@@ -210,9 +210,10 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
     return QStringLiteral("The folder \"%1\" holds no backup: none of %2 is there.")
         .arg(folder, names.join(QStringLiteral(", ")));
   }
+  // A data table may have any columns the program reads (one made by hand or by an older
+  // version): only a file that cannot be read as a table is refused.
   const auto table = [&](const QString& source, const QString& name) {
-    items.push_back({source, FWork.FILE_PATH + name, LayoutCheck(source, DataTableLayout), false,
-                     false, QString()});
+    items.push_back({source, FWork.FILE_PATH + name, TLayoutCheck{}, false, false, QString()});
   };
 
   const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
@@ -246,9 +247,11 @@ QString TBackupRestore::StageRestoreSet(TRestoreSet& set, const QString& aside,
                                         TFileCommit& commit) {
   TWorkScope work(FHost, QStringLiteral("Reading the backup"));
   const int count = static_cast<int>(set.Items.size());
+  std::vector<TRestoreItem> readable;
   for (int k = 0; k < count; ++k) {
     TRestoreItem& item = set.Items[static_cast<size_t>(k)];
     work.Part(k, count, QStringLiteral("Reading ") + QFileInfo(item.Source).fileName());
+    const bool table = !item.RecordFile && !item.OptionsFile;
     try {
       if (QFile::exists(item.Target)) {
         // The file replaced is moved aside in the same commit, just before its replacement.
@@ -257,10 +260,31 @@ QString TBackupRestore::StageRestoreSet(TRestoreSet& set, const QString& aside,
         commit.Move(item.Target, item.Aside);
       }
       StageRestoredFile(commit, item);
+      readable.push_back(std::move(item));
     } catch (const EDatabaseError& e) {
-      return MessageOf(e);
+      const QString why = UnreadableReason(item.Source, MessageOf(e));
+      if (!table)
+        return QStringLiteral("The backup's file \"%1\" cannot be read: %2.")
+            .arg(QDir::toNativeSeparators(item.Source), why);
+      // A damaged table does not take the place of this folder's one, which stays.
+      if (!item.Aside.isEmpty()) commit.Drop(item.Aside);
+      item.Aside.clear();
+      // The rest is restored; the damaged copy comes back beside this folder's table as it is,
+      // for whoever wants to look into it, and the equation keeps (or is given) a usable one.
+      QString damaged = item.Target + QStringLiteral(".damaged");
+      for (int n = 2; QFileInfo::exists(damaged) || commit.Writes(damaged); ++n)
+        damaged = item.Target + QStringLiteral(".damaged") + QString::number(n);
+      commit.WriteWith(damaged, [&item](const QString& temporary) {
+        if (!QFile::copy(item.Source, temporary))
+          throw EInOutError(
+              QStringLiteral("Cannot copy \"%1\".").arg(QDir::toNativeSeparators(item.Source)));
+      });
+      set.Damaged << QStringLiteral("%1 (%2; kept as \"%3\")")
+                         .arg(QFileInfo(item.Source).fileName(), why,
+                              QDir::toNativeSeparators(damaged));
     }
   }
+  set.Items = std::move(readable);
   return QString();
 }
 
@@ -393,6 +417,11 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   if (!set.Missing.isEmpty())
     report +=
         QStringLiteral("\nNot in the backup, left as they were: %1.").arg(NameList(set.Missing));
+  if (!set.Damaged.isEmpty())
+    report += QStringLiteral(
+                  "\nData tables of the backup that cannot be read, not restored: %1. Their "
+                  "equations keep the tables they had, or get new, empty ones.")
+                  .arg(set.Damaged.join(QStringLiteral("; ")));
   if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
   if (!keptRecords.isEmpty())
     report += QStringLiteral("\nThe record files it replaced were kept in \"%1\": %2.")

@@ -92,6 +92,8 @@ class TBackupRestore {
   struct TRestoreSet {
     std::vector<TRestoreItem> Items;
     QStringList Missing;  // record files the backup does not hold
+    // Data tables of the backup that cannot be read: each named with why and where its copy lies.
+    QStringList Damaged;
   };
   std::vector<TRecordFile> RecordFiles() const;
   // The data tables of the data folder as copies into folder's table subfolder.

@@ -76,14 +76,24 @@ void TChartPointMaker::Add(const TChartCell& x, const TChartCell& y) {
   const auto finite = [](const TChartCell& cell) {
     return !cell.Number || std::isfinite(*cell.Number);
   };
-  if (!x.Filled() || !y.Filled()) return;
+  const auto blamed = [](bool xFails, bool yFails) {
+    return xFails && yFails ? BothCells : xFails ? XCell : YCell;
+  };
+  if (!x.Filled() || !y.Filled()) {
+    ++Empty[blamed(!x.Filled(), !y.Filled())];
+    return;
+  }
   const size_t colour = FColour;
   FColour = (FColour + 1) % palette.size();
   if (!finite(x) || !finite(y)) {
     ++NotFinite;
+    ++Infinite[blamed(!finite(x), !finite(y))];
     return;
   }
-  if (!x.Number && !y.Number) return;
+  if (!x.Number && !y.Number) {
+    ++NoNumber;
+    return;
+  }
   const double value = x.Number && y.Number ? *y.Number : x.Number ? *x.Number : *y.Number;
   ++Count;
   if (value >= 0) ++NotNegative;

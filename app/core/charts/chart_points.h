@@ -55,7 +55,8 @@ struct TLinePoints {
 // The points of rows given as (X cell, Y cell) pairs, in row order. A row with an empty cell
 // adds nothing and keeps the colour; any other row moves the colour on by one, whether or not it
 // adds a point. A row whose number is no finite value (an infinity or NaN, which no axis can
-// show) adds no point and is counted in `notFinite` when given.
+// show) adds no point and is counted in `notFinite` when given. Every row left out is counted by
+// why (TChartPointMaker), so that the chart can say so.
 std::vector<TChartPoint> ChartPoints(const std::vector<std::pair<TChartCell, TChartCell>>& rows,
                                      TChartKind kind, int* notFinite = nullptr);
 
@@ -75,6 +76,12 @@ class TChartPointMaker {
   int Count = 0;                    // points made
   int NotNegative = 0;              // of them, those of a value of at least 0
   int NotFinite = 0;                // rows left out for a number that is no finite value
+  // The rows left out, by why and by which cell: [Blamed(x, y)] counts those where only X,
+  // only Y or both cells are to blame.
+  enum TBlamed { XCell = 0, YCell = 1, BothCells = 2 };
+  std::array<int, 3> Empty{};     // an empty cell
+  std::array<int, 3> Infinite{};  // a number that is no finite value (an infinity or NaN)
+  int NoNumber = 0;               // both cells texts that read as no number
 
  private:
   TChartKind FKind;

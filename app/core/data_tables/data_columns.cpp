@@ -1,5 +1,7 @@
 #include "app/core/data_tables/data_columns.h"
 
+#include <algorithm>
+
 #include "app/core/equations/record_layouts.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
@@ -9,7 +11,8 @@ namespace quillfer {
 using namespace records;
 
 bool IsVariableColumn(const TFieldDef& field) {
-  return field.DataType == TFieldType::ftFloat && field.Name != DataTable::Result;
+  return field.Name != DataTable::ID && field.Name != DataTable::Result &&
+         field.Name != DataTable::Date;
 }
 
 std::vector<int> BoundColumns(const QVector<TFieldDef>& fields,
@@ -40,6 +43,14 @@ std::vector<int> BoundColumns(const QVector<TFieldDef>& fields,
 }
 
 void OwnBoundColumns(TTableStore& table, const std::vector<TTableVariable>& variables) {
+  const QVector<TFieldDef>& fields = table.FieldDefs();
+  for (int c = 0; c < fields.size(); ++c) {
+    const qint64 owner = fields[c].Owner;
+    if (owner == 0 || !IsVariableColumn(fields[c])) continue;
+    if (std::none_of(variables.begin(), variables.end(),
+                     [owner](const TTableVariable& v) { return v.ID == owner; }))
+      table.SetFieldOwner(c, 0);
+  }
   const std::vector<int> bound = BoundColumns(table.FieldDefs(), variables);
   for (size_t v = 0; v < variables.size(); ++v)
     if (bound[v] >= 0 && variables[v].ID > 0 && table.FieldDefs()[bound[v]].Owner == 0)
@@ -49,8 +60,12 @@ void OwnBoundColumns(TTableStore& table, const std::vector<TTableVariable>& vari
 bool ColumnsDiffer(const QVector<TFieldDef>& fields, const std::vector<TTableVariable>& variables) {
   const std::vector<int> bound = BoundColumns(fields, variables);
   for (size_t v = 0; v < variables.size(); ++v)
-    if (bound[v] < 0 || fields[bound[v]].Name != variables[v].Name) return true;
-  return false;
+    if (bound[v] < 0 || fields[bound[v]].Name != variables[v].Name ||
+        fields[bound[v]].DataType != TFieldType::ftFloat)
+      return true;
+  // A table made elsewhere may lack the column Calculate writes its results into.
+  return std::none_of(fields.begin(), fields.end(),
+                      [](const TFieldDef& f) { return f.Name == DataTable::Result; });
 }
 
 QStringList VariablesWithoutColumn(const QVector<TFieldDef>& fields,
@@ -81,8 +96,12 @@ TRestructure RestructuredLayout(const QVector<TFieldDef>& old,
     const int c = static_cast<int>(v) + 1;
     made.Fields[c].Owner = variables[v].ID;
     made.From[static_cast<size_t>(c)] = bound[v];
-    // A column keeps the digits its file shows.
-    if (bound[v] >= 0) made.Fields[c].Precision = old[bound[v]].Precision;
+    if (bound[v] < 0) continue;
+    if (old[bound[v]].DataType == TFieldType::ftFloat)
+      // A column keeps the digits its file shows.
+      made.Fields[c].Precision = old[bound[v]].Precision;
+    else
+      made.Converted.push_back(bound[v]);
   }
   const int result = static_cast<int>(variables.size()) + 1;
   made.From[static_cast<size_t>(result)] = named(DataTable::Result);

@@ -23,7 +23,9 @@ struct TTableVariable {
   QString Name;
 };
 
-// A float column of the table other than Result: a variable's column.
+// A column of the table other than ID, Result and Date: a variable's column, or the values of a
+// variable the equation no longer has. A column of text (written by an older copy, or edited
+// outside) is one too: its values are never dropped unseen.
 bool IsVariableColumn(const TFieldDef& field);
 
 // For each variable, the position of the column that holds it, -1 for none: the column it owns,
@@ -32,11 +34,14 @@ std::vector<int> BoundColumns(const QVector<TFieldDef>& fields,
                               const std::vector<TTableVariable>& variables);
 
 // Gives every column found by name its variable's record as owner (in memory; the table keeps
-// it from its next write on). Variables not stored yet give no owner.
+// it from its next write on). Variables not stored yet give no owner. A column owned by none of
+// the records given (a record lost with a damaged variable file, a variable removed) is first
+// given back to the variable of its name, if the equation has one.
 void OwnBoundColumns(TTableStore& table, const std::vector<TTableVariable>& variables);
 
-// Whether the variables no longer match the table's columns: a variable without a column, or
-// one whose column carries another name. A variable removed from the equation is no change.
+// Whether the variables no longer match the table's columns: a variable without a column, one
+// whose column carries another name, or one whose column holds no numbers (text), or a table
+// without a Result column. A variable removed from the equation is no change.
 bool ColumnsDiffer(const QVector<TFieldDef>& fields, const std::vector<TTableVariable>& variables);
 
 // The names of the variables that have no column.
@@ -51,6 +56,9 @@ struct TRestructure {
   std::vector<int> From;
   // The old variable columns that no variable keeps: the columns of removed variables.
   std::vector<int> Dropped;
+  // The old columns of another type than a number (text) whose values a variable takes: those
+  // that do not read as numbers are not carried over.
+  std::vector<int> Converted;
 };
 TRestructure RestructuredLayout(const QVector<TFieldDef>& old,
                                 const std::vector<TTableVariable>& variables);

@@ -61,6 +61,17 @@ void WriteOwnFile(const TTableStore& table, Write write) {
   }
 }
 
+// Whether a stored value is none or one that a number column takes (as the table converts it).
+bool ReadsAsNumber(const QVariant& value) {
+  if (value.isNull()) return true;
+  bool ok = false;
+  if (value.typeId() == QMetaType::QString)
+    value.toString().trimmed().toDouble(&ok);
+  else
+    value.toDouble(&ok);
+  return ok;
+}
+
 }  // namespace
 
 void PostAndClose(TTableStore& table) {
@@ -129,7 +140,10 @@ void TDataTableDocument::Open(const QString& name, const std::function<TEquation
   const QString path = PathOf(name);
   table.SetFileName(path);
   if (QFile::exists(path)) OpenOrSetAside(name);
-  if (!QFile::exists(path)) Create(name, values());
+  if (!QFile::exists(path)) {
+    Create(name, values());
+    if (FWorkspace.FOLDERUNKNOWN_FLG) FWorkspace.MadeWhileUnknown << path;
+  }
   table.Open();
   FPath = path;
 }
@@ -394,7 +408,15 @@ TRestructureOutcome TDataTableDocument::Restructure(
   // The values of removed variables go to no other variable: the table as it was is kept.
   for (const int dropped : plan.Dropped)
     if (table.FieldHoldsValues(dropped)) outcome.Removed << table.FieldDefs()[dropped].Name;
-  if (!outcome.Removed.isEmpty()) outcome.KeptCopy = AsidePath(name);
+  // A text column becomes a number column: a text that reads as no number has no place in it.
+  for (const int converted : plan.Converted)
+    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo)
+      if (!ReadsAsNumber(table.StoredValue(recNo, converted))) {
+        outcome.NotNumbers << table.FieldDefs()[converted].Name;
+        break;
+      }
+  if (!outcome.Removed.isEmpty() || !outcome.NotNumbers.isEmpty())
+    outcome.KeptCopy = AsidePath(name);
   const THold held(*this);
   const TTableStore::TSnapshot before = table.Snapshot();
   TTableRollback rollback;

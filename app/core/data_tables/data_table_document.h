@@ -67,6 +67,9 @@ struct TCalculationOutcome {
 // and that copy's path (empty when nothing needed keeping).
 struct TRestructureOutcome {
   QStringList Removed;
+  // The variables whose old column held texts that are not numbers: those texts are not carried
+  // over.
+  QStringList NotNumbers;
   QString KeptCopy;
 };
 

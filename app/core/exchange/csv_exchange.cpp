@@ -107,8 +107,7 @@ void TCsvTransfer::WriteCsvFile(const QString& path) {
   // In words naming the user's file; a full disk is told while what was written still takes its
   // room.
   const auto failed = [&path](const QString& why) {
-    return EInOutError(
-        WriteFailureMessage(path, WriteErrorReason(QFileInfo(path).absolutePath(), why), 0));
+    return EInOutError(FailedWriteMessage(path, why));
   };
   if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
   try {

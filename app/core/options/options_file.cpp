@@ -57,6 +57,41 @@ QString DataFolderIn(const QByteArray& bytes, const QString& root) {
 
 QString TOptionsFile::Path() const { return FWork.RecordFilePath(Options::File); }
 
+bool TOptionsFile::TablesMissing(const QString& folder) const {
+  // The equation file is opened later; its names are enough here. One that cannot be read tells
+  // nothing: its repair sets the tables aside anyway.
+  TTableFileContent header;
+  try {
+    if (!QFile::exists(FWork.RecordFilePath(Header::File))) return false;
+    header = ReadTableFile(FWork.RecordFilePath(Header::File));
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+  int name = -1;
+  for (int f = 0; f < header.FieldDefs.size(); ++f)
+    if (header.FieldDefs[f].Name == Header::FileName) name = f;
+  if (name < 0) return false;
+  return std::any_of(header.Rows.cbegin(), header.Rows.cend(), [&](const QVector<QVariant>& row) {
+    return !QFileInfo::exists(folder + row[name].toString() + DataTable::Extension);
+  });
+}
+
+QString TOptionsFile::AskDataFolder() const {
+  for (;;) {
+    const QString chosen =
+        Dialogs().GetExistingDirectory(QStringLiteral("The folder of your data tables"));
+    if (chosen.isEmpty()) return QString();
+    const QString folder = WithTrailingDelimiter(chosen);
+    QString refusal;
+    if (!DataFolderUsable(folder))
+      refusal = DataFolderRefusal(QDir::toNativeSeparators(chosen));
+    else if (SamePath(folder, FWork.ROOTPATH))
+      refusal = WorkingFolderRefusal(FWork.ROOTPATH);
+    if (refusal.isEmpty()) return folder;
+    Dialogs().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
+  }
+}
+
 void TOptionsFile::LoadOptions() {
   TTableStore& t = FWork.Options();
   t.SetFileName(Path());
@@ -68,36 +103,43 @@ void TOptionsFile::LoadOptions() {
     } catch (const EDatabaseError& e) {
       // The settings are lost, not the work: the program starts with the defaults, and the
       // damaged file is kept for whoever wants to look into it.
+      const QString why = UnreadableReason(t.FileName(), MessageOf(e));
       const QString aside = SetDamagedFileAside(t.FileName());
       QFile kept(aside);
       // The data tables are the user's work: the folder they lie in is kept when the damaged
       // file still tells it, so that none is taken for missing and made anew elsewhere.
       salvaged =
           kept.open(QIODevice::ReadOnly) ? DataFolderIn(kept.readAll(), FWork.ROOTPATH) : QString();
+      const bool ask = salvaged.isEmpty() && TablesMissing(FWork.DefaultDataFolder());
       QString instead = QStringLiteral(
-          "Quillfer starts with the default settings; Save in the Options window writes a new "
-          "options file.");
+          "Quillfer starts with the default settings; the Options window changes them.");
       if (!salvaged.isEmpty())
         instead += QStringLiteral(
                        " The data tables are still read from \"%1\", the folder it "
                        "named.")
                        .arg(QDir::toNativeSeparators(salvaged));
-      else
+      else if (ask)
         instead += QStringLiteral(
-            " If your data tables lay in a folder of your choosing, choose it again in the "
-            "Options window.");
-      Dialogs().MessageDlg(DamagedFileMessage(t.FileName(), MessageOf(e), aside, instead),
+                       " The data tables of your equations are not in \"%1\": please choose "
+                       "the folder that holds them in the next window. Cancel keeps \"%1\".")
+                       .arg(QDir::toNativeSeparators(FWork.DefaultDataFolder()));
+      Dialogs().MessageDlg(DamagedFileMessage(t.FileName(), why, aside, instead),
                            TMsgDlgType::mtWarning, mbOK);
+      if (ask) salvaged = AskDataFolder();
+      FWork.FOLDERUNKNOWN_FLG = ask && salvaged.isEmpty();
       damaged = true;
     }
   }
   if (!t.Active()) {
     t.SetFieldDefs(Options::Fields());
     t.CreateDataSet();
-    if (!salvaged.isEmpty()) {
-      // Written into the new options file: the next start reads the same folder.
+    if (damaged) {
+      // Written into the new options file at once with every default, so that a start cut
+      // short still leaves a record the Options window can change, and the next start reads the
+      // same data folder.
+      if (!salvaged.isEmpty()) FWork.FILE_PATH = salvaged;
       t.Append();
-      t.SetValue(Options::FilePath, StoredPath(salvaged, FWork.ROOTPATH));
+      WriteEverySetting(t);
       t.Post();
     }
   }
@@ -113,8 +155,6 @@ void TOptionsFile::LoadOptions() {
   }
   // A start without an options file writes an empty one.
   t.Close();
-  // The options were there before: they stay within reach to be set again.
-  if (damaged) FOptionsAvailable();
   // A data folder restored from a backup or brought from another machine may not exist here.
   if (!dataFolder.isEmpty()) {
     FWork.FILE_PATH = ResolvedPath(dataFolder, FWork.ROOTPATH);

@@ -1,7 +1,8 @@
 // The options file: one record of the user's settings, read at start-up over the defaults,
 // the window bounds written at close, every setting written by the options window. A file that
-// cannot be read is kept aside and the program starts with the default settings; a Save of the
-// options window then writes a new file. Each write replaces the file whole, through a commit,
+// cannot be read is kept aside and replaced at once by a record of the default settings; the
+// data folder it named is kept when its bytes still tell it, else asked for when the equations'
+// tables are not in the default folder. Each write replaces the file whole, through a commit,
 // so that it can join the other files of one action (moving the data tables).
 #pragma once
 
@@ -36,6 +37,11 @@ class TOptionsFile {
   QString Path() const;
 
  private:
+  // Whether an equation of the equation file has no data table in folder.
+  bool TablesMissing(const QString& folder) const;
+  // The data folder the user chooses after the options were lost, refusing one that cannot be
+  // used; empty on Cancel.
+  QString AskDataFolder() const;
   // The options file's content with its single record changed by fill (appended when the file
   // holds none), in this program's layout; false when fill changed no value.
   bool Changed(const std::function<void(TTableStore&)>& fill, TTableFileContent& content) const;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "app/platform/app_exceptions.h"
 
@@ -16,6 +17,33 @@ QString SetDamagedFileAside(const QString& path) {
     throw EInOutError(QStringLiteral("Cannot rename \"%1\" to \"%2\".")
                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
   return aside;
+}
+
+QString UnreadableReason(const QString& path, const QString& readerText) {
+  const QFileInfo file(path);
+  if (file.exists() && file.size() == 0) return QStringLiteral("it is empty");
+  static const QRegularExpression named(QStringLiteral("^File \".*\" is not a table file: "));
+  QString why = readerText;
+  why.remove(named);
+  while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+  struct TWords {
+    const char* Reader;
+    const char* Plain;
+  };
+  static const TWords words[] = {
+      {"unknown format", "it does not hold a table of Quillfer"},
+      {"unsupported version", "it was written in a format this version of Quillfer does not know"},
+      {"bad field count", "the head of the file, which lists its columns, is damaged"},
+      {"bad field definition", "the head of the file, which lists its columns, is damaged"},
+      {"bad header", "the head of the file, which lists its columns, is damaged"},
+      {"truncated record", "it is cut short"},
+      {"it declares more records than it holds", "it is cut short"},
+      {"it holds more than its records", "it holds bytes of something else after its rows"},
+      {"a value of ", "a value in it is damaged"},
+  };
+  for (const TWords& w : words)
+    if (why.startsWith(QLatin1String(w.Reader))) return QString::fromLatin1(w.Plain);
+  return why;
 }
 
 QString DamagedFileMessage(const QString& path, const QString& why, const QString& aside,

@@ -10,6 +10,10 @@ namespace quillfer {
 // new path; raises EInOutError when it cannot be moved.
 QString SetDamagedFileAside(const QString& path);
 
+// Why a file could not be read, in words for the user: the table reader's text without the file
+// name it repeats and without its inner terms ("it is empty", "it is cut short", ...).
+QString UnreadableReason(const QString& path, const QString& readerText);
+
 // "The file ... cannot be read (why). It was kept as ... " followed by what happens instead.
 QString DamagedFileMessage(const QString& path, const QString& why, const QString& aside,
                            const QString& instead);

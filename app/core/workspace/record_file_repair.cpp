@@ -36,12 +36,8 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
     table.Open(check);
     return std::nullopt;
   } catch (const EDatabaseError& e) {
-    TRecordFileRepair repair{path, QString(), MessageOf(e), QString()};
     // The reader names the file; the message names it once, in front.
-    const QString prefix = QStringLiteral("File \"%1\" is not a table file: ").arg(path);
-    if (repair.Reason.startsWith(prefix)) repair.Reason = repair.Reason.mid(prefix.size());
-    if (repair.Reason.endsWith(QLatin1Char('.'))) repair.Reason.chop(1);
-    if (QFileInfo(path).size() == 0) repair.Reason = QStringLiteral("it is empty");
+    TRecordFileRepair repair{path, QString(), UnreadableReason(path, MessageOf(e)), QString()};
     table.Close();
     repair.KeptAs = SetDamagedFileAside(path);
     return repair;
@@ -49,13 +45,14 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
 }
 
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
-                                                const QVector<TFieldDef>& layout) {
+                                                const QVector<TFieldDef>& layout,
+                                                const std::function<qint32()>& firstId) {
   std::optional<TRecordFileRepair> repair = OpenOrSetAside(
       table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
   if (!repair) return repair;
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
-  WriteTableFile(path, TTableFileContent{layout, 1, {}});
+  WriteTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
   table.Open();
   return repair;
 }

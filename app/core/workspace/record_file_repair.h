@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 #include "app/platform/table_fields.h"
@@ -35,9 +36,11 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another
 // layout (field names and types), is set aside and replaced by an empty table of `layout`, which
 // is then opened. Gives what was repaired, if anything. Raises only when the file can be neither
-// read nor set aside (EInOutError).
+// read nor set aside (EInOutError). firstId, when given, tells the first record ID the new table
+// hands out (IDs the lost records may still be known by elsewhere are not given again).
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
-                                                const QVector<TFieldDef>& layout);
+                                                const QVector<TFieldDef>& layout,
+                                                const std::function<qint32()>& firstId = {});
 
 // Shows the warning of a repair, if any.
 void ReportRepair(const std::optional<TRecordFileRepair>& repair);

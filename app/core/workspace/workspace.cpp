@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <limits>
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/record_file_repair.h"
 #include "app/platform/app_exceptions.h"
@@ -196,10 +199,18 @@ void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
     if (QFile::exists(RecordFilePath(file))) {
       commit.Move(RecordFilePath(file),
                   folder + QStringLiteral("Record files") + FILE_DELIM + file);
+      // A file damaged too is said so: it is moved as it is, not repaired.
+      QString damaged;
+      try {
+        CheckTableFile(RecordFilePath(file));
+      } catch (const EDatabaseError& e) {
+        damaged = QStringLiteral(" (which cannot be read either: %1)")
+                      .arg(UnreadableReason(RecordFilePath(file), MessageOf(e)));
+      }
       // An empty file of its layout takes its place, as the equation file's does: the record
       // files stay a set that every start reads alike.
       commit.WriteContent(RecordFilePath(file), TTableFileContent{layout, 1, {}});
-      moved << file;
+      moved << file + damaged;
     }
   for (const QString& table : DataTableFiles(FILE_PATH)) {
     commit.Move(FILE_PATH + table, folder + table);
@@ -215,6 +226,23 @@ void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
                moved.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+// The first record ID past every variable that a column of a data table in folder names.
+qint32 IdPastEveryColumnOwner(const QString& folder) {
+  qint64 last = 0;
+  if (!folder.isEmpty())
+    for (const QString& table : DataTableFiles(folder)) try {
+        for (const TFieldDef& field : CheckTableFile(folder + table))
+          last = std::max(last, field.Owner);
+      } catch (const EDatabaseError&) {
+        // A table that cannot be read is repaired when its equation opens it.
+      }
+  return static_cast<qint32>(std::min<qint64>(last, std::numeric_limits<qint32>::max() - 1) + 1);
+}
+
+}  // namespace
+
 void TWorkspace::OpenVariableTables() {
   const QString path = RecordFilePath(Variables::File);
   FVariables->SetFileName(path);
@@ -222,7 +250,10 @@ void TWorkspace::OpenVariableTables() {
   if (!QFile::exists(path))
     FVariables->CreateDataSet();
   else
-    ReportRepair(OpenRecordFile(*FVariablesView, Variables::Fields()));
+    // The data tables' columns name their variables by record ID: a new variable must not take
+    // the ID of a lost one whose column is still there.
+    ReportRepair(OpenRecordFile(*FVariablesView, Variables::Fields(),
+                                [this] { return IdPastEveryColumnOwner(FILE_PATH); }));
   if (!FVariables->Active() && FVariablesView->Active()) ReopenView(*FVariables, *FVariablesView);
   FVariables->Open();
   FVariables->SetIndexFieldNames(Variables::Index);

@@ -187,13 +187,21 @@ bool TDataTab::RestructureDataTable() {
     });
   }
   RefillSortLists(FOpen.Path());
-  if (!outcome.KeptCopy.isEmpty())
-    Dialogs().MessageDlg(
-        QStringLiteral("The values of %1, which - %2 no longer has, are not in the adjusted "
-                       "Data Table. They are kept in a copy of the table as it was: %3")
-            .arg(outcome.Removed.join(QStringLiteral(", ")), name,
-                 QDir::toNativeSeparators(outcome.KeptCopy)),
-        TMsgDlgType::mtInformation, mbOK);
+  if (!outcome.KeptCopy.isEmpty()) {
+    QStringList said;
+    if (!outcome.Removed.isEmpty())
+      said << QStringLiteral(
+                  "The values of %1, which %2 no longer has, are not in the adjusted Data Table.")
+                  .arg(outcome.Removed.join(QStringLiteral(", ")), name);
+    if (!outcome.NotNumbers.isEmpty())
+      said << QStringLiteral(
+                  "The values of %1 that are not numbers are not in the adjusted Data "
+                  "Table.")
+                  .arg(outcome.NotNumbers.join(QStringLiteral(", ")));
+    said << QStringLiteral("They are kept in a copy of the table as it was: %1")
+                .arg(QDir::toNativeSeparators(outcome.KeptCopy));
+    Dialogs().MessageDlg(said.join(QLatin1Char(' ')), TMsgDlgType::mtInformation, mbOK);
+  }
   return true;
 }
 

@@ -46,12 +46,28 @@ std::vector<TChartCell> AxisCells(const TTableStore& table, int column, bool wit
   return cells;
 }
 
-// What the points left out of a chart are, for the remarks under it.
-void AddRemarks(QStringList& remarks, const TChartPointMaker& made, TChartKind kind) {
-  if (made.NotFinite > 0)
-    remarks << QStringLiteral(
-                   "%1 row(s) with no finite value (an infinity or NaN) are not plotted.")
-                   .arg(made.NotFinite);
+// What the points left out of a chart are, for the remarks under it: every row left out is
+// counted, with the column to blame (xName, yName: the axes' column names).
+void AddRemarks(QStringList& remarks, const TChartPointMaker& made, TChartKind kind,
+                const QString& xName, const QString& yName) {
+  const QString blamed[] = {xName, yName, xName + QStringLiteral(" and ") + yName};
+  for (int b = 0; b < 3; ++b)
+    if (made.Empty[static_cast<size_t>(b)] > 0)
+      remarks << QStringLiteral("%1 row(s) with no value for %2 are not plotted.")
+                     .arg(made.Empty[static_cast<size_t>(b)])
+                     .arg(blamed[b]);
+  for (int b = 0; b < 3; ++b)
+    if (made.Infinite[static_cast<size_t>(b)] > 0)
+      remarks << QStringLiteral(
+                     "%1 row(s) whose %2 %3 not finite (an infinity or NaN) are not "
+                     "plotted.")
+                     .arg(made.Infinite[static_cast<size_t>(b)])
+                     .arg(blamed[b], b == TChartPointMaker::BothCells ? QStringLiteral("are")
+                                                                      : QStringLiteral("is"));
+  if (made.NoNumber > 0)
+    remarks << QStringLiteral("%1 row(s) whose %2 and %3 are no numbers are not plotted.")
+                   .arg(made.NoNumber)
+                   .arg(xName, yName);
   // A slice shows a share of the whole: a negative value has none.
   if (kind == TChartKind::Pie && made.Count > made.NotNegative)
     remarks << QStringLiteral("%1 negative value(s) cannot be slices of a pie and are left out.")
@@ -176,6 +192,9 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
                        .arg(paired);
     }
   };
+  // No choice plots the row numbers.
+  const QString xColumnName = x.Position < 0 ? QString(records::DataTable::ID) : x.Name;
+  const QString yColumnName = y.Position < 0 ? QString(records::DataTable::ID) : y.Name;
   const TChartTitles titles{(xName + QStringLiteral(" x ") + yName).toHtmlEscaped(),
                             xName.toHtmlEscaped(), yName.toHtmlEscaped()};
   // Whether there are too many bars or slices to read is known from counting them, before any
@@ -187,7 +206,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
     const int count = kind == TChartKind::Pie ? counted.NotNegative : counted.Count;
     const QSize size = Room();
     if (count > (kind == TChartKind::Pie ? MostSlices(chart, size) : MostBars(size))) {
-      AddRemarks(remarks, counted, kind);
+      AddRemarks(remarks, counted, kind, xColumnName, yColumnName);
       if (kind == TChartKind::Pie)
         AddPieSeries(chart, {}, titles, size, count);
       else
@@ -201,7 +220,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
     auto line = std::make_shared<TLinePoints>();
     TChartPointMaker made(*line);
     visit(false, made);
-    AddRemarks(remarks, made, kind);
+    AddRemarks(remarks, made, kind, xColumnName, yColumnName);
     AddLine(chart, std::move(line), titles);
     ShowChartRemarks(chart, remarks);
     return;
@@ -213,7 +232,7 @@ void TChartDrawing::DrawRows(QChart& chart, TChartKind kind, TTableStore& open, 
     points.erase(std::remove_if(points.begin(), points.end(),
                                 [](const TChartPoint& p) { return p.Value < 0; }),
                  points.end());
-  AddRemarks(remarks, made, kind);
+  AddRemarks(remarks, made, kind, xColumnName, yColumnName);
   AddSeries(chart, kind, points, titles);
   ShowChartRemarks(chart, remarks);
 }

@@ -63,8 +63,7 @@ void SaveWidgetPicture(QWidget& widget, const QString& path) {
   QImageWriter writer(&file, FormatOf(path));
   // In words naming the file; a full disk is told while what was written still takes its room.
   const auto failed = [&path](const QString& why) {
-    return EInOutError(
-        WriteFailureMessage(path, WriteErrorReason(QFileInfo(path).absolutePath(), why), 0));
+    return EInOutError(FailedWriteMessage(path, why));
   };
   if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
   if (!writer.write(picture))

@@ -14,6 +14,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -55,6 +56,25 @@ QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
       .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
 }
 
+bool TDataFolderMove::OnlyMirrorRow(const QString& path) const {
+  // Rows posted in the open table and not yet written count as the user's.
+  if (FOpen.Active() && QFileInfo(FOpen.FileName()) == QFileInfo(path) && FOpen.Modified())
+    return false;
+  try {
+    TTableFileReader reader(path);
+    if (reader.RowCount() > 1) return false;
+    int id = -1;
+    for (int f = 0; f < reader.FieldDefs().size(); ++f)
+      if (reader.FieldDefs()[f].Name == DataTable::ID) id = f;
+    QVector<QVariant> row;
+    while (reader.Next(row))
+      if (id < 0 || row[id].toLongLong() != MirrorRowID) return false;
+    return true;
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+}
+
 bool TDataFolderMove::MoveTo(const QString& folder) {
   const QString from = FWork.FILE_PATH, to = WithTrailingDelimiter(folder);
   QStringList names = DataTableFiles(from);
@@ -67,9 +87,17 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
         if (name.compare(own, Qt::CaseInsensitive) == 0) return true;
       return false;
     });
-  QStringList taken;
+  // A table the program made, while the data folder was not known, for an equation whose table
+  // was missing, and that still holds no row but the one mirroring the equation's own values:
+  // where the new folder holds that equation's table, that one is the user's, and the one made
+  // here gives way to it.
+  QStringList taken, madeHere;
   for (const QString& name : names)
-    if (QFileInfo::exists(to + name)) taken << name;
+    if (QFileInfo::exists(to + name))
+      (FWork.MadeWhileUnknown.contains(from + name) && OnlyMirrorRow(from + name) ? madeHere
+                                                                                  : taken)
+          << name;
+  for (const QString& name : madeHere) names.removeAll(name);
   if (!taken.isEmpty()) {
     Dialogs().MessageDlg(
         QStringLiteral("The folder \"%1\" already holds data tables of the same names (%2). "
@@ -101,6 +129,7 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
     TFileCommit commit(
         FWork.ROOTPATH,
         QStringLiteral("the move of the data tables to \"%1\"").arg(QDir::toNativeSeparators(to)));
+    for (const QString& name : madeHere) commit.Remove(from + name);
     for (const QString& name : names) {
       if (oneDisk) {
         commit.Move(from + name, to + name);
@@ -113,6 +142,8 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
     FWork.FILE_PATH = to;
     FOptions.StageOptions(commit);
     commit.Commit();
+    FWork.FOLDERUNKNOWN_FLG = false;
+    FWork.MadeWhileUnknown.clear();
   } catch (...) {
     FWork.FILE_PATH = from;
     reopen();
