@@ -36,6 +36,9 @@ constexpr quint32 kBlockEndMagic = 0x51464345;  // "QFCE"
 constexpr qint64 kTrailer = 8 + 8 + 4;
 constexpr qint64 kBlockHead = 4 + 8;
 constexpr qint64 kBlockOverhead = kBlockHead + 8 + kTrailer;
+// The memory a key changed by the blocks takes besides its values: its entry and its place in
+// the lookup.
+constexpr qint64 kChangeBytes = 64;
 
 quint64 Checksum(const char* bytes, qint64 size) {
   quint64 h = 0xcbf29ce484222325ULL;  // FNV-1a
@@ -201,8 +204,9 @@ QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges
   return bytes;
 }
 
-TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout)
-    : FFileName(fileName), FFile(fileName) {
+TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout,
+                                   const TTableReadLimits& limits)
+    : FFileName(fileName), FFile(fileName), FLimits(limits) {
   if (!FFile.open(QIODevice::ReadOnly))
     throw EDatabaseError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile.errorString()));
@@ -256,6 +260,8 @@ void TTableFileReader::ReadBlocks(qint64 headEnd) {
   if (!blocks) return;
   FKeyField = TableKeyField(FFieldDefs);
   if (FKeyField < 0) throw Bad(QStringLiteral("changes to a table without keys"));
+  // A file from someone else is refused before more is read than its limit allows.
+  HoldChange(FFile.size() - baseEnd);
   if (!FFile.seek(baseEnd)) throw Bad(QStringLiteral("damaged changes"));
   const QByteArray bytes = FFile.read(FFile.size() - baseEnd);
   if (bytes.size() != FFile.size() - baseEnd || !FFile.seek(headEnd))
@@ -293,6 +299,12 @@ void TTableFileReader::ReadBlocks(qint64 headEnd) {
   FBaseEnd = baseEnd;
 }
 
+void TTableFileReader::HoldChange(qint64 bytes) {
+  FChangeBytes += bytes;
+  if (FLimits.MaxChangeBytes > 0 && FChangeBytes > FLimits.MaxChangeBytes)
+    throw Bad(QStringLiteral("its changes take more than %1 bytes").arg(FLimits.MaxChangeBytes));
+}
+
 void TTableFileReader::DecodeBlock(const char* at, const char* end) {
   TIn in{at, end};
   const qint32 next = in.Get<qint32>();
@@ -301,6 +313,7 @@ void TTableFileReader::DecodeBlock(const char* at, const char* end) {
   const auto change = [this](qint64 key) -> TChange& {
     const auto found = FChangeOf.constFind(key);
     if (found != FChangeOf.constEnd()) return FChanges[found.value()];
+    HoldChange(kChangeBytes);
     FChangeOf.insert(key, FChanges.size());
     FChanges.push_back({key, false, false, false, {}});
     return FChanges.back();
@@ -318,13 +331,28 @@ void TTableFileReader::DecodeBlock(const char* at, const char* end) {
   if (put > static_cast<quint64>(end - in.At) / static_cast<quint64>(fieldCount))
     throw TShortBlock{};
   for (quint32 i = 0; i < put; ++i) {
+    HoldChange(fieldCount * static_cast<qint64>(sizeof(QVariant)));
     QVector<QVariant> values(fieldCount);
     for (qsizetype f = 0; f < fieldCount; ++f)
-      if (in.Get<quint8>() != 0) values[f] = BlockValue(in, FFieldDefs[f].DataType);
+      if (in.Get<quint8>() != 0) {
+        const TFieldType t = FFieldDefs[f].DataType;
+        // A text's or blob's length is checked before its bytes are taken.
+        if (IsTextType(t) || t == TFieldType::ftBlob) {
+          const char* length = in.At;
+          const quint32 bytes = in.Get<quint32>();
+          in.At = length;
+          if (bytes != kNullLength) {
+            CheckValueLength(bytes);
+            HoldChange(bytes);
+          }
+        }
+        values[f] = BlockValue(in, t);
+      }
     if (values[FKeyField].isNull()) throw TShortBlock{};
     const qint64 key = values[FKeyField].toLongLong();
     TChange* c = &change(key);
     if (c->Removed) {
+      HoldChange(kChangeBytes);
       FChangeOf.insert(key, FChanges.size());
       FChanges.push_back({key, false, false, true, {}});
       c = &FChanges.back();
@@ -384,10 +412,10 @@ const char* TTableFileReader::Take(qint64 bytes) {
 }
 
 void TTableFileReader::CheckValueLength(quint32 length) const {
-  if (FMaxValueBytes > 0 && length > FMaxValueBytes)
+  if (FLimits.MaxValueBytes > 0 && length > FLimits.MaxValueBytes)
     throw Bad(QStringLiteral("a value of %1 bytes is longer than %2 bytes")
                   .arg(length)
-                  .arg(FMaxValueBytes));
+                  .arg(FLimits.MaxValueBytes));
 }
 
 template <typename T>
@@ -506,8 +534,9 @@ bool TTableFileReader::Next(QVector<QVariant>& values) {
   }
 }
 
-TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  TTableFileReader reader(fileName, checkLayout);
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout,
+                                const TTableReadLimits& limits) {
+  TTableFileReader reader(fileName, checkLayout, limits);
   TTableFileContent content{reader.FieldDefs(), reader.NextAutoInc(), {}};
   QVector<QVariant> values;
   // Kept as they are read, never reserved ahead: a file from someone else may declare more.
@@ -515,8 +544,9 @@ TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& che
   return content;
 }
 
-QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  TTableFileReader reader(fileName, checkLayout);
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout,
+                                  const TTableReadLimits& limits) {
+  TTableFileReader reader(fileName, checkLayout, limits);
   QVector<QVariant> values;
   while (reader.Next(values)) {
   }

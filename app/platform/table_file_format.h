@@ -64,35 +64,47 @@ QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges
 // Raises when a table's field definitions are not the ones its reader expects.
 using TLayoutCheck = std::function<void(const QVector<TFieldDef>&)>;
 
+// What a reader takes of a file from someone else; 0: no limit. A file past a limit is read as
+// damaged, before what passes it is held.
+struct TTableReadLimits {
+  // The longest text or blob value, in the records and in the blocks of changes.
+  qint64 MaxValueBytes = 0;
+  // The most the blocks of changes take together: their bytes in the file, and the memory
+  // their changes take once read (they are held until the records are read).
+  qint64 MaxChangeBytes = 0;
+};
+
 // Reads a whole table file; raises EDatabaseError naming the file when it cannot be opened or
 // is not a table file of this version. A file that comes from someone else is read no further
 // than its bytes allow: the layout is checked (when a check is given) and the declared record
 // count is checked against the bytes left before any record is read, and the records are kept
 // as they are read, never reserved ahead.
-TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {},
+                                const TTableReadLimits& limits = {});
 
 // Reads the file as ReadTableFile does, keeping none of its records: whether a file from
 // someone else is a whole table file, in the memory of one record. Gives its field definitions.
-QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {},
+                                  const TTableReadLimits& limits = {});
 
 // Reads a table file one record at a time, checking it as ReadTableFile does, so that a table
 // of any size takes the memory of one record. Raises EDatabaseError naming the file when it
 // cannot be opened or is not a table file of this version (from the constructor for its head,
-// from Next for its records).
+// from Next for its records). The blocks of changes are read and checked by the constructor,
+// under the limits given.
 class TTableFileReader {
  public:
-  TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout = {});
+  TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout = {},
+                   const TTableReadLimits& limits = {});
   TTableFileReader(const TTableFileReader&) = delete;
   TTableFileReader& operator=(const TTableFileReader&) = delete;
 
   const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
   qint32 NextAutoInc() const { return FNextAutoInc; }
   // As the file declares it: its records and those its blocks put (a record put twice or
-  // removed counts still), so at most what Next gives.
+  // removed counts still), so at least what Next gives: a bound, not a count, once the file
+  // has blocks.
   qint32 RowCount() const { return FRowCount + FPutCount; }
-  // A text or blob value longer than this many bytes makes Next raise before it is read; for a
-  // file from someone else. 0: no limit.
-  void SetMaxValueBytes(qint64 bytes) { FMaxValueBytes = bytes; }
   // The next record, one value per field; false after the last, once the file was found to end
   // there.
   bool Next(QVector<QVariant>& values);
@@ -114,6 +126,8 @@ class TTableFileReader {
   // Reads and checks the blocks of changes after the records, when the file has any.
   void ReadBlocks(qint64 headEnd);
   void DecodeBlock(const char* at, const char* end);
+  // Counts memory taken by the changes; raises past the limit.
+  void HoldChange(qint64 bytes);
   // Applies the changes to a record just read; false when it was removed.
   bool Apply(QVector<QVariant>& values);
   void ToWords(const QVector<QVariant>& values, std::vector<quint8>& present,
@@ -133,8 +147,9 @@ class TTableFileReader {
   qint32 FNextAutoInc = 1;
   qint32 FRowCount = 0;
   qint32 FRead = 0;
-  qint64 FMaxValueBytes = 0;
-  qint64 FBaseEnd = 0;  // where the records end and the blocks begin
+  TTableReadLimits FLimits;
+  qint64 FChangeBytes = 0;  // the memory the blocks' changes take, as counted against the limit
+  qint64 FBaseEnd = 0;      // where the records end and the blocks begin
   // The blocks' changes, applied as the records are read: per key, the record it ends with, or
   // none when removed; in the order the keys were first changed.
   struct TChange {

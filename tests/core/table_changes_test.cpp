@@ -384,5 +384,95 @@ TEST_F(TableChangesTest, ChangesTheKeysCannotTellWriteTheFileWhole) {
   EXPECT_EQ(ReadTableFile(Path()).Rows, table.PostedContent().Rows);
 }
 
+// A file from someone else with blocks is read under the limits its reader is given: a value,
+// the blocks' bytes and what their changes hold once read. Past one it is damage, before the
+// change is held; within them it reads as without limits.
+struct TLimitCase {
+  const char* What;
+  TTableChanges Block;
+  TTableReadLimits Limits;
+  bool Refused;
+};
+
+class TableReadLimitsTest : public TableChangesTest,
+                            public ::testing::WithParamInterface<TLimitCase> {};
+
+TEST_P(TableReadLimitsTest, ABlockPastALimitIsDamage) {
+  const TLimitCase& c = GetParam();
+  AppendBlock(Path(), c.Block);
+  const QStringList unlimited = Names(ReadTableFile(Path()).Rows);
+  if (c.Refused) {
+    EXPECT_THROW(TTableFileReader(Path(), {}, c.Limits), EDatabaseError) << c.What;
+    EXPECT_THROW(CheckTableFile(Path(), {}, c.Limits), EDatabaseError) << c.What;
+  } else {
+    EXPECT_EQ(Names(ReadTableFile(Path(), {}, c.Limits).Rows), unlimited) << c.What;
+  }
+}
+
+TTableReadLimits Limits(qint64 value, qint64 changes) {
+  TTableReadLimits limits;
+  limits.MaxValueBytes = value;
+  limits.MaxChangeBytes = changes;
+  return limits;
+}
+
+std::vector<qint64> ManyKeys(qint64 count) {
+  std::vector<qint64> keys;
+  for (qint64 k = 100; k < 100 + count; ++k) keys.push_back(k);
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableReadLimitsTest,
+    ::testing::Values(
+        TLimitCase{"a note longer than the value limit",
+                   {4, {}, {Row(2, "two", 1.5, QString(600, QLatin1Char('n')))}},
+                   Limits(1000, 0),
+                   true},
+        TLimitCase{"a name longer than the value limit",
+                   {4, {}, {Row(4, QString(501, QLatin1Char('n')))}},
+                   Limits(1000, 0),
+                   true},
+        TLimitCase{"a note as long as the value limit",
+                   {4, {}, {Row(2, "two", 1.5, QString(500, QLatin1Char('n')))}},
+                   Limits(1000, 0),
+                   false},
+        TLimitCase{"blocks of more bytes than the change limit",
+                   {4, {}, {Row(2, "two", 1.5, QString(3000, QLatin1Char('n')))}},
+                   Limits(0, 4096),
+                   true},
+        TLimitCase{"removals of many keys: few bytes, more held than the change limit",
+                   {4, ManyKeys(2000), {}},
+                   Limits(0, 64 * 1024),
+                   true},
+        TLimitCase{"records put with empty fields: more held than the change limit",
+                   {4,
+                    {},
+                    [] {
+                      std::vector<QVector<QVariant>> rows;
+                      for (qint64 k = 10; k < 1010; ++k)
+                        rows.push_back({k, QVariant(), QVariant(), QVariant(), QVariant()});
+                      return rows;
+                    }()},
+                   Limits(0, 64 * 1024),
+                   true},
+        TLimitCase{"a small block within both limits",
+                   {5, {1}, {Row(4, "four"), Row(2, "TWO")}},
+                   Limits(1000, 64 * 1024),
+                   false}));
+
+// The head's count of records is a bound once blocks exist: a record put again or removed
+// still counts there, and never fewer are counted than are read.
+TEST_F(TableChangesTest, TheCountOfRecordsIsABoundOnWhatIsRead) {
+  AppendBlock(Path(), {5, {1}, {Row(2, "TWO"), Row(4, "four")}});
+  AppendBlock(Path(), {5, {}, {Row(2, "Two")}});
+  TTableFileReader reader(Path());
+  EXPECT_EQ(reader.RowCount(), 6);
+  qint32 read = 0;
+  QVector<QVariant> values;
+  while (reader.Next(values)) ++read;
+  EXPECT_EQ(read, 3);
+}
+
 }  // namespace
 }  // namespace quillfer
