@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -43,10 +49,44 @@ struct TJournalStep {
   QChar Kind;
   QString From;
   QString To;
+  qint64 Length = 0;
 };
+
+bool SyncFile(QFile& file) {
+  if (!file.flush()) return false;
+#ifdef Q_OS_WIN
+  return _commit(file.handle()) == 0;
+#else
+  return ::fdatasync(file.handle()) == 0;
+#endif
+}
+
+// Cuts the target back to its length before the append and appends the block: run again after
+// a crash, it gives the same file. The temporary file goes once the block is on the disk.
+bool RunAppend(const TJournalStep& s) {
+  QFile block(s.From);
+  if (!block.exists()) return true;
+  if (!block.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = block.readAll();
+  if (bytes.size() != block.size()) return false;
+  block.close();
+  QFile target(s.To);
+  if (!target.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || target.size() < s.Length ||
+      !target.resize(s.Length))
+    return false;
+  if (TFileCommit::AppendHook) TFileCommit::AppendHook(0);
+  if (!target.seek(s.Length) || target.write(bytes) != bytes.size() || !target.flush())
+    return false;
+  if (TFileCommit::AppendHook) TFileCommit::AppendHook(1);
+  if (!SyncFile(target)) return false;
+  target.close();
+  if (TFileCommit::AppendHook) TFileCommit::AppendHook(2);
+  return QFile::remove(s.From);
+}
 
 // Runs one step; each can run again after a crash without harm. False when it failed.
 bool RunStep(const TJournalStep& s) {
+  if (s.Kind == QLatin1Char('A')) return RunAppend(s);
   if (s.Kind == QLatin1Char('W')) {
     // A write whose temporary file is gone has been done.
     return !QFile::exists(s.From) || ReplaceFile(s.From, s.To);
@@ -78,7 +118,7 @@ TFileCommit::~TFileCommit() {
 
 void TFileCommit::Discard() {
   for (const TStep& s : FSteps)
-    if (s.Kind == TKind::Write) QFile::remove(s.From);
+    if (s.Kind == TKind::Write || s.Kind == TKind::Append) QFile::remove(s.From);
   if (FNoted) QFile::remove(QDir(FFolder).filePath(FToken + NoteSuffix));
   FNoted = false;
   // Deepest first; only those left empty go.
@@ -107,6 +147,20 @@ void TFileCommit::WriteNote(const QString& temporaryFolder, const QStringList& m
   FNoted = true;
 }
 
+char TFileCommit::KindLetter(TKind kind) {
+  switch (kind) {
+    case TKind::Write:
+      return 'W';
+    case TKind::Move:
+      return 'M';
+    case TKind::Remove:
+      return 'D';
+    case TKind::Append:
+      return 'A';
+  }
+  return 'W';
+}
+
 QString TFileCommit::Temporary(const QString& target) {
   // The token and suffix make a name longer than its target's; a long name is shortened first,
   // so that the temporary file's name stays within what file systems allow (255 bytes).
@@ -122,6 +176,10 @@ void TFileCommit::CheckTarget(TKind kind, const QString& path) const {
   const QString clean = QDir::cleanPath(path);
   for (const TStep& s : FSteps) {
     const bool same = QDir::cleanPath(s.To) == clean;
+    // An append takes the file's length when staged: nothing else may change it in the action.
+    if (same && (s.Kind == TKind::Append || kind == TKind::Append))
+      throw EInOutError(QStringLiteral("The file \"%1\" is changed twice by one action.")
+                            .arg(QDir::toNativeSeparators(path)));
     if (same && (kind == TKind::Remove) != (s.Kind == TKind::Remove))
       throw EInOutError(QStringLiteral("The file \"%1\" is both written and removed by one action.")
                             .arg(QDir::toNativeSeparators(path)));
@@ -131,7 +189,7 @@ void TFileCommit::CheckTarget(TKind kind, const QString& path) const {
 bool TFileCommit::Writes(const QString& path) const {
   const QString clean = QDir::cleanPath(path);
   return std::any_of(FSteps.begin(), FSteps.end(), [&](const TStep& s) {
-    return s.Kind == TKind::Write && QDir::cleanPath(s.To) == clean;
+    return (s.Kind == TKind::Write || s.Kind == TKind::Append) && QDir::cleanPath(s.To) == clean;
   });
 }
 
@@ -168,12 +226,38 @@ void TFileCommit::WriteContent(const QString& path, const TTableFileContent& con
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
   const QString target = path.isEmpty() ? table.FileName() : path;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
-  WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
-  if (QDir::cleanPath(target) == QDir::cleanPath(table.FileName())) {
+  const bool own = QDir::cleanPath(target) == QDir::cleanPath(table.FileName());
+  const TTableStore::TFileChanges changed =
+      own && !Writes(target) ? table.ChangesSinceFile() : TTableStore::TFileChanges{};
+  bool appended = false;
+  if (!changed.Whole) {
+    const TTableFileExtent extent = TableFileExtent(target);
+    // A table that did not change since it read or wrote its file leaves the file as it is.
+    if (changed.Changes.Put.empty() && changed.Changes.Removed.empty()) {
+      appended = true;
+    } else {
+      const QByteArray block =
+          EncodeChangeBlock(table.FieldDefs(), changed.Changes, extent.BaseEnd, extent.Size);
+      // Past the share the file is compacted: written whole.
+      appended = (extent.Size - extent.BaseEnd + block.size()) * BlocksShare <= extent.BaseEnd;
+      if (appended) AppendBlock(target, block, extent.Size);
+    }
+  }
+  if (!appended)
+    WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
+  if (own) {
     TTableStore* written = &table;
     const int changes = table.ChangeCount();
+    const quint64 serial = table.ChangeSerial();
     // Only the changes this commit wrote count as saved: a post made meanwhile still is not.
-    OnCommitted([written, changes] { written->MarkSaved(changes); });
+    OnCommitted([this, written, changes, serial] {
+      written->MarkSaved(changes);
+      // A file not yet put in place is completed at the next start, and written whole until.
+      if (FAllRan)
+        written->MarkFileWritten(serial);
+      else
+        written->ForgetFile();
+    });
   }
 }
 
@@ -184,6 +268,25 @@ void TFileCommit::WriteBytes(const QString& path, const QByteArray& bytes) {
       throw EInOutError(QStringLiteral("Cannot write \"%1\". %2")
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
   });
+}
+
+void TFileCommit::AppendChanges(const QString& path, const QVector<TFieldDef>& defs,
+                                const TTableChanges& changes) {
+  const TTableFileExtent extent = TableFileExtent(path);
+  AppendBlock(path, EncodeChangeBlock(defs, changes, extent.BaseEnd, extent.Size), extent.Size);
+}
+
+void TFileCommit::AppendBlock(const QString& path, const QByteArray& block, qint64 length) {
+  if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
+  // One append per file and commit, on a file not written whole by it: its length is taken now.
+  if (Writes(path))
+    throw EInOutError(QStringLiteral("The file \"%1\" is changed twice by one action.")
+                          .arg(QDir::toNativeSeparators(path)));
+  WriteBytes(path, block);
+  // Staged as a write of the block's temporary file: made an append of it.
+  TStep& step = FSteps.back();
+  step.Kind = TKind::Append;
+  step.Length = length;
 }
 
 void TFileCommit::Move(const QString& from, const QString& to) {
@@ -203,7 +306,7 @@ void TFileCommit::Drop(const QString& path) {
   const QString clean = QDir::cleanPath(path);
   std::erase_if(FSteps, [&clean](const TStep& s) {
     if (QDir::cleanPath(s.To) != clean) return false;
-    if (s.Kind == TKind::Write) QFile::remove(s.From);
+    if (s.Kind == TKind::Write || s.Kind == TKind::Append) QFile::remove(s.From);
     return true;
   });
 }
@@ -251,8 +354,9 @@ void TFileCommit::Commit() {
       if (!FDescription.isEmpty()) out << '\t' << FDescription;
       out << '\n';
       for (const TStep& s : FSteps) {
-        const char kind = s.Kind == TKind::Write ? 'W' : (s.Kind == TKind::Move ? 'M' : 'D');
-        out << kind << '\t' << relative(s.From) << '\t' << relative(s.To) << '\n';
+        out << KindLetter(s.Kind) << '\t' << relative(s.From) << '\t' << relative(s.To);
+        if (s.Kind == TKind::Append) out << '\t' << s.Length;
+        out << '\n';
       }
       out << kJournalEnd << '\n';
       out.flush();
@@ -276,15 +380,13 @@ void TFileCommit::Commit() {
   for (size_t i = 0; i < FSteps.size(); ++i) {
     const TStep& s = FSteps[i];
     if (StepHook) StepHook(static_cast<int>(i));
-    const QChar kind = s.Kind == TKind::Write
-                           ? QLatin1Char('W')
-                           : (s.Kind == TKind::Move ? QLatin1Char('M') : QLatin1Char('D'));
-    const TJournalStep step{kind, s.From, s.To};
+    const TJournalStep step{QLatin1Char(KindLetter(s.Kind)), s.From, s.To, s.Length};
     if (!RunStep(step) && !RunStep(step)) {
       failed << Describe(step);
       break;  // the order matters: the rest waits for the next start
     }
   }
+  FAllRan = failed.isEmpty();
   if (failed.isEmpty() && StepHook) StepHook(static_cast<int>(FSteps.size()));
   if (failed.isEmpty() && !FSteps.empty()) QFile::remove(journal);
   // The note goes with the journal: an action still to be completed keeps its description.
@@ -404,9 +506,14 @@ bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalSt
     const QString line = in.readLine();
     if (line == kJournalEnd) return true;
     const QStringList parts = line.split(QLatin1Char('\t'));
-    if (parts.size() != 3 || parts[0].size() != 1 || !QStringLiteral("WMD").contains(parts[0]))
+    if (parts.size() < 3 || parts[0].size() != 1 || !QStringLiteral("WMDA").contains(parts[0]))
       return false;
-    steps.push_back({parts[0][0], absolute(parts[1]), absolute(parts[2])});
+    // An append names the length of its target before it.
+    const bool append = parts[0] == QLatin1String("A");
+    bool lengthOk = !append;
+    const qint64 length = append && parts.size() == 4 ? parts[3].toLongLong(&lengthOk) : 0;
+    if (parts.size() != (append ? 4 : 3) || !lengthOk || length < 0) return false;
+    steps.push_back({parts[0][0], absolute(parts[1]), absolute(parts[2]), length});
   }
   return false;
 }
@@ -506,7 +613,7 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     std::vector<TJournalStep> steps;
     if (ReadJournal(folder.filePath(name), folder, steps))
       for (const TJournalStep& s : steps)
-        if (s.Kind == QLatin1Char('W')) kept << s.From;
+        if (s.Kind == QLatin1Char('W') || s.Kind == QLatin1Char('A')) kept << s.From;
   }
   QStringList folders{journalFolder};
   folders << otherFolders << noted;

@@ -38,13 +38,25 @@ class TFileCommit {
   // -- staging; each raises EInOutError when its temporary file cannot be written, and leaves
   // the target untouched.
   // The table's posted records (a record being edited is left out) replace path. Once
-  // committed, the table counts as saved when path is its own file.
+  // committed, the table counts as saved when path is its own file. Its own file takes only
+  // what changed since the table last read or wrote it, as a block appended, while the file's
+  // blocks stay small beside its records; else it is written whole (compacted).
   void WriteTable(TTableStore& table, const QString& path = QString());
   void WriteContent(const QString& path, const TTableFileContent& content);
   void WriteBytes(const QString& path, const QByteArray& bytes);
   // The writer fills the temporary file whose path it receives (for files written in a stream,
   // such as a large table); what it raises leaves the target untouched.
   void WriteWith(const QString& path, const std::function<void(const QString& temporary)>& writer);
+  // Appends a block of the changes to the table file at path (whose records have the layout
+  // defs) when the commit runs: the journal keeps the file's length now and the block in a
+  // temporary file; running the step cuts the file back to that length, appends the block and
+  // syncs it, so that it can run again after a crash. Raises EInOutError when path is also
+  // written whole by this commit or its block cannot be written, EDatabaseError when the file
+  // cannot be read.
+  void AppendChanges(const QString& path, const QVector<TFieldDef>& defs,
+                     const TTableChanges& changes);
+  // Blocks are appended while they take at most this share of the records' bytes.
+  static constexpr qint64 BlocksShare = 4;  // a quarter
   // Renames from to to when the commit runs, making the folder of `to` when it is missing;
   // nothing happens when from is missing then, and an existing `to` is never replaced.
   void Move(const QString& from, const QString& to);
@@ -73,6 +85,10 @@ class TFileCommit {
   // index of each step before it runs, and with the number of steps once all have run and the
   // journal is still there: where tests stop a process to play a crash.
   static inline std::function<void(int step)> StepHook;
+  // Called while a block is appended: 0 once the file is cut back to its length, 1 once the
+  // block is written and before it is synced, 2 once synced and before its temporary file is
+  // removed. Where tests stop a process in the middle of an append.
+  static inline std::function<void(int phase)> AppendHook;
   // Called with the target's path before its temporary file is written: where tests play a full
   // disk by raising EInOutError.
   static inline std::function<void(const QString& target)> WriteHook;
@@ -86,12 +102,15 @@ class TFileCommit {
   static const QString NoteSuffix;
 
  private:
-  enum class TKind { Write, Move, Remove };
+  enum class TKind { Write, Move, Remove, Append };
   struct TStep {
     TKind Kind;
-    QString From;  // the temporary file of a write, the source of a move
-    QString To;    // the target of a write or a move, the file a removal deletes
+    QString From;       // the temporary file of a write or an append, the source of a move
+    QString To;         // the target of a write, an append or a move, the file a removal deletes
+    qint64 Length = 0;  // an append: the target's length before it
   };
+  static char KindLetter(TKind kind);
+  void AppendBlock(const QString& path, const QByteArray& block, qint64 length);
   QString Temporary(const QString& target);
   void CheckTarget(TKind kind, const QString& path) const;
   void Discard();
@@ -108,6 +127,7 @@ class TFileCommit {
   std::vector<TStep> FSteps;
   std::vector<std::function<void()>> FDone;
   bool FCommitted = false;
+  bool FAllRan = false;  // every step ran at the commit
 };
 
 // The message on a file that could not be written, in words and naming the user's file: a full

@@ -28,6 +28,75 @@ constexpr int kMaxFields = 4096;
 constexpr qsizetype kChunk = 256 * 1024;
 constexpr quint32 kNullLength = 0xFFFFFFFF;
 
+// A block of changes: its start mark, the length of what it carries, what it carries, the
+// checksum of that, and a trailer: where the blocks begin, where this block begins and the end
+// mark. The trailer at the end of a file finds its blocks without reading its records.
+constexpr quint32 kBlockMagic = 0x51464342;     // "QFCB"
+constexpr quint32 kBlockEndMagic = 0x51464345;  // "QFCE"
+constexpr qint64 kTrailer = 8 + 8 + 4;
+constexpr qint64 kBlockHead = 4 + 8;
+constexpr qint64 kBlockOverhead = kBlockHead + 8 + kTrailer;
+// The memory a key changed by the blocks takes besides its values: its entry and its place in
+// the lookup.
+constexpr qint64 kChangeBytes = 64;
+
+quint64 Checksum(const char* bytes, qint64 size) {
+  quint64 h = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (qint64 i = 0; i < size; ++i) {
+    h ^= static_cast<quint8>(bytes[i]);
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+// A block ends short of what it declares.
+struct TShortBlock {};
+
+// Bytes of a block, read in place.
+struct TIn {
+  const char* At;
+  const char* End;
+  const char* Take(qint64 n) {
+    if (n < 0 || End - At < n) throw TShortBlock{};
+    const char* at = At;
+    At += n;
+    return at;
+  }
+  template <typename T>
+  T Get() {
+    return qFromBigEndian<T>(Take(sizeof(T)));
+  }
+};
+
+QVariant BlockValue(TIn& in, TFieldType t) {
+  if (IsTextType(t)) {
+    const quint32 length = in.Get<quint32>();
+    if (length == kNullLength) return QString();
+    if (length % 2 != 0) throw TShortBlock{};
+    const char* bytes = in.Take(length);
+    QString s(length / 2, Qt::Uninitialized);
+    qFromBigEndian<quint16>(bytes, length / 2, s.data());
+    return s;
+  }
+  if (IsIntegerType(t)) return in.Get<qint64>();
+  if (t == TFieldType::ftFloat) return std::bit_cast<double>(in.Get<quint64>());
+  if (t == TFieldType::ftBlob) {
+    const quint32 length = in.Get<quint32>();
+    if (length == kNullLength) return QByteArray();
+    return QByteArray(in.Take(length), length);
+  }
+  if (t == TFieldType::ftDateTime) return QDateTime::fromMSecsSinceEpoch(in.Get<qint64>(), Qt::UTC);
+  return in.Get<qint8>() != 0;
+}
+
+// A value as NextWords gives it.
+quint64 WordOf(TFieldType t, const QVariant& v) {
+  if (IsIntegerType(t)) return static_cast<quint64>(v.toLongLong());
+  if (t == TFieldType::ftFloat) return std::bit_cast<quint64>(v.toDouble());
+  if (t == TFieldType::ftDateTime) return static_cast<quint64>(v.toDateTime().toMSecsSinceEpoch());
+  return v.toBool() ? 1 : 0;
+}
+
 // Bytes gathered for the file: written in place at the end of a buffer that keeps its room.
 struct TOut {
   QByteArray& Bytes;
@@ -73,8 +142,71 @@ void PutValue(TOut& out, TFieldType t, const QVariant& v) {
 
 }  // namespace
 
-TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout)
-    : FFileName(fileName), FFile(fileName) {
+int TableKeyField(const QVector<TFieldDef>& defs) {
+  for (int f = 0; f < defs.size(); ++f)
+    if (defs[f].DataType == TFieldType::ftAutoInc) return f;
+  return -1;
+}
+
+namespace {
+
+// The trailer at the end of the file, when it ends with a block: where the blocks begin and
+// where the last one begins. False when the file does not end so.
+bool ReadTrailer(QFile& file, qint64 headEnd, qint64& baseEnd, qint64& lastStart) {
+  const qint64 size = file.size();
+  if (size - headEnd < kBlockOverhead || !file.seek(size - kTrailer)) return false;
+  const QByteArray trailer = file.read(kTrailer);
+  if (trailer.size() != kTrailer) return false;
+  baseEnd = qFromBigEndian<qint64>(trailer.constData());
+  lastStart = qFromBigEndian<qint64>(trailer.constData() + 8);
+  return qFromBigEndian<quint32>(trailer.constData() + 16) == kBlockEndMagic &&
+         baseEnd >= headEnd && lastStart >= baseEnd && lastStart <= size - kBlockOverhead;
+}
+
+}  // namespace
+
+TTableFileExtent TableFileExtent(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EDatabaseError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  qint64 baseEnd = 0, lastStart = 0;
+  const qint64 size = file.size();
+  if (!ReadTrailer(file, 0, baseEnd, lastStart)) baseEnd = size;
+  return {baseEnd, size};
+}
+
+QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges& changes,
+                             qint64 baseEnd, qint64 size) {
+  QByteArray bytes;
+  qsizetype filled = 0;
+  TOut out{bytes, filled};
+  out.Put<quint32>(kBlockMagic);
+  out.Put<quint64>(0);  // the length, once known
+  out.Put<qint32>(changes.NextAutoInc);
+  out.Put<quint32>(static_cast<quint32>(changes.Removed.size()));
+  for (const qint64 key : changes.Removed) out.Put<qint64>(key);
+  out.Put<quint32>(static_cast<quint32>(changes.Put.size()));
+  for (const QVector<QVariant>& values : changes.Put) {
+    for (int f = 0; f < defs.size(); ++f) {
+      const QVariant& v = f < values.size() ? values[f] : QVariant();
+      out.Put<quint8>(v.isNull() ? 0 : 1);
+      if (!v.isNull()) PutValue(out, defs[f].DataType, v);
+    }
+  }
+  const qint64 length = filled - kBlockHead;
+  qToBigEndian<quint64>(static_cast<quint64>(length), bytes.data() + 4);
+  out.Put<quint64>(Checksum(bytes.constData() + kBlockHead, length));
+  out.Put<qint64>(baseEnd);
+  out.Put<qint64>(size);
+  out.Put<quint32>(kBlockEndMagic);
+  bytes.resize(filled);
+  return bytes;
+}
+
+TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout,
+                                   const TTableReadLimits& limits)
+    : FFileName(fileName), FFile(fileName), FLimits(limits) {
   if (!FFile.open(QIODevice::ReadOnly))
     throw EDatabaseError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile.errorString()));
@@ -111,9 +243,148 @@ TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& 
   if (FIn.status() != QDataStream::Ok || FNextAutoInc < 1 || FRowCount < 0)
     throw Bad(QStringLiteral("bad header"));
   if (checkLayout) checkLayout(FFieldDefs);
+  const qint64 headEnd = FFile.pos();
+  ReadBlocks(headEnd);
   // Every field of a record takes at least its presence byte.
-  if (static_cast<qint64>(FRowCount) * fieldCount > FFile.size() - FFile.pos())
+  if (static_cast<qint64>(FRowCount) * fieldCount > FBaseEnd - headEnd)
     throw Bad(QStringLiteral("it declares more records than it holds"));
+}
+
+void TTableFileReader::ReadBlocks(qint64 headEnd) {
+  FBaseEnd = FFile.size();
+  qint64 baseEnd = 0, lastStart = 0;
+  const bool blocks = ReadTrailer(FFile, headEnd, baseEnd, lastStart);
+  if (!FFile.seek(headEnd)) throw Bad(QStringLiteral("truncated header"));
+  // A file that does not end with a whole block is read as records alone: bytes after them
+  // (a block cut short) make it damaged.
+  if (!blocks) return;
+  FKeyField = TableKeyField(FFieldDefs);
+  if (FKeyField < 0) throw Bad(QStringLiteral("changes to a table without keys"));
+  // A file from someone else is refused before more is read than its limit allows.
+  HoldChange(FFile.size() - baseEnd);
+  if (!FFile.seek(baseEnd)) throw Bad(QStringLiteral("damaged changes"));
+  const QByteArray bytes = FFile.read(FFile.size() - baseEnd);
+  if (bytes.size() != FFile.size() - baseEnd || !FFile.seek(headEnd))
+    throw Bad(QStringLiteral("damaged changes"));
+  // Every block is checked before any is applied.
+  std::vector<std::pair<qint64, qint64>> payloads;
+  qint64 at = 0;
+  qint64 last = -1;
+  while (at < bytes.size()) {
+    const char* block = bytes.constData() + at;
+    const qint64 left = bytes.size() - at;
+    if (left < kBlockOverhead || qFromBigEndian<quint32>(block) != kBlockMagic)
+      throw Bad(QStringLiteral("damaged changes"));
+    const quint64 length = qFromBigEndian<quint64>(block + 4);
+    if (length > static_cast<quint64>(left - kBlockOverhead))
+      throw Bad(QStringLiteral("damaged changes"));
+    const qint64 n = static_cast<qint64>(length);
+    const char* tail = block + kBlockHead + n;
+    if (qFromBigEndian<quint64>(tail) != Checksum(block + kBlockHead, n) ||
+        qFromBigEndian<qint64>(tail + 8) != baseEnd ||
+        qFromBigEndian<qint64>(tail + 16) != baseEnd + at ||
+        qFromBigEndian<quint32>(tail + 24) != kBlockEndMagic)
+      throw Bad(QStringLiteral("damaged changes"));
+    payloads.emplace_back(at + kBlockHead, n);
+    last = baseEnd + at;
+    at += kBlockOverhead + n;
+  }
+  if (last != lastStart) throw Bad(QStringLiteral("damaged changes"));
+  try {
+    for (const auto& [start, n] : payloads)
+      DecodeBlock(bytes.constData() + start, bytes.constData() + start + n);
+  } catch (const TShortBlock&) {
+    throw Bad(QStringLiteral("damaged changes"));
+  }
+  FBaseEnd = baseEnd;
+}
+
+void TTableFileReader::HoldChange(qint64 bytes) {
+  FChangeBytes += bytes;
+  if (FLimits.MaxChangeBytes > 0 && FChangeBytes > FLimits.MaxChangeBytes)
+    throw Bad(QStringLiteral("its changes take more than %1 bytes").arg(FLimits.MaxChangeBytes));
+}
+
+void TTableFileReader::DecodeBlock(const char* at, const char* end) {
+  TIn in{at, end};
+  const qint32 next = in.Get<qint32>();
+  if (next < 1) throw TShortBlock{};
+  FNextAutoInc = next;
+  const auto change = [this](qint64 key) -> TChange& {
+    const auto found = FChangeOf.constFind(key);
+    if (found != FChangeOf.constEnd()) return FChanges[found.value()];
+    HoldChange(kChangeBytes);
+    FChangeOf.insert(key, FChanges.size());
+    FChanges.push_back({key, false, false, false, {}});
+    return FChanges.back();
+  };
+  const quint32 removed = in.Get<quint32>();
+  if (removed > static_cast<quint64>(end - in.At) / 8) throw TShortBlock{};
+  for (quint32 i = 0; i < removed; ++i) {
+    TChange& c = change(in.Get<qint64>());
+    c.Removed = true;
+    c.Values.clear();
+  }
+  const quint32 put = in.Get<quint32>();
+  const qsizetype fieldCount = FFieldDefs.size();
+  // Every field of a record takes at least its presence byte.
+  if (put > static_cast<quint64>(end - in.At) / static_cast<quint64>(fieldCount))
+    throw TShortBlock{};
+  for (quint32 i = 0; i < put; ++i) {
+    HoldChange(fieldCount * static_cast<qint64>(sizeof(QVariant)));
+    QVector<QVariant> values(fieldCount);
+    for (qsizetype f = 0; f < fieldCount; ++f)
+      if (in.Get<quint8>() != 0) {
+        const TFieldType t = FFieldDefs[f].DataType;
+        // A text's or blob's length is checked before its bytes are taken.
+        if (IsTextType(t) || t == TFieldType::ftBlob) {
+          const char* length = in.At;
+          const quint32 bytes = in.Get<quint32>();
+          in.At = length;
+          if (bytes != kNullLength) {
+            CheckValueLength(bytes);
+            HoldChange(bytes);
+          }
+        }
+        values[f] = BlockValue(in, t);
+      }
+    if (values[FKeyField].isNull()) throw TShortBlock{};
+    const qint64 key = values[FKeyField].toLongLong();
+    TChange* c = &change(key);
+    if (c->Removed) {
+      HoldChange(kChangeBytes);
+      FChangeOf.insert(key, FChanges.size());
+      FChanges.push_back({key, false, false, true, {}});
+      c = &FChanges.back();
+    }
+    c->Values = std::move(values);
+    if (FPutCount < std::numeric_limits<qint32>::max() - FRowCount) ++FPutCount;
+  }
+  if (in.At != end) throw TShortBlock{};
+}
+
+bool TTableFileReader::Apply(QVector<QVariant>& values) {
+  if (FChanges.empty() || values[FKeyField].isNull()) return true;
+  const auto found = FChangeOf.constFind(values[FKeyField].toLongLong());
+  if (found == FChangeOf.constEnd()) return true;
+  TChange& c = FChanges[found.value()];
+  if (c.Given) return true;  // a key twice among the records: the first takes the change
+  if (c.AfterRemoval) return false;
+  c.Given = true;
+  if (c.Removed) return false;
+  values = c.Values;
+  return true;
+}
+
+bool TTableFileReader::NextPut(QVector<QVariant>& values) {
+  while (FNextPut < FChanges.size()) {
+    TChange& c = FChanges[FNextPut++];
+    if (c.Given || c.Removed) continue;
+    c.Given = true;
+    values = c.Values;
+    return true;
+  }
+  return false;
 }
 
 EDatabaseError TTableFileReader::Bad(const QString& why) const {
@@ -125,10 +396,11 @@ const char* TTableFileReader::Take(qint64 bytes) {
     // What is left of the chunk moves to its front, and the file fills the rest.
     FChunk.remove(0, FAt);
     FAt = 0;
-    if (bytes > FFile.size() - FFile.pos() + FChunk.size())
+    if (bytes > FBaseEnd - FFile.pos() + FChunk.size())
       throw Bad(QStringLiteral("truncated record"));
     const qsizetype kept = FChunk.size();
-    const qint64 wanted = std::max<qint64>(kChunk, bytes - kept);
+    const qint64 wanted =
+        std::min<qint64>(std::max<qint64>(kChunk, bytes - kept), FBaseEnd - FFile.pos());
     FChunk.resize(kept + wanted);
     const qint64 read = FFile.read(FChunk.data() + kept, wanted);
     FChunk.resize(kept + std::max<qint64>(read, 0));
@@ -140,10 +412,10 @@ const char* TTableFileReader::Take(qint64 bytes) {
 }
 
 void TTableFileReader::CheckValueLength(quint32 length) const {
-  if (FMaxValueBytes > 0 && length > FMaxValueBytes)
+  if (FLimits.MaxValueBytes > 0 && length > FLimits.MaxValueBytes)
     throw Bad(QStringLiteral("a value of %1 bytes is longer than %2 bytes")
                   .arg(length)
-                  .arg(FMaxValueBytes));
+                  .arg(FLimits.MaxValueBytes));
 }
 
 template <typename T>
@@ -178,7 +450,7 @@ QVariant TTableFileReader::GetValue(TFieldType t) {
 
 bool TTableFileReader::RecordFollows() {
   if (FRead == FRowCount) {
-    if (FAt < FChunk.size() || !FFile.atEnd())
+    if (FAt < FChunk.size() || FFile.pos() != FBaseEnd)
       throw Bad(QStringLiteral("it holds more than its records"));
     return false;
   }
@@ -186,9 +458,8 @@ bool TTableFileReader::RecordFollows() {
   return true;
 }
 
-bool TTableFileReader::NextWords(std::vector<quint8>& present, std::vector<quint64>& words,
-                                 QVector<QVariant>& others) {
-  if (!RecordFollows()) return false;
+void TTableFileReader::ToWords(const QVector<QVariant>& values, std::vector<quint8>& present,
+                               std::vector<quint64>& words, QVector<QVariant>& others) const {
   const qsizetype fieldCount = FFieldDefs.size();
   present.assign(static_cast<size_t>(fieldCount), 0);
   words.assign(static_cast<size_t>(fieldCount), 0);
@@ -196,36 +467,76 @@ bool TTableFileReader::NextWords(std::vector<quint8>& present, std::vector<quint
   for (qsizetype f = 0; f < fieldCount; ++f) {
     const size_t at = static_cast<size_t>(f);
     const TFieldType t = FFieldDefs[f].DataType;
-    const bool held = Get<quint8>() != 0;
-    present[at] = held ? 1 : 0;
-    const bool inWords = !IsTextType(t) && t != TFieldType::ftBlob;
-    if (!inWords) {
-      others[f] = held ? GetValue(t) : QVariant();
-    } else if (held) {
-      // The words as the file holds them: 8 bytes for a number or a date-time, one for a
-      // Boolean.
-      if (t == TFieldType::ftBoolean)
-        words[at] = Get<qint8>() != 0 ? 1 : 0;
-      else
-        words[at] = Get<quint64>();
-    }
+    const QVariant& v = values[f];
+    present[at] = v.isNull() ? 0 : 1;
+    if (IsTextType(t) || t == TFieldType::ftBlob)
+      others[f] = v;
+    else if (!v.isNull())
+      words[at] = WordOf(t, v);
   }
-  ++FRead;
-  return true;
+}
+
+bool TTableFileReader::NextWords(std::vector<quint8>& present, std::vector<quint64>& words,
+                                 QVector<QVariant>& others) {
+  const qsizetype fieldCount = FFieldDefs.size();
+  for (;;) {
+    if (!RecordFollows()) {
+      QVector<QVariant> values;
+      if (!NextPut(values)) return false;
+      ToWords(values, present, words, others);
+      return true;
+    }
+    present.assign(static_cast<size_t>(fieldCount), 0);
+    words.assign(static_cast<size_t>(fieldCount), 0);
+    others.resize(fieldCount);
+    for (qsizetype f = 0; f < fieldCount; ++f) {
+      const size_t at = static_cast<size_t>(f);
+      const TFieldType t = FFieldDefs[f].DataType;
+      const bool held = Get<quint8>() != 0;
+      present[at] = held ? 1 : 0;
+      const bool inWords = !IsTextType(t) && t != TFieldType::ftBlob;
+      if (!inWords) {
+        others[f] = held ? GetValue(t) : QVariant();
+      } else if (held) {
+        // The words as the file holds them: 8 bytes for a number or a date-time, one for a
+        // Boolean.
+        if (t == TFieldType::ftBoolean)
+          words[at] = Get<qint8>() != 0 ? 1 : 0;
+        else
+          words[at] = Get<quint64>();
+      }
+    }
+    ++FRead;
+    if (FChanges.empty()) return true;
+    const qint64 key = static_cast<qint64>(words[static_cast<size_t>(FKeyField)]);
+    const auto found = FChangeOf.constFind(key);
+    if (!present[static_cast<size_t>(FKeyField)] || found == FChangeOf.constEnd() ||
+        FChanges[found.value()].Given)
+      return true;
+    TChange& c = FChanges[found.value()];
+    if (c.AfterRemoval) continue;
+    c.Given = true;
+    if (c.Removed) continue;
+    ToWords(c.Values, present, words, others);
+    return true;
+  }
 }
 
 bool TTableFileReader::Next(QVector<QVariant>& values) {
-  if (!RecordFollows()) return false;
   const qsizetype fieldCount = FFieldDefs.size();
-  values.resize(fieldCount);
-  for (qsizetype f = 0; f < fieldCount; ++f)
-    values[f] = Get<quint8>() ? GetValue(FFieldDefs[f].DataType) : QVariant();
-  ++FRead;
-  return true;
+  for (;;) {
+    if (!RecordFollows()) return NextPut(values);
+    values.resize(fieldCount);
+    for (qsizetype f = 0; f < fieldCount; ++f)
+      values[f] = Get<quint8>() ? GetValue(FFieldDefs[f].DataType) : QVariant();
+    ++FRead;
+    if (Apply(values)) return true;
+  }
 }
 
-TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  TTableFileReader reader(fileName, checkLayout);
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout,
+                                const TTableReadLimits& limits) {
+  TTableFileReader reader(fileName, checkLayout, limits);
   TTableFileContent content{reader.FieldDefs(), reader.NextAutoInc(), {}};
   QVector<QVariant> values;
   // Kept as they are read, never reserved ahead: a file from someone else may declare more.
@@ -233,8 +544,9 @@ TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& che
   return content;
 }
 
-QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout) {
-  TTableFileReader reader(fileName, checkLayout);
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout,
+                                  const TTableReadLimits& limits) {
+  TTableFileReader reader(fileName, checkLayout, limits);
   QVector<QVariant> values;
   while (reader.Next(values)) {
   }

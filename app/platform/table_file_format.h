@@ -1,11 +1,16 @@
 // The binary file of a record table. It describes itself: magic number, format version, the
 // field definitions, the next auto-increment number and the records, each field a presence byte
 // followed by its value (QDataStream, Qt 6.0 encoding). A file is replaced only once it has been
-// written whole.
+// written whole, or grows by blocks of changes appended after its records: each block puts
+// records (new or replacing the record of the same key, the table's auto-increment field) and
+// removes records by key. Every block is checked whole (its length, a checksum and a trailer
+// naming where the blocks begin) before any of it is applied; a file whose last block is cut
+// short or fails its check is damaged, never read in part.
 #pragma once
 
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QString>
 #include <QVariant>
@@ -32,36 +37,74 @@ struct TTableFileContent {
   std::vector<QVector<QVariant>> Rows;
 };
 
+// The changes one block carries.
+struct TTableChanges {
+  qint32 NextAutoInc = 1;
+  std::vector<qint64> Removed;         // keys of records removed
+  std::vector<QVector<QVariant>> Put;  // records put, one value per field definition
+};
+
+// The field whose value keys a record in a block of changes (the first auto-increment field);
+// -1 when the layout has none, and its file is then only ever written whole.
+int TableKeyField(const QVector<TFieldDef>& defs);
+
+// Where the records of a table file end (where its blocks begin), and its size. A file without
+// blocks ends with its records. Raises EDatabaseError when the file cannot be read.
+struct TTableFileExtent {
+  qint64 BaseEnd = 0;
+  qint64 Size = 0;
+};
+TTableFileExtent TableFileExtent(const QString& fileName);
+
+// The bytes of a block of changes to append to a file of that layout whose records end at
+// baseEnd and which is `size` bytes long now.
+QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges& changes,
+                             qint64 baseEnd, qint64 size);
+
 // Raises when a table's field definitions are not the ones its reader expects.
 using TLayoutCheck = std::function<void(const QVector<TFieldDef>&)>;
+
+// What a reader takes of a file from someone else; 0: no limit. A file past a limit is read as
+// damaged, before what passes it is held.
+struct TTableReadLimits {
+  // The longest text or blob value, in the records and in the blocks of changes.
+  qint64 MaxValueBytes = 0;
+  // The most the blocks of changes take together: their bytes in the file, and the memory
+  // their changes take once read (they are held until the records are read).
+  qint64 MaxChangeBytes = 0;
+};
 
 // Reads a whole table file; raises EDatabaseError naming the file when it cannot be opened or
 // is not a table file of this version. A file that comes from someone else is read no further
 // than its bytes allow: the layout is checked (when a check is given) and the declared record
 // count is checked against the bytes left before any record is read, and the records are kept
 // as they are read, never reserved ahead.
-TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
+TTableFileContent ReadTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {},
+                                const TTableReadLimits& limits = {});
 
 // Reads the file as ReadTableFile does, keeping none of its records: whether a file from
 // someone else is a whole table file, in the memory of one record. Gives its field definitions.
-QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {});
+QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& checkLayout = {},
+                                  const TTableReadLimits& limits = {});
 
 // Reads a table file one record at a time, checking it as ReadTableFile does, so that a table
 // of any size takes the memory of one record. Raises EDatabaseError naming the file when it
 // cannot be opened or is not a table file of this version (from the constructor for its head,
-// from Next for its records).
+// from Next for its records). The blocks of changes are read and checked by the constructor,
+// under the limits given.
 class TTableFileReader {
  public:
-  TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout = {});
+  TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout = {},
+                   const TTableReadLimits& limits = {});
   TTableFileReader(const TTableFileReader&) = delete;
   TTableFileReader& operator=(const TTableFileReader&) = delete;
 
   const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
   qint32 NextAutoInc() const { return FNextAutoInc; }
-  qint32 RowCount() const { return FRowCount; }  // as the file declares it
-  // A text or blob value longer than this many bytes makes Next raise before it is read; for a
-  // file from someone else. 0: no limit.
-  void SetMaxValueBytes(qint64 bytes) { FMaxValueBytes = bytes; }
+  // As the file declares it: its records and those its blocks put (a record put twice or
+  // removed counts still), so at least what Next gives: a bound, not a count, once the file
+  // has blocks.
+  qint32 RowCount() const { return FRowCount + FPutCount; }
   // The next record, one value per field; false after the last, once the file was found to end
   // there.
   bool Next(QVector<QVariant>& values);
@@ -80,6 +123,17 @@ class TTableFileReader {
   // The next bytes of the records; raises when the file ends before them.
   const char* Take(qint64 bytes);
   void CheckValueLength(quint32 length) const;
+  // Reads and checks the blocks of changes after the records, when the file has any.
+  void ReadBlocks(qint64 headEnd);
+  void DecodeBlock(const char* at, const char* end);
+  // Counts memory taken by the changes; raises past the limit.
+  void HoldChange(qint64 bytes);
+  // Applies the changes to a record just read; false when it was removed.
+  bool Apply(QVector<QVariant>& values);
+  void ToWords(const QVector<QVariant>& values, std::vector<quint8>& present,
+               std::vector<quint64>& words, QVector<QVariant>& others) const;
+  // The next record put by the blocks that was not in the records; false after the last.
+  bool NextPut(QVector<QVariant>& values);
   template <typename T>
   T Get();
   QVariant GetValue(TFieldType type);
@@ -93,7 +147,24 @@ class TTableFileReader {
   qint32 FNextAutoInc = 1;
   qint32 FRowCount = 0;
   qint32 FRead = 0;
-  qint64 FMaxValueBytes = 0;
+  TTableReadLimits FLimits;
+  qint64 FChangeBytes = 0;  // the memory the blocks' changes take, as counted against the limit
+  qint64 FBaseEnd = 0;      // where the records end and the blocks begin
+  // The blocks' changes, applied as the records are read: per key, the record it ends with, or
+  // none when removed; in the order the keys were first changed.
+  struct TChange {
+    qint64 Key = 0;
+    bool Removed = false;
+    bool Given = false;  // given in place of a record read, or by NextPut
+    // Put after a removal of its key: a new record, after the others, never in place of one.
+    bool AfterRemoval = false;
+    QVector<QVariant> Values;
+  };
+  std::vector<TChange> FChanges;
+  QHash<qint64, size_t> FChangeOf;
+  int FKeyField = -1;
+  qint32 FPutCount = 0;
+  size_t FNextPut = 0;
 };
 
 // Copies a table file record by record, checking it as it goes, into target, which is replaced

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -357,6 +359,85 @@ TTableStore::TRecords& TTableStore::Writable() {
 void TTableStore::ClearRecords() {
   FValueIndexes.clear();
   FRecords = std::make_shared<TRecords>(FFieldDefs);
+  NoteWhole();
+}
+
+namespace {
+
+// More changed keys than this are written whole: a block of them would cost as much, and a run
+// over every record of a large table keeps no set of its keys.
+constexpr qsizetype kMostKeysInABlock = 1024;
+
+}  // namespace
+
+bool TTableStore::TracksKeys(const QVariant& key) {
+  // Once the file is to be written whole, a change needs no key: it moves the whole write on.
+  if (key.isNull() || FWholeAt > FFileAt ||
+      FPutKeys.size() + FRemovedKeys.size() >= kMostKeysInABlock) {
+    NoteWhole();
+    FPutKeys.clear();
+    FRemovedKeys.clear();
+    return false;
+  }
+  return true;
+}
+
+void TTableStore::NotePut(const QVariant& key) {
+  if (!TracksKeys(key)) return;
+  // A removal stays: a record of a key removed before comes after the others.
+  FPutKeys.insert(key.toLongLong(), ++FSerial);
+}
+
+void TTableStore::NoteRemoved(const QVariant& key) {
+  if (!TracksKeys(key)) return;
+  const qint64 k = key.toLongLong();
+  FPutKeys.remove(k);
+  FRemovedKeys.insert(k, ++FSerial);
+}
+
+TTableStore::TFileChanges TTableStore::ChangesSinceFile() const {
+  TFileChanges result;
+  result.Serial = FSerial;
+  const int key = KeyField();
+  const QFileInfo file(FFileName);
+  if (!Active() || key < 0 || FWholeAt > FFileAt || FFileSize < 0 || file.size() != FFileSize ||
+      file.lastModified().toMSecsSinceEpoch() != FFileTime)
+    return result;
+  TTableChanges& changes = result.Changes;
+  changes.NextAutoInc = FNextAutoInc;
+  // One pass over the keys: the records put, in their order; a key held twice, or held still
+  // by a record although removed, cannot be told apart in a block.
+  QSet<qint64> seen;
+  const int total = RecordTotal();
+  for (int r = 0; r < total; ++r) {
+    const QVariant id = Cell(r, key);
+    if (id.isNull()) continue;
+    const qint64 k = id.toLongLong();
+    const bool put = FPutKeys.contains(k);
+    if (!put && FRemovedKeys.contains(k)) return result;
+    if (!put) continue;
+    if (seen.contains(k)) return result;
+    seen.insert(k);
+    changes.Put.push_back(RecordValues(r));
+  }
+  if (seen.size() != FPutKeys.size()) return result;
+  for (auto it = FRemovedKeys.cbegin(); it != FRemovedKeys.cend(); ++it)
+    changes.Removed.push_back(it.key());
+  std::sort(changes.Removed.begin(), changes.Removed.end());
+  result.Whole = false;
+  return result;
+}
+
+void TTableStore::MarkFileWritten(quint64 serial) {
+  FFileAt = std::max(FFileAt, serial);
+  const QFileInfo file(FFileName);
+  FFileSize = file.exists() ? file.size() : -1;
+  FFileTime = file.lastModified().toMSecsSinceEpoch();
+  // Changes made after the write are still to be written.
+  for (auto it = FPutKeys.begin(); it != FPutKeys.end();)
+    it = it.value() <= serial ? FPutKeys.erase(it) : std::next(it);
+  for (auto it = FRemovedKeys.begin(); it != FRemovedKeys.end();)
+    it = it.value() <= serial ? FRemovedKeys.erase(it) : std::next(it);
 }
 
 int TTableStore::RecordTotal() const { return FRecords ? FRecords->Size() : 0; }
@@ -375,12 +456,14 @@ void TTableStore::SetFieldDefs(QVector<TFieldDef> defs) {
   if (Active())
     throw EDatabaseError(QStringLiteral("Cannot change field definitions of an open table."));
   FFieldDefs = std::move(defs);
+  NoteWhole();
 }
 
 void TTableStore::SetFieldOwner(int field, qint64 owner) {
   if (field < 0 || field >= FFieldDefs.size())
     throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(field));
   FFieldDefs[field].Owner = owner;
+  NoteWhole();
 }
 
 int TTableStore::FieldIndex(const QString& name) const {
@@ -443,6 +526,10 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   FNextKey = key;
   FNextAutoInc = reader.NextAutoInc();
   StartBrowsing();
+  // The table is what its file holds.
+  FPutKeys.clear();
+  FRemovedKeys.clear();
+  MarkFileWritten(FSerial);
 }
 
 void TTableStore::Close() {
@@ -455,6 +542,7 @@ void TTableStore::Close() {
     SaveToFile(FFileName);
   FValueIndexes.clear();
   FRecords.reset();
+  NoteWhole();
   FView.clear();
   ForgetOrder();
   FCursor = -1;
@@ -469,8 +557,12 @@ void TTableStore::SaveToFile(const QString& fileName) {
   CheckBrowseMode();
   const QString target = fileName.isEmpty() ? FFileName : fileName;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
+  const quint64 serial = FSerial;
   WritePosted(target);
-  if (target == FFileName) FChangeCount = 0;
+  if (target == FFileName) {
+    FChangeCount = 0;
+    MarkFileWritten(serial);
+  }
 }
 
 void TTableStore::MarkSaved(int changes) { FChangeCount = std::max(0, FChangeCount - changes); }
@@ -536,6 +628,8 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FFileName = snapshot.FileName;
   FValueIndexes.clear();
   FRecords.reset();
+  // What the file holds of the records put back is not known.
+  NoteWhole();
   FView.clear();
   FCursor = -1;
   FEof = FBof = true;
@@ -662,6 +756,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
   FFieldDefs = defs;
   FValueIndexes.clear();
   FRecords = std::move(made);
+  NoteWhole();
   ++FChangeCount;
   DropOrderAndFilterThatDoNotFit();
   // The records keep their places; a field of another type may order them otherwise.
@@ -803,6 +898,8 @@ void TTableStore::Post() {
       FBuffer.Values[f] = static_cast<qint64>(FNextAutoInc++);
     }
     Writable().Append(FBuffer.Key, FBuffer.Values);
+    const int keyField = KeyField();
+    if (keyField >= 0) NotePut(FBuffer.Values[keyField]);
     FBuffer = TRow();
     FState = TDataSetState::dsBrowse;
     ++FChangeCount;
@@ -834,6 +931,7 @@ void TTableStore::Post() {
   // A post that changes no value (an edit left open and posted by a move) is no change: the
   // file is not written again for it.
   bool anyChange = target < 0;
+  if (target < 0) NoteWhole();
   if (target >= 0) {
     const auto changed = [&](int f) { return !(records.Cell(target, f) == FBuffer.Values[f]); };
     moves = std::any_of(FIndexFields.begin(), FIndexFields.end(), changed);
@@ -841,6 +939,12 @@ void TTableStore::Post() {
     if (FFiltered)
       for (const TFilterCondition& c : FConditions) moves = moves || changed(c.Field);
     for (int f = 0; f < FFieldDefs.size() && !anyChange; ++f) anyChange = changed(f);
+    const int keyField = KeyField();
+    // A record given another key keeps its place, which no block can tell.
+    if (anyChange && keyField >= 0 && changed(keyField))
+      NoteWhole();
+    else if (anyChange && keyField >= 0)
+      NotePut(FBuffer.Values[keyField]);
     // Only the values that changed are set: the columns of the others stay shared.
     for (int f = 0; f < FFieldDefs.size(); ++f)
       if (changed(f)) records.Set(target, f, FBuffer.Values[f]);
@@ -890,7 +994,15 @@ void TTableStore::PostValue(int field, const QVariant& value) {
   const QVariant coerced = Coerce(field, value);
   TRecords& records = Writable();
   // A post that changes no value is no change.
-  if (!(records.Cell(record, field) == coerced)) ++FChangeCount;
+  if (!(records.Cell(record, field) == coerced)) {
+    ++FChangeCount;
+    const int keyField = KeyField();
+    if (keyField == field) {
+      NoteWhole();
+    } else if (keyField >= 0) {
+      NotePut(records.Cell(record, keyField));
+    }
+  }
   records.Set(record, field, coerced);
   FBof = FEof = FView.empty();
   emit FieldChanged(FFieldDefs[field].Name);
@@ -919,6 +1031,8 @@ void TTableStore::Delete() {
   // the rows move down by one.
   const int position = FCursor;
   const int removed = FView[position];
+  const int keyField = KeyField();
+  if (keyField >= 0) NoteRemoved(Cell(removed, keyField));
   Writable().Erase(removed);
   FView.erase(FView.begin() + position);
   for (int& v : FView)

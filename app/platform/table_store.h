@@ -56,6 +56,23 @@ class TTableStore : public QObject {
   int ChangeCount() const { return FChangeCount; }
   // The file now holds what the table held when it had `changes` changes (a commit wrote it).
   void MarkSaved(int changes);
+
+  // -- writes of only what changed
+  // What changed since the table's own file was last read or written, told by the records'
+  // auto-increment keys: Whole when the file must be written whole (no key field, a new layout,
+  // records replaced at once, two records of one key, or the file changed by someone else).
+  struct TFileChanges {
+    bool Whole = true;
+    TTableChanges Changes;
+    quint64 Serial = 0;  // the last change they include
+  };
+  TFileChanges ChangesSinceFile() const;
+  // The table's own file, as it now stands, holds every change up to serial.
+  void MarkFileWritten(quint64 serial);
+  // The table's own file may not hold what the table last wrote: its next write is whole.
+  void ForgetFile() { FFileSize = -1; }
+  // The number of the last change made.
+  quint64 ChangeSerial() const { return FSerial; }
   TDataSetState State() const { return FState; }
 
   // -- cursor over the visible records (filter passed, index order)
@@ -239,6 +256,15 @@ class TTableStore : public QObject {
   void DropOrderAndFilterThatDoNotFit();
   // Fresh rows in place: no changes logged, browsing from the first row of the view.
   void StartBrowsing();
+  // Logs a change for a write of only what changed: a record put or removed by its key, or a
+  // change that needs the file written whole.
+  void NotePut(const QVariant& key);
+  void NoteRemoved(const QVariant& key);
+  void NoteWhole() { FWholeAt = ++FSerial; }
+  // Whether a change of the record of key is logged by its key; else it was logged as one that
+  // needs the file written whole.
+  bool TracksKeys(const QVariant& key);
+  int KeyField() const { return TableKeyField(FFieldDefs); }
 
   QVector<TFieldDef> FFieldDefs;
   QString FFileName;
@@ -256,6 +282,15 @@ class TTableStore : public QObject {
   quint64 FNextKey = 1;
   qint32 FNextAutoInc = 1;
   int FChangeCount = 0;
+  // The changes since the file was read or written, per key the number of the last one.
+  QHash<qint64, quint64> FPutKeys;
+  QHash<qint64, quint64> FRemovedKeys;
+  quint64 FSerial = 1;
+  quint64 FWholeAt = 1;  // the last change that needs the file written whole
+  quint64 FFileAt = 0;   // the file holds every change up to this one
+  // The size and time of change of the file when the table last read or wrote it.
+  qint64 FFileSize = -1;
+  qint64 FFileTime = 0;
   QString FIndexFieldNames;
   QVector<int> FIndexFields;
   QString FFilterText;

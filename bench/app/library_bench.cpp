@@ -176,8 +176,11 @@ void BM_LibraryWriteRecords(benchmark::State& state) {
   }
   for (auto _ : state) {
     TFileCommit commit(QDir::currentPath());
-    commit.WriteTable(header);
-    commit.WriteTable(variables);
+    // Whole, as a table's first write or a compaction writes them: WriteTable would write only
+    // what changed, here nothing.
+    for (TTableStore* table : {&header, &variables})
+      commit.WriteWith(table->FileName(),
+                       [table](const QString& temporary) { table->WritePosted(temporary); });
     commit.Commit();
   }
   state.counters["files_MB"] = quillfer::bench::MegaBytes(static_cast<double>(library.Size()));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -307,6 +308,18 @@ TEST_F(BackupRestoreTest, RestoreOfASetWithAnUnsoundFileReplacesNothing) {
        }},
       {"a record file of another layout", Variables::File,
        [](const QString& path) { WriteTable(path, Header::Fields(), {}); }},
+      {"a record file whose appended change is cut short", Variables::File,
+       [](const QString& path) {
+         WriteTable(path, Variables::Fields(), {VariableRecord(7, "Alpha", "a", 1)});
+         QVector<QVariant> put = ReadTableFile(path).Rows.at(0);
+         put[Variables::Fields().size() - 1] = QVariant();
+         const TTableFileExtent extent = TableFileExtent(path);
+         const QByteArray block =
+             EncodeChangeBlock(Variables::Fields(), {2, {}, {put}}, extent.BaseEnd, extent.Size);
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write(block.left(block.size() - 3));
+       }},
   };
   TQuillfer1& w = StartOnTwoEquations();
   for (const TCase& c : cases) {
@@ -332,6 +345,59 @@ TEST_F(BackupRestoreTest, RestoreOfASetWithAnUnsoundFileReplacesNothing) {
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
   }
   (void)w;
+}
+
+// Blocks of changes appended to the tables: a backup holds the tables they leave, written whole;
+// a restore reads a backup's blocks and brings back the records they leave.
+TEST_F(BackupRestoreTest, TablesWithChangesAppendedAreBackedUpWholeAndRestoredAsTheyRead) {
+  StartOnTwoEquations();
+  const auto append = [](const QString& path, const TTableChanges& changes) {
+    const TTableFileContent content = ReadTableFile(path);
+    const TTableFileExtent extent = TableFileExtent(path);
+    const QByteArray block =
+        EncodeChangeBlock(content.FieldDefs, changes, extent.BaseEnd, extent.Size);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(block), block.size());
+  };
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  append(Path("Files/Volume.cds"),
+         {3, {}, {{1LL, 1.0, 2.0, 3.0, 6.0, now}, {2LL, 2.0, 2.0, 2.0, 8.0, now}}});
+  append(Path("Files/Volume.cds"), {3, {1}, {}});
+  ASSERT_EQ(ReadTable(Path("Files/Volume.cds")).size(), 1);
+  Press(true);
+  TakeDialogs();
+  const TTableFileExtent copied = TableFileExtent(Backup("Tables/Volume.cds"));
+  EXPECT_EQ(copied.BaseEnd, copied.Size) << "the copy holds no blocks";
+  EXPECT_EQ(ReadTable(Backup("Tables/Volume.cds")), ReadTable(Path("Files/Volume.cds")));
+
+  // A backup whose header file and data table have changes appended.
+  QDir(Backup()).removeRecursively();
+  QDir().mkpath(Backup());
+  WriteTable(Backup(Header::File), Header::Fields(),
+             {EquationRecord(7, "Alpha", "a+b"), EquationRecord(8, "Beta", "c*2")});
+  WriteTable(Backup(Variables::File), Variables::Fields(),
+             {VariableRecord(7, "Alpha", "a", 1), VariableRecord(7, "Alpha", "b", 4),
+              VariableRecord(8, "Beta", "c", 9)});
+  WriteTable(Backup(Links::File), Links::Fields(), {});
+  WriteTable(Backup("Alpha.cds"), DataTable::Fields({"a", "b"}),
+             {{{"a", 1.0}, {"b", 4.0}, {"Result", 5.0}}});
+  TTableFileContent header = ReadTableFile(Backup(Header::File));
+  QVector<QVariant> beta = header.Rows.at(1);
+  for (int f = 0; f < header.FieldDefs.size(); ++f)
+    if (header.FieldDefs[f].Name == Header::Equation) beta[f] = QStringLiteral("c*3");
+  append(Backup(Header::File), {header.NextAutoInc, {}, {beta}});
+  append(Backup("Alpha.cds"), {3, {}, {{2LL, 2.0, 3.0, 5.0, now}}});
+  Dialogs.Answers.assign(3, TModalResult::mrYes);
+  Press(false);
+  TakeDialogs();
+  EXPECT_EQ(TreeNames(), QStringList({"Alpha", "Beta"}));
+  const QList<QVariantMap> restored = ReadTable(Path(Header::File));
+  ASSERT_EQ(restored.size(), 2);
+  EXPECT_EQ(restored[1].value(Header::Equation).toString(), QStringLiteral("c*3"));
+  EXPECT_EQ(restored, ReadTable(Backup(Header::File)));
+  EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")).size(), 2);
+  EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")), ReadTable(Backup("Alpha.cds")));
 }
 
 // A data table without a Result column, which the program opens, edits and saves, was backed

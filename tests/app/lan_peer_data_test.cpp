@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QChartView>
 #include <QDataStream>
+#include <QDateTime>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QImage>
@@ -85,6 +86,17 @@ int LongestLine(const QPlainTextEdit& memo) {
   for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
     longest = std::max(longest, b.length() - 1);
   return longest;
+}
+
+// Appends a block of changes to a table file, as this program appends what changed.
+void AppendChanges(const QString& path, const TTableChanges& changes) {
+  const TTableFileContent content = ReadTableFile(path);
+  const TTableFileExtent extent = TableFileExtent(path);
+  const QByteArray block =
+      EncodeChangeBlock(content.FieldDefs, changes, extent.BaseEnd, extent.Size);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  ASSERT_EQ(file.write(block), block.size());
 }
 
 class LanPeerDataTest : public LanPeersTest {
@@ -459,6 +471,43 @@ TEST_F(LanPeerDataTest, DataTablesOfMoreRowsThanAnyTransferNeedsAreRefused) {
   EXPECT_TRUE(names.contains("Small"));
   EXPECT_FALSE(QFile::exists(Path("Files/Big.cds")));
   EXPECT_TRUE(QFile::exists(Path("Files/Small.cds")));
+}
+
+// Tables sent with changes appended after their records, as this program leaves a table it
+// changed: a data table comes in with its changes; a transfer table whose change holds a value
+// longer than any a transfer may hold is refused, nothing of it added.
+TEST_F(LanPeerDataTest, ChangesAppendedToSentTablesAreReadUnderTheLimitsOfTheirRecords) {
+  Start();
+  WriteTable(Path("forge/Transfer.cds"), Header::Fields(), {EquationRecord(1, "Sent", "x*y")});
+  WriteTable(Path("forge/Sent.cds"), DataTable::Fields({"x", "y"}),
+             {{{"x", 1.5}, {"y", 2.5}, {DataTable::Result, 3.75}}});
+  AppendChanges(Path("forge/Sent.cds"),
+                {3, {}, {{2LL, 2.0, 3.0, 6.0, QDateTime::currentDateTimeUtc()}}});
+  Receive({"Transfer.cds", "Sent.cds"});
+  TakeDialogs();
+  EXPECT_TRUE(Names(ReadTable(Path(Header::File))).contains("Sent"));
+  const QList<QVariantMap> rows = ReadTable(Path("Files/Sent.cds"));
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[1].value(DataTable::Result).toDouble(), 6.0);
+
+  WriteTable(Path("forge/Transfer.cds"), Header::Fields(), {EquationRecord(1, "Long", "x")});
+  TTableFileContent sent = ReadTableFile(Path("forge/Transfer.cds"));
+  QVector<QVariant> row = sent.Rows.at(0);
+  for (int f = 0; f < sent.FieldDefs.size(); ++f)
+    if (sent.FieldDefs[f].Name == Header::EqtnComt)
+      row[f] = QString(TLanMerge::kMaxValueBytes / 2 + 1, QLatin1Char('c'));
+  AppendChanges(Path("forge/Transfer.cds"), {sent.NextAutoInc, {}, {row}});
+  const qint64 peakBefore = PeakMemoryBytes();
+  Dialogs.Answers = {TModalResult::mrYes};
+  Arrive({"Transfer.cds"});
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
+  QTest::qWait(50);
+  EXPECT_LT(PeakMemoryBytes() - peakBefore, 64 * 1024 * 1024);
+  const auto shown = TakeDialogs();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& s) {
+    return s.Text.contains(QStringLiteral("longer than %1 bytes").arg(TLanMerge::kMaxValueBytes));
+  }));
+  EXPECT_FALSE(Names(ReadTable(Path(Header::File))).contains("Long"));
 }
 
 // A received name and formula with markup and a character reference: the Graphs tab shows them

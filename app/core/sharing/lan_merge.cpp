@@ -63,17 +63,43 @@ QString CleanFieldText(const QString& text, const QVector<TFieldDef>& fields,
                   FieldSize(fields, field));
 }
 
+// What is read of a received table: its values, and the changes appended to it, which are
+// held while its records are read.
+TTableReadLimits ReceivedLimits() {
+  TTableReadLimits limits;
+  limits.MaxValueBytes = TLanMerge::kMaxValueBytes;
+  limits.MaxChangeBytes = TLanMerge::kMaxChangeBytes;
+  return limits;
+}
+
 // A transfer table opened to be read one record at a time; none when it was not sent.
 std::unique_ptr<TTableFileReader> OpenTransferTable(const QString& path,
                                                     const QVector<TFieldDef>& layout) {
   if (path.isEmpty()) return nullptr;
-  auto reader = std::make_unique<TTableFileReader>(path, [&](const QVector<TFieldDef>& fields) {
-    if (!transfer::SameLayout(fields, layout))
-      throw EDatabaseError(
-          QStringLiteral("\"%1\" does not have the layout of a transfer table.").arg(path));
-  });
-  reader->SetMaxValueBytes(TLanMerge::kMaxValueBytes);
-  return reader;
+  return std::make_unique<TTableFileReader>(
+      path,
+      [&](const QVector<TFieldDef>& fields) {
+        if (!transfer::SameLayout(fields, layout))
+          throw EDatabaseError(
+              QStringLiteral("\"%1\" does not have the layout of a transfer table.").arg(path));
+      },
+      ReceivedLimits());
+}
+
+// The rows a received data table holds at most, known from its head and its changes before
+// any record is read.
+qint64 ReceivedRows(const QString& path) {
+  return TTableFileReader(path, {}, ReceivedLimits()).RowCount();
+}
+
+// Reads a received data table through once, one record at a time.
+void CheckReceivedDataTable(const QString& path) {
+  CheckTableFile(
+      path,
+      [](const QVector<TFieldDef>& fields) {
+        if (!IsDataTableLayout(fields)) throw EDatabaseError(QString());
+      },
+      ReceivedLimits());
 }
 
 // Refuses a table that declares more records than a transfer of that many equations holds.
@@ -205,7 +231,7 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
     // The rows a table declares are known from its head, before any is read.
     qint64 rows = 0;
     try {
-      rows = TTableFileReader(received.Table).RowCount();
+      rows = ReceivedRows(received.Table);
     } catch (const EDatabaseError&) {
       return refuse(QStringLiteral("its data table is not a data table"));
     }
@@ -217,9 +243,7 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
     // The received table is read through once, one record at a time: a table from someone else
     // is never held in memory whole.
     try {
-      CheckTableFile(received.Table, [](const QVector<TFieldDef>& fields) {
-        if (!IsDataTableLayout(fields)) throw EDatabaseError(QString());
-      });
+      CheckReceivedDataTable(received.Table);
     } catch (const EDatabaseError&) {
       return refuse(QStringLiteral("its data table is not a data table"));
     }
@@ -231,11 +255,9 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
         TableEquation(it.key()) != received.Name)
       continue;
     try {
-      const qint64 rows = TTableFileReader(it.value()).RowCount();
+      const qint64 rows = ReceivedRows(it.value());
       if (FDataRows + rows > kMaxDataRows) throw EDatabaseError(QString());
-      CheckTableFile(it.value(), [](const QVector<TFieldDef>& fields) {
-        if (!IsDataTableLayout(fields)) throw EDatabaseError(QString());
-      });
+      CheckReceivedDataTable(it.value());
       FDataRows += rows;
       received.Kept << it.value();
     } catch (const EDatabaseError&) {
@@ -264,7 +286,7 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
     header.SetValue(i, value);
   }
   header.Post();
-  if (!received.Table.isEmpty()) FDataRows += TTableFileReader(received.Table).RowCount();
+  if (!received.Table.isEmpty()) FDataRows += ReceivedRows(received.Table);
   received.NewID = header.AsInteger(Header::ID);
   FTakenNames.Add(received.NewName);
   FNewIDs.insert(received.Name, received.NewID);

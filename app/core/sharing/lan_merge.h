@@ -47,6 +47,9 @@ class TLanMerge {
   static constexpr int kMaxRowsPerEquation = 100;
   // The longest text or picture of one field; the pictures kept are far smaller.
   static constexpr qint64 kMaxValueBytes = 16 * 1024 * 1024;
+  // The most the changes appended to one received table take (a table written by this program
+  // keeps them under a quarter of its records, and far smaller in a few saves).
+  static constexpr qint64 kMaxChangeBytes = 128 * 1024 * 1024;
   // The most rows the data tables of one transfer hold together. The program is measured with
   // tables of a million rows; a transfer of more than twice that is no one's real work, and a
   // few kilobytes of archive can declare millions of empty rows.

@@ -61,8 +61,9 @@ bool TDataFolderMove::OnlyMirrorRow(const QString& path) const {
   if (FOpen.Active() && QFileInfo(FOpen.FileName()) == QFileInfo(path) && FOpen.Modified())
     return false;
   try {
+    // Read, not counted from the head: a record changed since the table was written counts
+    // twice there. The first record not the mirror row ends the reading.
     TTableFileReader reader(path);
-    if (reader.RowCount() > 1) return false;
     int id = -1;
     for (int f = 0; f < reader.FieldDefs().size(); ++f)
       if (reader.FieldDefs()[f].Name == DataTable::ID) id = f;
