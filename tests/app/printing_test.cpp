@@ -669,7 +669,8 @@ TEST_F(PrintDataTest, APageRangeOnThePrintDialogsPrinterReadsOnlyItsPages) {
     QTest::mouseClick(Print().PrintBtn, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(FPdf));
     EXPECT_EQ(Info("Pages"), "3");
-    EXPECT_LT(Print().PrintTable().ValuesRead(), 2000) << "values read for three pages";
+    // Three pages and the preview's rows in view, against five values of every row.
+    EXPECT_LT(Print().PrintTable().ValuesRead(), kRows) << "fewer values read than rows";
     const QList<TWord> words = Words();
     // The first row's values on one line, evenly spaced, none cut.
     const TWord first = Find(words, "0.25", 1);
