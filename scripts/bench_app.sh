@@ -70,7 +70,7 @@ awk -F, '
     printf "%-12s %10s %10s %9s %12s\n", "step", "small", "large", "ratio", "large rss MB"
     for (k = 1; k <= n; ++k) {
       s = steps[k]
-      small = s == "PrintPages" ? "1000000" : "50"; large = s == "PrintPages" ? "3000000" : "5000"
+      small = s ~ /^Print/ ? "1000000" : "50"; large = s ~ /^Print/ ? "3000000" : "5000"
       a = time[s "," small]; b = time[s "," large]
       printf "%-12s %10s %10s %9s %12s\n", s, shown(a), shown(b),
              (a && b) ? sprintf("%.2fx", b / a) : "-", rss[s "," large] == "" ? "-" : sprintf("%.0f", rss[s "," large])

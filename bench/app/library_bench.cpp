@@ -6,7 +6,8 @@
 // 5,000 equations as a ratio to its cost at 50, from one run.
 //
 // Beside them, printing pages 1-100 of a data table of 1,000,000 and 3,000,000 rows: a page
-// range costs in proportion to its pages, not to the table.
+// range costs in proportion to its pages, not to the table, on a printer set up in code and on
+// one set up as the print dialog leaves it.
 //
 // Times are wall-clock times. Each benchmark reports the memory the process holds after the
 // step (rss_MB); the print reports too what the process still holds, once the print window is
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -273,8 +276,14 @@ BENCHMARK(BM_LibrarySearch)->Apply(OverLibrarySizes);
 // -- printing a page range of a large data table
 
 // A shown window on one equation whose data table has `rows` rows, its Data tab shown and the
-// print window open on it, printing into a PDF file.
-void BM_LibraryPrintPages(benchmark::State& state) {
+// print window open on it, printing into a PDF file. asDialog: the printer as the print dialog
+// leaves it (the system's default page, A4 here, with the dialog's margins), the C locale of a
+// system without a language set (its dates name their month) and a table whose rows were made
+// at moments of their own, as a table calculated row by row; else a Letter page, the
+// benchmarks' English locale and rows made at one moment.
+void PrintPages(benchmark::State& state, bool asDialog) {
+  const QLocale locale;
+  if (asDialog) QLocale::setDefault(QLocale::c());
   QTemporaryDir folder;
   const QString previous = QDir::currentPath();
   QDir::setCurrent(folder.path());
@@ -297,7 +306,7 @@ void BM_LibraryPrintPages(benchmark::State& state) {
     const QDateTime made = QDateTime::currentDateTimeUtc();
     for (qint64 r = 0; r < state.range(0); ++r) {
       const double a = static_cast<double>(r) * 0.25, b = static_cast<double>(r % 360);
-      writer.Append({r + 1, a, b, 1.0, a * b + 1, made});
+      writer.Append({r + 1, a, b, 1.0, a * b + 1, asDialog ? made.addMSecs(r) : made});
     }
     writer.Commit(static_cast<qint32>(state.range(0) + 1));
   }
@@ -311,10 +320,16 @@ void BM_LibraryPrintPages(benchmark::State& state) {
     TPrntEqtn1& print = *window->PrntEqtn1;
     const double tableOnly = ResidentMB();
     const QString pdf = folder.filePath(QStringLiteral("Pages.pdf"));
-    print.PrinterFactory = [pdf] {
+    print.PrinterFactory = [pdf, asDialog] {
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
       printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setPageSize(QPageSize(QPageSize::Letter));
+      if (asDialog) {
+        // What the print dialog's "Print to File (PDF)" sets on accepting pages 1 to 100.
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(3.53, 3.53, 3.53, 3.53), QPageLayout::Millimeter);
+      } else {
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+      }
       printer->setOutputFileName(pdf);
       printer->setPrintRange(QPrinter::PageRange);
       printer->setFromTo(1, 100);
@@ -336,9 +351,19 @@ void BM_LibraryPrintPages(benchmark::State& state) {
   SetScreenArea({});
   SetDialogService(nullptr);
   QDir::setCurrent(previous);
+  QLocale::setDefault(locale);
 }
 
+void BM_LibraryPrintPages(benchmark::State& state) { PrintPages(state, false); }
+void BM_LibraryPrintDialogPages(benchmark::State& state) { PrintPages(state, true); }
+
 BENCHMARK(BM_LibraryPrintPages)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_LibraryPrintDialogPages)
     ->Arg(1000000)
     ->Arg(3000000)
     ->Unit(benchmark::kMillisecond)

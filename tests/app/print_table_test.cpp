@@ -131,6 +131,62 @@ TEST_F(PrintTableTest, LargestNumberBoundsTheColumnOrTellsThatOnlyTextsCan) {
   }
 }
 
+// Whether a value prints a sign or decimals decides how wide a column's numbers can print.
+TEST_F(PrintTableTest, NumberSizesTellWhetherAValuePrintsASignOrDecimals) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* What;
+    QList<QVariant> Xs;
+    bool Negative, Fraction;
+  };
+  const TCase cases[] = {
+      {"whole numbers", {1.0, 250.0, 0.0, 999999999999999.0}, false, false},
+      {"a negative whole number", {3.0, -2.0}, true, false},
+      {"minus zero prints no sign", {-0.0, 4.0}, false, false},
+      {"a fraction", {1.0, 2.5}, false, true},
+      {"a negative fraction", {-0.0001, 7.0}, true, true},
+      {"NaN and empty values are neither", {nan, QVariant(), 12.0}, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    QList<qint64> ids;
+    for (int i = 1; i <= c.Xs.size(); ++i) ids << i;
+    TTableStore& table = Open(ids, c.Xs);
+    TPrintTable::TNumberSizes sizes;
+    ASSERT_TRUE(TPrintTable::OfOpenTable(table).NumberSizes(1, sizes));
+    EXPECT_EQ(sizes.Negative, c.Negative);
+    EXPECT_EQ(sizes.Fraction, c.Fraction);
+    table.Close();
+  }
+}
+
+// Past one block of reading, and with a record being edited: the one value with a sign or
+// decimals counts wherever it stands, the edit's new value in place of its stored one.
+TEST_F(PrintTableTest, NumberSizesReadEveryRowAndAnEditsNewValue) {
+  QList<qint64> ids;
+  QList<QVariant> xs;
+  for (int i = 1; i <= 9000; ++i) {
+    ids << i;
+    xs << QVariant(i == 8500 ? -0.5 : static_cast<double>(i % 7));
+  }
+  TTableStore& table = Open(ids, xs);
+  TPrintTable::TNumberSizes sizes;
+  ASSERT_TRUE(TPrintTable::OfOpenTable(table).NumberSizes(1, sizes));
+  EXPECT_TRUE(sizes.Negative);
+  EXPECT_TRUE(sizes.Fraction);
+  table.MoveTo(8500);
+  table.Edit();
+  table.SetValue("x", 3.0);
+  ASSERT_TRUE(TPrintTable::OfOpenTable(table).NumberSizes(1, sizes));
+  EXPECT_FALSE(sizes.Negative);
+  EXPECT_FALSE(sizes.Fraction);
+  table.SetValue("x", -1.25);
+  ASSERT_TRUE(TPrintTable::OfOpenTable(table).NumberSizes(1, sizes));
+  EXPECT_TRUE(sizes.Negative);
+  EXPECT_TRUE(sizes.Fraction);
+  table.Cancel();
+}
+
 // Thousands of rows, past one block of reading: the value that breaks the bound is found
 // wherever it stands, and a record being edited counts with its new value, not its stored one.
 TEST_F(PrintTableTest, LargestNumberReadsEveryRowAndAnEditsNewValue) {

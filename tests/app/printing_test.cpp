@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -623,6 +624,69 @@ TEST_F(PrintDataTest, APageRangePrintsThosePagesNumberedAsInTheWholePrintout) {
     const TWord number = Find(range, "No", page);
     const QList<TWord> header = Line(range, number.Top, page);
     EXPECT_EQ(header.last().Text, QString::number(page + 1)) << "numbered as in the whole";
+  }
+}
+
+// The print dialog leaves its printer on the system's page (A4 here) with margins of its own:
+// texts come out wider in the layout's inches than on the layout's own page, and more so at a
+// larger print factor or in a locale whose dates name their month. Pages 1 to 3 of a long table
+// are still read from those pages' rows alone, not from every row of the table, and laid out as
+// in the whole printout.
+TEST_F(PrintDataTest, APageRangeOnThePrintDialogsPrinterReadsOnlyItsPages) {
+  constexpr int kRows = 20000;
+  QList<QVariantMap> rows;
+  const QDateTime made(QDate(2026, 3, 5), QTime(7, 8, 9));
+  for (int i = 1; i <= kRows; ++i) {
+    const double x = i % 1000, y = (7 * i) % 313;
+    rows << QVariantMap{{"ID", i},         {"x", x},
+                        {"y", y},          {"z", 0.25 * (i % 9)},
+                        {"Result", x * y}, {"Date", made.addMSecs(i)}};
+  }
+  struct TCase {
+    QLocale Locale;
+    double Factor;
+  };
+  const TCase cases[] = {{QLocale::c(), 5}, {QLocale::c(), 6}, {QLocale(), 6}};
+  const QLocale previous;
+  const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Locale.name().toStdString() + " factor " + std::to_string(c.Factor));
+    QLocale::setDefault(c.Locale);
+    TQuillfer1& w = Start({{"Shift", "", "x+y*z", ""}}, c.Factor);
+    WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
+    w.PrintBtn3Click();
+    PrintTo("data_table_dialog_printer");
+    Print().PrinterFactory = [this] {
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      printer->setPageMargins(QMarginsF(3.53, 3.53, 3.53, 3.53), QPageLayout::Millimeter);
+      printer->setOutputFileName(FPdf);
+      printer->setPrintRange(QPrinter::PageRange);
+      printer->setFromTo(1, 3);
+      return printer;
+    };
+    QTest::mouseClick(Print().PrintBtn, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(FPdf));
+    EXPECT_EQ(Info("Pages"), "3");
+    // Three pages and the preview's rows in view, against five values of every row.
+    EXPECT_LT(Print().PrintTable().ValuesRead(), kRows) << "fewer values read than rows";
+    const QList<TWord> words = Words();
+    // The first row's values on one line, evenly spaced, none cut.
+    const TWord first = Find(words, "0.25", 1);
+    QList<TWord> line = Line(words, first.Top, 1);
+    std::sort(line.begin(), line.end(),
+              [](const TWord& a, const TWord& b) { return a.Left < b.Left; });
+    ASSERT_GE(line.size(), 5);
+    EXPECT_EQ(line[0].Text, "1");
+    EXPECT_EQ(line[2].Text, "0.25");
+    EXPECT_EQ(line[3].Text, "7");
+    EXPECT_TRUE(line.last().Text.endsWith("2026")) << "the date whole";
+    const double step = line[1].Left - line[0].Left;
+    EXPECT_GT(step, 1.4);
+    for (int k = 1; k < 4; ++k) EXPECT_NEAR(line[k + 1].Left - line[k].Left, step, 0.02) << k;
+    Print().close();
+    CloseWindow();
   }
 }
 

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "app/core/data_tables/data_cell_text.h"
 #include "app/core/data_tables/data_table_document.h"
@@ -375,39 +377,42 @@ QString TPrntEqtn1::DataCellText(int row, int c) const {
   return ColumnSumText(v.toDouble());
 }
 
-int TPrntEqtn1::WidestValueBound(int columns) {
+int TPrntEqtn1::WidestValueBound(int column) {
   // No bound: wider than any page.
   constexpr int kUnbounded = std::numeric_limits<int>::max() / 2;
   const QLocale locale;
   int digit = 0;
   for (const QChar ch : QStringLiteral("0123456789"))
     digit = std::max(digit, TextWidth(QString(ch)));
-  int widest = 0;
-  for (int c = 1; c < columns; ++c) {
-    if (c == columns - 1) {
-      // The date: its text in the user's format, of any month and weekday, whatever its digits.
-      if (FTable.Fields[c].DataType != TFieldType::ftDateTime) return kUnbounded;
-      for (int month = 1; month <= 12; ++month)
-        for (int day = 22; day <= 28; ++day) {
-          const QString date = PrintDate(QDate(2000, month, day));
-          widest = std::max(widest, TextWidth(date) + digit * static_cast<int>(date.size()));
-        }
-      continue;
-    }
-    double largest = 0;
-    if (!FTable.LargestNumber(c, largest)) return kUnbounded;
-    // Sign, whole digits with their separators, the point and four decimals, each as wide as
-    // the widest character it can be.
-    int whole = 1;
-    for (double size = largest; size >= 10; size /= 10) ++whole;
-    const int characters = 1 + whole + (whole - 1) / 3 + 1 + 4;
-    int advance = digit;
-    for (const QString& mark :
-         {locale.groupSeparator(), locale.decimalPoint(), locale.negativeSign()})
-      advance = std::max(advance, TextWidth(mark));
-    widest = std::max({widest, characters * advance, TextWidth(QStringLiteral("-INF"))});
+  if (column == FTable.Fields.size() - 1) {
+    // The date: its text in the user's format, of any month and weekday, each digit as wide as
+    // the widest, with room for a fifth digit of the year and a sign (years before 1000 or
+    // after 9999 write more characters; a farther one is cut).
+    if (FTable.Fields[column].DataType != TFieldType::ftDateTime) return kUnbounded;
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+      for (int day = 22; day <= 28; ++day) {
+        int width = 0;
+        for (const QChar ch : PrintDate(QDate(2000, month, day)))
+          width += ch.isDigit() ? std::max(digit, TextWidth(QString(ch))) : TextWidth(QString(ch));
+        widest = std::max(widest, width);
+      }
+    return widest + digit + TextWidth(locale.negativeSign());
   }
-  return widest;
+  TPrintTable::TNumberSizes sizes;
+  if (!FTable.NumberSizes(column, sizes)) return kUnbounded;
+  // Whole digits with their separators, then the sign, the point and four decimals where a
+  // value has them, each as wide as the widest character it can be.
+  int whole = 1;
+  for (double size = sizes.Largest; size >= 10; size /= 10) ++whole;
+  const int characters =
+      whole + (whole - 1) / 3 + (sizes.Negative ? 1 : 0) + (sizes.Fraction ? 1 + 4 : 0);
+  int advance = digit;
+  for (const QString& mark :
+       {locale.groupSeparator(), locale.decimalPoint(), locale.negativeSign()})
+    advance = std::max(advance, TextWidth(mark));
+  // "NAN" can be wider than a short number.
+  return std::max(characters * advance, TextWidth(QStringLiteral("NAN")));
 }
 
 void TPrntEqtn1::LayOutDataColumns() {
@@ -429,14 +434,23 @@ void TPrntEqtn1::LayOutDataColumns() {
   SetFontSize(11);
   // When what the values can be at most fits the even spacing, the spacing stands without a
   // text made of every value: a page range of a table of millions of rows then costs its pages.
-  text = std::max(names, WidestValueBound(columns)) / WkXRes;
+  std::vector<std::pair<int, int>> bounds;  // (bound, column), the widest first
+  for (int c = 1; c < columns; ++c) bounds.emplace_back(WidestValueBound(c), c);
+  std::sort(bounds.begin(), bounds.end(), std::greater<>());
+  text = std::max(names, bounds.front().first) / WkXRes;
   if (fits(FColumnsPerLine, FColumnStep)) return;
-  // The widest text of a column, measured as it is printed.
+  // The widest text, measured as it is printed, in the columns whose bound passes the widest
+  // found so far: a column whose values cannot print wider is not read.
   int widest = names;
   const int rows = FTable.RowCount();
-  for (int row = 0; row < rows; ++row) {
-    if (row % RowsPerReport == 0) ReportRows(row, rows);
-    for (int c = 1; c < columns; ++c) widest = std::max(widest, TextWidth(DataCellText(row, c)));
+  qint64 done = 0;
+  const qint64 total = static_cast<qint64>(rows) * static_cast<qint64>(bounds.size());
+  for (const auto& [bound, c] : bounds) {
+    if (bound <= widest) break;
+    for (int row = 0; row < rows; ++row, ++done) {
+      if (done % RowsPerReport == 0) ReportRows(done, total);
+      widest = std::max(widest, TextWidth(DataCellText(row, c)));
+    }
   }
   text = widest / WkXRes;
   if (!fits(FColumnsPerLine, FColumnStep)) {

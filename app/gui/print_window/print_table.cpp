@@ -58,13 +58,22 @@ void TPrintTable::OrderByID() {
 QVariant TPrintTable::Value(int row, int field) const {
   if (!FTable || row < 0 || row >= RowCount() || field < 0 || field >= Fields.size())
     return QVariant();
+  ++FValuesRead;
   if (FInserted && row == FRecords) return FTable->Value(field);
   const int recNo = RecNoOf(row);
   return recNo == FEdited ? FTable->Value(field) : FTable->StoredValue(recNo, field);
 }
 
 bool TPrintTable::LargestNumber(int field, double& largest) const {
-  largest = 0;
+  TNumberSizes sizes;
+  const bool bounded = NumberSizes(field, sizes);
+  largest = bounded ? sizes.Largest : 0;
+  return bounded;
+}
+
+bool TPrintTable::NumberSizes(int field, TNumberSizes& sizes) const {
+  sizes = TNumberSizes();
+  double largest = 0;
   if (!FTable || field < 0 || field >= Fields.size()) return false;
   // Sizes printed in full: from the largest a double writes out to the smallest with a digit in
   // four decimals (as ColumnSumText writes them). "NAN" is narrower than any bound of a number.
@@ -77,6 +86,8 @@ bool TPrintTable::LargestNumber(int field, double& largest) const {
     if (std::isnan(size)) return true;
     if (size >= kTooLarge || (size > 0 && size < kTooSmall)) return false;
     largest = std::max(largest, size);
+    sizes.Negative |= v.toDouble() < 0;
+    sizes.Fraction |= size != std::floor(size);
     return true;
   };
   if ((FEdited > 0 || FInserted) && !fixedValue(FTable->Value(field))) return false;
@@ -90,6 +101,10 @@ bool TPrintTable::LargestNumber(int field, double& largest) const {
   std::vector<double> numbers(kBlock);
   std::vector<TTableStore::TStoredNumber> kinds(kBlock);
   quint64 big = bits(largest), small = kNone;  // small: the smallest size that is not 0
+  // A sign printed: a value below 0. Decimals printed: a number that its integer part does not
+  // give back. Only numbers of a size above 0 (no NaN) and below kTooLarge are taken, each of
+  // which an integer holds.
+  bool negative = false, fraction = false;
   for (int first = 1; first <= records; first += kBlock) {
     const int count = std::min(kBlock, records - first + 1);
     FTable->StoredNumbers(field, first, count, numbers.data(), kinds.data());
@@ -105,10 +120,15 @@ bool TPrintTable::LargestNumber(int field, double& largest) const {
                  : 0;
       big = std::max(big, size);
       small = std::min(small, size == 0 ? kNone : size);
+      const double value = size != 0 && size < bits(kTooLarge) ? numbers[i] : 0;
+      negative |= value < 0;
+      fraction |= value != static_cast<double>(static_cast<qint64>(value));
     }
     if (other || big >= bits(kTooLarge) || small < bits(kTooSmall)) return false;
   }
-  largest = std::bit_cast<double>(big);
+  sizes.Largest = std::bit_cast<double>(big);
+  sizes.Negative |= negative;
+  sizes.Fraction |= fraction;
   return true;
 }
 

@@ -33,10 +33,21 @@ class TPrintTable {
   // The value of field `field` of row `row` (0-based, in ID order).
   QVariant Value(int row, int field) const;
 
-  // The largest size of the values of field `field` over every row, read without a value made
-  // of each; false when a row holds there what is not a number, or a number printed with its
-  // exponent (then only its text tells how wide it prints).
+  // What decides how wide the numbers of a column print at most.
+  struct TNumberSizes {
+    double Largest = 0;     // the largest size (a value without its sign)
+    bool Negative = false;  // a value prints with its sign
+    bool Fraction = false;  // a value prints with decimals
+  };
+  // The sizes of the values of field `field` over every row, read without a value made of each;
+  // false when a row holds there what is not a number, or a number printed with its exponent
+  // (then only its text tells how wide it prints).
+  bool NumberSizes(int field, TNumberSizes& sizes) const;
+  // The largest size alone.
   bool LargestNumber(int field, double& largest) const;
+
+  // How many values Value has given since this view was made: what a print or a preview read.
+  qint64 ValuesRead() const { return FValuesRead; }
 
   // The open table as it stands now. It must outlive this view and not change under it: read
   // it again after it changed.
@@ -57,6 +68,7 @@ class TPrintTable {
   std::vector<int> FOrder;
   int FEdited = 0;         // the position of a record being edited, 0 for none
   bool FInserted = false;  // a record being inserted, shown last
+  mutable qint64 FValuesRead = 0;
 };
 
 }  // namespace quillfer

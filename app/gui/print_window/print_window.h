@@ -159,9 +159,9 @@ class TPrntEqtn1 : public QWidget {
   // Spreads the data table's columns over the page width, putting as many on a line as have
   // room for their widest text.
   void LayOutDataColumns();
-  // A width no value text of the data table's columns (from the second on) passes, in dots of
-  // the 11-point font, worked out from the values' sizes without a text of each.
-  int WidestValueBound(int columns);
+  // A width no value text of that column of the data table passes, in dots of the 11-point
+  // font, worked out from the values' sizes without a text of each.
+  int WidestValueBound(int column);
   double LineHeight() const;  // inches of one line of text in the current font
   // Dots of text in the current font: a text of printable ASCII characters (numbers and dates
   // are) as the sum of their advances, kept per font, any other one measured whole.
