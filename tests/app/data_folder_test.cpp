@@ -12,6 +12,7 @@
 #include "app/gui/options_window/data_folder_move.h"
 #include "app/platform/file_commit.h"
 #include "child_process_support.h"
+#include "data_tab_support.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -309,6 +310,154 @@ TEST_F(LostOptionsTest, ATableWithTheUsersRowsIsNotGivenUp) {
   for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
 }
 
+// How the run that answered Cancel ended: with Quit, or killed.
+class LostOptionsLaterRunTest : public LostOptionsTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+const QString kChildAfterCancel =
+    QStringLiteral("LostOptionsLaterRunTest.ChildAnswersCancelOpensBothEquationsAndIsKilled");
+
+// The child's part of the test below: the start answered with Cancel, both equations opened (which
+// makes their tables in Files/), and the program killed before the folder is chosen.
+TEST_F(LostOptionsLaterRunTest, ChildAnswersCancelOpensBothEquationsAndIsKilled) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by the test of a later run only";
+  Dialogs.Folders.push_back(QString());
+  Open();
+  ClickTreeItem(2);
+  Outside.remove();  // this child's own, unused
+  _exit(QFile::exists("Files/Area.cds") && QFile::exists("Files/Volume.cds") ? 9 : 1);
+}
+
+// The tables made after Cancel gave way to the user's own only in the run that made them: once
+// the program was quit or killed, choosing the user's folder in Options was refused ("already
+// holds data tables of the same names") in every later run, and the user's tables could not be
+// reached at all.
+TEST_P(LostOptionsLaterRunTest, TheTablesMadeAfterCancelGiveWayToTheUsersOwn) {
+  if (GetParam()) {
+    ASSERT_NO_FATAL_FAILURE(RunChildTest(kChildAfterCancel, Path(""), {}));
+  } else {
+    Dialogs.Folders.push_back(QString());
+    Open();
+    ExpectAskedForTheFolder();
+    ClickTreeItem(2);
+    CloseWindow();
+  }
+  ASSERT_EQ(DataTableFiles(Path("Files")), QStringList({"Area.cds", "Volume.cds"}));
+  TQuillfer1& w = Open();
+  EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+  ASSERT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(w.StrGrid2->model()->rowCount(), 1) << "the table made after Cancel is shown";
+  SaveWithDataFolder(Outside.path());
+  EXPECT_TRUE(TakeDialogs().empty()) << "no refusal, and nothing else to move";
+  EXPECT_EQ(w.FILE_PATH, Folder);
+  EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), Folder);
+  ExpectAreaShownFrom(Folder);
+  EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty()) << "the tables made there gave way";
+  for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
+  TQuillfer1& again = Restart();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(again.FILE_PATH, Folder);
+  ExpectAreaShownFrom(Folder);
+  CloseWindow();  // while the folder is there
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitOrKilled, LostOptionsLaterRunTest, ::testing::Bool());
+
+// A value the user typed into the mirror row of the table made after Cancel was lost when the
+// user's folder was chosen in the same run: the table gave way for holding one row only.
+TEST_F(LostOptionsTest, AMirrorRowTheUserChangedIsNotGivenUp) {
+  Dialogs.Folders.push_back(QString());
+  TQuillfer1& w = Open();
+  ExpectAskedForTheFolder();
+  CurrentEquationFixture::ClickTab(1);  // the Data tab
+  QAbstractItemModel* grid = w.StrGrid2->model();
+  int column = -1;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (grid->headerData(c, Qt::Horizontal).toString() == "l") column = c;
+  ASSERT_GE(column, 0);
+  grid_input::TypeIntoCell(w.StrGrid2, 0, column, "5");
+  SaveWithDataFolder(Outside.path());
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains("already holds data tables of the same names (Area.cds)"))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  CloseWindow();
+  const QList<QVariantMap> kept = ReadTable(Path("Files/Area.cds"));
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0]["l"], QVariant(5.0)) << "the value typed stays";
+  for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
+}
+
+// In a later run, with the options naming Files/: Files/Area.cds gives way to the user's Area.cds
+// only when it holds nothing but what Area's records hold (l = 2, result 0).
+TEST_F(LostOptionsTest, OnlyATableHoldingNoMoreThanTheRecordsGivesWay) {
+  QVector<TFieldDef> withNotes = DataTable::Fields({"l"});
+  withNotes.insert(2, TFieldDef{"Notes", TFieldType::ftString, 40});
+  struct TCase {
+    const char* Name;
+    QVector<TFieldDef> Fields;
+    QList<QVariantMap> Rows;
+    bool GivesWay;
+  };
+  const std::vector<TCase> cases{
+      {"the row the program makes",
+       DataTable::Fields({"l"}),
+       {{{"l", 2.0}, {"Result", 0.0}}},
+       true},
+      {"no row", DataTable::Fields({"l"}), {}, true},
+      {"an empty column of no variable",
+       DataTable::Fields({"l", "w"}),
+       {{{"l", 2.0}, {"Result", 0.0}}},
+       true},
+      {"another value", DataTable::Fields({"l"}), {{{"l", 5.0}, {"Result", 0.0}}}, false},
+      {"another result", DataTable::Fields({"l"}), {{{"l", 2.0}, {"Result", 7.0}}}, false},
+      {"an emptied value", DataTable::Fields({"l"}), {{{"Result", 0.0}}}, false},
+      {"a value of no variable",
+       DataTable::Fields({"l", "w"}),
+       {{{"l", 2.0}, {"w", 4.0}, {"Result", 0.0}}},
+       false},
+      {"a note", withNotes, {{{"l", 2.0}, {"Notes", "measured"}, {"Result", 0.0}}}, false},
+      {"a row of the user's",
+       DataTable::Fields({"l"}),
+       {{{"ID", 2}, {"l", 2.0}, {"Result", 0.0}}},
+       false},
+      {"a second row",
+       DataTable::Fields({"l"}),
+       {{{"l", 2.0}, {"Result", 0.0}}, {{"l", 2.0}, {"Result", 0.0}}},
+       false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const QString& name : DataTableFiles(Path("Files")))
+      ASSERT_TRUE(QFile::remove(Path("Files/" + name)));
+    WriteTable(Path("Files/Area.cds"), c.Fields, c.Rows);
+    const QList<QVariantMap> written = ReadTable(Path("Files/Area.cds"));
+    // Volume's table is made from its records at the start, and gives way too.
+    Write({EquationRecord(1, "Area", "l"), EquationRecord(2, "Volume", "h")},
+          {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {},
+          {{Options::StrtEquation, "Volume"}, {Options::FilePath, "Files/"}});
+    TQuillfer1& w = Open();
+    ASSERT_EQ(w.FILE_PATH, Path("Files") + "/");
+    ASSERT_TRUE(QFile::exists(Path("Files/Volume.cds")));
+    SaveWithDataFolder(Outside.path());
+    const auto shown = TakeDialogs();
+    if (c.GivesWay) {
+      EXPECT_TRUE(shown.empty()) << shown[0].Text.toStdString();
+      EXPECT_EQ(w.FILE_PATH, Folder);
+      EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty());
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(shown[0].Text.contains("the same names (Area.cds). Nothing was moved"))
+          << shown[0].Text.toStdString();
+      EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+      EXPECT_EQ(ReadTable(Path("Files/Area.cds")), written) << "nothing overwritten";
+    }
+    for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
+    CloseWindow();
+  }
+}
+
 // A crash at each step of the move, played by ending a child process there: the next start
 // finds the tables and the options both in the old folder or both in the new one.
 class DataFolderCrashTest : public DataFolderTest, public ::testing::WithParamInterface<int> {};
@@ -339,6 +488,42 @@ TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre)
     EXPECT_TRUE(QDir(folder).entryList({"*.qftmp", "*.qfjournal"}, QDir::Files).isEmpty())
         << folder.toStdString();
 }
+
+// The same crashes where the new folder already holds Volume's table, and Files/ a table of
+// Volume holding only its records' values, which gives way: it is removed with the move, never
+// without it.
+class DataFolderGivingWayCrashTest : public DataFolderTest,
+                                     public ::testing::WithParamInterface<int> {};
+
+TEST_P(DataFolderGivingWayCrashTest, TheTableGivingWayGoesOnlyWithTheMove) {
+  ASSERT_TRUE(QDir().mkpath(Path("Tables")));
+  ASSERT_TRUE(QFile::rename(Path("Files/Volume.cds"), Path("Tables/Volume.cds")));
+  WriteTable(Path("Files/Volume.cds"), DataTable::Fields({"h"}), {{{"h", 3.0}, {"Result", 0.0}}});
+  const QList<QVariantMap> mirror = ReadTable(Path("Files/Volume.cds"));
+  const int crashAt = GetParam();
+  StartOnAreaAndVolume();
+  CloseWindow();
+  ASSERT_NO_FATAL_FAILURE(
+      RunChildTest(kChildTest, Path(""),
+                   {{kChildTo, QStringLiteral("Tables")}, {kChildStep, QString::number(crashAt)}}));
+  TQuillfer1& w = Restart();
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "the user is told what became of the move";
+  const bool moved = crashAt >= 0;
+  const QString to = Path("Tables") + "/", from = Path("Files") + "/";
+  EXPECT_EQ(w.FILE_PATH, moved ? to : from);
+  for (const QString& name : Tables)
+    EXPECT_EQ(ReadTable((moved || name == "Volume.cds" ? to : from) + name), Before[name])
+        << name.toStdString();
+  EXPECT_EQ(DataTableFiles(from),
+            moved ? QStringList() : QStringList({"Area.cds", "Old@1.cds", "Volume.cds"}));
+  if (!moved) {
+    EXPECT_EQ(ReadTable(from + "Volume.cds"), mirror);
+  }
+  ExpectAreaShownFrom(moved ? to : from);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, DataFolderGivingWayCrashTest,
+                         ::testing::Values(-1, 0, 1, 2, 3));
 
 // A move to another disk killed while it copied left a copy ("*.qftmp") in the target folder,
 // while the next start said that its temporary files were removed.

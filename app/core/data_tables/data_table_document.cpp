@@ -140,10 +140,7 @@ void TDataTableDocument::Open(const QString& name, const std::function<TEquation
   const QString path = PathOf(name);
   table.SetFileName(path);
   if (QFile::exists(path)) OpenOrSetAside(name);
-  if (!QFile::exists(path)) {
-    Create(name, values());
-    if (FWorkspace.FOLDERUNKNOWN_FLG) FWorkspace.MadeWhileUnknown << path;
-  }
+  if (!QFile::exists(path)) Create(name, values());
   table.Open();
   FPath = path;
 }

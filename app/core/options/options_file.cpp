@@ -126,7 +126,6 @@ void TOptionsFile::LoadOptions() {
       Dialogs().MessageDlg(DamagedFileMessage(t.FileName(), why, aside, instead),
                            TMsgDlgType::mtWarning, mbOK);
       if (ask) salvaged = AskDataFolder();
-      FWork.FOLDERUNKNOWN_FLG = ask && salvaged.isEmpty();
       damaged = true;
     }
   }

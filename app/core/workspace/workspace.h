@@ -78,11 +78,6 @@ class TWorkspace {
   // A restore replaced the options file: its settings take effect at the next start, and
   // nothing writes over them before.
   bool OPTNSRESTORED_FLG = false;
-  // The options were lost and the user kept the default data folder rather than name the one
-  // holding the tables: the tables made meanwhile for equations whose table was missing
-  // (MadeWhileUnknown) give way to the user's own when that folder is chosen later.
-  bool FOLDERUNKNOWN_FLG = false;
-  QStringList MadeWhileUnknown;
 
   // Makes `root` the working folder and every other folder its default inside it; the options
   // values take their defaults too.

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
+#include "app/core/data_tables/data_columns.h"
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
@@ -48,32 +53,106 @@ void CopyFileBytes(const QString& from, const QString& to) {
   if (!out.flush() || !out.commit()) throw failed();
 }
 
+int FieldOf(const QVector<TFieldDef>& fields, const QString& name) {
+  for (int f = 0; f < fields.size(); ++f)
+    if (fields[f].Name == name) return f;
+  return -1;
+}
+
+// Whether two stored values are the same: both empty, or both numbers of the same value. A text
+// is never taken for a number.
+bool SameNumber(const QVariant& stored, const QVariant& other) {
+  if (stored.isNull() || other.isNull()) return stored.isNull() && other.isNull();
+  const auto isNumber = [](const QVariant& v) {
+    const int type = v.typeId();
+    return type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int ||
+           type == QMetaType::ULongLong || type == QMetaType::UInt;
+  };
+  return isNumber(stored) && isNumber(other) && stored.toDouble() == other.toDouble();
+}
+
+// What the records hold of one equation: its stored result, and its variables (records) with
+// their stored values.
+struct TStoredEquation {
+  QVariant Result;
+  std::vector<TTableVariable> Variables;
+  std::vector<QVariant> Values;  // one per variable
+};
+
+// The posted records of every equation, by name.
+QHash<QString, TStoredEquation> StoredEquations(TWorkspace& work) {
+  QHash<QString, TStoredEquation> equations;
+  if (!work.Header().Active() || !work.Variables().Active()) return equations;
+  const TTableFileContent header = work.Header().PostedContent();
+  const int headerID = FieldOf(header.FieldDefs, Header::ID),
+            headerName = FieldOf(header.FieldDefs, Header::FileName),
+            total = FieldOf(header.FieldDefs, Header::EqntTotl);
+  if (headerID < 0 || headerName < 0 || total < 0) return equations;
+  QHash<qint64, QString> names;
+  for (const QVector<QVariant>& r : header.Rows) {
+    const QString name = r[headerName].toString();
+    equations[name].Result = r[total];
+    names.insert(r[headerID].toLongLong(), name);
+  }
+  const TTableFileContent variables = work.Variables().PostedContent();
+  const int id = FieldOf(variables.FieldDefs, Variables::ID),
+            fileName = FieldOf(variables.FieldDefs, Variables::FileName),
+            linkID = FieldOf(variables.FieldDefs, Variables::LinkID),
+            varName = FieldOf(variables.FieldDefs, Variables::VarName),
+            value = FieldOf(variables.FieldDefs, Variables::VarValue);
+  if (id < 0 || fileName < 0 || linkID < 0 || varName < 0 || value < 0) return {};
+  for (const QVector<QVariant>& r : variables.Rows) {
+    const QString name = r[fileName].toString();
+    if (names.value(r[linkID].toLongLong()) != name) continue;  // no longer its equation's
+    TStoredEquation& equation = equations[name];
+    equation.Variables.push_back({r[id].toLongLong(), r[varName].toString()});
+    equation.Values.push_back(r[value]);
+  }
+  return equations;
+}
+
+// Whether the data table at path holds no row, or only its mirror row holding each variable's
+// stored value and the stored result (a column of no variable empty); open is the open data
+// table, whose rows not yet written, or a row being typed, count as the user's.
+bool HoldsOnlyStoredValues(const QString& path, const TTableStore& open,
+                           const QHash<QString, TStoredEquation>& equations) {
+  if (open.Active() && QFileInfo(open.FileName()) == QFileInfo(path) &&
+      (open.Modified() || open.State() != TDataSetState::dsBrowse))
+    return false;
+  try {
+    // Read, not counted from the head: a record changed since the table was written counts
+    // twice there.
+    TTableFileReader reader(path);
+    QVector<QVariant> row, more;
+    if (!reader.Next(row)) return true;  // no row at all
+    if (reader.Next(more)) return false;
+    const QVector<TFieldDef>& fields = reader.FieldDefs();
+    const int id = FieldOf(fields, DataTable::ID);
+    if (id < 0 || !SameNumber(row[id], QVariant(MirrorRowID))) return false;
+    const auto equation = equations.constFind(QFileInfo(path).completeBaseName());
+    if (equation == equations.cend()) return false;
+    const std::vector<int> bound = BoundColumns(fields, equation->Variables);
+    for (int f = 0; f < fields.size(); ++f) {
+      if (f == id || fields[f].Name == DataTable::Date) continue;  // the time it was written
+      const auto owner = std::find(bound.begin(), bound.end(), f);
+      const QVariant stored = fields[f].Name == DataTable::Result ? equation->Result
+                              : owner != bound.end()
+                                  ? equation->Values[static_cast<size_t>(owner - bound.begin())]
+                                  : QVariant();
+      if (!SameNumber(row[f], stored)) return false;
+    }
+    return true;
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
   return QStringLiteral("Move the %1 data tables from \"%2\" to \"%3\" ?")
       .arg(count)
       .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
-}
-
-bool TDataFolderMove::OnlyMirrorRow(const QString& path) const {
-  // Rows posted in the open table and not yet written count as the user's.
-  if (FOpen.Active() && QFileInfo(FOpen.FileName()) == QFileInfo(path) && FOpen.Modified())
-    return false;
-  try {
-    // Read, not counted from the head: a record changed since the table was written counts
-    // twice there. The first record not the mirror row ends the reading.
-    TTableFileReader reader(path);
-    int id = -1;
-    for (int f = 0; f < reader.FieldDefs().size(); ++f)
-      if (reader.FieldDefs()[f].Name == DataTable::ID) id = f;
-    QVector<QVariant> row;
-    while (reader.Next(row))
-      if (id < 0 || row[id].toLongLong() != MirrorRowID) return false;
-    return true;
-  } catch (const EDatabaseError&) {
-    return false;
-  }
 }
 
 bool TDataFolderMove::MoveTo(const QString& folder) {
@@ -88,17 +167,18 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
         if (name.compare(own, Qt::CaseInsensitive) == 0) return true;
       return false;
     });
-  // A table the program made, while the data folder was not known, for an equation whose table
-  // was missing, and that still holds no row but the one mirroring the equation's own values:
-  // where the new folder holds that equation's table, that one is the user's, and the one made
-  // here gives way to it.
-  QStringList taken, madeHere;
-  for (const QString& name : names)
-    if (QFileInfo::exists(to + name))
-      (FWork.MadeWhileUnknown.contains(from + name) && OnlyMirrorRow(from + name) ? madeHere
-                                                                                  : taken)
-          << name;
-  for (const QString& name : madeHere) names.removeAll(name);
+  // A table here that holds only what the equation's records hold (one a start made while the
+  // folder of the user's tables was not known, in this run or an earlier one): where the new
+  // folder holds that equation's table, that one is the user's, and the one here gives way to
+  // it. Nothing is lost by removing it: its one row is made again from the records.
+  QStringList taken, givingWay;
+  std::optional<QHash<QString, TStoredEquation>> equations;
+  for (const QString& name : names) {
+    if (!QFileInfo::exists(to + name)) continue;
+    if (!equations) equations = StoredEquations(FWork);
+    (HoldsOnlyStoredValues(from + name, FOpen, *equations) ? givingWay : taken) << name;
+  }
+  for (const QString& name : givingWay) names.removeAll(name);
   if (!taken.isEmpty()) {
     Dialogs().MessageDlg(
         QStringLiteral("The folder \"%1\" already holds data tables of the same names (%2). "
@@ -130,7 +210,7 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
     TFileCommit commit(
         FWork.ROOTPATH,
         QStringLiteral("the move of the data tables to \"%1\"").arg(QDir::toNativeSeparators(to)));
-    for (const QString& name : madeHere) commit.Remove(from + name);
+    for (const QString& name : givingWay) commit.Remove(from + name);
     for (const QString& name : names) {
       if (oneDisk) {
         commit.Move(from + name, to + name);
@@ -143,8 +223,6 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
     FWork.FILE_PATH = to;
     FOptions.StageOptions(commit);
     commit.Commit();
-    FWork.FOLDERUNKNOWN_FLG = false;
-    FWork.MadeWhileUnknown.clear();
   } catch (...) {
     FWork.FILE_PATH = from;
     reopen();

@@ -28,13 +28,13 @@ class TDataFolderMove {
   // Moves every data table of FILE_PATH into folder, makes folder FILE_PATH and writes every
   // setting into the options file. When there are tables to move the user is asked first. False,
   // with nothing changed, when the user declines or when folder already holds tables of the same
-  // names (said in a message); a table holding only its mirror row gives way to folder's own.
+  // names (said in a message). A table that holds nothing but what its equation's records hold
+  // (no row, or only its mirror row with each variable's stored value and the stored result)
+  // gives way to folder's own and is removed in the same commit: the program makes that row
+  // again from the records whenever the table is missing, so nothing the user could lose goes.
   bool MoveTo(const QString& folder);
 
  private:
-  // Whether the data table at path holds no row but the one mirroring its equation's values.
-  bool OnlyMirrorRow(const QString& path) const;
-
   TWorkspace& FWork;
   TTableStore& FOpen;
   TOptionsFile& FOptions;
