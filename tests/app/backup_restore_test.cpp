@@ -15,6 +15,7 @@
 #include "app/gui/options_window/options_window.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
+#include "appended_changes_support.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
@@ -351,19 +352,10 @@ TEST_F(BackupRestoreTest, RestoreOfASetWithAnUnsoundFileReplacesNothing) {
 // a restore reads a backup's blocks and brings back the records they leave.
 TEST_F(BackupRestoreTest, TablesWithChangesAppendedAreBackedUpWholeAndRestoredAsTheyRead) {
   StartOnTwoEquations();
-  const auto append = [](const QString& path, const TTableChanges& changes) {
-    const TTableFileContent content = ReadTableFile(path);
-    const TTableFileExtent extent = TableFileExtent(path);
-    const QByteArray block =
-        EncodeChangeBlock(content.FieldDefs, changes, extent.BaseEnd, extent.Size);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    ASSERT_EQ(file.write(block), block.size());
-  };
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  append(Path("Files/Volume.cds"),
-         {3, {}, {{1LL, 1.0, 2.0, 3.0, 6.0, now}, {2LL, 2.0, 2.0, 2.0, 8.0, now}}});
-  append(Path("Files/Volume.cds"), {3, {1}, {}});
+  AppendChanges(Path("Files/Volume.cds"),
+                {3, {}, {{1LL, 1.0, 2.0, 3.0, 6.0, now}, {2LL, 2.0, 2.0, 2.0, 8.0, now}}});
+  AppendChanges(Path("Files/Volume.cds"), {3, {1}, {}});
   ASSERT_EQ(ReadTable(Path("Files/Volume.cds")).size(), 1);
   Press(true);
   TakeDialogs();
@@ -386,8 +378,8 @@ TEST_F(BackupRestoreTest, TablesWithChangesAppendedAreBackedUpWholeAndRestoredAs
   QVector<QVariant> beta = header.Rows.at(1);
   for (int f = 0; f < header.FieldDefs.size(); ++f)
     if (header.FieldDefs[f].Name == Header::Equation) beta[f] = QStringLiteral("c*3");
-  append(Backup(Header::File), {header.NextAutoInc, {}, {beta}});
-  append(Backup("Alpha.cds"), {3, {}, {{2LL, 2.0, 3.0, 5.0, now}}});
+  AppendChanges(Backup(Header::File), {header.NextAutoInc, {}, {beta}});
+  AppendChanges(Backup("Alpha.cds"), {3, {}, {{2LL, 2.0, 3.0, 5.0, now}}});
   Dialogs.Answers.assign(3, TModalResult::mrYes);
   Press(false);
   TakeDialogs();

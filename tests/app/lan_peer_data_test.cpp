@@ -24,6 +24,7 @@
 #include "app/core/sharing/lan_merge.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_file_format.h"
+#include "appended_changes_support.h"
 #include "lan_peers.h"
 
 namespace quillfer {
@@ -86,17 +87,6 @@ int LongestLine(const QPlainTextEdit& memo) {
   for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
     longest = std::max(longest, b.length() - 1);
   return longest;
-}
-
-// Appends a block of changes to a table file, as this program appends what changed.
-void AppendChanges(const QString& path, const TTableChanges& changes) {
-  const TTableFileContent content = ReadTableFile(path);
-  const TTableFileExtent extent = TableFileExtent(path);
-  const QByteArray block =
-      EncodeChangeBlock(content.FieldDefs, changes, extent.BaseEnd, extent.Size);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::Append));
-  ASSERT_EQ(file.write(block), block.size());
 }
 
 class LanPeerDataTest : public LanPeersTest {
