@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "app/core/workspace/data_folder.h"
 #include "app/gui/groups_window/groups_window.h"
@@ -14,6 +16,7 @@
 #include "app/platform/file_commit.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
+#include "data_tab_support.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -135,6 +138,56 @@ TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten)
   EXPECT_FALSE(w.isVisible());
   CloseWindow();
   EXPECT_TRUE(TakeDialogs().empty());
+}
+
+// The child's part of the test below: edits of the data table where its file cannot be written.
+// Each step that tries to write the table says once that it was refused; the value stays shown.
+TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  const QString table = QDir::currentPath() + "/Files/Area.cds";
+  TQuillfer1& w = Restart();
+  TakeDialogs();  // start-up's word on the folder
+  ClickTab(1);
+  ASSERT_EQ(w.ClientDataSet5->FileName(), table);
+  QAbstractItemModel* grid = w.StrGrid2->model();
+  int l = -1;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (grid->headerData(c, Qt::Horizontal).toString() == "l") l = c;
+  ASSERT_GE(l, 0);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    size_t Refusals;
+  };
+  const std::vector<TStep> steps = {
+      {"typed and ended by Return", [&] { grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9"); }, 0},
+      {"another row clicked", [&] { grid_input::ClickCell(w.StrGrid2, 1, l); }, 1},
+      {"the Equations tab chosen", [&] { ClickTab(0); }, 1},
+      {"the Data tab chosen again", [&] { ClickTab(1); }, 1},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Act();
+    QApplication::processEvents();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), step.Refusals) << Texts(shown).toStdString();
+    for (const auto& s : shown) {
+      EXPECT_TRUE(s.Text.contains("cannot be written to")) << s.Text.toStdString();
+      EXPECT_TRUE(s.Text.contains(QDir::toNativeSeparators(table))) << s.Text.toStdString();
+    }
+    EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the typed value stays";
+  }
+}
+
+// A refused write of the data table was told three times for one click on another row.
+TEST_F(ReadOnlyFolderTest, ARefusedDataTableWriteIsToldOncePerStep) {
+  WriteRecords(Path("Files") + "/");
+  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "ReadOnlyFolderTest.ChildTellsEachRefusedDataTableWriteOnce", Path(""), Path(""));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was";
 }
 
 struct TReadOnlyCase {

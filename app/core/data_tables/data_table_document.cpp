@@ -250,17 +250,26 @@ void TDataTableDocument::Insert() { FTable->Append(); }
 void TDataTableDocument::Edit() { FTable->Edit(); }
 
 void TDataTableDocument::Post() {
-  FTable->Post();
+  {
+    const THold once(*this);
+    FTable->Post();
+  }
   WriteIfPosted();
 }
 
 void TDataTableDocument::Cancel() {
-  FTable->Cancel();
+  {
+    const THold once(*this);
+    FTable->Cancel();
+  }
   WriteIfPosted();
 }
 
 void TDataTableDocument::Delete() {
-  FTable->Delete();
+  {
+    const THold once(*this);
+    FTable->Delete();
+  }
   WriteIfPosted();
 }
 
@@ -271,7 +280,12 @@ void TDataTableDocument::SetCell(int column, const QVariant& value) {
 }
 
 void TDataTableDocument::MoveTo(int recNo) {
-  FTable->MoveTo(recNo);
+  {
+    // The step writes once after the table has moved: each record change on the way would try
+    // (and, where the file cannot be written, say so) once more.
+    const THold once(*this);
+    FTable->MoveTo(recNo);
+  }
   WriteIfPosted();
 }
 
