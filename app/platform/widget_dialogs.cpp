@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/platform/dialog_service.h"
@@ -43,7 +44,8 @@ class TFittingMessageBox final : public QMessageBox {
       auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       auto* grid = qobject_cast<QGridLayout*>(layout());
       if (label && grid) {
-        FWidth = width();
+        // Room for the scroll bar beside the text as laid out.
+        FWidth = width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         FScroll = new QScrollArea(this);
         FScroll->setFrameShape(QFrame::NoFrame);
         FScroll->setWidgetResizable(true);
