@@ -124,22 +124,23 @@ TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
   EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
 }
 
-// The edits of the grid are saved on the way to the Data tab and when the window closes.
+// The edits of the grid are saved when the Data tab is left and when the window closes. Once a
+// save was cancelled, the next step that writes (the way back to the Data tab, Quit) writes them.
 TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
   struct TCase {
     const char* Name;
     std::function<void()> Save;
+    std::function<void()> Again;
     bool Closes;
   };
   const std::vector<TCase> cases = {
-      {"to the Data tab", [this] { ClickTab(1); }, false},
-      {"Quit", [this] { Click(Window->QuitBtn); }, true},
+      {"leaving the Data tab", [this] { ClickTab(0); }, [this] { ClickTab(1); }, false},
+      {"Quit", [this] { Click(Window->QuitBtn); }, [this] { Click(Window->QuitBtn); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TQuillfer1& w = StartOnBig();
     EditBig();
-    ClickTab(0);
     const auto before = FilesUnder();
     const TWatch stopped = RunWatched([&] { c.Save(); }, 3);
     ASSERT_TRUE(stopped.Cancelled);
@@ -147,8 +148,7 @@ TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Cell(5, "a"), QStringLiteral("123")) << "the edits wait for the next save";
 
-    if (!c.Closes) ClickTab(0);
-    const TWatch saved = RunWatched([&] { c.Save(); }, 0);
+    const TWatch saved = RunWatched([&] { c.Again(); }, 0);
     EXPECT_GE(saved.TicksWithProgress, 3);
     EXPECT_EQ(w.isVisible(), !c.Closes);
     EXPECT_EQ(FileColumn(DataPath("Big"), "a")[5].toDouble(), 123.0);
