@@ -177,6 +177,15 @@ TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
     }
     EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the typed value stays";
   }
+  // Quit asks once more; Yes leaves without the edit, and nothing is tried once the window is
+  // gone.
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Press(w.QuitBtn);
+  const auto asked = TakeDialogs();
+  ASSERT_EQ(asked.size(), 1u) << Texts(asked).toStdString();
+  EXPECT_FALSE(w.isVisible());
+  CloseWindow();
+  EXPECT_TRUE(TakeDialogs().empty());
 }
 
 // A refused write of the data table was told three times for one click on another row.
@@ -185,6 +194,105 @@ TEST_F(ReadOnlyFolderTest, ARefusedDataTableWriteIsToldOncePerStep) {
   const QMap<QString, QByteArray> before = FilesBelow(Path(""));
   const QString output = RunChildTestOnReadOnlyFolder(
       "ReadOnlyFolderTest.ChildTellsEachRefusedDataTableWriteOnce", Path(""), Path(""));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was";
+}
+
+// The child's part of the test below: Quit with changes that cannot be saved. A refused save is
+// told once and the window stays with the changes shown; the user leaves by answering so, and
+// nothing is tried or told once the window is gone.
+TEST_F(ReadOnlyFolderTest, ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  const QString folder = QDir::currentPath();
+  const QString table = folder + "/Files/Area.cds";
+  // One Quit: the answer given to the message that asks (none: no question is expected), the
+  // messages shown and whether the window stays.
+  struct TQuit {
+    TModalResult Answer;
+    size_t Shown;
+    bool Stays;
+  };
+  struct TCase {
+    const char* Name;
+    bool Variable;  // the value of w typed on the Equations tab
+    bool DataCell;  // a value typed into the Data tab's grid, ended by Return, the tab still shown
+    std::vector<TQuit> Quits;
+  };
+  const std::vector<TCase> cases = {
+      // The question, then the save's refusal; the second Quit leaves without writing.
+      {"Yes then No",
+       true,
+       false,
+       {{TModalResult::mrYes, 2, true}, {TModalResult::mrNo, 1, false}}},
+      {"No", true, false, {{TModalResult::mrNo, 1, false}}},
+      // The table's refusal asks whether to quit without the edit.
+      {"a Data-tab edit, stay then quit",
+       false,
+       true,
+       {{TModalResult::mrNo, 1, true}, {TModalResult::mrYes, 1, false}}},
+      // No drops the table's edit with the equation's: nothing is tried.
+      {"both, Yes then No",
+       true,
+       true,
+       {{TModalResult::mrYes, 2, true}, {TModalResult::mrNo, 1, false}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = Restart();
+    TakeDialogs();  // start-up's word on the folder
+    if (c.Variable) TypeCell(1, 2, "7");
+    QAbstractItemModel* grid = w.StrGrid2->model();
+    int l = -1;
+    if (c.DataCell) {
+      ClickTab(1);
+      for (int col = 0; col < grid->columnCount(); ++col)
+        if (grid->headerData(col, Qt::Horizontal).toString() == "l") l = col;
+      ASSERT_GE(l, 0);
+      grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9");
+    }
+    auto shown = TakeDialogs();
+    ASSERT_TRUE(shown.empty()) << Texts(shown).toStdString();
+    for (const TQuit& quit : c.Quits) {
+      SCOPED_TRACE(static_cast<int>(quit.Answer));
+      Dialogs.Answers.push_back(quit.Answer);
+      Press(w.QuitBtn);
+      shown = TakeDialogs();
+      ASSERT_EQ(shown.size(), quit.Shown) << Texts(shown).toStdString();
+      EXPECT_NE(shown.front().Buttons, mbOK) << "the first message asks";
+      Dialogs.Answers.clear();
+      for (const auto& s : shown)
+        EXPECT_FALSE(s.Text.contains("Cannot")) << "the system's words: " << s.Text.toStdString();
+      // A refusal names the file and says that nothing was saved.
+      if (quit.Stays) {
+        const QString& refusal = shown.back().Text;
+        EXPECT_TRUE(refusal.contains("cannot be written to")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("nothing was saved")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QDir::toNativeSeparators(folder))) << refusal.toStdString();
+      }
+      ASSERT_EQ(w.isVisible(), quit.Stays);
+      if (!quit.Stays) break;
+      if (c.Variable) {
+        EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "7") << "the typed value stays";
+      }
+      if (c.DataCell) {
+        EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the edit stays";
+      }
+    }
+    CloseWindow();
+    shown = TakeDialogs();
+    EXPECT_TRUE(shown.empty()) << "nothing is written once the window is gone: "
+                               << Texts(shown).toStdString();
+  }
+}
+
+// Quit with unsaved changes where the folder cannot be written gave four messages, the last a raw
+// system one after the window had closed.
+TEST_F(ReadOnlyFolderTest, QuitWhereNothingCanBeSavedTellsOnceAndLosesNothingUnasked) {
+  WriteRecords(Path("Files") + "/");
+  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "ReadOnlyFolderTest.ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved", Path(""), Path(""));
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
   EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was";

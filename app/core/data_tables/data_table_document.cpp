@@ -161,6 +161,33 @@ void TDataTableDocument::Close() {
   FPath.clear();
 }
 
+void TDataTableDocument::CloseAtEnd() {
+  {
+    const THold once(*this);  // the post on the way writes nothing of its own
+    try {
+      PostAndClose(*FTable);
+    } catch (...) {
+      Drop();
+      throw;
+    }
+  }
+  FTable->SetFileName(QString());
+  FPath.clear();
+}
+
+void TDataTableDocument::Drop() {
+  TTableStore& table = *FTable;
+  {
+    const THold quiet(*this);
+    if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)
+      table.Cancel();
+    // A table without a file name closes without writing.
+    table.SetFileName(QString());
+    table.Close();
+  }
+  FPath.clear();
+}
+
 void TDataTableDocument::Release(const QString& path) {
   if (FTable->FileName() != path) return;
   PostAndClose(*FTable);
