@@ -343,7 +343,9 @@ class UnreadableFileWordsTest : public DamagedRecordFileTest {
       EXPECT_EQ(w.StrGrid1->rowCount(), 0) << "the equation is shown without variables";
       EXPECT_EQ(TreeNames(), QStringList({"Area", "Vol"}));
     }
-    if (c.File == Groups::File) EXPECT_TRUE(Entries(w.CMBGROUP).contains("Algebra"));
+    if (c.File == Groups::File) {
+      EXPECT_TRUE(Entries(w.CMBGROUP).contains("Algebra"));
+    }
     QFile::setPermissions(path + ".damaged", QFile::ReadOwner | QFile::WriteOwner);
     Restart();
     EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
