@@ -343,6 +343,9 @@ class UnreadableFileWordsTest : public DamagedRecordFileTest {
     WriteTable(Path(Groups::File), Groups::Fields(), {{{Groups::Name, "Zoo"}}});
     const QString path = Path(c.File);
     const QString native = QDir::toNativeSeparators(path);
+    // What an earlier case set aside would take the name this one is kept under.
+    QDir(path + ".damaged").removeRecursively();
+    QFile::remove(path + ".damaged");
     switch (spoil) {
       case TSpoil::Folder:
         ASSERT_TRUE(QFile::remove(path));
@@ -374,7 +377,9 @@ class UnreadableFileWordsTest : public DamagedRecordFileTest {
     EXPECT_EQ(QFileInfo(path + ".damaged").isDir(), spoil == TSpoil::Folder);
     EXPECT_TRUE(QFileInfo(path).isFile());
     if (c.File == Variables::File) {
-      EXPECT_EQ(w.StrGrid1->rowCount(), 0) << "the equation is shown without variables";
+      // The grid of an equation without variables is one empty row to type into.
+      EXPECT_EQ(w.StrGrid1->rowCount(), 1) << "the equation is shown without variables";
+      EXPECT_TRUE(w.StrGrid1->Text(0, 0).isEmpty()) << "the equation is shown without variables";
       EXPECT_EQ(TreeNames(), QStringList({"Area", "Vol"}));
     }
     if (c.File == Groups::File) {

@@ -248,12 +248,11 @@ void TWorkspace::OpenVariableTables() {
   const QString path = RecordFilePath(Variables::File);
   FVariables->SetFileName(path);
   FVariablesView->SetFileName(path);
-  if (!QFile::exists(path))
+  if (!QFile::exists(path)) {
     FVariables->CreateDataSet();
-  else
-  // The data tables' columns name their variables by record ID: a new variable must not take
-  // the ID of a lost one whose column is still there.
-  {
+  } else {
+    // The data tables' columns name their variables by record ID: a new variable must not take
+    // the ID of a lost one whose column is still there.
     std::optional<TRecordFileRepair> repair = OpenRecordFile(
         *FVariablesView, Variables::Fields(), [this] { return IdPastEveryColumnOwner(FILE_PATH); });
     if (repair)
