@@ -267,6 +267,44 @@ TEST_F(LongWorkTest, DeletingFromALargeLibraryAnswersMeanwhileAndCancelKeepsEver
   TakeDialogs();
 }
 
+// A large table rebuilt for a new variable carries its rows into the new columns a stretch at a
+// time, the window answering between stretches, so that Cancel is seen at once and leaves every
+// file; let run, every row is in the new layout.
+TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCancelKeepsEveryFile) {
+  constexpr int kLarge = 200000;
+  for (const int cancelAfter : {40, 0}) {
+    SCOPED_TRACE(cancelAfter ? "cancelled" : "to its end");
+    TQuillfer1& w = StartOnBig({"a", "b", "c"});
+    WriteLargeTable("Big", {"a", "b"}, kLarge);
+    ChooseEquation("Big");
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    const auto before = FilesUnder();
+    // The clock ticks each time the window answers: ticks while the table still has its old
+    // columns show that the rows are carried into the new ones in stretches, not at once.
+    int ticksCarrying = 0;
+    const QMetaObject::Connection watching = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
+      if (w.WorkCancelBtn->isVisible() && w.ClientDataSet5->FieldIndex("c") < 0) ++ticksCarrying;
+    });
+    const TWatch watch = RunWatched([this] { ClickTab(1); }, cancelAfter, nullptr, 0);
+    QObject::disconnect(watching);
+    TakeDialogs();
+    if (cancelAfter) {
+      EXPECT_TRUE(watch.Cancelled);
+      EXPECT_EQ(ticksCarrying, watch.TicksWithProgress) << "Cancel was seen while carrying";
+      EXPECT_EQ(FilesUnder(), before);
+      EXPECT_EQ(w.ClientDataSet5->FieldIndex("c"), -1);
+      EXPECT_EQ(w.ClientDataSet5->RecordCount(), kLarge);
+    } else {
+      EXPECT_GE(ticksCarrying, 100) << "of " << watch.TicksWithProgress << " ticks";
+      // The mirror row stays as a row of its own beside the new one.
+      EXPECT_EQ(w.ClientDataSet5->RecordCount(), kLarge + 1);
+      EXPECT_EQ(ReadTable(DataPath("Big")).size(), kLarge + 1);
+      EXPECT_EQ(FileColumn(DataPath("Big"), "b")[kLarge - 1].toDouble(), (kLarge - 1) * 0.5 + 1);
+    }
+    CloseWindow();
+  }
+}
+
 // Every other long step on Big's table: once it has shown its progress for a few ticks of the
 // window's clock, Cancel stops it, and every file (the working folder, the data tables, what the
 // step would write: a CSV text, a PDF) is byte for byte as before.

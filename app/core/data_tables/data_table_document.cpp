@@ -11,6 +11,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -448,11 +449,13 @@ TRestructureOutcome TDataTableDocument::Restructure(
     if (table.FieldHoldsValues(dropped)) outcome.Removed << table.FieldDefs()[dropped].Name;
   // A text column becomes a number column: a text that reads as no number has no place in it.
   for (const int converted : plan.Converted)
-    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo)
+    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
       if (!ReadsAsNumber(table.StoredValue(recNo, converted))) {
         outcome.NotNumbers << table.FieldDefs()[converted].Name;
         break;
       }
+      if (recNo % RowsPerReport == 0) ReportRows(recNo, table.RecordCount());
+    }
   if (!outcome.Removed.isEmpty() || !outcome.NotNumbers.isEmpty())
     outcome.KeptCopy = AsidePath(name);
   const THold held(*this);
