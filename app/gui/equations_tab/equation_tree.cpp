@@ -36,7 +36,7 @@ constexpr int kItemPictureSide = 48;
 // decoded ahead of them.
 constexpr int kPicturesKept = 600;
 // Widgets kept for reuse: as many as a scroll of a few pages lets go.
-constexpr int kSpareWidgets = 2 * kItemsBeyondView;
+constexpr int kSpareWidgets = kItemsBeyondView;
 
 // Holds the tree's painting while it is refilled, also when the refill fails.
 auto HoldPainting(QWidget* widget) {
@@ -427,8 +427,8 @@ void TEquationTree::MakeShownItemWidgets() {
   const int to = std::min(count, first + rows + kItemsBeyondView);
   // The view places every item widget it holds at each layout of the tree, and a search or a
   // scroll through a large library would leave one behind for every equation it passed: the
-  // widgets of items far from the rows in view are let go, and made again when they come back.
-  const int keepFrom = from - kItemsBeyondView, keepTo = to + kItemsBeyondView;
+  // widgets of items beyond those made are let go, for the items that come into view to take.
+  const int keepFrom = from, keepTo = to;
   QSet<QPersistentModelIndex> kept;
   for (const QPersistentModelIndex& index : std::as_const(FWidgetItems)) {
     if (!index.isValid()) continue;
