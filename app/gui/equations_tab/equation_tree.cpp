@@ -365,7 +365,8 @@ void TEquationTree::LetGoItemWidget(QTreeWidgetItem* item) {
   widget->hide();
   QObject::disconnect(widget, &TEquationItemWidget::Pressed, nullptr, nullptr);
   FSpareWidgets.removeAll(nullptr);
-  if (FSpareWidgets.size() >= kSpareWidgets) return;
+  // The oldest spare goes: one of an earlier look or height (the options changed) never serves.
+  if (FSpareWidgets.size() >= kSpareWidgets) FSpareWidgets.takeFirst()->deleteLater();
   QCoreApplication::removePostedEvents(widget, QEvent::DeferredDelete);
   FSpareWidgets.append(widget);
 }
