@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -227,6 +228,82 @@ TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
   // The item made by the scroll opens its equation when clicked.
   Click(Top(kEquations - 3));
   EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0598"));
+}
+
+// Scrolling a large library down and back gives the items that come into view the widgets of
+// those that left it: each shows its own name, description, comment, link and picture, and a
+// click on its comment opens its own equation.
+TEST_F(EquationTreeTest, ItemsScrolledIntoViewShowTheirOwnPartsAndOpenTheirOwnEquation) {
+  constexpr int kEquations = 400;
+  const auto colour = [](int i) { return QColor::fromHsv((i * 37) % 360, 255, 255); };
+  QList<QVariantMap> equations, links;
+  for (int i = 1; i <= kEquations; ++i) {
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(colour(i));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QVariantMap more{{Header::FileDesc, QStringLiteral("number %1").arg(i)},
+                     {Header::EqtnIcon, bytes}};
+    // Every third has no comment: widgets with and without one are let go and taken again.
+    if (i % 3 != 0) more.insert(Header::EqtnComt, QStringLiteral("comment of %1").arg(i));
+    equations << EquationRecord(i, QStringLiteral("Eq%1").arg(i, 4, 10, QLatin1Char('0')), "x+1", i,
+                                more);
+    if (i % 10 == 0) links << LinkRecord(i, i - 1, "x");
+  }
+  Write(equations, {}, links);
+  TQuillfer1& w = Open();
+  ASSERT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
+  const auto checkShown = [&](const char* where) {
+    SCOPED_TRACE(where);
+    int shown = 0;
+    for (int t = 0; t < kEquations; ++t) {
+      QList<QTreeWidgetItem*> items{Top(t)};
+      for (int c = 0; c < Top(t)->childCount(); ++c) items << Top(t)->child(c);
+      for (QTreeWidgetItem* item : items) {
+        const TEquationItemWidget* parts = Parts(item);
+        if (!parts) continue;
+        ++shown;
+        const int i = static_cast<int>(tree_item::ID(item));
+        SCOPED_TRACE(tree_item::Name(item).toStdString());
+        EXPECT_EQ(parts->NameLabel->text(), tree_item::Name(item));
+        EXPECT_EQ(parts->DescriptionLabel->text(), QStringLiteral("number %1").arg(i));
+        EXPECT_EQ(parts->LinkLabel != nullptr, item->parent() != nullptr);
+        if (i % 3 == 0) {
+          EXPECT_EQ(parts->CommentMemo, nullptr);
+        } else {
+          ASSERT_NE(parts->CommentMemo, nullptr);
+          EXPECT_EQ(parts->CommentMemo->toPlainText(), QStringLiteral("comment of %1").arg(i));
+        }
+        const QImage picture = parts->Picture->pixmap().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb(),
+                  colour(i).rgb());
+      }
+    }
+    EXPECT_GT(shown, 10);
+  };
+  w.TreeView1->setFocus();
+  QTest::keyClick(w.TreeView1, Qt::Key_End);
+  QTest::qWait(50);
+  checkShown("at the end");
+  // Back by pages, as a user goes up the list, then at once to the top.
+  for (int page = 0; page < 6; ++page) QTest::keyClick(w.TreeView1, Qt::Key_PageUp);
+  QTest::qWait(50);
+  checkShown("some pages up");
+  QTest::keyClick(w.TreeView1, Qt::Key_Home);
+  QTest::qWait(50);
+  checkShown("at the top");
+
+  // The comment of an item whose widget served another before takes the click for its own.
+  QTreeWidgetItem* item = Top(4);
+  TEquationItemWidget* parts = Parts(item);
+  ASSERT_NE(parts, nullptr);
+  ASSERT_NE(parts->CommentMemo, nullptr);
+  QTest::mouseClick(parts->CommentMemo->viewport(), Qt::LeftButton);
+  EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0005"));
+  EXPECT_EQ(w.TreeView1->currentItem(), item);
 }
 
 // Paging through a large library lets go of the widgets of the items left far behind (the view

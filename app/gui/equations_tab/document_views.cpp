@@ -41,8 +41,10 @@ TDocumentViews::TDocumentViews(TWorkspace& workspace, TEquationDocument& documen
   connect(&P.CMBGROUP, &QComboBox::currentIndexChanged, &document, [this] { TakeGroup(); });
   TakeGroup();
   for (TFieldLink* link : P.Frame.findChildren<TFieldLink*>())
-    if (link->Table() == &FWork.Header())
+    if (link->Table() == &FWork.Header()) {
+      FHeaderLinks << link;
       connect(link, &TFieldLink::Typed, this, [this] { FDocument.Mark(TEditPart::Header); });
+    }
   // Connected after the views that follow the current equation: whatever they filled in is
   // what is stored.
   connect(&FCurrent, &TCurrentEquation::Changed, this, &TDocumentViews::Opened);
@@ -91,8 +93,8 @@ void TDocumentViews::Opened() { FDocument.Open(FCurrent.Name(), FCurrent.IsNew()
 bool TDocumentViews::CommitTypedInput() {
   // A cell being typed into, in either grid, and the header's edits and memos.
   if (!CommitOpenEditor(P.StrGrid2) || !CommitOpenEditor(P.StrGrid1)) return false;
-  for (TFieldLink* link : P.Frame.findChildren<TFieldLink*>())
-    if (link->Table() == &FWork.Header() && !link->WriteBack()) return false;
+  for (TFieldLink* link : std::as_const(FHeaderLinks))
+    if (link && !link->WriteBack()) return false;
   return true;
 }
 
@@ -103,8 +105,8 @@ void TDocumentViews::Drop() {
   if (header.Active() &&
       (header.State() == TDataSetState::dsEdit || header.State() == TDataSetState::dsInsert))
     header.Cancel();
-  for (TFieldLink* link : P.Frame.findChildren<TFieldLink*>())
-    if (link->Table() == &FWork.Header()) link->Refresh();
+  for (TFieldLink* link : std::as_const(FHeaderLinks))
+    if (link) link->Refresh();
 }
 
 }  // namespace quillfer

@@ -4,7 +4,9 @@
 // the window (open editors, the question, Save, dropping the edit).
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <utility>
 
@@ -16,6 +18,7 @@ namespace quillfer {
 
 class TCurrentEquation;
 class TEquationDocument;
+class TFieldLink;
 class TWorkspace;
 
 // The window's controls the document is kept in step with, and its Save.
@@ -49,6 +52,9 @@ class TDocumentViews : public QObject {
   TEquationDocument& FDocument;
   TCurrentEquation& FCurrent;
   TDocumentViewsParts P;
+  // The header's field links, found once: the window holds a widget for every tree item near the
+  // view, and a search through them all for each action grew with the library.
+  QList<QPointer<TFieldLink>> FHeaderLinks;
 };
 
 }  // namespace quillfer

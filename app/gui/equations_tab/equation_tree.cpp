@@ -1,6 +1,7 @@
 #include "app/gui/equations_tab/equation_tree.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -28,6 +29,14 @@ namespace {
 constexpr int kPendingWidgetRole = Qt::UserRole + 64;
 // Items made beyond each end of the rows in view, so that a scroll of a page finds them ready.
 constexpr int kItemsBeyondView = 40;
+// An item shows its picture small: it is decoded straight to that size, so that a tree of many
+// equations, or one whose stored picture is huge, holds a few kilobytes a picture.
+constexpr int kItemPictureSide = 48;
+// Decoded item pictures kept (about 9 kB each): more than the items given widgets and those
+// decoded ahead of them.
+constexpr int kPicturesKept = 600;
+// Widgets kept for reuse: as many as a scroll of a few pages lets go.
+constexpr int kSpareWidgets = kItemsBeyondView;
 
 // Holds the tree's painting while it is refilled, also when the refill fails.
 auto HoldPainting(QWidget* widget) {
@@ -68,7 +77,12 @@ TEquationItemData HeaderItemData(const TTableStore& header, int recNo) {
 
 TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
                              TCurrentEquation& current, TEquationTreeParts parts)
-    : FWork(workspace), FDocument(document), FCurrent(current), P(std::move(parts)) {
+    : FWork(workspace),
+      FDocument(document),
+      FCurrent(current),
+      P(std::move(parts)),
+      FPictures(kPicturesKept) {
+  FDecoder.setMaxThreadCount(1);
   // Rows of alternating shade tell the tall items apart.
   P.TreeView1.setAlternatingRowColors(true);
   // The item texts keep their own colour when selected, so the selection is a light shade
@@ -89,6 +103,9 @@ TEquationTree::~TEquationTree() {
   // The tree outlives this, and may still scroll while it is taken down.
   QObject::disconnect(FScrolled);
   QObject::disconnect(FResized);
+  // The decoder hands its pictures to this; what it still sends is dropped with the context.
+  FDecoder.clear();
+  FDecoder.waitForDone();
 }
 
 QTreeWidgetItem* TEquationTree::TopLevelItemOf(qint64 id) const {
@@ -264,17 +281,61 @@ bool TEquationTree::ShowSavedEquation() {
   return true;
 }
 
-QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) const {
-  // An item shows its picture small: it is decoded straight to that size, so that a tree of
-  // many equations, or one whose stored picture is huge, holds a few kilobytes a picture.
-  constexpr int kItemPictureSide = 48;
+QPixmap TEquationTree::ItemPicture(const TEquationItemData& data) {
   if (data.Icon.isEmpty()) return QPixmap();
-  QPixmap picture = QPixmap::fromImage(StoredPicture(data.Icon, kItemPictureSide));
+  QImage image;
+  if (const TDecodedPicture* decoded = FPictures.object(data.ID);
+      decoded && decoded->Bytes == data.Icon) {
+    image = decoded->Picture;
+  } else {
+    image = StoredPicture(data.Icon, kItemPictureSide);
+    FPictures.insert(data.ID, new TDecodedPicture{data.Icon, image});
+  }
+  QPixmap picture = QPixmap::fromImage(image);
   if (!picture.isNull()) return picture;
   // A stored picture that cannot be shown gives way to the default one.
   if (!picture.load(FWork.DFLTICON_PATH))
     throw EInOutError(QStringLiteral("Cannot load picture \"%1\".").arg(FWork.DFLTICON_PATH));
   return picture;
+}
+
+void TEquationTree::DecodePicturesAhead(int from, int to) {
+  QTreeWidget& tree = P.TreeView1;
+  QList<std::pair<qint64, QByteArray>> wanted;
+  const auto want = [&](const QTreeWidgetItem* item) {
+    const QVariant pending = item->data(0, kPendingWidgetRole);
+    if (!pending.isValid() || tree.itemWidget(const_cast<QTreeWidgetItem*>(item), 0)) return;
+    const auto data = pending.value<TEquationItemData>();
+    if (data.Icon.isEmpty() || FDecoding.contains(data.ID)) return;
+    if (const TDecodedPicture* decoded = FPictures.object(data.ID);
+        decoded && decoded->Bytes == data.Icon)
+      return;
+    FDecoding.insert(data.ID);
+    wanted.append({data.ID, data.Icon});
+  };
+  for (int i = std::max(0, from); i < std::min(to, tree.topLevelItemCount()); ++i) {
+    const QTreeWidgetItem* item = tree.topLevelItem(i);
+    want(item);
+    for (int c = 0; c < item->childCount(); ++c) want(item->child(c));
+  }
+  if (wanted.isEmpty()) return;
+  FDecoder.start([this, wanted] {
+    QList<std::pair<qint64, TDecodedPicture>> pictures;
+    pictures.reserve(wanted.size());
+    for (const auto& [id, bytes] : wanted)
+      pictures.append({id, TDecodedPicture{bytes, StoredPicture(bytes, kItemPictureSide)}});
+    QMetaObject::invokeMethod(
+        &FDecodedContext,
+        [this, pictures] {
+          for (const auto& [id, decoded] : pictures) {
+            FDecoding.remove(id);
+            // One decoded on the window's thread meanwhile stays; which bytes a picture was
+            // decoded from is checked where it is used.
+            if (!FPictures.contains(id)) FPictures.insert(id, new TDecodedPicture(decoded));
+          }
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 QTreeWidgetItem* TEquationTree::NewItem(const TEquationItemData& data,
@@ -290,7 +351,24 @@ void TEquationTree::ShowItemData(QTreeWidgetItem* item, const TEquationItemData&
                                  qint64 ownerID) {
   tree_item::Tag(item, data, ownerID);
   item->setData(0, kPendingWidgetRole, QVariant::fromValue(data));
-  if (P.TreeView1.itemWidget(item, 0)) P.TreeView1.removeItemWidget(item, 0);
+  LetGoItemWidget(item);
+}
+
+void TEquationTree::LetGoItemWidget(QTreeWidgetItem* item) {
+  QTreeWidget& tree = P.TreeView1;
+  const QPointer<TEquationItemWidget> widget =
+      qobject_cast<TEquationItemWidget*>(tree.itemWidget(item, 0));
+  if (!widget) return;
+  // The view deletes a widget it lets go of when the event loop next runs; one kept is spared.
+  tree.removeItemWidget(item, 0);
+  if (!widget) return;
+  widget->hide();
+  QObject::disconnect(widget, &TEquationItemWidget::Pressed, nullptr, nullptr);
+  FSpareWidgets.removeAll(nullptr);
+  // The oldest spare goes: one of an earlier look or height (the options changed) never serves.
+  if (FSpareWidgets.size() >= kSpareWidgets) FSpareWidgets.takeFirst()->deleteLater();
+  QCoreApplication::removePostedEvents(widget, QEvent::DeferredDelete);
+  FSpareWidgets.append(widget);
 }
 
 void TEquationTree::AddEquationItem(const TEquationItemData& data, int parentPosition, int level) {
@@ -318,8 +396,13 @@ bool TEquationTree::MakeItemWidget(QTreeWidgetItem* item) {
   const QPixmap picture = ItemPicture(data);
   const TItemAppearance look{FWork.Values.FONT_NAME, FWork.Values.FONT_SIZE,
                              QColor::fromRgba(FWork.Values.FONT_COLOR)};
-  auto* widget = new TEquationItemWidget(data, item->parent() != nullptr, picture, look,
-                                         FWork.Values.TREEITEM_HEIGHT);
+  const bool linked = item->parent() != nullptr;
+  const int height = FWork.Values.TREEITEM_HEIGHT;
+  TEquationItemWidget* widget = nullptr;
+  for (qsizetype i = 0; i < FSpareWidgets.size() && !widget; ++i)
+    if (FSpareWidgets[i] && FSpareWidgets[i]->ShowOther(data, linked, picture, look, height))
+      widget = FSpareWidgets.takeAt(i);
+  if (!widget) widget = new TEquationItemWidget(data, linked, picture, look, height);
   P.TreeView1.setItemWidget(item, 0, widget);
   // The comment takes clicks for itself; a click there opens the item's equation as well.
   QObject::connect(widget, &TEquationItemWidget::Pressed, &P.TreeView1, [this, item] {
@@ -345,8 +428,8 @@ void TEquationTree::MakeShownItemWidgets() {
   const int to = std::min(count, first + rows + kItemsBeyondView);
   // The view places every item widget it holds at each layout of the tree, and a search or a
   // scroll through a large library would leave one behind for every equation it passed: the
-  // widgets of items far from the rows in view are let go, and made again when they come back.
-  const int keepFrom = from - kItemsBeyondView, keepTo = to + kItemsBeyondView;
+  // widgets of items beyond those made are let go, for the items that come into view to take.
+  const int keepFrom = from, keepTo = to;
   QSet<QPersistentModelIndex> kept;
   for (const QPersistentModelIndex& index : std::as_const(FWidgetItems)) {
     if (!index.isValid()) continue;
@@ -358,7 +441,7 @@ void TEquationTree::MakeShownItemWidgets() {
     if (row >= keepFrom && row < keepTo)
       kept.insert(index);
     else
-      tree.removeItemWidget(item, 0);
+      LetGoItemWidget(item);
   }
   FWidgetItems = std::move(kept);
   QAbstractItemModel& model = *tree.model();
@@ -369,6 +452,8 @@ void TEquationTree::MakeShownItemWidgets() {
     for (int c = 0; c < item->childCount(); ++c)
       if (MakeItemWidget(item->child(c))) FWidgetItems.insert(model.index(c, 0, index));
   }
+  DecodePicturesAhead(to, to + kItemsBeyondView);
+  DecodePicturesAhead(from - kItemsBeyondView, from);
 }
 
 void TEquationTree::RemoveLinkedItems() {

@@ -3,10 +3,15 @@
 // makes its equation current.
 #pragma once
 
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <functional>
 #include <utility>
@@ -30,6 +35,7 @@ class TEquationTreeWidget : public QTreeWidget {
 
 class TCurrentEquation;
 class TEquationDocument;
+class TEquationItemWidget;
 class TTableStore;
 class TWorkspace;
 struct TEquationItemData;
@@ -100,7 +106,10 @@ class TEquationTree {
   QTreeWidgetItem* TopLevelItemOf(qint64 id) const;
 
  private:
-  QPixmap ItemPicture(const TEquationItemData& data) const;
+  QPixmap ItemPicture(const TEquationItemData& data);
+  // Decodes, away from the window's thread, the pictures of the items that a scroll or a search
+  // brings into view next: those beyond the rows given widgets, from `from` up to `to`.
+  void DecodePicturesAhead(int from, int to);
   // The names in the three equation lists, in that order.
   void FillLists(const QStringList& names);
   // An item showing data, not yet in the tree; its widget is made when it comes into view.
@@ -108,6 +117,8 @@ class TEquationTree {
   // The widget of an item added without one, from what the item holds for it; false when the
   // item has one already or holds nothing for one.
   bool MakeItemWidget(QTreeWidgetItem* item);
+  // Takes the item's widget from it, keeping the widget for another item while few are kept.
+  void LetGoItemWidget(QTreeWidgetItem* item);
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;
@@ -118,6 +129,18 @@ class TEquationTree {
   // The items whose widgets MakeShownItemWidgets made (an item taken out of the tree leaves its
   // index invalid).
   QSet<QPersistentModelIndex> FWidgetItems;
+  // Widgets let go by items that left the view, hidden, each to show an item that comes into it.
+  QList<QPointer<TEquationItemWidget>> FSpareWidgets;
+  // Item pictures decoded, by equation ID, with the stored bytes each was decoded from: an item
+  // whose widget is let go and made again, or moved by a sort, is not decoded anew.
+  struct TDecodedPicture {
+    QByteArray Bytes;
+    QImage Picture;
+  };
+  QCache<qint64, TDecodedPicture> FPictures;
+  QSet<qint64> FDecoding;   // IDs whose pictures the decoder has not handed back yet
+  QObject FDecodedContext;  // receives the decoder's pictures on the window's thread
+  QThreadPool FDecoder;
 };
 
 }  // namespace quillfer

@@ -63,12 +63,18 @@ QString ItemStyleSheet(const char* selector, const TItemAppearance& look, bool b
       .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal"));
 }
 
+void SetLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  // A text longer than its part is cut at the item's edge; the whole of it shows on hover.
+  label->setToolTip(QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
+}
+
 QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* parent,
                   bool bold = false, QLabel* label = nullptr) {
   if (!label) label = new QLabel(parent);
   // Names and texts may have come from another peer: never read as markup.
   label->setTextFormat(Qt::PlainText);
-  label->setText(text);
+  SetLabelText(label, text);
   QFont font = ItemFont(look);
   font.setBold(bold);
   label->setFont(font);
@@ -79,8 +85,6 @@ QLabel* TextLabel(const QString& text, const TItemAppearance& look, QWidget* par
   label->setPalette(palette);
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   label->setWordWrap(true);
-  // A text longer than its part is cut at the item's edge; the whole of it shows on hover.
-  label->setToolTip(QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
   return label;
 }
 
@@ -163,11 +167,6 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
     auto* link = new TNumberLabel(this);
     TextLabel(LinkLabelText(data.LinkText, data.Value), look, this, false, link);
     link->setWordWrap(false);
-    const QString caption = data.LinkText + QStringLiteral(" = ");
-    const int least =
-        link->fontMetrics().horizontalAdvance(caption + NumberTextWithDigits(data.Value, 4)) + 4;
-    link->setFixedWidth(std::clamp(least, kLinkWidth, 3 * kLinkWidth));
-    link->SetNumber(data.Value, caption);
     LinkLabel = link;
     row->addWidget(LinkLabel, 0, Qt::AlignTop);
   }
@@ -181,8 +180,6 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
     QPalette palette = CommentMemo->palette();
     palette.setColor(QPalette::Text, look.Color);
     CommentMemo->setPalette(palette);
-    // The box shows a few lines: the start of a long comment is all it can show.
-    SetMemoText(CommentMemo, CommentShown(data.Comment));
     CommentMemo->setFixedHeight(height - 15);
     CommentMemo->setMinimumWidth(kCommentMinimum);
     CommentMemo->viewport()->installEventFilter(this);
@@ -191,7 +188,39 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
     row->addStretch(1);
   }
   FLook = look;
+  ShowTexts(data, picture);
   KeepLookUnderApplicationStyle();
+}
+
+void TEquationItemWidget::ShowTexts(const TEquationItemData& data, const QPixmap& picture) {
+  if (picture.isNull())
+    Picture->clear();
+  else
+    Picture->setPixmap(picture);
+  SetLabelText(NameLabel, data.Name);
+  SetLabelText(DescriptionLabel, data.Description);
+  SetLabelText(EquationLabel, data.Formula);
+  if (auto* link = static_cast<TNumberLabel*>(LinkLabel)) {
+    SetLabelText(link, LinkLabelText(data.LinkText, data.Value));
+    const QString caption = data.LinkText + QStringLiteral(" = ");
+    const int least =
+        link->fontMetrics().horizontalAdvance(caption + NumberTextWithDigits(data.Value, 4)) + 4;
+    link->setFixedWidth(std::clamp(least, kLinkWidth, 3 * kLinkWidth));
+    link->SetNumber(data.Value, caption);
+  }
+  // The box shows a few lines: the start of a long comment is all it can show.
+  if (CommentMemo) SetMemoText(CommentMemo, CommentShown(data.Comment));
+}
+
+bool TEquationItemWidget::ShowOther(const TEquationItemData& data, bool linked,
+                                    const QPixmap& picture, const TItemAppearance& look,
+                                    int height) {
+  if (linked != (LinkLabel != nullptr) || data.Comment.isEmpty() != (CommentMemo == nullptr) ||
+      look.Family != FLook.Family || look.PixelSize != FLook.PixelSize ||
+      look.Color != FLook.Color || height != maximumHeight())
+    return false;
+  ShowTexts(data, picture);
+  return true;
 }
 
 void TEquationItemWidget::KeepLookUnderApplicationStyle() {

@@ -63,6 +63,12 @@ class TEquationItemWidget : public QWidget {
   QLabel* LinkLabel = nullptr;            // nullptr on a top-level item
   QPlainTextEdit* CommentMemo = nullptr;  // nullptr when the equation has no comment
 
+  // Shows another item's data in place of its own, when that item has the parts this has and the
+  // same look and height: a widget let go by one item serves another, not made anew. False,
+  // changing nothing, otherwise.
+  bool ShowOther(const TEquationItemData& data, bool linked, const QPixmap& picture,
+                 const TItemAppearance& look, int height);
+
  signals:
   // A mouse button went down on the comment, which keeps the click for itself.
   void Pressed();
@@ -73,6 +79,7 @@ class TEquationItemWidget : public QWidget {
 
  private:
   void KeepLookUnderApplicationStyle();
+  void ShowTexts(const TEquationItemData& data, const QPixmap& picture);
   TItemAppearance FLook;
   bool FSheets = false;  // the parts carry the look as style sheets of their own
 };
