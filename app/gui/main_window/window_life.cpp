@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -25,6 +26,7 @@
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/folder_lock.h"
 #include "app/core/workspace/workspace.h"
@@ -164,6 +166,15 @@ void TWindowLife::FormShow() {
   // read.
   const TCommitRecovery recovery = FWork.RecoverCommits();
   if (recovery.FoundAny()) Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
+  // A newer Quillfer's record files are neither read nor set aside as damaged: this copy reads
+  // and writes nothing, as a second copy on the folder does, and ends.
+  const QString newer = FWork.NewerRecordFile();
+  if (!newer.isEmpty()) {
+    FWork.FOLDERBUSY_FLG = true;
+    Dialogs().MessageDlg(NewerFileMessage(newer), TMsgDlgType::mtWarning, mbOK);
+    QTimer::singleShot(0, &P.Frame, [&frame = P.Frame] { frame.close(); });
+    return;
+  }
   P.FirstPaint = true;
   LoadPicture(L.Image1, FWork.DFLTICON_PATH);
   SetDefaultAppearance();
