@@ -525,9 +525,9 @@ TEST_P(TableChangesVersionTest, AFileWithBlocksCarriesAVersionOfItsOwn) {
   ClearFieldOwners(Path());
   EXPECT_EQ(ReadTableFile(Path()).FieldDefs[2].Owner, 0);
   EXPECT_EQ(Names(ReadTableFile(Path()).Rows), Names(read.Rows));
-  // Compacted, the file is whole again.
+  // Compacted, the file is whole again (its owners cleared, in the first version).
   WriteTableFile(Path(), ReadTableFile(Path()));
-  EXPECT_EQ(VersionOf(Path()), whole);
+  EXPECT_EQ(VersionOf(Path()), TableFileVersion);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndOwned, TableChangesVersionTest, ::testing::Bool());
@@ -591,7 +591,7 @@ TEST_F(TableChangesTest, ATableSentToAPeerGoesWholeWithoutBlocks) {
   EXPECT_TRUE(QDir(work).entryList(QDir::Files).isEmpty());
   EXPECT_LT(TableFileExtent(Path()).BaseEnd, TableFileExtent(Path()).Size);
   const QList<TExtractedEntry> entries =
-      ExtractZip(archive, FDir.filePath(QStringLiteral("received")), {});
+      ExtractZip(archive, FDir.filePath(QStringLiteral("received")), {10, 1 << 20, {}});
   ASSERT_EQ(entries.size(), 2);
   const struct {
     QString Name;
