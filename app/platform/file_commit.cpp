@@ -19,6 +19,7 @@
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/name_list.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
@@ -29,6 +30,12 @@ const QString TFileCommit::JournalSuffix = QStringLiteral(".qfjournal");
 const QString TFileCommit::NoteSuffix = QStringLiteral(".qfnote");
 
 namespace {
+
+QStringList Quoted(const QStringList& names) {
+  QStringList quoted;
+  for (const QString& name : names) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+  return quoted;
+}
 
 const QString kJournalHead = QStringLiteral("QUILLFER COMMIT 1");
 const QString kJournalEnd = QStringLiteral("END");
@@ -398,9 +405,9 @@ void TFileCommit::Commit() {
   for (const auto& done : FDone) done();
   if (!failed.isEmpty())
     Dialogs().MessageDlg(
-        QStringLiteral("The file \"%1\" could not be put in place yet. Your changes are kept and "
+        QStringLiteral("The file %1 could not be put in place yet. Your changes are kept and "
                        "will be completed when Quillfer starts again.")
-            .arg(failed.join(QStringLiteral("\", \""))),
+            .arg(NameList(Quoted(failed))),
         TMsgDlgType::mtWarning, mbOK);
 }
 
@@ -480,12 +487,12 @@ QString TCommitRecovery::Message() const {
                  .arg(action);
   if (!Completed.isEmpty())
     lines << QStringLiteral("Quillfer was stopped while saving. The save was completed now (%1).")
-                 .arg(Completed.join(QStringLiteral(", ")));
+                 .arg(NameList(Completed));
   if (!Failed.isEmpty())
     lines << QStringLiteral(
                  "Quillfer was stopped while saving, and the save could not be completed now "
                  "(%1). It will be tried again at the next start.")
-                 .arg(Failed.join(QStringLiteral(", ")));
+                 .arg(NameList(Failed));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -591,11 +598,11 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
           path.chopped(TFileCommit::JournalSuffix.size()) + TFileCommit::NoteSuffix;
       QFile::remove(note);
       if (description.isEmpty())
-        result.Completed << files.join(QStringLiteral(", "));
+        result.Completed << NameList(files);
       else
         result.CompletedActions << description;
     } else {
-      result.Failed << files.join(QStringLiteral(", "));
+      result.Failed << NameList(files);
     }
   }
   // A note without its journal: the action was cut short before it was decided, and did not

@@ -462,12 +462,22 @@ bool TTableFileReader::RecordFollows() {
   return true;
 }
 
-void TTableFileReader::ToWords(const QVector<QVariant>& values, std::vector<quint8>& present,
-                               std::vector<quint64>& words, QVector<QVariant>& others) const {
-  const qsizetype fieldCount = FFieldDefs.size();
+namespace {
+
+// Empties a record's buffers for fieldCount fields: nothing present, no words, no values.
+void ClearRecordBuffers(qsizetype fieldCount, std::vector<quint8>& present,
+                        std::vector<quint64>& words, QVector<QVariant>& others) {
   present.assign(static_cast<size_t>(fieldCount), 0);
   words.assign(static_cast<size_t>(fieldCount), 0);
   others.resize(fieldCount);
+}
+
+}  // namespace
+
+void TTableFileReader::ToWords(const QVector<QVariant>& values, std::vector<quint8>& present,
+                               std::vector<quint64>& words, QVector<QVariant>& others) const {
+  const qsizetype fieldCount = FFieldDefs.size();
+  ClearRecordBuffers(fieldCount, present, words, others);
   for (qsizetype f = 0; f < fieldCount; ++f) {
     const size_t at = static_cast<size_t>(f);
     const TFieldType t = FFieldDefs[f].DataType;
@@ -490,9 +500,7 @@ bool TTableFileReader::NextWords(std::vector<quint8>& present, std::vector<quint
       ToWords(values, present, words, others);
       return true;
     }
-    present.assign(static_cast<size_t>(fieldCount), 0);
-    words.assign(static_cast<size_t>(fieldCount), 0);
-    others.resize(fieldCount);
+    ClearRecordBuffers(fieldCount, present, words, others);
     for (qsizetype f = 0; f < fieldCount; ++f) {
       const size_t at = static_cast<size_t>(f);
       const TFieldType t = FFieldDefs[f].DataType;

@@ -578,6 +578,11 @@ TTableStore::TSnapshot TTableStore::Snapshot() const {
   s.ChangeCount = FChangeCount;
   s.RecNo = FCursor + 1;
   s.Records = FRecords;
+  if (FOrderKept) {
+    s.Order = FOrder;
+    s.OrderedBy = FIndexFieldNames;
+  }
+  s.ValueIndexes = FValueIndexes;  // the texts' tables are shared until one side changes
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) {
     s.State = FState;
     s.Buffer = FBuffer.Values;
@@ -617,8 +622,11 @@ void TTableStore::DropOrderAndFilterThatDoNotFit() {
 void TTableStore::Restore(const TSnapshot& snapshot) {
   // The order the view had, by the records' keys: a snapshot of the same records in the same
   // order (a view reopened on what its table has just written) keeps it, but for what changed.
+  const bool ordered = !snapshot.Order.empty() && snapshot.OrderedBy == snapshot.IndexFieldNames &&
+                       snapshot.Records && snapshot.Order.size() == snapshot.Records->Keys.size();
   std::vector<quint64> order;
-  if (Active() && FRecords && FOrderKept && FIndexFieldNames == snapshot.IndexFieldNames) {
+  if (!ordered && Active() && FRecords && FOrderKept &&
+      FIndexFieldNames == snapshot.IndexFieldNames) {
     order.reserve(FOrder.size());
     for (const int r : FOrder) order.push_back(FRecords->Keys[static_cast<size_t>(r)]);
   }
@@ -649,6 +657,11 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   FFilterText = snapshot.Filter;
   // An order or a filter that does not fit the snapshot's fields is dropped.
   DropOrderAndFilterThatDoNotFit();
+  if (ordered && FIndexFieldNames == snapshot.OrderedBy && OrdersByComparing()) {
+    FOrder = snapshot.Order;
+    FOrderKept = true;
+  }
+  if (snapshot.Records) FValueIndexes = snapshot.ValueIndexes;
   Rebuild(0, PositionsOf(order));
   SetCursor(snapshot.RecNo - 1);
   FBof = FEof = FView.empty();
@@ -1033,7 +1046,21 @@ void TTableStore::Delete() {
   const int removed = FView[position];
   const int keyField = KeyField();
   if (keyField >= 0) NoteRemoved(Cell(removed, keyField));
+  // The value indexes lose the record, and the positions after it move down by one: a filter
+  // of a large table after a deletion does not read every record again.
+  std::map<int, TValueIndex> indexes = std::move(FValueIndexes);
+  const auto drop = [removed](std::vector<int>& positions) {
+    const auto at = std::lower_bound(positions.begin(), positions.end(), removed);
+    if (at != positions.end() && *at == removed) positions.erase(at);
+    for (int& v : positions)
+      if (v > removed) --v;
+  };
+  for (auto& [field, index] : indexes) {
+    for (auto& positions : index.Texts) drop(positions);
+    for (auto& positions : index.Words) drop(positions);
+  }
   Writable().Erase(removed);
+  FValueIndexes = std::move(indexes);
   FView.erase(FView.begin() + position);
   for (int& v : FView)
     if (v > removed) --v;

@@ -145,6 +145,11 @@ class TTableStore : public QObject {
 
   // -- snapshots: what an action that fails puts back
   struct TRecords;
+  // The positions of the records that hold each value of one field (see FValueIndexes).
+  struct TValueIndex {
+    QHash<QString, std::vector<int>> Texts;
+    QHash<quint64, std::vector<int>> Words;
+  };
   struct TSnapshot {
     bool Active = false;
     QVector<TFieldDef> FieldDefs;
@@ -152,6 +157,13 @@ class TTableStore : public QObject {
     QString IndexFieldNames;
     QString Filter;
     std::shared_ptr<const TRecords> Records;
+    // Every record in the order of the index fields named OrderedBy (positions in Records), as
+    // the table kept it; empty when it kept none. A table restored with those index fields
+    // takes it instead of ordering the records again.
+    std::vector<int> Order;
+    QString OrderedBy;
+    // The value indexes the table had of Records, which a table restored from it takes over.
+    std::map<int, TValueIndex> ValueIndexes;
     qint32 NextAutoInc = 1;
     int ChangeCount = 0;
     int RecNo = 0;  // the cursor's position, also while a record is inserted
@@ -297,11 +309,8 @@ class TTableStore : public QObject {
   bool FFiltered = false;
   std::vector<TFilterCondition> FConditions;
   // The positions of the records by their value of one field, per field a filter asked for
-  // one value of; built when first asked, dropped with any change of the records.
-  struct TValueIndex {
-    QHash<QString, std::vector<int>> Texts;
-    QHash<quint64, std::vector<int>> Words;
-  };
+  // one value of; built when first asked, kept up to date when a record is deleted, dropped
+  // with any other change of the records.
   std::map<int, TValueIndex> FValueIndexes;
 };
 

@@ -2,8 +2,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/platform/dialog_service.h"
 
@@ -11,10 +18,65 @@ namespace quillfer {
 
 namespace {
 
+// A message box never taller than the screen's free area: a longer text scrolls in its place and
+// the buttons stay in view. QMessageBox sizes itself to its whole text on every layout pass, so
+// the bound is set again after each.
+class TFittingMessageBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  bool event(QEvent* e) override {
+    const bool handled = QMessageBox::event(e);
+    if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) Fit();
+    return handled;
+  }
+
+ private:
+  void Fit() {
+    if (!screen() || FFitting) return;
+    FFitting = true;
+    // The window frame is known once the box is shown; until then a title bar's worth is kept.
+    const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 0;
+    const QRect free = screen()->availableGeometry();
+    const int limit = free.height() - std::max(frame, fontMetrics().height() * 2);
+    if (!FScroll && height() > limit) {
+      auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      auto* grid = qobject_cast<QGridLayout*>(layout());
+      if (label && grid) {
+        // Room for the scroll bar beside the text as laid out.
+        FWidth = width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        FScroll = new QScrollArea(this);
+        FScroll->setFrameShape(QFrame::NoFrame);
+        FScroll->setWidgetResizable(true);
+        FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        delete grid->replaceWidget(label, FScroll);
+        label->setWordWrap(true);
+        FScroll->setWidget(label);
+      }
+    }
+    if (FScroll) {
+      const QSize bounded(std::min(FWidth, free.width()), limit);
+      if (size() != bounded) setFixedSize(bounded);
+      // The box is placed again inside the free area, its buttons within reach.
+      if (isVisible() && !free.contains(frameGeometry())) {
+        const QSize outer = frameGeometry().size();
+        move(free.left() + std::max(0, (free.width() - outer.width()) / 2),
+             free.top() + std::max(0, (free.height() - outer.height()) / 2));
+      }
+    }
+    FFitting = false;
+  }
+
+  QScrollArea* FScroll = nullptr;
+  int FWidth = 0;
+  bool FFitting = false;
+};
+
 class TWidgetDialogService final : public TDialogService {
  public:
   TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-    QMessageBox box(QApplication::activeWindow());
+    TFittingMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
     // Messages quote names and texts from files and from other peers: never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -54,7 +116,7 @@ class TWidgetDialogService final : public TDialogService {
   }
 
   void ShowException(const QString& message) override {
-    QMessageBox box(QApplication::activeWindow());
+    TFittingMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setIcon(QMessageBox::Critical);
     box.setTextFormat(Qt::PlainText);

@@ -213,6 +213,40 @@ TEST_F(DamagedRecordFileTest, TheRecordsOfTheLostEquationsAreSetAsideWithTheEqua
   (void)w;
 }
 
+// A library of hundreds of tables: the start-up message names the first few files, counts the
+// rest and says the folder that holds them all, so its box fits the screen. It listed every one.
+TEST_F(DamagedRecordFileTest, ManyTablesSetAsideAreNamedInShortWithTheirFolder) {
+  constexpr int kTables = 300;
+  Write({EquationRecord(1, "T0", "x")}, {VariableRecord(1, "T0", "x", 1)}, {LinkRecord(1, 1, "x")});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  for (int i = 0; i < kTables; ++i)
+    WriteTable(Path(QStringLiteral("Files/T%1.cds").arg(i)), DataTable::Fields({"x"}),
+               {{{"x", 1.0}, {"Result", 1.0}}});
+  Overwrite(Path(Header::File), QByteArray());
+
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  const QString text = shown[0].Text;
+  const QStringList folders = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  const QString aside = Path("Files/" + folders[0]) + "/";
+  EXPECT_EQ(QDir(aside).entryList({"*.cds"}, QDir::Files).size(), kTables) << "all moved";
+  const QString lead =
+      QStringLiteral("were moved to \"%1\": ").arg(QDir::toNativeSeparators(aside));
+  const QString tail =
+      QStringLiteral(" and %1 more. New equations start without them.").arg(kTables + 2 - 10);
+  const qsizetype from = text.indexOf(lead);
+  ASSERT_GE(from, 0) << text.toStdString();
+  ASSERT_TRUE(text.endsWith(tail)) << text.toStdString();
+  const QStringList named =
+      text.mid(from + lead.size()).chopped(tail.size()).split(QStringLiteral(", "));
+  ASSERT_EQ(named.size(), 10) << text.toStdString();
+  EXPECT_EQ(named.mid(0, 2), QStringList({Variables::File, Links::File}));
+  for (const QString& name : named.mid(2))
+    EXPECT_TRUE(QFile::exists(aside + name)) << name.toStdString();
+}
+
 // After the equation file was replaced and the variable and link files set aside, the next start
 // has nothing to say, finds every record file of its layout (the missing ones made anew), and
 // new equations link and come back linked.

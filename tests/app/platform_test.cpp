@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -129,6 +130,41 @@ TEST(MessageBoxTest, MessagesAreShownAsPlainText) {
   EXPECT_EQ(answer, TModalResult::mrNo);
   EXPECT_EQ(format, Qt::PlainText);
   EXPECT_EQ(shown, text);
+}
+
+// A message of thousands of lines: its box stays within the screen's free area, the text is
+// all there (it scrolls), and the OK button is on the screen and answers a click. The box grew
+// with its text, its buttons far below the screen's edge.
+TEST(MessageBoxTest, AVeryLongMessageFitsTheScreenAndItsButtonAnswersAClick) {
+  SetDialogService(nullptr);
+  QStringList lines;
+  for (int i = 0; i < 3000; ++i) lines << QStringLiteral("Files/Table %1.cds").arg(i);
+  const QString text = lines.join(QLatin1Char('\n'));
+  QRect boxRect, okRect, freeRect;
+  QString shown;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll.stop();
+    QApplication::processEvents();  // the layout passes that follow showing
+    boxRect = box->frameGeometry();
+    freeRect = box->screen()->availableGeometry();
+    shown = box->text();
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    okRect = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+  });
+  poll.start();
+  const TModalResult answer = Dialogs().MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  EXPECT_EQ(answer, TModalResult::mrOk);
+  EXPECT_EQ(shown, text);
+  ASSERT_FALSE(freeRect.isEmpty());
+  EXPECT_TRUE(freeRect.contains(boxRect))
+      << boxRect.height() << " px tall on " << freeRect.height();
+  EXPECT_TRUE(freeRect.contains(okRect));
+  EXPECT_TRUE(boxRect.contains(okRect));
 }
 
 }  // namespace

@@ -720,6 +720,100 @@ INSTANTIATE_TEST_SUITE_P(
                       TOrderCase{"OneNumber", "Score"}, TOrderCase{"OneDateTime", "When"}),
     [](const ::testing::TestParamInfo<TOrderCase>& info) { return info.param.What; });
 
+// A snapshot carries the order its table kept; a table restored from it orders the records by
+// its own index fields all the same, and a snapshot put back after the records changed gives
+// the order they had then.
+TEST_F(TableStoreTest, RestoredRecordsFollowTheIndexFieldsTheyAreRestoredWith) {
+  Table.SetIndexFieldNames("Name");
+  for (const auto& [name, group] :
+       std::vector<std::pair<QString, qint64>>{{"d", 1}, {"b", 3}, {"a", 2}, {"c", 1}, {"B", 2}})
+    Add(name, group);
+  struct TCase {
+    const char* What;
+    const char* Order;  // the index fields the snapshot is restored with
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"SameFields", "Name", {"a", "B", "b", "c", "d"}},
+      {"OtherFields", "Group;Name", {"c", "d", "a", "B", "b"}},
+      {"NoOrder", "", {"d", "b", "a", "c", "B"}},
+      {"ThoseFieldsAndMore", "Name;Group", {"a", "B", "b", "c", "d"}},
+  };
+  for (const TCase& c : cases) {
+    TTableStore view;
+    TTableStore::TSnapshot shared = Table.Snapshot();
+    shared.IndexFieldNames = QString::fromLatin1(c.Order);
+    view.Restore(shared);
+    QStringList shown;
+    for (view.First(); !view.Eof(); view.Next()) shown << view.AsString("Name");
+    EXPECT_EQ(shown, c.Expected) << c.What;
+  }
+  // Put back after the records changed and were reordered.
+  const TTableStore::TSnapshot before = Table.Snapshot();
+  ASSERT_TRUE(Table.Locate("Name", {"a"}));
+  Table.Edit();
+  Table.SetValue("Name", QStringLiteral("e"));
+  Table.Post();
+  ASSERT_TRUE(Table.Locate("Name", {"c"}));
+  Table.Delete();
+  Add("0", 4);
+  Table.Restore(before);
+  EXPECT_EQ(Names(), QStringList({"a", "B", "b", "c", "d"}));
+  Add("bb", 5);
+  EXPECT_EQ(Names(), QStringList({"a", "B", "b", "bb", "c", "d"}));
+}
+
+// A filter by one value after records were deleted, of the table and of a table restored from
+// its snapshot, shows the records left that hold the value, whichever records went.
+TEST_F(TableStoreTest, FiltersByOneValueAfterDeletionsShowTheRecordsLeft) {
+  struct TCase {
+    const char* What;
+    QStringList Deleted;
+    QStringList Expected;  // Group = 1, in the order added
+  };
+  const TCase cases[] = {
+      {"None", {}, {"a", "c", "e", "g"}},
+      {"FirstHolder", {"a"}, {"c", "e", "g"}},
+      {"OthersBetween", {"b", "d"}, {"a", "c", "e", "g"}},
+      {"LastRecord", {"g"}, {"a", "c", "e"}},
+      {"Mixed", {"f", "a", "e", "b"}, {"c", "g"}},
+  };
+  for (const TCase& c : cases) {
+    TTableStore table;
+    table.SetFieldDefs(PeopleFields());
+    table.SetFileName(Path(QString::fromLatin1(c.What) + ".cds"));
+    table.CreateDataSet();
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) {
+      table.Append();
+      table.SetValue("Name", QString::fromLatin1(name));
+      table.SetValue("Group", QString::fromLatin1("aceg").contains(QLatin1Char(*name)) ? 1 : 2);
+      table.Post();
+    }
+    // Both indexes made before the deletions.
+    table.SetFilter("[Group] = '1'");
+    table.SetFiltered(true);
+    table.SetFilter("[Name] = 'b'");
+    table.SetFilter(QString());
+    for (const QString& name : c.Deleted) {
+      ASSERT_TRUE(table.Locate("Name", {name})) << c.What;
+      table.Delete();
+    }
+    TTableStore view;
+    TTableStore::TSnapshot shared = table.Snapshot();
+    shared.Filter = "[Group] = '1'";
+    view.SetFiltered(true);
+    view.Restore(shared);
+    table.SetFilter("[Group] = '1'");
+    for (TTableStore* t : {&table, &view}) {
+      QStringList shown;
+      for (t->First(); !t->Eof(); t->Next()) shown << t->AsString("Name");
+      EXPECT_EQ(shown, c.Expected) << c.What << (t == &view ? " view" : " table");
+    }
+    table.SetFilter("[Name] = 'b'");
+    EXPECT_EQ(table.RecordCount(), c.Deleted.contains("b") ? 0 : 1) << c.What;
+  }
+}
+
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
   Add("a", 1);
   const QString target = FDir.filePath("no/such/folder/t.cds");

@@ -19,6 +19,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/name_list.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -29,8 +30,6 @@ namespace {
 
 // The options file as the backup folder spells it.
 const QString kOptionsBackupName = QStringLiteral("Options.CDS");
-// The most file names a line of the closing message lists.
-constexpr qsizetype kNamesListed = 12;
 // The subfolder of a restore's folder aside that keeps the record files it replaced, apart from
 // the data tables, whose names may equal theirs in another letter case.
 const QString kRecordFilesAside = QStringLiteral("Record files/");
@@ -71,12 +70,6 @@ bool AskReplace(const QString& path) {
 
 QString NotRestored(const QString& reason) {
   return reason + QStringLiteral(" No file was restored.");
-}
-
-QString NameList(const QStringList& names) {
-  if (names.size() <= kNamesListed) return names.join(QStringLiteral(", "));
-  return names.first(kNamesListed).join(QStringLiteral(", ")) +
-         QStringLiteral(" and %1 more").arg(names.size() - kNamesListed);
 }
 
 }  // namespace
@@ -421,7 +414,7 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     report += QStringLiteral(
                   "\nData tables of the backup that cannot be read, not restored: %1. Their "
                   "equations keep the tables they had, or get new, empty ones.")
-                  .arg(set.Damaged.join(QStringLiteral("; ")));
+                  .arg(NameList(set.Damaged, QStringLiteral("; ")));
   if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
   if (!keptRecords.isEmpty())
     report += QStringLiteral("\nThe record files it replaced were kept in \"%1\": %2.")

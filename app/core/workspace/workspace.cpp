@@ -18,6 +18,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/name_list.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
@@ -231,7 +232,7 @@ void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
           "A new, empty \"%1\" was made in its place. The variables, links and data tables of the "
           "equations it held were moved to \"%2\": %3. New equations start without them.")
           .arg(QFileInfo(repair.File).fileName(), QDir::toNativeSeparators(folder),
-               moved.join(QStringLiteral(", ")));
+               NameList(moved));
 }
 
 namespace {

@@ -55,6 +55,7 @@ void TEquationDeletion::DeleteSelected() {
   // The views show the equation that is current once the deletion is done, not the steps.
   const TCurrentEquation::THold hold(FCurrent);
   QString deleted;
+  const int position = parent ? -1 : P.TreeView1.indexOfTopLevelItem(item);
   if (!parent) {
     FSelection.DropUnsavedNewEquation();
     // A deletion cut short (Cancel, a failed write) leaves current the equation that was.
@@ -81,7 +82,7 @@ void TEquationDeletion::DeleteSelected() {
   FDocument.Clear(TEditPart::Header);
   FDocument.Clear(TEditPart::Variables);
   if (!parent)
-    AfterEquationDeleted(deleted);
+    AfterEquationDeleted(deleted, position);
   else
     P.SelectCurrentEquation();
 }
@@ -111,9 +112,9 @@ void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const Q
   rollback.Release();
 }
 
-void TEquationDeletion::AfterEquationDeleted(const QString& name) {
+void TEquationDeletion::AfterEquationDeleted(const QString& name, int position) {
   for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) {
-    const int index = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = ListPosition(*list, name, position);
     if (index >= 0) list->removeItem(index);
   }
   TTableStore& header = FWork.Header();

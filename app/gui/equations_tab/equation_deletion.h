@@ -62,8 +62,8 @@ class TEquationDeletion {
   // The link by which `primaryId` takes the result of `secondaryId` into its variable `field`.
   void DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field);
   // Drops a deleted equation's name from the lists that hold the equation names, and shows the
-  // equation that is current after the deletion.
-  void AfterEquationDeleted(const QString& name);
+  // equation that is current after the deletion. `position`: where its item stood in the tree.
+  void AfterEquationDeleted(const QString& name, int position);
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;

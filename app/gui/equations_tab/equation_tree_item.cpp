@@ -1,6 +1,7 @@
 #include "app/gui/equations_tab/equation_tree_item.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,6 +224,11 @@ QString LinkedResultText(double value) { return NumberTextWithDigits(value, 15);
 
 QString LinkLabelText(const QString& variable, double value) {
   return variable + QStringLiteral(" = ") + LinkedResultText(value);
+}
+
+int ListPosition(const QComboBox& list, const QString& name, int likely) {
+  if (likely >= 0 && likely < list.count() && list.itemText(likely) == name) return likely;
+  return list.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 }  // namespace quillfer

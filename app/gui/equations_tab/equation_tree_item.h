@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QTreeWidgetItem;
@@ -83,5 +84,11 @@ QString LinkLabelText(const QString& variable, double value);
 // before the point in the user's locale; beyond 1e15 or below 1e-5 with its exponent. The
 // label shows fewer digits when it has no room for them all.
 QString LinkedResultText(double value);
+
+// Position of the entry named `name` in an equation list, as findText gives it (exact, case
+// sensitive). The lists name the tree's top-level items in the tree's order, so `likely` (the
+// item's position in the tree) is tried first; a list of thousands is searched only when it
+// does not hold the name there.
+int ListPosition(const QComboBox& list, const QString& name, int likely);
 
 }  // namespace quillfer

@@ -27,21 +27,30 @@ void TEquationViews::SelectInLists() {
   const TCurrentEquation& current = FCurrent;
   const bool saved = current.Exists() && !current.IsNew();
   const QString name = saved ? current.Name() : QString();
-  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS})
-    list->setCurrentIndex(saved ? list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                                : -1);
   // A linked item the user clicked shows the current equation as well and stays selected.
   QTreeWidgetItem* found = P.TreeView1.currentItem();
   if (found && (!saved || tree_item::ID(found) != current.ID())) found = nullptr;
+  // The tree shows the equations in the header table's order: the current one's own item is
+  // mostly at its record's position, which spares reading every item before it.
+  if (saved && !found) {
+    QTreeWidgetItem* at = P.TreeView1.topLevelItem(current.Header().RecNo() - 1);
+    if (at && tree_item::ID(at) == current.ID()) found = at;
+  }
   for (int i = 0; saved && !found && i < P.TreeView1.topLevelItemCount(); ++i)
     if (tree_item::ID(P.TreeView1.topLevelItem(i)) == current.ID())
       found = P.TreeView1.topLevelItem(i);
+  int position = -1;  // the current equation's top-level item in the tree
+  if (found) {
+    QTreeWidgetItem* top = found;
+    while (top->parent()) top = top->parent();
+    position = P.TreeView1.indexOfTopLevelItem(top);
+  }
+  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS})
+    list->setCurrentIndex(saved ? ListPosition(*list, name, position) : -1);
   if (found) {
     P.TreeView1.setCurrentItem(found);
     P.TreeView1.scrollToItem(found);
-    QTreeWidgetItem* top = found;
-    while (top->parent()) top = top->parent();
-    P.TREE_INDEX = P.TreeView1.indexOfTopLevelItem(top);
+    P.TREE_INDEX = position;
   } else {
     P.TreeView1.setCurrentItem(nullptr);
     P.TreeView1.clearSelection();

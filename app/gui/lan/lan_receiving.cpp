@@ -25,6 +25,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/name_list.h"
 #include "app/platform/peer_text.h"
 #include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
@@ -42,14 +43,8 @@ const QString kExtracted = QStringLiteral("Extracted");
 // How often the question looks again while the user is busy.
 constexpr int kWaitPollMs = 250;
 
-// How many names a notice lists; a transfer of thousands of faulty names is told in short.
-constexpr int kListedNames = 20;
-
-QString Joined(const QStringList& parts) {
-  if (parts.size() <= kListedNames) return parts.join(QStringLiteral("; "));
-  return parts.first(kListedNames).join(QStringLiteral("; ")) +
-         QStringLiteral(" and %1 more").arg(parts.size() - kListedNames);
-}
+// A transfer of thousands of faulty names is told in short.
+QString Joined(const QStringList& parts) { return NameList(parts, QStringLiteral("; ")); }
 
 }  // namespace
 

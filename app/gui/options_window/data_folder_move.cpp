@@ -19,6 +19,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/name_list.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
@@ -184,7 +185,7 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
         QStringLiteral("The folder \"%1\" already holds data tables of the same names (%2). "
                        "Nothing was moved: please choose another folder, or move those tables "
                        "away first.")
-            .arg(QDir::toNativeSeparators(to), taken.join(QStringLiteral(", "))),
+            .arg(QDir::toNativeSeparators(to), NameList(taken)),
         TMsgDlgType::mtWarning, mbOK);
     return false;
   }
