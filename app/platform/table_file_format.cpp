@@ -217,12 +217,13 @@ TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& 
   FIn >> magic >> version;
   if (FIn.status() != QDataStream::Ok || magic != TableFileMagic)
     throw Bad(QStringLiteral("unknown format"));
-  if (version > TableFileNewestVersion)
+  if (TableVersionIsNewer(version))
     throw ENewerTableFile(
         QStringLiteral("File \"%1\" is not a table file: written by a newer version (%2)")
             .arg(FFileName)
             .arg(version));
-  if (version < TableFileVersion) throw Bad(QStringLiteral("unsupported version %1").arg(version));
+  if (version < TableFileVersion || version > TableFileNewestVersion)
+    throw Bad(QStringLiteral("unsupported version %1").arg(version));
 
   qint32 fieldCount = 0;
   FIn >> fieldCount;
@@ -581,8 +582,7 @@ bool TableFileIsNewer(const QString& fileName) {
   quint32 magic = 0;
   quint16 version = 0;
   in >> magic >> version;
-  return in.status() == QDataStream::Ok && magic == TableFileMagic &&
-         version > TableFileNewestVersion;
+  return in.status() == QDataStream::Ok && magic == TableFileMagic && TableVersionIsNewer(version);
 }
 
 bool MarkTableFileChanged(QFile& file) {

@@ -35,6 +35,15 @@ inline constexpr quint16 TableFileOwnerVersion = 2;
 inline constexpr quint16 TableFileChangesVersion = 3;
 inline constexpr quint16 TableFileOwnerChangesVersion = 4;
 inline constexpr quint16 TableFileNewestVersion = TableFileOwnerChangesVersion;
+// How far past the newest version a file still counts as written by a newer program: versions
+// grow one at a time, so a number far past it is no version but damage in the file's head.
+inline constexpr quint16 TableFileNewerVersionSpan = 16;
+
+// Whether a file of that version was written by a newer program (not damaged).
+constexpr bool TableVersionIsNewer(quint16 version) {
+  return version > TableFileNewestVersion &&
+         version <= TableFileNewestVersion + TableFileNewerVersionSpan;
+}
 
 // Whether field definitions in a file of that version name their owners.
 constexpr bool TableVersionHasOwners(quint16 version) {
@@ -45,16 +54,16 @@ constexpr quint16 TableVersionWithChanges(quint16 version) {
   return TableVersionHasOwners(version) ? TableFileOwnerChangesVersion : TableFileChangesVersion;
 }
 
-// A table file of a version above any this reader knows: written by a newer program. It is
-// not damaged, and is left as it is.
+// A table file of a version a little above any this reader knows (TableVersionIsNewer): written
+// by a newer program. It is not damaged, and is left as it is.
 class ENewerTableFile : public EDatabaseError {
  public:
   using EDatabaseError::EDatabaseError;
   const char16_t* ClassName() const override { return u"ENewerTableFile"; }
 };
 
-// Whether the file is a table file of a version above any this reader knows (false when it
-// cannot be read or is not a table file).
+// Whether the file is a table file of a newer version (TableVersionIsNewer; false when it cannot
+// be read, is not a table file, or its version is damage).
 bool TableFileIsNewer(const QString& fileName);
 
 // Marks the table file at fileName, whose records are now followed by blocks of changes, with

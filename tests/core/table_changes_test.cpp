@@ -532,9 +532,12 @@ TEST_P(TableChangesVersionTest, AFileWithBlocksCarriesAVersionOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(PlainAndOwned, TableChangesVersionTest, ::testing::Bool());
 
-TEST_F(TableChangesTest, AFileOfANewerVersionIsToldSoAndLeftAsItIs) {
+class TableNewerVersionTest : public TableChangesTest,
+                              public ::testing::WithParamInterface<quint16> {};
+
+TEST_P(TableNewerVersionTest, AFileOfANewerVersionIsToldSoAndLeftAsItIs) {
   AppendBlock(Path(), {5, {1}, {Row(4, "four")}});
-  SetVersion(Path(), TableFileNewestVersion + 1);
+  SetVersion(Path(), GetParam());
   const QByteArray before = Bytes(Path());
   EXPECT_TRUE(TableFileIsNewer(Path()));
   EXPECT_THROW(ReadTableFile(Path()), ENewerTableFile);
@@ -559,9 +562,20 @@ TEST_F(TableChangesTest, AFileOfANewerVersionIsToldSoAndLeftAsItIs) {
   EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
 }
 
-// Every version this reader knows is read; one below them is damage, set aside as before.
-TEST_F(TableChangesTest, AFileOfNoKnownVersionBelowTheNewestIsDamaged) {
-  SetVersion(Path(), 0);
+// The first and the last version still taken for a newer program's.
+INSTANTIATE_TEST_SUITE_P(NextAndFarthest, TableNewerVersionTest,
+                         ::testing::Values(quint16{TableFileNewestVersion + 1},
+                                           quint16{TableFileNewestVersion +
+                                                   TableFileNewerVersionSpan}));
+
+// Every version this reader knows is read; one below them, or one too far past the newest to be
+// a version at all (a damaged head that still starts with the magic number, such as text after
+// it), is damage, set aside as before.
+class TableUnknownVersionTest : public TableChangesTest,
+                                public ::testing::WithParamInterface<quint16> {};
+
+TEST_P(TableUnknownVersionTest, AFileOfNoKnownOrNewerVersionIsDamaged) {
+  SetVersion(Path(), GetParam());
   EXPECT_FALSE(TableFileIsNewer(Path()));
   TTableStore table;
   table.SetFileName(Path());
@@ -571,6 +585,12 @@ TEST_F(TableChangesTest, AFileOfNoKnownVersionBelowTheNewestIsDamaged) {
   EXPECT_EQ(repair->Reason,
             QStringLiteral("it was written in a format this version of Quillfer does not know"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BelowAndFarPast, TableUnknownVersionTest,
+    ::testing::Values(quint16{0}, quint16{TableFileNewestVersion + TableFileNewerVersionSpan + 1},
+                      // "QFTB h..." as text: the version reads as the bytes " h".
+                      quint16{0x2068}, quint16{0xFFFF}));
 
 // A table sent to a peer goes whole, whatever blocks it has here: a peer of an earlier version
 // reads it as the records the blocks leave.
