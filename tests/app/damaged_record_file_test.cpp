@@ -365,8 +365,9 @@ TEST_F(DamagedRecordFileTest, ARecordFileOfANewerVersionIsToldSoAndNothingIsSetA
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible()) << "this copy ends";
     CloseWindow();
-    EXPECT_EQ(FolderBytes(QFileInfo(Path(Header::File)).path()), before)
-        << "no file changed, none set aside";
+    const QMap<QString, QByteArray> after = FolderBytes(QFileInfo(Path(Header::File)).path());
+    EXPECT_EQ(after.keys(), before.keys()) << "none made, none set aside";
+    EXPECT_TRUE(after == before) << "no file changed";
   }
 }
 

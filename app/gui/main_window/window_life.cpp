@@ -106,6 +106,15 @@ void TWindowLife::FormCreate() {
     Dialogs().MessageDlg(SecondCopyMessage(FWork.ROOTPATH), TMsgDlgType::mtWarning, mbOK);
     return;
   }
+  // A newer Quillfer's record files are neither read nor set aside as damaged: this copy makes,
+  // reads and writes nothing (no folder, no default groups, no commit recovery), as a second
+  // copy on the folder does, and ends.
+  if (const QString newer = FWork.NewerRecordFile(); !newer.isEmpty()) {
+    FWork.FOLDERBUSY_FLG = true;
+    Dialogs().MessageDlg(NewerFileMessage(newer), TMsgDlgType::mtWarning, mbOK);
+    QTimer::singleShot(0, &P.Frame, [&frame = P.Frame] { frame.close(); });
+    return;
+  }
   // On a read-only disk no folder or file can be made: what is missing stays missing (the
   // picture is shown from the program's own copy), and start-up says so once (FormShow).
   FWork.READONLY_FLG = !DataFolderUsable(FWork.ROOTPATH);
@@ -166,15 +175,6 @@ void TWindowLife::FormShow() {
   // read.
   const TCommitRecovery recovery = FWork.RecoverCommits();
   if (recovery.FoundAny()) Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
-  // A newer Quillfer's record files are neither read nor set aside as damaged: this copy reads
-  // and writes nothing, as a second copy on the folder does, and ends.
-  const QString newer = FWork.NewerRecordFile();
-  if (!newer.isEmpty()) {
-    FWork.FOLDERBUSY_FLG = true;
-    Dialogs().MessageDlg(NewerFileMessage(newer), TMsgDlgType::mtWarning, mbOK);
-    QTimer::singleShot(0, &P.Frame, [&frame = P.Frame] { frame.close(); });
-    return;
-  }
   P.FirstPaint = true;
   LoadPicture(L.Image1, FWork.DFLTICON_PATH);
   SetDefaultAppearance();
