@@ -734,37 +734,88 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
   const quint64 follow = current >= 0 ? FRecords->Keys[static_cast<size_t>(current)] : 0;
   const TRecords& old = *FRecords;
   auto made = std::make_shared<TRecords>(defs);
-  made->Keys = old.Keys;
   const size_t count = old.Keys.size();
+  // Every column of the new records is their own, with room for a few more records: the rows
+  // added next (a restructure is followed by some) then copy no column of millions of values
+  // at once. The values go over a stretch at a time, each stretch reported, so that the window
+  // answers and a stop raised meanwhile leaves the table as it was.
+  const size_t room = count + count / 16 + 16;
+  constexpr size_t kCopied = 16 * RowsPerReport;  // records a stretch copies or fills
+  const qint64 total = static_cast<qint64>(count) * (defs.size() + 1);
+  qint64 done = 0;
+  const auto inStretches = [&](size_t per, const auto& stretch) {
+    for (size_t first = 0; first < count; first += per) {
+      const size_t end = std::min(count, first + per);
+      stretch(first, end);
+      done += static_cast<qint64>(end - first);
+      ReportRows(done, total);
+    }
+  };
+  const auto reserve = [room](auto& values) {
+    values.reserve(room);
+    AdviseLarge(values);
+  };
+  reserve(made->Keys);
+  inStretches(kCopied, [&](size_t first, size_t end) {
+    made->Keys.insert(made->Keys.end(), old.Keys.begin() + first, old.Keys.begin() + end);
+  });
   for (qsizetype f = 0; f < defs.size(); ++f) {
-    // A column of millions of values takes a moment: the window answers between columns.
-    ReportRows(f, defs.size());
     const int source = static_cast<size_t>(f) < from.size() ? from[static_cast<size_t>(f)] : -1;
+    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)].Own();
+    const bool words = InWords(column.Type);
+    if (words) {
+      reserve(column.Words);
+      reserve(column.Present);
+    } else {
+      reserve(column.Variants);
+    }
     if (source >= 0 && FFieldDefs[source].DataType == defs[f].DataType) {
-      made->Columns[static_cast<size_t>(f)] = old.Columns[static_cast<size_t>(source)];
+      const TRecords::TColumn& was = *old.Columns[static_cast<size_t>(source)];
+      inStretches(kCopied, [&](size_t first, size_t end) {
+        if (words) {
+          column.Words.insert(column.Words.end(), was.Words.begin() + first,
+                              was.Words.begin() + end);
+          column.Present.insert(column.Present.end(), was.Present.begin() + first,
+                                was.Present.begin() + end);
+        } else {
+          column.Variants.insert(column.Variants.end(), was.Variants.begin() + first,
+                                 was.Variants.begin() + end);
+        }
+      });
       continue;
     }
-    TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)].Own();
-    if (InWords(column.Type)) {
+    if (source < 0) {
+      // One value for every record, made once.
+      const QVariant value =
+          f < fill.size() && !fill[f].isNull() ? CoerceTo(defs[f], fill[f]) : QVariant();
+      const quint8 present = value.isNull() ? 0 : 1;
+      const quint64 word = words && present ? Word(column.Type, value) : 0;
+      inStretches(kCopied, [&](size_t first, size_t end) {
+        if (words) {
+          column.Words.insert(column.Words.end(), end - first, word);
+          column.Present.insert(column.Present.end(), end - first, present);
+        } else {
+          column.Variants.insert(column.Variants.end(), end - first, value);
+        }
+      });
+      continue;
+    }
+    // Another type: each value as the new field takes it, or none.
+    if (words) {
       column.Words.assign(count, 0);
       column.Present.assign(count, 0);
     } else {
       column.Variants.assign(count, QVariant());
     }
-    if (source < 0) {
-      if (f >= fill.size() || fill[f].isNull()) continue;
-      const QVariant value = CoerceTo(defs[f], fill[f]);
-      for (size_t r = 0; r < count; ++r) made->Set(static_cast<int>(r), static_cast<int>(f), value);
-      continue;
-    }
-    // Another type: each value as the new field takes it, or none.
-    for (size_t r = 0; r < count; ++r) {
-      try {
-        made->Set(static_cast<int>(r), static_cast<int>(f),
-                  CoerceTo(defs[f], old.Cell(static_cast<int>(r), source)));
-      } catch (const EDatabaseError&) {
+    inStretches(RowsPerReport, [&](size_t first, size_t end) {
+      for (size_t r = first; r < end; ++r) {
+        try {
+          made->Set(static_cast<int>(r), static_cast<int>(f),
+                    CoerceTo(defs[f], old.Cell(static_cast<int>(r), source)));
+        } catch (const EDatabaseError&) {
+        }
       }
-    }
+    });
   }
   FFieldDefs = defs;
   FValueIndexes.clear();

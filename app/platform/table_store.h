@@ -197,7 +197,8 @@ class TTableStore : public QObject {
   // from[f] of every record (none when from[f] is -1), converted when its type differs (none
   // when it cannot be). A new field that takes no field's values holds fill[f] in every record
   // (none when fill has no value for it). The records keep their order and keys; a record being
-  // edited is posted first. Counts as one change.
+  // edited is posted first. Counts as one change. Reports the records as it goes (ReportRows);
+  // what a report raises leaves the table as it was.
   void Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from,
                    const QVector<QVariant>& fill = {});
   // Whether any posted record holds a value in the field.

@@ -140,9 +140,12 @@ class TLargeTable : public bench::TWindowFolder {
   QString TablePath(const QString& name) const {
     return Path(QStringLiteral("Files/") + name + DataTable::Extension);
   }
-  // Chooses the equation in the equation list, as a user picks it there.
+  // Chooses the equation in the equation list, as a user picks it there: the list tells of a
+  // pick only by `activated`, which a change of its index in code does not send.
   void Choose(const QString& name) {
-    Window->CMBFILE->setCurrentIndex(Window->CMBFILE->findText(name));
+    const int index = Window->CMBFILE->findText(name);
+    Window->CMBFILE->setCurrentIndex(index);
+    emit Window->CMBFILE->activated(index);
     QApplication::processEvents();
   }
   void ShowTab(int index) {

@@ -2,10 +2,14 @@
 // a new empty one; the program then works and Quit closes it. A zero-byte EqtnMtch.cds made
 // every action fail with "Cannot perform this operation on a closed dataset", and Quit did not
 // close the program.
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QtEndian>
 
@@ -369,6 +373,126 @@ TEST_F(DamagedRecordFileTest, ARecordFileOfANewerVersionIsToldSoAndNothingIsSetA
     EXPECT_EQ(after.keys(), before.keys()) << "none made, none set aside";
     EXPECT_TRUE(after == before) << "no file changed";
   }
+}
+
+// A file that cannot be read is named once, in words: the system's "Cannot open file" text with
+// its repeated path is not shown, and the message tells what the user now has.
+struct TUnreadableCase {
+  const char* Why;   // how the file is spoilt
+  QString File;      // which record file
+  const char* Said;  // the reason, in words
+  const char* Done;  // part of what the message says was done
+};
+
+enum class TSpoil { Folder, CutShort, Empty, NoPermission };
+
+class UnreadableFileWordsTest : public DamagedRecordFileTest {
+ protected:
+  void Check(const TUnreadableCase& c, TSpoil spoil) {
+    SCOPED_TRACE((c.File + " " + c.Why).toStdString());
+    Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Vol", "a*h")},
+          {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
+           VariableRecord(2, "Vol", "a", 20)},
+          {LinkRecord(2, 1, "a")}, {{Options::StrtEquation, "Area"}});
+    WriteTable(Path(Groups::File), Groups::Fields(), {{{Groups::Name, "Zoo"}}});
+    const QString path = Path(c.File);
+    const QString native = QDir::toNativeSeparators(path);
+    // What an earlier case set aside would take the name this one is kept under.
+    QDir(path + ".damaged").removeRecursively();
+    QFile::remove(path + ".damaged");
+    switch (spoil) {
+      case TSpoil::Folder:
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+        break;
+      case TSpoil::CutShort:
+        Overwrite(path, CutShort(path));
+        break;
+      case TSpoil::Empty:
+        Overwrite(path, QByteArray());
+        break;
+      case TSpoil::NoPermission:
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+        break;
+    }
+    TQuillfer1& w = Restart();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    const QString text = shown[0].Text;
+    EXPECT_FALSE(text.contains("Cannot open file")) << text.toStdString();
+    EXPECT_EQ(text.count(native), 1) << "the file named once: " << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The file \"%1\" cannot be read (%2). It was kept "
+                                               "as \"%3.damaged\". ")
+                                    .arg(native, QString::fromLatin1(c.Said), c.File)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(c.Done)) << text.toStdString();
+    EXPECT_FALSE(text.contains("new, empty \"Groups.cds\"")) << "it holds the default groups";
+    // Set aside as it was, a usable file in its place, as before.
+    EXPECT_EQ(QFileInfo(path + ".damaged").isDir(), spoil == TSpoil::Folder);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    if (c.File == Variables::File) {
+      // The grid of an equation without variables is one empty row to type into.
+      EXPECT_EQ(w.StrGrid1->rowCount(), 1) << "the equation is shown without variables";
+      EXPECT_TRUE(w.StrGrid1->Text(0, 0).isEmpty()) << "the equation is shown without variables";
+      EXPECT_EQ(TreeNames(), QStringList({"Area", "Vol"}));
+    }
+    if (c.File == Groups::File) {
+      EXPECT_TRUE(Entries(w.CMBGROUP).contains("Algebra"));
+    }
+    QFile::setPermissions(path + ".damaged", QFile::ReadOwner | QFile::WriteOwner);
+    Restart();
+    EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+    CloseWindow();
+  }
+};
+
+const char* const kVariablesDone =
+    "the variables of every equation could not be read and are kept only in "
+    "\"EqtnDtl.cds.damaged\". The equations are shown without variables.";
+const char* const kLinksDone =
+    "the links by which variables take the results of other equations could not be read and "
+    "are gone";
+const char* const kGroupsDone =
+    "A new \"Groups.cds\" holding the default groups (Algebra, Linear Algebra and the others)";
+
+TEST_F(UnreadableFileWordsTest, AFolderOrADamagedFileIsToldInWordsWithWhatWasDone) {
+  const struct {
+    TUnreadableCase Case;
+    TSpoil Spoil;
+  } cases[] = {
+      {{"folder", Groups::File, "it is a folder, not a file", kGroupsDone}, TSpoil::Folder},
+      {{"folder", Variables::File, "it is a folder, not a file", kVariablesDone}, TSpoil::Folder},
+      {{"folder", Links::File, "it is a folder, not a file", kLinksDone}, TSpoil::Folder},
+      {{"cut short", Groups::File, "it is cut short", kGroupsDone}, TSpoil::CutShort},
+      {{"cut short", Variables::File, "it is cut short", kVariablesDone}, TSpoil::CutShort},
+      {{"empty", Links::File, "it is empty", kLinksDone}, TSpoil::Empty},
+  };
+  for (const auto& c : cases) Check(c.Case, c.Spoil);
+}
+
+// Root reads any file, so as root the test runs again in a user namespace of its own, where it
+// is not root.
+TEST_F(UnreadableFileWordsTest, AFileQuillferMayNotReadIsToldInWords) {
+  if (geteuid() == 0) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("--user"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=UnreadableFileWordsTest."
+                                "AFileQuillferMayNotReadIsToldInWords")});
+    if (!child.waitForStarted()) GTEST_SKIP() << "no unshare here";
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child never ended";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (output.startsWith("unshare:")) GTEST_SKIP() << "no user namespace here";
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return;
+  }
+  const char* const denied = "Quillfer is not allowed to read it (permission denied)";
+  for (const TUnreadableCase& c :
+       {TUnreadableCase{"denied", Groups::File, denied, kGroupsDone},
+        TUnreadableCase{"denied", Variables::File, denied, kVariablesDone}})
+    Check(c, TSpoil::NoPermission);
 }
 
 }  // namespace

@@ -308,6 +308,33 @@ TEST_F(DataTabTest, EveryPostedRowIsInTheFileAtOnce) {
   EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
 }
 
+// A value typed and ended by Return is in the file as soon as the Data tab is left, whichever
+// tab is chosen: nothing waits for another equation or for Quit (a crash would lose it).
+TEST_F(DataTabTest, LeavingTheDataTabWritesTheValueEndedByReturn) {
+  WriteSum({Row({{"a", 1}, {"b", 10}}), Row({{"a", 2}, {"b", 20}})});
+  TQuillfer1& w = Open();
+  struct TStep {
+    int Row;
+    const char* Typed;
+    int LeaveTo;
+    QList<QVariant> Stored;
+  };
+  for (const TStep& s : {TStep{0, "11", 0, {11.0, 20.0}}, TStep{1, "21", 2, {11.0, 21.0}},
+                         TStep{0, "12", 0, {12.0, 21.0}}}) {
+    SCOPED_TRACE(s.Typed);
+    ClickTab(1);
+    const QList<QVariant> before = FileColumn(DataPath("Sum"), "b");
+    TypeIntoCell(w.StrGrid2, s.Row, Column("b"), s.Typed);
+    ASSERT_EQ(Cell(s.Row, "b"), s.Typed);
+    EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), before) << "still in the grid";
+    ClickTab(s.LeaveTo);
+    ASSERT_EQ(w.TabControl1->currentIndex(), s.LeaveTo);
+    EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), s.Stored);
+    EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
+  }
+  EXPECT_TRUE(TakeDialogs().empty());
+}
+
 TEST_F(DataTabTest, NumbersAreStoredPlainAndShownAndTypedInTheUsersLocale) {
   WriteSum({Row({{"a", 1.5}}), Row({{"a", 1234.25}})});
   const QLocale previous;

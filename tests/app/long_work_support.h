@@ -44,14 +44,15 @@ class LongWorkFixture : public DataTabFixture {
 
   // Runs a user's step (a click, a key) and watches the window meanwhile. Once the step has
   // shown its progress for cancelAfter ticks, `cancel` (the status bar's Cancel unless another
-  // is named) is clicked; never when cancelAfter is 0.
+  // is named) is clicked; never when cancelAfter is 0. The clock ticks every tickMs
+  // milliseconds; at 0 it ticks each time the window answers.
   TWatch RunWatched(const std::function<void()>& step, int cancelAfter,
-                    QAbstractButton* cancel = nullptr) {
+                    QAbstractButton* cancel = nullptr, int tickMs = 1) {
     if (!cancel) cancel = Window->WorkCancelBtn;
     TWatch watch;
     QTimer* clock = Window->Timer1;
     const int interval = clock->interval();
-    clock->setInterval(1);
+    clock->setInterval(tickMs);
     const QMetaObject::Connection ticking = QObject::connect(clock, &QTimer::timeout, [&] {
       ++watch.Ticks;
       if (!cancel->isVisible()) return;

@@ -124,22 +124,23 @@ TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
   EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
 }
 
-// The edits of the grid are saved on the way to the Data tab and when the window closes.
+// The edits of the grid are saved when the Data tab is left and when the window closes. Once a
+// save was cancelled, the next step that writes (the way back to the Data tab, Quit) writes them.
 TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
   struct TCase {
     const char* Name;
     std::function<void()> Save;
+    std::function<void()> Again;
     bool Closes;
   };
   const std::vector<TCase> cases = {
-      {"to the Data tab", [this] { ClickTab(1); }, false},
-      {"Quit", [this] { Click(Window->QuitBtn); }, true},
+      {"leaving the Data tab", [this] { ClickTab(0); }, [this] { ClickTab(1); }, false},
+      {"Quit", [this] { Click(Window->QuitBtn); }, [this] { Click(Window->QuitBtn); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TQuillfer1& w = StartOnBig();
     EditBig();
-    ClickTab(0);
     const auto before = FilesUnder();
     const TWatch stopped = RunWatched([&] { c.Save(); }, 3);
     ASSERT_TRUE(stopped.Cancelled);
@@ -147,8 +148,7 @@ TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Cell(5, "a"), QStringLiteral("123")) << "the edits wait for the next save";
 
-    if (!c.Closes) ClickTab(0);
-    const TWatch saved = RunWatched([&] { c.Save(); }, 0);
+    const TWatch saved = RunWatched([&] { c.Again(); }, 0);
     EXPECT_GE(saved.TicksWithProgress, 3);
     EXPECT_EQ(w.isVisible(), !c.Closes);
     EXPECT_EQ(FileColumn(DataPath("Big"), "a")[5].toDouble(), 123.0);
@@ -265,6 +265,44 @@ TEST_F(LongWorkTest, DeletingFromALargeLibraryAnswersMeanwhileAndCancelKeepsEver
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), kEquations - 1);
   EXPECT_EQ(ReadTable(Path(Variables::File)).size(), kEquations - 1);
   TakeDialogs();
+}
+
+// A large table rebuilt for a new variable carries its rows into the new columns a stretch at a
+// time, the window answering between stretches, so that Cancel is seen at once and leaves every
+// file; let run, every row is in the new layout.
+TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCancelKeepsEveryFile) {
+  constexpr int kLarge = 200000;
+  for (const int cancelAfter : {40, 0}) {
+    SCOPED_TRACE(cancelAfter ? "cancelled" : "to its end");
+    TQuillfer1& w = StartOnBig({"a", "b", "c"});
+    WriteLargeTable("Big", {"a", "b"}, kLarge);
+    ChooseEquation("Big");
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    const auto before = FilesUnder();
+    // The clock ticks each time the window answers: ticks while the table still has its old
+    // columns show that the rows are carried into the new ones in stretches, not at once.
+    int ticksCarrying = 0;
+    const QMetaObject::Connection watching = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
+      if (w.WorkCancelBtn->isVisible() && w.ClientDataSet5->FieldIndex("c") < 0) ++ticksCarrying;
+    });
+    const TWatch watch = RunWatched([this] { ClickTab(1); }, cancelAfter, nullptr, 0);
+    QObject::disconnect(watching);
+    TakeDialogs();
+    if (cancelAfter) {
+      EXPECT_TRUE(watch.Cancelled);
+      EXPECT_EQ(ticksCarrying, watch.TicksWithProgress) << "Cancel was seen while carrying";
+      EXPECT_EQ(FilesUnder(), before);
+      EXPECT_EQ(w.ClientDataSet5->FieldIndex("c"), -1);
+      EXPECT_EQ(w.ClientDataSet5->RecordCount(), kLarge);
+    } else {
+      EXPECT_GE(ticksCarrying, 100) << "of " << watch.TicksWithProgress << " ticks";
+      // The mirror row stays as a row of its own beside the new one.
+      EXPECT_EQ(w.ClientDataSet5->RecordCount(), kLarge + 1);
+      EXPECT_EQ(ReadTable(DataPath("Big")).size(), kLarge + 1);
+      EXPECT_EQ(FileColumn(DataPath("Big"), "b")[kLarge - 1].toDouble(), (kLarge - 1) * 0.5 + 1);
+    }
+    CloseWindow();
+  }
 }
 
 // Every other long step on Big's table: once it has shown its progress for a few ticks of the

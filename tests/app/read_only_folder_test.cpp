@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "app/core/workspace/data_folder.h"
 #include "app/gui/groups_window/groups_window.h"
@@ -14,6 +16,7 @@
 #include "app/platform/file_commit.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
+#include "data_tab_support.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -135,6 +138,164 @@ TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten)
   EXPECT_FALSE(w.isVisible());
   CloseWindow();
   EXPECT_TRUE(TakeDialogs().empty());
+}
+
+// The child's part of the test below: edits of the data table where its file cannot be written.
+// Each step that tries to write the table says once that it was refused; the value stays shown.
+TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  const QString table = QDir::currentPath() + "/Files/Area.cds";
+  TQuillfer1& w = Restart();
+  TakeDialogs();  // start-up's word on the folder
+  ClickTab(1);
+  ASSERT_EQ(w.ClientDataSet5->FileName(), table);
+  QAbstractItemModel* grid = w.StrGrid2->model();
+  int l = -1;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (grid->headerData(c, Qt::Horizontal).toString() == "l") l = c;
+  ASSERT_GE(l, 0);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    size_t Refusals;
+  };
+  const std::vector<TStep> steps = {
+      {"typed and ended by Return", [&] { grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9"); }, 0},
+      {"another row clicked", [&] { grid_input::ClickCell(w.StrGrid2, 1, l); }, 1},
+      {"the Equations tab chosen", [&] { ClickTab(0); }, 1},
+      {"the Data tab chosen again", [&] { ClickTab(1); }, 1},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Act();
+    QApplication::processEvents();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), step.Refusals) << Texts(shown).toStdString();
+    for (const auto& s : shown) {
+      EXPECT_TRUE(s.Text.contains("cannot be written to")) << s.Text.toStdString();
+      EXPECT_TRUE(s.Text.contains(QDir::toNativeSeparators(table))) << s.Text.toStdString();
+    }
+    EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the typed value stays";
+  }
+  // Quit asks once more; Yes leaves without the edit, and nothing is tried once the window is
+  // gone.
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Press(w.QuitBtn);
+  const auto asked = TakeDialogs();
+  ASSERT_EQ(asked.size(), 1u) << Texts(asked).toStdString();
+  EXPECT_FALSE(w.isVisible());
+  CloseWindow();
+  EXPECT_TRUE(TakeDialogs().empty());
+}
+
+// A refused write of the data table was told three times for one click on another row.
+TEST_F(ReadOnlyFolderTest, ARefusedDataTableWriteIsToldOncePerStep) {
+  WriteRecords(Path("Files") + "/");
+  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "ReadOnlyFolderTest.ChildTellsEachRefusedDataTableWriteOnce", Path(""), Path(""));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was";
+}
+
+// The child's part of the test below: Quit with changes that cannot be saved. A refused save is
+// told once and the window stays with the changes shown; the user leaves by answering so, and
+// nothing is tried or told once the window is gone.
+TEST_F(ReadOnlyFolderTest, ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  const QString folder = QDir::currentPath();
+  const QString table = folder + "/Files/Area.cds";
+  // One Quit: the answer given to the message that asks (none: no question is expected), the
+  // messages shown and whether the window stays.
+  struct TQuit {
+    TModalResult Answer;
+    size_t Shown;
+    bool Stays;
+  };
+  struct TCase {
+    const char* Name;
+    bool Variable;  // the value of w typed on the Equations tab
+    bool DataCell;  // a value typed into the Data tab's grid, ended by Return, the tab still shown
+    std::vector<TQuit> Quits;
+  };
+  const std::vector<TCase> cases = {
+      // The question, then the save's refusal; the second Quit leaves without writing.
+      {"Yes then No",
+       true,
+       false,
+       {{TModalResult::mrYes, 2, true}, {TModalResult::mrNo, 1, false}}},
+      {"No", true, false, {{TModalResult::mrNo, 1, false}}},
+      // The table's refusal asks whether to quit without the edit.
+      {"a Data-tab edit, stay then quit",
+       false,
+       true,
+       {{TModalResult::mrNo, 1, true}, {TModalResult::mrYes, 1, false}}},
+      // No drops the table's edit with the equation's: nothing is tried.
+      {"both, Yes then No",
+       true,
+       true,
+       {{TModalResult::mrYes, 2, true}, {TModalResult::mrNo, 1, false}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = Restart();
+    TakeDialogs();  // start-up's word on the folder
+    if (c.Variable) TypeCell(1, 2, "7");
+    QAbstractItemModel* grid = w.StrGrid2->model();
+    int l = -1;
+    if (c.DataCell) {
+      ClickTab(1);
+      for (int col = 0; col < grid->columnCount(); ++col)
+        if (grid->headerData(col, Qt::Horizontal).toString() == "l") l = col;
+      ASSERT_GE(l, 0);
+      grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9");
+    }
+    auto shown = TakeDialogs();
+    ASSERT_TRUE(shown.empty()) << Texts(shown).toStdString();
+    for (const TQuit& quit : c.Quits) {
+      SCOPED_TRACE(static_cast<int>(quit.Answer));
+      Dialogs.Answers.push_back(quit.Answer);
+      Press(w.QuitBtn);
+      shown = TakeDialogs();
+      ASSERT_EQ(shown.size(), quit.Shown) << Texts(shown).toStdString();
+      EXPECT_NE(shown.front().Buttons, mbOK) << "the first message asks";
+      Dialogs.Answers.clear();
+      for (const auto& s : shown)
+        EXPECT_FALSE(s.Text.contains("Cannot")) << "the system's words: " << s.Text.toStdString();
+      // A refusal names the file and says that nothing was saved.
+      if (quit.Stays) {
+        const QString& refusal = shown.back().Text;
+        EXPECT_TRUE(refusal.contains("cannot be written to")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("nothing was saved")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QDir::toNativeSeparators(folder))) << refusal.toStdString();
+      }
+      ASSERT_EQ(w.isVisible(), quit.Stays);
+      if (!quit.Stays) break;
+      if (c.Variable) {
+        EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "7") << "the typed value stays";
+      }
+      if (c.DataCell) {
+        EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the edit stays";
+      }
+    }
+    CloseWindow();
+    shown = TakeDialogs();
+    EXPECT_TRUE(shown.empty()) << "nothing is written once the window is gone: "
+                               << Texts(shown).toStdString();
+  }
+}
+
+// Quit with unsaved changes where the folder cannot be written gave four messages, the last a raw
+// system one after the window had closed.
+TEST_F(ReadOnlyFolderTest, QuitWhereNothingCanBeSavedTellsOnceAndLosesNothingUnasked) {
+  WriteRecords(Path("Files") + "/");
+  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "ReadOnlyFolderTest.ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved", Path(""), Path(""));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was";
 }
 
 struct TReadOnlyCase {

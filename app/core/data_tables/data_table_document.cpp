@@ -11,6 +11,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -161,6 +162,33 @@ void TDataTableDocument::Close() {
   FPath.clear();
 }
 
+void TDataTableDocument::CloseAtEnd() {
+  {
+    const THold once(*this);  // the post on the way writes nothing of its own
+    try {
+      PostAndClose(*FTable);
+    } catch (...) {
+      Drop();
+      throw;
+    }
+  }
+  FTable->SetFileName(QString());
+  FPath.clear();
+}
+
+void TDataTableDocument::Drop() {
+  TTableStore& table = *FTable;
+  {
+    const THold quiet(*this);
+    if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)
+      table.Cancel();
+    // A table without a file name closes without writing.
+    table.SetFileName(QString());
+    table.Close();
+  }
+  FPath.clear();
+}
+
 void TDataTableDocument::Release(const QString& path) {
   if (FTable->FileName() != path) return;
   PostAndClose(*FTable);
@@ -250,17 +278,26 @@ void TDataTableDocument::Insert() { FTable->Append(); }
 void TDataTableDocument::Edit() { FTable->Edit(); }
 
 void TDataTableDocument::Post() {
-  FTable->Post();
+  {
+    const THold once(*this);
+    FTable->Post();
+  }
   WriteIfPosted();
 }
 
 void TDataTableDocument::Cancel() {
-  FTable->Cancel();
+  {
+    const THold once(*this);
+    FTable->Cancel();
+  }
   WriteIfPosted();
 }
 
 void TDataTableDocument::Delete() {
-  FTable->Delete();
+  {
+    const THold once(*this);
+    FTable->Delete();
+  }
   WriteIfPosted();
 }
 
@@ -271,7 +308,12 @@ void TDataTableDocument::SetCell(int column, const QVariant& value) {
 }
 
 void TDataTableDocument::MoveTo(int recNo) {
-  FTable->MoveTo(recNo);
+  {
+    // The step writes once after the table has moved: each record change on the way would try
+    // (and, where the file cannot be written, say so) once more.
+    const THold once(*this);
+    FTable->MoveTo(recNo);
+  }
   WriteIfPosted();
 }
 
@@ -407,11 +449,13 @@ TRestructureOutcome TDataTableDocument::Restructure(
     if (table.FieldHoldsValues(dropped)) outcome.Removed << table.FieldDefs()[dropped].Name;
   // A text column becomes a number column: a text that reads as no number has no place in it.
   for (const int converted : plan.Converted)
-    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo)
+    for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
       if (!ReadsAsNumber(table.StoredValue(recNo, converted))) {
         outcome.NotNumbers << table.FieldDefs()[converted].Name;
         break;
       }
+      if (recNo % RowsPerReport == 0) ReportRows(recNo, table.RecordCount());
+    }
   if (!outcome.Removed.isEmpty() || !outcome.NotNumbers.isEmpty())
     outcome.KeptCopy = AsidePath(name);
   const THold held(*this);

@@ -110,6 +110,13 @@ class TDataTableDocument : public QObject {
   void Open(const QString& name, const std::function<TEquationValues()>& values);
   // Closes the open table, its posted rows written; no table is open afterwards.
   void Close();
+  // Closes the open table as the program ends: a row still being typed is posted and everything
+  // written once; a write refused there is told in words and the table closed all the same, so
+  // that nothing is tried again. No table is open afterwards.
+  void CloseAtEnd();
+  // Closes the open table without writing what its file does not hold yet (a row being typed,
+  // rows whose write was refused): the user chose to leave them. No table is open afterwards.
+  void Drop();
   // Makes the table of `name` when its file is missing (ID, a column per variable, Result,
   // Date), opens it and writes the equation into its mirror row. Without a commit the file is
   // written at once; with one it is staged there, and a renamed equation's table

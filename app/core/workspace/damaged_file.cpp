@@ -21,7 +21,18 @@ QString SetDamagedFileAside(const QString& path) {
 
 QString UnreadableReason(const QString& path, const QString& readerText) {
   const QFileInfo file(path);
+  // What the system says of a file it cannot open repeats the path; these are said in words.
+  if (file.isDir()) return QStringLiteral("it is a folder, not a file");
+  if (file.exists() && (!file.isReadable() || readerText.endsWith(QLatin1String("denied"))))
+    return QStringLiteral("Quillfer is not allowed to read it (permission denied)");
   if (file.exists() && file.size() == 0) return QStringLiteral("it is empty");
+  static const QRegularExpression notOpened(QStringLiteral("^Cannot open file \".*\"\\. *"));
+  if (const QRegularExpressionMatch m = notOpened.match(readerText); m.hasMatch()) {
+    QString system = readerText.mid(m.capturedEnd());
+    while (system.endsWith(QLatin1Char('.'))) system.chop(1);
+    return system.isEmpty() ? QStringLiteral("it cannot be opened")
+                            : QStringLiteral("it cannot be opened: ") + system;
+  }
   static const QRegularExpression named(QStringLiteral("^File \".*\" is not a table file: "));
   QString why = readerText;
   why.remove(named);

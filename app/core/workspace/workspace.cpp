@@ -256,13 +256,22 @@ void TWorkspace::OpenVariableTables() {
   const QString path = RecordFilePath(Variables::File);
   FVariables->SetFileName(path);
   FVariablesView->SetFileName(path);
-  if (!QFile::exists(path))
+  if (!QFile::exists(path)) {
     FVariables->CreateDataSet();
-  else
+  } else {
     // The data tables' columns name their variables by record ID: a new variable must not take
     // the ID of a lost one whose column is still there.
-    ReportRepair(OpenRecordFile(*FVariablesView, Variables::Fields(),
-                                [this] { return IdPastEveryColumnOwner(FILE_PATH); }));
+    std::optional<TRecordFileRepair> repair = OpenRecordFile(
+        *FVariablesView, Variables::Fields(), [this] { return IdPastEveryColumnOwner(FILE_PATH); });
+    if (repair)
+      repair->Instead =
+          QStringLiteral(
+              "A new, empty \"%1\" was made in its place: the variables of every "
+              "equation could not be read and are kept only in \"%2\". The "
+              "equations are shown without variables.")
+              .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
+    ReportRepair(repair);
+  }
   if (!FVariables->Active() && FVariablesView->Active()) ReopenView(*FVariables, *FVariablesView);
   FVariables->Open();
   FVariables->SetIndexFieldNames(Variables::Index);
@@ -274,8 +283,15 @@ void TWorkspace::OpenLinkTable() {
   FLinks->SetFileName(path);
   if (!QFile::exists(path))
     FLinks->CreateDataSet();
-  else
-    ReportRepair(OpenRecordFile(*FLinks, Links::Fields()));
+  else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FLinks, Links::Fields())) {
+    repair->Instead =
+        QStringLiteral(
+            "A new, empty \"%1\" was made in its place: the links by which variables take the "
+            "results of other equations could not be read and are gone (kept only in \"%2\"). "
+            "Those variables keep their last values and no longer follow the other equations.")
+            .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
+    ReportRepair(repair);
+  }
   FLinks->SetIndexFieldNames(Links::Index);
 }
 

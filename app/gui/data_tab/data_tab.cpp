@@ -213,11 +213,12 @@ void TDataTab::TabControl1Change() {
   const int tab = P.TabControl1.currentIndex();
   // A new equation has no table until Save makes one.
   if (P.FirstRun || FCurrent.ID() == 0) return;
-  if (tab != kDataTabIndex && tab != kGraphsTabIndex) return;
+  const bool showsTable = tab == kDataTabIndex || tab == kGraphsTabIndex;
   TTableStore& table = FOpen.Table();
   if (table.FileName().isEmpty() || !QFile::exists(table.FileName())) return;
   {
-    if (VariablesChanged()) {
+    // Leaving for the Equations tab asks nothing about the columns but writes what was typed.
+    if (showsTable && VariablesChanged()) {
       if (Dialogs().MessageDlg(
               QStringLiteral("Do you want to Adjust Grid and Data Below to reflect Variable "
                              "Changes to - ") +
@@ -230,11 +231,13 @@ void TDataTab::TabControl1Change() {
       if (table.Active() && (table.Modified() || table.State() != TDataSetState::dsBrowse)) {
         // Cancel leaves the file as it was and the edits unsaved, and the tab as it is.
         TLongWork work(FWindow, QStringLiteral("Saving the data table of ") + FCurrent.Name());
+        const TDataTableDocument::THold once(FOpen);  // the post on the way writes nothing
         SaveDataTableFile(table);
       }
       FDocument.Clear(TEditPart::DataTable);
     }
   }
+  if (!showsTable) return;
   if (tab == kDataTabIndex) {
     if (!P.Edit1.text().isEmpty() && P.Memo2.toPlainText().isEmpty())
       P.Memo2.setPlainText(P.Edit1.text());

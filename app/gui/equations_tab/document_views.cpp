@@ -9,6 +9,7 @@
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/open_editor.h"
 #include "app/platform/table_store.h"
@@ -63,7 +64,9 @@ TDocumentViews::TDocumentViews(TWorkspace& workspace, TEquationDocument& documen
     }
   };
   document.Commit = [this] {
-    P.SaveBtnClick();
+    // A Save that fails (a file that cannot be written) is told here, once, and keeps the
+    // changes: the action that asked for it does not go on over them.
+    RunHandler([this] { P.SaveBtnClick(); });
     return !FDocument.Modified();
   };
   document.Drop = [this] { Drop(); };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <utility>
 
 #include "app/core/equations/date_texts.h"
@@ -52,10 +53,20 @@ void TGroupsFile::OpenDataFile() {
     t.SetFileName(FWork.ROOTPATH + FWork.FILE_DELIM + Groups::File);
     // A damaged file is set aside and replaced, as the other record files are: the default
     // groups are written into the new one below.
-    if (QFile::exists(t.FileName()))
-      ReportRepair(OpenRecordFile(t, Groups::Fields()));
-    else
+    if (QFile::exists(t.FileName())) {
+      std::optional<TRecordFileRepair> repair = OpenRecordFile(t, Groups::Fields());
+      if (repair)
+        repair->Instead =
+            QStringLiteral(
+                "A new \"%1\" holding the default groups (%2, %3 and the others) "
+                "was made in its place; groups added before are only in \"%4\".")
+                .arg(QString(Groups::File), QString::fromLatin1(kDefaultGroups[0].Name),
+                     QString::fromLatin1(kDefaultGroups[1].Name),
+                     QFileInfo(repair->KeptAs).fileName());
+      ReportRepair(repair);
+    } else {
       t.CreateDataSet();
+    }
   }
   if (t.IndexFieldNames() != Groups::Index) t.SetIndexFieldNames(Groups::Index);
   if (!t.IsEmpty()) {

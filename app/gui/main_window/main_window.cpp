@@ -315,11 +315,12 @@ void TQuillfer1::ConnectHandlers() {
 }
 
 void TQuillfer1::CloseTables() {
-  // A data-table row typed into the grid and not yet posted is kept.
-  if (ClientDataSet5) RunHandler([this] { PostAndClose(*ClientDataSet5); });
+  // A data-table row typed into the grid and not yet posted is kept. The write is tried once: a
+  // refusal is told in words, and the table closes all the same. After Quit nothing is left to
+  // write here: the close query wrote the table or the user chose to drop its edits.
+  RunHandler([this] { OpenTable->CloseAtEnd(); });
   FWorkspace->CloseTables();
-  for (TTableStore* t : {ClientDataSet5, ClientDataSet10})
-    if (t) RunHandler([t] { t->Close(); });
+  RunHandler([this] { ClientDataSet10->Close(); });
 }
 
 // -- window events

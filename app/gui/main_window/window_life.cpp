@@ -270,8 +270,16 @@ void TWindowLife::FormPaint() {
 bool TWindowLife::FormCloseQuery() {
   if (FWork.FOLDERBUSY_FLG) return true;
   // The equation's changes are saved or dropped as the user answers, or keep the window open;
-  // the open data table's are written.
+  // the open data table's are written, or dropped with the equation's when the user said so.
+  bool dropped = false;
+  const std::function<void()> drop = FDocument.Drop;
+  FDocument.Drop = [&dropped, &drop] {
+    dropped = true;
+    if (drop) drop();
+  };
+  const std::shared_ptr<void> restored(nullptr, [this, &drop](void*) { FDocument.Drop = drop; });
   const bool canClose = FDocument.Pass(TOutsideAction::Quit);
+  if (canClose && dropped) FOpen.Drop();
   if (canClose && !SaveOpenDataTable()) return false;
   TOptionValues& v = FWork.Values;
   v.WINLEFT = P.Frame.x();
@@ -293,17 +301,31 @@ bool TWindowLife::SaveOpenDataTable() {
       table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert;
   if (!editing && !table.Modified()) return true;
   bool stopped = false;
-  // Written while the window still shows how far it is. A failed write is shown, and closing
-  // goes on as before (closing the table tries once more).
+  QString refused;
+  // Written while the window still shows how far it is.
   RunHandler([&] {
     try {
       TLongWork work(FWindow, QStringLiteral("Saving the data table of ") + FCurrent.Name());
-      table.SaveToFile();
+      const TDataTableDocument::THold once(FOpen);  // the post on the way writes nothing
+      SaveDataTableFile(table);
     } catch (const EAbort&) {
       stopped = true;
+    } catch (const EInOutError& e) {
+      refused = MessageOf(e);
     }
   });
-  return !stopped;
+  if (stopped) return false;
+  if (refused.isEmpty()) return true;
+  // Told once, and the user decides: nothing typed is lost unasked, and a folder that cannot be
+  // written never keeps anyone from quitting.
+  if (Dialogs().MessageDlg(
+          refused + QStringLiteral(" Quit without the changes to the data table of %1? No keeps "
+                                   "Quillfer open with them.")
+                        .arg(FCurrent.Name()),
+          TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+    return false;
+  FOpen.Drop();
+  return true;
 }
 
 void TWindowLife::Timer1Timer() {

@@ -93,7 +93,7 @@ class TWindowLife {
   void FormShow();
   void FormPaint();
   // False while there is unsaved typing, or when the user stops the saving of the open data
-  // table's edits (the window stays, the file as it was).
+  // table's edits (the window stays, the file as it was) or keeps them after a refused write.
   bool FormCloseQuery();
   void Timer1Timer();
   void Panel1Resize();
@@ -105,7 +105,8 @@ class TWindowLife {
   void InstallStyles();
   void NameLanPeer();
   void RestoreBounds();
-  // Writes the open data table's edits before the window closes; false when the user stopped it.
+  // Writes the open data table's edits before the window closes; false when the user stopped it
+  // or, the write refused, chose to stay with the edits.
   bool SaveOpenDataTable();
   // One message when the working folder or the data folder cannot be written.
   void ReportUnwritableFolders();
