@@ -20,6 +20,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/name_list.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -82,7 +83,10 @@ bool RunAppend(const TJournalStep& s) {
       !target.resize(s.Length))
     return false;
   if (TFileCommit::AppendHook) TFileCommit::AppendHook(0);
-  if (!target.seek(s.Length) || target.write(bytes) != bytes.size() || !target.flush())
+  // The block first, then the version that says the file has blocks: a file cut short between
+  // the two still reads (this reader takes blocks in a file of any version).
+  if (!target.seek(s.Length) || target.write(bytes) != bytes.size() || !target.flush() ||
+      !MarkTableFileChanged(target) || !target.flush())
     return false;
   if (TFileCommit::AppendHook) TFileCommit::AppendHook(1);
   if (!SyncFile(target)) return false;

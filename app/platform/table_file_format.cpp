@@ -217,7 +217,12 @@ TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& 
   FIn >> magic >> version;
   if (FIn.status() != QDataStream::Ok || magic != TableFileMagic)
     throw Bad(QStringLiteral("unknown format"));
-  if (version != TableFileVersion && version != TableFileOwnerVersion)
+  if (TableVersionIsNewer(version))
+    throw ENewerTableFile(
+        QStringLiteral("File \"%1\" is not a table file: written by a newer version (%2)")
+            .arg(FFileName)
+            .arg(version));
+  if (version < TableFileVersion || version > TableFileNewestVersion)
     throw Bad(QStringLiteral("unsupported version %1").arg(version));
 
   qint32 fieldCount = 0;
@@ -229,7 +234,7 @@ TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& 
     qint32 type = 0, size = 0, precision = 0;
     qint64 owner = 0;
     FIn >> d.Name >> type >> size >> precision;
-    if (version == TableFileOwnerVersion) FIn >> owner;
+    if (TableVersionHasOwners(version)) FIn >> owner;
     if (FIn.status() != QDataStream::Ok || d.Name.isEmpty() || type < 0 ||
         type > static_cast<qint32>(TFieldType::ftBoolean) || size < 0 || precision < 0 || owner < 0)
       throw Bad(QStringLiteral("bad field definition"));
@@ -569,6 +574,35 @@ void CopyTableFile(const QString& source, const QString& target, const TLayoutCh
   writer.Commit(reader.NextAutoInc());
 }
 
+bool TableFileIsNewer(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QDataStream in(&file);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0;
+  quint16 version = 0;
+  in >> magic >> version;
+  return in.status() == QDataStream::Ok && magic == TableFileMagic && TableVersionIsNewer(version);
+}
+
+bool MarkTableFileChanged(QFile& file) {
+  // The version follows the magic number.
+  constexpr qint64 kVersionAt = 4;
+  uchar head[6];
+  if (!file.seek(0)) return false;
+  // Bytes that are no table file of a known version are not this reader's to mark.
+  if (file.read(reinterpret_cast<char*>(head), 6) != 6) return true;
+  const quint16 version = qFromBigEndian<quint16>(head + kVersionAt);
+  if (qFromBigEndian<quint32>(head) != TableFileMagic || version < TableFileVersion ||
+      version > TableFileNewestVersion)
+    return true;
+  const quint16 marked = TableVersionWithChanges(version);
+  if (marked == version) return true;
+  qToBigEndian(marked, head + kVersionAt);
+  return file.seek(kVersionAt) &&
+         file.write(reinterpret_cast<const char*>(head + kVersionAt), 2) == 2;
+}
+
 void ClearFieldOwners(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) return;
@@ -579,7 +613,7 @@ void ClearFieldOwners(const QString& fileName) {
   qint32 fieldCount = 0;
   in >> magic >> version >> fieldCount;
   if (in.status() != QDataStream::Ok || magic != TableFileMagic ||
-      version != TableFileOwnerVersion || fieldCount <= 0 || fieldCount > kMaxFields)
+      !TableVersionHasOwners(version) || fieldCount <= 0 || fieldCount > kMaxFields)
     return;
   // Where each owner stands; written only once every definition has been read whole.
   std::vector<qint64> owners;

@@ -25,10 +25,51 @@ namespace quillfer {
 
 // Identifies the file format; bump the version when the layout of the file changes. A file
 // whose fields have no owner is written in the first version, which every reader takes; the
-// second adds each field's owner to its definition. Both are read.
+// second adds each field's owner to its definition. A file that holds blocks of changes after
+// its records carries a version of its own for each (third and fourth), so that a reader that
+// knows no blocks takes it for a newer file, not a damaged one; written whole, a file gets the
+// first or second again. All four are read.
 inline constexpr quint32 TableFileMagic = 0x51465442;  // "QFTB"
 inline constexpr quint16 TableFileVersion = 1;
 inline constexpr quint16 TableFileOwnerVersion = 2;
+inline constexpr quint16 TableFileChangesVersion = 3;
+inline constexpr quint16 TableFileOwnerChangesVersion = 4;
+inline constexpr quint16 TableFileNewestVersion = TableFileOwnerChangesVersion;
+// How far past the newest version a file still counts as written by a newer program: versions
+// grow one at a time, so a number far past it is no version but damage in the file's head.
+inline constexpr quint16 TableFileNewerVersionSpan = 16;
+
+// Whether a file of that version was written by a newer program (not damaged).
+constexpr bool TableVersionIsNewer(quint16 version) {
+  return version > TableFileNewestVersion &&
+         version <= TableFileNewestVersion + TableFileNewerVersionSpan;
+}
+
+// Whether field definitions in a file of that version name their owners.
+constexpr bool TableVersionHasOwners(quint16 version) {
+  return version == TableFileOwnerVersion || version == TableFileOwnerChangesVersion;
+}
+// The version a file of that version takes once blocks of changes follow its records.
+constexpr quint16 TableVersionWithChanges(quint16 version) {
+  return TableVersionHasOwners(version) ? TableFileOwnerChangesVersion : TableFileChangesVersion;
+}
+
+// A table file of a version a little above any this reader knows (TableVersionIsNewer): written
+// by a newer program. It is not damaged, and is left as it is.
+class ENewerTableFile : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+  const char16_t* ClassName() const override { return u"ENewerTableFile"; }
+};
+
+// Whether the file is a table file of a newer version (TableVersionIsNewer; false when it cannot
+// be read, is not a table file, or its version is damage).
+bool TableFileIsNewer(const QString& fileName);
+
+// Marks the table file at fileName, whose records are now followed by blocks of changes, with
+// the version of a file with changes; false when it cannot be written. A file that is no table
+// file of a known version is left as it is.
+bool MarkTableFileChanged(QFile& file);
 
 struct TTableFileContent {
   QVector<TFieldDef> FieldDefs;

@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QtEndian>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/groups_window/groups_window.h"
@@ -319,6 +321,58 @@ TEST_F(DamagedRecordFileTest, AVariableFileDamagedTooIsSaidToBeSoWhereItIsSetAsi
   EXPECT_TRUE(
       shown[0].Text.contains("\": EqtnDtl.cds (which cannot be read either: it is cut short)"))
       << shown[0].Text.toStdString();
+}
+
+// Every table file under folder, or kept aside there, by its path relative to it, with its
+// bytes.
+QMap<QString, QByteArray> FolderBytes(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString name = QDir(folder).relativeFilePath(path);
+    if (name.endsWith(QStringLiteral(".cds")) || name.contains(QStringLiteral(".damaged")) ||
+        name.contains(QStringLiteral("Set aside")))
+      files.insert(name, FileBytes(path));
+  }
+  return files;
+}
+
+// A record file written by a newer Quillfer was called damaged by an earlier one, which set the
+// whole library aside. It is told as newer, and neither it nor any other file is touched.
+TEST_F(DamagedRecordFileTest, ARecordFileOfANewerVersionIsToldSoAndNothingIsSetAside) {
+  for (const QString& file :
+       {QString(Header::File), QString(Variables::File), QString(Links::File)}) {
+    SCOPED_TRACE(file.toStdString());
+    Write({EquationRecord(1, "Area", "r"), EquationRecord(2, "Circle", "d")},
+          {VariableRecord(1, "Area", "r", 1), VariableRecord(2, "Circle", "d", 2)},
+          {LinkRecord(1, 2, "r")});
+    ASSERT_TRUE(QDir().mkpath(Path("Files")));
+    WriteTable(Path("Files/Area.cds"), DataTable::Fields({"r"}), {{{"r", 4.0}, {"Result", 4.0}}});
+    {
+      QByteArray bytes = FileBytes(Path(file));
+      ASSERT_GE(bytes.size(), 6);
+      qToBigEndian<quint16>(TableFileNewestVersion + 1, bytes.data() + 4);
+      QFile newer(Path(file));
+      ASSERT_TRUE(newer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      newer.write(bytes);
+    }
+    const QMap<QString, QByteArray> before = FolderBytes(QFileInfo(Path(Header::File)).path());
+    TQuillfer1& w = Restart();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(
+        shown[0].Text.startsWith(QStringLiteral("The file \"%1\" was written by a newer Quillfer")
+                                     .arg(QDir::toNativeSeparators(Path(file)))))
+        << shown[0].Text.toStdString();
+    EXPECT_FALSE(shown[0].Text.contains(QStringLiteral("damaged"))) << shown[0].Text.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible()) << "this copy ends";
+    CloseWindow();
+    const QMap<QString, QByteArray> after = FolderBytes(QFileInfo(Path(Header::File)).path());
+    EXPECT_EQ(after.keys(), before.keys()) << "none made, none set aside";
+    EXPECT_TRUE(after == before) << "no file changed";
+  }
 }
 
 // A file that cannot be read is named once, in words: the system's "Cannot open file" text with

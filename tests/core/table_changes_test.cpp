@@ -7,11 +7,16 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include "app/core/sharing/transfer_tables.h"
+#include "app/core/workspace/damaged_file.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
+#include "app/platform/zip_archive.h"
 
 namespace quillfer {
 namespace {
@@ -472,6 +477,160 @@ TEST_F(TableChangesTest, TheCountOfRecordsIsABoundOnWhatIsRead) {
   QVector<QVariant> values;
   while (reader.Next(values)) ++read;
   EXPECT_EQ(read, 3);
+}
+
+quint16 VersionOf(const QString& path) {
+  const QByteArray bytes = Bytes(path);
+  return bytes.size() < 6 ? 0 : qFromBigEndian<quint16>(bytes.constData() + 4);
+}
+
+void SetVersion(const QString& path, quint16 version) {
+  QByteArray bytes = Bytes(path);
+  ASSERT_GE(bytes.size(), 6);
+  qToBigEndian(version, bytes.data() + 4);
+  SetBytes(path, bytes);
+}
+
+// A file with blocks carries a version of its own, which a reader that knows no blocks refuses
+// as newer; written whole it gets the version every reader takes again.
+class TableChangesVersionTest : public TableChangesTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TableChangesVersionTest, AFileWithBlocksCarriesAVersionOfItsOwn) {
+  const bool owned = GetParam();
+  QVector<TFieldDef> fields = Fields();
+  if (owned) fields[2].Owner = 7;
+  WriteTableFile(Path(), {fields, 4, {Row(1, "one"), Row(2, "two"), Row(3, "three")}});
+  const quint16 whole = owned ? TableFileOwnerVersion : TableFileVersion;
+  const quint16 withBlocks = owned ? TableFileOwnerChangesVersion : TableFileChangesVersion;
+  EXPECT_EQ(VersionOf(Path()), whole);
+  for (const TTableChanges& changes :
+       {TTableChanges{5, {2}, {Row(4, "four")}}, TTableChanges{6, {}, {Row(5, "five")}}}) {
+    TFileCommit commit(FDir.path());
+    commit.AppendChanges(Path(), fields, changes);
+    commit.Commit();
+    EXPECT_EQ(VersionOf(Path()), withBlocks);
+  }
+  const TTableFileContent read = ReadTableFile(Path());
+  EXPECT_EQ(Names(read.Rows), QStringList({"1:one", "3:three", "4:four", "5:five"}));
+  EXPECT_EQ(read.FieldDefs[2].Owner, owned ? 7 : 0);
+  EXPECT_EQ(StoreNames(Path()), Names(read.Rows));
+  // A copy is written whole, in the version without blocks.
+  const QString copy = FDir.filePath(QStringLiteral("copy.cds"));
+  CopyTableFile(Path(), copy);
+  EXPECT_EQ(VersionOf(copy), whole);
+  EXPECT_EQ(TableFileExtent(copy).BaseEnd, TableFileExtent(copy).Size);
+  EXPECT_EQ(Names(ReadTableFile(copy).Rows), Names(read.Rows));
+  // The owners of a file with blocks are cleared as those of one without.
+  ClearFieldOwners(Path());
+  EXPECT_EQ(ReadTableFile(Path()).FieldDefs[2].Owner, 0);
+  EXPECT_EQ(Names(ReadTableFile(Path()).Rows), Names(read.Rows));
+  // Compacted, the file is whole again (its owners cleared, in the first version).
+  WriteTableFile(Path(), ReadTableFile(Path()));
+  EXPECT_EQ(VersionOf(Path()), TableFileVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndOwned, TableChangesVersionTest, ::testing::Bool());
+
+class TableNewerVersionTest : public TableChangesTest,
+                              public ::testing::WithParamInterface<quint16> {};
+
+TEST_P(TableNewerVersionTest, AFileOfANewerVersionIsToldSoAndLeftAsItIs) {
+  AppendBlock(Path(), {5, {1}, {Row(4, "four")}});
+  SetVersion(Path(), GetParam());
+  const QByteArray before = Bytes(Path());
+  EXPECT_TRUE(TableFileIsNewer(Path()));
+  EXPECT_THROW(ReadTableFile(Path()), ENewerTableFile);
+  EXPECT_THROW(CheckTableFile(Path()), ENewerTableFile);
+  try {
+    ReadTableFile(Path());
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(UnreadableReason(Path(), MessageOf(e)),
+              QStringLiteral("it was written by a newer Quillfer"));
+  }
+  TTableStore table;
+  table.SetFileName(Path());
+  try {
+    OpenOrSetAside(table, {});
+    ADD_FAILURE() << "a newer file was opened";
+  } catch (const ENewerTableFile& e) {
+    EXPECT_TRUE(MessageOf(e).contains(QStringLiteral("was written by a newer Quillfer")))
+        << MessageOf(e).toStdString();
+  }
+  EXPECT_FALSE(table.Active());
+  EXPECT_EQ(Bytes(Path()), before);
+  EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+}
+
+// The first and the last version still taken for a newer program's.
+INSTANTIATE_TEST_SUITE_P(NextAndFarthest, TableNewerVersionTest,
+                         ::testing::Values(quint16{TableFileNewestVersion + 1},
+                                           quint16{TableFileNewestVersion +
+                                                   TableFileNewerVersionSpan}));
+
+// Every version this reader knows is read; one below them, or one too far past the newest to be
+// a version at all (a damaged head that still starts with the magic number, such as text after
+// it), is damage, set aside as before.
+class TableUnknownVersionTest : public TableChangesTest,
+                                public ::testing::WithParamInterface<quint16> {};
+
+TEST_P(TableUnknownVersionTest, AFileOfNoKnownOrNewerVersionIsDamaged) {
+  SetVersion(Path(), GetParam());
+  EXPECT_FALSE(TableFileIsNewer(Path()));
+  TTableStore table;
+  table.SetFileName(Path());
+  const std::optional<TRecordFileRepair> repair = OpenOrSetAside(table, {});
+  ASSERT_TRUE(repair.has_value());
+  EXPECT_FALSE(QFile::exists(Path()));
+  EXPECT_EQ(repair->Reason,
+            QStringLiteral("it was written in a format this version of Quillfer does not know"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BelowAndFarPast, TableUnknownVersionTest,
+    ::testing::Values(quint16{0}, quint16{TableFileNewestVersion + TableFileNewerVersionSpan + 1},
+                      // "QFTB h..." as text: the version reads as the bytes " h".
+                      quint16{0x2068}, quint16{0xFFFF}));
+
+// A table sent to a peer goes whole, whatever blocks it has here: a peer of an earlier version
+// reads it as the records the blocks leave.
+TEST_F(TableChangesTest, ATableSentToAPeerGoesWholeWithoutBlocks) {
+  const QString plain = FDir.filePath(QStringLiteral("plain.cds"));
+  WriteTableFile(plain, {Fields(), 3, {Row(1, "one"), Row(2, "two")}});
+  AppendBlock(Path(), {6, {2}, {Row(4, "four"), Row(1, "first"), Row(5, "five")}});
+  const QString work = FDir.filePath(QStringLiteral("send"));
+  ASSERT_TRUE(QDir().mkpath(work));
+  const QString archive = FDir.filePath(QStringLiteral("sent.zip"));
+  {
+    TZipWriter zip(archive);
+    transfer::AddTableWhole(zip, Path(), QStringLiteral("Volume.cds"), work);
+    transfer::AddTableWhole(zip, plain, QStringLiteral("Plain.cds"), work);
+    zip.Close();
+  }
+  // Nothing is left of the copy; the table here keeps its blocks.
+  EXPECT_TRUE(QDir(work).entryList(QDir::Files).isEmpty());
+  EXPECT_LT(TableFileExtent(Path()).BaseEnd, TableFileExtent(Path()).Size);
+  const QList<TExtractedEntry> entries =
+      ExtractZip(archive, FDir.filePath(QStringLiteral("received")), {10, 1 << 20, {}});
+  ASSERT_EQ(entries.size(), 2);
+  const struct {
+    QString Name;
+    QStringList Rows;
+    QByteArray Bytes;  // when the file goes as it is
+  } expected[] = {{"Volume.cds", {"1:first", "3:three", "4:four", "5:five"}, {}},
+                  {"Plain.cds", {"1:one", "2:two"}, Bytes(plain)}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].Name.toStdString());
+    ASSERT_EQ(entries[i].Name, expected[i].Name);
+    const QString got = entries[i].Path;
+    ASSERT_FALSE(got.isEmpty()) << entries[i].Refusal.toStdString();
+    EXPECT_EQ(TableFileExtent(got).BaseEnd, TableFileExtent(got).Size);
+    EXPECT_EQ(VersionOf(got), TableFileVersion);
+    EXPECT_EQ(Names(ReadTableFile(got).Rows), expected[i].Rows);
+    if (!expected[i].Bytes.isEmpty()) {
+      EXPECT_EQ(Bytes(got), expected[i].Bytes);
+    }
+  }
 }
 
 }  // namespace

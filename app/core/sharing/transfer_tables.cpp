@@ -1,10 +1,14 @@
 #include "app/core/sharing/transfer_tables.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
+#include "app/platform/zip_archive.h"
 
 namespace quillfer::transfer {
 
@@ -66,6 +70,19 @@ void OpenTransferVariables(TTableStore& table, const QString& path) {
 
 void OpenTransferLinks(TTableStore& table, const QString& path) {
   OpenTransfer(table, path, LinkFields(), QStringLiteral("ID"));
+}
+
+void AddTableWhole(TZipWriter& zip, const QString& path, const QString& entryName,
+                   const QString& workFolder) {
+  const TTableFileExtent extent = TableFileExtent(path);
+  if (extent.BaseEnd == extent.Size) {
+    zip.Add(path, entryName);
+    return;
+  }
+  const QString whole = QDir(workFolder).filePath(QStringLiteral("Whole ") + entryName);
+  const auto remove = qScopeGuard([&whole] { QFile::remove(whole); });
+  CopyTableFile(path, whole);
+  zip.Add(whole, entryName);
 }
 
 }  // namespace quillfer::transfer

@@ -13,6 +13,7 @@
 namespace quillfer {
 
 class TTableStore;
+class TZipWriter;
 
 namespace transfer {
 inline constexpr QLatin1String Headers{"Transfer.cds"};
@@ -37,6 +38,12 @@ void OpenTransferLinks(TTableStore& table, const QString& path);
 
 // Whether two layouts have the same fields in the same order: names, types and sizes.
 bool SameLayout(const QVector<TFieldDef>& a, const QVector<TFieldDef>& b);
+
+// Adds a table file to an archive for a peer, which may be of an earlier version and know no
+// blocks of changes: a file with blocks goes as the table they leave, written whole through a
+// copy in workFolder that is removed once added.
+void AddTableWhole(TZipWriter& zip, const QString& path, const QString& entryName,
+                   const QString& workFolder);
 }  // namespace transfer
 
 }  // namespace quillfer

@@ -44,6 +44,7 @@ QString UnreadableReason(const QString& path, const QString& readerText) {
   static const TWords words[] = {
       {"unknown format", "it does not hold a table of Quillfer"},
       {"unsupported version", "it was written in a format this version of Quillfer does not know"},
+      {"written by a newer version", "it was written by a newer Quillfer"},
       {"bad field count", "the head of the file, which lists its columns, is damaged"},
       {"bad field definition", "the head of the file, which lists its columns, is damaged"},
       {"bad header", "the head of the file, which lists its columns, is damaged"},
@@ -64,6 +65,13 @@ QString DamagedFileMessage(const QString& path, const QString& why, const QStrin
   while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
   return QStringLiteral("The file \"%1\" cannot be read (%2). It was kept as \"%3\". %4")
       .arg(QDir::toNativeSeparators(path), reason, QFileInfo(aside).fileName(), instead);
+}
+
+QString NewerFileMessage(const QString& path) {
+  return QStringLiteral(
+             "The file \"%1\" was written by a newer Quillfer and cannot be read by this one. "
+             "Nothing of it was opened and it was left as it is; open it with the newer Quillfer.")
+      .arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace quillfer

@@ -18,4 +18,8 @@ QString UnreadableReason(const QString& path, const QString& readerText);
 QString DamagedFileMessage(const QString& path, const QString& why, const QString& aside,
                            const QString& instead);
 
+// A table file written by a newer Quillfer, in a format this one does not know: it is left as it
+// is and nothing of it is opened.
+QString NewerFileMessage(const QString& path);
+
 }  // namespace quillfer

@@ -35,6 +35,10 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
   try {
     table.Open(check);
     return std::nullopt;
+  } catch (const ENewerTableFile&) {
+    // Not damaged: a newer Quillfer reads it. It stays as it is, and nothing of it is opened.
+    table.Close();
+    throw ENewerTableFile(NewerFileMessage(path));
   } catch (const EDatabaseError& e) {
     // The reader names the file; the message names it once, in front.
     TRecordFileRepair repair{path, QString(), UnreadableReason(path, MessageOf(e)), QString()};

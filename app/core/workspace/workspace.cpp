@@ -19,6 +19,7 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/name_list.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -103,6 +104,13 @@ void TWorkspace::CreateFolders() const {
 
 QString TWorkspace::RecordFilePath(const QString& fileName) const {
   return ROOTPATH + FILE_DELIM + fileName;
+}
+
+QString TWorkspace::NewerRecordFile() const {
+  for (const QString& file : {QString(Options::File), QString(Header::File),
+                              QString(Variables::File), QString(Links::File)})
+    if (TableFileIsNewer(RecordFilePath(file))) return RecordFilePath(file);
+  return QString();
 }
 
 QString TWorkspace::DefaultDataFolder() const {

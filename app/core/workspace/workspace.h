@@ -86,6 +86,9 @@ class TWorkspace {
   void CreateFolders() const;
   // A record file of the working folder.
   QString RecordFilePath(const QString& fileName) const;
+  // The first record file of the working folder that a newer Quillfer wrote, in a format this one
+  // does not know; empty when there is none.
+  QString NewerRecordFile() const;
   // The data folder SetRoot makes: <working folder>/Files/.
   QString DefaultDataFolder() const;
 

@@ -257,10 +257,11 @@ void TLanSending::CreateZipFile(const QString& WrkZipPath) {
   // Each header travels with its table, under the name it bears now.
   for (const auto& [id, name] : FSent) {
     const QString table = P.Workspace.FILE_PATH + name + DataTable::Extension;
-    if (QFile::exists(table)) zip.Add(table, name + DataTable::Extension);
+    if (QFile::exists(table))
+      transfer::AddTableWhole(zip, table, name + DataTable::Extension, P.Workspace.SEND_FPATH);
     // The values of its removed variables go with it, as its table does.
     for (const QString& kept : KeptValueTables(P.Workspace.FILE_PATH, name))
-      zip.Add(P.Workspace.FILE_PATH + kept, kept);
+      transfer::AddTableWhole(zip, P.Workspace.FILE_PATH + kept, kept, P.Workspace.SEND_FPATH);
   }
   zip.Close();
 }

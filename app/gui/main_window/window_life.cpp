@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -25,6 +26,7 @@
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/folder_lock.h"
 #include "app/core/workspace/workspace.h"
@@ -102,6 +104,15 @@ void TWindowLife::FormCreate() {
   if (!FLock->TryLock()) {
     FWork.FOLDERBUSY_FLG = true;
     Dialogs().MessageDlg(SecondCopyMessage(FWork.ROOTPATH), TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  // A newer Quillfer's record files are neither read nor set aside as damaged: this copy makes,
+  // reads and writes nothing (no folder, no default groups, no commit recovery), as a second
+  // copy on the folder does, and ends.
+  if (const QString newer = FWork.NewerRecordFile(); !newer.isEmpty()) {
+    FWork.FOLDERBUSY_FLG = true;
+    Dialogs().MessageDlg(NewerFileMessage(newer), TMsgDlgType::mtWarning, mbOK);
+    QTimer::singleShot(0, &P.Frame, [&frame = P.Frame] { frame.close(); });
     return;
   }
   // On a read-only disk no folder or file can be made: what is missing stays missing (the
