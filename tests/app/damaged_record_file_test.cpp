@@ -375,6 +375,48 @@ TEST_F(DamagedRecordFileTest, ARecordFileOfANewerVersionIsToldSoAndNothingIsSetA
   }
 }
 
+// A data table written by a newer Quillfer is left as it is when its equation opens, and a Save
+// of the equation says why its table cannot be written instead of replacing it.
+TEST_F(DamagedRecordFileTest, ADataTableOfANewerVersionIsLeftAsItIsAndSaidSo) {
+  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Tank", "v")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
+         VariableRecord(2, "Tank", "v", 2)},
+        {}, {{Options::StrtEquation, "Area"}});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  const QString table = Path("Files/Area.cds");
+  WriteTable(table, DataTable::Fields({"x", "y"}), {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}}});
+  QByteArray bytes = FileBytes(table);
+  qToBigEndian<quint16>(TableFileNewestVersion + 1, bytes.data() + 4);
+  Overwrite(table, bytes);
+  const QMap<QString, QByteArray> before = FolderBytes(QFileInfo(table).path());
+
+  TQuillfer1& w = Restart();
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("The file \"%1\" was written by a newer")
+                                           .arg(QDir::toNativeSeparators(table))))
+      << shown[0].Text.toStdString();
+  // The Save stops whole, said so, the typed value kept; the Data tab asks nothing of a table
+  // it cannot show, and Quit writes nothing.
+  TypeCell(0, 2, "9");
+  Press(w.SaveBtn);
+  shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains("written by a newer Quillfer")) << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.contains("\"Area\" was not saved")) << shown[0].Text.toStdString();
+  EXPECT_EQ(w.StrGrid1->model()->index(0, 2).data().toString(), "9");
+  EXPECT_EQ(ReadTable(Path(Variables::File))[0][Variables::VarValue].toString(), "4");
+  ClickTab(1);
+  ClickTab(0);
+  EXPECT_TRUE(TakeDialogs().empty());
+  Dialogs.Answers.push_back(TModalResult::mrNo);  // Save the changes first? No.
+  Press(w.QuitBtn);
+  EXPECT_EQ(TakeDialogs().size(), 1u) << "the question, and nothing more";
+  CloseWindow();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_TRUE(FolderBytes(QFileInfo(table).path()) == before) << "the table as it was";
+}
+
 // A file that cannot be read is named once, in words: the system's "Cannot open file" text with
 // its repeated path is not shown, and the message tells what the user now has.
 struct TUnreadableCase {

@@ -216,6 +216,9 @@ void TDataTab::TabControl1Change() {
   const bool showsTable = tab == kDataTabIndex || tab == kGraphsTabIndex;
   TTableStore& table = FOpen.Table();
   if (table.FileName().isEmpty() || !QFile::exists(table.FileName())) return;
+  // A table that could not be opened (a newer Quillfer's file, told when its equation opened)
+  // has no columns to adjust and nothing to write.
+  if (!table.Active()) return;
   {
     // Leaving for the Equations tab asks nothing about the columns but writes what was typed.
     if (showsTable && VariablesChanged()) {

@@ -14,8 +14,10 @@
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -73,7 +75,17 @@ void TEquationSave::Save() {
     FTables.CreateDataTable(name, &commit, renamedFrom);
   };
   request.ExtraTables = {&FOpen.Table()};
-  const TSaveOutcome outcome = TEquationStore(FWork).Save(FDocument, request);
+  TSaveOutcome outcome;
+  try {
+    outcome = TEquationStore(FWork).Save(FDocument, request);
+  } catch (const ENewerTableFile& e) {
+    // The data table is written with its equation, and a newer Quillfer's table is never
+    // replaced: the Save stops whole, the edit kept.
+    Warn(MessageOf(e) + QStringLiteral(" The equation \"%1\" was not saved, since its data "
+                                       "table is saved with it; your changes are still shown.")
+                            .arg(FCurrent.Name()));
+    return;
+  }
   if (!outcome.Saved) {
     Warn(outcome.Fault);
     return;
