@@ -337,5 +337,107 @@ INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyFolderCaseTest,
                            return info.param.Name;
                          });
 
+// The child's part of the test below: a Data-tab edit whose write was refused when its tab was
+// left, and an edit of the equation, both pending; then one step that would store them. Each step
+// is told once, by the table's refusal: the equation's part of the step would write the same
+// table, so the step stops there and the window stays with both edits. No at Quit still leaves
+// without a word more.
+TEST_F(ReadOnlyFolderTest, ChildTellsOneStepOverARefusedTableOnce) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  struct TCase {
+    const char* Name;
+    bool LeaveDataTab;  // the table's edit is written (and refused) on leaving its tab first
+    bool Quit;          // the step is Quit answered Yes; else the Save button
+  };
+  const std::vector<TCase> cases = {
+      {"left tab, Save", true, false},
+      {"left tab, Quit then Yes", true, true},
+      {"table still shown, Quit then Yes", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = Restart();
+    TakeDialogs();  // start-up's word on the folder
+    const QString table = QDir::toNativeSeparators(w.ClientDataSet5->FileName());
+    QAbstractItemModel* grid = w.StrGrid2->model();
+    int l = -1;
+    const auto typeIntoTable = [&] {
+      ClickTab(1);
+      for (int col = 0; col < grid->columnCount(); ++col)
+        if (grid->headerData(col, Qt::Horizontal).toString() == "l") l = col;
+      ASSERT_GE(l, 0);
+      grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9");
+    };
+    if (c.LeaveDataTab) {
+      // Another row, then the Equations tab: each write refused once.
+      typeIntoTable();
+      grid_input::ClickCell(w.StrGrid2, 1, l);
+      ClickTab(0);
+      const auto refused = TakeDialogs();
+      ASSERT_EQ(refused.size(), 2u) << Texts(refused).toStdString();
+      for (const auto& r : refused) EXPECT_TRUE(r.Text.contains(table)) << r.Text.toStdString();
+      TypeCell(1, 2, "7");
+    } else {
+      TypeCell(1, 2, "7");
+      typeIntoTable();
+    }
+    auto shown = TakeDialogs();
+    ASSERT_TRUE(shown.empty()) << Texts(shown).toStdString();
+
+    if (c.Quit) {
+      Dialogs.Answers.push_back(TModalResult::mrYes);
+      Press(w.QuitBtn);
+    } else {
+      Press(w.SaveBtn);
+    }
+    shown = TakeDialogs();
+    Dialogs.Answers.clear();
+    ASSERT_EQ(shown.size(), c.Quit ? 2u : 1u) << Texts(shown).toStdString();
+    const QString& refusal = shown.back().Text;
+    EXPECT_TRUE(refusal.contains(table)) << "the table's refusal: " << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("nothing was saved")) << refusal.toStdString();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "7") << "the equation's edit stays";
+    EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the table's edit stays";
+
+    // No leaves without the edits and without a word more, now and once the window is gone.
+    Dialogs.Answers.push_back(TModalResult::mrNo);
+    Press(w.QuitBtn);
+    shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
+    EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
+    EXPECT_FALSE(w.isVisible());
+    CloseWindow();
+    shown = TakeDialogs();
+    EXPECT_TRUE(shown.empty()) << Texts(shown).toStdString();
+  }
+}
+
+class ReadOnlyStepTest : public ReadOnlyFolderTest, public ::testing::WithParamInterface<bool> {};
+
+// With a Data-tab edit refused and an equation edit pending, Save and Quit's Yes told two
+// refusals for one step: the table's write, then the Save's commit that writes the same table (or
+// the equation file beside it).
+TEST_P(ReadOnlyStepTest, AStepOverARefusedTableIsToldOnce) {
+  const bool dataFolderOnly = GetParam();
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  WriteRecords(dataFolderOnly ? outside.path() + "/" : Path("Files") + "/");
+  const QString readOnly = dataFolderOnly ? outside.path() : Path("");
+  const QMap<QString, QByteArray> before = FilesBelow(readOnly);
+  const QByteArray equations = FileBytes(Path(Header::File));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "ReadOnlyFolderTest.ChildTellsOneStepOverARefusedTableOnce", Path(""), readOnly);
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(FilesBelow(readOnly), before) << "every file stays as it was";
+  EXPECT_EQ(FileBytes(Path(Header::File)), equations) << "the step stopped before the equation";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyStepTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "DataFolderOutside" : "WorkingFolder";
+                         });
+
 }  // namespace
 }  // namespace quillfer

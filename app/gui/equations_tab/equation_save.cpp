@@ -77,6 +77,10 @@ void TEquationSave::Save() {
   request.ExtraTables = {&FOpen.Table()};
   TSaveOutcome outcome;
   try {
+    // The Save's commit writes the data table with the equation; a failed commit putting the
+    // table back writes nothing of its own, so that one refusal is told once and the step stops
+    // there, the table's edits kept.
+    const TDataTableDocument::THold once(FOpen);
     outcome = TEquationStore(FWork).Save(FDocument, request);
   } catch (const ENewerTableFile& e) {
     // The data table is written with its equation, and a newer Quillfer's table is never
