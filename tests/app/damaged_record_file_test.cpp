@@ -280,6 +280,58 @@ TEST_F(DamagedRecordFileTest, ADamagedEquationFileOnAFullDiskIsLeftAsItIs) {
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+// Without its equation file a start was a first run over the old variables, links and tables:
+// a new "Area" took ID 1, the old variables and the old table. They go aside as they do when the
+// equation file is damaged; record files without records are a first run as any.
+TEST_F(DamagedRecordFileTest, RecordsLeftWithoutTheirEquationFileAreSetAside) {
+  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Vol", "a*h")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
+         VariableRecord(2, "Vol", "a", 20)},
+        {LinkRecord(2, 1, "a")});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteTable(Path("Files/Area.cds"), DataTable::Fields({"x", "y"}),
+             {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}}});
+  const QList<QVariantMap> variables = ReadTable(Path(Variables::File));
+  const QList<QVariantMap> areaTable = ReadTable(Path("Files/Area.cds"));
+  ASSERT_TRUE(QFile::remove(Path(Header::File)));
+
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  const QStringList folders = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  const QString aside = Path("Files/" + folders[0]) + "/";
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral(
+                "The file \"%1\" is missing, but the variables of the equations it held are "
+                "still there. The variables, links and data tables of the equations it held were "
+                "moved to \"%2\": EqtnDtl.cds, EqtnMtch.cds, Area.cds. New equations start "
+                "without them.")
+                .arg(QDir::toNativeSeparators(QDir::currentPath() + "/" + Header::File),
+                     QDir::toNativeSeparators(aside)));
+  EXPECT_EQ(ReadTable(aside + "Record files/" + Variables::File), variables);
+  EXPECT_EQ(ReadTable(aside + "Area.cds"), areaTable);
+
+  AddAndSave("Area", {{"w", "3"}});
+  EXPECT_TRUE(TakeDialogs().empty());
+  const QList<QVariantMap> saved = ReadTable(Path(Variables::File));
+  ASSERT_EQ(saved.size(), 1) << "only what was typed";
+  EXPECT_EQ(saved[0][Variables::VarName].toString(), "w");
+  EXPECT_TRUE(ReadTable(Path(Links::File)).isEmpty());
+
+  // Record files without records: a first run, nothing said or moved.
+  CloseWindow();
+  QDir(Path("Files")).removeRecursively();
+  ASSERT_TRUE(QFile::remove(Path(Header::File)));
+  WriteTableFile(Path(Variables::File), TTableFileContent{Variables::Fields(), 1, {}});
+  WriteTableFile(Path(Links::File), TTableFileContent{Links::Fields(), 1, {}});
+  Restart();
+  const auto firstRun = TakeDialogs();
+  EXPECT_TRUE(firstRun.empty()) << firstRun[0].Text.toStdString();
+  EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+      << QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(",").toStdString();
+}
+
 // A library of hundreds of tables: the start-up message names the first few files, counts the
 // rest and says the folder that holds them all, so its box fits the screen. It listed every one.
 TEST_F(DamagedRecordFileTest, ManyTablesSetAsideAreNamedInShortWithTheirFolder) {
