@@ -236,7 +236,7 @@ TEST_F(DamagedRecordFileTest, ChildStartsOnAFullDiskWithADamagedEquationFile) {
 
   Restart();
   const auto shown = TakeDialogs();
-  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.size(), 1u) << shown.back().Text.toStdString();
   EXPECT_EQ(shown[0].Text,
             "The file \"" + QDir::toNativeSeparators(header) +
                 "\" cannot be read (it is cut short). The disk holding it is full, so no new "
