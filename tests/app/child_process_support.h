@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -107,6 +108,32 @@ inline QString RunChildTestOnReadOnlyFolder(const QString& test, const QString& 
   const bool ended = plain.waitForFinished(120000);
   permit(true);
   return ended ? QString::fromLocal8Bit(plain.readAll()) : QStringLiteral("the child never ended");
+}
+
+// Copies every file below from into to, keeping the subfolders; false when one cannot be copied.
+inline bool CopyFolder(const QString& from, const QString& to) {
+  const QDir source(from);
+  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString copy = to + QLatin1Char('/') + source.relativeFilePath(path);
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !QFile::copy(path, copy)) return false;
+  }
+  return true;
+}
+
+// Fills the disk holding folder to its last byte with the file "filler" there; false when it
+// cannot be made.
+inline bool FillDisk(const QString& folder) {
+  QFile filler(folder + QStringLiteral("/filler"));
+  if (!filler.open(QIODevice::WriteOnly)) return false;
+  for (qint64 chunk = 64 * 1024; chunk > 0; chunk /= 2) {
+    const QByteArray bytes(static_cast<int>(chunk), '\0');
+    while (filler.write(bytes) == chunk && filler.flush()) {
+    }
+    filler.unsetError();
+  }
+  return true;
 }
 
 // In a child: moves into the parent's working folder and returns true; elsewhere false (the

@@ -11,10 +11,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/groups_window/groups_window.h"
+#include "child_process_support.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
 
@@ -215,6 +217,119 @@ TEST_F(DamagedRecordFileTest, TheRecordsOfTheLostEquationsAreSetAsideWithTheEqua
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 1) << "no old rows";
   EXPECT_FALSE(QFile::exists(Path("Files/Area@1.cds")));
   (void)w;
+}
+
+// On a full disk the damaged equation file was renamed and no new one could be written: the
+// next start found no equation file, began as a first run and gave a new equation the old
+// records. Setting aside and replacing is one step: the file goes back and nothing else moves.
+TEST_F(DamagedRecordFileTest, ChildStartsOnAFullDiskWithADamagedEquationFile) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a small disk only";
+  const QString disk = qEnvironmentVariable("QF_SMALL_DISK");
+  ASSERT_TRUE(CopyFolder(QDir::currentPath(), disk));
+  ASSERT_TRUE(QDir::setCurrent(disk));
+  const QString header = QDir::currentPath() + "/" + Header::File;
+  const QMap<QString, QByteArray> before = {{header, FileBytes(header)},
+                                            {Variables::File, FileBytes(Variables::File)},
+                                            {Links::File, FileBytes(Links::File)},
+                                            {"Files/Area.cds", FileBytes("Files/Area.cds")}};
+  ASSERT_TRUE(FillDisk(disk));
+
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << shown.back().Text.toStdString();
+  EXPECT_EQ(shown[0].Text,
+            "The file \"" + QDir::toNativeSeparators(header) +
+                "\" cannot be read (it is cut short). The disk holding it is full, so no new "
+                "file could be made in its place: it was left as it is, and nothing else was set "
+                "aside. Please make room on the disk and start Quillfer again; the file is "
+                "repaired then.");
+  CloseWindow();
+  TakeDialogs();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    EXPECT_EQ(FileBytes(it.key()), it.value()) << it.key().toStdString() << " stays as it was";
+  EXPECT_TRUE(QDir(disk).entryList({"*.damaged*"}).isEmpty());
+  EXPECT_TRUE(QDir("Files").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+      << "nothing set aside";
+
+  // With room the whole repair is done: the records go aside with the equation file.
+  ASSERT_TRUE(QFile::remove(disk + "/filler"));
+  Restart();
+  const auto repaired = TakeDialogs();
+  ASSERT_EQ(repaired.size(), 1u);
+  EXPECT_TRUE(repaired[0].Text.contains("EqtnDtl.cds, EqtnMtch.cds, Area.cds"))
+      << repaired[0].Text.toStdString();
+  EXPECT_TRUE(ReadTable(Variables::File).isEmpty());
+  EXPECT_FALSE(QFile::exists("Files/Area.cds"));
+}
+
+TEST_F(DamagedRecordFileTest, ADamagedEquationFileOnAFullDiskIsLeftAsItIs) {
+  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Vol", "a*h")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(2, "Vol", "a", 20)},
+        {LinkRecord(2, 1, "a")});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteTable(Path("Files/Area.cds"), DataTable::Fields({"x"}), {{{"x", 4.0}, {"Result", 4.0}}});
+  // Started once with room, as a folder in use is: every file it makes is there.
+  Restart();
+  CloseWindow();
+  Overwrite(Path(Header::File), CutShort(Path(Header::File)));
+  QTemporaryDir disk;
+  const QString output = RunChildTestOnSmallDisk(
+      "DamagedRecordFileTest.ChildStartsOnAFullDiskWithADamagedEquationFile", Path(""),
+      disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Without its equation file a start was a first run over the old variables, links and tables:
+// a new "Area" took ID 1, the old variables and the old table. They go aside as they do when the
+// equation file is damaged; record files without records are a first run as any.
+TEST_F(DamagedRecordFileTest, RecordsLeftWithoutTheirEquationFileAreSetAside) {
+  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Vol", "a*h")},
+        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
+         VariableRecord(2, "Vol", "a", 20)},
+        {LinkRecord(2, 1, "a")});
+  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteTable(Path("Files/Area.cds"), DataTable::Fields({"x", "y"}),
+             {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}}});
+  const QList<QVariantMap> variables = ReadTable(Path(Variables::File));
+  const QList<QVariantMap> areaTable = ReadTable(Path("Files/Area.cds"));
+  ASSERT_TRUE(QFile::remove(Path(Header::File)));
+
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  const QStringList folders = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  const QString aside = Path("Files/" + folders[0]) + "/";
+  EXPECT_EQ(shown[0].Text,
+            QStringLiteral(
+                "The file \"%1\" is missing, but the variables of the equations it held are "
+                "still there. The variables, links and data tables of the equations it held were "
+                "moved to \"%2\": EqtnDtl.cds, EqtnMtch.cds, Area.cds. New equations start "
+                "without them.")
+                .arg(QDir::toNativeSeparators(QDir::currentPath() + "/" + Header::File),
+                     QDir::toNativeSeparators(aside)));
+  EXPECT_EQ(ReadTable(aside + "Record files/" + Variables::File), variables);
+  EXPECT_EQ(ReadTable(aside + "Area.cds"), areaTable);
+
+  AddAndSave("Area", {{"w", "3"}});
+  EXPECT_TRUE(TakeDialogs().empty());
+  const QList<QVariantMap> saved = ReadTable(Path(Variables::File));
+  ASSERT_EQ(saved.size(), 1) << "only what was typed";
+  EXPECT_EQ(saved[0][Variables::VarName].toString(), "w");
+  EXPECT_TRUE(ReadTable(Path(Links::File)).isEmpty());
+
+  // Record files without records: a first run, nothing said or moved.
+  CloseWindow();
+  QDir(Path("Files")).removeRecursively();
+  ASSERT_TRUE(QFile::remove(Path(Header::File)));
+  WriteTableFile(Path(Variables::File), TTableFileContent{Variables::Fields(), 1, {}});
+  WriteTableFile(Path(Links::File), TTableFileContent{Links::Fields(), 1, {}});
+  Restart();
+  const auto firstRun = TakeDialogs();
+  EXPECT_TRUE(firstRun.empty()) << firstRun[0].Text.toStdString();
+  EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+      << QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(",").toStdString();
 }
 
 // A library of hundreds of tables: the start-up message names the first few files, counts the

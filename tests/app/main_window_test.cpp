@@ -12,12 +12,15 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app_fixture.h"
+#include "child_process_support.h"
+#include "records_test_support.h"
 
 namespace quillfer {
 namespace {
@@ -113,13 +116,59 @@ TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpenUntilTheUserDecides) 
       << shown[0].Text.toStdString();
   EXPECT_EQ(shown[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
   EXPECT_TRUE(w.isVisible());
-  EXPECT_FALSE(StoredOptions()[Options::Left].isNull())
-      << "the bounds are written even when the close is cancelled";
+  EXPECT_TRUE(StoredOptions()[Options::Left].isNull())
+      << "a window that stays open writes no bounds";
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
   w.QuitBtn->click();
   EXPECT_EQ(TakeDialogs().size(), 1u);
   EXPECT_FALSE(w.isVisible()) << "No drops the typing and closes";
+  EXPECT_FALSE(StoredOptions()[Options::Left].isNull()) << "the closed window's bounds are kept";
+}
+
+// On a full disk the window's bounds are not written and nothing is said of them, whether the
+// window closes or stays; the options file is left as it was.
+TEST_F(MainWindowTest, ChildQuitsOnAFullDisk) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a small disk only";
+  const QString disk = qEnvironmentVariable("QF_SMALL_DISK");
+  ASSERT_TRUE(CopyFolder(QDir::currentPath(), disk));
+  ASSERT_TRUE(QDir::setCurrent(disk));
+  ASSERT_TRUE(FillDisk(disk));
+  const QByteArray options = FileBytes(Options::File);
+  const auto quit = [this] {
+    QTest::mouseClick(Window->QuitBtn, Qt::LeftButton, {}, Window->QuitBtn->rect().center());
+  };
+  // Nothing changed: the window closes without a word.
+  TQuillfer1& first = StartWindow();
+  ASSERT_TRUE(TakeDialogs().empty());
+  quit();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_FALSE(first.isVisible());
+  CloseWindow();
+
+  // Typing kept by Cancel: the question is all that is shown.
+  TQuillfer1& w = StartWindow();
+  QTest::keyClicks(w.Edit3, "more");
+  Dialogs.Answers.push_back(TModalResult::mrCancel);
+  quit();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << shown.back().Text.toStdString();
+  EXPECT_TRUE(w.isVisible());
+  CloseWindow();
+  TakeDialogs();
+  EXPECT_EQ(FileBytes(Options::File), options);
+}
+
+TEST_F(MainWindowTest, QuittingOnAFullDiskSaysNothingOfTheWindowsPlace) {
+  Saved({{Options::Left, 30}, {Options::Top, 40}, {Options::Width, 1000}, {Options::Height, 850}});
+  // Started once with room, as a folder in use is: every file it makes is there.
+  StartWindow();
+  CloseWindow();
+  QTemporaryDir disk;
+  const QString output =
+      RunChildTestOnSmallDisk("MainWindowTest.ChildQuitsOnAFullDisk", Path(""), disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST_F(MainWindowTest, BoundsThatDoNotFitTheFileAreReportedWithoutTrappingTheUser) {

@@ -1,11 +1,14 @@
 #include "app/core/workspace/record_file_repair.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "app/core/workspace/damaged_file.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
@@ -28,6 +31,30 @@ QString TRecordFileRepair::Message() const {
                                     .arg(QFileInfo(File).fileName())
                               : Instead;
   return DamagedFileMessage(File, Reason, KeptAs, instead);
+}
+
+QString UnreplacedFileMessage(const TRecordFileRepair& repair, const QString& writeError) {
+  const QString folder = QFileInfo(repair.File).absolutePath();
+  const bool full = WriteErrorReason(folder, writeError)
+                        .contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
+  QString reason = repair.Reason;
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  const QString start = QStringLiteral("The file \"%1\" cannot be read (%2). ")
+                            .arg(QDir::toNativeSeparators(repair.File), reason);
+  if (full)
+    return start + QStringLiteral(
+                       "The disk holding it is full, so no new file could be made in its place: "
+                       "it was left as it is, and nothing else was set aside. Please make room "
+                       "on the disk and start Quillfer again; the file is repaired then.");
+  // The writer's text repeats the path: only the system's reason is said.
+  static const QRegularExpression named(QStringLiteral("^Cannot \\w+ file \".*\"\\. *"));
+  QString why = writeError;
+  why.remove(named);
+  while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+  return start + QStringLiteral(
+                     "No new file could be made in its place (%1): it was left as it is, and "
+                     "nothing else was set aside.")
+                     .arg(why);
 }
 
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check) {
@@ -56,7 +83,14 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
   if (!repair) return repair;
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
-  WriteTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
+  try {
+    WriteTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
+  } catch (const EInOutError& e) {
+    // Setting aside and replacing is one step: without a new file the damaged one goes back, to
+    // be repaired whole (with whatever goes aside with it) at a start that can write.
+    QFile::rename(repair->KeptAs, path);
+    throw EInOutError(UnreplacedFileMessage(*repair, MessageOf(e)));
+  }
   table.Open();
   return repair;
 }

@@ -36,11 +36,16 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another
 // layout (field names and types), is set aside and replaced by an empty table of `layout`, which
 // is then opened. Gives what was repaired, if anything. Raises only when the file can be neither
-// read nor set aside (EInOutError). firstId, when given, tells the first record ID the new table
+// read nor set aside, or when no new file can be written (EInOutError: the damaged file is then
+// put back as it was). firstId, when given, tells the first record ID the new table
 // hands out (IDs the lost records may still be known by elsewhere are not given again).
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,
                                                 const std::function<qint32()>& firstId = {});
+
+// Why a damaged file was left in place: no new file could be written for it (writeError), on a
+// full disk said so in words.
+QString UnreplacedFileMessage(const TRecordFileRepair& repair, const QString& writeError);
 
 // Shows the warning of a repair, if any.
 void ReportRepair(const std::optional<TRecordFileRepair>& repair);

@@ -16,6 +16,7 @@
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/record_file_repair.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/name_list.h"
@@ -177,9 +178,23 @@ bool TWorkspace::OpenHeaderTables() {
   const bool firstRun = !QFile::exists(path);
   if (firstRun) {
     FHeader->CreateDataSet();
+    // Records left without their equation file belong to equations that are gone: a new one
+    // must not take their IDs, names or tables.
+    if (!READONLY_FLG && (HoldsRecords(RecordFilePath(Variables::File)) ||
+                          HoldsRecords(RecordFilePath(Links::File)))) {
+      const QString moved = SetLostRecordsAside();
+      if (!moved.isEmpty())
+        Dialogs().MessageDlg(
+            QStringLiteral("The file \"%1\" is missing, but the variables of the equations it "
+                           "held are still there. %2")
+                .arg(QDir::toNativeSeparators(path), moved),
+            TMsgDlgType::mtWarning, mbOK);
+    }
   } else if (std::optional<TRecordFileRepair> repair =
                  OpenRecordFile(*FHeaderView, Header::Fields())) {
-    SetLostRecordsAside(*repair);
+    if (const QString moved = SetLostRecordsAside(); !moved.isEmpty())
+      repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
+                            .arg(QFileInfo(repair->File).fileName(), moved);
     ReportRepair(repair);
   }
   // The file is read once: the table shares the view's records until it changes them.
@@ -189,9 +204,20 @@ bool TWorkspace::OpenHeaderTables() {
   return firstRun;
 }
 
-void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
+bool TWorkspace::HoldsRecords(const QString& path) {
+  if (!QFile::exists(path)) return false;
+  try {
+    TTableFileReader reader(path);
+    QVector<QVariant> values;
+    return reader.Next(values);
+  } catch (const EDatabaseError&) {
+    return true;  // what it holds cannot be told: it goes aside as it is
+  }
+}
+
+QString TWorkspace::SetLostRecordsAside() {
   // Only files no table holds open are moved; a table open on one would write it back.
-  if (FVariables->Active() || FVariablesView->Active() || FLinks->Active()) return;
+  if (FVariables->Active() || FVariablesView->Active() || FLinks->Active()) return QString();
   const QString stamp = QStringLiteral("Set aside ") + QDateTime::currentDateTime().toString(
                                                            QStringLiteral("yyyy-MM-dd hh.mm.ss"));
   QString folder = FILE_PATH + stamp;
@@ -225,14 +251,12 @@ void TWorkspace::SetLostRecordsAside(TRecordFileRepair& repair) {
     commit.Move(FILE_PATH + table, folder + table);
     moved << table;
   }
-  if (moved.isEmpty()) return;
+  if (moved.isEmpty()) return QString();
   commit.Commit();
-  repair.Instead =
-      QStringLiteral(
-          "A new, empty \"%1\" was made in its place. The variables, links and data tables of the "
-          "equations it held were moved to \"%2\": %3. New equations start without them.")
-          .arg(QFileInfo(repair.File).fileName(), QDir::toNativeSeparators(folder),
-               NameList(moved));
+  return QStringLiteral(
+             "The variables, links and data tables of the equations it held were moved to "
+             "\"%1\": %2. New equations start without them.")
+      .arg(QDir::toNativeSeparators(folder), NameList(moved));
 }
 
 namespace {

@@ -124,10 +124,13 @@ class TWorkspace {
   std::function<std::optional<QString>()> NewRecordGroup;
 
  private:
-  // After the equation file was replaced by an empty one: the variable and link files and the
-  // data tables, whose records belonged to the lost equations, go into a folder of their own in
-  // the data folder, and the repair's message says where.
-  void SetLostRecordsAside(TRecordFileRepair& repair);
+  // After the equation file was replaced by an empty one, or found missing: the variable and
+  // link files and the data tables, whose records belonged to the lost equations, go into a
+  // folder of their own in the data folder. Gives the sentence saying where, empty when nothing
+  // was moved.
+  QString SetLostRecordsAside();
+  // Whether the record file at path exists and holds records (or cannot be read to tell).
+  static bool HoldsRecords(const QString& path);
 
   std::unique_ptr<TTableStore> FHeader, FHeaderView, FVariables, FVariablesView, FLinks, FOptions;
 };

@@ -280,18 +280,25 @@ bool TWindowLife::FormCloseQuery() {
   const std::shared_ptr<void> restored(nullptr, [this, &drop](void*) { FDocument.Drop = drop; });
   const bool canClose = FDocument.Pass(TOutsideAction::Quit);
   if (canClose && dropped) FOpen.Drop();
-  if (canClose && !SaveOpenDataTable()) return false;
+  if (!canClose || !SaveOpenDataTable()) return false;
+  // Only a window that really closes leaves its place for the next start.
   TOptionValues& v = FWork.Values;
   v.WINLEFT = P.Frame.x();
   v.WINTOP = P.Frame.y();
   v.WINHEIGHT = P.Frame.height();
   v.WINWIDTH = P.Frame.width();
-  // A failed write is shown but never keeps the user from closing, nor lets unsaved typing go.
-  // Restored settings keep the bounds they came with.
+  // Restored settings keep the bounds they came with. A write the disk refuses (full, or no
+  // longer writable) is not told: the window's place is no work of the user's, nothing can be
+  // done about it while leaving, and the next start opens where the window last was.
   if (QFile::exists(FWork.ROOTPATH + FWork.FILE_DELIM + records::Options::File) && !P.FirstRun &&
       !FWork.OPTNSRESTORED_FLG && !FWork.READONLY_FLG)
-    RunHandler([this] { FOptions.SaveWindowBounds(); });
-  return canClose;
+    RunHandler([this] {
+      try {
+        FOptions.SaveWindowBounds();
+      } catch (const EInOutError&) {
+      }
+    });
+  return true;
 }
 
 bool TWindowLife::SaveOpenDataTable() {
