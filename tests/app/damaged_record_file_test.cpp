@@ -197,12 +197,15 @@ TEST_F(DamagedRecordFileTest, TheRecordsOfTheLostEquationsAreSetAsideWithTheEqua
   const QStringList folders = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(folders.size(), 1);
   const QString aside = Path("Files/" + folders[0]) + "/";
+  // Each list names the folder its files lie in.
   EXPECT_TRUE(shown[0].Text.endsWith(
-      QStringLiteral("The variables, links and data tables of the equations it held were moved "
-                     "to \"%1\": EqtnDtl.cds, EqtnMtch.cds, Area.cds, Area@1.cds. New equations "
-                     "start without them.")
-          .arg(QDir::toNativeSeparators(aside))))
+      QStringLiteral("The variables and links of the equations it held were moved to \"%1\": "
+                     "EqtnDtl.cds, EqtnMtch.cds. Their data tables were moved to \"%2\": "
+                     "Area.cds, Area@1.cds. New equations start without them.")
+          .arg(QDir::toNativeSeparators(aside + "Record files/"), QDir::toNativeSeparators(aside))))
       << shown[0].Text.toStdString();
+  EXPECT_EQ(QDir(aside + "Record files").entryList(QDir::Files),
+            QStringList({Variables::File, Links::File}));
   EXPECT_EQ(ReadTable(aside + "Record files/" + Variables::File), variables);
   EXPECT_EQ(ReadTable(aside + "Record files/" + Links::File), links);
   EXPECT_EQ(ReadTable(aside + "Area.cds"), areaTable);
@@ -301,14 +304,14 @@ TEST_F(DamagedRecordFileTest, RecordsLeftWithoutTheirEquationFileAreSetAside) {
   const QStringList folders = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(folders.size(), 1);
   const QString aside = Path("Files/" + folders[0]) + "/";
-  EXPECT_EQ(shown[0].Text,
-            QStringLiteral(
-                "The file \"%1\" is missing, but the variables of the equations it held are "
-                "still there. The variables, links and data tables of the equations it held were "
-                "moved to \"%2\": EqtnDtl.cds, EqtnMtch.cds, Area.cds. New equations start "
-                "without them.")
-                .arg(QDir::toNativeSeparators(QDir::currentPath() + "/" + Header::File),
-                     QDir::toNativeSeparators(aside)));
+  EXPECT_EQ(
+      shown[0].Text,
+      QStringLiteral("The file \"%1\" is missing, but the variables of the equations it held are "
+                     "still there. The variables and links of the equations it held were moved to "
+                     "\"%2\": EqtnDtl.cds, EqtnMtch.cds. Their data tables were moved to \"%3\": "
+                     "Area.cds. New equations start without them.")
+          .arg(QDir::toNativeSeparators(QDir::currentPath() + "/" + Header::File),
+               QDir::toNativeSeparators(aside + "Record files/"), QDir::toNativeSeparators(aside)));
   EXPECT_EQ(ReadTable(aside + "Record files/" + Variables::File), variables);
   EXPECT_EQ(ReadTable(aside + "Area.cds"), areaTable);
 
@@ -351,19 +354,17 @@ TEST_F(DamagedRecordFileTest, ManyTablesSetAsideAreNamedInShortWithTheirFolder) 
   ASSERT_EQ(folders.size(), 1);
   const QString aside = Path("Files/" + folders[0]) + "/";
   EXPECT_EQ(QDir(aside).entryList({"*.cds"}, QDir::Files).size(), kTables) << "all moved";
-  const QString lead =
-      QStringLiteral("were moved to \"%1\": ").arg(QDir::toNativeSeparators(aside));
+  const QString lead = QStringLiteral("Their data tables were moved to \"%1\": ")
+                           .arg(QDir::toNativeSeparators(aside));
   const QString tail =
-      QStringLiteral(" and %1 more. New equations start without them.").arg(kTables + 2 - 10);
+      QStringLiteral(" and %1 more. New equations start without them.").arg(kTables - 10);
   const qsizetype from = text.indexOf(lead);
   ASSERT_GE(from, 0) << text.toStdString();
   ASSERT_TRUE(text.endsWith(tail)) << text.toStdString();
   const QStringList named =
       text.mid(from + lead.size()).chopped(tail.size()).split(QStringLiteral(", "));
   ASSERT_EQ(named.size(), 10) << text.toStdString();
-  EXPECT_EQ(named.mid(0, 2), QStringList({Variables::File, Links::File}));
-  for (const QString& name : named.mid(2))
-    EXPECT_TRUE(QFile::exists(aside + name)) << name.toStdString();
+  for (const QString& name : named) EXPECT_TRUE(QFile::exists(aside + name)) << name.toStdString();
 }
 
 // After the equation file was replaced and the variable and link files set aside, the next start
@@ -645,7 +646,7 @@ TEST_F(UnreadableFileWordsTest, AFileQuillferMayNotReadIsToldInWords) {
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     return;
   }
-  const char* const denied = "Quillfer is not allowed to read it (permission denied)";
+  const char* const denied = "Quillfer is not allowed to read it: permission denied";
   for (const TUnreadableCase& c :
        {TUnreadableCase{"denied", Groups::File, denied, kGroupsDone},
         TUnreadableCase{"denied", Variables::File, denied, kVariablesDone}})

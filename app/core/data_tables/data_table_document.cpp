@@ -6,6 +6,7 @@
 
 #include "app/core/data_tables/row_calculation.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/record_file_repair.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
@@ -149,6 +150,12 @@ void TDataTableDocument::Open(const QString& name, const std::function<TEquation
 bool TDataTableDocument::OpenOrSetAside(const QString& name) {
   std::optional<TRecordFileRepair> repair = quillfer::OpenOrSetAside(*FTable, {});
   if (!repair) return true;
+  // On a read-only folder the file stays as it is and nothing of it is opened, as a newer
+  // Quillfer's table: no new table can be written in its place.
+  if (repair->LeftAsItIs())
+    throw EFileLeftAsItIs(DamagedFileLeftMessage(
+        repair->File, repair->Reason,
+        QStringLiteral("The equation \"%1\" is shown without its data table.").arg(name)));
   // The equation keeps its variables: a new table is made from them, and its saves work again.
   repair->Instead =
       QStringLiteral("A new, empty data table was made for the equation \"%1\".").arg(name);

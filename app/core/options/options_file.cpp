@@ -104,15 +104,19 @@ void TOptionsFile::LoadOptions() {
       // The settings are lost, not the work: the program starts with the defaults, and the
       // damaged file is kept for whoever wants to look into it.
       const QString why = UnreadableReason(t.FileName(), MessageOf(e));
-      const QString aside = SetDamagedFileAside(t.FileName());
-      QFile kept(aside);
+      // On a read-only folder the file stays where it is, and nothing is written in its place.
+      const QString aside = SetDamagedFileAsideIfWritable(t.FileName());
+      QFile kept(aside.isEmpty() ? t.FileName() : aside);
       // The data tables are the user's work: the folder they lie in is kept when the damaged
       // file still tells it, so that none is taken for missing and made anew elsewhere.
       salvaged =
           kept.open(QIODevice::ReadOnly) ? DataFolderIn(kept.readAll(), FWork.ROOTPATH) : QString();
       const bool ask = salvaged.isEmpty() && TablesMissing(FWork.DefaultDataFolder());
-      QString instead = QStringLiteral(
-          "Quillfer starts with the default settings; the Options window changes them.");
+      QString instead =
+          aside.isEmpty()
+              ? QStringLiteral("Quillfer starts with the default settings for this run.")
+              : QStringLiteral(
+                    "Quillfer starts with the default settings; the Options window changes them.");
       if (!salvaged.isEmpty())
         instead += QStringLiteral(
                        " The data tables are still read from \"%1\", the folder it "
@@ -123,10 +127,12 @@ void TOptionsFile::LoadOptions() {
                        " The data tables of your equations are not in \"%1\": please choose "
                        "the folder that holds them in the next window. Cancel keeps \"%1\".")
                        .arg(QDir::toNativeSeparators(FWork.DefaultDataFolder()));
-      Dialogs().MessageDlg(DamagedFileMessage(t.FileName(), why, aside, instead),
+      Dialogs().MessageDlg(aside.isEmpty() ? DamagedFileLeftMessage(t.FileName(), why, instead)
+                                           : DamagedFileMessage(t.FileName(), why, aside, instead),
                            TMsgDlgType::mtWarning, mbOK);
       if (ask) salvaged = AskDataFolder();
-      damaged = true;
+      damaged = !aside.isEmpty();
+      if (!damaged && !salvaged.isEmpty()) FWork.FILE_PATH = salvaged;
     }
   }
   if (!t.Active()) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "app/core/workspace/data_folder.h"
 #include "app/platform/app_exceptions.h"
 
 namespace quillfer {
@@ -19,12 +20,21 @@ QString SetDamagedFileAside(const QString& path) {
   return aside;
 }
 
+QString SetDamagedFileAsideIfWritable(const QString& path) {
+  try {
+    return SetDamagedFileAside(path);
+  } catch (const EInOutError&) {
+    if (DataFolderUsable(QFileInfo(path).absolutePath())) throw;
+    return QString();
+  }
+}
+
 QString UnreadableReason(const QString& path, const QString& readerText) {
   const QFileInfo file(path);
   // What the system says of a file it cannot open repeats the path; these are said in words.
   if (file.isDir()) return QStringLiteral("it is a folder, not a file");
   if (file.exists() && (!file.isReadable() || readerText.endsWith(QLatin1String("denied"))))
-    return QStringLiteral("Quillfer is not allowed to read it (permission denied)");
+    return QStringLiteral("Quillfer is not allowed to read it: permission denied");
   if (file.exists() && file.size() == 0) return QStringLiteral("it is empty");
   static const QRegularExpression notOpened(QStringLiteral("^Cannot open file \".*\"\\. *"));
   if (const QRegularExpressionMatch m = notOpened.match(readerText); m.hasMatch()) {
@@ -65,6 +75,15 @@ QString DamagedFileMessage(const QString& path, const QString& why, const QStrin
   while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
   return QStringLiteral("The file \"%1\" cannot be read (%2). It was kept as \"%3\". %4")
       .arg(QDir::toNativeSeparators(path), reason, QFileInfo(aside).fileName(), instead);
+}
+
+QString DamagedFileLeftMessage(const QString& path, const QString& why, const QString& instead) {
+  QString reason = why;
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  return QStringLiteral(
+             "The file \"%1\" cannot be read (%2). It could not be set aside or replaced, "
+             "because its folder cannot be written: it was left as it is. %3")
+      .arg(QDir::toNativeSeparators(path), reason, instead);
 }
 
 QString NewerFileMessage(const QString& path) {

@@ -4,11 +4,25 @@
 
 #include <QString>
 
+#include "app/platform/app_exceptions.h"
+
 namespace quillfer {
 
 // Renames path to path + ".damaged" (or ".damaged2", ".damaged3", ... when taken) and gives the
 // new path; raises EInOutError when it cannot be moved.
 QString SetDamagedFileAside(const QString& path);
+
+// Like SetDamagedFileAside, but when the file's folder cannot be written (a read-only disk) the
+// file is left as it is and an empty path given.
+QString SetDamagedFileAsideIfWritable(const QString& path);
+
+// A damaged file that could not be set aside because its folder cannot be written: nothing of it
+// is opened, and nothing is written in its place.
+class EFileLeftAsItIs : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+  const char16_t* ClassName() const override { return u"EFileLeftAsItIs"; }
+};
 
 // Why a file could not be read, in words for the user: the table reader's text without the file
 // name it repeats and without its inner terms ("it is empty", "it is cut short", ...).
@@ -17,6 +31,10 @@ QString UnreadableReason(const QString& path, const QString& readerText);
 // "The file ... cannot be read (why). It was kept as ... " followed by what happens instead.
 QString DamagedFileMessage(const QString& path, const QString& why, const QString& aside,
                            const QString& instead);
+
+// "The file ... cannot be read (why). It could not be set aside or replaced ... " followed by what
+// happens instead.
+QString DamagedFileLeftMessage(const QString& path, const QString& why, const QString& instead);
 
 // A table file written by a newer Quillfer, in a format this one does not know: it is left as it
 // is and nothing of it is opened.

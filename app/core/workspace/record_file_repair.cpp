@@ -26,6 +26,13 @@ void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& f
 }  // namespace
 
 QString TRecordFileRepair::Message() const {
+  if (LeftAsItIs())
+    return DamagedFileLeftMessage(
+        File, Reason,
+        Instead.isEmpty()
+            ? QStringLiteral("Quillfer goes on without what it holds, with an empty table in its "
+                             "place for this run only.")
+            : Instead);
   const QString instead = Instead.isEmpty()
                               ? QStringLiteral("A new, empty \"%1\" was made in its place.")
                                     .arg(QFileInfo(File).fileName())
@@ -70,7 +77,7 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
     // The reader names the file; the message names it once, in front.
     TRecordFileRepair repair{path, QString(), UnreadableReason(path, MessageOf(e)), QString()};
     table.Close();
-    repair.KeptAs = SetDamagedFileAside(path);
+    repair.KeptAs = SetDamagedFileAsideIfWritable(path);
     return repair;
   }
 }
@@ -83,6 +90,12 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
   if (!repair) return repair;
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
+  if (repair->LeftAsItIs()) {
+    // Nothing can be written there: the table starts empty in memory, as a missing file's does
+    // on a read-only folder; closing it unchanged writes nothing.
+    table.CreateDataSet();
+    return repair;
+  }
   try {
     WriteTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
   } catch (const EInOutError& e) {

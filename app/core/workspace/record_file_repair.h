@@ -20,24 +20,30 @@ class TTableStore;
 // What was done with a file that could not be read.
 struct TRecordFileRepair {
   QString File;    // the file's path
-  QString KeptAs;  // where the unreadable file now lies
+  QString KeptAs;  // where the unreadable file now lies; empty when it was left as it is
   QString Reason;  // why it could not be read
-  // What was done in its place; empty for a new, empty file of the same name.
+  // What was done in its place; empty for a new, empty file of the same name (or, for a file
+  // left as it is, an empty table in memory).
   QString Instead;
   // The warning for the user, naming both files.
   QString Message() const;
+  // The file's folder cannot be written: the file stays where it was, nothing of it is read and
+  // nothing is written in its place.
+  bool LeftAsItIs() const { return KeptAs.isEmpty(); }
 };
 
 // Opens the table from its file (FileName), which exists, checking its layout; a file that cannot
 // be read, or fails the check, is set aside and the table left closed for the caller to make a
-// new one. Raises only when the file can be neither read nor set aside (EInOutError).
+// new one (or, when its folder cannot be written, left as it is: see LeftAsItIs). Raises only when
+// the file can be neither read nor set aside (EInOutError).
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check);
 
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another
 // layout (field names and types), is set aside and replaced by an empty table of `layout`, which
-// is then opened. Gives what was repaired, if anything. Raises only when the file can be neither
-// read nor set aside, or when no new file can be written (EInOutError: the damaged file is then
-// put back as it was). firstId, when given, tells the first record ID the new table
+// is then opened. When its folder cannot be written, the file is left as it is and the table
+// opened empty in memory instead. Gives what was repaired, if anything. Raises only when the file
+// can be neither read nor set aside, or when no new file can be written (EInOutError: the damaged
+// file is then put back as it was). firstId, when given, tells the first record ID the new table
 // hands out (IDs the lost records may still be known by elsewhere are not given again).
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,

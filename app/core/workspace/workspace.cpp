@@ -192,9 +192,10 @@ bool TWorkspace::OpenHeaderTables() {
     }
   } else if (std::optional<TRecordFileRepair> repair =
                  OpenRecordFile(*FHeaderView, Header::Fields())) {
-    if (const QString moved = SetLostRecordsAside(); !moved.isEmpty())
-      repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
-                            .arg(QFileInfo(repair->File).fileName(), moved);
+    if (!repair->LeftAsItIs())
+      if (const QString moved = SetLostRecordsAside(); !moved.isEmpty())
+        repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
+                              .arg(QFileInfo(repair->File).fileName(), moved);
     ReportRepair(repair);
   }
   // The file is read once: the table shares the view's records until it changes them.
@@ -227,13 +228,14 @@ QString TWorkspace::SetLostRecordsAside() {
   // Every record of the other files and every data table belonged to an equation of the lost
   // file; left in place, a new equation would take an old one's ID, name or table.
   TFileCommit commit(ROOTPATH);
-  QStringList moved;
+  const QString recordFolder = folder + QStringLiteral("Record files") + FILE_DELIM;
+  QStringList movedRecords;
+  QStringList movedTables;
   const std::pair<QLatin1String, QVector<TFieldDef>> records[] = {
       {Variables::File, Variables::Fields()}, {Links::File, Links::Fields()}};
   for (const auto& [file, layout] : records)
     if (QFile::exists(RecordFilePath(file))) {
-      commit.Move(RecordFilePath(file),
-                  folder + QStringLiteral("Record files") + FILE_DELIM + file);
+      commit.Move(RecordFilePath(file), recordFolder + file);
       // A file damaged too is said so: it is moved as it is, not repaired.
       QString damaged;
       try {
@@ -245,18 +247,28 @@ QString TWorkspace::SetLostRecordsAside() {
       // An empty file of its layout takes its place, as the equation file's does: the record
       // files stay a set that every start reads alike.
       commit.WriteContent(RecordFilePath(file), TTableFileContent{layout, 1, {}});
-      moved << file + damaged;
+      movedRecords << file + damaged;
     }
   for (const QString& table : DataTableFiles(FILE_PATH)) {
     commit.Move(FILE_PATH + table, folder + table);
-    moved << table;
+    movedTables << table;
   }
-  if (moved.isEmpty()) return QString();
+  if (movedRecords.isEmpty() && movedTables.isEmpty()) return QString();
   commit.Commit();
-  return QStringLiteral(
-             "The variables, links and data tables of the equations it held were moved to "
-             "\"%1\": %2. New equations start without them.")
-      .arg(QDir::toNativeSeparators(folder), NameList(moved));
+  // Each list names the folder its files really lie in: the record files go one folder down.
+  QStringList said;
+  if (!movedRecords.isEmpty())
+    said << QStringLiteral(
+                "The variables and links of the equations it held were moved to \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(recordFolder), NameList(movedRecords));
+  if (!movedTables.isEmpty())
+    said << QStringLiteral("%1 were moved to \"%2\": %3.")
+                .arg(movedRecords.isEmpty()
+                         ? QStringLiteral("The data tables of the equations it held")
+                         : QStringLiteral("Their data tables"),
+                     QDir::toNativeSeparators(folder), NameList(movedTables));
+  said << QStringLiteral("New equations start without them.");
+  return said.join(QLatin1Char(' '));
 }
 
 namespace {
@@ -287,7 +299,7 @@ void TWorkspace::OpenVariableTables() {
     // the ID of a lost one whose column is still there.
     std::optional<TRecordFileRepair> repair = OpenRecordFile(
         *FVariablesView, Variables::Fields(), [this] { return IdPastEveryColumnOwner(FILE_PATH); });
-    if (repair)
+    if (repair && !repair->LeftAsItIs())
       repair->Instead =
           QStringLiteral(
               "A new, empty \"%1\" was made in its place: the variables of every "
@@ -308,12 +320,13 @@ void TWorkspace::OpenLinkTable() {
   if (!QFile::exists(path))
     FLinks->CreateDataSet();
   else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FLinks, Links::Fields())) {
-    repair->Instead =
-        QStringLiteral(
-            "A new, empty \"%1\" was made in its place: the links by which variables take the "
-            "results of other equations could not be read and are gone (kept only in \"%2\"). "
-            "Those variables keep their last values and no longer follow the other equations.")
-            .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
+    if (!repair->LeftAsItIs())
+      repair->Instead =
+          QStringLiteral(
+              "A new, empty \"%1\" was made in its place: the links by which variables take the "
+              "results of other equations could not be read and are gone (kept only in \"%2\"). "
+              "Those variables keep their last values and no longer follow the other equations.")
+              .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
     ReportRepair(repair);
   }
   FLinks->SetIndexFieldNames(Links::Index);

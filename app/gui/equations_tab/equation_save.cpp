@@ -8,6 +8,7 @@
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_store.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/data_tab/data_table_file.h"
 #include "app/gui/equations_tab/current_equation.h"
@@ -76,6 +77,14 @@ void TEquationSave::Save() {
   };
   request.ExtraTables = {&FOpen.Table()};
   TSaveOutcome outcome;
+  // The data table is written with its equation, and a newer Quillfer's table, or a damaged one
+  // that a read-only folder keeps in place, is never replaced: the Save stops whole, the edit
+  // kept.
+  const auto notSaved = [this](const engine::Exception& e) {
+    Warn(MessageOf(e) + QStringLiteral(" The equation \"%1\" was not saved, since its data "
+                                       "table is saved with it; your changes are still shown.")
+                            .arg(FCurrent.Name()));
+  };
   try {
     // The Save's commit writes the data table with the equation; a failed commit putting the
     // table back writes nothing of its own, so that one refusal is told once and the step stops
@@ -83,11 +92,10 @@ void TEquationSave::Save() {
     const TDataTableDocument::THold once(FOpen);
     outcome = TEquationStore(FWork).Save(FDocument, request);
   } catch (const ENewerTableFile& e) {
-    // The data table is written with its equation, and a newer Quillfer's table is never
-    // replaced: the Save stops whole, the edit kept.
-    Warn(MessageOf(e) + QStringLiteral(" The equation \"%1\" was not saved, since its data "
-                                       "table is saved with it; your changes are still shown.")
-                            .arg(FCurrent.Name()));
+    notSaved(e);
+    return;
+  } catch (const EFileLeftAsItIs& e) {
+    notSaved(e);
     return;
   }
   if (!outcome.Saved) {
