@@ -259,8 +259,9 @@ TEST_F(DamagedRecordFileTest, ChildStartsOnAFullDiskWithADamagedEquationFile) {
   Restart();
   const auto repaired = TakeDialogs();
   ASSERT_EQ(repaired.size(), 1u);
-  EXPECT_TRUE(repaired[0].Text.contains("EqtnDtl.cds, EqtnMtch.cds, Area.cds"))
+  EXPECT_TRUE(repaired[0].Text.contains("EqtnDtl.cds, EqtnMtch.cds."))
       << repaired[0].Text.toStdString();
+  EXPECT_TRUE(repaired[0].Text.contains("Area.cds.")) << repaired[0].Text.toStdString();
   EXPECT_TRUE(ReadTable(Variables::File).isEmpty());
   EXPECT_FALSE(QFile::exists("Files/Area.cds"));
 }

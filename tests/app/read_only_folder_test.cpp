@@ -439,97 +439,97 @@ TEST_P(ReadOnlyStepTest, AStepOverARefusedTableIsToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyStepTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "DataFolderOutside" : "WorkingFolder";
+                           return info.param ? "DataFolderOutside" : "WorkingFolder";
+                         });
 
-  // The child's part of the test below: one record file or data table is cut short where the
-  // working folder cannot be written. Every message is printed for the parent to check.
-  TEST_F(ReadOnlyFolderTest, ChildStartsWithADamagedFileItCannotSetAside) {
-    if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
-    const QString root = QDir::currentPath();
-    std::vector<TScriptedDialogs::TShown> all;
-    const auto take = [&] {
-      auto shown = TakeDialogs();
-      for (const auto& s : shown) std::cout << "SHOWN: " << s.Text.toStdString() << "\n";
-      all.insert(all.end(), shown.begin(), shown.end());
-      return shown;
-    };
-    TQuillfer1& w = Restart();
-    const auto atStart = take();
-    const QString damaged = QStringLiteral("could not be set aside or replaced");
-    ASSERT_EQ(std::count_if(atStart.begin(), atStart.end(),
-                            [&](const auto& s) { return s.Text.contains(damaged); }),
-              1)
-        << Texts(atStart).toStdString();
-    EXPECT_EQ(std::count_if(atStart.begin(), atStart.end(),
-                            [&](const auto& s) {
-                              return s.Text == UnwritableFoldersMessage(root, QString());
-                            }),
-              1)
-        << "the usual word on the folder too: " << Texts(atStart).toStdString();
-    const bool header = std::any_of(atStart.begin(), atStart.end(), [](const auto& s) {
-      return s.Text.contains(QStringLiteral("/") + Header::File + "\" cannot be read");
-    });
-    if (header)
-      EXPECT_EQ(w.Edit2->text(), "First Equation") << "an empty table of equations";
-    else
-      EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
-    // The Data tab asks nothing of a table it could not open, and raises nothing.
-    ClickTab(1);
-    ClickTab(0);
-    EXPECT_TRUE(take().empty());
-    // Nothing was changed: Quit asks nothing and writes nothing.
-    Press(w.QuitBtn);
-    EXPECT_TRUE(take().empty());
-    EXPECT_FALSE(w.isVisible());
-    CloseWindow();
-    take();
-    for (const auto& s : all) {
-      EXPECT_FALSE(s.Text.contains("Cannot")) << s.Text.toStdString();
-      EXPECT_FALSE(s.Text.contains("closed dataset")) << s.Text.toStdString();
-    }
+// The child's part of the test below: one record file or data table is cut short where the
+// working folder cannot be written. Every message is printed for the parent to check.
+TEST_F(ReadOnlyFolderTest, ChildStartsWithADamagedFileItCannotSetAside) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  const QString root = QDir::currentPath();
+  std::vector<TScriptedDialogs::TShown> all;
+  const auto take = [&] {
+    auto shown = TakeDialogs();
+    for (const auto& s : shown) std::cout << "SHOWN: " << s.Text.toStdString() << "\n";
+    all.insert(all.end(), shown.begin(), shown.end());
+    return shown;
+  };
+  TQuillfer1& w = Restart();
+  const auto atStart = take();
+  const QString damaged = QStringLiteral("could not be set aside or replaced");
+  ASSERT_EQ(std::count_if(atStart.begin(), atStart.end(),
+                          [&](const auto& s) { return s.Text.contains(damaged); }),
+            1)
+      << Texts(atStart).toStdString();
+  EXPECT_EQ(std::count_if(
+                atStart.begin(), atStart.end(),
+                [&](const auto& s) { return s.Text == UnwritableFoldersMessage(root, QString()); }),
+            1)
+      << "the usual word on the folder too: " << Texts(atStart).toStdString();
+  const bool header = std::any_of(atStart.begin(), atStart.end(), [](const auto& s) {
+    return s.Text.contains(QStringLiteral("/") + Header::File + "\" cannot be read");
+  });
+  if (header)
+    EXPECT_EQ(w.Edit2->text(), "First Equation") << "an empty table of equations";
+  else
+    EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+  // The Data tab asks nothing of a table it could not open, and raises nothing.
+  ClickTab(1);
+  ClickTab(0);
+  EXPECT_TRUE(take().empty());
+  // Nothing was changed: Quit asks nothing and writes nothing.
+  Press(w.QuitBtn);
+  EXPECT_TRUE(take().empty());
+  EXPECT_FALSE(w.isVisible());
+  CloseWindow();
+  take();
+  for (const auto& s : all) {
+    EXPECT_FALSE(s.Text.contains("Cannot")) << s.Text.toStdString();
+    EXPECT_FALSE(s.Text.contains("closed dataset")) << s.Text.toStdString();
   }
+}
 
-  class DamagedFileOnReadOnlyFolderTest : public ReadOnlyFolderTest,
-                                          public ::testing::WithParamInterface<const char*> {};
+class DamagedFileOnReadOnlyFolderTest : public ReadOnlyFolderTest,
+                                        public ::testing::WithParamInterface<const char*> {};
 
-  // A record file or data table cut short, on a read-only folder: the only message was the raw
-  // "Cannot rename ... to ....damaged", and the start stopped there (no word on the folder, an
-  // empty window, a data tab that failed on a closed table). The file is now named with what is
-  // wrong and left as it is, and the program goes on.
-  TEST_P(DamagedFileOnReadOnlyFolderTest, TheFileIsToldLeftAsItIsAndTheStartGoesOn) {
-    WriteRecords(Path("Files") + "/");
-    WriteTable(Path(Groups::File), Groups::Fields(), {{{Groups::Name, "Physics"}}});
-    WriteTable(Path(Links::File), Links::Fields(), {LinkRecord(2, 1, "h")});  // Area's result
-    const QString file = Path(GetParam());
-    QByteArray bytes = FileBytes(file);
-    ASSERT_GT(bytes.size(), 6);
-    bytes.chop(6);
-    QFile cut(file);
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(cut.write(bytes), bytes.size());
-    cut.close();
-    const QMap<QString, QByteArray> before = FilesBelow(Path(""));
-    const QString output = RunChildTestOnReadOnlyFolder(
-        "ReadOnlyFolderTest.ChildStartsWithADamagedFileItCannotSetAside", Path(""), Path(""));
-    if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-    EXPECT_TRUE(output.contains(
-        QStringLiteral("SHOWN: The file \"%1\" cannot be read (it is cut short). It could not be "
-                       "set aside or replaced, because its folder cannot be written: it was left "
-                       "as it is.")
-            .arg(QDir::toNativeSeparators(file))))
-        << output.toStdString();
-    EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was, none is added";
-  }
+// A record file or data table cut short, on a read-only folder: the only message was the raw
+// "Cannot rename ... to ....damaged", and the start stopped there (no word on the folder, an
+// empty window, a data tab that failed on a closed table). The file is now named with what is
+// wrong and left as it is, and the program goes on.
+TEST_P(DamagedFileOnReadOnlyFolderTest, TheFileIsToldLeftAsItIsAndTheStartGoesOn) {
+  WriteRecords(Path("Files") + "/");
+  WriteTable(Path(Groups::File), Groups::Fields(), {{{Groups::Name, "Physics"}}});
+  WriteTable(Path(Links::File), Links::Fields(), {LinkRecord(2, 1, "h")});  // Area's result
+  const QString file = Path(GetParam());
+  QByteArray bytes = FileBytes(file);
+  ASSERT_GT(bytes.size(), 6);
+  bytes.chop(6);
+  QFile cut(file);
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(cut.write(bytes), bytes.size());
+  cut.close();
+  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "ReadOnlyFolderTest.ChildStartsWithADamagedFileItCannotSetAside", Path(""), Path(""));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_TRUE(output.contains(
+      QStringLiteral("SHOWN: The file \"%1\" cannot be read (it is cut short). It could not be "
+                     "set aside or replaced, because its folder cannot be written: it was left "
+                     "as it is.")
+          .arg(QDir::toNativeSeparators(file))))
+      << output.toStdString();
+  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was, none is added";
+}
 
-  INSTANTIATE_TEST_SUITE_P(Files, DamagedFileOnReadOnlyFolderTest,
-                           ::testing::Values("EqtnHdr.cds", "EqtnDtl.cds", "EqtnMtch.cds",
-                                             "Groups.cds", "Options.cds", "Files/Area.cds"),
-                           [](const ::testing::TestParamInfo<const char*>& info) {
-                             QString name = QString::fromLatin1(info.param);
-                             name.remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
-                             return name.toStdString();
-                           });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileOnReadOnlyFolderTest,
+                         ::testing::Values("EqtnHdr.cds", "EqtnDtl.cds", "EqtnMtch.cds",
+                                           "Groups.cds", "Options.cds", "Files/Area.cds"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           QString name = QString::fromLatin1(info.param);
+                           name.remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
+                           return name.toStdString();
+                         });
 
 }  // namespace
 }  // namespace quillfer
