@@ -60,6 +60,18 @@ class ReadOnlyFolderTest : public CurrentEquationFixture {
         dataFolder + "Area.cds", DataTable::Fields({"l", "w"}),
         {{{"l", 2.0}, {"w", 3.0}, {"Result", 6.0}}, {{"l", 4.0}, {"w", 5.0}, {"Result", 20.0}}});
   }
+
+  // Runs the child test where readOnly cannot be written and checks it passed and left every
+  // file below readOnly as it was, none added. Empty when no read-only folder can be made here.
+  QString RunChildKeepingEveryFile(const char* child, const QString& readOnly) {
+    const QMap<QString, QByteArray> before = FilesBelow(readOnly);
+    const QString output =
+        RunChildTestOnReadOnlyFolder(QString::fromLatin1(child), Path(""), readOnly);
+    if (output.isEmpty()) return output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_EQ(FilesBelow(readOnly), before) << "every file stays as it was, none is added";
+    return output;
+  }
 };
 
 // The child's part of the test below, in the folder it is given, where QF_READ_ONLY (the
@@ -194,12 +206,9 @@ TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
 // A refused write of the data table was told three times for one click on another row.
 TEST_F(ReadOnlyFolderTest, ARefusedDataTableWriteIsToldOncePerStep) {
   WriteRecords(Path("Files") + "/");
-  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
-  const QString output = RunChildTestOnReadOnlyFolder(
-      "ReadOnlyFolderTest.ChildTellsEachRefusedDataTableWriteOnce", Path(""), Path(""));
+  const QString output = RunChildKeepingEveryFile(
+      "ReadOnlyFolderTest.ChildTellsEachRefusedDataTableWriteOnce", Path(""));
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was";
 }
 
 // The child's part of the test below: Quit with changes that cannot be saved. A refused save is
@@ -293,12 +302,9 @@ TEST_F(ReadOnlyFolderTest, ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved) {
 // system one after the window had closed.
 TEST_F(ReadOnlyFolderTest, QuitWhereNothingCanBeSavedTellsOnceAndLosesNothingUnasked) {
   WriteRecords(Path("Files") + "/");
-  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
-  const QString output = RunChildTestOnReadOnlyFolder(
-      "ReadOnlyFolderTest.ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved", Path(""), Path(""));
+  const QString output = RunChildKeepingEveryFile(
+      "ReadOnlyFolderTest.ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved", Path(""));
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was";
 }
 
 struct TReadOnlyCase {
@@ -321,13 +327,9 @@ TEST_P(ReadOnlyFolderCaseTest, AStartSaysOnceThatNothingCanBeSavedAndShowsTheRec
   const QString dataFolder = c.DataFolderOnly ? outside.path() + "/" : Path("Files") + "/";
   if (c.Records) WriteRecords(dataFolder);
   const QString readOnly = c.DataFolderOnly ? outside.path() : Path("");
-  const QMap<QString, QByteArray> before = FilesBelow(readOnly);
-  const QString output = RunChildTestOnReadOnlyFolder(
-      "ReadOnlyFolderTest.ChildStartsSavesAndClosesWhereAFolderCannotBeWritten", Path(""),
-      readOnly);
+  const QString output = RunChildKeepingEveryFile(
+      "ReadOnlyFolderTest.ChildStartsSavesAndClosesWhereAFolderCannotBeWritten", readOnly);
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-  EXPECT_EQ(FilesBelow(readOnly), before) << "every file stays as it was, none is added";
   EXPECT_FALSE(c.DataFolderOnly && QFile::exists(Path("Files/Area.cds")))
       << "no fresh table is made in the default folder";
 }
@@ -427,13 +429,10 @@ TEST_P(ReadOnlyStepTest, AStepOverARefusedTableIsToldOnce) {
   ASSERT_TRUE(outside.isValid());
   WriteRecords(dataFolderOnly ? outside.path() + "/" : Path("Files") + "/");
   const QString readOnly = dataFolderOnly ? outside.path() : Path("");
-  const QMap<QString, QByteArray> before = FilesBelow(readOnly);
   const QByteArray equations = FileBytes(Path(Header::File));
-  const QString output = RunChildTestOnReadOnlyFolder(
-      "ReadOnlyFolderTest.ChildTellsOneStepOverARefusedTableOnce", Path(""), readOnly);
+  const QString output = RunChildKeepingEveryFile(
+      "ReadOnlyFolderTest.ChildTellsOneStepOverARefusedTableOnce", readOnly);
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-  EXPECT_EQ(FilesBelow(readOnly), before) << "every file stays as it was";
   EXPECT_EQ(FileBytes(Path(Header::File)), equations) << "the step stopped before the equation";
 }
 
@@ -508,18 +507,15 @@ TEST_P(DamagedFileOnReadOnlyFolderTest, TheFileIsToldLeftAsItIsAndTheStartGoesOn
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(cut.write(bytes), bytes.size());
   cut.close();
-  const QMap<QString, QByteArray> before = FilesBelow(Path(""));
-  const QString output = RunChildTestOnReadOnlyFolder(
-      "ReadOnlyFolderTest.ChildStartsWithADamagedFileItCannotSetAside", Path(""), Path(""));
+  const QString output = RunChildKeepingEveryFile(
+      "ReadOnlyFolderTest.ChildStartsWithADamagedFileItCannotSetAside", Path(""));
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
   EXPECT_TRUE(output.contains(
       QStringLiteral("SHOWN: The file \"%1\" cannot be read (it is cut short). It could not be "
                      "set aside or replaced, because its folder cannot be written: it was left "
                      "as it is.")
           .arg(QDir::toNativeSeparators(file))))
       << output.toStdString();
-  EXPECT_EQ(FilesBelow(Path("")), before) << "every file stays as it was, none is added";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileOnReadOnlyFolderTest,
