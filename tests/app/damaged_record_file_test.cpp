@@ -25,7 +25,20 @@ namespace {
 
 using namespace records;
 
-class DamagedRecordFileTest : public CurrentEquationFixture {};
+class DamagedRecordFileTest : public CurrentEquationFixture {
+ protected:
+  // After the records of lost equations went aside, a new "Area" holds only what was typed: no
+  // old variable, link or row comes back with its name or ID.
+  void SaveANewAreaOfOnlyWhatIsTyped() {
+    AddAndSave("Area", {{"w", "3"}});
+    EXPECT_TRUE(TakeDialogs().empty());
+    const QList<QVariantMap> saved = ReadTable(Path(records::Variables::File));
+    ASSERT_EQ(saved.size(), 1) << "only what was typed";
+    EXPECT_EQ(saved[0][records::Variables::VarName].toString(), "w");
+    const QString links = Path(records::Links::File);
+    EXPECT_TRUE(!QFile::exists(links) || ReadTable(links).isEmpty());
+  }
+};
 
 TEST_F(DamagedRecordFileTest, AnUnreadableFileIsKeptAsideAndReplacedAndTheProgramWorks) {
   // A table of another layout in the file's place, as a wrong copy would leave it.
@@ -210,12 +223,7 @@ TEST_F(DamagedRecordFileTest, TheRecordsOfTheLostEquationsAreSetAsideWithTheEqua
   EXPECT_EQ(ReadTable(aside + "Record files/" + Links::File), links);
   EXPECT_EQ(ReadTable(aside + "Area.cds"), areaTable);
 
-  AddAndSave("Area", {{"w", "3"}});
-  EXPECT_TRUE(TakeDialogs().empty());
-  const QList<QVariantMap> saved = ReadTable(Path(Variables::File));
-  ASSERT_EQ(saved.size(), 1) << "only what was typed";
-  EXPECT_EQ(saved[0][Variables::VarName].toString(), "w");
-  EXPECT_TRUE(!QFile::exists(Path(Links::File)) || ReadTable(Path(Links::File)).isEmpty());
+  SaveANewAreaOfOnlyWhatIsTyped();
   EXPECT_EQ(FieldNames(Path("Files/Area.cds")), QStringList({"ID", "w", "Result", "Date"}));
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 1) << "no old rows";
   EXPECT_FALSE(QFile::exists(Path("Files/Area@1.cds")));
@@ -316,12 +324,7 @@ TEST_F(DamagedRecordFileTest, RecordsLeftWithoutTheirEquationFileAreSetAside) {
   EXPECT_EQ(ReadTable(aside + "Record files/" + Variables::File), variables);
   EXPECT_EQ(ReadTable(aside + "Area.cds"), areaTable);
 
-  AddAndSave("Area", {{"w", "3"}});
-  EXPECT_TRUE(TakeDialogs().empty());
-  const QList<QVariantMap> saved = ReadTable(Path(Variables::File));
-  ASSERT_EQ(saved.size(), 1) << "only what was typed";
-  EXPECT_EQ(saved[0][Variables::VarName].toString(), "w");
-  EXPECT_TRUE(ReadTable(Path(Links::File)).isEmpty());
+  SaveANewAreaOfOnlyWhatIsTyped();
 
   // Record files without records: a first run, nothing said or moved.
   CloseWindow();
