@@ -292,6 +292,48 @@ TEST_F(DamagedRecordFileTest, ADamagedEquationFileOnAFullDiskIsLeftAsItIs) {
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+// A start without Groups.cds on a full disk showed the system's raw "Cannot write file"; the
+// default groups are offered for this run, said in words, and a start with room writes them.
+TEST_F(DamagedRecordFileTest, ChildStartsOnAFullDiskWithoutAGroupsFile) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a small disk only";
+  const QString disk = qEnvironmentVariable("QF_SMALL_DISK");
+  ASSERT_TRUE(CopyFolder(QDir::currentPath(), disk));
+  ASSERT_TRUE(QDir::setCurrent(disk));
+  ASSERT_TRUE(QFile::remove(Groups::File));
+  ASSERT_TRUE(FillDisk(disk));
+
+  TQuillfer1& w = Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << shown.back().Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.startsWith(
+      "The disk holding \"" + QDir::toNativeSeparators(QDir::currentPath() + "/" + Groups::File) +
+      "\" is full"))
+      << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.endsWith("The default groups are offered for this run only."))
+      << shown[0].Text.toStdString();
+  EXPECT_GT(w.CMBGROUP->count(), 1) << "the default groups are offered";
+  CloseWindow();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_FALSE(QFile::exists(Groups::File));
+
+  ASSERT_TRUE(QFile::remove(disk + "/filler"));
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_TRUE(QFile::exists(Groups::File)) << "written once there is room";
+}
+
+TEST_F(DamagedRecordFileTest, AMissingGroupsFileOnAFullDiskIsToldInWords) {
+  Write({EquationRecord(1, "Area", "x*y")}, {VariableRecord(1, "Area", "x", 4)}, {});
+  // Started once with room, as a folder in use is: every file it makes is there.
+  Restart();
+  CloseWindow();
+  QTemporaryDir disk;
+  const QString output = RunChildTestOnSmallDisk(
+      "DamagedRecordFileTest.ChildStartsOnAFullDiskWithoutAGroupsFile", Path(""), disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
 // Without its equation file a start was a first run over the old variables, links and tables:
 // a new "Area" took ID 1, the old variables and the old table. They go aside as they do when the
 // equation file is damaged; record files without records are a first run as any.

@@ -12,6 +12,8 @@
 #include "app/core/workspace/record_file_repair.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/dialog_service.h"
+#include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
@@ -88,7 +90,19 @@ void TGroupsFile::OpenDataFile() {
     FillGroupList();
     return;
   }
-  t.SaveToFile();
+  try {
+    t.SaveToFile();
+  } catch (const EInOutError& e) {
+    // A disk too full for the new file: the default groups are offered for this run only, as on
+    // a read-only disk, and a start with room writes them.
+    const QString path = t.FileName();
+    t.SetFileName(QString());
+    FillGroupList();
+    Dialogs().MessageDlg(FailedWriteMessage(path, MessageOf(e)) +
+                             QStringLiteral(" The default groups are offered for this run only."),
+                         TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
   t.Close();
   t.Open();
   t.SetIndexFieldNames(Groups::Index);
