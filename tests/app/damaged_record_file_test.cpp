@@ -38,6 +38,15 @@ class DamagedRecordFileTest : public CurrentEquationFixture {
     const QString links = Path(records::Links::File);
     EXPECT_TRUE(!QFile::exists(links) || ReadTable(links).isEmpty());
   }
+
+  // Area (x, y) opened at start and Tank (v), with a Files folder for Area's table.
+  void WriteAreaAndTank() {
+    Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Tank", "v")},
+          {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
+           VariableRecord(2, "Tank", "v", 2)},
+          {}, {{records::Options::StrtEquation, "Area"}});
+    ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  }
 };
 
 TEST_F(DamagedRecordFileTest, AnUnreadableFileIsKeptAsideAndReplacedAndTheProgramWorks) {
@@ -147,11 +156,7 @@ TEST_F(DamagedRecordFileTest, AnUnreadableGroupsFileIsKeptAsideAndTheDefaultGrou
 // A data table cut short blocked every Save of its equation with the reader's error, and the
 // Data tab asked to adjust a grid nobody had changed.
 TEST_F(DamagedRecordFileTest, AnUnreadableDataTableIsKeptAsideAndItsEquationWorksAgain) {
-  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Tank", "v")},
-        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
-         VariableRecord(2, "Tank", "v", 2)},
-        {}, {{Options::StrtEquation, "Area"}});
-  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteAreaAndTank();
   const QString table = Path("Files/Area.cds");
   WriteTable(table, DataTable::Fields({"x", "y"}),
              {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}},
@@ -540,11 +545,7 @@ TEST_F(DamagedRecordFileTest, ARecordFileOfANewerVersionIsToldSoAndNothingIsSetA
 // A data table written by a newer Quillfer is left as it is when its equation opens, and a Save
 // of the equation says why its table cannot be written instead of replacing it.
 TEST_F(DamagedRecordFileTest, ADataTableOfANewerVersionIsLeftAsItIsAndSaidSo) {
-  Write({EquationRecord(1, "Area", "x*y"), EquationRecord(2, "Tank", "v")},
-        {VariableRecord(1, "Area", "x", 4), VariableRecord(1, "Area", "y", 5),
-         VariableRecord(2, "Tank", "v", 2)},
-        {}, {{Options::StrtEquation, "Area"}});
-  ASSERT_TRUE(QDir().mkpath(Path("Files")));
+  WriteAreaAndTank();
   const QString table = Path("Files/Area.cds");
   WriteTable(table, DataTable::Fields({"x", "y"}), {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}}});
   QByteArray bytes = FileBytes(table);

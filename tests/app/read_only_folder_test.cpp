@@ -61,6 +61,20 @@ class ReadOnlyFolderTest : public CurrentEquationFixture {
         {{{"l", 2.0}, {"w", 3.0}, {"Result", 6.0}}, {{"l", 4.0}, {"w", 5.0}, {"Result", 20.0}}});
   }
 
+  // Quit answered No: the save question is all that is shown, the window closes, and nothing
+  // more is said once it is gone.
+  void QuitAnsweringNo(TQuillfer1& w) {
+    Dialogs.Answers.push_back(TModalResult::mrNo);
+    Press(w.QuitBtn);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
+    EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
+    EXPECT_FALSE(w.isVisible());
+    CloseWindow();
+    const auto after = TakeDialogs();
+    EXPECT_TRUE(after.empty()) << Texts(after).toStdString();
+  }
+
   // Runs the child test where readOnly cannot be written and checks it passed and left every
   // file below readOnly as it was, none added. Empty when no read-only folder can be made here.
   QString RunChildKeepingEveryFile(const char* child, const QString& readOnly) {
@@ -145,14 +159,7 @@ TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten)
 
   // Quit: the question about the changes, dropped, and nothing more (the window's bounds are
   // not kept).
-  Dialogs.Answers.push_back(TModalResult::mrNo);
-  Press(w.QuitBtn);
-  shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
-  EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
-  EXPECT_FALSE(w.isVisible());
-  CloseWindow();
-  EXPECT_TRUE(TakeDialogs().empty());
+  QuitAnsweringNo(w);
 }
 
 // The child's part of the test below: edits of the data table where its file cannot be written.
@@ -406,15 +413,7 @@ TEST_F(ReadOnlyFolderTest, ChildTellsOneStepOverARefusedTableOnce) {
     EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the table's edit stays";
 
     // No leaves without the edits and without a word more, now and once the window is gone.
-    Dialogs.Answers.push_back(TModalResult::mrNo);
-    Press(w.QuitBtn);
-    shown = TakeDialogs();
-    ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
-    EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
-    EXPECT_FALSE(w.isVisible());
-    CloseWindow();
-    shown = TakeDialogs();
-    EXPECT_TRUE(shown.empty()) << Texts(shown).toStdString();
+    QuitAnsweringNo(w);
   }
 }
 
