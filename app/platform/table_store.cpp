@@ -15,6 +15,7 @@
 #include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/text_fit.h"
+#include "app/platform/text_ranks.h"
 
 namespace quillfer {
 
@@ -1388,6 +1389,41 @@ int TTableStore::Compare(int a, int b) const {
   return Cmp(FRecords->Keys[static_cast<size_t>(a)], FRecords->Keys[static_cast<size_t>(b)]);
 }
 
+void TTableStore::SortByIndex(std::vector<int>& records) const {
+  const auto byCompare = [this](int a, int b) { return Compare(a, b) < 0; };
+  // Most of the records: ranking a text field reads every record once.
+  if (records.size() < 256 || records.size() < static_cast<size_t>(RecordTotal()) / 8) {
+    std::sort(records.begin(), records.end(), byCompare);
+    return;
+  }
+  // Each text field of the index compared by its texts' ranks: a sort of thousands of records
+  // compared their texts, twice when equal without regard to case, at every step (most of a
+  // start-up's time with a large library, whose variable records repeat their equation's name).
+  std::vector<std::vector<std::uint32_t>> ranks;
+  for (const int f : FIndexFields) {
+    const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(f)];
+    ranks.push_back(IsTextType(column.Type) ? TextRanks(column.Variants)
+                                            : std::vector<std::uint32_t>());
+  }
+  const auto less = [&](int a, int b) {
+    const auto x = static_cast<size_t>(a), y = static_cast<size_t>(b);
+    for (qsizetype i = 0; i < FIndexFields.size(); ++i) {
+      const std::vector<std::uint32_t>& rank = ranks[static_cast<size_t>(i)];
+      if (!rank.empty()) {
+        if (rank[x] != rank[y]) return rank[x] < rank[y];
+        continue;
+      }
+      const int f = FIndexFields[i];
+      int r = FRecords->CompareCells(f, a, b, Qt::CaseInsensitive);
+      if (r == 0 && IsTextType(FFieldDefs[f].DataType))
+        r = FRecords->CompareCells(f, a, b, Qt::CaseSensitive);
+      if (r != 0) return r < 0;
+    }
+    return FRecords->Keys[x] < FRecords->Keys[y];
+  };
+  std::sort(records.begin(), records.end(), less);
+}
+
 void TTableStore::SortView() {
   // An order by one number field, as a data table is sorted by a column, compares the numbers of
   // its column directly, instead of converting two stored values at every comparison.
@@ -1427,7 +1463,7 @@ void TTableStore::SortView() {
   else if (IsIntegerType(type))
     sortBy([](quint64 w) { return static_cast<qint64>(w); });
   else
-    std::sort(FView.begin(), FView.end(), [this](int a, int b) { return Compare(a, b) < 0; });
+    SortByIndex(FView);
 }
 
 bool TTableStore::OrdersByComparing() const {
@@ -1476,7 +1512,7 @@ void TTableStore::OrderRecords(const std::vector<int>& hint) {
   }
   for (int i = 0; i < records; ++i)
     if (!placed[static_cast<size_t>(i)]) rest.push_back(i);
-  std::sort(rest.begin(), rest.end(), less);
+  SortByIndex(rest);
   FOrder.resize(kept.size() + rest.size());
   std::merge(kept.begin(), kept.end(), rest.begin(), rest.end(), FOrder.begin(), less);
   FOrderKept = true;

@@ -236,6 +236,8 @@ class TTableStore : public QObject {
   template <class TCellOf>
   bool PassesWith(const TCellOf& cell) const;
   int Compare(int a, int b) const;
+  // Puts records in index order, as sorting them by Compare does.
+  void SortByIndex(std::vector<int>& records) const;
   // The records, unshared from any snapshot, for a change.
   TRecords& Writable();
   // Empty records for the field definitions.

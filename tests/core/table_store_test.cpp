@@ -763,6 +763,55 @@ TEST_F(TableStoreTest, RestoredRecordsFollowTheIndexFieldsTheyAreRestoredWith) {
   EXPECT_EQ(Names(), QStringList({"a", "B", "b", "bb", "c", "d"}));
 }
 
+// Hundreds of records read from their file, or put in another order at once, are sorted through
+// the ranks of their texts: the order is the one compared field by field (texts without regard
+// to case, then by case; null as the empty text; equal records in the order added).
+TEST_F(TableStoreTest, ManyRecordsOpenedOrReorderedFollowTheirIndexFields) {
+  std::mt19937 random(7);
+  const QVariant names[] = {"a", "A", "b", "B", "", QVariant(), "ab", "Ab", "aB", "\u00e5", "Eq1"};
+  const QVariant groups[] = {QVariant(), -1, 0, 2};
+  const auto pick = [&random](const auto& values) {
+    return values[std::uniform_int_distribution<size_t>(0, std::size(values) - 1)(random)];
+  };
+  std::vector<QVariantMap> records;
+  for (int i = 0; i < 600; ++i) {
+    Table.Append();
+    Table.SetValue("Name", pick(names));
+    Table.SetValue("Group", pick(groups));
+    Table.SetValue("Note", pick(names));
+    Table.Post();
+    records.push_back({{"ID", Table.AsInteger("ID")},
+                       {"Name", Table.Value("Name")},
+                       {"Group", Table.Value("Group")},
+                       {"Note", Table.Value("Note")}});
+  }
+  Table.Close();
+  const auto shownIds = [](TTableStore& table) {
+    QList<qint64> ids;
+    for (table.First(); !table.Eof(); table.Next()) ids << table.AsInteger("ID");
+    return ids;
+  };
+  for (const char* order : {"Name", "Name;Group", "Group;Name", "Note;Name;Group"}) {
+    const QStringList fields = QString::fromLatin1(order).split(';');
+    std::vector<QVariantMap> sorted = records;
+    std::sort(sorted.begin(), sorted.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+      return Ordered(a, b, fields) < 0;
+    });
+    QList<qint64> expected;
+    for (const QVariantMap& r : sorted) expected << r["ID"].toLongLong();
+    TTableStore opened;
+    opened.SetFileName(Path());
+    opened.SetIndexFieldNames(QString::fromLatin1(order));
+    opened.Open();
+    EXPECT_EQ(shownIds(opened), expected) << "opened in the order " << order;
+    TTableStore reordered;
+    reordered.SetFileName(Path());
+    reordered.Open();
+    reordered.SetIndexFieldNames(QString::fromLatin1(order));
+    EXPECT_EQ(shownIds(reordered), expected) << "reordered by " << order;
+  }
+}
+
 // A filter by one value after records were deleted, of the table and of a table restored from
 // its snapshot, shows the records left that hold the value, whichever records went.
 TEST_F(TableStoreTest, FiltersByOneValueAfterDeletionsShowTheRecordsLeft) {

@@ -1,0 +1,42 @@
+#include "app/platform/text_ranks.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <algorithm>
+
+namespace quillfer {
+
+std::vector<std::uint32_t> TextRanks(const std::vector<QVariant>& values) {
+  // The distinct texts, viewed in place: the values outlive this.
+  QHash<QStringView, std::uint32_t> ids;
+  std::vector<QStringView> distinct;
+  std::vector<std::uint32_t> ranks(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const QVariant& v = values[i];
+    QStringView text;
+    if (!v.isNull()) {
+      if (v.typeId() != QMetaType::QString) return {};
+      text = *static_cast<const QString*>(v.constData());
+    }
+    auto at = ids.constFind(text);
+    if (at == ids.cend()) {
+      at = ids.insert(text, static_cast<std::uint32_t>(distinct.size()));
+      distinct.push_back(text);
+    }
+    ranks[i] = at.value();
+  }
+  // Distinct texts differ with regard to case: each has a rank of its own.
+  std::vector<std::uint32_t> order(distinct.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&distinct](std::uint32_t a, std::uint32_t b) {
+    const int r = distinct[a].compare(distinct[b], Qt::CaseInsensitive);
+    return (r != 0 ? r : distinct[a].compare(distinct[b], Qt::CaseSensitive)) < 0;
+  });
+  std::vector<std::uint32_t> rankOf(distinct.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) rankOf[order[i]] = i;
+  for (std::uint32_t& r : ranks) r = rankOf[r];
+  return ranks;
+}
+
+}  // namespace quillfer

@@ -1,0 +1,17 @@
+// The place of each text among the distinct texts of a column, as a table orders them.
+#pragma once
+
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+namespace quillfer {
+
+// For each value its rank among the column's distinct texts in the order a table's index gives
+// texts (without regard to case, then with it; a null value as the empty text): equal ranks for
+// texts the index holds equal. Empty when a value is neither a text nor null. A sort then
+// compares two numbers where it compared two texts, and a column whose texts repeat (the
+// equation names of variable records) is compared once per distinct text.
+std::vector<std::uint32_t> TextRanks(const std::vector<QVariant>& values);
+
+}  // namespace quillfer
