@@ -350,11 +350,32 @@ TTableStore::TTableStore(QObject* parent) : QObject(parent) {}
 TTableStore::~TTableStore() = default;
 
 TTableStore::TRecords& TTableStore::Writable() {
-  FValueIndexes.clear();
   if (!FRecords) FRecords = std::make_shared<TRecords>(FFieldDefs);
   // A snapshot still shares them: it keeps what they were.
   if (FRecords.use_count() > 1) FRecords = std::make_shared<TRecords>(*FRecords);
   return *FRecords;
+}
+
+void TTableStore::IndexRecord(int record, int field, bool add) {
+  const auto found = FValueIndexes.find(field);
+  if (found == FValueIndexes.end()) return;
+  // Keyed as IndexedCandidates keys them; the positions of a value stay in rising order.
+  const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
+  const auto r = static_cast<size_t>(record);
+  const auto follow = [record, add](auto& index, const auto& value) {
+    std::vector<int>& positions = index[value];
+    const auto at = std::lower_bound(positions.begin(), positions.end(), record);
+    const bool there = at != positions.end() && *at == record;
+    if (add && !there) positions.insert(at, record);
+    if (!add && there) positions.erase(at);
+    if (positions.empty()) index.remove(value);
+  };
+  if (IsTextType(column.Type)) {
+    const QVariant& v = column.Variants[r];
+    follow(found->second.Texts, v.isNull() ? QString() : v.toString());
+  } else if (IsIntegerType(column.Type) && column.Present[r]) {
+    follow(found->second.Words, column.Words[r]);
+  }
 }
 
 void TTableStore::ClearRecords() {
@@ -963,6 +984,7 @@ void TTableStore::Post() {
       FBuffer.Values[f] = static_cast<qint64>(FNextAutoInc++);
     }
     Writable().Append(FBuffer.Key, FBuffer.Values);
+    for (const auto& [field, index] : FValueIndexes) IndexRecord(RecordTotal() - 1, field, true);
     const int keyField = KeyField();
     if (keyField >= 0) NotePut(FBuffer.Values[keyField]);
     FBuffer = TRow();
@@ -1011,8 +1033,12 @@ void TTableStore::Post() {
     else if (anyChange && keyField >= 0)
       NotePut(FBuffer.Values[keyField]);
     // Only the values that changed are set: the columns of the others stay shared.
-    for (int f = 0; f < FFieldDefs.size(); ++f)
-      if (changed(f)) records.Set(target, f, FBuffer.Values[f]);
+    for (int f = 0; f < FFieldDefs.size(); ++f) {
+      if (!changed(f)) continue;
+      IndexRecord(target, f, false);
+      records.Set(target, f, FBuffer.Values[f]);
+      IndexRecord(target, f, true);
+    }
     if (reordered && FOrderKept) {
       FOrder.erase(std::find(FOrder.begin(), FOrder.end(), target));
       PlaceInOrder(target);
@@ -1068,7 +1094,9 @@ void TTableStore::PostValue(int field, const QVariant& value) {
       NotePut(records.Cell(record, keyField));
     }
   }
+  IndexRecord(record, field, false);
   records.Set(record, field, coerced);
+  IndexRecord(record, field, true);
   FBof = FEof = FView.empty();
   emit FieldChanged(FFieldDefs[field].Name);
   emit RecordChanged();
@@ -1100,19 +1128,17 @@ void TTableStore::Delete() {
   if (keyField >= 0) NoteRemoved(Cell(removed, keyField));
   // The value indexes lose the record, and the positions after it move down by one: a filter
   // of a large table after a deletion does not read every record again.
-  std::map<int, TValueIndex> indexes = std::move(FValueIndexes);
   const auto drop = [removed](std::vector<int>& positions) {
     const auto at = std::lower_bound(positions.begin(), positions.end(), removed);
     if (at != positions.end() && *at == removed) positions.erase(at);
     for (int& v : positions)
       if (v > removed) --v;
   };
-  for (auto& [field, index] : indexes) {
+  for (auto& [field, index] : FValueIndexes) {
     for (auto& positions : index.Texts) drop(positions);
     for (auto& positions : index.Words) drop(positions);
   }
   Writable().Erase(removed);
-  FValueIndexes = std::move(indexes);
   FView.erase(FView.begin() + position);
   for (int& v : FView)
     if (v > removed) --v;

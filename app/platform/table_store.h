@@ -240,6 +240,9 @@ class TTableStore : public QObject {
   void SortByIndex(std::vector<int>& records) const;
   // The records, unshared from any snapshot, for a change.
   TRecords& Writable();
+  // Adds the record to, or takes it out of, the value index of the field, if one is kept, by
+  // the value it holds: around a change of that value, after a record is added.
+  void IndexRecord(int record, int field, bool add);
   // Empty records for the field definitions.
   void ClearRecords();
   int RecordTotal() const;
@@ -312,8 +315,8 @@ class TTableStore : public QObject {
   bool FFiltered = false;
   std::vector<TFilterCondition> FConditions;
   // The positions of the records by their value of one field, per field a filter asked for
-  // one value of; built when first asked, kept up to date when a record is deleted, dropped
-  // with any other change of the records.
+  // one value of; built when first asked, kept up to date as records are added, changed and
+  // deleted (a Save of one value does not read every record again for the next filter).
   std::map<int, TValueIndex> FValueIndexes;
 };
 
