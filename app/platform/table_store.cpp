@@ -16,6 +16,7 @@
 #include "app/platform/table_file_format.h"
 #include "app/platform/text_fit.h"
 #include "app/platform/text_ranks.h"
+#include "app/platform/variant_column.h"
 
 namespace quillfer {
 
@@ -212,14 +213,14 @@ void SortReporting(std::vector<T>& items, TLess less) {
 
 // The posted records a column per field, in the order they were added, and each record's key: a
 // table of many records takes little more memory than its numbers, and no allocation per record.
-// Snapshots share them until the table changes them, a column at a time: a change of one value
-// copies its column only, not the texts of every record.
+// Snapshots share them until the table changes them, a column at a time: a change copies the
+// numbers of the columns it changes, or the places of their other values, never the texts.
 struct TTableStore::TRecords {
   struct TColumn {
     TFieldType Type = TFieldType::ftString;
-    std::vector<quint64> Words;      // the values of a type kept in words
-    std::vector<quint8> Present;     // with their presence (0: empty)
-    std::vector<QVariant> Variants;  // the values of the other types; null: empty
+    std::vector<quint64> Words;   // the values of a type kept in words
+    std::vector<quint8> Present;  // with their presence (0: empty)
+    TVariantColumn Variants;      // the values of the other types; null: empty
   };
   // A column, shared with the copies of these records until one of them changes it.
   class TShared {
@@ -255,8 +256,7 @@ struct TTableStore::TRecords {
         AdviseLarge(c.Words);
         AdviseLarge(c.Present);
       } else {
-        c.Variants.reserve(n);
-        AdviseLarge(c.Variants);
+        c.Variants.Reserve(n);
       }
     }
   }
@@ -270,7 +270,7 @@ struct TTableStore::TRecords {
     TColumn& c = Columns[static_cast<size_t>(field)].Own();
     const size_t r = static_cast<size_t>(record);
     if (!InWords(c.Type)) {
-      c.Variants[r] = v;
+      c.Variants.Set(r, v);
       return;
     }
     c.Present[r] = v.isNull() ? 0 : 1;
@@ -285,7 +285,7 @@ struct TTableStore::TRecords {
         c.Present.push_back(v.isNull() ? 0 : 1);
         c.Words.push_back(v.isNull() ? 0 : Word(c.Type, v));
       } else {
-        c.Variants.push_back(v);
+        c.Variants.Append(v);
       }
     }
   }
@@ -299,7 +299,7 @@ struct TTableStore::TRecords {
         c.Present.push_back(present[f]);
         c.Words.push_back(present[f] ? words[f] : 0);
       } else {
-        c.Variants.push_back(others[static_cast<qsizetype>(f)]);
+        c.Variants.Append(others[static_cast<qsizetype>(f)]);
       }
     }
   }
@@ -340,7 +340,7 @@ struct TTableStore::TRecords {
         at(c.Words);
         at(c.Present);
       } else {
-        at(c.Variants);
+        c.Variants.Erase(static_cast<size_t>(record));
       }
     }
   }
@@ -789,7 +789,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
       reserve(column.Words);
       reserve(column.Present);
     } else {
-      reserve(column.Variants);
+      column.Variants.Reserve(room);
     }
     if (source >= 0 && FFieldDefs[source].DataType == defs[f].DataType) {
       const TRecords::TColumn& was = *old.Columns[static_cast<size_t>(source)];
@@ -800,8 +800,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
           column.Present.insert(column.Present.end(), was.Present.begin() + first,
                                 was.Present.begin() + end);
         } else {
-          column.Variants.insert(column.Variants.end(), was.Variants.begin() + first,
-                                 was.Variants.begin() + end);
+          column.Variants.Append(was.Variants, first, end);
         }
       });
       continue;
@@ -817,7 +816,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
           column.Words.insert(column.Words.end(), end - first, word);
           column.Present.insert(column.Present.end(), end - first, present);
         } else {
-          column.Variants.insert(column.Variants.end(), end - first, value);
+          column.Variants.Append(end - first, value);
         }
       });
       continue;
@@ -827,7 +826,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
       column.Words.assign(count, 0);
       column.Present.assign(count, 0);
     } else {
-      column.Variants.assign(count, QVariant());
+      column.Variants.Assign(count, QVariant());
     }
     inStretches(RowsPerReport, [&](size_t first, size_t end) {
       for (size_t r = first; r < end; ++r) {
@@ -857,8 +856,7 @@ bool TTableStore::FieldHoldsValues(int field) const {
   const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
   if (InWords(column.Type))
     return std::any_of(column.Present.begin(), column.Present.end(), [](quint8 p) { return p; });
-  return std::any_of(column.Variants.begin(), column.Variants.end(),
-                     [](const QVariant& v) { return !v.isNull(); });
+  return column.Variants.AnyPresent();
 }
 
 // -- cursor

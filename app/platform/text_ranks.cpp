@@ -7,7 +7,7 @@
 
 namespace quillfer {
 
-std::vector<std::uint32_t> TextRanks(const std::vector<QVariant>& values) {
+std::vector<std::uint32_t> TextRanks(const TVariantColumn& values) {
   // The distinct texts, viewed in place: the values outlive this.
   QHash<QStringView, std::uint32_t> ids;
   std::vector<QStringView> distinct;

@@ -1,9 +1,10 @@
 // The place of each text among the distinct texts of a column, as a table orders them.
 #pragma once
 
-#include <QVariant>
 #include <cstdint>
 #include <vector>
+
+#include "app/platform/variant_column.h"
 
 namespace quillfer {
 
@@ -12,6 +13,6 @@ namespace quillfer {
 // texts the index holds equal. Empty when a value is neither a text nor null. A sort then
 // compares two numbers where it compared two texts, and a column whose texts repeat (the
 // equation names of variable records) is compared once per distinct text.
-std::vector<std::uint32_t> TextRanks(const std::vector<QVariant>& values);
+std::vector<std::uint32_t> TextRanks(const TVariantColumn& values);
 
 }  // namespace quillfer
