@@ -213,9 +213,18 @@ TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
   EXPECT_EQ(Parts(Top(0))->NameLabel->text(), QStringLiteral("Eq0001"));
   EXPECT_EQ(Parts(Top(kEquations - 1)), nullptr) << "far below the rows in view";
 
+  // The jump to the end shows its items in the widgets of the items it leaves: a widget is made
+  // only where the end has a linked item more than the top (a widget serves its own kind).
+  QSet<TEquationItemWidget*> before;
+  for (TEquationItemWidget* widget : w.TreeView1->findChildren<TEquationItemWidget*>())
+    before.insert(widget);
   w.TreeView1->setFocus();
   QTest::keyClick(w.TreeView1, Qt::Key_End);
   QTest::qWait(50);
+  int made = 0;
+  for (TEquationItemWidget* widget : w.TreeView1->findChildren<TEquationItemWidget*>())
+    made += !before.contains(widget);
+  EXPECT_LE(made, 2);
   QTreeWidgetItem* last = Top(kEquations - 1);
   ASSERT_NE(Parts(last), nullptr);
   EXPECT_EQ(Parts(last)->NameLabel->text(), QStringLiteral("Eq0600"));

@@ -28,15 +28,13 @@ namespace {
 // What an item's widget will show, held by the item until the widget is made.
 constexpr int kPendingWidgetRole = Qt::UserRole + 64;
 // Items made beyond each end of the rows in view, so that a scroll of a page finds them ready.
-constexpr int kItemsBeyondView = 40;
+constexpr int kItemsBeyondView = 20;
 // An item shows its picture small: it is decoded straight to that size, so that a tree of many
 // equations, or one whose stored picture is huge, holds a few kilobytes a picture.
 constexpr int kItemPictureSide = 48;
 // Decoded item pictures kept (about 9 kB each): more than the items given widgets and those
 // decoded ahead of them.
 constexpr int kPicturesKept = 600;
-// Widgets kept for reuse: as many as a scroll of a few pages lets go.
-constexpr int kSpareWidgets = kItemsBeyondView;
 
 // Holds the tree's painting while it is refilled, also when the refill fails.
 auto HoldPainting(QWidget* widget) {
@@ -366,7 +364,7 @@ void TEquationTree::LetGoItemWidget(QTreeWidgetItem* item) {
   QObject::disconnect(widget, &TEquationItemWidget::Pressed, nullptr, nullptr);
   FSpareWidgets.removeAll(nullptr);
   // The oldest spare goes: one of an earlier look or height (the options changed) never serves.
-  if (FSpareWidgets.size() >= kSpareWidgets) FSpareWidgets.takeFirst()->deleteLater();
+  if (FSpareWidgets.size() >= FSparesKept) FSpareWidgets.takeFirst()->deleteLater();
   QCoreApplication::removePostedEvents(widget, QEvent::DeferredDelete);
   FSpareWidgets.append(widget);
 }
@@ -430,6 +428,9 @@ void TEquationTree::MakeShownItemWidgets() {
   // scroll through a large library would leave one behind for every equation it passed: the
   // widgets of items beyond those made are let go, for the items that come into view to take.
   const int keepFrom = from, keepTo = to;
+  // As many kept for reuse as the items hold widgets: a search that jumps far away shows its
+  // items in the widgets of those it leaves, none made anew.
+  FSparesKept = std::max(FSparesKept, static_cast<int>(FWidgetItems.size()));
   QSet<QPersistentModelIndex> kept;
   for (const QPersistentModelIndex& index : std::as_const(FWidgetItems)) {
     if (!index.isValid()) continue;

@@ -131,6 +131,7 @@ class TEquationTree {
   QSet<QPersistentModelIndex> FWidgetItems;
   // Widgets let go by items that left the view, hidden, each to show an item that comes into it.
   QList<QPointer<TEquationItemWidget>> FSpareWidgets;
+  int FSparesKept = 40;  // spare widgets kept at most
   // Item pictures decoded, by equation ID, with the stored bytes each was decoded from: an item
   // whose widget is let go and made again, or moved by a sort, is not decoded anew.
   struct TDecodedPicture {
