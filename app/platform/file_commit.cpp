@@ -19,6 +19,7 @@
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/folder_listing.h"
 #include "app/platform/name_list.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
@@ -566,11 +567,9 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
   // The folders the notes name are searched for temporary files too, whatever became of the
   // action.
   QStringList noted;
-  for (const QString& name :
-       folder.entryList({QStringLiteral("*") + TFileCommit::NoteSuffix}, QDir::Files))
+  for (const QString& name : FileNamesEndingWith(folder.path(), TFileCommit::NoteSuffix))
     noted << ReadNote(folder.filePath(name)).Folders;
-  QStringList journals =
-      folder.entryList({QStringLiteral("*") + TFileCommit::JournalSuffix}, QDir::Files);
+  QStringList journals = FileNamesEndingWith(folder.path(), TFileCommit::JournalSuffix);
   // Older actions first: their names begin with the time they were made.
   std::sort(journals.begin(), journals.end());
   for (const QString& name : journals) {
@@ -608,8 +607,7 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
   // A note without its journal: the action was cut short before it was decided, and did not
   // happen. The folders it made go once its temporary files are removed from them.
   QStringList made;
-  for (const QString& name :
-       folder.entryList({QStringLiteral("*") + TFileCommit::NoteSuffix}, QDir::Files)) {
+  for (const QString& name : FileNamesEndingWith(folder.path(), TFileCommit::NoteSuffix)) {
     const QString token = name.chopped(TFileCommit::NoteSuffix.size());
     if (QFile::exists(folder.filePath(token + TFileCommit::JournalSuffix))) continue;
     const TNote note = ReadNote(folder.filePath(name));
@@ -619,8 +617,7 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
   }
   // Temporary files that no remaining journal names belong to actions that never happened.
   QStringList kept;
-  for (const QString& name :
-       folder.entryList({QStringLiteral("*") + TFileCommit::JournalSuffix}, QDir::Files)) {
+  for (const QString& name : FileNamesEndingWith(folder.path(), TFileCommit::JournalSuffix)) {
     std::vector<TJournalStep> steps;
     if (ReadJournal(folder.filePath(name), folder, steps))
       for (const TJournalStep& s : steps)
@@ -631,8 +628,7 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
   folders.removeDuplicates();
   for (const QString& f : folders) {
     const QDir dir(f);
-    for (const QString& name :
-         dir.entryList({QStringLiteral("*") + TFileCommit::TemporarySuffix}, QDir::Files)) {
+    for (const QString& name : FileNamesEndingWith(dir.path(), TFileCommit::TemporarySuffix)) {
       const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
       if (kept.contains(path)) continue;
       if (QFile::remove(path)) ++result.TemporariesRemoved;

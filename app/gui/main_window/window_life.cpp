@@ -39,6 +39,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/folder_listing.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -239,7 +240,7 @@ void TWindowLife::RemoveOlderRestoreLeftovers() {
   int removed = 0;
   for (const QString& folder : {FWork.ROOTPATH, FWork.FILE_PATH}) {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.restoring")}, QDir::Files))
+    for (const QString& name : FileNamesEndingWith(folder, QStringLiteral(".restoring")))
       if (QFile::remove(dir.filePath(name))) ++removed;
   }
   if (removed > 0)
