@@ -19,6 +19,11 @@ std::vector<std::uint32_t> TextRanks(const TVariantColumn& values) {
       if (v.typeId() != QMetaType::QString) return {};
       text = *static_cast<const QString*>(v.constData());
     }
+    // Records of one equation stand together: most texts are the one before them.
+    if (i > 0 && text == distinct[ranks[i - 1]]) {
+      ranks[i] = ranks[i - 1];
+      continue;
+    }
     auto at = ids.constFind(text);
     if (at == ids.cend()) {
       at = ids.insert(text, static_cast<std::uint32_t>(distinct.size()));
