@@ -239,6 +239,40 @@ TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
   EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0598"));
 }
 
+// An item without a description that takes over the widget of an item with one is laid out as
+// in a widget made for it (its equation line sat two pixels lower).
+TEST_F(EquationTreeTest, AnItemWithoutADescriptionLooksTheSameInAWidgetItTakesOver) {
+  constexpr int kEquations = 600;
+  QList<QVariantMap> equations;
+  for (int i = 1; i <= kEquations; ++i)
+    equations << EquationRecord(
+        i, QStringLiteral("Eq%1").arg(i, 4, 10, QLatin1Char('0')), "a*b+c", i,
+        {{Header::FileDesc, i <= kEquations / 2 ? QStringLiteral("number %1").arg(i) : QString()}});
+  Write(equations);
+  TQuillfer1& w = Open();
+  w.TreeView1->setFocus();
+  QTest::keyClick(w.TreeView1, Qt::Key_End);
+  QTest::qWait(50);
+  TEquationItemWidget* taken = Parts(Top(kEquations - 2));
+  ASSERT_NE(taken, nullptr);
+  TEquationItemData data;
+  data.Name = QStringLiteral("Eq0599");
+  data.Formula = QStringLiteral("a*b+c");
+  data.ID = kEquations - 1;
+  TEquationItemWidget made(data, false, taken->Picture->pixmap(),
+                           {w.FONT_NAME, w.FONT_SIZE, QColor::fromRgba(w.FONT_COLOR)},
+                           w.TREEITEM_HEIGHT);
+  made.resize(taken->size());
+  made.show();
+  QApplication::processEvents();
+  const auto top = [](const TEquationItemWidget* widget, const QWidget* part) {
+    return part->mapTo(widget, QPoint(0, 0)).y();
+  };
+  EXPECT_EQ(taken->EquationLabel->text(), made.EquationLabel->text());
+  EXPECT_EQ(top(taken, taken->EquationLabel), top(&made, made.EquationLabel));
+  EXPECT_EQ(top(taken, taken->DescriptionLabel), top(&made, made.DescriptionLabel));
+}
+
 // Scrolling a large library down and back gives the items that come into view the widgets of
 // those that left it: each shows its own name, description, comment, link and picture, and a
 // click on its comment opens its own equation.

@@ -188,6 +188,7 @@ TEquationItemWidget::TEquationItemWidget(const TEquationItemData& data, bool lin
     row->addStretch(1);
   }
   FLook = look;
+  FNoDescription = data.Description.isEmpty();
   ShowTexts(data, picture);
   KeepLookUnderApplicationStyle();
 }
@@ -216,8 +217,8 @@ bool TEquationItemWidget::ShowOther(const TEquationItemData& data, bool linked,
                                     const QPixmap& picture, const TItemAppearance& look,
                                     int height) {
   if (linked != (LinkLabel != nullptr) || data.Comment.isEmpty() != (CommentMemo == nullptr) ||
-      look.Family != FLook.Family || look.PixelSize != FLook.PixelSize ||
-      look.Color != FLook.Color || height != maximumHeight())
+      data.Description.isEmpty() != FNoDescription || look.Family != FLook.Family ||
+      look.PixelSize != FLook.PixelSize || look.Color != FLook.Color || height != maximumHeight())
     return false;
   ShowTexts(data, picture);
   return true;

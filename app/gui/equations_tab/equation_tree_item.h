@@ -82,6 +82,9 @@ class TEquationItemWidget : public QWidget {
   void ShowTexts(const TEquationItemData& data, const QPixmap& picture);
   TItemAppearance FLook;
   bool FSheets = false;  // the parts carry the look as style sheets of their own
+  // Made for an item without a description: an empty description is laid out two pixels
+  // higher in a widget made for it than in one whose description was emptied.
+  bool FNoDescription = false;
 };
 
 // The link text of a linked item in full: variable + " = " + the result (LinkedResultText).
