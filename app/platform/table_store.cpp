@@ -51,18 +51,6 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::Cas
   }
 }
 
-// The text a stored text value holds, without a copy: a null value as the empty text, as
-// CompareValues reads it. False for a value of another type (it compares through CompareValues).
-bool TextOf(const QVariant& v, QStringView& text) {
-  if (v.isNull()) {
-    text = QStringView();
-    return true;
-  }
-  if (v.typeId() != QMetaType::QString) return false;
-  text = *static_cast<const QString*>(v.constData());
-  return true;
-}
-
 // Orders two present values kept as words as CompareValues orders the values they stand for:
 // floats by their number, date-times by their moment, integers and Booleans as they are.
 int CompareWords(TFieldType type, quint64 a, quint64 b) {
@@ -331,6 +319,18 @@ struct TTableStore::TRecords {
     if (IsTextType(c.Type) && TextOf(c.Variants[r], u) && TextOf(value, v)) return u.compare(v, cs);
     return CompareValues(c.Variants[r], value, c.Type, cs);
   }
+  // Calls file(keys, key) with the keys of the column's value index (texts or numbers) and the
+  // key a record is filed under there, as a filter by one value compares it: a text exactly (a
+  // null one as the empty text), a number by its word; not at all for a record without a number.
+  template <class TFile>
+  static void FileUnderValue(const TColumn& c, size_t r, TValueIndex& index, const TFile& file) {
+    if (IsTextType(c.Type)) {
+      const QVariant& v = c.Variants[r];
+      file(index.Texts, v.isNull() ? QString() : v.toString());
+    } else if (IsIntegerType(c.Type) && c.Present[r]) {
+      file(index.Words, c.Words[r]);
+    }
+  }
   void Erase(int record) {
     const auto at = [record](auto& v) { v.erase(v.begin() + record); };
     at(Keys);
@@ -359,23 +359,17 @@ TTableStore::TRecords& TTableStore::Writable() {
 void TTableStore::IndexRecord(int record, int field, bool add) {
   const auto found = FValueIndexes.find(field);
   if (found == FValueIndexes.end()) return;
-  // Keyed as IndexedCandidates keys them; the positions of a value stay in rising order.
-  const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
-  const auto r = static_cast<size_t>(record);
-  const auto follow = [record, add](auto& index, const auto& value) {
-    std::vector<int>& positions = index[value];
-    const auto at = std::lower_bound(positions.begin(), positions.end(), record);
-    const bool there = at != positions.end() && *at == record;
-    if (add && !there) positions.insert(at, record);
-    if (!add && there) positions.erase(at);
-    if (positions.empty()) index.remove(value);
-  };
-  if (IsTextType(column.Type)) {
-    const QVariant& v = column.Variants[r];
-    follow(found->second.Texts, v.isNull() ? QString() : v.toString());
-  } else if (IsIntegerType(column.Type) && column.Present[r]) {
-    follow(found->second.Words, column.Words[r]);
-  }
+  // The positions of a value stay in rising order.
+  TRecords::FileUnderValue(
+      *FRecords->Columns[static_cast<size_t>(field)], static_cast<size_t>(record), found->second,
+      [record, add](auto& keys, const auto& key) {
+        std::vector<int>& positions = keys[key];
+        const auto at = std::lower_bound(positions.begin(), positions.end(), record);
+        const bool there = at != positions.end() && *at == record;
+        if (add && !there) positions.insert(at, record);
+        if (!add && there) positions.erase(at);
+        if (positions.empty()) keys.remove(key);
+      });
 }
 
 void TTableStore::ClearRecords() {
@@ -1403,13 +1397,15 @@ bool TTableStore::PassesWith(const TCellOf& cell) const {
   return true;
 }
 
+int TTableStore::CompareField(int field, int a, int b) const {
+  const int r = FRecords->CompareCells(field, a, b, Qt::CaseInsensitive);
+  if (r != 0 || !IsTextType(FFieldDefs[field].DataType)) return r;
+  return FRecords->CompareCells(field, a, b, Qt::CaseSensitive);
+}
+
 int TTableStore::Compare(int a, int b) const {
-  for (int f : FIndexFields) {
-    int r = FRecords->CompareCells(f, a, b, Qt::CaseInsensitive);
-    if (r == 0 && IsTextType(FFieldDefs[f].DataType))
-      r = FRecords->CompareCells(f, a, b, Qt::CaseSensitive);
-    if (r != 0) return r;
-  }
+  for (int f : FIndexFields)
+    if (const int r = CompareField(f, a, b); r != 0) return r;
   return Cmp(FRecords->Keys[static_cast<size_t>(a)], FRecords->Keys[static_cast<size_t>(b)]);
 }
 
@@ -1437,11 +1433,7 @@ void TTableStore::SortByIndex(std::vector<int>& records) const {
         if (rank[x] != rank[y]) return rank[x] < rank[y];
         continue;
       }
-      const int f = FIndexFields[i];
-      int r = FRecords->CompareCells(f, a, b, Qt::CaseInsensitive);
-      if (r == 0 && IsTextType(FFieldDefs[f].DataType))
-        r = FRecords->CompareCells(f, a, b, Qt::CaseSensitive);
-      if (r != 0) return r < 0;
+      if (const int r = CompareField(FIndexFields[i], a, b); r != 0) return r < 0;
     }
     return FRecords->Keys[x] < FRecords->Keys[y];
   };
@@ -1564,19 +1556,10 @@ const std::vector<int>* TTableStore::IndexedCandidates() {
     auto [at, made] = FValueIndexes.try_emplace(c.Field);
     TValueIndex& index = at->second;
     const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(c.Field)];
-    if (made) {
-      // Keyed as the filter compares: a text exactly (a null one as the empty text), a number
-      // by its word; a record without a number equals no value.
-      for (int r = 0; r < RecordTotal(); ++r) {
-        const auto i = static_cast<size_t>(r);
-        if (text) {
-          const QVariant& v = column.Variants[i];
-          index.Texts[v.isNull() ? QString() : v.toString()].push_back(r);
-        } else if (column.Present[i]) {
-          index.Words[column.Words[i]].push_back(r);
-        }
-      }
-    }
+    if (made)
+      for (int r = 0; r < RecordTotal(); ++r)
+        TRecords::FileUnderValue(column, static_cast<size_t>(r), index,
+                                 [r](auto& keys, const auto& key) { keys[key].push_back(r); });
     static const std::vector<int> kNone;
     if (text) {
       const auto found = index.Texts.constFind(c.Value.toString());

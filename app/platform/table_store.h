@@ -235,6 +235,8 @@ class TTableStore : public QObject {
   // Whether the values that cell(field) gives pass the filter.
   template <class TCellOf>
   bool PassesWith(const TCellOf& cell) const;
+  // Orders two records by one field: texts without regard to case, then with it.
+  int CompareField(int field, int a, int b) const;
   int Compare(int a, int b) const;
   // Puts records in index order, as sorting them by Compare does.
   void SortByIndex(std::vector<int>& records) const;

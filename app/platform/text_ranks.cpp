@@ -7,18 +7,24 @@
 
 namespace quillfer {
 
+bool TextOf(const QVariant& value, QStringView& text) {
+  if (value.isNull()) {
+    text = QStringView();
+    return true;
+  }
+  if (value.typeId() != QMetaType::QString) return false;
+  text = *static_cast<const QString*>(value.constData());
+  return true;
+}
+
 std::vector<std::uint32_t> TextRanks(const TVariantColumn& values) {
   // The distinct texts, viewed in place: the values outlive this.
   QHash<QStringView, std::uint32_t> ids;
   std::vector<QStringView> distinct;
   std::vector<std::uint32_t> ranks(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
-    const QVariant& v = values[i];
     QStringView text;
-    if (!v.isNull()) {
-      if (v.typeId() != QMetaType::QString) return {};
-      text = *static_cast<const QString*>(v.constData());
-    }
+    if (!TextOf(values[i], text)) return {};
     // Records of one equation stand together: most texts are the one before them.
     if (i > 0 && text == distinct[ranks[i - 1]]) {
       ranks[i] = ranks[i - 1];
