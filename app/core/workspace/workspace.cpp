@@ -308,10 +308,12 @@ void TWorkspace::OpenVariableTables() {
               .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
     ReportRepair(repair);
   }
+  // The records are put in order once: the table takes over the order of the view it shares
+  // them with (a library's 15,000 variable records were sorted twice at every start).
+  if (FVariablesView->Active()) FVariablesView->SetIndexFieldNames(Variables::Index);
+  FVariables->SetIndexFieldNames(Variables::Index);
   if (!FVariables->Active() && FVariablesView->Active()) ReopenView(*FVariables, *FVariablesView);
   FVariables->Open();
-  FVariables->SetIndexFieldNames(Variables::Index);
-  if (FVariablesView->Active()) FVariablesView->SetIndexFieldNames(Variables::Index);
 }
 
 void TWorkspace::OpenLinkTable() {
