@@ -2,6 +2,7 @@
 // compiled after its children, and the result types of the child formulas choose the operator
 // or function overload of the parent. Formulas under construction are held by unique_ptr, so a
 // failure anywhere frees everything made so far and leaves the tree as it was.
+#include <cmath>
 #include <memory>
 
 #include "engine/expressions/array_expressions.h"
@@ -34,6 +35,18 @@ namespace engine {
 namespace {
 
 TValue TypeText(PTypeInfo t) { return TValue::From<UString>(TUtilities::TypeToString(t)); }
+
+// False only for a formula whose value is a real NaN or infinity; one that raises is left to
+// raise where it is calculated.
+bool IsFiniteValue(TFormula& f) {
+  try {
+    const TValue v = f.Calculate();
+    const TFloat* x = v.FloatPointer();
+    return x == nullptr || std::isfinite(*x);
+  } catch (const Exception&) {
+    return true;
+  }
+}
 
 // The array type of an element kind at a dimension (1 to 3).
 PTypeInfo ArrayTypeOf(PTypeInfo element, int dimension) {
@@ -136,14 +149,23 @@ std::unique_ptr<TFormula> TTranslator::BuildExpressionFormula(const TBaseExpress
   }
   // derivative, integral and user-function notations: the formula of the explicit tree
   if (auto implicit = NodeAs<TImplicitOperatorExpression>(exp)) {
-    if (auto integral = NodeAs<TIntegralExpression>(exp);
-        integral && !integral->IsDegenerated() && integral->HasLimits() && integral->Operand()) {
-      CheckIntegrandFinite(*integral->Operand(), integral->Variable(), *integral->Limit1(),
-                           *integral->Limit2());
-      if (std::unique_ptr<TFormula> f = BuildDefiniteIntegralFormula(*integral)) return f;
+    auto integral = NodeAs<TIntegralExpression>(exp);
+    TIntegrandEnds ends;
+    if (integral && !integral->IsDegenerated() && integral->HasLimits() && integral->Operand()) {
+      ends = CheckIntegrandFinite(*integral->Operand(), integral->Variable(), *integral->Limit1(),
+                                  *integral->Limit2());
+      if (std::unique_ptr<TFormula> f = BuildDefiniteIntegralFormula(*integral, ends, false))
+        return f;
+    } else {
+      integral = nullptr;
     }
     std::unique_ptr<TFormula> e = BuildExpressionFormula(implicit->Explicit());
     if (!e) throw ENULLArgument(u"Build implicit operation formula", u"Explict formula");
+    // F(b) - F(a) that is no number (0·ln 0 at 0 for x·ln x): F is taken as a limit at the ends
+    if (integral && e->IsConstant() && !IsFiniteValue(*e)) {
+      if (std::unique_ptr<TFormula> f = BuildDefiniteIntegralFormula(*integral, ends, true))
+        return f;
+    }
     return std::make_unique<TImplicitOperatorFormula>(std::move(e));
   }
   // Named by its text: the node's class name means nothing to the user.

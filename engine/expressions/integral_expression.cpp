@@ -242,11 +242,20 @@ void TIntegralExpression::Update() const {
 // ∫f dx from a to b = F(b) - F(a)
 PExpression TIntegralExpression::LimitsDifference(PExpression f, const UString& vName,
                                                   const TBaseExpression& x1,
-                                                  const TBaseExpression& x2) {
+                                                  const TBaseExpression& x2,
+                                                  const TBaseExpression* at1,
+                                                  const TBaseExpression* at2) {
   f->Simplify();
-  PExpression f2 = f->Copy(false);
-  ReplaceInTree(f, vName, x1);
-  ReplaceInTree(f2, vName, x2);
+  TExpressionContext* ctx = f->GetContext();
+  PExpression f2 = at2 ? at2->Copy(false) : f->Copy(false);
+  if (at1) {
+    f = at1->Copy(false);
+  } else {
+    ReplaceInTree(f, vName, x1);
+  }
+  if (!at2) ReplaceInTree(f2, vName, x2);
+  for (PExpression* e : {&f, &f2})
+    if ((*e)->GetContext() == nullptr) (*e)->SetContext(ctx);
   // sin(0), cos(0), ln(1) at a limit are written as the numbers they are
   FoldExactCalls(f);
   FoldExactCalls(f2);

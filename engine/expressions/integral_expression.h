@@ -49,8 +49,11 @@ class TIntegralExpression : public TImplicitLimitExpression {
 
   // F(x2) - F(x1), simplified, from the antiderivative F, which is simplified first: the
   // y*(-cos(y*x)/y) of y*sin(y*x) would be NaN at y = 0 where -cos(y*x) is not. Takes f.
+  // at1, at2: where given, copies of them stand for F(x1), F(x2) (F's limits there).
   static PExpression LimitsDifference(PExpression f, const UString& vName,
-                                      const TBaseExpression& x1, const TBaseExpression& x2);
+                                      const TBaseExpression& x1, const TBaseExpression& x2,
+                                      const TBaseExpression* at1 = nullptr,
+                                      const TBaseExpression* at2 = nullptr);
 
  private:
   mutable TTextCache FText;

@@ -12,8 +12,10 @@
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/integral_expression.h"
+#include "engine/expressions/linear_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
+#include "engine/expressions/primitive_limits.h"
 #include "engine/expressions/product_expression.h"
 #include "engine/expressions/translator.h"
 #include "engine/expressions/unary_expression.h"
@@ -218,6 +220,9 @@ class TIntegrandScan {
       ys[i] = value(xs[i]);
     }
     std::vector<TFloat> zeros;
+    // a limit where the function falls towards 0 may be a pole's place (tan at a rounded π/2)
+    if (std::fabs(ys[0]) < std::fabs(ys[1])) zeros.push_back(A);
+    if (std::fabs(ys[kSamples]) < std::fabs(ys[kSamples - 1])) zeros.push_back(B);
     for (int i = 0; i <= kSamples; ++i) {
       if (ys[i] == 0) zeros.push_back(xs[i]);
       if (i == kSamples || std::isnan(ys[i]) || std::isnan(ys[i + 1])) continue;
@@ -296,28 +301,65 @@ class TIntegrandScan {
   }
 };
 
+// A function a*x+b of constant a and b whose zero is x1 or x2.
+bool IsZeroAt(TTranslator& t, const TBaseExpression& e, const UString& vName, TFloat x1,
+              TFloat x2) {
+  std::unique_ptr<TLinearExpression> linear = TLinearExpression::Extract(&e, vName);
+  if (!linear || !linear->A()->IsConstant() || (linear->B() && !linear->B()->IsConstant()))
+    return false;
+  const TFloat a = ConstantValue(t, *linear->A());
+  const TFloat b = linear->B() ? ConstantValue(t, *linear->B()) : 0;
+  const TFloat zero = -b / a;
+  return std::isfinite(zero) && (zero == x1 || zero == x2);
+}
+
 // A place compiled once: its function of the integration variable and the kind of zero.
 struct TCompiledPlace {
   std::unique_ptr<TFormula> Formula;
   TZeroOf Kind;
 };
 
-// True when the integrand grows without bound at a zero of one of the places in [a, b].
-bool Unbounded(TVariable* v, TFormula& integrand, std::vector<TCompiledPlace>& places, TFloat a,
-               TFloat b) {
-  if (b < a) std::swap(a, b);
-  if (!(a < b)) return false;
+// Where the integrand grows without bound at a zero of one of the places on [a, b]: strictly
+// inside (no integral), or at a limit (F is taken as a limit there, which tells).
+struct TPoles {
+  bool Interior = false;
+  bool AtA = false;
+  bool AtB = false;
+};
+
+TPoles FindPoles(TVariable* v, TFormula& integrand, std::vector<TCompiledPlace>& places, TFloat a,
+                 TFloat b) {
+  TPoles r;
+  const bool swapped = b < a;
+  if (swapped) std::swap(a, b);
+  if (!(a < b)) return r;
   TIntegrandScan scan(v, integrand, a, b);
+  // A zero found this close to a limit is the limit's own.
+  const TFloat nearEnd = 1e-9 * (b - a);
+  bool atLow = false, atHigh = false;
   // Each zero costs a few values of the whole integrand; past this many (a tangent of a fast
   // argument has hundreds) the integral is let through rather than scanned for long.
   int zerosLeft = 256;
   for (TCompiledPlace& place : places) {
     for (TFloat zero : scan.Zeros(*place.Formula, place.Kind)) {
-      if (--zerosLeft < 0) return false;
-      if (scan.Unbounded(zero)) return true;
+      if (--zerosLeft < 0) break;
+      const bool low = zero - a <= nearEnd, high = b - zero <= nearEnd;
+      if ((low && atLow) || (high && atHigh)) continue;
+      if (!scan.Unbounded(low ? a : high ? b : zero)) continue;
+      if (low) {
+        atLow = true;
+      } else if (high) {
+        atHigh = true;
+      } else {
+        r.Interior = true;
+        return r;
+      }
     }
+    if (zerosLeft < 0) break;
   }
-  return false;
+  r.AtA = swapped ? atHigh : atLow;
+  r.AtB = swapped ? atLow : atHigh;
+  return r;
 }
 
 // The real value of a formula as it is calculated (an exception passes on); NaN when the
@@ -341,9 +383,19 @@ class TKeptValue {
   TValue Saved;
 };
 
+// F's limit at the limit x of an integral whose other limit is `other`: towards ±∞ on the
+// interval's side, towards a finite x from inside the interval.
+TFloat PrimitiveLimit(const primitive_limits::TFunctionOfX& F, TFloat x, TFloat other) {
+  if (std::isinf(x))
+    return primitive_limits::AtInfinity(F, std::isinf(other) ? 0 : other, std::copysign(1.0, x));
+  const TFloat reach = std::isinf(other) ? std::fmax(1.0, std::fabs(x)) : std::fabs(other - x);
+  return primitive_limits::AtEnd(F, x, other > x ? 1.0 : -1.0, reach);
+}
+
 // A definite integral whose poles are looked for at each calculation with new limit values
-// (limits or integrand with variables), or one with an infinite limit, where the antiderivative
-// is taken as a limit: F(∞) written into the tree is ∞·0 for x·e^-x.
+// (limits or integrand with variables), or one where the antiderivative is taken as a limit at
+// an end: at ±∞ (F(∞) written into the tree is ∞·0 for x·e^-x), at a pole of the integrand and
+// where F written there is no number (0·ln 0 for x·ln x at 0).
 class TDefiniteIntegralFormula : public TStructuredFormula {
   ZV_CLASS_DECL(TDefiniteIntegralFormula)
  public:
@@ -376,12 +428,12 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
   }
 
   // Limit values (and the parameters' present values) for which the integrand is known to
-  // have no pole.
-  void CheckedAt(TFloat a, TFloat b) {
+  // have no pole between the limits, and where it has one at a limit.
+  void CheckedAt(TFloat a, TFloat b, bool singularA, bool singularB) {
     FCheckedA = a;
     FCheckedB = b;
     ParametersChanged();
-    FDiverges = false;
+    FPoles = TPoles{false, singularA, singularB};
   }
 
  private:
@@ -396,7 +448,7 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
   TFloat FCheckedA = kNaN, FCheckedB = kNaN;
   std::vector<TVariable*> FParameters;
   std::vector<TFloat> FCheckedParameters;
-  bool FDiverges = false;
+  TPoles FPoles;
 
   // Takes the parameters' present values; true when any differs from the last taken.
   bool ParametersChanged() {
@@ -412,6 +464,10 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
     return changed;
   }
 
+  [[noreturn]] void Diverges() const {
+    throw EZovezudi(FormatMsg(MsgImproperIntegral, {FText1, FText2}));
+  }
+
   TFloat Value() {
     const TFloat a = Real(*FLimit1);
     const TFloat b = Real(*FLimit2);
@@ -421,25 +477,33 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
     if (parametersChanged || !(a == FCheckedA && b == FCheckedB)) {
       FCheckedA = a;
       FCheckedB = b;
-      FDiverges = Diverges(a, b);
+      FPoles = Poles(a, b);
     }
-    if (FDiverges) throw EZovezudi(FormatMsg(MsgImproperIntegral, {FText1, FText2}));
+    if (FPoles.Interior) Diverges();
     if (a == b) return 0;
-    if (std::isfinite(a) && std::isfinite(b) && FDifference) return Real(*FDifference);
+    if (std::isfinite(a) && std::isfinite(b) && FDifference && !FPoles.AtA && !FPoles.AtB) {
+      const TFloat d = Real(*FDifference);
+      if (std::isfinite(d) || !FPrimitive) return d;
+    }
     if (!FPrimitive) return kNaN;
-    return End(b) - End(a);
+    return End(b, a, FPoles.AtB) - End(a, b, FPoles.AtA);
   }
 
-  bool Diverges(TFloat a, TFloat b) {
-    if (std::isinf(a) && std::isinf(b)) {
+  TPoles Poles(TFloat a, TFloat b) {
+    const bool infiniteA = std::isinf(a), infiniteB = std::isinf(b);
+    if (infiniteA && infiniteB) {
       a = -kScanReach;
       b = kScanReach;
-    } else if (std::isinf(a)) {
+    } else if (infiniteA) {
       a = b - std::copysign(kScanReach * (1 + std::fabs(b)), -a);
-    } else if (std::isinf(b)) {
+    } else if (infiniteB) {
       b = a + std::copysign(kScanReach * (1 + std::fabs(a)), b);
     }
-    return Unbounded(FVariable, *FIntegrand, FPlaces, a, b);
+    TPoles r = FindPoles(FVariable, *FIntegrand, FPlaces, a, b);
+    // the scan's end in place of an infinite limit is no end of the integral
+    r.AtA = r.AtA && !infiniteA;
+    r.AtB = r.AtB && !infiniteB;
+    return r;
   }
 
   TFloat At(TFloat x) {
@@ -447,31 +511,15 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
     return RealValue(*FPrimitive);
   }
 
-  TFloat End(TFloat x) { return std::isinf(x) ? LimitAt(std::copysign(1.0, x)) : At(x); }
-
-  // lim F(x) for x → ±∞ along x = ±2^k: the value once it stays within rounding, ±∞ once |F|
-  // keeps growing with one sign, else NaN (an oscillating F has no limit).
-  TFloat LimitAt(TFloat sign) {
-    TFloat previous = kNaN;
-    int settled = 0, growing = 0;
-    for (int k = 0; k <= 1023; ++k) {
-      const TFloat y = At(sign * std::ldexp(1.0, k));
-      if (std::isinf(y)) return y;
-      if (std::isnan(y)) break;
-      if (!std::isnan(previous)) {
-        if (std::fabs(y - previous) <= 1e-15 * std::fmax(1.0, std::fabs(y))) {
-          if (++settled >= 4) return y;
-        } else {
-          settled = 0;
-        }
-        const bool away = std::fabs(y) > std::fabs(previous) && (y < 0) == (previous < 0);
-        growing = away ? growing + 1 : 0;
-      }
-      previous = y;
+  // F at the limit x, or its limit there; an infinite one at a finite x is a divergence.
+  TFloat End(TFloat x, TFloat other, bool singular) {
+    if (std::isfinite(x) && !singular) {
+      const TFloat y = At(x);
+      if (std::isfinite(y)) return y;
     }
-    if (settled > 0) return previous;
-    if (growing >= 16) return std::copysign(std::numeric_limits<TFloat>::infinity(), previous);
-    return kNaN;
+    const TFloat r = PrimitiveLimit([this](TFloat t) { return At(t); }, x, other);
+    if (std::isfinite(x) && std::isinf(r)) Diverges();
+    return r;
   }
 };
 
@@ -480,7 +528,7 @@ ZV_CLASS_DEF(TDefiniteIntegralFormula, TStructuredFormula)
 }  // namespace
 
 std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
-    const TIntegralExpression& integral) {
+    const TIntegralExpression& integral, const TIntegrandEnds& ends, bool endsAsLimits) {
   const TBaseExpression* operand = integral.Operand();
   const UString& vName = integral.Variable();
   if (operand == nullptr || !operand->DependsOn(vName)) return nullptr;
@@ -499,8 +547,11 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
   const TFloat b = RealValue(*lim2);
   const bool infinite =
       lim1->IsConstant() && lim2->IsConstant() && (std::isinf(a) || std::isinf(b));
-  // Constant finite limits and no other variable: the check when it was built holds for good.
-  if (!infinite && !parametric && lim1->IsConstant() && lim2->IsConstant()) return nullptr;
+  // Constant finite limits, no other variable and F a number at both: the check when it was
+  // built holds for good, and F(b) - F(a) is the value.
+  if (!infinite && !parametric && lim1->IsConstant() && lim2->IsConstant() && !endsAsLimits &&
+      !ends.Singular1 && !ends.Singular2)
+    return nullptr;
   std::unique_ptr<TFormula> difference;
   if (!infinite) {
     const TBaseExpression* e = integral.Explicit();
@@ -519,22 +570,19 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
     Add(vName, 0.0);
     v = Get(vName);
   }
-  // A limit with variables may be ±∞ at some calculation: the antiderivative is kept for it.
-  const bool mayBeInfinite = infinite || !lim1->IsConstant() || !lim2->IsConstant();
   try {
     integrand = BuildExpressionFormula(operand);
-    if (mayBeInfinite) {
-      try {
-        TExpressionContext* ctx = integral.GetContext();
-        PExpression e = TBaseExpression::ExplicitExpression(operand, true);
-        if (e->GetContext() == nullptr) e->SetContext(ctx);
-        PExpression f = e->Integral(vName);
-        if (f->GetContext() == nullptr) f->SetContext(ctx);
-        f->Simplify();
-        primitive = BuildExpressionFormula(f.get());
-      } catch (const Exception&) {
-        if (infinite) throw;
-      }
+    // F itself, for the limits at which it is taken as a limit
+    try {
+      TExpressionContext* ctx = integral.GetContext();
+      PExpression e = TBaseExpression::ExplicitExpression(operand, true);
+      if (e->GetContext() == nullptr) e->SetContext(ctx);
+      PExpression f = e->Integral(vName);
+      if (f->GetContext() == nullptr) f->SetContext(ctx);
+      f->Simplify();
+      primitive = BuildExpressionFormula(f.get());
+    } catch (const Exception&) {
+      if (infinite) throw;
     }
     TPlaceFinder finder(*this, vName);
     finder.Walk(operand);
@@ -550,8 +598,10 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
     throw;
   }
   if (added) owned = Delete(vName);
+  if (primitive && !TUtilities::TypeCompatible(RealType, primitive->ResultType()))
+    primitive.reset();
   if (!integrand || !TUtilities::TypeCompatible(RealType, integrand->ResultType()) ||
-      (infinite && (!primitive || !TUtilities::TypeCompatible(RealType, primitive->ResultType()))))
+      (infinite && !primitive))
     return nullptr;
   auto r = std::make_unique<TDefiniteIntegralFormula>(
       std::move(owned), v, std::move(lim1), std::move(lim2), std::move(difference),
@@ -559,28 +609,38 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
       integral.Limit1()->Reconstruct(), integral.Limit2()->Reconstruct());
   r->SetParameters(std::move(parameters));
   // the check made when it was built covers the limits' and parameters' values then
-  if (!infinite) r->CheckedAt(a, b);
+  if (!infinite && ends.Checked) r->CheckedAt(a, b, ends.Singular1, ends.Singular2);
   return r;
 }
 
-void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const UString& vName,
-                                       const TBaseExpression& x1, const TBaseExpression& x2) {
-  if (!integrand.DependsOn(vName)) return;
-  // Limits or an integrand that cannot be calculated here leave nothing to decide.
+TTranslator::TIntegrandEnds TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand,
+                                                              const UString& vName,
+                                                              const TBaseExpression& x1,
+                                                              const TBaseExpression& x2) {
+  TIntegrandEnds r;
+  if (!integrand.DependsOn(vName)) {
+    r.Checked = true;
+    return r;
+  }
+  TScanVariable variable(*this, vName);
+  TPlaceFinder finder(*this, vName);
+  finder.Walk(&integrand);
   TFloat a = ConstantValue(*this, x1);
   TFloat b = ConstantValue(*this, x2);
-  if (!std::isfinite(a) || !std::isfinite(b) || a == b) return;
-  TScanVariable variable(*this, vName);
-  if (!variable.Usable()) return;
+  // Limits or an integrand that cannot be calculated here leave nothing to decide now; only a
+  // place whose one zero is a limit (x of ln(x) from 0 to b) keeps its poles off the inside.
+  for (const TSingularPlace& place : finder.Places)
+    if (!(place.Kind == TZeroOf::Value && IsZeroAt(*this, *place.Expression, vName, a, b)))
+      r.MayHavePoles = true;
+  if (!std::isfinite(a) || !std::isfinite(b) || !variable.Usable()) return r;
+  if (a == b) return TIntegrandEnds{true, false, false, false};
   std::unique_ptr<TFormula> f;
   try {
     f = BuildExpressionFormula(&integrand);
   } catch (const Exception&) {
-    return;
+    return r;
   }
-  if (!f || !TUtilities::TypeCompatible(RealType, f->ResultType())) return;
-  TPlaceFinder finder(*this, vName);
-  finder.Walk(&integrand);
+  if (!f || !TUtilities::TypeCompatible(RealType, f->ResultType())) return r;
   std::vector<TCompiledPlace> places;
   for (const TSingularPlace& place : finder.Places) {
     try {
@@ -589,8 +649,65 @@ void TTranslator::CheckIntegrandFinite(const TBaseExpression& integrand, const U
     } catch (const Exception&) {
     }
   }
-  if (Unbounded(variable.Variable(), *f, places, a, b))
+  const TPoles poles = FindPoles(variable.Variable(), *f, places, a, b);
+  if (poles.Interior)
     throw EZovezudi(FormatMsg(MsgImproperIntegral, {x1.Reconstruct(), x2.Reconstruct()}));
+  r.Checked = true;
+  r.MayHavePoles = false;
+  r.Singular1 = poles.AtA;
+  r.Singular2 = poles.AtB;
+  return r;
+}
+
+PExpression TTranslator::LimitsDifference(PExpression f, const UString& vName,
+                                          const TBaseExpression& x1, const TBaseExpression& x2,
+                                          const TIntegrandEnds& ends) {
+  f->Simplify();
+  const TBaseExpression* limits[2] = {&x1, &x2};
+  const bool singular[2] = {ends.Singular1, ends.Singular2};
+  const TFloat values[2] = {ConstantValue(*this, x1), ConstantValue(*this, x2)};
+  PExpression at[2];
+  std::unique_ptr<TFormula> primitive;
+  std::unique_ptr<TScanVariable> variable;
+  for (int i = 0; i < 2; ++i) {
+    const TFloat x = values[i];
+    if (!limits[i]->IsConstant() || !std::isfinite(x)) continue;
+    if (!variable) {
+      variable = std::make_unique<TScanVariable>(*this, vName);
+      if (!variable->Usable()) break;
+      try {
+        primitive = BuildExpressionFormula(f.get());
+      } catch (const Exception&) {
+        primitive.reset();
+      }
+      if (primitive && !TUtilities::TypeCompatible(RealType, primitive->ResultType()))
+        primitive.reset();
+    }
+    if (!primitive) break;
+    const primitive_limits::TFunctionOfX F = [&](TFloat t) {
+      variable->Variable()->SetValue(TValue::From<TFloat>(t));
+      return RealValue(*primitive);
+    };
+    if (!singular[i] && std::isfinite(F(x))) continue;
+    const TFloat other = values[1 - i];
+    TFloat limit = kNaN;
+    if (!std::isnan(other)) {
+      limit = PrimitiveLimit(F, x, other);
+    } else {
+      // the other limit has no value here: the side where F has a limit
+      const TFloat reach = std::fmax(1.0, std::fabs(x));
+      const TFloat above = primitive_limits::AtEnd(F, x, 1, reach);
+      const TFloat below = primitive_limits::AtEnd(F, x, -1, reach);
+      limit = std::isnan(above) ? below : std::isnan(below) || above == below ? above : kNaN;
+    }
+    if (std::isinf(limit))
+      throw EZovezudi(FormatMsg(MsgImproperIntegral, {x1.Reconstruct(), x2.Reconstruct()}));
+    // a limit below F's rounding is the 0 it stands for
+    if (!std::isnan(limit)) at[i] = TLiteralExpression::Make(std::fabs(limit) <= 1e-15 ? 0 : limit);
+  }
+  variable.reset();
+  return TIntegralExpression::LimitsDifference(std::move(f), vName, x1, x2, at[0].get(),
+                                               at[1].get());
 }
 
 }  // namespace engine

@@ -322,17 +322,6 @@ PExpression TTranslator::Integral(const TBaseExpression* expr, const UString& vN
   return WrittenAnswer(integral(), integral);
 }
 
-// F(x2) - F(x1): the integral F with copies of the limits in place of the variable
-PExpression TTranslator::DefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
-                                          const TBaseExpression* x2, const UString& vName) {
-  if (expr == nullptr) return nullptr;
-  if (x1 == nullptr) throw ENULLArgument(u"Integral", u"x1");
-  if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
-  CheckVariableName(u"Integral", vName);
-  CheckIntegrandFinite(*expr, vName, *x1, *x2);
-  return TIntegralExpression::LimitsDifference(expr->Integral(vName), vName, *x1, *x2);
-}
-
 PExpression TTranslator::Integral(const TBaseExpression* expr, const TBaseExpression* x1,
                                   const TBaseExpression* x2, const UString& vName) {
   TRequestScope request;
@@ -340,8 +329,10 @@ PExpression TTranslator::Integral(const TBaseExpression* expr, const TBaseExpres
 }
 
 // F(x2) - F(x1) in the written form. At an infinite limit F written there is no value (∞·0 for
-// x·e^-x): the integral is the notation's value, a number when nothing but the integration
-// variable is free, else the notation itself, which takes the limit when it is calculated.
+// x·e^-x), nor between limits whose poles can be looked for only once they have values: the
+// integral is then the notation's value, a number when nothing but the integration variable is
+// free, else the notation itself, which takes the limit or finds the pole when it is
+// calculated.
 PExpression TTranslator::WrittenDefiniteIntegral(const TBaseExpression* expr,
                                                  const TBaseExpression* x1,
                                                  const TBaseExpression* x2, const UString& vName) {
@@ -349,8 +340,11 @@ PExpression TTranslator::WrittenDefiniteIntegral(const TBaseExpression* expr,
   if (x1 == nullptr) throw ENULLArgument(u"Integral", u"x1");
   if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
   CheckVariableName(u"Integral", vName);
-  if (!IsInfiniteConstant(*this, *x1) && !IsInfiniteConstant(*this, *x2))
-    return WrittenAnswer(DefiniteIntegral(expr, x1, x2, vName));
+  if (!IsInfiniteConstant(*this, *x1) && !IsInfiniteConstant(*this, *x2)) {
+    const TIntegrandEnds ends = CheckIntegrandFinite(*expr, vName, *x1, *x2);
+    if (!ends.MayHavePoles)
+      return WrittenAnswer(LimitsDifference(expr->Integral(vName), vName, *x1, *x2, ends));
+  }
   auto integral =
       std::make_unique<TIntegralExpression>(Context(), UString(NotDefinedText), expr->Copy(false),
                                             x1->Copy(false), x2->Copy(false), vName);
@@ -366,21 +360,18 @@ PExpression TTranslator::WrittenDefiniteIntegral(const TBaseExpression* expr,
   return integral;
 }
 
+// The notation's value: it finds the poles, and takes F as a limit at ±∞ and where F written
+// at a limit is no number.
 TValue TTranslator::Integrate(const TBaseExpression* expr, const TBaseExpression* x1,
                               const TBaseExpression* x2, const UString& vName) {
   TRequestScope request;
-  // An infinite limit: the notation's formula takes the antiderivative there as a limit.
-  if (expr != nullptr && x1 != nullptr && x2 != nullptr &&
-      (IsInfiniteNow(*this, *x1) || IsInfiniteNow(*this, *x2))) {
-    CheckVariableName(u"Integral", vName);
-    TIntegralExpression integral(Context(), UString(NotDefinedText), expr->Copy(false),
-                                 x1->Copy(false), x2->Copy(false), vName);
-    std::unique_ptr<TFormula> f = BuildExpressionFormula(&integral);
-    return f->Calculate();
-  }
-  PExpression d = DefiniteIntegral(expr, x1, x2, vName);
-  if (!d) throw ENULLArgument(u"Integrate", u"integral");
-  std::unique_ptr<TFormula> f = BuildExpressionFormula(d.get());
+  if (expr == nullptr) throw ENULLArgument(u"Integrate", u"integral");
+  if (x1 == nullptr) throw ENULLArgument(u"Integral", u"x1");
+  if (x2 == nullptr) throw ENULLArgument(u"Integral", u"x2");
+  CheckVariableName(u"Integral", vName);
+  TIntegralExpression integral(Context(), UString(NotDefinedText), expr->Copy(false),
+                               x1->Copy(false), x2->Copy(false), vName);
+  std::unique_ptr<TFormula> f = BuildExpressionFormula(&integral);
   return f->Calculate();
 }
 

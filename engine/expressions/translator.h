@@ -215,19 +215,35 @@ class TTranslator : public TObject {
   PExpression BuildTree(const UString& text) const;
   // One run of Simplify over the text; the text itself when it builds to no tree.
   UString SimplifiedText(const UString& value);
-  PExpression DefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
-                               const TBaseExpression* x2, const UString& vName);
   PExpression WrittenDefiniteIntegral(const TBaseExpression* expr, const TBaseExpression* x1,
                                       const TBaseExpression* x2, const UString& vName);
-  // Raises EZovezudi when the integrand is not finite somewhere on the closed interval between
-  // the limits, where F(x2) - F(x1) is no integral; limits or an integrand without a real value
-  // here are let through.
-  void CheckIntegrandFinite(const TBaseExpression& integrand, const UString& vName,
-                            const TBaseExpression& x1, const TBaseExpression& x2);
+  // What the pole check of a definite integral found.
+  struct TIntegrandEnds {
+    // The limits and the integrand had real values to look at here.
+    bool Checked = false;
+    // The integrand grows without bound at x1, at x2: F there is taken as a limit.
+    bool Singular1 = false;
+    bool Singular2 = false;
+    // Unchecked, and the integrand has places where it may have a pole.
+    bool MayHavePoles = false;
+  };
+  // Raises EZovezudi when the integrand is not finite somewhere strictly between the limits,
+  // where F(x2) - F(x1) is no integral; limits or an integrand without a real value here are
+  // let through. A pole at a limit is reported, for F to be taken as a limit there.
+  TIntegrandEnds CheckIntegrandFinite(const TBaseExpression& integrand, const UString& vName,
+                                      const TBaseExpression& x1, const TBaseExpression& x2);
   // The formula of a definite integral notation that looks for poles again at each calculation
   // with new limit values (limits or integrand with variables), or takes the antiderivative at
-  // an infinite limit as a limit; nullptr where the plain difference F(b) - F(a) serves.
-  std::unique_ptr<TFormula> BuildDefiniteIntegralFormula(const TIntegralExpression& integral);
+  // an infinite limit or a singular end as a limit; nullptr where the plain difference
+  // F(b) - F(a) serves. `endsAsLimits`: F(b) - F(a) was found to be no number.
+  std::unique_ptr<TFormula> BuildDefiniteIntegralFormula(const TIntegralExpression& integral,
+                                                         const TIntegrandEnds& ends,
+                                                         bool endsAsLimits);
+  // F(x2) - F(x1) where F at a constant limit that is no finite value (0·ln 0, ∞-∞) or where
+  // the integrand has a pole is written as F's limit there; raises EZovezudi where that limit
+  // is infinite. F is simplified.
+  PExpression LimitsDifference(PExpression f, const UString& vName, const TBaseExpression& x1,
+                               const TBaseExpression& x2, const TIntegrandEnds& ends);
 
   // --- compiler steps, one per node kind ---
   // The value of a literal text: "NULL" is the empty value with no type.

@@ -96,6 +96,140 @@ TEST(DefiniteIntegrals, InfiniteLimitsAreTakenAsLimits) {
   for (const TDefiniteCase& c : cases) ExpectValues(t, c);
 }
 
+// F towards ±∞ is taken on the interval's side: a pole of F beyond the finite limit is never
+// met, and tails that settle only slowly (x^-1.001) reach their limit.
+TEST(DefiniteIntegrals, InfiniteLimitsLookOnlyAtTheIntervalsSide) {
+  const TDefiniteCase cases[] = {
+      {u"1/(x-2)^2", u"3", u"∞", 1},     {u"1/(x-2)^2", u"∞", u"3", -1},
+      {u"1/(x+2)^2", u"-∞", u"-3", 1},   {u"1/(x+2)^2", u"∞", u"3", -0.2},
+      {u"1/(x-4)^3", u"5", u"∞", 0.5},   {u"1/(x*ln(x)^2)", u"e", u"∞", 1},
+      {u"(x-2)^(-1.5)", u"3", u"∞", 2},  {u"x^(-1.01)", u"1", u"∞", 100},
+      {u"x^(-1.001)", u"1", u"∞", 1000},
+  };
+  TTranslator t;
+  for (const TDefiniteCase& c : cases) {
+    ExpectValues(t, c);
+    const UString text = t.Integral(c.integrand, u"x", c.lower, c.upper);
+    EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), c.reference)) << ToUtf8(text);
+  }
+}
+
+// A tail that keeps growing is a divergence to that infinity on every road.
+TEST(DefiniteIntegrals, SlowlyDivergingTailsGoToTheirInfinity) {
+  const TDefiniteCase cases[] = {
+      {u"1/(x*ln(x))", u"e", u"∞", std::numeric_limits<TFloat>::infinity()},
+      {u"1/x", u"2", u"∞", std::numeric_limits<TFloat>::infinity()},
+      {u"-1/(x*ln(x))", u"e", u"∞", -std::numeric_limits<TFloat>::infinity()},
+      {u"1/sqrt(-x)", u"-∞", u"-1", std::numeric_limits<TFloat>::infinity()},
+  };
+  TTranslator t;
+  for (const TDefiniteCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(Notation(c)));
+    EXPECT_EQ(t.Calculate(Notation(c)).AsFloat(), c.reference);
+    EXPECT_EQ(t.Integrate(c.integrand, u"x", c.lower, c.upper).AsFloat(), c.reference);
+    EXPECT_EQ(t.Calculate(t.Integral(c.integrand, u"x", c.lower, c.upper)).AsFloat(), c.reference);
+  }
+}
+
+// Where F written at a limit is 0·ln 0 or ∞-∞, or the integrand has an integrable pole there,
+// F is taken as a limit from inside; the text road writes that limit as a number.
+TEST(DefiniteIntegrals, EndsWhereThePrimitiveIsNoNumberAreTakenAsLimits) {
+  const struct {
+    TDefiniteCase integral;
+    const char16_t* text;  // nullptr: the text is checked by its value only
+  } cases[] = {
+      {{u"x*ln(x)", u"0", u"1", -0.25}, u"-1/4"},
+      {{u"x^2*ln(x)", u"0", u"1", -0.1111111111111111111111111111111111111111}, u"-1/9"},
+      {{u"ln(x)", u"0", u"1", -1}, u"-1"},
+      {{u"ln(x)", u"1", u"0", 1}, nullptr},
+      {{u"ln(x)^2", u"0", u"1", 2}, nullptr},
+      {{u"1/sqrt(x)", u"0", u"4", 4}, nullptr},
+      {{u"artanh(x)", u"-1", u"0", -0.6931471805599453094172321214581765680755}, nullptr},
+      {{u"artanh(x)", u"0", u"1", 0.6931471805599453094172321214581765680755}, nullptr},
+      {{u"1/(x*ln(x)^2)", u"0", u"0.5", 1.442695040888963407359924681001892137427}, nullptr},
+  };
+  TTranslator t;
+  for (const auto& c : cases) {
+    const TDefiniteCase& d = c.integral;
+    SCOPED_TRACE(ToUtf8(Notation(d)));
+    // F near a finite limit is known only to rounding there: 1e-11
+    for (const TFloat v : {t.Calculate(Notation(d)).AsFloat(),
+                           t.Integrate(d.integrand, u"x", d.lower, d.upper).AsFloat()})
+      EXPECT_NEAR(v, d.reference, 1e-11);
+    const UString text = t.Integral(d.integrand, u"x", d.lower, d.upper);
+    if (c.text != nullptr) {
+      EXPECT_EQ(text, c.text);
+    }
+    EXPECT_NEAR(t.Calculate(text).AsFloat(), d.reference, 1e-11) << ToUtf8(text);
+  }
+}
+
+// With a symbolic limit F at the constant one is its limit: the text calculates.
+TEST(DefiniteIntegralTexts, ASymbolicLimitBesideAnEndWhereThePrimitiveIsNoNumber) {
+  TTranslator t;
+  const UString text = t.Integral(u"ln(x)", u"x", u"0", u"b");
+  EXPECT_EQ(text, u"b*(ln(b)-1)");
+  t.Add(u"b", 2.0);
+  EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), -0.6137056388801093811655357570836468638490));
+  EXPECT_TRUE(Close(t.Integrate(u"ln(x)", u"x", u"0", u"b").AsFloat(),
+                    -0.6137056388801093811655357570836468638490));
+}
+
+// Integrals that diverge at a finite limit say so on every road.
+TEST(DefiniteIntegrals, DivergingAtAFiniteLimitSaysSo) {
+  const TDefiniteCase cases[] = {
+      {u"ln(x)/x", u"0", u"1", 0},
+      {u"1/(x*ln(x))", u"0", u"0.5", 0},
+      {u"1/(1-x)^2", u"0", u"1", 0},
+      {u"tan(x)", u"0", u"1.5707963267948966", 0},
+  };
+  for (const TDefiniteCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(Notation(c)));
+    TTranslator t;
+    const std::string message =
+        "Integral diverges or is improper on [" + ToUtf8(c.lower) + ", " + ToUtf8(c.upper) + "].";
+    for (int road = 0; road < 3; ++road) {
+      try {
+        if (road == 0) t.Calculate(Notation(c));
+        if (road == 1) t.Integrate(c.integrand, u"x", c.lower, c.upper);
+        if (road == 2) t.Integral(c.integrand, u"x", c.lower, c.upper);
+        ADD_FAILURE() << "road " << road << " gave an answer";
+      } catch (const EZovezudi& e) {
+        EXPECT_EQ(e.what(), message) << "road " << road;
+      }
+    }
+  }
+}
+
+// The text road with limits or an integrand that have no values yet cannot look for poles
+// between the limits: it answers the notation, which finds them once the values are known.
+TEST(DefiniteIntegralTexts, PolesBetweenLimitsWithoutValuesYetAreFoundWhenCalculated) {
+  const struct {
+    const char16_t* integrand;
+    const char16_t* lower;
+    const char16_t* upper;
+    TFloat a;
+  } cases[] = {
+      {u"1/x^3", u"-a", u"a", 1},
+      {u"1/(a^2-x^2)", u"0", u"3*a", 1},
+      {u"1/(x^2-a^2)", u"-0.47", u"1.93", 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.integrand) + " on [" + ToUtf8(c.lower) + ", " + ToUtf8(c.upper) + "]");
+    TTranslator t;
+    const UString text = t.Integral(c.integrand, u"x", c.lower, c.upper);
+    EXPECT_NE(text, u"0");
+    t.Add(u"a", c.a);
+    EXPECT_THROW(t.Calculate(text), EZovezudi) << ToUtf8(text);
+    EXPECT_THROW(t.Integrate(c.integrand, u"x", c.lower, c.upper), EZovezudi);
+  }
+  // away from the poles the same text has the integral's value
+  TTranslator t;
+  const UString text = t.Integral(u"1/(x^2-a^2)", u"x", u"-0.47", u"1.93");
+  t.Add(u"a", 2.5);
+  EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), -0.4862089323942995545281578203923023079835));
+}
+
 // A limit that is ±∞ only once it is calculated (a variable holding ∞, or 2*∞) is taken as a
 // limit too, by the notation and by Integrate; F written at it would be ∞·0.
 TEST(DefiniteIntegrals, LimitsInfiniteAtCalculationAreTakenAsLimits) {

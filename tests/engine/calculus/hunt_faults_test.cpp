@@ -27,14 +27,14 @@ struct TInterval {
   const char16_t* Upper;
 };
 
-// Each integrand has a pole on the closed interval, so that F(b) - F(a) is no integral; the
-// three roads to a definite integral refuse it alike.
+// Each integrand has a pole on the closed interval where its integral diverges, so that
+// F(b) - F(a) is no integral; the three roads to a definite integral refuse it alike.
 TEST(ImproperIntegrals, AcrossAPoleEveryRoadRefuses) {
   const TInterval cases[] = {
       {u"1/x^2", u"-1", u"1"},     {u"1/(x-1)^2", u"0", u"2"},  {u"sec(x)^2", u"0", u"3"},
       {u"1/x^3", u"-1", u"2"},     {u"1/cos(x)^2", u"1", u"2"}, {u"tan(x)", u"1", u"2"},
-      {u"1/x", u"0", u"1"},        {u"cotan(x)", u"-1", u"1"},  {u"ln(x)", u"0", u"1"},
-      {u"1/(x^2-4)", u"-3", u"0"}, {u"1/sqrt(x)", u"0", u"4"},  {u"x/(x-π/2)^2", u"0", u"2"},
+      {u"1/x", u"0", u"1"},        {u"cotan(x)", u"-1", u"1"},  {u"ln(x)/x", u"0", u"1"},
+      {u"1/(x^2-4)", u"-3", u"0"}, {u"1/x^2", u"0", u"4"},      {u"x/(x-π/2)^2", u"0", u"2"},
       {u"1/x^2", u"2", u"-1"},     {u"1/(1-x)", u"0", u"2"},
   };
   for (const TInterval& c : cases) {

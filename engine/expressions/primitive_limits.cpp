@@ -1,0 +1,194 @@
+#include "engine/expressions/primitive_limits.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace engine::primitive_limits {
+
+namespace {
+
+constexpr TFloat kNaN = std::numeric_limits<TFloat>::quiet_NaN();
+constexpr TFloat kInf = std::numeric_limits<TFloat>::infinity();
+// Two extrapolations of a tail that agree this closely give its limit.
+constexpr TFloat kAgreement = 1e-9;
+
+// F at points that double their distance from where the limit is taken: y[i] = F(x_i) and
+// u[i] = ln of that distance's reciprocal measure (ln |x| towards ∞, -ln |x - x0| towards x0),
+// which grows without bound along the walk.
+struct TTail {
+  std::vector<TFloat> y, u;
+  // Set when F settled or went to ±∞ on the way: the answer without extrapolation.
+  bool decided = false;
+  TFloat answer = kNaN;
+  int settled = 0;
+  // Towards a finite end an infinity may be a function's cut-off close to its pole (artanh
+  // within 1e-12 of 1) rather than F's limit: it ends the walk, and the values before decide.
+  bool infinityDecides = true;
+  TFloat infinity = kNaN;
+
+  // Takes F's value at one more point; false when the walk should stop.
+  bool Take(TFloat value, TFloat logScale) {
+    if (std::isinf(value)) {
+      if (infinityDecides) {
+        decided = true;
+        answer = value;
+      }
+      infinity = value;
+      return false;
+    }
+    if (std::isnan(value)) return y.empty();
+    if (!y.empty()) {
+      const TFloat previous = y.back();
+      settled =
+          std::fabs(value - previous) <= 1e-15 * std::fmax(1.0, std::fabs(value)) ? settled + 1 : 0;
+    }
+    y.push_back(value);
+    u.push_back(logScale);
+    if (settled >= 4) {
+      decided = true;
+      answer = value;
+      return false;
+    }
+    return true;
+  }
+};
+
+// Aitken's extrapolation of y[i1], y[i2], y[i3] at equal steps: exact for c + d·q^k, the form
+// of F = c + d·x^-p sampled at doubling x. NaN unless the steps shrink with one sign.
+TFloat Aitken(const std::vector<TFloat>& y, std::size_t i1, std::size_t i2, std::size_t i3) {
+  const TFloat d1 = y[i2] - y[i1], d2 = y[i3] - y[i2];
+  if (d1 == 0 || d2 == 0 || (d1 < 0) != (d2 < 0) || std::fabs(d2) >= std::fabs(d1)) return kNaN;
+  return y[i3] - d2 * d2 / (d2 - d1);
+}
+
+// Shanks' second transformation of five values at equal steps (Wynn's ε table): exact for
+// c + (α + β·k)·q^k, the form of F = c + h·(α + β·ln h) near a finite end (x·artanh x at 1),
+// which Aitken's leaves a term of. NaN where the table divides by 0 (a plain q^k tail).
+TFloat Shanks(const std::vector<TFloat>& y, std::size_t last, std::size_t m) {
+  TFloat previous[6] = {0, 0, 0, 0, 0, 0};
+  TFloat current[5];
+  for (std::size_t i = 0; i < 5; ++i) current[i] = y[last - (4 - i) * m];
+  for (std::size_t column = 1; column <= 4; ++column) {
+    TFloat next[5];
+    for (std::size_t i = 0; i + column < 5; ++i) {
+      const TFloat d = current[i + 1] - current[i];
+      if (d == 0 || !std::isfinite(d)) return kNaN;
+      next[i] = previous[i + 1] + 1 / d;
+    }
+    for (std::size_t i = 0; i + column < 5; ++i) {
+      previous[i] = current[i];
+      current[i] = next[i];
+    }
+  }
+  return std::isfinite(current[0]) ? current[0] : kNaN;
+}
+
+// The value at h = 0 of the polynomial through (h[i], y[i]) (Neville): exact for F = c + a
+// polynomial in 1/ln x, the form of -1/ln x.
+TFloat AtZero(std::vector<TFloat> h, std::vector<TFloat> y) {
+  const std::size_t n = h.size();
+  for (std::size_t m = 1; m < n; ++m)
+    for (std::size_t i = 0; i + m < n; ++i)
+      y[i] = (h[i + m] * y[i] - h[i] * y[i + 1]) / (h[i + m] - h[i]);
+  return y[0];
+}
+
+bool Agree(TFloat a, TFloat b) {
+  return std::isfinite(a) && std::isfinite(b) &&
+         std::fabs(a - b) <= kAgreement * std::fmax(1.0, std::fabs(b));
+}
+
+// Power-of-x tails: Shanks over the last quarter and eighth of the walk, else Aitken over the
+// last third and sixth.
+TFloat PowerTail(const TTail& t) {
+  const std::size_t last = t.y.size() - 1;
+  if (last / 8 > 0) {
+    const TFloat wide = Shanks(t.y, last, last / 4), narrow = Shanks(t.y, last, last / 8);
+    if (Agree(narrow, wide)) return wide;
+  }
+  TFloat e[2];
+  const std::size_t steps[2] = {last / 3, last / 6};
+  for (int j = 0; j < 2; ++j) {
+    const std::size_t m = steps[j];
+    if (m == 0) return kNaN;
+    e[j] = Aitken(t.y, last - 2 * m, last - m, last);
+  }
+  return Agree(e[1], e[0]) ? e[0] : kNaN;
+}
+
+// Power-of-ln-x tails: polynomials in 1/u through five and through six points of halving u.
+TFloat LogarithmicTail(const TTail& t) {
+  const std::size_t last = t.y.size() - 1;
+  std::vector<TFloat> h, y;
+  for (std::size_t i = last; h.size() < 6; i /= 2) {
+    if (!(t.u[i] > 1)) return kNaN;
+    h.push_back(1 / t.u[i]);
+    y.push_back(t.y[i]);
+    if (i == 0) break;
+  }
+  if (h.size() < 6) return kNaN;
+  const TFloat six = AtZero(h, y);
+  h.pop_back();
+  y.pop_back();
+  const TFloat five = AtZero(h, y);
+  return Agree(five, six) ? six : kNaN;
+}
+
+TFloat Extrapolated(const TTail& t) {
+  if (t.y.empty()) return kNaN;
+  const TFloat last = t.y.back();
+  if (t.y.size() < 8) return t.settled > 0 ? last : kNaN;
+  // steps below rounding of F: what is left of the way is no larger
+  const std::size_t n = t.y.size();
+  bool flat = true;
+  for (std::size_t i = n - 3; i < n; ++i)
+    flat = flat && std::fabs(t.y[i] - t.y[i - 1]) <= 1e-13 * std::fmax(1.0, std::fabs(last));
+  if (flat) return last;
+  TFloat r = PowerTail(t);
+  if (!std::isnan(r)) return r;
+  r = LogarithmicTail(t);
+  if (!std::isnan(r)) return r;
+  // no settling form: moving one way at every one of the last steps is a divergence
+  const TFloat step = last - t.y[n - 2];
+  std::size_t sameWay = 0;
+  for (std::size_t i = n - 1; i > 0 && step != 0; --i) {
+    const TFloat d = t.y[i] - t.y[i - 1];
+    if (d == 0 || (d < 0) != (step < 0)) break;
+    ++sameWay;
+  }
+  return sameWay >= 16 ? std::copysign(kInf, step) : kNaN;
+}
+
+TFloat Limit(const TTail& t) {
+  if (t.decided) return t.answer;
+  const TFloat r = Extrapolated(t);
+  return std::isnan(r) ? t.infinity : r;
+}
+
+}  // namespace
+
+TFloat AtInfinity(const TFunctionOfX& F, TFloat origin, TFloat side) {
+  TTail t;
+  const TFloat scale = std::fmax(1.0, std::fabs(origin));
+  for (int k = 0; k <= 1100; ++k) {
+    const TFloat x = origin + side * scale * std::ldexp(1.0, k);
+    if (!std::isfinite(x)) break;
+    if (!t.Take(F(x), std::log(std::fabs(x)))) break;
+  }
+  return Limit(t);
+}
+
+TFloat AtEnd(const TFunctionOfX& F, TFloat x0, TFloat inward, TFloat reach) {
+  TTail t;
+  t.infinityDecides = false;
+  for (int k = 1; k <= 1100; ++k) {
+    const TFloat x = x0 + inward * std::ldexp(reach, -k);
+    const TFloat distance = std::fabs(x - x0);
+    if (!(distance > 0)) break;
+    if (!t.Take(F(x), -std::log(distance))) break;
+  }
+  return Limit(t);
+}
+
+}  // namespace engine::primitive_limits
