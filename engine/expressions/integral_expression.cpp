@@ -158,6 +158,13 @@ int TIntegralExpression::GetOperationPrecedence() const {
   return TUtilities::GetOperatorPrecedence(otMultiply);
 }
 
+bool TIntegralExpression::IsInfiniteLimit(const TBaseExpression& e) {
+  const TBaseExpression* x = e.This();
+  if (auto minus = NodeAs<TUnaryOperatorExpression>(x); minus && minus->Operand() != nullptr)
+    x = minus->Operand()->This();
+  return TLiteralExpression::IsInfinity(x);
+}
+
 bool TIntegralExpression::MustEnclose(const TBaseExpression* opnd, int precedence) {
   return TDerivativeExpression::MustEnclose(opnd, precedence);
 }
@@ -174,6 +181,32 @@ PExpression TIntegralExpression::Derivative(const UString& vName) const {
     // d/dv ∫f dx from a to b = f(b)·b' - f(a)·a' where f does not depend on v: no
     // antiderivative is needed
     return LimitsDerivative(vName);
+  }
+  if (HasLimits() && vName != Variable() &&
+      (IsInfiniteLimit(*Limit1()) || IsInfiniteLimit(*Limit2()))) {
+    // d/dv ∫f dx from a to b = ∫ ∂f/∂v dx from a to b + f(b)·b' - f(a)·a'
+    PExpression df = Operand()->Derivative(vName);
+    if (!df) throw ENULLArgument(u"Integral Expression: Derivative", u"Operand");
+    TExpressionContext* ctx = GetContext();
+    if (df->GetContext() == nullptr) df->SetContext(ctx);
+    df->Simplify();
+    // Where ∂f/∂v has no antiderivative of its own, ∂F/∂v is one: ∂f/∂v = ∂(∂F/∂v)/∂x.
+    if (!df->Integrate(Variable())) {
+      PExpression dF = Primitive()->Derivative(vName);
+      if (!dF) throw ENULLArgument(u"Integral Expression: Derivative", u"Primitive");
+      if (dF->GetContext() == nullptr) dF->SetContext(ctx);
+      dF->Simplify();
+      df = std::make_unique<TDerivativeExpression>(ctx, UString(NotDefinedText), std::move(dF),
+                                                   TStringArray{Variable()}, std::vector<int>{1});
+    }
+    PExpression r = std::make_unique<TIntegralExpression>(ctx, UString(NotDefinedText),
+                                                          std::move(df), Limit1()->Copy(false),
+                                                          Limit2()->Copy(false), Variable());
+    PExpression ends = LimitsDerivative(vName);
+    if (!TLiteralExpression::IsZero(ends->This()))
+      r = TSumExpression::MakeSum(std::move(r), std::move(ends));
+    if (r->GetContext() == nullptr) r->SetContext(ctx);
+    return r;
   }
   if (vName != Variable() || HasLimits()) {
     const TBaseExpression* e = Explicit();
@@ -225,10 +258,7 @@ void TIntegralExpression::Update() const {
     SetExplicit(Operand() ? ExplicitExpression(Operand(), false) : TLiteralExpression::MakeZero());
     return;
   }
-  PExpression e = Operand() ? ExplicitExpression(Operand(), true) : TLiteralExpression::MakeUnit();
-  if (e->GetContext() == nullptr) e->SetContext(ctx);
-  PExpression f = e->Integral(Variable());
-  if (f->GetContext() == nullptr) f->SetContext(ctx);
+  PExpression f = Primitive();
   if (!HasLimits()) {
     f->Simplify();
     SetExplicit(std::move(f));
@@ -237,6 +267,24 @@ void TIntegralExpression::Update() const {
   PExpression r = LimitsDifference(std::move(f), Variable(), *Limit1(), *Limit2());
   if (r->GetContext() == nullptr) r->SetContext(ctx);
   SetExplicit(std::move(r));
+}
+
+PExpression TIntegralExpression::Primitive() const {
+  TExpressionContext* ctx = GetContext();
+  PExpression f;
+  auto d = NodeAs<TDerivativeExpression>(Operand());
+  if (d && !d->IsDegenerated() && d->Operand() && d->Variables().size() == 1 &&
+      d->Variables()[0] == Variable() && d->Orders().size() == 1 && d->Orders()[0] == 1) {
+    // ∫ ∂g/∂x dx = g
+    f = d->Operand()->Copy(false);
+  } else {
+    PExpression e =
+        Operand() ? ExplicitExpression(Operand(), true) : TLiteralExpression::MakeUnit();
+    if (e->GetContext() == nullptr) e->SetContext(ctx);
+    f = e->Integral(Variable());
+  }
+  if (f->GetContext() == nullptr) f->SetContext(ctx);
+  return f;
 }
 
 // ∫f dx from a to b = F(b) - F(a)
@@ -285,6 +333,12 @@ void TIntegralExpression::AbsorbOperand() {
   }
   SetOperand(std::move(opnd));
   MakeDegenerated();
+}
+
+PExpression TIntegralExpression::CreateExplicit(bool simplified) const {
+  if (!IsDegenerated() && HasLimits() && (IsInfiniteLimit(*Limit1()) || IsInfiniteLimit(*Limit2())))
+    return Copy(simplified);
+  return TImplicitLimitExpression::CreateExplicit(simplified);
 }
 
 void TIntegralExpression::SimplifyExplicit() {

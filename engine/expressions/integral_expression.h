@@ -27,7 +27,8 @@ class TIntegralExpression : public TImplicitLimitExpression {
   int GetOperationPrecedence() const override;
 
   // --- calculus ---
-  // ∂/∂x of ∫f∂x is f; otherwise the derivative of the explicit tree.
+  // ∂/∂x of ∫f∂x is f; by a parameter of an integrand with an infinite limit the integral of
+  // its derivative (F written at ∞ has none); otherwise the derivative of the explicit tree.
   PExpression Derivative(const UString& vName) const override;
   // The explicit tree's antiderivative.
   PExpression DirectIntegral(const UString& vName) const override;
@@ -39,10 +40,20 @@ class TIntegralExpression : public TImplicitLimitExpression {
   void AbsorbOperand() override;
   // The integral of 0 is 0.
   void ReduceOperand() override;
+  // With a limit written as ±∞ the notation stands for itself: F written there is no value,
+  // and the notation's formula takes F's limit.
+  PExpression CreateExplicit(bool simplified) const override;
   // The explicit tree is made simplified when it is read: simplifying the node does not look
   // for an antiderivative, which a derivative by a limit does not need and which would be
   // sought again at every pass over a tree that holds the notation.
   void SimplifyExplicit() override;
+
+  // The antiderivative of the operand (of 1 without one), unsimplified: g itself for ∂g/∂x.
+  // Raises EExpressionIntegral when none is found.
+  PExpression Primitive() const;
+
+  // ∞, -∞ (or Inf, Infinity) as written.
+  static bool IsInfiniteLimit(const TBaseExpression& e);
 
   // As TDerivativeExpression::MustEnclose.
   static bool MustEnclose(const TBaseExpression* opnd, int precedence);

@@ -574,11 +574,7 @@ std::unique_ptr<TFormula> TTranslator::BuildDefiniteIntegralFormula(
     integrand = BuildExpressionFormula(operand);
     // F itself, for the limits at which it is taken as a limit
     try {
-      TExpressionContext* ctx = integral.GetContext();
-      PExpression e = TBaseExpression::ExplicitExpression(operand, true);
-      if (e->GetContext() == nullptr) e->SetContext(ctx);
-      PExpression f = e->Integral(vName);
-      if (f->GetContext() == nullptr) f->SetContext(ctx);
+      PExpression f = integral.Primitive();
       f->Simplify();
       primitive = BuildExpressionFormula(f.get());
     } catch (const Exception&) {

@@ -235,18 +235,10 @@ void CheckDerivativeName(const UString& vName) {
   CheckVariableName(u"Derivative", vName);
 }
 
-// ∞, -∞ (or Inf, Infinity) as written.
-bool IsInfiniteLimit(const TBaseExpression& e) {
-  const TBaseExpression* x = e.This();
-  if (auto minus = NodeAs<TUnaryOperatorExpression>(x); minus && minus->Operand() != nullptr)
-    x = minus->Operand()->This();
-  return TLiteralExpression::IsInfinity(x);
-}
-
 // A limit that calculates to ±∞ with the variables' present values (2*∞, 1/0, b with b = ∞):
 // F written there is no value of the integral, so it is taken as a limit like ∞ itself.
 bool IsInfiniteNow(TTranslator& t, const TBaseExpression& e) {
-  if (IsInfiniteLimit(e)) return true;
+  if (TIntegralExpression::IsInfiniteLimit(e)) return true;
   try {
     std::unique_ptr<TFormula> f = t.BuildExpressionFormula(&e);
     if (!f) return false;
@@ -260,7 +252,7 @@ bool IsInfiniteNow(TTranslator& t, const TBaseExpression& e) {
 
 // The same for a limit without variables, whose text F may be written at.
 bool IsInfiniteConstant(TTranslator& t, const TBaseExpression& e) {
-  return (IsInfiniteLimit(e) || e.IsConstant()) && IsInfiniteNow(t, e);
+  return (TIntegralExpression::IsInfiniteLimit(e) || e.IsConstant()) && IsInfiniteNow(t, e);
 }
 
 // The simplified answer in the one form answers are written in (like terms collected, one

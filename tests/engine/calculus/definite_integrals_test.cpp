@@ -230,6 +230,34 @@ TEST(DefiniteIntegralTexts, PolesBetweenLimitsWithoutValuesYetAreFoundWhenCalcul
   EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), -0.4862089323942995545281578203923023079835));
 }
 
+// d/da of an integral with an infinite limit: F written at ∞ has no derivative, the integral
+// of ∂f/∂a (or of ∂(∂F/∂a)/∂x where ∂f/∂a has no primitive of its own) is it; by the text road
+// and through the ∂ notation.
+TEST(DefiniteIntegrals, DerivativesByAParameterWithAnInfiniteLimit) {
+  const struct {
+    const char16_t* integral;
+    TFloat reference;  // at a = 2
+  } cases[] = {
+      {u"∫(exp(-a*x))∂x{0 ∞}", -0.25},
+      {u"∫(x*exp(-a*x))∂x{0 ∞}", -0.25},
+      {u"∫(1/(x^2+a^2))∂x{0 ∞}", -0.3926990816987241548078304229099378605246},
+      {u"∫(1/(x^2+a^2))∂x{-∞ ∞}", -0.7853981633974483096156608458198757210493},
+      {u"∫(exp(-a*x))∂x{a ∞}", -0.04121018749965190566086554786479279497680},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.integral));
+    TTranslator t;
+    const UString derivative = t.Derivative(c.integral, u"a");
+    t.Add(u"a", 2.0);
+    TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
+    EXPECT_NO_THROW(v = t.Calculate(derivative).AsFloat()) << ToUtf8(derivative);
+    EXPECT_TRUE(Close(v, c.reference)) << ToUtf8(derivative) << " = " << v;
+    TFloat w = std::numeric_limits<TFloat>::quiet_NaN();
+    EXPECT_NO_THROW(w = t.Calculate(UString(u"∂(") + c.integral + u")/∂a").AsFloat());
+    EXPECT_TRUE(Close(w, c.reference)) << "∂ notation: " << w;
+  }
+}
+
 // A limit that is ±∞ only once it is calculated (a variable holding ∞, or 2*∞) is taken as a
 // limit too, by the notation and by Integrate; F written at it would be ∞·0.
 TEST(DefiniteIntegrals, LimitsInfiniteAtCalculationAreTakenAsLimits) {
