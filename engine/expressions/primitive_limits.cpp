@@ -99,14 +99,22 @@ bool Agree(TFloat a, TFloat b) {
          std::fabs(a - b) <= kAgreement * std::fmax(1.0, std::fabs(b));
 }
 
-// Power-of-x tails: Shanks over the last quarter and eighth of the walk, else Aitken over the
-// last third and sixth.
+// Power-of-x tails: Shanks over the whole walk, its last half and its last quarter, the
+// narrower of the two neighbours that agree best (the early steps carry higher powers, the
+// late ones more rounding); else Aitken over the last third and sixth.
 TFloat PowerTail(const TTail& t) {
   const std::size_t last = t.y.size() - 1;
-  if (last / 8 > 0) {
-    const TFloat wide = Shanks(t.y, last, last / 4), narrow = Shanks(t.y, last, last / 8);
-    if (Agree(narrow, wide)) return wide;
+  TFloat best = kNaN, closest = kInf;
+  TFloat wider = last / 4 > 0 ? Shanks(t.y, last, last / 4) : kNaN;
+  for (std::size_t m = last / 8; m > 0 && m >= last / 16; m /= 2) {
+    const TFloat narrower = Shanks(t.y, last, m);
+    if (Agree(narrower, wider) && std::fabs(narrower - wider) < closest) {
+      closest = std::fabs(narrower - wider);
+      best = narrower;
+    }
+    wider = narrower;
   }
+  if (!std::isnan(best)) return best;
   TFloat e[2];
   const std::size_t steps[2] = {last / 3, last / 6};
   for (int j = 0; j < 2; ++j) {

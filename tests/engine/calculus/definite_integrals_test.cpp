@@ -152,15 +152,14 @@ TEST(DefiniteIntegrals, EndsWhereThePrimitiveIsNoNumberAreTakenAsLimits) {
   for (const auto& c : cases) {
     const TDefiniteCase& d = c.integral;
     SCOPED_TRACE(ToUtf8(Notation(d)));
-    // F near a finite limit is known only to rounding there: 1e-11
     for (const TFloat v : {t.Calculate(Notation(d)).AsFloat(),
                            t.Integrate(d.integrand, u"x", d.lower, d.upper).AsFloat()})
-      EXPECT_NEAR(v, d.reference, 1e-11);
+      EXPECT_TRUE(Close(v, d.reference)) << v;
     const UString text = t.Integral(d.integrand, u"x", d.lower, d.upper);
     if (c.text != nullptr) {
       EXPECT_EQ(text, c.text);
     }
-    EXPECT_NEAR(t.Calculate(text).AsFloat(), d.reference, 1e-11) << ToUtf8(text);
+    EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), d.reference)) << ToUtf8(text);
   }
 }
 
