@@ -334,8 +334,10 @@ PExpression TTranslator::WrittenDefiniteIntegral(const TBaseExpression* expr,
   CheckVariableName(u"Integral", vName);
   if (!IsInfiniteConstant(*this, *x1) && !IsInfiniteConstant(*this, *x2)) {
     const TIntegrandEnds ends = CheckIntegrandFinite(*expr, vName, *x1, *x2);
+    // raises as the notation would where there is no antiderivative
+    PExpression f = expr->Integral(vName);
     if (!ends.MayHavePoles)
-      return WrittenAnswer(LimitsDifference(expr->Integral(vName), vName, *x1, *x2, ends));
+      return WrittenAnswer(LimitsDifference(std::move(f), vName, *x1, *x2, ends));
   }
   auto integral =
       std::make_unique<TIntegralExpression>(Context(), UString(NotDefinedText), expr->Copy(false),

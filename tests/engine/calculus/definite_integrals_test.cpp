@@ -224,6 +224,8 @@ TEST(DefiniteIntegralTexts, PolesBetweenLimitsWithoutValuesYetAreFoundWhenCalcul
   }
   // away from the poles the same text has the integral's value
   TTranslator t;
+  // no antiderivative: refused as before, not put off to a notation that cannot be calculated
+  EXPECT_THROW(t.Integral(u"sin(x^2)/(x-a)", u"x", u"0", u"1"), EExpressionIntegral);
   const UString text = t.Integral(u"1/(x^2-a^2)", u"x", u"-0.47", u"1.93");
   t.Add(u"a", 2.5);
   EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), -0.4862089323942995545281578203923023079835));
