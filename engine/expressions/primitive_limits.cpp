@@ -13,9 +13,8 @@ constexpr TFloat kInf = std::numeric_limits<TFloat>::infinity();
 // Two extrapolations of a tail that agree this closely give its limit.
 constexpr TFloat kAgreement = 1e-9;
 
-// F at points that double their distance from where the limit is taken: y[i] = F(x_i) and
-// u[i] = ln of that distance's reciprocal measure (ln |x| towards ∞, -ln |x - x0| towards x0),
-// which grows without bound along the walk.
+// F at points that double (towards ∞) or halve (towards x0) their distance: y[i] = F(x_i), and
+// u[i] = ln |x_i| towards ∞, -ln |x_i - x0| towards x0, which grows without bound on the walk.
 struct TTail {
   std::vector<TFloat> y, u;
   // Set when F settled or went to ±∞ on the way: the answer without extrapolation.
