@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/expressions/branch_assumptions.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
@@ -264,11 +265,19 @@ PExpression TIfDerivative::Derivative(const TFunctionExpression& afunction,
   const TBaseExpression& a = CallOperand(afunction.Arguments(), 0);
   const TBaseExpression& b = CallOperand(afunction.Arguments(), 1);
   if (!a.DependsOn(vName) && !b.DependsOn(vName)) return TLiteralExpression::MakeZero();
+  const TBaseExpression& c = CallOperand(afunction.Parameters(), 0);
+  const UString condition = c.Copy(true)->Reconstruct();
   TExpressionList args;
-  args.push_back(a.Derivative(vName));
-  args.push_back(b.Derivative(vName));
+  {
+    TBranchAssumption holds(condition, true);
+    args.push_back(a.Derivative(vName));
+  }
+  {
+    TBranchAssumption fails(condition, false);
+    args.push_back(b.Derivative(vName));
+  }
   TExpressionList params;
-  params.push_back(CallOperand(afunction.Parameters(), 0).Copy(true));
+  params.push_back(c.Copy(true));
   return std::make_unique<TFunctionExpression>(UString(NotDefinedText), u"if", std::move(params),
                                                std::move(args));
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/linear_expression.h"
 #include "engine/expressions/literal_expression.h"
@@ -295,7 +296,9 @@ ZV_POWER_PRIMITIVE_DEF(TNthRootIntegral, u"root") {
       PExpression ratio = Div(Cp(n), PlusOne(Cp(n)));
       PExpression root = Call(u"root", std::move(n), argument.Copy(false));
       PExpression r = Prod(std::move(ratio), Prod(argument.Copy(false), std::move(root)));
-      if (lin) r = Div(std::move(r), lin->A()->Copy(false));
+      if (lin)
+        r = AtZeroCoefficient(Div(std::move(r), lin->A()->Copy(false)), *lin->A(), afunction,
+                              vName);
       return r;
     }
   }

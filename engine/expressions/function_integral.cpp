@@ -1,6 +1,7 @@
 // The direct integral of a function call: its registered primitive.
 #include <memory>
 
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/expression_context.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_depth.h"
@@ -36,7 +37,10 @@ PExpression LogarithmOfAbsoluteIntegral(const TFunctionExpression& call, const U
   PExpression r = TProductExpression::MakeProduct(
       w->Copy(false),
       TSumExpression::MakeDifference(std::move(lnAbs), TLiteralExpression::MakeUnit()));
-  if (lin) r = TProductExpression::MakeDivision(std::move(r), lin->A()->Copy(false));
+  if (lin) {
+    r = TProductExpression::MakeDivision(std::move(r), lin->A()->Copy(false));
+    r = AtZeroCoefficient(std::move(r), *lin->A(), call, vName);
+  }
   r->SetContext(call.GetContext());
   return r;
 }
@@ -62,7 +66,8 @@ PExpression TFunctionExpression::DirectIntegral(const UString& vName) const {
   if (!lin) return nullptr;
   PExpression b = lin->A()->Copy(false);
   PExpression r = rule->Integral(*this, vName);
-  PExpression result = TProductExpression::MakeDivision(std::move(r), std::move(b));
+  PExpression result = AtZeroCoefficient(
+      TProductExpression::MakeDivision(std::move(r), std::move(b)), *lin->A(), *this, vName);
   if (result->GetContext() == nullptr) result->SetContext(ctx);
   return result;
 }

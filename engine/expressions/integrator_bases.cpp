@@ -54,7 +54,12 @@ PExpression TSubstituteIntegrator::Integral(const TBaseExpression& expr,
   if (!data->g) throw EIntegral(u"Substitution without the expression of " + data->u);
   // F(u) with u := g(x)
   TStructuredExpression::ReplaceInTree(r, data->u, *data->g);
-  return r;
+  return CompletePrimitive(std::move(r), *data);
+}
+
+PExpression TSubstituteIntegrator::CompletePrimitive(PExpression primitive,
+                                                     TSubstituteData&) const {
+  return primitive;
 }
 
 UString TSubstituteIntegrator::SubstitutionName(const UString& x) {

@@ -106,6 +106,8 @@ class TSubstituteIntegrator : public TAlgorithmIntegrator {
                                                               const UString& vName) const = 0;
   // The integrand written in data.u (always a tree).
   virtual PExpression Substitute(TSubstituteData& data) const = 0;
+  // The primitive in x once u := g(x) is put back; as it is here.
+  virtual PExpression CompletePrimitive(PExpression primitive, TSubstituteData& data) const;
 
   // "subst___" + x + "_" + the process-wide counter, which then goes up by one.
   static UString SubstitutionName(const UString& x);

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/expressions/binary_expression.h"
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_depth.h"
 #include "engine/expressions/linear_expression.h"
@@ -18,27 +18,10 @@ namespace engine {
 
 namespace {
 
-// if{e≡v}(atValue otherwise): a primitive whose general form has no value where a parameter
-// e takes the value v (x^(n+1)/(n+1) at n = -1, a^x/ln(a) at a = 1) gives there the primitive
-// of that case.
-PExpression AtExceptionalValue(const TBaseExpression& e, PExpression v, PExpression atValue,
-                               PExpression otherwise) {
-  PExpression c = TBinaryOperationsExpression::MakeChainOfTwo<TRelationalExpression>(
-      e.Copy(false), std::move(v), TUtilities::GetOperatorSign(otIdentically));
-  return TFunctionExpression::CreateBinaryparametric(u"if", std::move(c), std::move(atValue),
-                                                     std::move(otherwise));
-}
-
-// A parameter that may take any value: one that names a variable (pi and e do not).
-bool IsFreeParameter(const TBaseExpression& e) {
-  TStringList names;
-  TBaseExpression::GetVariableNames(&e, names);
-  return !names.empty();
-}
-
 // ∫(1+(a*x+b)^2)^-1 dx = arctan(a*x+b)/a for f = 1+u^2 or u^2+1, u linear in the variable;
-// null for any other f.
-PExpression ArcTangentIntegral(const TBaseExpression* f, const UString& vName) {
+// null for any other f. The integrand is passed for the case a = 0.
+PExpression ArcTangentIntegral(const TBaseExpression* f, const TBaseExpression& integrand,
+                               const UString& vName) {
   auto sum = NodeAs<TSumExpression>(f->This());
   if (sum == nullptr || sum->OperationCount() != 1 ||
       TSumExpression::IsSubtraction(sum->Operators()[0]))
@@ -59,8 +42,10 @@ PExpression ArcTangentIntegral(const TBaseExpression* f, const UString& vName) {
     return TFunctionExpression::CreateSimple(u"arctan", TVariableExpression::Create(vName));
   std::unique_ptr<TLinearExpression> lin = TLinearExpression::Extract(u, vName);
   if (!lin) return nullptr;
-  return TProductExpression::MakeDivision(
-      TFunctionExpression::CreateSimple(u"arctan", u->Copy(false)), lin->A()->Copy(false));
+  return AtZeroCoefficient(
+      TProductExpression::MakeDivision(TFunctionExpression::CreateSimple(u"arctan", u->Copy(false)),
+                                       lin->A()->Copy(false)),
+      *lin->A(), integrand, vName);
 }
 
 }  // namespace
@@ -104,6 +89,7 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
             : lin->A()->Copy(false);
     }
     result = d ? TProductExpression::MakeDivision(std::move(p), std::move(d)) : std::move(p);
+    if (lin) result = AtZeroCoefficient(std::move(result), *lin->A(), *this, vName);
     // a base that may be 1: a^x is 1 there, and x its primitive
     if (IsFreeParameter(*f)) {
       PExpression x = TVariableExpression::Create(vName);
@@ -118,7 +104,7 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
     if (!variable) {
       lin = TLinearExpression::Extract(f, vName);
       if (!lin) {
-        result = reciprocal ? ArcTangentIntegral(f, vName) : nullptr;
+        result = reciprocal ? ArcTangentIntegral(f, *this, vName) : nullptr;
         if (result) result->SetContext(ctx);
         return result;
       }
@@ -157,6 +143,7 @@ PExpression TPowerExpression::DirectIntegral(const UString& vName) const {
                                     std::move(result));
       }
     }
+    if (lin) result = AtZeroCoefficient(std::move(result), *lin->A(), *this, vName);
   }
   if (result && result->GetContext() == nullptr) result->SetContext(ctx);
   return result;

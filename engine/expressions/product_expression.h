@@ -49,6 +49,9 @@ class TProductExpression : public TBinaryOperationsExpression {
   void ReduceOperands() override;
   // Folds the numeric factors into one exact or real constant at the front (x/2/3 = 1/6*x).
   void FoldConstants() override;
+  // The numbers multiplied and divided (flags and values as GetRealValues makes them) are
+  // finite and nonzero, but their product overflows to an infinity or underflows to 0.
+  bool FoldLeavesRange(const TOperandFlags& real, const TOperandValues& values) const;
   // A two-factor chain of a negation and a sum, variable, indexing or function node becomes
   // that node negated; whether it applied.
   bool AbsorbNegation();

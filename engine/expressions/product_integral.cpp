@@ -1,6 +1,7 @@
 // The direct integral of a product: the reciprocal rule and pulling the constant factors out.
 #include <memory>
 
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_depth.h"
 #include "engine/expressions/linear_expression.h"
@@ -93,6 +94,7 @@ PExpression TProductExpression::DirectIntegral(const UString& vName) const {
       r = MakeDivision(TFunctionExpression::CreateSimple(
                            u"ln", TFunctionExpression::CreateSimple(u"abs", std::move(argument))),
                        lin->A()->Copy(false));
+      r = AtZeroCoefficient(std::move(r), *lin->A(), *this, vName);
     } else {
       PExpression p =
           TPowerExpression::MakePower(x->Copy(false), TLiteralExpression::MakeNegation());

@@ -531,11 +531,31 @@ bool TProductExpression::AbsorbNegation() {
   return true;
 }
 
+// Beside other factors, finite nonzero numbers whose product is no longer one stay apart:
+// x*1e200*1e200 is 1e100 at x = 1e-300, where INF*x would be INF.
+bool TProductExpression::FoldLeavesRange(const TOperandFlags& real,
+                                         const TOperandValues& values) const {
+  TFloat num = 1, den = 1;
+  for (std::size_t p = 0; p < FOperands.size(); ++p) {
+    if (!real[p]) continue;
+    const TFloat v = values[p];
+    if (!std::isfinite(v) || v == 0) return false;
+    const TOperatorType s = p == 0 ? otMultiply : SignType(static_cast<int>(p) - 1);
+    if (s == otMultiply) num *= v;
+    if (s == otDivide) den *= v;
+  }
+  const TFloat x = num / den;
+  return !std::isfinite(x) || x == 0;
+}
+
 void TProductExpression::FoldConstants() {
   if (AbsorbNegation()) return;
   TOperandFlags real(FOperands.size());
   TOperandValues values(FOperands.size());
-  if (GetRealValues(real, values) < 2) return;
+  const int realCount = GetRealValues(real, values);
+  if (realCount < 2) return;
+  if (static_cast<std::size_t>(realCount) < FOperands.size() && FoldLeavesRange(real, values))
+    return;
 
   // Integral and other factors are multiplied apart, so integers stay exact as long as they can.
   TFloat numInt = 1, numOther = 1, denInt = 1, denOther = 1;

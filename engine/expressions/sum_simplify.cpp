@@ -208,8 +208,15 @@ bool TSumExpression::CollectLikeTerms() {
   TOperandFlags dropped(count, false);
   for (std::size_t idx = 0; idx + 1 < count; ++idx) {
     if (dropped[idx]) continue;
-    // Infinities and NaN are no like terms: Inf-Inf is left to FoldConstants, which makes it NaN.
-    if (IsNonFiniteNumber(FOperands[idx].get())) continue;
+    // Numbers are no like terms: FoldConstants adds them, which makes Inf-Inf NaN and keeps
+    // 1e308+1e308 apart beside other terms (2*1e308 would be INF). The constants e and π are
+    // like terms: e+e is 2*e.
+    const TBaseExpression* term = FOperands[idx].get();
+    TFloat number = 0;
+    if (TLiteralExpression::GetRealValue(term, number) &&
+        (!std::isfinite(number) ||
+         !(TLiteralExpression::IsEuler(term) || TLiteralExpression::IsPi(term))))
+      continue;
     // Every sign but "-" counts as "+" here.
     std::int64_t total = idx > 0 && IsMinusSign(FOperators[idx - 1]) ? -1 : 1;
     const bool leadingNegation = idx == 0 && IsMinus(FOperands[0].get());
@@ -352,8 +359,16 @@ void TSumExpression::FoldConstants() {
     addExact(k, s);
     folded[k] = true;
   }
-  DeleteOperations(folded);
   if (isExact) total = exact.ToFloat();
+  // Beside other terms, finite numbers whose sum overflows stay apart: x+1e308+1e308 is
+  // 1e308 at x = -1e308, where x+INF would be INF.
+  if (!std::isfinite(total) && realCount + rationalCount < static_cast<int>(FOperands.size())) {
+    bool finiteTerms = true;
+    for (std::size_t k = 0; k < FOperands.size(); ++k)
+      finiteTerms = finiteTerms && (!(real[k] || rational[k]) || std::isfinite(values[k]));
+    if (finiteTerms) return;
+  }
+  DeleteOperations(folded);
   if (total == 0) total = 0.0;  // no -0
 
   if (firstIsNumber) {

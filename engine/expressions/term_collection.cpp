@@ -25,12 +25,24 @@ using TTerms = std::map<TMonomial, TFloat>;
 
 // Raised inside the collector when a sum outgrows MaxCollectedTerms.
 struct TTooManyTerms {};
+// Raised inside the collector when a coefficient made of finite nonzero numbers is no longer
+// one (overflow to an infinity, underflow to 0): the factors kept apart still have a value.
+struct TCoefficientOutOfRange {};
+
+// c, made of finite nonzero numbers, when it is one itself.
+TFloat InRange(TFloat c) {
+  if (!std::isfinite(c) || c == 0) throw TCoefficientOutOfRange();
+  return c;
+}
 
 bool IsWhole(TFloat x) { return std::isfinite(x) && x == std::floor(x); }
 
 void AddTerm(TTerms& terms, const TMonomial& m, TFloat c) {
   auto [at, added] = terms.emplace(m, c);
-  if (!added) at->second += c;
+  if (!added) {
+    at->second += c;
+    if (!std::isfinite(at->second)) throw TCoefficientOutOfRange();
+  }
   if (at->second == 0) terms.erase(at);
   if (terms.size() > static_cast<std::size_t>(MaxCollectedTerms)) throw TTooManyTerms();
 }
@@ -61,7 +73,7 @@ TMonomial Times(const TMonomial& a, const TMonomial& b) {
 TTerms Multiply(const TTerms& a, const TTerms& b) {
   TTerms r;
   for (const auto& [ma, ca] : a) {
-    for (const auto& [mb, cb] : b) AddTerm(r, Times(ma, mb), ca * cb);
+    for (const auto& [mb, cb] : b) AddTerm(r, Times(ma, mb), InRange(ca * cb));
   }
   return r;
 }
@@ -131,7 +143,7 @@ TTerms TCollector::Power(const TTerms& base, TFloat r) {
       TMonomial p = m;
       for (auto& [atom, e] : p) e *= r;
       TTerms t;
-      t.emplace(std::move(p), std::pow(c, r));
+      t.emplace(std::move(p), c == 0 ? std::pow(c, r) : InRange(std::pow(c, r)));
       return t;
     }
   }
@@ -242,6 +254,8 @@ PExpression CollectLikeTerms(const TBaseExpression& e) {
     r->Simplify();
     return r;
   } catch (const TTooManyTerms&) {
+    return nullptr;
+  } catch (const TCoefficientOutOfRange&) {
     return nullptr;
   }
 }

@@ -1,6 +1,7 @@
 // The direct integral of a unary operator node.
 #include <memory>
 
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_depth.h"
 #include "engine/expressions/linear_expression.h"
@@ -49,8 +50,9 @@ PExpression TUnaryOperatorExpression::DirectIntegral(const UString& vName) const
       // ∫√(a*x+b)dx = (2/3)*(a*x+b)^(3/2)/a
       std::unique_ptr<TLinearExpression> lin = TLinearExpression::Extract(FOperand.get(), vName);
       if (!lin) return nullptr;
-      result = TProductExpression::MakeDivision(RootPrimitive(FOperand->Copy(false)),
-                                                lin->A()->Copy(false));
+      result = AtZeroCoefficient(TProductExpression::MakeDivision(
+                                     RootPrimitive(FOperand->Copy(false)), lin->A()->Copy(false)),
+                                 *lin->A(), *this, vName);
       break;
     }
     case otAbsolute: {

@@ -4,6 +4,7 @@
 
 #include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_depth.h"
 #include "engine/expressions/linear_expression.h"
@@ -117,6 +118,13 @@ PExpression TLinearSubstituteIntegrator::DivideByCoefficient(
     r->SetContext(ctx);
   r->Simplify();
   return r;
+}
+
+PExpression TLinearSubstituteIntegrator::CompletePrimitive(PExpression primitive,
+                                                           TSubstituteData& data) const {
+  if (data.f == nullptr) return primitive;
+  TMatchSubstituteData& d = MatchSubstitution(data);
+  return AtZeroCoefficient(std::move(primitive), *GetLinearArg(d).A(), *data.f, data.x);
 }
 
 TMatchSubstituteData& TLinearSubstituteIntegrator::MatchSubstitution(TSubstituteData& data) {

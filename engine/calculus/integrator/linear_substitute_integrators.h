@@ -21,6 +21,8 @@ class TLinearSubstituteIntegrator : public TMatchSubstituteIntegrator {
   PExpression Integral(const TBaseExpression& expr, const UString& vName) const override;
   // f with every x replaced by (u-b)/a, divided by a, simplified.
   PExpression Substitute(TSubstituteData& data) const override;
+  // A coefficient a that may be 0 makes the integrand the constant f(b) there.
+  PExpression CompletePrimitive(PExpression primitive, TSubstituteData& data) const override;
   // g = a·x+b (simplified), h = (u-b)/a (simplified); both with the integrand's context.
   void SetSubstitution(TMatchSubstituteData& data) const override;
   // The linear argument of data.match; it stays the match's.

@@ -278,6 +278,14 @@ std::unique_ptr<TUnaryMatchData> TInverseSqrtMatcher::Match(const TBaseExpressio
                                                             const UString& variable) {
   std::unique_ptr<TUnaryMatchData> m = TInverseMatcher::Match(expr, UString());
   if (!m) return nullptr;
+  // 1/sqrt(u) is the same integrand as 1/√u
+  const auto* call = NodeAs<TFunctionExpression>(m->Expr1->This());
+  if (call != nullptr && TFunctionExpression::IsFunction(call, u"sqrt", UString()) &&
+      call->ArgumentCount() == 1 && call->Arguments()[0] != nullptr) {
+    const TBaseExpression* u = call->Arguments()[0].get();
+    if (!variable.empty() && !u->DependsOn(variable)) return nullptr;
+    return std::make_unique<TUnaryMatchData>(u, otUnknown);
+  }
   return TSqrtMatcher::Match(m->Expr1, variable);
 }
 

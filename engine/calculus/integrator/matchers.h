@@ -146,7 +146,7 @@ class TSqrtMatcher : public TUnaryMatcher {
                                                 const UString& variable);
 };
 
-// 1/√u: u.
+// 1/√u or 1/sqrt(u): u.
 class TInverseSqrtMatcher : public TUnaryMatcher {
  public:
   static std::unique_ptr<TUnaryMatchData> Match(const TBaseExpression* expr,

@@ -3,7 +3,9 @@
 #include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
 #include "engine/calculus/integrator/simplify_integrators.h"
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
+#include "engine/expressions/linear_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
 #include "engine/foundation/operator_catalogue.h"
@@ -28,6 +30,36 @@ PExpression SignedPowerCopy(const TFunctionPowerMatchData& m) {
   PExpression p = m.Power->Copy(false);
   if (m.PowerValue == -1) p = Neg(std::move(p));
   return p;
+}
+
+// Bound on the whole numbers of root{n}(u)^p, so that n+p stays exact.
+constexpr std::int64_t MaxOddRootWhole = 1000000;
+
+// ∫root{n}(a*x+b)^p dx = n/(n+p)*root{n}(a*x+b)^(n+p)/a for an odd literal n ≥ 3 and a whole
+// literal p ≠ -n; null for any other form. Rewritten as (a*x+b)^((n+p)/n) it would be NaN
+// wherever a*x+b < 0, where the odd root is real.
+PExpression OddRootPowerIntegral(const TBaseExpression& expr, const TFunctionPowerMatchData& m,
+                                 const UString& vName) {
+  const TFunctionExpression& root = *m.Func->Func;
+  std::int64_t n = 0, p = 0;
+  if (!TLiteralExpression::IsInteger(root.Parameters()[0].get(), n) || n < 3 ||
+      n > MaxOddRootWhole || n % 2 == 0)
+    return nullptr;
+  PExpression power = SignedPowerCopy(m);
+  power->Simplify();
+  if (!TLiteralExpression::IsInteger(power->This(), p) || p < -MaxOddRootWhole ||
+      p > MaxOddRootWhole || p == -n)
+    return nullptr;
+  const TBaseExpression* u = root.Arguments()[0].get();
+  std::unique_ptr<TLinearExpression> lin;
+  if (!TVariableExpression::IsVariable(u, vName)) {
+    lin = TLinearExpression::Extract(u, vName);
+    if (!lin) return nullptr;
+  }
+  PExpression r =
+      Prod(Div(Int(n), Int(n + p)), Pow(Call(u"root", Int(n), u->Copy(false)), Int(n + p)));
+  if (lin) r = AtZeroCoefficient(Div(std::move(r), lin->A()->Copy(false)), *lin->A(), expr, vName);
+  return r;
 }
 
 }  // namespace
@@ -76,6 +108,14 @@ PExpression TPowerPowerSimplifyIntegrator::MakeExponentFactor(
 }
 
 UString TRootPowerSimplifyIntegrator::GetFunctionName() const { return u"root"; }
+
+PExpression TRootPowerSimplifyIntegrator::Integral(const TBaseExpression& expr,
+                                                   const UString& vName) const {
+  if (std::unique_ptr<TFunctionPowerMatchData> m = MatchPower(expr, vName)) {
+    if (PExpression r = OddRootPowerIntegral(expr, *m, vName)) return r;
+  }
+  return TPowerFunctionSimplifyIntegrator::Integral(expr, vName);
+}
 
 std::unique_ptr<TFunctionPowerMatchData> TRootPowerSimplifyIntegrator::MatchPower(
     const TBaseExpression& expr, const UString&) const {

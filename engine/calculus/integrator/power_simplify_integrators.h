@@ -54,6 +54,9 @@ class TRootPowerSimplifyIntegrator : public TPowerFunctionSimplifyIntegrator {
  public:
   static bool IsRealized() { return true; }
   UString GetFunctionName() const override;
+  // An odd root of a linear argument to a whole power keeps its root in the primitive, real
+  // where the argument is negative; any other power is rewritten as u^((1/q)*p).
+  PExpression Integral(const TBaseExpression& expr, const UString& vName) const override;
   std::unique_ptr<TFunctionPowerMatchData> MatchPower(const TBaseExpression& expr,
                                                       const UString& vName) const override;
   PExpression MakeExponentFactor(const TFunctionPowerMatchData& match) const override;

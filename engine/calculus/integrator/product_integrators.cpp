@@ -4,6 +4,7 @@
 
 #include "engine/calculus/integrator/match_data.h"
 #include "engine/calculus/integrator/matchers.h"
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/linear_expression.h"
 #include "engine/expressions/tree_shorthands.h"
@@ -189,6 +190,9 @@ PExpression TInverseSumOfSquaresIntegrator::Integrate(const TBaseExpression&, TM
     // ∫1/(x^2+a^2) = arctan(x/a)/a
     r = Div(Call(u"arctan", Div(X(vName), a())), a());
   }
+  // at a = 0 both are ∫1/x^2 = -1/x
+  if (IsFreeParameter(*m.Expr2))
+    r = AtExceptionalValue(*m.Expr2, Int(0), Neg(Div(One(), X(vName))), std::move(r));
   return neg ? Neg(std::move(r)) : std::move(r);
 }
 

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "engine/calculus/special/special_literals.h"
 #include "engine/expressions/binary_expression.h"
+#include "engine/expressions/branch_assumptions.h"
+#include "engine/expressions/exceptional_values.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/power_expression.h"
@@ -153,23 +156,36 @@ PExpression AssociatedLegendreDerivativeSum(const UString& f, const TBaseExpress
 
 // if{e≡v}(atValue otherwise)
 PExpression IfIdentical(PExpression e, PExpression v, PExpression atValue, PExpression otherwise) {
-  PExpression c = TBinaryOperationsExpression::MakeChainOfTwo<TRelationalExpression>(
-      std::move(e), std::move(v), TUtilities::GetOperatorSign(otIdentically));
-  return TFunctionExpression::CreateBinaryparametric(u"if", std::move(c), std::move(atValue),
-                                                     std::move(otherwise));
+  return AtExceptionalValue(*e, std::move(v), std::move(atValue), std::move(otherwise));
 }
 
-// P_n'(u) at u = ±1 for any degree n: u^(n+1) n(n+1)/2, times 1 + (n² - 3n - 6)(u² - 1)/8,
-// which is 1 there but gives the written value the slope of P_n' at ±1,
-// P_n''(±1) = u^n (n-1)n(n+1)(n+2)/8: the derivative of this if is that of its branches, so
-// the second derivative of P{n} takes its value at ±1 from this branch.
+// Terms of the series below that the end values keep: the derivatives of P{n} up to this order
+// plus one take their values at ±1 from them.
+constexpr std::int64_t LegendreEndTerms = 6;
+
+// P_n'(u) at u = ±1 for any degree n, and so that its derivatives there are those of P_n'.
+// From P_n(u) = u^n Σ d_j s^j, s = 1 - 1/u² (the hypergeometric series, which ends for a whole
+// n), P_n'(u) = u^(n-1) Σ g_j s^j with g_0 = n(n+1)/2, g_j = g_(j-1) (n-2j)(n-2j+1)/(4j(j+1)).
+// s has a simple zero at both ends, so the terms up to j = LegendreEndTerms fix the derivatives
+// of P_n' there up to that order. The derivative of the if that holds this is that of its
+// branches, so the higher derivatives of P{n} take their values at ±1 from this branch.
 PExpression LegendreEndSlope(const TBaseExpression& n, const PExpression& u) {
   const auto degree = [&n] { return n.Copy(false); };
-  PExpression value =
-      Div(Prod(Prod(Pow(Cp(u), Sum(degree(), One())), degree()), Sum(degree(), One())), Int(2));
-  PExpression curve = Diff(Diff(Sq(degree()), Prod(Int(3), degree())), Int(6));
-  PExpression slope = Div(Prod(std::move(curve), Diff(Sq(Cp(u)), One())), Int(8));
-  return Prod(std::move(value), Sum(One(), std::move(slope)));
+  // each term is written over one whole divisor, 2 Π 4j(j+1), so that its text stays exact
+  TExpressionList terms;
+  PExpression numerator = Prod(degree(), Sum(degree(), One()));
+  std::int64_t divisor = 2;
+  terms.push_back(Div(Cp(numerator), Int(divisor)));
+  for (std::int64_t j = 1; j <= LegendreEndTerms; ++j) {
+    numerator = Prod(std::move(numerator),
+                     Prod(Diff(degree(), Int(2 * j)), Diff(degree(), Int(2 * j - 1))));
+    divisor *= 4 * j * (j + 1);
+    PExpression s = Diff(One(), Div(One(), Sq(Cp(u))));
+    if (j > 1) s = Pow(std::move(s), Int(j));
+    terms.push_back(Div(Prod(Cp(numerator), std::move(s)), Int(divisor)));
+  }
+  PExpression series = TBinaryOperationsExpression::MakeBinary(std::move(terms), u"+");
+  return Prod(Pow(Cp(u), Diff(degree(), One())), std::move(series));
 }
 
 // P{n m}'(u) at u = ±1 for any degree n and an order m >= 0, where the quotient by u² - 1 is
@@ -211,10 +227,16 @@ PExpression LegendreEndDerivative(const TBaseExpression& n, const TBaseExpressio
   return value;
 }
 
-// The derivative written for every u, with its value at u = ±1 where `general` is 0/0.
+// The derivative written for every u, with its value at u = ±1 where `general` is 0/0. Inside
+// a branch of the derivative of such an if, where u² ≡ 1 is known, only the branch that counts.
 PExpression WithEndValues(PExpression general, PExpression atEnds, const PExpression& u) {
   if (!atEnds) return general;
-  return IfIdentical(Sq(Cp(u)), One(), std::move(atEnds), std::move(general));
+  PExpression condition = TBinaryOperationsExpression::MakeChainOfTwo<TRelationalExpression>(
+      Sq(Cp(u)), One(), TUtilities::GetOperatorSign(otIdentically));
+  if (const std::optional<bool> known = TBranchAssumption::Of(condition->Copy(true)->Reconstruct()))
+    return *known ? std::move(atEnds) : std::move(general);
+  return TFunctionExpression::CreateBinaryparametric(u"if", std::move(condition), std::move(atEnds),
+                                                     std::move(general));
 }
 
 // (((n + 1) - m) F{(n+1) m}(u) - ((n + 1) u) F{n m}(u)) / (u² - 1)

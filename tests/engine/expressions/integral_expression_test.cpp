@@ -66,9 +66,9 @@ TEST_F(IntegralNotation, RemovableSingularitiesOfThePrimitiveGiveTheLimit) {
     EXPECT_EQ(t.Calculate(notation).AsFloat(), 0);
     EXPECT_EQ(t.Integrate(c.integrand, u"x", c.lower, c.upper).AsFloat(), 0);
   }
-  // the indefinite notation too: ∫(y*sin(y*x))∂x is -cos(y*x), -1 at y = 0
+  // the indefinite notation too: at y = 0 ∫(y*sin(y*x))∂x is the primitive of 0 there
   t.Add(u"x", 2);
-  EXPECT_EQ(t.Calculate(u"∫(y*sin(y*x))∂x").AsFloat(), -1);
+  EXPECT_EQ(t.Calculate(u"∫(y*sin(y*x))∂x").AsFloat(), 0);
 }
 
 TEST_F(IntegralNotation, IndefiniteIntegralIsTheAntiderivative) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/expressions/translator.h"
 
@@ -107,6 +108,56 @@ TEST(SimplifyNumbers, LoneNumberTermsAreWrittenAsFoldedNumbers) {
       {u"123456789012345+x", u"123456789012345+x"},
       {u"x+9876543210", u"x+9876543210"},
   });
+}
+
+// Numbers folded beside other factors or terms must stay a finite nonzero double: folded,
+// x*1e200*1e200 read INF*x, which is INF at x = 1e-300 where the text gives 1e100. The value
+// is compared at an x that brings the kept numbers back into range.
+TEST(SimplifyNumbers, FoldsStayWithinTheDoubleRange) {
+  const struct {
+    const char16_t* text;
+    const char16_t* simplified;
+    TFloat x;
+  } cases[] = {
+      {u"x*1e200*1e200", u"x*1e200*1e200", 1e-300},
+      {u"x*1e-200*1e-200", u"x*1e-200*1e-200", 1e300},
+      {u"x/1e200/1e200", u"x/1e200/1e200", 1e300},
+      {u"x*1e200/1e-200", u"x*1e200/1e-200", 1e-300},
+      {u"x+1e308+1e308", u"x+1e308+1e308", -1e308},
+      {u"x-1e308-1e308", u"x-1e308-1e308", 1e308},
+      // within the range the numbers still fold
+      {u"x*1e200*1e100", u"1E300*x", 1e-300},
+      {u"x*1e200*1e-200", u"x", 3},
+      {u"x*1e-200/1e-200", u"x", 3},
+      {u"x+2+2", u"x+4", 3},
+      // numbers alone have their folded value anyway
+      {u"1e200*1e200", u"INF", 0},
+      {u"1e-200*1e-200", u"0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    TTranslator t;
+    t.Add(u"x", c.x);
+    const UString once = t.Simplify(c.text);
+    EXPECT_EQ(ToUtf8(once), ToUtf8(c.simplified));
+    EXPECT_EQ(ToUtf8(t.Simplify(once)), ToUtf8(once)) << "second Simplify";
+    const TFloat before = t.Calculate(c.text).AsFloat();
+    const TFloat after = t.Calculate(once).AsFloat();
+    EXPECT_TRUE(SameNumber(before, after)) << before << " became " << after;
+  }
+}
+
+// The coefficient of a derivative of a high order overflows: kept apart, its factors still
+// show the derivative instead of INF*x^n.
+TEST(SimplifyNumbers, DerivativeCoefficientsStayWithinTheDoubleRange) {
+  TTranslator t;
+  const UString d = t.Derivative(u"x^1000000000", u"x", 60);
+  EXPECT_EQ(ToUtf8(d).find("INF"), std::string::npos) << ToUtf8(d);
+  EXPECT_NE(ToUtf8(d).find("*x^999999940"), std::string::npos) << ToUtf8(d);
+  EXPECT_EQ(t.Simplify(d), d);
+  // the coefficient of the 34th derivative is a double: it still folds
+  const UString d35 = t.Derivative(u"x^1000000000", u"x", 34);
+  EXPECT_EQ(ToUtf8(d35), "9.9999943900015E305*x^999999966");
 }
 
 }  // namespace

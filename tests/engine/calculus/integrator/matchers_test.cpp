@@ -150,9 +150,12 @@ TEST(UnaryMatchers, ReportTheNamedPart) {
         [](const TBaseExpression* e) { return Describe(TSquareMatcher::Match(e, u"x").get()); });
   Check({{u"√(x+1)", "x+1 ="}, {u"√y", "nil"}, {u"sqrt(x)", "nil"}},
         [](const TBaseExpression* e) { return Describe(TSqrtMatcher::Match(e, u"x").get()); });
-  Check({{u"1/√(x+1)", "x+1 ="}, {u"√(x+1)", "nil"}}, [](const TBaseExpression* e) {
-    return Describe(TInverseSqrtMatcher::Match(e, u"x").get());
-  });
+  Check(
+      {{u"1/√(x+1)", "x+1 ="},
+       {u"√(x+1)", "nil"},
+       {u"1/sqrt(x+1)", "x+1 ="},
+       {u"1/sqrt(y)", "nil"}},
+      [](const TBaseExpression* e) { return Describe(TInverseSqrtMatcher::Match(e, u"x").get()); });
   Check({{u"x^3", "3 ="}, {u"1/x^3", "3 -"}, {u"x^a", "a ="}, {u"x^x", "nil"}, {u"2^x", "nil"}},
         [](const TBaseExpression* e) { return Describe(TPowerMatcher::Match(e, u"x").get()); });
   Check({{u"2^x", "2 ="}, {u"1/2^x", "2 -"}, {u"x^2", "nil"}, {u"x^x", "nil"}},

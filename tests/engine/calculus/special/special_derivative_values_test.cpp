@@ -364,6 +364,40 @@ TEST(SpecialDerivativeValuesTest, SecondDerivativeOfAVariableDegreeAtTheEndPoint
   }
 }
 
+// Third and higher derivatives of P_n with a degree that is a variable at x = ±1:
+// P_n^(k)(±1) = (±1)^(n+k) (n+k)!/((n-k)! 2^k k!), 0 for k > n. The references between are
+// P_n^(k)(x) to 40 digits.
+TEST(SpecialDerivativeValuesTest, HigherDerivativesOfAVariableDegreeAtTheEndPoints) {
+  const struct {
+    const char16_t* call;
+    int order;
+    TFloat n, x, expected;
+  } cases[] = {
+      {u"P{n}(x)", 3, 3, 1, 15},
+      {u"P{n}(x)", 3, 3, -1, 15},
+      {u"P{n}(x)", 3, 4, -1, -105},
+      {u"P{n}(x)", 3, 9, 1, 13860},
+      {u"P{n}(x)", 3, 20, -1, -1514205},
+      {u"P{n}(x)", 4, 3, 1, 0},
+      {u"P{n}(x)", 4, 4, 1, 105},
+      {u"P{n}(x)", 4, 9, -1, -135135},
+      {u"P{n}(x)", 4, 20, 1, 77224455},
+      {u"P{n}(x)", 5, 9, 1, 945945},
+      {u"P{n}(x)", 5, 20, -1, -3088978200},
+      {u"P{n 0}(x)", 3, 9, -1, 13860},
+      {u"P{n}(x)", 3, 6, 0.3, -94.9725},
+      {u"P{n}(x)", 3, 12, 0.8, -2647.95675144},
+      {u"P{n}(x)", 4, 9, -0.45, 2492.4331072265625},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.call) + " derived " + std::to_string(c.order) +
+                 " times at n = " + std::to_string(c.n) + ", x = " + std::to_string(c.x));
+    const TDerivativeValue d = DerivativeValueWith(c.call, {{u"n", c.n}, {u"x", c.x}}, c.order);
+    ASSERT_TRUE(d.Value.IsType<TFloat>());
+    ExpectValue(d.Value.AsType<TFloat>(), c.expected, 1e-8);
+  }
+}
+
 // The second derivative of P{n 1} = (1 - x²)^(1/2) P_n'(x) at ±1: -∞ at 1 and (-1)^n ∞ at -1
 // (-1/(1 - x²)^(3/2) times P_n'(±1) outgrows the other terms); 40-digit references between.
 TEST(SpecialDerivativeValuesTest, SecondDerivativeOfOrderOneAtTheEndPoints) {

@@ -22,6 +22,18 @@
 namespace engine {
 namespace {
 
+// The value of P_n' at x = ±1 that the derivative of P{n} writes, the series in 1 - 1/x^2.
+const UString LegendreEnd =
+    u"x^(n-1)*((n*(n+1))/2+(((n*(n+1))*((n-2)*(n-1)))*(1-1/x^2))/"
+    u"16+((((n*(n+1))*((n-2)*(n-1)))*((n-4)*(n-3)))*(1-1/x^2)^2)/"
+    u"384+(((((n*(n+1))*((n-2)*(n-1)))*((n-4)*(n-3)))*((n-6)*(n-5)))*(1-1/x^2)^3)/"
+    u"18432+((((((n*(n+1))*((n-2)*(n-1)))*((n-4)*(n-3)))*((n-6)*(n-5)))*((n-8)*(n-7)))*(1-1/"
+    u"x^2)^4)/"
+    u"1474560+(((((((n*(n+1))*((n-2)*(n-1)))*((n-4)*(n-3)))*((n-6)*(n-5)))*((n-8)*(n-7)))*((n-10)*("
+    u"n-9)))*(1-1/x^2)^5)/"
+    u"176947200+((((((((n*(n+1))*((n-2)*(n-1)))*((n-4)*(n-3)))*((n-6)*(n-5)))*((n-8)*(n-7)))*((n-"
+    u"10)*(n-9)))*((n-12)*(n-11)))*(1-1/x^2)^6)/29727129600)";
+
 using namespace test_kit;
 
 // One registry for the file: the rules are looked up by the call's own key, as a call node does.
@@ -82,14 +94,13 @@ TEST(SpecialDerivativeRulesTest, KeysAndTreesWrittenAsText) {
       {u"K{n}(x)", "TBesselKDerivative", u"-K{n+1}(x)+n*(K{n}(x)/x)"},
       {u"Y{n}(x)", "TBesselYDerivative", u"-Y{n+1}(x)+n*(Y{n}(x)/x)"},
       {u"P{n}(x)", "TLegendrePnDerivative",
-       u"if{x^2\u22611}((((x^(n+1)*n)*(n+1))/2)*(1+(((n^2-3*n)-6)*(x^2-1))/8) "
-       u"((n+1)/(x^2-1))*(P{n+1}(x)-x*P{n}(x)))"},
+       u"if{x^2\u22611}(" + LegendreEnd + u" ((n+1)/(x^2-1))*(P{n+1}(x)-x*P{n}(x)))"},
       {u"Q{n}(x)", "TLegendreQnDerivative", u"((n+1)/(x^2-1))*(Q{n+1}(x)-x*Q{n}(x))"},
       {u"P{n m}(x)", "TLegendrePnmDerivative",
-       u"if{x^2\u22611}(if{m\u22610}((((x^(n+1)*n)*(n+1))/2)*(1+(((n^2-3*n)-6)*(x^2-1))/8) "
-       u"if{m\u22611}(if{n\u22610}(0 -(x^n*\u221E)) "
-       u"if{m\u22612}(-((x^(n+1)*((((n-1)*n)*(n+1))*(n+2)))/4) 0))) "
-       u"(((n+1)-m)*P{n+1 m}(x)-((n+1)*x)*P{n m}(x))/(x^2-1))"},
+       u"if{x^2\u22611}(if{m\u22610}(" + LegendreEnd +
+           u" if{m\u22611}(if{n\u22610}(0 -(x^n*\u221E)) "
+           u"if{m\u22612}(-((x^(n+1)*((((n-1)*n)*(n+1))*(n+2)))/4) 0))) "
+           u"(((n+1)-m)*P{n+1 m}(x)-((n+1)*x)*P{n m}(x))/(x^2-1))"},
       {u"Q{n m}(x)", "TLegendreQnmDerivative",
        u"(((n+1)-m)*Q{n+1 m}(x)-((n+1)*x)*Q{n m}(x))/(x^2-1)"},
   };
