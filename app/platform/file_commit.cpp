@@ -140,11 +140,6 @@ bool RunStep(const TJournalStep& s, QString& why) {
   return !QFile::exists(s.To) || QFile::remove(s.To);
 }
 
-bool RunStep(const TJournalStep& s) {
-  QString why;
-  return RunStep(s, why);
-}
-
 // Whether a step still waits to run: a write or an append whose temporary file is there.
 bool Pending(const TJournalStep& s) {
   return (s.Kind == QLatin1Char('W') || s.Kind == QLatin1Char('A')) && QFile::exists(s.From);
@@ -234,14 +229,14 @@ enum class TReplay { Completed, Stale, Failed };
 // Carries out a journal's steps in order unless it is stale; a journal completed goes with its
 // note, and a stale one with its temporary files too. Failed: a step could not run, and the
 // journal stays for another try.
-TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps) {
+TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps, QString& why) {
   const bool stale = Stale(steps);
   if (stale) {
     for (const TJournalStep& s : steps)
       if (s.Kind == QLatin1Char('W') || s.Kind == QLatin1Char('A')) QFile::remove(s.From);
   } else {
     for (const TJournalStep& s : steps)
-      if (!RunStep(s)) return TReplay::Failed;
+      if (!RunStep(s, why)) return TReplay::Failed;
   }
   QFile::remove(journal);
   QFile::remove(NoteOf(journal));
@@ -249,11 +244,6 @@ TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps) {
 }
 
 }  // namespace
-
-struct TFileCommit::TPending {
-  QString Journal;
-  QString Description;
-};
 
 TFileCommit::TFileCommit(QString journalFolder, QString description)
     : FFolder(std::move(journalFolder)), FDescription(std::move(description)), FToken(Token()) {
@@ -280,46 +270,25 @@ void TFileCommit::Settle(const QString& path) {
   if (!FPendingRead) {
     FPendingRead = true;
     for (const QString& name : FileNamesEndingWith(folder.path(), JournalSuffix))
-      if (!name.startsWith(FToken)) FPending.push_back({folder.filePath(name), QString()});
+      if (!name.startsWith(FToken)) FPending << folder.filePath(name);
   }
   const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   const auto names = [&clean](const TJournalStep& s) { return s.To == clean || s.From == clean; };
   for (auto it = FPending.begin(); it != FPending.end();) {
     std::vector<TJournalStep> steps;
-    if (!ReadJournal(it->Journal, folder, steps, &it->Description) ||
-        std::none_of(steps.begin(), steps.end(), names)) {
+    if (!ReadJournal(*it, folder, steps) || std::none_of(steps.begin(), steps.end(), names)) {
       ++it;
       continue;
-    }
-    if (Replay(it->Journal, steps) != TReplay::Failed) {
-      it = FPending.erase(it);
-      continue;
-    }
-    // Still not to be completed (the disk is still full): this action writes the file anew
-    // from what the tables hold, so the earlier action's steps on it go, and the rest waits.
-    // Writes already done are left out too: nothing of them is left to do.
-    std::vector<TJournalStep> rest;
-    for (const TJournalStep& s : steps) {
-      const bool write = s.Kind == QLatin1Char('W') || s.Kind == QLatin1Char('A');
-      if (names(s) && write)
-        QFile::remove(s.From);
-      else if (!names(s) && (!write || Pending(s)))
-        rest.push_back(s);
     }
     QString why;
-    if (!rest.empty() && !WriteJournal(it->Journal, folder, it->Description, rest, why))
-      throw EInOutError(WriteFailureMessage(
-          path,
-          QStringLiteral("Cannot write \"%1\". %2")
-              .arg(QDir::toNativeSeparators(it->Journal), WriteErrorReason(FFolder, why)),
-          0, FFolder));
-    if (rest.empty()) {
-      QFile::remove(it->Journal);
-      QFile::remove(NoteOf(it->Journal));
+    if (Replay(*it, steps, why) != TReplay::Failed) {
       it = FPending.erase(it);
-    } else {
-      ++it;
+      continue;
     }
+    // Still not to be completed (a disk still full): nothing is written over what it has still
+    // to put in place, and it stays, to be completed by the next action or start.
+    throw EInOutError(
+        WriteFailureMessage(path, WriteErrorReason(QFileInfo(path).absolutePath(), why), 0));
   }
 }
 
@@ -440,12 +409,16 @@ void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
       const QByteArray block =
           EncodeChangeBlock(table.FieldDefs(), changed.Changes, extent.BaseEnd, extent.Size);
       // Past the share the file is compacted: written whole.
-      appended = (extent.Size - extent.BaseEnd + block.size()) * BlocksShare <= extent.BaseEnd;
+      appended = (extent.Size - extent.ChangesAt + block.size()) * BlocksShare <= extent.BaseEnd;
       if (appended) AppendBlock(target, block, extent.Size);
     }
   }
   if (!appended)
-    WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
+    WriteWith(target, [&table, own](const QString& temporary) {
+      table.WritePosted(temporary);
+      // Its own file is sealed: a copy for elsewhere goes as a plain file that any reader takes.
+      if (own) SealTableFile(temporary);
+    });
   if (own) {
     TTableStore* written = &table;
     const int changes = table.ChangeCount();
@@ -781,7 +754,8 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     QStringList files;
     for (const TJournalStep& s : steps) files << Describe(s);
     files.removeDuplicates();
-    const TReplay replay = Replay(path, steps);
+    QString why;
+    const TReplay replay = Replay(path, steps, why);
     const QString what = description.isEmpty() ? NameList(files) : description;
     if (replay == TReplay::Stale)
       result.Stale << what;

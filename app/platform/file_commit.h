@@ -10,8 +10,8 @@
 // after a crash without harm, so a start that is itself interrupted is completed by the next.
 // The journal keeps the state of each file as it stood when the action was decided, and is
 // carried out only onto that state: never over a file saved again since. A journal left by an
-// action that could not be completed is completed (or its steps on the file dropped) before a
-// later action writes any file it names.
+// action that could not be completed is completed before a later action writes any file it
+// names; while it cannot be, that action fails as a write that saved nothing.
 #pragma once
 
 #include <QByteArray>
@@ -84,7 +84,7 @@ class TFileCommit {
   // written (nothing changed then, the temporary files are removed), and when a step fails
   // (a full disk) while the steps run so far can all be undone: they are, and nothing changed.
   // A step that fails after others that cannot be undone leaves the journal, and the action is
-  // completed at the next start (or before a later action writes the files it names).
+  // completed before a later action writes the files it names, or at the next start.
   void Commit();
 
   // Called with -1 once every temporary file is written and before the journal, then with the
@@ -119,8 +119,9 @@ class TFileCommit {
     qint64 Length = 0;  // an append: the target's length before it
   };
   static char KindLetter(TKind kind);
-  // Completes or drops, before this action writes path, what a journal left by an earlier
-  // action (one that could not be completed) still has to do to it.
+  // Completes, before this action writes path, a journal left by an earlier action that could
+  // not be completed and names it; raises EInOutError when it still cannot be (nothing of this
+  // action is written over it).
   void Settle(const QString& path);
   // Undoes the steps run before the one at failed, when all of them are appends (each cut
   // back to its length, with the head it had); false when they cannot be undone.
@@ -143,9 +144,8 @@ class TFileCommit {
   std::vector<std::function<void()>> FDone;
   bool FCommitted = false;
   bool FAllRan = false;  // every step ran at the commit
-  // Journals left by earlier actions, read at the first file this action writes.
-  struct TPending;
-  std::vector<TPending> FPending;
+  // Journals left by earlier actions, listed at the first file this action writes.
+  QStringList FPending;
   bool FPendingRead = false;
 };
 

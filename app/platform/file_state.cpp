@@ -18,12 +18,14 @@ constexpr qint64 kVersionEnd = 6;
 // again, and a file saved again since differs there (its counts, its last records or blocks).
 constexpr qint64 kEnds = 4 * kChunk;
 
-// A hash of the first `length` bytes, eight at a time; false when they cannot all be read.
-bool HashOf(QFile& file, qint64 length, quint64& hash) {
+}  // namespace
+
+bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash) {
+  if (!file.seek(0)) return false;
   quint64 h = 0x9e3779b97f4a7c15ULL ^ static_cast<quint64>(length);
   QByteArray chunk;
   for (qint64 at = 0; at < length;) {
-    if (at == kEnds && length > 2 * kEnds) {
+    if (!everyByte && at == kEnds && length > 2 * kEnds) {
       at = length - kEnds;
       if (!file.seek(at)) return false;
     }
@@ -49,15 +51,14 @@ bool HashOf(QFile& file, qint64 length, quint64& hash) {
   return true;
 }
 
-}  // namespace
-
 QString FileState(const QString& path, qint64 length) {
   QFile file(path);
   if (!file.exists()) return QStringLiteral("-");
   if (length < 0) length = file.size();
   quint64 hash = 0;
   // A file that cannot be read is told by its length alone.
-  if (!file.open(QIODevice::ReadOnly) || file.size() < length || !HashOf(file, length, hash))
+  if (!file.open(QIODevice::ReadOnly) || file.size() < length ||
+      !HashFileBytes(file, length, false, hash))
     return QString::number(length) + QStringLiteral(":?");
   return QString::number(length) + QLatin1Char(':') + QString::number(hash, 16);
 }

@@ -2,9 +2,15 @@
 // decided: a start replays the journal only onto that state, never over what was written after.
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 namespace quillfer {
+
+// A hash of the first `length` bytes of the open file, the version of a table file left out:
+// every byte of them, or for a large file only its head and tail (everyByte false). False
+// when they cannot all be read.
+bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash);
 
 // The state of the first `length` bytes of the file (the whole file when length is negative):
 // "-" for a missing file, else its length and a hash of its bytes. The version of a table file

@@ -215,6 +215,10 @@ TEST_P(FullDiskAppendTest, TheSecondSaveIsWhatTheNextStartFinds) {
   const QString failing = QString::fromLatin1(GetParam());
   TQuillfer1& w = Restart();
   ClickTreeItem(1);
+  // A first Save writes the files whole; the next appends its changes.
+  TypeInto(w.Edit3, QStringLiteral("before"));
+  Press(w.SaveBtn);
+  ASSERT_TRUE(TakeDialogs().empty());
   TypeInto(w.Edit3, QStringLiteral("first try"));
   TypeCell(1, 2, QStringLiteral("5"));
   TFileCommit::AppendRoomHook = [failing](const QString& target) {

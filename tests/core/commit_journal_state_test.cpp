@@ -166,18 +166,23 @@ TEST_F(CommitJournalStateTest, AnAppendOutOfRoomIsUndoneWithTheAppendsBeforeIt) 
 }
 
 // An action that cannot be undone (a file already put in place) and then runs out of room is
-// completed later; a later Save of the file that failed must not be overwritten by it.
+// completed later: by a later Save of one of its files once there is room, else at the next
+// start; a later Save while the disk is still full saves nothing. The journal it left was
+// replayed over the later Save's file at the next start.
 class UnfinishedActionTest : public CommitJournalStateTest,
                              public ::testing::WithParamInterface<bool> {};
 
 TEST_P(UnfinishedActionTest, ALaterSaveOfItsFileIsNeverUndoneByIt) {
   const bool roomAgain = GetParam();
   const QByteArray before = Bytes(Path("t.cds"));
-  TFileCommit::AppendRoomHook = [](const QString&) { return qint64(2); };
+  TFileCommit::AppendRoomHook = [](const QString& target) {
+    return target.endsWith(QLatin1String("t.cds")) ? 2 : -1;
+  };
   {
     TFileCommit commit(FDir.path());
     commit.WriteBytes(Path("a.txt"), "new a");
-    commit.AppendChanges(Path("t.cds"), Fields(), PutRow(41, "lost"));
+    commit.AppendChanges(Path("u.cds"), Fields(), PutRow(41, "new u"));
+    commit.AppendChanges(Path("t.cds"), Fields(), PutRow(41, "new t"));
     commit.Commit();
   }
   ASSERT_EQ(FDialogs.Shown.size(), 1u);
@@ -187,40 +192,33 @@ TEST_P(UnfinishedActionTest, ALaterSaveOfItsFileIsNeverUndoneByIt) {
   EXPECT_EQ(Bytes(Path("t.cds")), before) << "stray bytes of the block";
   EXPECT_EQ(Bytes(Path("a.txt")), "new a");
 
-  if (roomAgain) TFileCommit::AppendRoomHook = nullptr;
-  SaveNewer("t.cds");
-  TFileCommit::AppendRoomHook = nullptr;
-  EXPECT_EQ(Names(Path("t.cds")), QStringList{QStringLiteral("99:newer")});
-  // The next start finds nothing to do, and the newer file stays.
+  if (roomAgain) {
+    TFileCommit::AppendRoomHook = nullptr;
+    SaveNewer("t.cds");
+    EXPECT_EQ(Names(Path("t.cds")), QStringList{QStringLiteral("99:newer")});
+  } else {
+    try {
+      SaveNewer("t.cds");
+      ADD_FAILURE() << "a Save over an unfinished one on a full disk succeeded";
+    } catch (const EInOutError& e) {
+      EXPECT_TRUE(MessageOf(e).contains(QStringLiteral("t.cds\" is full: nothing was saved.")))
+          << MessageOf(e).toStdString();
+    }
+    EXPECT_EQ(Bytes(Path("t.cds")), before);
+    TFileCommit::AppendRoomHook = nullptr;
+  }
+  // The next start completes what is left, and never over the later Save.
   const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
-  EXPECT_TRUE(recovery.Message().isEmpty()) << recovery.Message().toStdString();
-  EXPECT_EQ(Names(Path("t.cds")), QStringList{QStringLiteral("99:newer")});
+  EXPECT_EQ(recovery.Message().isEmpty(), roomAgain) << recovery.Message().toStdString();
+  EXPECT_TRUE(recovery.Stale.isEmpty());
+  EXPECT_EQ(Names(Path("t.cds")).value(roomAgain ? 0 : 40),
+            roomAgain ? QStringLiteral("99:newer") : QStringLiteral("41:new t"));
+  EXPECT_EQ(Names(Path("u.cds")).value(40), QStringLiteral("41:new u"));
   EXPECT_EQ(Bytes(Path("a.txt")), "new a");
   EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(StillFullOrNot, UnfinishedActionTest, ::testing::Values(false, true));
-
-// The part of an unfinished action on other files is still completed at the next start.
-TEST_F(CommitJournalStateTest, AnUnfinishedActionKeepsItsStepsOnOtherFiles) {
-  TFileCommit::AppendRoomHook = [](const QString& target) {
-    return target.endsWith(QLatin1String("u.cds")) ? 2 : -1;
-  };
-  {
-    TFileCommit commit(FDir.path());
-    commit.WriteBytes(Path("a.txt"), "new a");
-    commit.AppendChanges(Path("u.cds"), Fields(), PutRow(41, "new u"));
-    commit.AppendChanges(Path("t.cds"), Fields(), PutRow(41, "new t"));
-    commit.Commit();
-  }
-  SaveNewer("u.cds");
-  TFileCommit::AppendRoomHook = nullptr;
-  const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
-  EXPECT_EQ(recovery.Completed, QStringList{QStringLiteral("t.cds")});
-  EXPECT_EQ(Names(Path("u.cds")), QStringList{QStringLiteral("99:newer")});
-  EXPECT_EQ(Names(Path("t.cds")).value(40), QStringLiteral("41:new t"));
-  EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
-}
+INSTANTIATE_TEST_SUITE_P(RoomOrNot, UnfinishedActionTest, ::testing::Values(false, true));
 
 }  // namespace
 }  // namespace quillfer
