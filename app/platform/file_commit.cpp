@@ -19,6 +19,7 @@
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
+#include "app/platform/file_state.h"
 #include "app/platform/folder_listing.h"
 #include "app/platform/name_list.h"
 #include "app/platform/table_file_format.h"
@@ -38,7 +39,9 @@ QStringList Quoted(const QStringList& names) {
   return quoted;
 }
 
+// The first journals name the steps only; the second adds the state of each step's target.
 const QString kJournalHead = QStringLiteral("QUILLFER COMMIT 1");
+const QString kJournalStateHead = QStringLiteral("QUILLFER COMMIT 2");
 const QString kJournalEnd = QStringLiteral("END");
 // Marks a line of a note naming a folder the action made (the others name folders by their
 // absolute paths, which never begin so).
@@ -59,6 +62,8 @@ struct TJournalStep {
   QString From;
   QString To;
   qint64 Length = 0;
+  // The target as it stood when the action was decided (FileState); empty: not checked.
+  QString State;
 };
 
 bool SyncFile(QFile& file) {
@@ -71,34 +76,56 @@ bool SyncFile(QFile& file) {
 }
 
 // Cuts the target back to its length before the append and appends the block: run again after
-// a crash, it gives the same file. The temporary file goes once the block is on the disk.
-bool RunAppend(const TJournalStep& s) {
+// a crash, it gives the same file. The temporary file goes once the block is on the disk. A
+// block that does not fit is cut off again at once: the file is left as it stood before, with
+// no stray bytes of it. why: the system's reason when it fails.
+bool RunAppend(const TJournalStep& s, QString& why) {
   QFile block(s.From);
   if (!block.exists()) return true;
-  if (!block.open(QIODevice::ReadOnly)) return false;
+  if (!block.open(QIODevice::ReadOnly)) {
+    why = block.errorString();
+    return false;
+  }
   const QByteArray bytes = block.readAll();
-  if (bytes.size() != block.size()) return false;
+  if (bytes.size() != block.size()) {
+    why = block.errorString();
+    return false;
+  }
   block.close();
   QFile target(s.To);
   if (!target.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || target.size() < s.Length ||
-      !target.resize(s.Length))
+      !target.resize(s.Length)) {
+    why = target.errorString();
     return false;
+  }
   if (TFileCommit::AppendHook) TFileCommit::AppendHook(0);
+  const qint64 room = TFileCommit::AppendRoomHook ? TFileCommit::AppendRoomHook(s.To) : -1;
+  const bool fits = room < 0 || room >= bytes.size();
+  const QByteArray written = fits ? bytes : bytes.left(room);
   // The block first, then the version that says the file has blocks: a file cut short between
   // the two still reads (this reader takes blocks in a file of any version).
-  if (!target.seek(s.Length) || target.write(bytes) != bytes.size() || !target.flush() ||
-      !MarkTableFileChanged(target) || !target.flush())
+  if (!fits || !target.seek(s.Length) || target.write(written) != written.size() ||
+      !target.flush() || !MarkTableFileChanged(target) || !target.flush()) {
+    why = fits ? target.errorString() : QStringLiteral("No space left on device");
+    target.resize(s.Length);
     return false;
+  }
   if (TFileCommit::AppendHook) TFileCommit::AppendHook(1);
-  if (!SyncFile(target)) return false;
+  if (!SyncFile(target)) {
+    why = target.errorString();
+    target.resize(s.Length);
+    return false;
+  }
   target.close();
   if (TFileCommit::AppendHook) TFileCommit::AppendHook(2);
   return QFile::remove(s.From);
 }
 
-// Runs one step; each can run again after a crash without harm. False when it failed.
-bool RunStep(const TJournalStep& s) {
-  if (s.Kind == QLatin1Char('A')) return RunAppend(s);
+// Runs one step; each can run again after a crash without harm. False when it failed, with the
+// system's reason in why.
+bool RunStep(const TJournalStep& s, QString& why) {
+  if (s.Kind == QLatin1Char('A')) return RunAppend(s, why);
+  why = QStringLiteral("Cannot put the file in place");
   if (s.Kind == QLatin1Char('W')) {
     // A write whose temporary file is gone has been done.
     return !QFile::exists(s.From) || ReplaceFile(s.From, s.To);
@@ -113,7 +140,108 @@ bool RunStep(const TJournalStep& s) {
   return !QFile::exists(s.To) || QFile::remove(s.To);
 }
 
+// Whether a step still waits to run: a write or an append whose temporary file is there.
+bool Pending(const TJournalStep& s) {
+  return (s.Kind == QLatin1Char('W') || s.Kind == QLatin1Char('A')) && QFile::exists(s.From);
+}
+
+// Whether a journal was written for other files than those on the disk now: a step still to
+// run whose target no longer stands as it did when the action was decided (saved again since,
+// or changed by something else). Such a journal is never applied, not even in part.
+bool Stale(const std::vector<TJournalStep>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [](const TJournalStep& s) {
+    return Pending(s) && !FileStillIs(s.To, s.State, s.Kind == QLatin1Char('A'));
+  });
+}
+
 QString Describe(const TJournalStep& s) { return QFileInfo(s.To).fileName(); }
+
+// The steps of a journal; false when it is not a whole journal (then it was never decided:
+// QSaveFile puts a journal in place only once written whole, so this means a damaged file).
+bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalStep>& steps,
+                 QString* description = nullptr) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  QTextStream in(&file);
+  in.setEncoding(QStringConverter::Utf8);
+  // The head, with the action's description after a tab when it has one.
+  const QString head = in.readLine();
+  const auto isHead = [&head](const QString& h) {
+    return head == h || head.startsWith(h + QLatin1Char('\t'));
+  };
+  const bool states = isHead(kJournalStateHead);
+  if (!states && !isHead(kJournalHead)) return false;
+  if (description) *description = head.mid(kJournalHead.size() + 1);
+  const auto absolute = [&folder](const QString& rel) {
+    return rel.isEmpty() ? QString() : QDir::cleanPath(folder.absoluteFilePath(rel));
+  };
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line == kJournalEnd) return true;
+    QStringList parts = line.split(QLatin1Char('\t'));
+    const QString state = states && !parts.isEmpty() ? parts.takeLast() : QString();
+    if (parts.size() < 3 || parts[0].size() != 1 || !QStringLiteral("WMDA").contains(parts[0]))
+      return false;
+    // An append names the length of its target before it.
+    const bool append = parts[0] == QLatin1String("A");
+    bool lengthOk = !append;
+    const qint64 length = append && parts.size() == 4 ? parts[3].toLongLong(&lengthOk) : 0;
+    if (parts.size() != (append ? 4 : 3) || !lengthOk || length < 0) return false;
+    steps.push_back({parts[0][0], absolute(parts[1]), absolute(parts[2]), length, state});
+  }
+  return false;
+}
+
+// Writes a journal whole (QSaveFile: a journal is there whole or not at all); false when it
+// cannot, with the system's reason in why.
+bool WriteJournal(const QString& path, const QDir& folder, const QString& description,
+                  const std::vector<TJournalStep>& steps, QString& why) {
+  const auto relative = [&folder](const QString& p) {
+    return p.isEmpty() ? QString() : folder.relativeFilePath(p);
+  };
+  QSaveFile file(path);
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+  if (ok) {
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out << kJournalStateHead;
+    if (!description.isEmpty()) out << '\t' << description;
+    out << '\n';
+    for (const TJournalStep& s : steps) {
+      out << s.Kind << '\t' << relative(s.From) << '\t' << relative(s.To);
+      if (s.Kind == QLatin1Char('A')) out << '\t' << s.Length;
+      out << '\t' << s.State << '\n';
+    }
+    out << kJournalEnd << '\n';
+    out.flush();
+    ok = out.status() == QTextStream::Ok && file.commit();
+  }
+  if (!ok) why = file.errorString();
+  return ok;
+}
+
+QString NoteOf(const QString& journal) {
+  return journal.chopped(TFileCommit::JournalSuffix.size()) + TFileCommit::NoteSuffix;
+}
+
+enum class TReplay { Completed, Stale, Failed };
+
+// Carries out a journal's steps in order unless it is stale; a journal completed goes with its
+// note, and a stale one with its temporary files too. Failed: a step could not run, and the
+// journal stays for another try.
+TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps, QString& why) {
+  const bool stale = Stale(steps);
+  if (stale) {
+    for (const TJournalStep& s : steps)
+      if (s.Kind == QLatin1Char('W') || s.Kind == QLatin1Char('A')) QFile::remove(s.From);
+  } else {
+    for (const TJournalStep& s : steps)
+      if (!RunStep(s, why)) return TReplay::Failed;
+  }
+  QFile::remove(journal);
+  QFile::remove(NoteOf(journal));
+  return stale ? TReplay::Stale : TReplay::Completed;
+}
 
 }  // namespace
 
@@ -135,6 +263,33 @@ void TFileCommit::Discard() {
   FNoted = false;
   // Deepest first; only those left empty go.
   for (const QString& f : FMadeFolders) QDir().rmdir(f);
+}
+
+void TFileCommit::Settle(const QString& path) {
+  const QDir folder(FFolder);
+  if (!FPendingRead) {
+    FPendingRead = true;
+    for (const QString& name : FileNamesEndingWith(folder.path(), JournalSuffix))
+      if (!name.startsWith(FToken)) FPending << folder.filePath(name);
+  }
+  const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  const auto names = [&clean](const TJournalStep& s) { return s.To == clean || s.From == clean; };
+  for (auto it = FPending.begin(); it != FPending.end();) {
+    std::vector<TJournalStep> steps;
+    if (!ReadJournal(*it, folder, steps) || std::none_of(steps.begin(), steps.end(), names)) {
+      ++it;
+      continue;
+    }
+    QString why;
+    if (Replay(*it, steps, why) != TReplay::Failed) {
+      it = FPending.erase(it);
+      continue;
+    }
+    // Still not to be completed (a disk still full): nothing is written over what it has still
+    // to put in place, and it stays, to be completed by the next action or start.
+    throw EInOutError(
+        WriteFailureMessage(path, WriteErrorReason(QFileInfo(path).absolutePath(), why), 0));
+  }
 }
 
 void TFileCommit::WriteNote(const QString& temporaryFolder, const QStringList& made) {
@@ -209,6 +364,7 @@ void TFileCommit::WriteWith(const QString& path,
                             const std::function<void(const QString& temporary)>& writer) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Write, path);
+  Settle(path);
   const QString temporary = Temporary(path);
   WriteNote(QFileInfo(temporary).path());
   try {
@@ -238,6 +394,8 @@ void TFileCommit::WriteContent(const QString& path, const TTableFileContent& con
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
   const QString target = path.isEmpty() ? table.FileName() : path;
   if (target.isEmpty()) throw EDatabaseError(QStringLiteral("Missing file name"));
+  // Before the file's length is taken for an append.
+  Settle(target);
   const bool own = QDir::cleanPath(target) == QDir::cleanPath(table.FileName());
   const TTableStore::TFileChanges changed =
       own && !Writes(target) ? table.ChangesSinceFile() : TTableStore::TFileChanges{};
@@ -251,12 +409,16 @@ void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
       const QByteArray block =
           EncodeChangeBlock(table.FieldDefs(), changed.Changes, extent.BaseEnd, extent.Size);
       // Past the share the file is compacted: written whole.
-      appended = (extent.Size - extent.BaseEnd + block.size()) * BlocksShare <= extent.BaseEnd;
+      appended = (extent.Size - extent.ChangesAt + block.size()) * BlocksShare <= extent.BaseEnd;
       if (appended) AppendBlock(target, block, extent.Size);
     }
   }
   if (!appended)
-    WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
+    WriteWith(target, [&table, own](const QString& temporary) {
+      table.WritePosted(temporary);
+      // Its own file is sealed: a copy for elsewhere goes as a plain file that any reader takes.
+      if (own) SealTableFile(temporary);
+    });
   if (own) {
     TTableStore* written = &table;
     const int changes = table.ChangeCount();
@@ -284,6 +446,7 @@ void TFileCommit::WriteBytes(const QString& path, const QByteArray& bytes) {
 
 void TFileCommit::AppendChanges(const QString& path, const QVector<TFieldDef>& defs,
                                 const TTableChanges& changes) {
+  Settle(path);
   const TTableFileExtent extent = TableFileExtent(path);
   AppendBlock(path, EncodeChangeBlock(defs, changes, extent.BaseEnd, extent.Size), extent.Size);
 }
@@ -304,12 +467,15 @@ void TFileCommit::AppendBlock(const QString& path, const QByteArray& block, qint
 void TFileCommit::Move(const QString& from, const QString& to) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Move, to);
+  Settle(from);
+  Settle(to);
   FSteps.push_back({TKind::Move, from, to});
 }
 
 void TFileCommit::Remove(const QString& path) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Remove, path);
+  Settle(path);
   FSteps.push_back({TKind::Remove, QString(), path});
 }
 
@@ -351,31 +517,26 @@ void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std:
 void TFileCommit::Commit() {
   if (FCommitted) return;
   const QDir folder(FFolder);
-  const auto relative = [&folder](const QString& path) {
-    return path.isEmpty() ? QString() : folder.relativeFilePath(path);
-  };
   const QString journal = folder.filePath(FToken + JournalSuffix);
   if (StepHook) StepHook(-1);
+  // Each target's state as it stands now, by the first step that changes it: a later step on
+  // the same file finds it as that step left it.
+  std::vector<TJournalStep> steps;
+  QStringList touched;
+  for (const TStep& s : FSteps) {
+    const QString to = QDir::cleanPath(QFileInfo(s.To).absoluteFilePath());
+    const QString from =
+        s.From.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(s.From).absoluteFilePath());
+    QString state;
+    if ((s.Kind == TKind::Write || s.Kind == TKind::Append) && !touched.contains(to))
+      state = FileState(to, s.Kind == TKind::Append ? s.Length : -1);
+    touched << to;
+    if (s.Kind == TKind::Move) touched << from;
+    steps.push_back({QLatin1Char(KindLetter(s.Kind)), from, to, s.Length, state});
+  }
   if (!FSteps.empty()) {
-    QSaveFile file(journal);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (ok) {
-      QTextStream out(&file);
-      out.setEncoding(QStringConverter::Utf8);
-      out << kJournalHead;
-      if (!FDescription.isEmpty()) out << '\t' << FDescription;
-      out << '\n';
-      for (const TStep& s : FSteps) {
-        out << KindLetter(s.Kind) << '\t' << relative(s.From) << '\t' << relative(s.To);
-        if (s.Kind == TKind::Append) out << '\t' << s.Length;
-        out << '\n';
-      }
-      out << kJournalEnd << '\n';
-      out.flush();
-      ok = out.status() == QTextStream::Ok && file.commit();
-    }
-    if (!ok) {
-      const QString why = file.errorString();
+    QString why;
+    if (!WriteJournal(journal, folder, FDescription, steps, why)) {
       Discard();
       const QString first = FSteps.front().To;
       FSteps.clear();
@@ -386,17 +547,34 @@ void TFileCommit::Commit() {
           FFolder));
     }
   }
+  // The head of each file appended to, as it was: what an append undone puts back.
+  std::vector<QByteArray> heads;
+  for (const TJournalStep& s : steps) {
+    QFile target(s.To);
+    heads.push_back(s.Kind == QLatin1Char('A') && target.open(QIODevice::ReadOnly) ? target.read(6)
+                                                                                   : QByteArray());
+  }
   // The action is decided: from here on it is carried out, now or at the next start.
   FCommitted = true;
-  QStringList failed;
-  for (size_t i = 0; i < FSteps.size(); ++i) {
-    const TStep& s = FSteps[i];
+  QString failed, why;
+  size_t failedAt = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
     if (StepHook) StepHook(static_cast<int>(i));
-    const TJournalStep step{QLatin1Char(KindLetter(s.Kind)), s.From, s.To, s.Length};
-    if (!RunStep(step) && !RunStep(step)) {
-      failed << Describe(step);
+    if (!RunStep(steps[i], why) && !RunStep(steps[i], why)) {
+      failed = Describe(steps[i]);
+      failedAt = i;
       break;  // the order matters: the rest waits for the next start
     }
+  }
+  const QString reason =
+      failed.isEmpty() ? QString() : WriteErrorReason(QFileInfo(steps[failedAt].To).path(), why);
+  if (!failed.isEmpty() && Undo(failedAt, heads)) {
+    // Nothing changed after all: the action did not happen, and is told as a write that failed.
+    QFile::remove(journal);
+    FCommitted = false;
+    Discard();
+    FSteps.clear();
+    throw EInOutError(WriteFailureMessage(steps[failedAt].To, reason, 0));
   }
   FAllRan = failed.isEmpty();
   if (failed.isEmpty() && StepHook) StepHook(static_cast<int>(FSteps.size()));
@@ -404,12 +582,34 @@ void TFileCommit::Commit() {
   // The note goes with the journal: an action still to be completed keeps its description.
   if (FNoted && failed.isEmpty()) QFile::remove(folder.filePath(FToken + NoteSuffix));
   for (const auto& done : FDone) done();
-  if (!failed.isEmpty())
+  if (failed.isEmpty()) return;
+  const QString later =
+      QStringLiteral("Your changes are kept and will be completed when Quillfer starts again.");
+  if (reason.contains(QStringLiteral("No space left on device"), Qt::CaseInsensitive))
     Dialogs().MessageDlg(
-        QStringLiteral("The file %1 could not be put in place yet. Your changes are kept and "
-                       "will be completed when Quillfer starts again.")
-            .arg(NameList(Quoted(failed))),
+        QStringLiteral("The disk holding \"%1\" is full: it could not be put in place yet. %2 "
+                       "Please make room on it.")
+            .arg(QDir::toNativeSeparators(steps[failedAt].To), later),
         TMsgDlgType::mtWarning, mbOK);
+  else
+    Dialogs().MessageDlg(QStringLiteral("The file %1 could not be put in place yet. %2")
+                             .arg(NameList(Quoted({failed})), later),
+                         TMsgDlgType::mtWarning, mbOK);
+}
+
+bool TFileCommit::Undo(size_t failed, const std::vector<QByteArray>& heads) {
+  for (size_t i = 0; i < failed; ++i)
+    if (FSteps[i].Kind != TKind::Append || heads[i].size() != 6) return false;
+  // The failed step left its file as it stood (an append cuts off what it wrote); the others
+  // are cut back, the last first.
+  for (size_t i = failed; i-- > 0;) {
+    QFile target(FSteps[i].To);
+    if (!target.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
+        !target.resize(FSteps[i].Length) || !target.seek(0) || target.write(heads[i]) != 6 ||
+        !SyncFile(target))
+      return false;
+  }
+  return true;
 }
 
 namespace {
@@ -489,6 +689,11 @@ QString TCommitRecovery::Message() const {
   if (!Completed.isEmpty())
     lines << QStringLiteral("Quillfer was stopped while saving. The save was completed now (%1).")
                  .arg(NameList(Completed));
+  for (const QString& what : Stale)
+    lines << QStringLiteral(
+                 "Quillfer was stopped while saving (%1), but those files were changed after it: "
+                 "what was left unfinished was not applied, and the files are kept as they are.")
+                 .arg(what);
   if (!Failed.isEmpty())
     lines << QStringLiteral(
                  "Quillfer was stopped while saving, and the save could not be completed now "
@@ -496,41 +701,6 @@ QString TCommitRecovery::Message() const {
                  .arg(NameList(Failed));
   return lines.join(QLatin1Char('\n'));
 }
-
-namespace {
-
-// The steps of a journal; false when it is not a whole journal (then it was never decided:
-// QSaveFile puts a journal in place only once written whole, so this means a damaged file).
-bool ReadJournal(const QString& path, const QDir& folder, std::vector<TJournalStep>& steps,
-                 QString* description = nullptr) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-  QTextStream in(&file);
-  in.setEncoding(QStringConverter::Utf8);
-  // The head, with the action's description after a tab when it has one.
-  const QString head = in.readLine();
-  if (head != kJournalHead && !head.startsWith(kJournalHead + QLatin1Char('\t'))) return false;
-  if (description) *description = head.mid(kJournalHead.size() + 1);
-  const auto absolute = [&folder](const QString& rel) {
-    return rel.isEmpty() ? QString() : QDir::cleanPath(folder.absoluteFilePath(rel));
-  };
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    if (line == kJournalEnd) return true;
-    const QStringList parts = line.split(QLatin1Char('\t'));
-    if (parts.size() < 3 || parts[0].size() != 1 || !QStringLiteral("WMDA").contains(parts[0]))
-      return false;
-    // An append names the length of its target before it.
-    const bool append = parts[0] == QLatin1String("A");
-    bool lengthOk = !append;
-    const qint64 length = append && parts.size() == 4 ? parts[3].toLongLong(&lengthOk) : 0;
-    if (parts.size() != (append ? 4 : 3) || !lengthOk || length < 0) return false;
-    steps.push_back({parts[0][0], absolute(parts[1]), absolute(parts[2]), length});
-  }
-  return false;
-}
-
-}  // namespace
 
 namespace {
 
@@ -581,28 +751,20 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
       QFile::remove(path);
       continue;
     }
-    bool ok = true;
     QStringList files;
-    for (const TJournalStep& s : steps) {
-      files << Describe(s);
-      if (!RunStep(s)) {
-        ok = false;
-        break;
-      }
-    }
+    for (const TJournalStep& s : steps) files << Describe(s);
     files.removeDuplicates();
-    if (ok) {
-      QFile::remove(path);
-      const QString note =
-          path.chopped(TFileCommit::JournalSuffix.size()) + TFileCommit::NoteSuffix;
-      QFile::remove(note);
-      if (description.isEmpty())
-        result.Completed << NameList(files);
-      else
-        result.CompletedActions << description;
-    } else {
+    QString why;
+    const TReplay replay = Replay(path, steps, why);
+    const QString what = description.isEmpty() ? NameList(files) : description;
+    if (replay == TReplay::Stale)
+      result.Stale << what;
+    else if (replay == TReplay::Failed)
       result.Failed << NameList(files);
-    }
+    else if (description.isEmpty())
+      result.Completed << what;
+    else
+      result.CompletedActions << what;
   }
   // A note without its journal: the action was cut short before it was decided, and did not
   // happen. The folders it made go once its temporary files are removed from them.

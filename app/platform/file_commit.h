@@ -8,6 +8,10 @@
 // next start removes (the action did not happen); a crash after it leaves the journal, which
 // the next start carries out to the end (the action happened). Every step can be run again
 // after a crash without harm, so a start that is itself interrupted is completed by the next.
+// The journal keeps the state of each file as it stood when the action was decided, and is
+// carried out only onto that state: never over a file saved again since. A journal left by an
+// action that could not be completed is completed before a later action writes any file it
+// names; while it cannot be, that action fails as a write that saved nothing.
 #pragma once
 
 #include <QByteArray>
@@ -77,8 +81,10 @@ class TFileCommit {
   bool Writes(const QString& path) const;
 
   // Writes the journal and runs every step. Raises EInOutError when the journal cannot be
-  // written (nothing changed then, the temporary files are removed) or when a step fails after
-  // it (the journal stays, and the next start completes the action).
+  // written (nothing changed then, the temporary files are removed), and when a step fails
+  // (a full disk) while the steps run so far can all be undone: they are, and nothing changed.
+  // A step that fails after others that cannot be undone leaves the journal, and the action is
+  // completed before a later action writes the files it names, or at the next start.
   void Commit();
 
   // Called with -1 once every temporary file is written and before the journal, then with the
@@ -92,6 +98,9 @@ class TFileCommit {
   // Called with the target's path before its temporary file is written: where tests play a full
   // disk by raising EInOutError.
   static inline std::function<void(const QString& target)> WriteHook;
+  // Gives how many bytes of a block fit on the disk of the target it is appended to (negative:
+  // all of them): where tests play a disk that fills up while a commit runs.
+  static inline std::function<qint64(const QString& target)> AppendRoomHook;
   // Gives the bytes free in a folder in place of the file system's answer: where tests play a
   // full disk.
   static inline std::function<qint64(const QString& folder)> FreeSpaceHook;
@@ -110,6 +119,13 @@ class TFileCommit {
     qint64 Length = 0;  // an append: the target's length before it
   };
   static char KindLetter(TKind kind);
+  // Completes, before this action writes path, a journal left by an earlier action that could
+  // not be completed and names it; raises EInOutError when it still cannot be (nothing of this
+  // action is written over it).
+  void Settle(const QString& path);
+  // Undoes the steps run before the one at failed, when all of them are appends (each cut
+  // back to its length, with the head it had); false when they cannot be undone.
+  bool Undo(size_t failed, const std::vector<QByteArray>& heads);
   void AppendBlock(const QString& path, const QByteArray& block, qint64 length);
   QString Temporary(const QString& target);
   void CheckTarget(TKind kind, const QString& path) const;
@@ -128,6 +144,9 @@ class TFileCommit {
   std::vector<std::function<void()>> FDone;
   bool FCommitted = false;
   bool FAllRan = false;  // every step ran at the commit
+  // Journals left by earlier actions, listed at the first file this action writes.
+  QStringList FPending;
+  bool FPendingRead = false;
 };
 
 // The message on a file that could not be written, in words and naming the user's file: a full
@@ -174,10 +193,12 @@ struct TCommitRecovery {
   // therefore did not happen; by their descriptions.
   QStringList CompletedActions;
   QStringList UndoneActions;
+  // Journals written for files that changed after them (saved again since): never applied.
+  QStringList Stale;
   int TemporariesRemoved = 0;
   bool FoundAny() const {
     return !Completed.isEmpty() || !Failed.isEmpty() || !CompletedActions.isEmpty() ||
-           !UndoneActions.isEmpty();
+           !UndoneActions.isEmpty() || !Stale.isEmpty();
   }
   // A message for the user, or empty when there is nothing to say.
   QString Message() const;

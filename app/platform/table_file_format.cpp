@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -13,6 +14,7 @@
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/file_state.h"
 #include "app/platform/row_progress.h"
 
 namespace quillfer {
@@ -36,6 +38,16 @@ constexpr quint32 kBlockEndMagic = 0x51464345;  // "QFCE"
 constexpr qint64 kTrailer = 8 + 8 + 4;
 constexpr qint64 kBlockHead = 4 + 8;
 constexpr qint64 kBlockOverhead = kBlockHead + 8 + kTrailer;
+// A seal is a first block that removes two keys no record has (keys are never negative): this
+// mark, then the hash of the bytes before the block with its top bit set.
+constexpr qint64 kSealMark = std::numeric_limits<qint64>::min();
+qint64 SealOf(quint64 hash) {
+  const qint64 seal = static_cast<qint64>(hash | (quint64(1) << 63));
+  return seal == kSealMark ? seal + 1 : seal;
+}
+// Where a seal's hash stands in its block: after the block's head, the next auto-increment
+// number, the count of keys and the mark.
+constexpr qint64 kSealHashAt = kBlockHead + 4 + 4 + 8;
 // The memory a key changed by the blocks takes besides its values: its entry and its place in
 // the lookup.
 constexpr qint64 kChangeBytes = 64;
@@ -172,8 +184,15 @@ TTableFileExtent TableFileExtent(const QString& fileName) {
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   qint64 baseEnd = 0, lastStart = 0;
   const qint64 size = file.size();
-  if (!ReadTrailer(file, 0, baseEnd, lastStart)) baseEnd = size;
-  return {baseEnd, size};
+  if (!ReadTrailer(file, 0, baseEnd, lastStart)) return {size, size, size};
+  // A seal first: its length follows its mark.
+  const QByteArray head = file.seek(baseEnd) ? file.read(kSealHashAt) : QByteArray();
+  const bool sealed = head.size() == kSealHashAt &&
+                      qFromBigEndian<quint32>(head.constData()) == kBlockMagic &&
+                      qFromBigEndian<qint64>(head.constData() + kSealHashAt - 8) == kSealMark;
+  const qint64 sealLength =
+      sealed ? static_cast<qint64>(qFromBigEndian<quint64>(head.constData() + 4)) : 0;
+  return {baseEnd, size, sealed ? std::min(size, baseEnd + kBlockOverhead + sealLength) : baseEnd};
 }
 
 QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges& changes,
@@ -295,6 +314,16 @@ void TTableFileReader::ReadBlocks(qint64 headEnd) {
     at += kBlockOverhead + n;
   }
   if (last != lastStart) throw Bad(QStringLiteral("damaged changes"));
+  // A sealed file: everything before its blocks is what was written.
+  const char* first = bytes.constData() + payloads.front().first;  // there is one at least
+  if (payloads.front().second >= 4 + 4 + 16 && qFromBigEndian<quint32>(first + 4) >= 2 &&
+      qFromBigEndian<qint64>(first + 8) == kSealMark) {
+    quint64 hash = 0;
+    if (!HashFileBytes(FFile, baseEnd, true, hash) ||
+        SealOf(hash) != qFromBigEndian<qint64>(first + 16))
+      throw Bad(QStringLiteral("damaged records"));
+    if (!FFile.seek(headEnd)) throw Bad(QStringLiteral("damaged records"));
+  }
   try {
     for (const auto& [start, n] : payloads)
       DecodeBlock(bytes.constData() + start, bytes.constData() + start + n);
@@ -566,6 +595,106 @@ QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& c
   return reader.FieldDefs();
 }
 
+TReadableTablePart ReadableTablePart(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  // Where the file could end: after a block's trailer, or before a block begins (the records'
+  // end among them).
+  std::vector<qint64> ends;
+  std::vector<qint64> starts;
+  std::vector<qint64> trailers;
+  for (qsizetype i = 0; i + 4 <= bytes.size(); ++i) {
+    const quint32 word = qFromBigEndian<quint32>(bytes.constData() + i);
+    if (word == kBlockEndMagic) {
+      ends.push_back(i + 4);
+      trailers.push_back(i + 4);
+      // Where the records end, as a trailer tells it.
+      if (i >= kTrailer - 4)
+        ends.push_back(qFromBigEndian<qint64>(bytes.constData() + i + 4 - kTrailer));
+    }
+    if (word == kBlockMagic) {
+      ends.push_back(i);
+      starts.push_back(i);
+    }
+  }
+  std::sort(ends.begin(), ends.end(), std::greater<>());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  QTemporaryDir folder;
+  if (!folder.isValid()) return {};
+  const QString part = folder.filePath(QStringLiteral("part"));
+  // A seal is never cut off: the records before it would be read unchecked.
+  const auto seal = [&bytes](qint64 at) {
+    return at + kSealHashAt <= bytes.size() &&
+           qFromBigEndian<qint64>(bytes.constData() + at + kSealHashAt - 8) == kSealMark;
+  };
+  for (const qint64 end : ends) {
+    if (end <= 0 || end >= bytes.size() || seal(end)) continue;
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(bytes.constData(), end) != end)
+      return {};
+    out.close();
+    try {
+      CheckTableFile(part);
+    } catch (const EDatabaseError&) {
+      continue;
+    }
+    // A block is known by its start or by its end, whichever is intact.
+    const auto started =
+        std::count_if(starts.begin(), starts.end(), [end](qint64 at) { return at >= end; });
+    const auto ended =
+        std::count_if(trailers.begin(), trailers.end(), [end](qint64 at) { return at > end; });
+    return {end, std::max<int>(1, static_cast<int>(std::max(started, ended)))};
+  }
+  return {};
+}
+
+void SealTableFile(const QString& fileName) {
+  TTableFileReader reader(fileName);
+  if (TableKeyField(reader.FieldDefs()) < 0) return;
+  QFile file(fileName);
+  quint64 hash = 0;
+  const qint64 size = file.size();
+  const auto failed = [&file, &fileName] {
+    return EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+  };
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
+      !HashFileBytes(file, size, true, hash))
+    throw failed();
+  const QByteArray seal = EncodeChangeBlock(
+      reader.FieldDefs(), {reader.NextAutoInc(), {kSealMark, SealOf(hash)}, {}}, size, size);
+  if (!file.seek(size) || file.write(seal) != seal.size() || !file.flush() ||
+      !MarkTableFileChanged(file) || !file.flush())
+    throw failed();
+}
+
+namespace {
+
+// A sealed file whose head was changed in place gets its seal anew: the hash and the block's
+// checksum. A file without a seal is left as it is.
+void Reseal(QFile& file) {
+  qint64 baseEnd = 0, lastStart = 0;
+  if (!ReadTrailer(file, 0, baseEnd, lastStart) || !file.seek(baseEnd)) return;
+  QByteArray head = file.read(kSealHashAt + 8);
+  if (head.size() != kSealHashAt + 8 || qFromBigEndian<quint32>(head.constData()) != kBlockMagic ||
+      qFromBigEndian<qint64>(head.constData() + kSealHashAt - 8) != kSealMark)
+    return;
+  const qint64 length = static_cast<qint64>(qFromBigEndian<quint64>(head.constData() + 4));
+  quint64 hash = 0;
+  if (!HashFileBytes(file, baseEnd, true, hash) || !file.seek(baseEnd + kBlockHead)) return;
+  QByteArray payload = file.read(length);
+  if (payload.size() != length) return;
+  qToBigEndian<qint64>(SealOf(hash), payload.data() + (kSealHashAt - kBlockHead));
+  uchar sum[8];
+  qToBigEndian<quint64>(Checksum(payload.constData(), length), sum);
+  if (file.seek(baseEnd + kBlockHead)) file.write(payload);
+  if (file.seek(baseEnd + kBlockHead + length)) file.write(reinterpret_cast<char*>(sum), 8);
+}
+
+}  // namespace
+
 void CopyTableFile(const QString& source, const QString& target, const TLayoutCheck& checkLayout) {
   TTableFileReader reader(source, checkLayout);
   TTableFileWriter writer(target, reader.FieldDefs(), reader.RowCount());
@@ -632,6 +761,8 @@ void ClearFieldOwners(const QString& fileName) {
     if (!file.seek(at)) return;
     out << qint64(0);
   }
+  file.flush();
+  Reseal(file);
 }
 
 void WriteTableFile(const QString& fileName, const TTableFileContent& content) {

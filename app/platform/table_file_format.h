@@ -94,6 +94,9 @@ int TableKeyField(const QVector<TFieldDef>& defs);
 struct TTableFileExtent {
   qint64 BaseEnd = 0;
   qint64 Size = 0;
+  // Where the changes begin: past the seal of a file sealed when written whole (SealTableFile),
+  // else BaseEnd. A file written whole and not changed since ends there.
+  qint64 ChangesAt = 0;
 };
 TTableFileExtent TableFileExtent(const QString& fileName);
 
@@ -101,6 +104,22 @@ TTableFileExtent TableFileExtent(const QString& fileName);
 // baseEnd and which is `size` bytes long now.
 QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges& changes,
                              qint64 baseEnd, qint64 size);
+
+// What of a table file that cannot be read still reads: its records with the blocks of changes
+// before the first damaged one. Length: how many of its first bytes (-1 when its records
+// themselves cannot be read); BlocksLost: the blocks from the damaged one on.
+struct TReadableTablePart {
+  qint64 Length = -1;
+  int BlocksLost = 0;
+};
+TReadableTablePart ReadableTablePart(const QString& fileName);
+
+// Seals a table file just written whole (no blocks yet), so that damage anywhere in its records
+// is found on reading: a first block that changes nothing and carries a hash of everything
+// before it. A reader that knows no seals reads it as an ordinary block. A table without a key
+// field is left as it is. Raises EInOutError when the file cannot be read or written,
+// EDatabaseError when it is no table file.
+void SealTableFile(const QString& fileName);
 
 // Raises when a table's field definitions are not the ones its reader expects.
 using TLayoutCheck = std::function<void(const QVector<TFieldDef>&)>;

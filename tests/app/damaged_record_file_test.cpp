@@ -16,6 +16,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/groups_window/groups_window.h"
+#include "appended_changes_support.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
@@ -233,6 +234,48 @@ TEST_F(DamagedRecordFileTest, TheRecordsOfTheLostEquationsAreSetAsideWithTheEqua
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 1) << "no old rows";
   EXPECT_FALSE(QFile::exists(Path("Files/Area@1.cds")));
   (void)w;
+}
+
+// One damaged block of changes at the end of the equation file set the whole file aside, and
+// with it every variable, link and data table; the message gave the raw reason "damaged
+// changes". The records stand as after the last block that reads, the rest stays in place.
+TEST_F(DamagedRecordFileTest, ADamagedChangeCostsOnlyThatChange) {
+  WriteAreaAndTank();
+  WriteTable(Path("Files/Area.cds"), DataTable::Fields({"x", "y"}),
+             {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}}});
+  const QString header = Path(Header::File);
+  // Two Saves, each a block: Area's description, then Tank's.
+  for (const auto& [id, text] : {std::pair{1, "first save"}, std::pair{2, "second save"}}) {
+    const TTableFileContent content = ReadTableFile(header);
+    QVector<QVariant> row = content.Rows[id - 1];
+    row[2] = QString::fromLatin1(text);
+    AppendChanges(header, {content.NextAutoInc, {}, {row}});
+  }
+  QByteArray bytes = FileBytes(header);
+  const qsizetype at = bytes.size() - 40;  // inside the last block
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+  Overwrite(header, bytes);
+  const QList<QVariantMap> variables = ReadTable(Path(Variables::File));
+
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            "The file \"" + QDir::toNativeSeparators(header) +
+                "\" cannot be read (the changes saved after its records are damaged). It was "
+                "kept as \"EqtnHdr.cds.damaged\". Its records were kept as they stood after the "
+                "last change that could be read; the changes of the last save could not be read "
+                "and are lost (the copy keeps what is left of them).");
+  EXPECT_EQ(FileBytes(header + ".damaged"), bytes);
+  QStringList descriptions;
+  for (const QVariantMap& r : ReadTable(header))
+    descriptions << r[Header::FileName].toString() + "=" + r[Header::FileDesc].toString();
+  EXPECT_EQ(descriptions, QStringList({"Area=first save", "Tank="}));
+  // Nothing else went aside.
+  EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_EQ(ReadTable(Path(Variables::File)), variables);
+  EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 1);
+  EXPECT_EQ(Window->Edit2->text(), QStringLiteral("Area"));
 }
 
 // On a full disk the damaged equation file was renamed and no new one could be written: the

@@ -172,6 +172,84 @@ TEST_F(SaveCommitTest, ASaveOnAFullDiskSaysSoAndNamesTheUsersFile) {
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Tank")) << "what was typed stays";
 }
 
+// A library large enough that a Save appends its changes to the record files: a disk that
+// fills up while a block is appended to one of them, then room made and a second Save. The
+// first Save left stray bytes and a journal that the next start replayed over the second
+// Save's file: the library no longer read, and every equation was set aside.
+class FullDiskAppendTest : public CurrentEquationFixture,
+                           public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    CurrentEquationFixture::SetUp();
+    QList<QVariantMap> equations{EquationRecord(1, "Area", "r+h", 3)};
+    QList<QVariantMap> variables{VariableRecord(1, "Area", "h", 2),
+                                 VariableRecord(1, "Area", "r", 1)};
+    for (int id = 2; id <= 43; ++id) {
+      const QString name = QStringLiteral("Equation %1").arg(id, 2, 10, QLatin1Char('0'));
+      equations << EquationRecord(id, name, "k", id);
+      variables << VariableRecord(id, name, "k", id);
+    }
+    Write(equations, variables);
+  }
+  void TearDown() override {
+    TFileCommit::AppendRoomHook = nullptr;
+    CurrentEquationFixture::TearDown();
+  }
+  QString Description(qint64 id) const {
+    for (const QVariantMap& r : ReadTable(Path(Header::File)))
+      if (r[Header::ID].toLongLong() == id) return r[Header::FileDesc].toString();
+    return QStringLiteral("<missing>");
+  }
+  QStringList AreaVariables() const {
+    QStringList found;
+    for (const QVariantMap& r : ReadTable(Path(Variables::File)))
+      if (r[Variables::LinkID].toLongLong() == 1)
+        found << r[Variables::VarName].toString() + "=" +
+                     QString::number(r[Variables::VarValue].toDouble());
+    found.sort();
+    return found;
+  }
+};
+
+TEST_P(FullDiskAppendTest, TheSecondSaveIsWhatTheNextStartFinds) {
+  const QString failing = QString::fromLatin1(GetParam());
+  TQuillfer1& w = Restart();
+  ClickTreeItem(1);
+  // A first Save writes the files whole; the next appends its changes.
+  TypeInto(w.Edit3, QStringLiteral("before"));
+  Press(w.SaveBtn);
+  ASSERT_TRUE(TakeDialogs().empty());
+  TypeInto(w.Edit3, QStringLiteral("first try"));
+  TypeCell(1, 2, QStringLiteral("5"));
+  TFileCommit::AppendRoomHook = [failing](const QString& target) {
+    return target.endsWith(failing) ? 2 : -1;
+  };
+  Press(w.SaveBtn);
+  TFileCommit::AppendRoomHook = nullptr;
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("The disk holding \"")) &&
+              shown[0].Text.contains(failing + QStringLiteral("\" is full:")))
+      << shown[0].Text.toStdString();
+
+  TypeInto(w.Edit3, QStringLiteral("second try"));
+  Press(w.SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  CloseWindow();
+
+  Restart();
+  shown = TakeDialogs();
+  EXPECT_TRUE(shown.empty()) << shown[0].Text.toStdString();
+  EXPECT_EQ(Description(1), QStringLiteral("second try"));
+  EXPECT_EQ(AreaVariables(), QStringList({"h=2", "r=5"}));
+  EXPECT_EQ(ReadTable(Path(Header::File)).size(), 43);
+  EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 44);
+  EXPECT_TRUE(QDir(Path(".")).entryList({"*.qftmp", "*.qfjournal", "*.damaged"}).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRecordFile, FullDiskAppendTest,
+                         ::testing::Values("EqtnHdr.cds", "EqtnDtl.cds"));
+
 // A crash at each moment of a Save, played by a child process (this test program, running the
 // test below) that ends itself there: the next start finds the equation's files all as before
 // the Save, or completes them to all as after it.

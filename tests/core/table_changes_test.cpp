@@ -329,7 +329,7 @@ TEST_F(TableChangesTest, EachCommitLeavesTheFileHoldingTheTable) {
     const TTableFileExtent after = TableFileExtent(Path());
     if (after.BaseEnd == before.BaseEnd && after.Size > before.Size)
       ++appended;
-    else if (after.BaseEnd == after.Size)
+    else if (after.ChangesAt == after.Size)
       ++compacted;
     const TTableFileContent stored = ReadTableFile(Path());
     const TTableFileContent held = table.PostedContent();
@@ -337,7 +337,7 @@ TEST_F(TableChangesTest, EachCommitLeavesTheFileHoldingTheTable) {
     ASSERT_EQ(stored.Rows, held.Rows) << "round " << round;
     ASSERT_EQ(stored.NextAutoInc, held.NextAutoInc) << "round " << round;
     // The blocks stay a small share of the records.
-    EXPECT_LE((after.Size - after.BaseEnd), after.BaseEnd / TFileCommit::BlocksShare + 4096);
+    EXPECT_LE((after.Size - after.ChangesAt), after.BaseEnd / TFileCommit::BlocksShare + 4096);
   }
   EXPECT_GT(appended, 20);
   EXPECT_GT(compacted, 2);
@@ -355,7 +355,7 @@ TEST_F(TableChangesTest, ChangesTheKeysCannotTellWriteTheFileWhole) {
     commit.WriteTable(table);
     commit.Commit();
     const TTableFileExtent extent = TableFileExtent(Path());
-    return extent.BaseEnd == extent.Size;
+    return extent.ChangesAt == extent.Size;
   };
   const auto edit = [&](const char* name) {
     table.First();

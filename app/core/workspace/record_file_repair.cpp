@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include "app/core/workspace/damaged_file.h"
 #include "app/platform/app_exceptions.h"
@@ -21,6 +22,33 @@ void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& f
   for (int i = 0; same && i < found.size(); ++i)
     same = found[i].Name == expected[i].Name && found[i].DataType == expected[i].DataType;
   if (!same) throw EDatabaseError(QStringLiteral("it holds a table of another layout"));
+}
+
+// Puts the readable part of the file set aside back in its place and opens the table on it;
+// false (the file still aside, the table closed) when that cannot be done.
+bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
+                      const TLayoutCheck& check) {
+  QFile damaged(repair.KeptAs);
+  QSaveFile kept(repair.File);
+  if (!damaged.open(QIODevice::ReadOnly) || !kept.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = damaged.read(part.Length);
+  if (bytes.size() != part.Length || kept.write(bytes) != bytes.size() || !kept.commit())
+    return false;
+  try {
+    table.Open(check);
+  } catch (const EDatabaseError&) {
+    table.Close();
+    QFile::remove(repair.File);
+    return false;
+  }
+  repair.ChangesLost = part.BlocksLost;
+  repair.Instead =
+      QStringLiteral(
+          "Its records were kept as they stood after the last change that could be read; the "
+          "changes of %1 could not be read and are lost (the copy keeps what is left of them).")
+          .arg(part.BlocksLost == 1 ? QStringLiteral("the last save")
+                                    : QStringLiteral("the %1 last saves").arg(part.BlocksLost));
+  return true;
 }
 
 }  // namespace
@@ -77,7 +105,10 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
     // The reader names the file; the message names it once, in front.
     TRecordFileRepair repair{path, QString(), UnreadableReason(path, MessageOf(e)), QString()};
     table.Close();
+    const TReadableTablePart part = ReadableTablePart(path);
     repair.KeptAs = SetDamagedFileAsideIfWritable(path);
+    // Only its damaged changes are lost when what comes before them reads.
+    if (part.Length > 0 && !repair.KeptAs.isEmpty()) KeepReadablePart(repair, part, table, check);
     return repair;
   }
 }
@@ -87,7 +118,7 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const std::function<qint32()>& firstId) {
   std::optional<TRecordFileRepair> repair = OpenOrSetAside(
       table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
-  if (!repair) return repair;
+  if (!repair || repair->KeptReadablePart()) return repair;
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
   if (repair->LeftAsItIs()) {

@@ -30,12 +30,19 @@ struct TRecordFileRepair {
   // The file's folder cannot be written: the file stays where it was, nothing of it is read and
   // nothing is written in its place.
   bool LeftAsItIs() const { return KeptAs.isEmpty(); }
+  // Only changes appended after its records were damaged: the file was cut back to its records
+  // and the changes before the damaged ones, and the table opened on that; this many blocks of
+  // changes (one per Save) are lost. -1: nothing of the file was kept.
+  int ChangesLost = -1;
+  bool KeptReadablePart() const { return ChangesLost >= 0; }
 };
 
-// Opens the table from its file (FileName), which exists, checking its layout; a file that cannot
-// be read, or fails the check, is set aside and the table left closed for the caller to make a
-// new one (or, when its folder cannot be written, left as it is: see LeftAsItIs). Raises only when
-// the file can be neither read nor set aside (EInOutError).
+// Opens the table from its file (FileName), which exists, checking its layout; a file whose
+// appended changes are damaged keeps its records as they stood after the last change that
+// reads (the whole file set aside as a copy) and the table is opened on them; any other file
+// that cannot be read, or fails the check, is set aside and the table left closed for the caller to
+// make a new one (or, when its folder cannot be written, left as it is: see LeftAsItIs). Raises
+// only when the file can be neither read nor set aside (EInOutError).
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check);
 
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another

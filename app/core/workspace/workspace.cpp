@@ -192,7 +192,7 @@ bool TWorkspace::OpenHeaderTables() {
     }
   } else if (std::optional<TRecordFileRepair> repair =
                  OpenRecordFile(*FHeaderView, Header::Fields())) {
-    if (!repair->LeftAsItIs())
+    if (!repair->LeftAsItIs() && !repair->KeptReadablePart())
       if (const QString moved = SetLostRecordsAside(); !moved.isEmpty())
         repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
                               .arg(QFileInfo(repair->File).fileName(), moved);
@@ -299,7 +299,7 @@ void TWorkspace::OpenVariableTables() {
     // the ID of a lost one whose column is still there.
     std::optional<TRecordFileRepair> repair = OpenRecordFile(
         *FVariablesView, Variables::Fields(), [this] { return IdPastEveryColumnOwner(FILE_PATH); });
-    if (repair && !repair->LeftAsItIs())
+    if (repair && !repair->LeftAsItIs() && !repair->KeptReadablePart())
       repair->Instead =
           QStringLiteral(
               "A new, empty \"%1\" was made in its place: the variables of every "
@@ -322,7 +322,7 @@ void TWorkspace::OpenLinkTable() {
   if (!QFile::exists(path))
     FLinks->CreateDataSet();
   else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FLinks, Links::Fields())) {
-    if (!repair->LeftAsItIs())
+    if (!repair->LeftAsItIs() && !repair->KeptReadablePart())
       repair->Instead =
           QStringLiteral(
               "A new, empty \"%1\" was made in its place: the links by which variables take the "

@@ -1,0 +1,77 @@
+#include "app/platform/file_state.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+
+namespace quillfer {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+// Where a table file keeps its version, which an append rewrites.
+constexpr qint64 kVersionAt = 4;
+constexpr qint64 kVersionEnd = 6;
+
+// A large file is told by its head and its tail: a Save must not read a whole large table
+// again, and a file saved again since differs there (its counts, its last records or blocks).
+constexpr qint64 kEnds = 4 * kChunk;
+
+}  // namespace
+
+bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash) {
+  if (!file.seek(0)) return false;
+  quint64 h = 0x9e3779b97f4a7c15ULL ^ static_cast<quint64>(length);
+  QByteArray chunk;
+  for (qint64 at = 0; at < length;) {
+    if (!everyByte && at == kEnds && length > 2 * kEnds) {
+      at = length - kEnds;
+      if (!file.seek(at)) return false;
+    }
+    const qint64 want = std::min(kChunk, length - at);
+    chunk = file.read(want);
+    if (chunk.size() != want) return false;
+    for (qint64 i = std::max<qint64>(at, kVersionAt); i < std::min(at + want, kVersionEnd); ++i)
+      chunk[i - at] = 0;
+    const char* bytes = chunk.constData();
+    qint64 i = 0;
+    for (; i + 8 <= want; i += 8) {
+      h ^= qFromLittleEndian<quint64>(bytes + i);
+      h *= 0x100000001b3ULL;
+      h ^= h >> 29;
+    }
+    for (; i < want; ++i) {
+      h ^= static_cast<quint8>(bytes[i]);
+      h *= 0x100000001b3ULL;
+    }
+    at += want;
+  }
+  hash = h;
+  return true;
+}
+
+QString FileState(const QString& path, qint64 length) {
+  QFile file(path);
+  if (!file.exists()) return QStringLiteral("-");
+  if (length < 0) length = file.size();
+  quint64 hash = 0;
+  // A file that cannot be read is told by its length alone.
+  if (!file.open(QIODevice::ReadOnly) || file.size() < length ||
+      !HashFileBytes(file, length, false, hash))
+    return QString::number(length) + QStringLiteral(":?");
+  return QString::number(length) + QLatin1Char(':') + QString::number(hash, 16);
+}
+
+bool FileStillIs(const QString& path, const QString& state, bool longerToo) {
+  if (state.isEmpty()) return true;
+  if (state == QLatin1String("-")) return !QFileInfo::exists(path);
+  bool ok = false;
+  const qint64 length = state.section(QLatin1Char(':'), 0, 0).toLongLong(&ok);
+  if (!ok) return false;
+  const qint64 size = QFileInfo(path).size();
+  if (!QFileInfo::exists(path) || size < length || (!longerToo && size != length)) return false;
+  return FileState(path, length) == state;
+}
+
+}  // namespace quillfer

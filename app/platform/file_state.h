@@ -1,0 +1,24 @@
+// What a commit's journal keeps of each file it changes, as that file stood when the action was
+// decided: a start replays the journal only onto that state, never over what was written after.
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace quillfer {
+
+// A hash of the first `length` bytes of the open file, the version of a table file left out:
+// every byte of them, or for a large file only its head and tail (everyByte false). False
+// when they cannot all be read.
+bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash);
+
+// The state of the first `length` bytes of the file (the whole file when length is negative):
+// "-" for a missing file, else its length and a hash of its bytes. The version of a table file
+// (the two bytes after its magic number) is left out: an append marks it as it runs.
+QString FileState(const QString& path, qint64 length = -1);
+
+// Whether the file at path still stands as the state says: the same bytes, and no more unless
+// longerToo (an append run part of the way). An empty state is never checked: true.
+bool FileStillIs(const QString& path, const QString& state, bool longerToo);
+
+}  // namespace quillfer

@@ -1,0 +1,116 @@
+// A record file written whole carries a check of its records: damage anywhere in it is named
+// as damage when it is read, never read as data.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+namespace {
+
+QVector<TFieldDef> Fields() {
+  return {{"ID", TFieldType::ftAutoInc},
+          {"FileName", TFieldType::ftString, 50},
+          {"VarValue", TFieldType::ftFloat},
+          {"LastUpDated", TFieldType::ftDateTime}};
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void SetBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList Rows(const QString& path) {
+  QStringList rows;
+  for (const auto& r : ReadTableFile(path).Rows)
+    rows << r[0].toString() + ':' + r[1].toString() + '=' + r[2].toString();
+  return rows;
+}
+
+class SealedTableFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    FTable.SetFieldDefs(Fields());
+    FTable.SetFileName(Path());
+    FTable.CreateDataSet();
+    for (int i = 1; i <= 40; ++i) {
+      FTable.Append();
+      FTable.SetValue("FileName", QStringLiteral("Area %1").arg(i));
+      FTable.SetValue("VarValue", 2.0);
+      FTable.SetValue("LastUpDated", QDateTime::fromMSecsSinceEpoch(1700000000000 + i, Qt::UTC));
+      FTable.Post();
+    }
+    Save();
+  }
+  void Save() {
+    TFileCommit commit(FDir.path());
+    commit.WriteTable(FTable);
+    commit.Commit();
+  }
+  QString Path() const { return FDir.filePath(QStringLiteral("EqtnDtl.cds")); }
+  QTemporaryDir FDir;
+  TTableStore FTable;
+};
+
+// A bit of a value flipped in the records part (x = 2 read as 4) was read as data without a
+// word: only the blocks appended after the records carried a checksum.
+TEST_F(SealedTableFileTest, AFlippedBitAnywhereIsDamageNeverData) {
+  // One change appended after the records written whole.
+  FTable.MoveTo(2);
+  FTable.Edit();
+  FTable.SetValue("VarValue", 6.0);
+  FTable.Post();
+  Save();
+  ASSERT_LT(TableFileExtent(Path()).BaseEnd, TableFileExtent(Path()).Size) << "not appended";
+  const QByteArray good = Bytes(Path());
+  ASSERT_EQ(Rows(Path()).value(1), QStringLiteral("2:Area 2=6"));
+  for (qsizetype at = 0; at < good.size(); ++at) {
+    QByteArray bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ (1 << (at % 8)));
+    SetBytes(Path(), bad);
+    EXPECT_THROW(ReadTableFile(Path()), EDatabaseError) << "byte " << at << " of " << good.size();
+    if (at % 16 == 0) {
+      TTableStore table;
+      table.SetFileName(Path());
+      EXPECT_THROW(table.Open(), EDatabaseError) << "byte " << at;
+    }
+  }
+}
+
+TEST_F(SealedTableFileTest, ASealedFileStillReadsOnceItsOwnersAreCleared) {
+  QVector<TFieldDef> owned = Fields();
+  owned[2].Owner = 7;
+  TTableStore table;
+  table.SetFieldDefs(owned);
+  table.SetFileName(FDir.filePath(QStringLiteral("owned.cds")));
+  table.CreateDataSet();
+  table.Append();
+  table.SetValue("FileName", QStringLiteral("Area"));
+  table.SetValue("VarValue", 2.0);
+  table.Post();
+  {
+    TFileCommit commit(FDir.path());
+    commit.WriteTable(table);
+    commit.Commit();
+  }
+  ClearFieldOwners(table.FileName());
+  const TTableFileContent read = ReadTableFile(table.FileName());
+  EXPECT_EQ(read.FieldDefs[2].Owner, 0);
+  ASSERT_EQ(read.Rows.size(), 1u);
+  EXPECT_EQ(read.Rows[0][1].toString(), QStringLiteral("Area"));
+}
+
+}  // namespace
+}  // namespace quillfer
