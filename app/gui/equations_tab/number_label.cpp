@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "app/core/equations/equation_text.h"
 
@@ -46,7 +47,16 @@ void TNumberLabel::changeEvent(QEvent* event) {
 void TNumberLabel::Show() {
   const QFontMetrics metrics(font());
   const int room = contentsRect().width() - 2 * margin() - indent() * (indent() > 0 ? 1 : 0);
-  const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; };
+  // QLabel sizes plain text by its bounding box, which can pass the advance by the last glyph's
+  // overhang: a text fits when both do, so the label never wants more room than it has.
+  const auto width = [&](const QString& text) {
+    return std::max(metrics.horizontalAdvance(text),
+                    metrics
+                        .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                      Qt::AlignLeft | Qt::TextSingleLine, text)
+                        .width());
+  };
+  const auto fits = [&](const QString& text) { return width(text) <= room; };
   QString shown = FFull;
   if (FHasNumber) {
     const QString number =
@@ -54,9 +64,8 @@ void TNumberLabel::Show() {
     shown = FCaption + number;
     // A caption too long for the label gives way to the number.
     if (!fits(shown))
-      shown = metrics.elidedText(FCaption, Qt::ElideRight,
-                                 std::max(0, room - metrics.horizontalAdvance(number))) +
-              number;
+      shown =
+          metrics.elidedText(FCaption, Qt::ElideRight, std::max(0, room - width(number))) + number;
   } else if (!fits(shown)) {
     shown = metrics.elidedText(shown, Qt::ElideRight, std::max(0, room));
   }
