@@ -116,12 +116,14 @@ struct TLanLimits {
   // work (pairing_work.h) of GuessWorkBits, one bit more for every doubling of the wrong
   // passwords past the allowance, up to MaxGuessWorkBits. A stranger guessing from many
   // addresses then pays that work for every guess, while a newcomer that knows the password
-  // pays it once and is never locked out. An address that paired before pays nothing.
+  // pays it once and is never locked out. An address that paired before pays nothing. The work
+  // takes a core a fraction of a second at first and a second or two at the most (a few in
+  // unlucky draws), well within the wait a newcomer may have.
   int GlobalFailuresAllowed = 20;
   qint64 FailureWindowMs = 60000;
   qint64 GlobalPauseMs = 60000;
   int GuessWorkBits = 18;
-  int MaxGuessWorkBits = 21;
+  int MaxGuessWorkBits = 22;
   // A password is guessed once per pairing conversation: it counts as wrong from the moment the
   // conversation is given its exchange (or, asking, from the moment the other side's
   // confirmation fails) until the right confirmation clears it. Addresses with wrong passwords
