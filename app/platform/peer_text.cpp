@@ -1,6 +1,9 @@
 #include "app/platform/peer_text.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QStringView>
+#include <limits>
 
 namespace quillfer {
 
@@ -40,6 +43,15 @@ QString PrintableText(const QString& text, int maxLength) {
       shown.append(QChar(static_cast<char16_t>(code)));
     }
   }
+  return shown;
+}
+
+QString PrintableLines(const QString& text, int maxLength) {
+  static const QRegularExpression kLineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+  QStringList lines = text.split(kLineBreak);
+  for (QString& line : lines) line = PrintableText(line, std::numeric_limits<int>::max());
+  QString shown = lines.join(QLatin1Char('\n')).left(maxLength);
+  if (!shown.isEmpty() && shown.back().isHighSurrogate()) shown.chop(1);
   return shown;
 }
 

@@ -17,5 +17,8 @@ inline constexpr int kPeerTextLength = 200;
 // characters and unpaired surrogates are removed; then it is cut to maxLength characters without
 // splitting a character that takes two.
 QString PrintableText(const QString& text, int maxLength = kPeerTextLength);
+// The same clean-up for a text of several lines (a comment): its line breaks stay (as LF), every
+// line cleaned as PrintableText; cut to maxLength characters.
+QString PrintableLines(const QString& text, int maxLength);
 
 }  // namespace quillfer

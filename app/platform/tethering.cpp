@@ -15,8 +15,10 @@
 #include <QUdpSocket>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "app/platform/pairing_work.h"
 #include "app/platform/spake2.h"
 #include "app/platform/tethering_session.h"
 
@@ -33,6 +35,8 @@ constexpr int kMaxProfilesKept = 16;
 constexpr int kMaxReportLength = 4000;
 constexpr int kMaxAwaitingReports = 64;
 constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
+// How much longer a pairing conversation may last when work is asked of the asker.
+constexpr int kPairingWorkMs = 10000;
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
@@ -362,6 +366,7 @@ void TTetheringManager::Hold(TTetherSession* session, TSlot slot, const QString&
 void TTetheringManager::DiscoverManagers() {
   if (!FEnabled) return;
   FRemoteManagers.clear();
+  FDroppedAnswers = 0;
   FDiscoveryNonce = RandomBytes();
   FToldMoves.clear();
   QJsonObject request{{"type", "discover"},
@@ -379,6 +384,7 @@ void TTetheringManager::EndDiscovery() {
   // Answers that came in time but wait unread count too.
   ReadDatagrams(FNotices);
   FDiscovering = false;
+  if (FDroppedAnswers > 0) emit DiscoveryAnswersDropped(FDroppedAnswers);
   emit EndManagersDiscovery(FRemoteManagers);
 }
 
@@ -443,8 +449,26 @@ void TTetheringManager::TakeDiscoveryAnswer(const QJsonObject& message,
     }
     if (m.Address == info.Address) ++fromThere;
   }
-  if (FRemoteManagers.size() >= Limits.MaxDiscovered || fromThere >= Limits.MaxDiscoveredPerAddress)
+  if (fromThere >= Limits.MaxDiscoveredPerAddress) {
+    ++FDroppedAnswers;
     return;
+  }
+  // The list is full: an address that holds fewer answers than another takes the place of
+  // that address's last, so that answers made up by a stranger cannot hide another address.
+  if (FRemoteManagers.size() >= Limits.MaxDiscovered) {
+    ++FDroppedAnswers;
+    QHash<QString, int> held;
+    for (const TTetheringManagerInfo& m : FRemoteManagers) ++held[Key(m.Address)];
+    qsizetype last = -1;
+    int most = fromThere + 1;
+    for (qsizetype i = FRemoteManagers.size() - 1; i >= 0; --i)
+      if (const int n = held.value(Key(FRemoteManagers[i].Address)); n > most) {
+        most = n;
+        last = i;
+      }
+    if (last < 0) return;
+    FRemoteManagers.removeAt(last);
+  }
   FRemoteManagers.append(info);
   const auto known = FKnownPlaces.constFind(info.ManagerIdentifier);
   const QString move = info.ManagerIdentifier + '@' + Key(info.Address);
@@ -573,7 +597,7 @@ void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
   FKnownPlaces.insert(info.ManagerIdentifier,
                       {info.Address, profiles.isEmpty() ? info.ManagerText
                                                         : PrintableText(profiles[0].ProfileText)});
-  FTrustedAddresses.insert(Key(info.Address));
+  Trust(info.Address);
   bool known = false;
   for (const TTetheringManagerInfo& m : FRemoteManagers)
     known = known || m.ManagerIdentifier == info.ManagerIdentifier;
@@ -593,6 +617,13 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
 }
 
 void TTetheringManager::StartQueuedPairings() {
+  // Managers that paired before, where they paired, go first: answers made up by a stranger
+  // queue behind them.
+  std::stable_partition(FPairingQueue.begin(), FPairingQueue.end(),
+                        [this](const TTetheringManagerInfo& m) {
+                          const auto known = FKnownPlaces.constFind(m.ManagerIdentifier);
+                          return known != FKnownPlaces.constEnd() && known->Address == m.Address;
+                        });
   for (int i = 0; i < FPairingQueue.size() && FPairingsRunning < Limits.MaxPairingsAtOnce;) {
     const QString key = Key(FPairingQueue[i].Address);
     if (FPairingsAt.value(key) >= Limits.MaxPairingsPerAddress) {
@@ -619,10 +650,12 @@ void TTetheringManager::PairingEnded(const QHostAddress& address) {
 // password); this side's confirmation; then, sealed, the profiles and tokens.
 void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
   auto* session = NewSession(new QTcpSocket);
-  session->SetDeadline(Limits.HandshakeMs);
+  // A manager of this program answers at once; one that stays silent holds a place briefly.
+  session->SetDeadline(std::min(Limits.HandshakeMs, Limits.PairingAnswerMs));
   const QByteArray acceptToken = RandomBytes();
   auto ended = std::make_shared<bool>(false);
   auto confirmed = std::make_shared<bool>(false);
+  auto worked = std::make_shared<bool>(false);
   QPointer<TTetheringManager> self(this);
   const QHostAddress address = manager.Address;
   const auto end = [self, session, ended, address, close = Limits.HandshakeMs] {
@@ -654,11 +687,31 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
   });
   session->OnMessage = [=, this](const QJsonObject& message) {
     const QString type = message.value("type").toString();
+    session->SetDeadline(Limits.HandshakeMs);
     const auto refuse = [&](const QString& reason, const QString& told) {
       session->Send({{"type", "refused"}, {"reason", reason}});
       emit PairingRefused(manager, told);
       end();
     };
+    // The other side asks for work before it takes the guess: this side pays it once, aside,
+    // and asks again.
+    if (type == "work" && !*confirmed && !*worked) {
+      const QByteArray challenge = FromHex(message.value("challenge"));
+      const int bits = message.value("bits").toInt(-1);
+      if (bits < 0 || bits > kMaxPairingWorkBits || challenge.size() != kRandomBytes)
+        return refuse(QStringLiteral("too much work asked"),
+                      QStringLiteral("it asked for too much work before pairing"));
+      *worked = true;
+      session->SetDeadline(Limits.HandshakeMs + kPairingWorkMs);
+      SolvePairingWorkAside(session, challenge, bits, [=, this](const QByteArray& answer) {
+        session->SetDeadline(Limits.HandshakeMs);
+        session->Send({{"type", "pair"},
+                       {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+                       {"share", Hex(share)},
+                       {"work", Hex(answer)}});
+      });
+      return;
+    }
     if (type == "exchange" && !*confirmed) {
       if (message.value("manager").toObject().value("id").toString() != manager.ManagerIdentifier)
         return refuse(QStringLiteral("not the manager asked"),
@@ -833,9 +886,29 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
                                       const QJsonObject& message) {
   const int close = Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
-  const TTetheringManagerInfo remote = ManagerOf(message, address);
   if (!message.contains("share")) return refuse(kOlderAsker);
   if (const QString refusal = RefusalOfGuess(address); !refusal.isEmpty()) return refuse(refusal);
+  const int bits = GuessWorkBitsFor(address);
+  if (bits == 0) return TakeGuess(session, address, message);
+  // The guess is taken once the asker showed the work, asked again with its share.
+  const QByteArray challenge = RandomBytes();
+  session->SetDeadline(Limits.HandshakeMs + kPairingWorkMs);
+  session->Send({{"type", "work"}, {"challenge", Hex(challenge)}, {"bits", bits}});
+  session->OnMessage = [=, this](const QJsonObject& again) {
+    if (again.value("type").toString() != "pair" || !again.contains("share") ||
+        !PairingWorkSolves(challenge, FromHex(again.value("work")), bits))
+      return refuse(QStringLiteral("no work shown"));
+    if (const QString refusal = RefusalOfGuess(address); !refusal.isEmpty()) return refuse(refusal);
+    session->SetDeadline(close);
+    TakeGuess(session, address, again);
+  };
+}
+
+void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& address,
+                                  const QJsonObject& message) {
+  const int close = Limits.HandshakeMs;
+  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
+  const TTetheringManagerInfo remote = ManagerOf(message, address);
   auto spake = std::make_shared<TSpake2>(TSpake2::TRole::B, TSpake2::PasswordScalar(Password));
   const QByteArray share = spake->Share();
   if (!spake->Finish(FromHex(message.value("share")), remote.ManagerIdentifier.toUtf8(),
@@ -858,7 +931,7 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
     self->FFailures.remove(Key(address));
     self->FRecentFailures.removeOne(at);
     if (self->FGlobalPauseUntil == at + self->Limits.GlobalPauseMs) self->FGlobalPauseUntil = 0;
-    self->FTrustedAddresses.insert(Key(address));
+    self->Trust(address);
   };
   session->OnGone = [gone = session->OnGone, settle] {
     settle(false);
@@ -927,22 +1000,34 @@ QString TTetheringManager::RefusalOfGuess(const QHostAddress& address) const {
     return QStringLiteral("too many wrong passwords; try again in %1 s").arg(SecondsText(pause));
   const QString key = Key(address);
   const qint64 now = Now();
-  const qint64 since = now - Limits.FailureWindowMs;
-  const auto recent = std::count_if(FRecentFailures.begin(), FRecentFailures.end(),
-                                    [since](qint64 t) { return t > since; });
-  if (GlobalPauseLeftMs() == 0 && recent < Limits.GlobalFailuresAllowed) return QString();
-  // The network's allowance is spent: it holds the addresses that gave wrong passwords. One
-  // that paired with the right password before is heard, and so is one that never gave a wrong
-  // one (its conversation counts as wrong from now on until it proves the password), while the
-  // addresses remembered leave room to count it.
-  if (FTrustedAddresses.contains(key) ||
-      (!FFailures.contains(key) && FFailures.size() < Limits.FailingAddressesKept))
-    return QString();
+  if (NetworkFailuresPastAllowance() == 0) return QString();
+  // The network's allowance is spent: it holds the addresses that gave wrong passwords and
+  // never paired. Any other is heard, after showing work (GuessWorkBitsFor).
+  if (FTrustedAddresses.contains(key) || !FFailures.contains(key)) return QString();
   qint64 wait = GlobalPauseLeftMs();
   if (!FRecentFailures.isEmpty())
     wait = std::max(wait, FRecentFailures.front() + Limits.FailureWindowMs - now);
   return QStringLiteral("too many wrong passwords on the network; try again in %1 s")
       .arg(SecondsText(std::max<qint64>(wait, 1000)));
+}
+
+qint64 TTetheringManager::NetworkFailuresPastAllowance() const {
+  const qint64 since = Now() - Limits.FailureWindowMs;
+  const qint64 recent = std::count_if(FRecentFailures.begin(), FRecentFailures.end(),
+                                      [since](qint64 t) { return t > since; });
+  if (GlobalPauseLeftMs() == 0 && recent < Limits.GlobalFailuresAllowed) return 0;
+  return std::max<qint64>(recent, 1);
+}
+
+int TTetheringManager::GuessWorkBitsFor(const QHostAddress& address) const {
+  if (FTrustedAddresses.contains(Key(address)) || Limits.GuessWorkBits <= 0) return 0;
+  const qint64 recent = NetworkFailuresPastAllowance();
+  if (recent == 0) return 0;
+  int bits = Limits.GuessWorkBits;
+  for (qint64 n = std::max<qint64>(1, Limits.GlobalFailuresAllowed) * 2; n <= recent; n *= 2)
+    ++bits;
+  return std::min(
+      {bits, std::max(Limits.GuessWorkBits, Limits.MaxGuessWorkBits), kMaxPairingWorkBits});
 }
 
 void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
@@ -1040,7 +1125,7 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   };
   session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };
   session->SetDeadline(0);
-  session->WatchProgress(Limits.ProgressIntervalMs, Limits.MinBytesPerInterval);
+  session->WatchProgress(Limits.ProgressIntervalMs, MinBytesPerIntervalFor(size));
   session->Send({{"type", "accepted"}});
   session->ExpectBody(size, file.get(), [self, received](qint64 n) {
     *received += n;
@@ -1091,6 +1176,32 @@ qint64 TTetheringManager::PairingPauseLeftMs(const QHostAddress& address) const 
   return std::max<qint64>(0, it->RefusedUntil - Now());
 }
 
+void TTetheringManager::Trust(const QHostAddress& address) {
+  const QString key = Key(address);
+  if (FTrustedAddresses.contains(key)) return;
+  FTrustedAddresses.insert(key);
+  emit AddressTrusted(Normal(address));
+}
+
+QStringList TTetheringManager::TrustedAddresses() const {
+  QStringList list(FTrustedAddresses.cbegin(), FTrustedAddresses.cend());
+  list.sort();
+  return list;
+}
+
+void TTetheringManager::TrustAddresses(const QStringList& addresses) {
+  for (const QString& a : addresses)
+    if (const QHostAddress address(a); !address.isNull()) FTrustedAddresses.insert(Key(address));
+}
+
+qint64 TTetheringManager::MinBytesPerIntervalFor(qint64 size) const {
+  if (Limits.LongestTransferMs <= 0) return Limits.MinBytesPerInterval;
+  // Rounded up, in a wide enough type: sizes reach gigabytes and intervals seconds.
+  const double rate = static_cast<double>(size) * Limits.ProgressIntervalMs /
+                      static_cast<double>(Limits.LongestTransferMs);
+  return std::max(Limits.MinBytesPerInterval, static_cast<qint64>(std::ceil(rate)));
+}
+
 qint64 TTetheringManager::GlobalPauseLeftMs() const {
   return std::max<qint64>(0, FGlobalPauseUntil - Now());
 }
@@ -1104,9 +1215,15 @@ qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address, qint64
     FGlobalPauseUntil = now + Limits.GlobalPauseMs;
   // Past the addresses remembered, a wrong password counts for the network only.
   const QString key = Key(address);
-  if (!FFailures.contains(key) && FFailures.size() >= Limits.FailingAddressesKept) return 0;
+  if (!FFailures.contains(key) && FFailures.size() >= std::max(1, Limits.FailingAddressesKept)) {
+    auto quietest = FFailures.begin();
+    for (auto it = FFailures.begin(); it != FFailures.end(); ++it)
+      if (it->LastAt < quietest->LastAt) quietest = it;
+    FFailures.erase(quietest);
+  }
   TFailures& f = FFailures[key];
   ++f.Count;
+  f.LastAt = now;
   if (f.Count < Limits.PairingFailuresAllowed) return 0;
   // The pause doubles with every failure past the allowed ones.
   qint64 pause = Limits.PairingPauseMs;
@@ -1149,7 +1266,7 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
       // The stream must keep moving; once all of it left, the receiver's answer has a while.
       session->SetDeadline(data.isEmpty() ? limits.ReplyMs : 0);
       session->OnBodySent = [session, limits] { session->SetDeadline(limits.ReplyMs); };
-      session->WatchProgress(limits.ProgressIntervalMs, limits.MinBytesPerInterval);
+      session->WatchProgress(limits.ProgressIntervalMs, MinBytesPerIntervalFor(data.size()));
       session->SendBody(data);
       return;
     }

@@ -9,15 +9,16 @@
 // length and a JSON object, and a stream follows its announcing message as raw bytes.
 // Discovery: "discover" with a number, padded to at least the size of its answer, answered by
 // "manager" repeating it (a few times a second per address at most). Pairing is SPAKE2 (see
-// spake2.h): "pair" with the asker's share, "exchange" with the answerer's share and
-// confirmation, "confirm" with the asker's confirmation; from there on the conversation is
-// sealed: "paired" and "confirmed" carry each side's profiles and token, and that the side seals
-// its transfers ("refused" at any step). Every later connection between paired managers starts
-// with "open" (the opener's name of the pairing and its number) answered by "open" (the other's
-// number); from there every frame is sealed by keys of that connection (TSealedChannel::
-// ForConnection), marked as a message or a part of a stream. A stream: "resource", "accepted",
-// the parts, then "stored" once the receiver keeps it ("refused" otherwise). A report on a
-// transfer once its receiver answered: "report", "noted". Leaving: "shutdown" with the token.
+// spake2.h): "pair" with the asker's share (while many wrong passwords come, answered first by
+// "work", a challenge the asker solves and sends with "pair" again), "exchange" with the answerer's
+// share and confirmation, "confirm" with the asker's confirmation; from there on the conversation
+// is sealed: "paired" and "confirmed" carry each side's profiles and token, and that the side seals
+// its transfers ("refused" at any step). Every later connection between paired managers starts with
+// "open" (the opener's name of the pairing and its number) answered by "open" (the other's number);
+// from there every frame is sealed by keys of that connection (TSealedChannel::ForConnection),
+// marked as a message or a part of a stream. A stream: "resource", "accepted", the parts, then
+// "stored" once the receiver keeps it ("refused" otherwise). A report on a transfer once its
+// receiver answered: "report", "noted". Leaving: "shutdown" with the token.
 #pragma once
 
 #include <QByteArray>
@@ -70,6 +71,10 @@ struct TLanLimits {
   // on the sending and on the receiving side, however long it runs in all.
   int ProgressIntervalMs = 10000;
   qint64 MinBytesPerInterval = 32 * 1024;
+  // A stream must also move at the rate that carries its announced size in this time: a peer
+  // that announces much and sends little holds no place for long. A stream ended for it is told
+  // on both sides.
+  qint64 LongestTransferMs = 10LL * 60 * 1000;
   // How long a sender waits for the receiver's answer once its last byte went out.
   int ReplyMs = 60000;
   // A connection must send its first message within this (or HandshakeMs when shorter): a peer
@@ -84,7 +89,7 @@ struct TLanLimits {
   int MaxUnpairedPerAddress = 8;
   // Streams arriving at once, in all and from one address (one per paired manager always).
   int MaxStreams = 8;
-  int MaxStreamsPerAddress = 4;
+  int MaxStreamsPerAddress = 2;
   // Managers paired from one address. Copies on one machine share its address, and a copy that
   // was killed never said it went: before a manager that proved the password is refused for this,
   // the pairings of its address are checked, and those whose manager no longer listens where it
@@ -92,28 +97,37 @@ struct TLanLimits {
   int MaxPairedPerAddress = 16;
   // Managers one discovery takes, in all and from one address, and pairings asked at once, in
   // all and of one address.
+  // Past MaxDiscovered, an address with fewer answers takes the place of the last answer of the
+  // address with the most. Managers paired before are asked first.
   int MaxDiscovered = 64;
   int MaxDiscoveredPerAddress = 16;
-  int MaxPairingsAtOnce = 4;
+  int MaxPairingsAtOnce = 16;
   int MaxPairingsPerAddress = 1;
+  // How long a manager asked to pair has for its first answer (or HandshakeMs when shorter):
+  // one that accepts and stays silent holds a pairing place no longer.
+  int PairingAnswerMs = 2000;
   // Wrong passwords from one address in a row before it is refused for a pause; the pause
   // starts at PairingPauseMs and doubles with every further failure, up to an hour.
   int PairingFailuresAllowed = 5;
   qint64 PairingPauseMs = 30000;
-  // Wrong passwords from all addresses together within FailureWindowMs; beyond them, pairing is
-  // refused for GlobalPauseMs to every address that has not paired with the right password.
+  // Wrong passwords from all addresses together within FailureWindowMs; beyond them, for
+  // GlobalPauseMs, the network's allowance is spent: an address that gave a wrong password
+  // meanwhile is refused, and one that never did (nor paired) is heard only after it showed
+  // work (pairing_work.h) of GuessWorkBits, one bit more for every doubling of the wrong
+  // passwords past the allowance, up to MaxGuessWorkBits. A stranger guessing from many
+  // addresses then pays that work for every guess, while a newcomer that knows the password
+  // pays it once and is never locked out. An address that paired before pays nothing. The work
+  // takes a core a fraction of a second at first and a second or two at the most (a few in
+  // unlucky draws), well within the wait a newcomer may have.
   int GlobalFailuresAllowed = 20;
   qint64 FailureWindowMs = 60000;
   qint64 GlobalPauseMs = 60000;
+  int GuessWorkBits = 18;
+  int MaxGuessWorkBits = 22;
   // A password is guessed once per pairing conversation: it counts as wrong from the moment the
   // conversation is given its exchange (or, asking, from the moment the other side's
-  // confirmation fails) until the right confirmation clears it. The network's allowance holds
-  // only addresses that gave a wrong password: while it is spent, an address that never did is
-  // still heard, for one conversation (which counts until it proves the password), so that a
-  // stranger guessing from many addresses cannot keep a peer that knows the password from
-  // pairing; the stranger gets one guess per address beyond the allowance. Addresses with wrong
-  // passwords are remembered up to this many; once that many are, the network's allowance holds
-  // for every address that never paired, which bounds those guesses.
+  // confirmation fails) until the right confirmation clears it. Addresses with wrong passwords
+  // are remembered up to this many, the longest quiet forgotten first.
   int FailingAddressesKept = 256;
   // Discovery answers sent to one address within a second.
   int DiscoveryAnswersPerSecond = 4;
@@ -217,6 +231,13 @@ class TTetheringManager : public QObject {
   int Connections() const { return static_cast<int>(FSessions.size()) - FDropped; }
   // How long pairing from that address stays refused; 0 when it is not.
   qint64 PairingPauseLeftMs(const QHostAddress& address) const;
+  // The bytes a stream of that size must move in every progress interval.
+  qint64 MinBytesPerIntervalFor(qint64 size) const;
+
+  // Addresses that paired with the password. The program keeps them across restarts and gives
+  // them back here: an address given is heard as one that paired in this run.
+  QStringList TrustedAddresses() const;
+  void TrustAddresses(const QStringList& addresses);
 
   // Tells a paired manager how a transfer it sent ended (text of a few lines at most); false
   // when that manager is not paired now.
@@ -225,6 +246,9 @@ class TTetheringManager : public QObject {
 
  signals:
   void EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
+  // Answers to the discovery that ends now were not taken (too many, or too many from one
+  // address); comes just before EndManagersDiscovery.
+  void DiscoveryAnswersDropped(int count);
   void EndProfilesDiscovery(const QList<TTetheringProfileInfo>& profiles);
   void RemoteManagerShutdown(const QString& managerIdentifier);
   // A stream sent by SendStream was taken whole, or failed with a reason (printable text).
@@ -241,6 +265,8 @@ class TTetheringManager : public QObject {
   // address than the one it paired from (knownAddress); profileText is what it was listed as.
   void ManagerAtNewAddress(const TTetheringManagerInfo& manager, const QHostAddress& knownAddress,
                            const QString& profileText);
+  // An address paired with the password for the first time (see TrustedAddresses).
+  void AddressTrusted(const QHostAddress& address);
   // A remote manager at that address gave a wrong password when it asked to pair; `failures`
   // counts its wrong passwords in a row, `pauseMs` is how long it is refused from now on.
   void WrongPasswordGiven(const QHostAddress& address, int failures, qint64 pauseMs);
@@ -276,6 +302,14 @@ class TTetheringManager : public QObject {
   // Why a pairing conversation with that address may not be had now (its guess may not be
   // taken); empty when it may.
   QString RefusalOfGuess(const QHostAddress& address) const;
+  // The wrong passwords from the network lately while its allowance is spent (at least 1); 0
+  // while it is not.
+  qint64 NetworkFailuresPastAllowance() const;
+  // The zero bits of work a conversation from that address must show before its guess is
+  // taken; 0 when none.
+  int GuessWorkBitsFor(const QHostAddress& address) const;
+  // Answers a pairing request whose guess may be taken now.
+  void TakeGuess(TTetherSession* session, const QHostAddress& address, const QJsonObject& message);
   QString AnswerFor(const TTetheringManagerInfo& remote) const;
   // Why a manager that proved the password may not be paired under its identity now; empty
   // when it may.
@@ -301,6 +335,7 @@ class TTetheringManager : public QObject {
   // to the address.
   qint64 CountWrongPassword(const QHostAddress& address, qint64 now);
   qint64 GlobalPauseLeftMs() const;
+  void Trust(const QHostAddress& address);
 
   QString FIdentifier;
   bool FEnabled = false;
@@ -311,6 +346,7 @@ class TTetheringManager : public QObject {
   QTimer* FDiscoveryTimer = nullptr;
   bool FDiscovering = false;   // answers to a discovery are taken
   QByteArray FDiscoveryNonce;  // what answers to the discovery under way repeat
+  int FDroppedAnswers = 0;     // answers to it not taken
   QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;
@@ -349,6 +385,7 @@ class TTetheringManager : public QObject {
   struct TFailures {
     int Count = 0;
     qint64 RefusedUntil = 0;
+    qint64 LastAt = 0;  // when the latest came
   };
   QHash<QString, TFailures> FFailures;
   QList<qint64> FRecentFailures;  // when the latest wrong passwords came, from any address

@@ -23,6 +23,8 @@ constexpr char kStreamFrame = 'b';
 
 const QString kFrameFailed = QStringLiteral(
     "a frame failed its check: changed, replayed, out of order or sealed for another pairing");
+const QString kTooSlow =
+    QStringLiteral("the transfer moved too slowly to finish in reasonable time and was ended");
 const QString kFrameMisplaced =
     QStringLiteral("a frame came where it did not belong (the stream broke its announced size)");
 
@@ -95,8 +97,12 @@ void TTetherSession::CheckProgress() {
   const qint64 left = (FInBody ? FBodyLeft : FSendLeft) + FMovedInInterval;
   const qint64 needed = std::min(FMinBytes, left);
   if (left > 0 && FMovedInInterval < std::max<qint64>(1, needed)) {
-    Socket->abort();
-    Closed();
+    // Both sides hear why: the other side by a message while the connection still carries one.
+    FFailure = kTooSlow;
+    const auto closed = std::exchange(OnClosed, nullptr);
+    if (FFramed && FInBody) Send({{"type", "refused"}, {"reason", kTooSlow}});
+    Finish(1000);
+    if (closed) closed();
     return;
   }
   FMovedInInterval = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QSettings>
 #include <QWidget>
 
 #include "app/gui/main_window/main_window.h"
@@ -122,6 +123,11 @@ void AppTest::SetUp() {
   FPreviousFolder = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(FFolder.path()));
   SetDialogService(&Dialogs);
+  // Every test starts from the same user settings: a user who chose the password its peers pair
+  // with and has paired with no one yet.
+  QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  settings.clear();
+  settings.setValue(QStringLiteral("LAN/Password"), QStringLiteral("0864"));
   // A desktop screen; the offscreen platform's own is 800 x 600, smaller than the window.
   SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
   qApp->setStyleSheet(QString());

@@ -10,6 +10,8 @@
 #include <openssl/obj_mac.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QStringList>
 #include <QtEndian>
 #include <memory>
 
@@ -123,6 +125,45 @@ TEST(LanPairingCryptoTest, MAndNAreThePointsOfTheRfcOnP256) {
             "02886e2f97ace46e55ba9dd7242579f2993b64e16ef3dcab95afd497333d8fa12f");
   EXPECT_EQ(TSpake2::PointN().toHex(),
             "03d8bbd6c639c62937b04d997f38c3770719c629d7014d49a24b4f98baa1292b49");
+}
+
+// The RFC's own published vectors: with its w, x and y, both sides make its shares, agree on its
+// Ke and send its confirmations, which the other side takes.
+TEST(LanPairingCryptoTest, ThePublishedVectorsOfTheRfcComeOutByteForByte) {
+  QFile file(QStringLiteral(QF_TEST_SOURCE_DIR "/app/data/rfc9382_p256_vectors.tsv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList columns;
+  int vectors = 0;
+  while (!file.atEnd()) {
+    const QString line = QString::fromLatin1(file.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const QStringList cells = line.split('\t');
+    if (columns.isEmpty()) {
+      columns = cells;
+      continue;
+    }
+    ASSERT_EQ(cells.size(), columns.size()) << line.toStdString();
+    const auto cell = [&](const char* name) {
+      const QString value = cells.value(columns.indexOf(QLatin1String(name)));
+      return value == "-" ? QByteArray() : value.toLatin1();
+    };
+    SCOPED_TRACE(cell("A").toStdString() + "/" + cell("B").toStdString());
+    const QByteArray w = QByteArray::fromHex(cell("w"));
+    TSpake2 a(TSpake2::TRole::A, w);
+    TSpake2 b(TSpake2::TRole::B, w);
+    EXPECT_EQ(a.Share(QByteArray::fromHex(cell("x"))).toHex(), cell("pA"));
+    EXPECT_EQ(b.Share(QByteArray::fromHex(cell("y"))).toHex(), cell("pB"));
+    ASSERT_TRUE(a.Finish(QByteArray::fromHex(cell("pB")), cell("A"), cell("B")));
+    ASSERT_TRUE(b.Finish(QByteArray::fromHex(cell("pA")), cell("A"), cell("B")));
+    EXPECT_EQ(a.Ke().toHex(), cell("Ke"));
+    EXPECT_EQ(b.Ke().toHex(), cell("Ke"));
+    EXPECT_EQ(a.OwnConfirmation().toHex(), cell("cA"));
+    EXPECT_EQ(b.OwnConfirmation().toHex(), cell("cB"));
+    EXPECT_TRUE(a.PeerConfirmationIs(QByteArray::fromHex(cell("cB"))));
+    EXPECT_TRUE(b.PeerConfirmationIs(QByteArray::fromHex(cell("cA"))));
+    ++vectors;
+  }
+  EXPECT_EQ(vectors, 4);
 }
 
 // With fixed x and y, every value of the exchange is what the RFC's equations give.

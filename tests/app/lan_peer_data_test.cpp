@@ -22,6 +22,7 @@
 
 #include "app/core/equations/equation_picture.h"
 #include "app/core/sharing/lan_merge.h"
+#include "app/core/sharing/transfer_tables.h"
 #include "app/platform/field_binding.h"
 #include "app/platform/table_file_format.h"
 #include "appended_changes_support.h"
@@ -422,6 +423,70 @@ TEST_F(LanPeerDataTest, ReceivedVariableAndGroupNamesAreCleanedAndCutNamesKeptOn
             "Physics");
   ClickEquation(*Window, "Names");
   EXPECT_EQ(Window->CMBGROUP->findText("<i>grp</i>"), -1);
+}
+
+// A picture value larger than any received value may be refuses the transfer with a message that
+// names the file as it was sent, never the copy unpacked here; the sender is told the same.
+TEST_F(LanPeerDataTest, ARefusalNamesTheFileSentNotTheCopyUnpackedHere) {
+  Start();
+  WriteTable(
+      Path("forge/Transfer.cds"), Header::Fields(),
+      {EquationRecord(1, "Huge", "x", 0,
+                      {{Header::EqtnIcon, QByteArray(TLanMerge::kMaxValueBytes + 1, 'p')}})});
+  Receive({"Transfer.cds"});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);  // the question, then why nothing was added
+  const QString told = shown[1].Text;
+  EXPECT_FALSE(shown[1].IsException);
+  EXPECT_TRUE(told.startsWith("The data sent by QuillferApp1:Ann 2 was not added: "))
+      << told.toStdString();
+  EXPECT_TRUE(told.contains("\"Transfer.cds\"")) << told.toStdString();
+  for (const char* internal : {"Extracted", ".entry", "/"})
+    EXPECT_FALSE(told.contains(internal)) << told.toStdString();
+  EXPECT_EQ(Find(ReadTable(Path(Header::File)), Header::FileName, "Huge"), QVariantMap());
+}
+
+// Every received text is stored cleaned as names are: a right-to-left override that would show
+// "gnp.exe" as "exe.png", direction marks, isolates and control characters go from the
+// description, equation, comment (its line breaks kept), date, variable descriptions and the
+// link's variable, and the tree shows the description as it was written.
+TEST_F(LanPeerDataTest, EveryReceivedTextIsStoredWithoutHiddenOrReversingCharacters) {
+  Start();
+  const QString rlo(QChar(0x202E)), rlm(QChar(0x200F)), lri(QChar(0x2066)), esc(QChar(0x1B));
+  WriteTable(Path("forge/Transfer.cds"), Header::Fields(),
+             {EquationRecord(1, "Pic", "x" + rlm + "+1", 0,
+                             {{Header::FileDesc, rlo + "gnp.exe"},
+                              {Header::EqtnComt, "a" + rlo + "b" + esc + "\r\nsecond" + lri},
+                              {Header::DateCreated, lri + "2026" + rlm}}),
+              EquationRecord(2, "Feeds", "y", 0)});
+  QVariantMap variable = VariableRecord(1, "Pic", "x", 1);
+  variable[Variables::VarDesc] = "len" + esc + "[31m" + rlo + "gth";
+  WriteTable(Path("forge/Transfer2.cds"), Variables::Fields(),
+             {variable, VariableRecord(2, "Feeds", "y", 2)});
+  WriteTable(Path("forge/Transfer3.cds"), transfer::LinkFields(),
+             {{{transfer::PrimaryName, "Pic"},
+               {transfer::SecondaryName, "Feeds"},
+               {Links::ComFieldNam, "x" + rlm},
+               {Links::TreeLevel, 1}}});
+  Receive({"Transfer.cds", "Transfer2.cds", "Transfer3.cds"});
+  TakeDialogs();
+  const QVariantMap pic = Find(ReadTable(Path(Header::File)), Header::FileName, "Pic");
+  EXPECT_EQ(pic.value(Header::FileDesc).toString(), "gnp.exe");
+  EXPECT_EQ(pic.value(Header::Equation).toString(), "x+1");
+  EXPECT_EQ(pic.value(Header::EqtnComt).toString(), "ab \nsecond");
+  EXPECT_EQ(pic.value(Header::DateCreated).toString(), "2026");
+  const QVariantMap x = Find(ReadTable(Path(Variables::File)), Variables::FileName, "Pic");
+  EXPECT_EQ(x.value(Variables::VarDesc).toString(), "len [31mgth");
+  const QList<QVariantMap> links = ReadTable(Path(Links::File));
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0].value(Links::ComFieldNam).toString(), "x");
+  bool shown = false;
+  for (const auto* item : Window->TreeView1->findChildren<TEquationItemWidget*>())
+    if (item->NameLabel->text() == "Pic") {
+      shown = true;
+      EXPECT_EQ(item->DescriptionLabel->text(), "gnp.exe");
+    }
+  EXPECT_TRUE(shown);
 }
 
 // A data table of 2,000,001 empty rows zips to a few kilobytes. The data tables of one transfer

@@ -1,5 +1,7 @@
 // The LAN pairing password and the transfer cap are the user's settings; without them the
 // built-in defaults hold.
+#include "app/gui/lan/lan_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -45,6 +47,23 @@ TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.LAN_PASSWORD, QStringLiteral("s3cret"));
   EXPECT_EQ(w.LAN_MAXBYTES, 1024);
+}
+
+// The addresses that paired are kept in the settings, newest last and only so many of them,
+// and a window started later hears them as paired ones.
+TEST_F(LanSettingsTest, PairedAddressesAreKeptAcrossStarts) {
+  TLanSettings lan;
+  lan.PairedAddressesKept = 4;
+  for (const char* address : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"})
+    RememberPairedAddress(lan, QLatin1String(address));
+  RememberPairedAddress(lan, QStringLiteral("10.0.0.3"));  // again: it moves to the end
+  const QStringList kept = QSettings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"))
+                               .value("LAN/PairedAddresses")
+                               .toStringList();
+  EXPECT_EQ(kept, QStringList({"10.0.0.2", "10.0.0.4", "10.0.0.5", "10.0.0.3"}));
+  TQuillfer1& w = StartWindow();
+  EXPECT_EQ(w.TethMangr1->TrustedAddresses(),
+            QStringList({"10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"}));
 }
 
 // Every test of the program runs on settings of its own: a window's settings are neither

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/pairing_work.h"
 #include "app/platform/spake2.h"
 #include "app/platform/tethering.h"
 
@@ -90,14 +91,28 @@ inline QJsonObject ReadFrame(QTcpSocket& socket) {
 // paired, the sealed profiles and token. The last message the other side sent ("paired" on
 // success, else "refused"), opened when sealed; ke receives the key agreed when paired.
 // Without sealedTransfers it confirms as a build that sent its transfers unsealed.
+// Work asked before the guess is taken is done, as a peer of this program does; workBits
+// receives the bits asked (0 when none).
 inline QJsonObject TryPairing(QTcpSocket& socket, const QString& id, const QByteArray& password,
                               const QString& profileText = QStringLiteral("QuillferApp1:Raw"),
-                              QByteArray* ke = nullptr, bool sealedTransfers = true) {
+                              QByteArray* ke = nullptr, bool sealedTransfers = true,
+                              int* workBits = nullptr) {
   TSpake2 spake(TSpake2::TRole::A, TSpake2::PasswordScalar(QString::fromUtf8(password)));
-  SendFrame(socket, {{"type", "pair"},
-                     {"manager", QJsonObject{{"id", id}, {"text", "Quillfer"}}},
-                     {"share", QString::fromLatin1(spake.Share().toHex())}});
-  const QJsonObject exchange = ReadFrame(socket);
+  QJsonObject pair{{"type", "pair"},
+                   {"manager", QJsonObject{{"id", id}, {"text", "Quillfer"}}},
+                   {"share", QString::fromLatin1(spake.Share().toHex())}};
+  SendFrame(socket, pair);
+  QJsonObject exchange = ReadFrame(socket);
+  if (workBits) *workBits = 0;
+  if (exchange.value("type") == "work") {
+    const int bits = exchange.value("bits").toInt();
+    if (workBits) *workBits = bits;
+    const QByteArray challenge =
+        QByteArray::fromHex(exchange.value("challenge").toString().toLatin1());
+    pair.insert("work", QString::fromLatin1(SolvePairingWork(challenge, bits).toHex()));
+    SendFrame(socket, pair);
+    exchange = ReadFrame(socket);
+  }
   if (exchange.value("type") != "exchange") return exchange;
   const auto hex = [&](const char* field) {
     return QByteArray::fromHex(exchange.value(QLatin1String(field)).toString().toLatin1());

@@ -49,6 +49,9 @@ struct TPeer {
       answer = password;
     };
     Manager->IncomingFolder = Incoming.path();
+    // Work asked of strangers under guessing costs the tests little.
+    Manager->Limits.GuessWorkBits = 6;
+    Manager->Limits.MaxGuessWorkBits = 8;
     Profile = std::make_unique<TTetheringAppProfile>(*Manager);
     Profile->Text = profileText;
     QObject::connect(Profile.get(), &TTetheringAppProfile::ResourceReceived,
@@ -205,6 +208,28 @@ TEST_F(TetheringTest, OnlyPairedPeersMaySend) {
   QTest::qWait(100);
   EXPECT_TRUE(b.Received.empty());
   EXPECT_EQ(b.IncomingFiles(), 0);
+}
+
+// Asks `asker` to pair with `answerer`, which listens on the loopback address, and checks that
+// both sides paired without a refusal.
+void PairWithLoopbackCopy(TPeer& asker, TPeer& answerer) {
+  TTetheringManagerInfo info;
+  info.ManagerIdentifier = answerer.Manager->Identifier();
+  info.ManagerText = "Quillfer";
+  info.Address = QHostAddress(QHostAddress::LocalHost);
+  info.NoticePort = answerer.Manager->NoticePort();
+  info.StreamPort = answerer.Manager->StreamPort();
+  QStringList refusals;
+  const auto heard = QObject::connect(
+      asker.Manager.get(), &TTetheringManager::PairingRefused,
+      [&](const TTetheringManagerInfo&, const QString& reason) { refusals << reason; });
+  asker.Manager->PairManager(info);
+  EXPECT_TRUE(WaitFor([&] {
+    return asker.Manager->IsPaired(answerer.Manager->Identifier()) &&
+           answerer.Manager->IsPaired(asker.Manager->Identifier());
+  })) << refusals.join("; ").toStdString();
+  EXPECT_TRUE(refusals.isEmpty()) << refusals.join("; ").toStdString();
+  QObject::disconnect(heard);
 }
 
 // One pairing try from a fresh connection of this address.
@@ -486,6 +511,83 @@ TEST_F(TetheringTest, WrongPasswordsFromManyAddressesPauseStrangersButNotAKnownP
   QTcpSocket again;
   ASSERT_TRUE(ConnectFrom(again, QHostAddress(QHostAddress::LocalHost), b.Manager->StreamPort()));
   EXPECT_FALSE(PairRaw(again, "known again").isEmpty());
+}
+
+// A stranger guesses once from each of many addresses, more than this copy remembers: past the
+// network's allowance every guess costs it work, and nobody is locked out: a newcomer that
+// knows the password pairs from an address of its own, paying the work once; the address it
+// paired from is remembered, and a copy restarted with it hears that address without work.
+TEST_F(TetheringTest, AStrangerGuessingFromManyAddressesLocksNobodyOut) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.GlobalFailuresAllowed = 4;
+  b.Manager->Limits.FailingAddressesKept = 8;
+  b.Manager->Enable(TLanEndpoint());
+  const auto from = [](int host) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(host)); };
+  const auto guess = [&](int host, const QByteArray& password, int* bits) {
+    QTcpSocket s;
+    if (!ConnectFrom(s, from(host), b.Manager->StreamPort())) return QJsonObject();
+    return TryPairing(s, QStringLiteral("g%1").arg(host), password, "QuillferApp1:G", nullptr, true,
+                      bits);
+  };
+  QMap<QString, int> reasons;
+  QList<int> bitsAsked;
+  for (int host = 2; host < 42; ++host) {
+    int bits = -1;
+    reasons[guess(host, "0000", &bits).value("reason").toString().section(';', 0, 0)]++;
+    bitsAsked << bits;
+  }
+  EXPECT_EQ(reasons, (QMap<QString, int>{{"wrong password", 40}}));
+  // The allowance is free; every guess past it cost work, more as the guesses doubled.
+  EXPECT_EQ(bitsAsked.mid(0, 4), QList<int>(4, 0));
+  EXPECT_EQ(bitsAsked.mid(4, 4), QList<int>(4, 6));
+  EXPECT_EQ(bitsAsked.last(), 8);
+  // A guess without the work is not taken.
+  {
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, from(50), b.Manager->StreamPort()));
+    TSpake2 a(TSpake2::TRole::A, TSpake2::PasswordScalar("0000"));
+    SendFrame(s, {{"type", "pair"},
+                  {"manager", QJsonObject{{"id", "lazy"}}},
+                  {"share", QString::fromLatin1(a.Share().toHex())}});
+    EXPECT_EQ(ReadFrame(s).value("type"), "work");
+    SendFrame(s, {{"type", "pair"},
+                  {"manager", QJsonObject{{"id", "lazy"}}},
+                  {"share", QString::fromLatin1(a.Share().toHex())},
+                  {"work", "0000000000000000"}});
+    EXPECT_EQ(ReadFrame(s).value("reason"), "no work shown");
+  }
+
+  TPeer ann(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
+  TLanEndpoint ea;
+  ea.Address = from(77);
+  ann.Manager->Enable(ea);
+  QStringList trusted;
+  QObject::connect(b.Manager.get(), &TTetheringManager::AddressTrusted,
+                   [&](const QHostAddress& address) { trusted << address.toString(); });
+  PairWithLoopbackCopy(ann, b);
+  EXPECT_EQ(trusted, QStringList({"127.0.0.77"}));
+  EXPECT_EQ(b.Manager->TrustedAddresses(), QStringList({"127.0.0.77"}));
+
+  // Restarted with the addresses kept, under guessing again.
+  TPeer again(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  again.Manager->Limits.GlobalFailuresAllowed = 2;
+  again.Manager->TrustAddresses(b.Manager->TrustedAddresses());
+  again.Manager->Enable(TLanEndpoint());
+  for (int host = 2; host < 5; ++host) {
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, from(host), again.Manager->StreamPort()));
+    EXPECT_EQ(TryPairing(s, "g", "0000").value("reason"), "wrong password");
+  }
+  for (const int host : {77, 78}) {
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, from(host), again.Manager->StreamPort()));
+    int bits = -1;
+    EXPECT_EQ(TryPairing(s, QStringLiteral("p%1").arg(host), "0864", "QuillferApp1:P", nullptr,
+                         true, &bits)
+                  .value("type"),
+              "paired");
+    EXPECT_EQ(bits, host == 77 ? 0 : 6) << host;
+  }
 }
 
 // A stranger on the network that answers discovery as a copy would, to learn the password
@@ -859,21 +961,24 @@ TEST_F(TetheringTest, GuessesCountWhenTheExchangeIsGivenAndAPeerStillPairs) {
       opened.push_back(s.get());
       held.push_back(std::move(s));
     }
-    int exchanges = 0;
-    // What gives a guess: the exchange (or an older build's challenge).
+    // What gives a guess: the exchange (or an older build's challenge); and how many were
+    // asked for work before their guess is taken.
+    std::pair<int, int> exchangesAndWork;
     for (QTcpSocket* s : opened) {
       const QString type = ReadFrame(*s).value("type").toString();
-      exchanges += type == "exchange" || type == "challenge" ? 1 : 0;
+      exchangesAndWork.first += type == "exchange" || type == "challenge" ? 1 : 0;
+      exchangesAndWork.second += type == "work" ? 1 : 0;
     }
-    return exchanges;
+    return exchangesAndWork;
   };
-  EXPECT_EQ(burst(QList<int>(8, 2)), 5);
+  EXPECT_EQ(burst(QList<int>(8, 2)), std::make_pair(5, 0));
   QList<int> many;
   for (int host = 10; host < 31; ++host) many << host;
-  // The network's 20 (5 of them spent above), and one from each address beyond them; an
-  // address that guessed is not heard again while the network's allowance is spent.
-  EXPECT_EQ(burst(many), 21);
-  EXPECT_EQ(burst(many), 0);
+  // The network's 20 (5 of them spent above); past them each address is asked for work before
+  // its guess is taken, and an address that guessed is not heard again while the network's
+  // allowance is spent.
+  EXPECT_EQ(burst(many), std::make_pair(15, 6));
+  EXPECT_EQ(burst(many), std::make_pair(0, 6));
 
   TPeer ann(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Ann 7"));
   TLanEndpoint ea;
@@ -940,22 +1045,7 @@ TEST_F(TetheringTest, APeerPairsWhileAStrangerBurstsFromManyAddresses) {
   TLanEndpoint ea;
   ea.Address = from(77);
   ann.Manager->Enable(ea);
-  TTetheringManagerInfo bInfo;
-  bInfo.ManagerIdentifier = b.Manager->Identifier();
-  bInfo.ManagerText = "Quillfer";
-  bInfo.Address = QHostAddress(QHostAddress::LocalHost);
-  bInfo.NoticePort = b.Manager->NoticePort();
-  bInfo.StreamPort = b.Manager->StreamPort();
-  QStringList refusals;
-  QObject::connect(
-      ann.Manager.get(), &TTetheringManager::PairingRefused,
-      [&](const TTetheringManagerInfo&, const QString& reason) { refusals << reason; });
-  ann.Manager->PairManager(bInfo);
-  EXPECT_TRUE(WaitFor([&] {
-    return ann.Manager->IsPaired(b.Manager->Identifier()) &&
-           b.Manager->IsPaired(ann.Manager->Identifier());
-  })) << refusals.join("; ").toStdString();
-  EXPECT_TRUE(refusals.isEmpty()) << refusals.join("; ").toStdString();
+  PairWithLoopbackCopy(ann, b);
   bool ok = false;
   ASSERT_TRUE(Send(ann, b, "after the burst", &ok));
   EXPECT_TRUE(ok);
@@ -1041,6 +1131,119 @@ TEST_F(TetheringTest, AStreamIsCutWhenItStallsNotWhenItRunsLong) {
   // Nothing is held once the peers have gone, or soon after when they stay silent.
   steady.disconnectFromHost();
   EXPECT_TRUE(WaitFor([&] { return b.Manager->Connections() == 0; }));
+}
+
+// A stranger answers discovery before the real peer with more made-up managers than a copy
+// keeps, from several addresses, each accepting connections and staying silent: the real peer's
+// answer is kept all the same, it pairs at once, and the copy tells that answers were dropped.
+TEST_F(TetheringTest, MadeUpDiscoveryAnswersHideNoPeer) {
+  TPeer bob(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Manager->Enable(TLanEndpoint());
+  // The stranger's silent managers, at 127.0.0.2 to 127.0.0.9.
+  std::vector<std::unique_ptr<QUdpSocket>> forgers;
+  std::vector<std::unique_ptr<QTcpServer>> silent;
+  for (int host = 2; host < 10; ++host) {
+    forgers.push_back(std::make_unique<QUdpSocket>());
+    ASSERT_TRUE(forgers.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
+    silent.push_back(std::make_unique<QTcpServer>());
+    ASSERT_TRUE(silent.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
+  }
+  // The stranger stands between the copy and Bob: it answers first, then passes the request on
+  // and Bob's answer back, from Bob's own address.
+  QUdpSocket relay;
+  ASSERT_TRUE(relay.bind(QHostAddress::LocalHost, 0));
+  QHostAddress askerAddress;
+  quint16 askerPort = 0;
+  QObject::connect(&relay, &QUdpSocket::readyRead, [&] {
+    while (relay.hasPendingDatagrams()) {
+      const QNetworkDatagram d = relay.receiveDatagram();
+      const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
+      if (m.value("type") == "manager") {  // Bob's answer
+        relay.writeDatagram(d.data(), askerAddress, askerPort);
+        continue;
+      }
+      askerAddress = d.senderAddress();
+      askerPort = static_cast<quint16>(d.senderPort());
+      for (std::size_t f = 0; f < forgers.size(); ++f)
+        for (int k = 0; k < 16; ++k) {
+          const QJsonObject forged{
+              {"type", "manager"},
+              {"nonce", m.value("nonce")},
+              {"manager", QJsonObject{{"id", QStringLiteral("forged-%1-%2").arg(f).arg(k)},
+                                      {"text", "Quillfer"},
+                                      {"noticePort", 9},
+                                      {"streamPort", silent[f]->serverPort()}}}};
+          forgers[f]->writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact),
+                                    askerAddress, askerPort);
+        }
+      QTest::qWait(100);  // every made-up answer is in before Bob's
+      relay.writeDatagram(d.data(), QHostAddress::LocalHost, bob.Manager->DiscoveryPort());
+    }
+  });
+
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.localPort()}};
+  endpoint.DiscoveryTimeoutMs = 600;
+  copy.Manager->Enable(endpoint);
+  int dropped = 0;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::DiscoveryAnswersDropped,
+                   [&](int count) { dropped += count; });
+  QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& managers) {
+                     for (const auto& m : managers) copy.Manager->PairManager(m);
+                   });
+  copy.Manager->DiscoverManagers();
+  EXPECT_TRUE(WaitFor([&] { return copy.Manager->IsPaired(bob.Manager->Identifier()); }, 8000));
+  EXPECT_GE(dropped, 8 * 16 + 1 - copy.Manager->Limits.MaxDiscovered);
+  ASSERT_FALSE(copy.Manager->RemoteProfiles().isEmpty());
+  EXPECT_EQ(copy.Manager->RemoteProfiles().front().ProfileText, "QuillferApp1:Bob 3");
+}
+
+// A paired peer that announces a large stream and feeds it a little at a time, above the least
+// any stream must move but far below the rate that brings its announced size in reasonable
+// time, holds its place only briefly: the stream is ended, and both sides are told why; the
+// place is free for the next transfer.
+TEST_F(TetheringTest, AStreamFedTooSlowlyForItsSizeIsEndedAndBothSidesAreTold) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.HandshakeMs = 300;
+  b.Manager->Limits.ProgressIntervalMs = 100;
+  b.Manager->Limits.MinBytesPerInterval = 100;
+  b.Manager->Limits.LongestTransferMs = 1000;  // 100,000 bytes: 10,000 every interval
+  b.Manager->Enable(TLanEndpoint());
+  QStringList refused;
+  QObject::connect(
+      b.Manager.get(), &TTetheringManager::StreamRefused,
+      [&](const QString&, const QHostAddress&, const QString& reason) { refused << reason; });
+  QTcpSocket pairing, slow, next;
+  ASSERT_TRUE(ConnectFrom(pairing, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+  const TRawPairing peer = PairRaw(pairing, "slow");
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired("slow"); }));
+  ASSERT_TRUE(ConnectFrom(slow, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+  TRawSealed slowSealed(slow);
+  ASSERT_EQ(Announce(slowSealed, peer, b.Profile->Identifier(), 100000).value("type"), "accepted");
+  QElapsedTimer clock;
+  clock.start();
+  // About 5,000 bytes an interval, for at most two seconds.
+  while (slow.bytesAvailable() == 0 && slow.state() == QAbstractSocket::ConnectedState &&
+         clock.elapsed() < 2000) {
+    slowSealed.SendBody(QByteArray(2000, 's'));
+    QTest::qWait(40);
+  }
+  const QJsonObject told = slowSealed.Read();
+  EXPECT_EQ(told.value("type"), "refused");
+  EXPECT_TRUE(told.value("reason").toString().contains("too slowly"))
+      << told.value("reason").toString().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return !refused.isEmpty(); }));
+  EXPECT_EQ(refused, QStringList({told.value("reason").toString()}));
+  EXPECT_TRUE(b.Received.empty());
+  EXPECT_TRUE(WaitFor([&] { return b.IncomingFiles() == 0 && b.Manager->BytesInFlight() == 0; }));
+  // The place is free again: the next transfer, sent at once, arrives.
+  ASSERT_TRUE(ConnectFrom(next, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+  TRawSealed nextSealed(next);
+  ASSERT_EQ(Announce(nextSealed, peer, b.Profile->Identifier(), 100000).value("type"), "accepted");
+  nextSealed.SendBody(QByteArray(100000, 'n'));
+  EXPECT_EQ(nextSealed.Read().value("type"), "stored");
 }
 
 }  // namespace

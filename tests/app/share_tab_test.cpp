@@ -7,10 +7,14 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
@@ -21,10 +25,15 @@ namespace {
 
 using namespace records;
 
+QSettings UserSettings() {
+  return QSettings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+}
+
 class ShareTabTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    if (!PasswordChosen) UserSettings().remove("LAN/Password");
     // Area feeds Volume (field A) and Mass (field V is fed by Volume).
     WriteTable(Path(Header::File), Header::Fields(),
                {EquationRecord(1, "Area", "x*y", 0, {{Header::FileDesc, "rectangle"}}),
@@ -54,6 +63,7 @@ class ShareTabTest : public AppTest {
   }
 
   TShareTab* Tab = nullptr;
+  bool PasswordChosen = true;  // whether the user chose a LAN password before the start
 };
 
 TEST_F(ShareTabTest, TheTreeHoldsEveryEquationWithItsSuppliersBelow) {
@@ -116,6 +126,89 @@ TEST_F(ShareTabTest, SendWithoutAChosenUserSaysSoAndWritesNothing) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "Please select a LAN User to send to.");
   EXPECT_FALSE(QFile::exists(Path("SendFiles/Transfer.cds")));
+}
+
+// The page sets the password: typed as dots, said to be needed on both computers, taken at once
+// for pairing and kept in the settings, never left in the field or shown.
+TEST_F(ShareTabTest, ThePageSetsTheLanPasswordTypedAsDots) {
+  EXPECT_EQ(Tab->PasswordEdit->echoMode(), QLineEdit::Password);
+  bool noted = false;
+  for (const QLabel* label : Tab->findChildren<QLabel*>())
+    noted = noted || label->text() == "Both computers need the same password to pair.";
+  EXPECT_TRUE(noted);
+  QTest::mouseClick(Tab->PasswordEdit, Qt::LeftButton);
+  QTest::keyClicks(Tab->PasswordEdit, "blue kettle 42");
+  QTest::mouseClick(Tab->PasswordBtn, Qt::LeftButton);
+  EXPECT_EQ(UserSettings().value("LAN/Password").toString(), "blue kettle 42");
+  EXPECT_EQ(Window->TethMangr1->Password, "blue kettle 42");
+  EXPECT_TRUE(Tab->PasswordEdit->text().isEmpty());
+  for (const QLabel* label : Window->findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().contains("kettle")) << label->text().toStdString();
+}
+
+// A user who never chose a password is asked at the first Connect: a password typed, one the
+// copy makes (shown to be typed on the other computer) or the old one kept; Cancel connects
+// nothing and asks again next time; once chosen it is never asked again.
+class ShareTabFirstPasswordTest : public ShareTabTest {
+ protected:
+  ShareTabFirstPasswordTest() { PasswordChosen = false; }
+};
+
+TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
+  enum class TAnswer { Type, Make, Keep, Cancel };
+  QString made;
+  for (const TAnswer answer : {TAnswer::Cancel, TAnswer::Type, TAnswer::Make, TAnswer::Keep}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    UserSettings().remove("LAN/Password");
+    Window->LanSettings.PasswordChosen = false;
+    Dialogs.Modals.push_back([&](QDialog& dialog) {
+      auto* d = dynamic_cast<TLanPasswordDialog*>(&dialog);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->PasswordEdit->echoMode(), QLineEdit::Password);
+      switch (answer) {
+        case TAnswer::Type:
+          QTest::keyClicks(d->PasswordEdit, "tea-pot");
+          QTest::mouseClick(d->SetBtn, Qt::LeftButton);
+          break;
+        case TAnswer::Make:
+          QTest::mouseClick(d->MakeBtn, Qt::LeftButton);
+          made = d->PasswordEdit->text();
+          EXPECT_TRUE(d->MadeLabel->isVisible());
+          EXPECT_TRUE(d->MadeLabel->text().endsWith(made));
+          QTest::mouseClick(d->SetBtn, Qt::LeftButton);
+          break;
+        case TAnswer::Keep:
+          QTest::mouseClick(d->KeepBtn, Qt::LeftButton);
+          break;
+        case TAnswer::Cancel:
+          dialog.reject();
+          break;
+      }
+    });
+    QTest::mouseClick(Tab->ConnectBtn, Qt::LeftButton);
+    EXPECT_TRUE(Dialogs.Modals.empty());
+    const QVariant stored = UserSettings().value("LAN/Password");
+    switch (answer) {
+      case TAnswer::Type:
+        EXPECT_EQ(stored.toString(), "tea-pot");
+        break;
+      case TAnswer::Make:
+        EXPECT_EQ(stored.toString(), made);
+        EXPECT_EQ(made.size(), 19);
+        EXPECT_NE(made, MakeStrongPassword());
+        break;
+      case TAnswer::Keep:
+        EXPECT_EQ(stored.toString(), "0864");
+        break;
+      case TAnswer::Cancel:
+        EXPECT_FALSE(stored.isValid());
+        EXPECT_FALSE(Window->LanSettings.PasswordChosen);
+        continue;
+    }
+    EXPECT_EQ(Window->TethMangr1->Password, stored.toString());
+    // Chosen: the next Connect asks nothing.
+    QTest::mouseClick(Tab->ConnectBtn, Qt::LeftButton);
+  }
 }
 
 }  // namespace

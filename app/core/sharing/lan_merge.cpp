@@ -63,6 +63,18 @@ QString CleanFieldText(const QString& text, const QVector<TFieldDef>& fields,
                   FieldSize(fields, field));
 }
 
+// A received text field as it is stored: cleaned as names are, so that no description,
+// equation, comment or date can reverse, hide or break what the lists show; a memo keeps its
+// line breaks. Other values are kept as they came.
+QVariant CleanReceivedValue(const QVariant& value, const TFieldDef& field) {
+  if (value.isNull()) return value;
+  if (field.DataType == TFieldType::ftString)
+    return CutToFit(PrintableText(value.toString(), std::numeric_limits<int>::max()), field.Size);
+  if (field.DataType == TFieldType::ftMemo)
+    return PrintableLines(value.toString(), std::numeric_limits<int>::max());
+  return value;
+}
+
 // What is read of a received table: its values, and the changes appended to it, which are
 // held while its records are read.
 TTableReadLimits ReceivedLimits() {
@@ -283,6 +295,7 @@ bool TLanMerge::MergeReceivedHeader(const QVector<QVariant>& row, TReceived& rec
       const QString name = CleanFieldText(value.toString(), FHeaders.FieldDefs, Header::GroupName);
       value = FGroups.contains(name) ? QVariant(name) : QVariant();
     }
+    if (i < FHeaders.FieldDefs.size()) value = CleanReceivedValue(value, FHeaders.FieldDefs[i]);
     header.SetValue(i, value);
   }
   header.Post();
@@ -323,7 +336,8 @@ void TLanMerge::MergeReceivedVariables() {
       variables.Append();
       variables.SetValue(Variables::FileName, received.NewName);
       for (int i = kNameField + 1; i < row.size(); ++i)
-        variables.SetValue(i, i == varName ? QVariant(name) : row[i]);
+        variables.SetValue(
+            i, i == varName ? QVariant(name) : CleanReceivedValue(row[i], reader->FieldDefs()[i]));
       variables.SetValue(Variables::LinkID, received.NewID);
       variables.Post();
     }
@@ -371,7 +385,8 @@ void TLanMerge::MergeReceivedLinks() {
       ++FOutcome.DroppedLinks;
       continue;
     }
-    const QString field = row[fieldField].toString();
+    // The receiving variable as its received name was stored.
+    const QString field = CleanFieldText(row[fieldField].toString(), fields, Links::ComFieldNam);
     const QString key = QStringLiteral("%1/%2/%3").arg(primary).arg(secondary).arg(field);
     if (added.contains(key)) continue;
     added.insert(key);

@@ -325,6 +325,17 @@ void TLanReceiving::Merge(const TArrival& arrival) {
   TLanMerge merge(FWork, host, files);
   QSet<QString> named;
   QHash<QString, QString> tables;
+  // A fault found in an unpacked file is told under the name it was sent with: the copy
+  // unpacked here is nothing the user knows.
+  const auto sentNames = [&](const engine::Exception& e) {
+    QString text = QString::fromStdU16String(e.Message());
+    for (const QHash<QString, QString>* unpacked : {&files, &tables})
+      for (auto it = unpacked->cbegin(); it != unpacked->cend(); ++it)
+        text.replace(it.value(), PrintableText(it.key()));
+    text.replace(extracted, QStringLiteral("the received archive"));
+    while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+  };
   try {
     merge.ReadTransfer();
     // A table of millions of empty records is refused before it is unpacked.
@@ -357,11 +368,18 @@ void TLanReceiving::Merge(const TArrival& arrival) {
     merge.AddFiles(tables);
   } catch (const ETransferRefused& e) {
     return refuseAll(e.What);
+  } catch (const EDatabaseError& e) {
+    return refuseAll(sentNames(e));
   }
   // The transfer counts as answered with the merge's own commit: a start after a crash finds it
   // merged and no longer waiting, or waiting and not merged.
-  TMergeOutcome outcome = merge.MergeReceivedHeaders(
-      [&](TFileCommit& commit) { commit.Remove(arrival.Folder + kNote); });
+  TMergeOutcome outcome;
+  try {
+    outcome = merge.MergeReceivedHeaders(
+        [&](TFileCommit& commit) { commit.Remove(arrival.Folder + kNote); });
+  } catch (const EDatabaseError& e) {
+    return refuseAll(sentNames(e));
+  }
   outcome.Refused = refused + outcome.Refused;
   removeExtracted();
   dropExtracted.dismiss();

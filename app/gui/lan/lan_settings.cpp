@@ -1,6 +1,7 @@
 #include "app/gui/lan/lan_settings.h"
 
 #include <QSettings>
+#include <algorithm>
 
 namespace quillfer {
 
@@ -9,6 +10,7 @@ void ReadLanSettings(TLanSettings& lan) {
   const auto setting = [&settings](const char* key, auto fallback) {
     return settings.value(QLatin1String(key), fallback).template value<decltype(fallback)>();
   };
+  lan.PasswordChosen = settings.contains(QStringLiteral("LAN/Password"));
   lan.Password = setting("LAN/Password", lan.Password);
   lan.MaxBytes = setting("LAN/MaxBytes", lan.MaxBytes);
   lan.Limits.HandshakeMs = setting("LAN/HandshakeMs", lan.Limits.HandshakeMs);
@@ -16,6 +18,23 @@ void ReadLanSettings(TLanSettings& lan) {
   lan.Limits.MinBytesPerInterval =
       setting("LAN/MinBytesPerInterval", lan.Limits.MinBytesPerInterval);
   lan.Limits.ReplyMs = setting("LAN/ReplyMs", lan.Limits.ReplyMs);
+  lan.PairedAddresses = setting("LAN/PairedAddresses", lan.PairedAddresses);
+}
+
+void SaveLanPassword(TLanSettings& lan, const QString& password) {
+  lan.Password = password;
+  lan.PasswordChosen = true;
+  QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  settings.setValue(QStringLiteral("LAN/Password"), password);
+}
+
+void RememberPairedAddress(TLanSettings& lan, const QString& address) {
+  lan.PairedAddresses.removeAll(address);
+  lan.PairedAddresses.append(address);
+  while (lan.PairedAddresses.size() > std::max(1, lan.PairedAddressesKept))
+    lan.PairedAddresses.removeFirst();
+  QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  settings.setValue(QStringLiteral("LAN/PairedAddresses"), lan.PairedAddresses);
 }
 
 }  // namespace quillfer

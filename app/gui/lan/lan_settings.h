@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "app/platform/tethering.h"
@@ -12,7 +13,10 @@ namespace quillfer {
 
 struct TLanSettings {
   QString Password = QStringLiteral("0864");  // the pairing password peers must know
-  qint64 MaxBytes = 256LL * 1024 * 1024;      // the largest transfer taken
+  // Whether the user chose the password (a "LAN/Password" setting exists); until then the first
+  // Connect or Send asks for one.
+  bool PasswordChosen = false;
+  qint64 MaxBytes = 256LL * 1024 * 1024;  // the largest transfer taken
   // The most that the transfers waiting for an answer hold together.
   qint64 HeldBytes = 1024LL * 1024 * 1024;
   int WaitPerAddress = 3;  // how many transfers from one address may wait for an answer at once
@@ -20,9 +24,18 @@ struct TLanSettings {
   // Where this peer listens and whom discovery asks: the loopback address with free ports and
   // no one to ask, until the program's start-up names the network.
   TLanEndpoint Endpoint;
+  // Addresses that paired with the password, newest last ("LAN/PairedAddresses"): a peer paired
+  // before is heard after a restart while strangers guess. Addresses only, no secret.
+  QStringList PairedAddresses;
+  int PairedAddressesKept = 256;  // the oldest beyond them are forgotten
 };
 
 // Reads the settings the user has over the values given.
 void ReadLanSettings(TLanSettings& lan);
+// Keeps the password the user chose in the user's settings.
+void SaveLanPassword(TLanSettings& lan, const QString& password);
+// Adds an address that paired to the user's settings, the oldest forgotten past
+// PairedAddressesKept.
+void RememberPairedAddress(TLanSettings& lan, const QString& address);
 
 }  // namespace quillfer

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/gui/equations_tab/user_edit.h"
+#include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/lan/lan_receiving.h"
 #include "app/gui/lan/lan_sending.h"
 #include "app/gui/main_window/main_window.h"
@@ -24,6 +25,8 @@ void TQuillfer1::CreateSharing() {
   ReadLanSettings(LanSettings);
   TethMangr1 = new TTetheringManager;
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
+  // Peers paired in earlier runs are heard as paired ones while strangers guess.
+  TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
   ShareTab1 = new TShareTab(*FWorkspace, *Current, *CMBFILE,
                             {[this] {
                                // The link lister adds to the share tree while the flag is set;
@@ -32,8 +35,14 @@ void TQuillfer1::CreateSharing() {
                                GetMatchData(3);
                                FRMOPTNS_FLG = false;
                              },
-                             [this] { SelectCurrentEquation(); }, [this] { FindList(); },
-                             [this] { FLanSending->SendTickedEquations(); }});
+                             [this] { SelectCurrentEquation(); },
+                             [this] {
+                               if (EnsureLanPassword()) FindList();
+                             },
+                             [this] {
+                               if (EnsureLanPassword()) FLanSending->SendTickedEquations();
+                             },
+                             [this](const QString& password) { SetLanPassword(password); }});
   FLanSending = std::make_unique<TLanSending>(
       TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
                        LanSettings, ProfileText, CONNECTED_FLG, [this] { OpenMatchFile(); }});
@@ -114,6 +123,17 @@ void TQuillfer1::CreateSharing() {
                                            "paired from %3 before).")
                                 .arg(profileText, manager.Address.toString(), known.toString()));
           });
+  // Answers made up by a stranger may crowd out a peer: the user hears that some were dropped.
+  connect(TethMangr1, &TTetheringManager::DiscoveryAnswersDropped, this, [this](int count) {
+    Label9->setText(QStringLiteral("%1 answer(s) to the search for LAN users were not taken: too "
+                                   "many came, or too many from one address. If a user is "
+                                   "missing, press Connect to search again.")
+                        .arg(count));
+  });
+  connect(TethMangr1, &TTetheringManager::AddressTrusted, this,
+          [this](const QHostAddress& address) {
+            RememberPairedAddress(LanSettings, address.toString());
+          });
   connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
           [warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
             QString text = QStringLiteral(
@@ -136,6 +156,21 @@ void TQuillfer1::CreateSharing() {
 void TQuillfer1::FindList() {
   RunHandler([this] { FLanSending->FindList(); });
 }
+bool TQuillfer1::EnsureLanPassword() {
+  if (LanSettings.PasswordChosen) return true;
+  TLanPasswordDialog dialog(this);
+  Dialogs().ShowModal(dialog);
+  if (dialog.result() != QDialog::Accepted) return false;
+  SetLanPassword(dialog.Password());
+  return true;
+}
+
+void TQuillfer1::SetLanPassword(const QString& password) {
+  SaveLanPassword(LanSettings, password);
+  TethMangr1->Password = password;
+  Label9->setText(QStringLiteral("The LAN password was set."));
+}
+
 void TQuillfer1::ListRemoteUsers() { FLanSending->ListRemoteUsers(); }
 void TQuillfer1::OfferWaitingTransfers() {
   RunHandler([this] { FLanReceiving->OfferWaitingTransfers(); });

@@ -308,6 +308,10 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void DrawPendingChart();   // draws a chart still waiting for the Graphs tab (print needs it)
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
   void CloseDataTable();  // a new equation's Data tab shows no table until Save makes one
+  // Asks for a LAN password while the user never chose one; false when the user cancelled.
+  bool EnsureLanPassword();
+  // The LAN password from now on, kept in the user's settings.
+  void SetLanPassword(const QString& password);
 
   // -- data tables: the Data tab's datasets, controls, steps and handlers
   TTableStore* const ClientDataSet5 = &OpenTable->Table();  // the current equation's data table

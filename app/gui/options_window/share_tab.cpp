@@ -15,6 +15,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/lan/lan_password_dialog.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 
@@ -89,6 +90,16 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   Edit34 = new QLineEdit(this);
   Edit34->setToolTip(QStringLiteral("Enter Name you want to Display to other Users on LAN"));
   layout->addWidget(Edit34);
+  layout->addWidget(new QLabel(QStringLiteral("LAN Password:"), this));
+  auto* password = new QHBoxLayout;
+  PasswordEdit = new QLineEdit(this);
+  PasswordEdit->setEchoMode(QLineEdit::Password);
+  PasswordEdit->setToolTip(QStringLiteral("Enter the password with which this computer pairs"));
+  PasswordBtn = new QPushButton(QStringLiteral("Set Password"), this);
+  password->addWidget(PasswordEdit, 1);
+  password->addWidget(PasswordBtn);
+  layout->addLayout(password);
+  layout->addWidget(new QLabel(QLatin1String(kSamePasswordNote), this));
   TreeView1 = new QTreeWidget(this);
   TreeView1->setHeaderHidden(true);
   TreeView1->setToolTip(QStringLiteral("Select Equations to Send over the Local Area Network"));
@@ -97,6 +108,12 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
 
   connect(ConnectBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::ConnectBtnClick));
   connect(SendBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::SendBtnClick));
+  // The typed password is taken at once and not kept in the field.
+  connect(PasswordBtn, &QPushButton::clicked, this, [this] {
+    if (PasswordEdit->text().isEmpty() || !FActions.SetPassword) return;
+    FActions.SetPassword(PasswordEdit->text());
+    PasswordEdit->clear();
+  });
   // Items filled or changed by the program come with the tree's signals blocked: only the
   // user's ticks reach the handler.
   connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {

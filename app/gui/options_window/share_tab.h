@@ -30,6 +30,7 @@ struct TShareTabActions {
   std::function<void()> SelectCurrent;
   std::function<void()> Connect;  // looks for LAN peers anew
   std::function<void()> Send;     // sends the ticked equations to the chosen LAN user
+  std::function<void(const QString&)> SetPassword;  // the LAN password from now on
 };
 
 class TShareTab : public QWidget {
@@ -43,8 +44,10 @@ class TShareTab : public QWidget {
   QComboBox* CMBUSERS = nullptr;  // the LAN users: one remote profile text per entry
   QPushButton* ConnectBtn = nullptr;
   QPushButton* SendBtn = nullptr;
-  QLineEdit* Edit34 = nullptr;       // the LAN user name shown to others (LOCAL_USER)
-  QTreeWidget* TreeView1 = nullptr;  // the share tree, with check boxes
+  QLineEdit* Edit34 = nullptr;         // the LAN user name shown to others (LOCAL_USER)
+  QLineEdit* PasswordEdit = nullptr;   // a new LAN password, shown as dots
+  QPushButton* PasswordBtn = nullptr;  // sets the typed password
+  QTreeWidget* TreeView1 = nullptr;    // the share tree, with check boxes
 
   // Item roles: the equation's header ID (Tag), its name (TagString), its description and its
   // equation text.

@@ -1,0 +1,73 @@
+#include "app/gui/lan/lan_password_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace quillfer {
+
+const char kSamePasswordNote[] = "Both computers need the same password to pair.";
+const char kOldLanPassword[] = "0864";
+
+QString MakeStrongPassword() {
+  // No letters that read alike (0/o, 1/l/i) when typed from the screen.
+  static const QString kAlphabet = QStringLiteral("abcdefghjkmnpqrstuvwxyz23456789");
+  QString password;
+  for (int i = 0; i < 16; ++i) {
+    if (i > 0 && i % 4 == 0) password += QLatin1Char('-');
+    password +=
+        kAlphabet.at(static_cast<qsizetype>(QRandomGenerator::system()->bounded(kAlphabet.size())));
+  }
+  return password;
+}
+
+TLanPasswordDialog::TLanPasswordDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("LAN Password"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(
+      QStringLiteral("Choose the password with which this computer pairs with other users on "
+                     "the LAN. %1")
+          .arg(QLatin1String(kSamePasswordNote)),
+      this));
+  PasswordEdit = new QLineEdit(this);
+  PasswordEdit->setEchoMode(QLineEdit::Password);
+  layout->addWidget(PasswordEdit);
+  MadeLabel = new QLabel(this);
+  MadeLabel->setTextFormat(Qt::PlainText);
+  MadeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  MadeLabel->hide();
+  layout->addWidget(MadeLabel);
+  auto* buttons = new QHBoxLayout;
+  SetBtn = new QPushButton(QStringLiteral("Set"), this);
+  SetBtn->setDefault(true);
+  MakeBtn = new QPushButton(QStringLiteral("Make a Strong One"), this);
+  KeepBtn = new QPushButton(QStringLiteral("Keep the Old Password"), this);
+  KeepBtn->setToolTip(QStringLiteral("Pair with copies that still use the old shared password"));
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  for (QPushButton* b : {SetBtn, MakeBtn, KeepBtn, cancel}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+
+  connect(SetBtn, &QPushButton::clicked, this, [this] {
+    if (PasswordEdit->text().isEmpty()) return;
+    FPassword = PasswordEdit->text();
+    accept();
+  });
+  // The password made is shown once here, to be typed on the other computer, and set.
+  connect(MakeBtn, &QPushButton::clicked, this, [this] {
+    PasswordEdit->setText(MakeStrongPassword());
+    MadeLabel->setText(
+        QStringLiteral("Type this password on the other computer: %1").arg(PasswordEdit->text()));
+    MadeLabel->show();
+    MakeBtn->setEnabled(false);
+  });
+  connect(KeepBtn, &QPushButton::clicked, this, [this] {
+    FPassword = QLatin1String(kOldLanPassword);
+    accept();
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+}  // namespace quillfer

@@ -1,0 +1,30 @@
+// What the work asked of a pairing conversation under guessing costs one core: the wait of a
+// newcomer that knows the password, and a stranger's cost per guess, at the first and the
+// highest default bits.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+
+#include "app/platform/pairing_work.h"
+#include "app/platform/tethering.h"
+
+namespace quillfer {
+namespace {
+
+void BM_PairingWork(benchmark::State& state) {
+  const int bits = static_cast<int>(state.range(0));
+  quint8 round = 0;
+  for (auto _ : state) {
+    // A new challenge each time: the cost of one draw varies widely around its mean.
+    const QByteArray challenge(16, static_cast<char>(round++));
+    benchmark::DoNotOptimize(SolvePairingWork(challenge, bits));
+  }
+}
+BENCHMARK(BM_PairingWork)
+    ->Arg(TLanLimits().GuessWorkBits)
+    ->Arg(TLanLimits().MaxGuessWorkBits)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(16);
+
+}  // namespace
+}  // namespace quillfer
