@@ -24,6 +24,17 @@ void ReportRows(qint64 done, qint64 total) {
   if (const TRowListener& listener = Listener()) listener(done, total);
 }
 
+TRowStretch::TRowStretch(double from, double to) : FOuter(SetRowListener({})) {
+  if (!FOuter) return;
+  constexpr qint64 kWhole = 1000000;
+  SetRowListener([this, from, to](qint64 done, qint64 total) {
+    const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
+    FOuter(static_cast<qint64>((from + (to - from) * fraction) * kWhole), kWhole);
+  });
+}
+
+TRowStretch::~TRowStretch() { SetRowListener(std::move(FOuter)); }
+
 void RunAside(qint64 total, const std::function<void(TAside&)>& work) {
   TAside aside;
   std::mutex lock;

@@ -18,6 +18,19 @@ TRowListener SetRowListener(TRowListener listener);
 // Tells the listener that done of total records are handled; may raise what the listener raises.
 void ReportRows(qint64 done, qint64 total);
 
+// While it lives, the reports of a stretch of a work (done of total) fill only the part from
+// `from` to `to` (fractions of the whole) of what the listener is told.
+class TRowStretch {
+ public:
+  TRowStretch(double from, double to);
+  ~TRowStretch();
+  TRowStretch(const TRowStretch&) = delete;
+  TRowStretch& operator=(const TRowStretch&) = delete;
+
+ private:
+  TRowListener FOuter;
+};
+
 // What a work run aside (RunAside) is told and tells: how far it is, and whether to stop.
 class TAside {
  public:

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/number_order.h"
@@ -491,6 +492,8 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   if (Active()) return;
   if (FFileName.isEmpty())
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
+  // Reading the file takes most of the time, laying out its records the rest.
+  std::optional<TRowStretch> reading(std::in_place, 0.0, 0.9);
   TTableFileReader reader(FFileName, checkLayout);
   auto records = std::make_shared<TRecords>(reader.FieldDefs());
   // The reader has checked that the file holds the records it declares.
@@ -508,7 +511,27 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   FRecords = std::move(records);
   FNextKey = key;
   FNextAutoInc = reader.NextAutoInc();
-  StartBrowsing();
+  // Tens of millions of records take a moment to lay out too: the layout reports them, and
+  // what a report raises leaves the table closed, as one raised while reading does.
+  reading.reset();
+  try {
+    const TRowStretch layout(0.9, 1.0);
+    FReportRebuild = true;
+    StartBrowsing();
+    FReportRebuild = false;
+  } catch (...) {
+    FReportRebuild = false;
+    FRecords.reset();
+    FView.clear();
+    FView.shrink_to_fit();
+    FCursor = -1;
+    FEof = FBof = true;
+    FState = TDataSetState::dsInactive;
+    NoteWhole();
+    emit RecordsReplaced();
+    emit RecordChanged();
+    throw;
+  }
   // The table is what its file holds.
   FPutKeys.clear();
   FRemovedKeys.clear();
@@ -1539,8 +1562,10 @@ void TTableStore::Rebuild(quint64 followKey, const std::vector<int>& hint) {
       for (const int r : *candidates)
         if (Passes(r)) FView.push_back(r);
     } else {
-      for (int i = 0; i < records; ++i)
+      for (int i = 0; i < records; ++i) {
         if (Passes(i)) FView.push_back(i);
+        if (FReportRebuild && (i & 0xFFFF) == 0xFFFF) ReportRows(i, records);
+      }
     }
     SortView();
   }

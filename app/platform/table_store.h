@@ -311,6 +311,8 @@ class TTableStore : public QObject {
   // The size and time of change of the file when the table last read or wrote it.
   qint64 FFileSize = -1;
   qint64 FFileTime = 0;
+  // The rebuild of the view reports its records (a table just read from its file).
+  bool FReportRebuild = false;
   QString FIndexFieldNames;
   QVector<int> FIndexFields;
   QString FFilterText;

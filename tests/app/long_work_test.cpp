@@ -132,6 +132,17 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
   EXPECT_EQ(FilesUnder(), before);
 }
 
+// The window answers from the start of a long step, before its progress shows: a step that
+// ends before then never stood still either.
+TEST_F(LongWorkTest, OpeningALargeTableAnswersBeforeItsProgressShows) {
+  TQuillfer1& w = StartOnBig();
+  TLongWork::ShowAfterMs = 3600000;
+  const TWatch opened = RunWatched([&] { ChooseEquation("Big"); }, 0, nullptr, 0);
+  EXPECT_EQ(opened.TicksWithProgress, 0);
+  EXPECT_GE(opened.Ticks, 3) << "the window stood still until the table was open";
+  EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
+}
+
 // The first paint chooses the equation shown first; its large table opens as a long work, whose
 // repainting must not start that choice over inside itself.
 TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
