@@ -24,12 +24,14 @@ void ReportRows(qint64 done, qint64 total) {
   if (const TRowListener& listener = Listener()) listener(done, total);
 }
 
-TRowStretch::TRowStretch(double from, double to) : FOuter(SetRowListener({})) {
+TRowStretch::TRowStretch(double from, double to)
+    : FOuter(SetRowListener({})), FFrom(from), FTo(to) {
   if (!FOuter) return;
   constexpr qint64 kWhole = 1000000;
-  SetRowListener([this, from, to](qint64 done, qint64 total) {
+  SetRowListener([this](qint64 done, qint64 total) {
     const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
-    FOuter(static_cast<qint64>((from + (to - from) * fraction) * kWhole), kWhole);
+    const double within = FLow + (FHigh - FLow) * fraction;
+    FOuter(static_cast<qint64>((FFrom + (FTo - FFrom) * within) * kWhole), kWhole);
   });
 }
 

@@ -26,9 +26,16 @@ class TRowStretch {
   ~TRowStretch();
   TRowStretch(const TRowStretch&) = delete;
   TRowStretch& operator=(const TRowStretch&) = delete;
+  // The reports that follow fill the part from `low` to `high` (fractions) of this stretch.
+  void Within(double low, double high) {
+    FLow = low;
+    FHigh = high;
+  }
 
  private:
   TRowListener FOuter;
+  double FFrom, FTo;
+  double FLow = 0, FHigh = 1;
 };
 
 // What a work run aside (RunAside) is told and tells: how far it is, and whether to stop.

@@ -515,12 +515,12 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   // what a report raises leaves the table closed, as one raised while reading does.
   reading.reset();
   try {
-    const TRowStretch layout(0.9, 1.0);
-    FReportRebuild = true;
+    TRowStretch layout(0.9, 1.0);
+    FGathering = &layout;
     StartBrowsing();
-    FReportRebuild = false;
+    FGathering = nullptr;
   } catch (...) {
-    FReportRebuild = false;
+    FGathering = nullptr;
     FRecords.reset();
     FView.clear();
     FView.shrink_to_fit();
@@ -1295,8 +1295,12 @@ void TTableStore::SetIndexFieldNames(const QString& names) {
     // The same order again keeps the order it has.
     if (FIndexFields != previousFields) ForgetOrder();
     try {
+      TRowStretch stretch(0.0, 1.0);
+      FGathering = &stretch;
       Rebuild(record >= 0 ? FRecords->Keys[static_cast<size_t>(record)] : 0);
+      FGathering = nullptr;
     } catch (...) {
+      FGathering = nullptr;
       ForgetOrder();
       FIndexFieldNames = previous;
       ResolveIndex();
@@ -1558,15 +1562,18 @@ void TTableStore::Rebuild(quint64 followKey, const std::vector<int>& hint) {
     }
   } else {
     ForgetOrder();
+    if (FGathering) FGathering->Within(0.0, FIndexFields.isEmpty() ? 1.0 : 0.1);
     if (candidates) {
       for (const int r : *candidates)
         if (Passes(r)) FView.push_back(r);
     } else {
       for (int i = 0; i < records; ++i) {
         if (Passes(i)) FView.push_back(i);
-        if (FReportRebuild && (i & 0xFFFF) == 0xFFFF) ReportRows(i, records);
+        if (FGathering && (i & 0xFFFF) == 0) ReportRows(i, records);
       }
     }
+    // Taking the records into the view is a small part of ordering them.
+    if (FGathering) FGathering->Within(0.1, 1.0);
     SortView();
   }
   int position = -1;

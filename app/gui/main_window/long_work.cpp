@@ -198,6 +198,9 @@ void TLongWork::Pump() {
   if (!root.Shown && root.Clock.elapsed() >= ShowAfterMs) root.Show(FWhat);
   if (root.Shown) root.ShowFraction(FFraction);
   QApplication::processEvents();
+  // Repaints asked for while the events were handled (a clock's new text) are made now, not
+  // at the next answer.
+  QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   root.NextPump = root.Clock.elapsed() + AnswerEveryMs;
   if (root.Cancelled && root.Holds == 0) Stop();
 }
