@@ -1,5 +1,10 @@
 #include "app/platform/row_progress.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace quillfer {
@@ -17,6 +22,55 @@ TRowListener SetRowListener(TRowListener listener) {
 
 void ReportRows(qint64 done, qint64 total) {
   if (const TRowListener& listener = Listener()) listener(done, total);
+}
+
+TRowStretch::TRowStretch(double from, double to)
+    : FOuter(SetRowListener({})), FFrom(from), FTo(to) {
+  if (!FOuter) return;
+  constexpr qint64 kWhole = 1000000;
+  SetRowListener([this](qint64 done, qint64 total) {
+    const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
+    const double within = FLow + (FHigh - FLow) * fraction;
+    FOuter(static_cast<qint64>((FFrom + (FTo - FFrom) * within) * kWhole), kWhole);
+  });
+}
+
+TRowStretch::~TRowStretch() { SetRowListener(std::move(FOuter)); }
+
+void RunAside(qint64 total, const std::function<void(TAside&)>& work) {
+  TAside aside;
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr raised;
+  // Told before the work starts: the progress shows at once, not after its first stretch.
+  ReportRows(0, total);
+  std::thread worker([&] {
+    try {
+      work(aside);
+    } catch (...) {
+      raised = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    done = true;
+    ended.notify_one();
+  });
+  try {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        if (ended.wait_for(hold, std::chrono::milliseconds(10), [&] { return done; })) break;
+      }
+      ReportRows(aside.FDone.load(std::memory_order_relaxed), total);
+    }
+  } catch (...) {
+    aside.FStop.store(true, std::memory_order_relaxed);
+    worker.join();
+    throw;
+  }
+  worker.join();
+  if (raised) std::rethrow_exception(raised);
+  ReportRows(total, total);
 }
 
 }  // namespace quillfer

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 
 namespace quillfer {
@@ -16,6 +17,46 @@ TRowListener SetRowListener(TRowListener listener);
 
 // Tells the listener that done of total records are handled; may raise what the listener raises.
 void ReportRows(qint64 done, qint64 total);
+
+// While it lives, the reports of a stretch of a work (done of total) fill only the part from
+// `from` to `to` (fractions of the whole) of what the listener is told.
+class TRowStretch {
+ public:
+  TRowStretch(double from, double to);
+  ~TRowStretch();
+  TRowStretch(const TRowStretch&) = delete;
+  TRowStretch& operator=(const TRowStretch&) = delete;
+  // The reports that follow fill the part from `low` to `high` (fractions) of this stretch.
+  void Within(double low, double high) {
+    FLow = low;
+    FHigh = high;
+  }
+
+ private:
+  TRowListener FOuter;
+  double FFrom, FTo;
+  double FLow = 0, FHigh = 1;
+};
+
+// What a work run aside (RunAside) is told and tells: how far it is, and whether to stop.
+class TAside {
+ public:
+  void Tell(qint64 done) { FDone.store(done, std::memory_order_relaxed); }
+  // Whether the work is to stop: it then returns or raises at once, its outcome dropped.
+  bool Stopping() const { return FStop.load(std::memory_order_relaxed); }
+
+ private:
+  friend void RunAside(qint64 total, const std::function<void(TAside&)>& work);
+  std::atomic<qint64> FDone{0};
+  std::atomic<bool> FStop{false};
+};
+
+// Runs work on a thread of its own while this thread reports its progress (done of total)
+// every few milliseconds, so that the window keeps answering however long the work goes
+// without a word. What the work raises is raised here once it ended; what a report raises (the
+// user cancelled) asks the work to stop and is raised once it has. The work must not touch
+// what this thread may change meanwhile.
+void RunAside(qint64 total, const std::function<void(TAside&)>& work);
 
 // Records between two reports of a loop over many: a report per record would cost more than
 // the record itself.

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/number_order.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/text_fit.h"
@@ -161,40 +163,6 @@ void AdviseLarge(std::vector<T>& v) {
 #else
   (void)v;
 #endif
-}
-
-// Sorts a large vector in runs, then merges the runs, telling how far it is as it goes: the
-// order of millions of rows takes seconds, in which the window keeps answering. Whatever a
-// report raises leaves `items` in some order of its elements.
-template <class T, class TLess>
-void SortReporting(std::vector<T>& items, TLess less) {
-  constexpr size_t kRun = size_t(1) << 12;
-  const size_t n = items.size();
-  if (n <= 2 * kRun) {
-    std::sort(items.begin(), items.end(), less);
-    return;
-  }
-  qint64 passes = 1;
-  for (size_t width = kRun; width < n; width *= 2) ++passes;
-  const qint64 total = static_cast<qint64>(n) * passes;
-  qint64 done = 0;
-  for (size_t i = 0; i < n; i += kRun) {
-    const size_t end = std::min(n, i + kRun);
-    std::sort(items.begin() + i, items.begin() + end, less);
-    done += static_cast<qint64>(end - i);
-    ReportRows(done, total);
-  }
-  std::vector<T> merged(n);
-  for (size_t width = kRun; width < n; width *= 2) {
-    for (size_t i = 0; i < n; i += 2 * width) {
-      const size_t middle = std::min(n, i + width), end = std::min(n, i + 2 * width);
-      std::merge(items.begin() + i, items.begin() + middle, items.begin() + middle,
-                 items.begin() + end, merged.begin() + i, less);
-      done += static_cast<qint64>(end - i);
-      ReportRows(done, total);
-    }
-    items.swap(merged);
-  }
 }
 
 }  // namespace
@@ -524,6 +492,8 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   if (Active()) return;
   if (FFileName.isEmpty())
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
+  // Reading the file takes most of the time, laying out its records the rest.
+  std::optional<TRowStretch> reading(std::in_place, 0.0, 0.9);
   TTableFileReader reader(FFileName, checkLayout);
   auto records = std::make_shared<TRecords>(reader.FieldDefs());
   // The reader has checked that the file holds the records it declares.
@@ -541,7 +511,27 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   FRecords = std::move(records);
   FNextKey = key;
   FNextAutoInc = reader.NextAutoInc();
-  StartBrowsing();
+  // Tens of millions of records take a moment to lay out too: the layout reports them, and
+  // what a report raises leaves the table closed, as one raised while reading does.
+  reading.reset();
+  try {
+    TRowStretch layout(0.9, 1.0);
+    FGathering = &layout;
+    StartBrowsing();
+    FGathering = nullptr;
+  } catch (...) {
+    FGathering = nullptr;
+    FRecords.reset();
+    FView.clear();
+    FView.shrink_to_fit();
+    FCursor = -1;
+    FEof = FBof = true;
+    FState = TDataSetState::dsInactive;
+    NoteWhole();
+    emit RecordsReplaced();
+    emit RecordChanged();
+    throw;
+  }
   // The table is what its file holds.
   FPutKeys.clear();
   FRemovedKeys.clear();
@@ -1305,8 +1295,12 @@ void TTableStore::SetIndexFieldNames(const QString& names) {
     // The same order again keeps the order it has.
     if (FIndexFields != previousFields) ForgetOrder();
     try {
+      TRowStretch stretch(0.0, 1.0);
+      FGathering = &stretch;
       Rebuild(record >= 0 ? FRecords->Keys[static_cast<size_t>(record)] : 0);
+      FGathering = nullptr;
     } catch (...) {
+      FGathering = nullptr;
       ForgetOrder();
       FIndexFieldNames = previous;
       ResolveIndex();
@@ -1441,45 +1435,19 @@ void TTableStore::SortByIndex(std::vector<int>& records) const {
 }
 
 void TTableStore::SortView() {
-  // An order by one number field, as a data table is sorted by a column, compares the numbers of
-  // its column directly, instead of converting two stored values at every comparison.
-  const auto sortBy = [this](auto keyOf) {
-    using TKey = decltype(keyOf(quint64()));
-    struct TEntry {
-      bool Present;
-      TKey Value;
-      quint64 Key;
-      int Row;
-    };
-    const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(FIndexFields.front())];
-    std::vector<TEntry> entries;
-    entries.reserve(FView.size());
-    for (const int row : FView) {
-      const size_t r = static_cast<size_t>(row);
-      const bool present = column.Present[r] != 0;
-      entries.push_back(
-          {present, present ? keyOf(column.Words[r]) : TKey(), FRecords->Keys[r], row});
-    }
-    // The order of CompareValues then of the records' keys: null first.
-    const auto before = [](const TEntry& a, const TEntry& b) {
-      if (a.Present != b.Present) return !a.Present;
-      if (a.Value < b.Value) return true;
-      if (b.Value < a.Value) return false;
-      return a.Key < b.Key;
-    };
-    // Records kept in that order already (a table in ID order, as a file holds it) need no sort.
-    if (!std::is_sorted(entries.begin(), entries.end(), before)) SortReporting(entries, before);
-    for (size_t i = 0; i < entries.size(); ++i) FView[i] = entries[i].Row;
-  };
+  if (FView.empty() || FIndexFields.isEmpty()) return;
   const TFieldType type =
       FIndexFields.size() == 1 ? FFieldDefs[FIndexFields.front()].DataType : TFieldType::ftString;
-  if (FView.empty() || FIndexFields.isEmpty()) return;
-  if (type == TFieldType::ftFloat)
-    sortBy([](quint64 w) { return std::bit_cast<double>(w); });
-  else if (IsIntegerType(type))
-    sortBy([](quint64 w) { return static_cast<qint64>(w); });
-  else
-    SortByIndex(FView);
+  // An order by one number field, as a data table is sorted by a column, compares the numbers of
+  // its column directly, instead of converting two stored values at every comparison. The
+  // records are held for the time it takes: a change meanwhile would take a copy of its own.
+  if (type == TFieldType::ftFloat || IsIntegerType(type)) {
+    const std::shared_ptr<const TRecords> records = FRecords;
+    const TRecords::TColumn& column = *records->Columns[static_cast<size_t>(FIndexFields.front())];
+    OrderByNumbers(FView, column.Words, column.Present, type == TFieldType::ftFloat, records->Keys);
+    return;
+  }
+  SortByIndex(FView);
 }
 
 bool TTableStore::OrdersByComparing() const {
@@ -1594,13 +1562,18 @@ void TTableStore::Rebuild(quint64 followKey, const std::vector<int>& hint) {
     }
   } else {
     ForgetOrder();
+    if (FGathering) FGathering->Within(0.0, FIndexFields.isEmpty() ? 1.0 : 0.1);
     if (candidates) {
       for (const int r : *candidates)
         if (Passes(r)) FView.push_back(r);
     } else {
-      for (int i = 0; i < records; ++i)
+      for (int i = 0; i < records; ++i) {
         if (Passes(i)) FView.push_back(i);
+        if (FGathering && (i & 0xFFFF) == 0) ReportRows(i, records);
+      }
     }
+    // Taking the records into the view is a small part of ordering them.
+    if (FGathering) FGathering->Within(0.1, 1.0);
     SortView();
   }
   int position = -1;

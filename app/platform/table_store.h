@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/platform/row_progress.h"
 #include "app/platform/table_fields.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_filter.h"
@@ -311,6 +312,10 @@ class TTableStore : public QObject {
   // The size and time of change of the file when the table last read or wrote it.
   qint64 FFileSize = -1;
   qint64 FFileTime = 0;
+  // While set, a rebuild of the view reports the records it gathers through this stretch of
+  // the progress, and the order then fills the rest of the bar (a table just read from its
+  // file, a new order).
+  TRowStretch* FGathering = nullptr;
   QString FIndexFieldNames;
   QVector<int> FIndexFields;
   QString FFilterText;

@@ -17,16 +17,24 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/main_window/main_window.h"
@@ -449,6 +457,151 @@ void BM_LongRestore(benchmark::State& state) {
   }
   Finish(state);
 }
+
+// -- the window's answers while a step runs on a busy machine
+
+// A loop per core that keeps every core busy while it lives, as other programs may.
+class TBusyCores {
+ public:
+  TBusyCores() {
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+      FLoops.emplace_back([this] {
+        volatile quint64 spin = 0;
+        while (!FStop.load(std::memory_order_relaxed)) spin = spin + 1;
+      });
+  }
+  ~TBusyCores() {
+    FStop = true;
+    for (std::thread& t : FLoops) t.join();
+  }
+  TBusyCores(const TBusyCores&) = delete;
+  TBusyCores& operator=(const TBusyCores&) = delete;
+
+ private:
+  std::atomic<bool> FStop{false};
+  std::vector<std::thread> FLoops;
+};
+
+// Watches the clock of the status bar while a step runs: it is asked to repaint every 5 ms, and
+// each paint it gets is noted. The longest time between two paints (from the start of the step
+// to the first, and from the last to its end, included) is how long the window stood still.
+class TRepaintWatch : public QObject {
+ public:
+  explicit TRepaintWatch(TQuillfer1& window) : FWindow(window) {
+    FAsk.setInterval(5);
+    connect(&FAsk, &QTimer::timeout, this, [this] { FWindow.Label3->update(); });
+    FWindow.Label3->installEventFilter(this);
+  }
+  ~TRepaintWatch() override { FWindow.Label3->removeEventFilter(this); }
+
+  void Start() {
+    FClock.start();
+    FLast = 0;
+    FLongest = 0;
+    FProgressAt = -1;
+    FAsk.start();
+  }
+  void Stop() {
+    FAsk.stop();
+    Note();
+  }
+  double LongestGapMs() const { return static_cast<double>(FLongest); }
+  // When the progress bar first showed, from the start; -1: never.
+  double ProgressAfterMs() const { return static_cast<double>(FProgressAt); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && FAsk.isActive()) Note();
+    return false;
+  }
+
+ private:
+  void Note() {
+    const qint64 now = FClock.elapsed();
+    FLongest = std::max(FLongest, now - FLast);
+    FLast = now;
+    if (FProgressAt < 0 && FWindow.WorkProgress->isVisible()) FProgressAt = now;
+  }
+
+  TQuillfer1& FWindow;
+  QTimer FAsk;
+  QElapsedTimer FClock;
+  qint64 FLast = 0, FLongest = 0, FProgressAt = -1;
+};
+
+// Runs each timed step of a benchmark on a machine whose every core is busy, reporting the
+// longest time the window stood still in any of them and the latest its progress showed.
+template <class TPrepare, class TStep>
+void RunWhileBusy(benchmark::State& state, TLargeTable& road, TPrepare prepare, TStep step) {
+  TRepaintWatch watch(*road.Window);
+  double longest = 0, progress = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    {
+      const TBusyCores busy;
+      state.ResumeTiming();
+      watch.Start();
+      step();
+      watch.Stop();
+      state.PauseTiming();
+    }
+    longest = std::max(longest, watch.LongestGapMs());
+    progress = std::max(progress, watch.ProgressAfterMs());
+    state.ResumeTiming();
+    if (road.Failed(state)) break;
+  }
+  state.counters["gap_ms"] = longest;
+  state.counters["progress_ms"] = progress;
+  Finish(state);
+}
+
+// Chooses the column in the Data tab's sort list, as a user picks it there.
+void SortBy(TLargeTable& road, const QString& column) {
+  QComboBox* list = road.Window->CMBSORT;
+  const int index = list->findText(column);
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+  QApplication::processEvents();
+}
+
+// The large table sorted by its column b (values in no order, repeated), from ID order.
+void BM_BusySort(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  road.Choose(kBig);
+  road.ShowTab(1);
+  RunWhileBusy(
+      state, road, [&] { SortBy(road, DataTable::ID); },
+      [&] { SortBy(road, QStringLiteral("b")); });
+}
+
+// The large equation chosen in the equation list: its table is read and shown.
+void BM_BusyOpen(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(Rows(state));
+  RunWhileBusy(
+      state, road, [&] { road.Choose(kOther); }, [&] { road.Choose(kBig); });
+}
+
+// Import of a CSV file of the rows: the new equation's table is written, then opened.
+void BM_BusyImport(benchmark::State& state) {
+  ResetPeakMemory();
+  TLargeTable road(1);
+  road.ShowTab(1);
+  road.Dialogs.File = road.Path(QStringLiteral("Big.csv"));
+  WriteCsv(road.Dialogs.File, Rows(state));
+  RunWhileBusy(
+      state, road, [] {}, [&] { TLargeTable::Press(road.Window->ImportBtn); });
+}
+
+void OverMillionsOfRows(benchmark::internal::Benchmark* b) {
+  b->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
+BENCHMARK(BM_BusySort)->Apply(OverMillionsOfRows);
+BENCHMARK(BM_BusyOpen)->Apply(OverMillionsOfRows);
+BENCHMARK(BM_BusyImport)->Apply(OverMillionsOfRows);
 
 void OverLargeTables(benchmark::internal::Benchmark* b) {
   b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

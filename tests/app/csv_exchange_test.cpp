@@ -303,6 +303,13 @@ TEST_F(CsvExchangeTest, FaultyFileIsRefusedNamingItsLineAndChangesNothing) {
            "\"Shift\",\"Offset\",\"r+1.5\",\"-infinity\",\"r+1.5\"\r\n\"r\",\"Result\",\r\n",
        "Cannot import \"Bad.Txt\", line 3: the result \"-infinity\" is not a number. Nothing was "
        "changed."},
+      // A spreadsheet set to another language separates by ';' or tabs, quoted or not.
+      {QByteArray(kShiftFile).replace("\",\"", "\";\""),
+       "Cannot import \"Bad.Txt\", line 2: the file uses ';' between values; Quillfer reads and "
+       "writes ',' between values. Nothing was changed."},
+      {QByteArray(kShiftFile).replace("\",\"", "\t").replace("\"", ""),
+       "Cannot import \"Bad.Txt\", line 2: the file uses tabs between values; Quillfer reads and "
+       "writes ',' between values. Nothing was changed."},
   };
   TQuillfer1& w = StartWithOther();
   const QList<QByteArray> before = Snapshot();

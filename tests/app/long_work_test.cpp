@@ -55,6 +55,28 @@ class LongWorkTest : public LongWorkFixture {
     QTest::keyClick(list, Qt::Key_Home);
     for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
   }
+  // Big's table of `rows` rows open on the Data tab, its column b in an order of its own (each
+  // value once, scattered over the rows), and "a" chosen in the sort list: a key press down the
+  // list then chooses b.
+  void WriteScrambledAndSortByA(int rows) {
+    {
+      TTableFileWriter writer(DataPath("Big"), DataTable::Fields({"a", "b"}));
+      const QDateTime made = QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
+      for (int r = 0; r < rows; ++r)
+        writer.Append({static_cast<qint64>(r + 1), r * 0.5,
+                       static_cast<double>((static_cast<qint64>(r) * 7919) % rows), r * 2.0, made});
+      writer.Commit(rows + 1);
+    }
+    ChooseEquation("Big");
+    ClickTab(1);
+    QComboBox* list = Window->CMBSORT;
+    ASSERT_EQ(Window->ClientDataSet5->RecordCount(), rows);
+    ASSERT_NE(Cell(1, "b"), QStringLiteral("1"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);  // ID
+    QTest::keyClick(list, Qt::Key_Down);  // a
+    ASSERT_EQ(list->currentText(), QStringLiteral("a"));
+  }
   // Big's table open on the Data tab with an edit typed into its sixth row.
   void EditBig() {
     ChooseEquation("Big");
@@ -108,6 +130,17 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
   EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
   EXPECT_EQ(w.Label9->text(), QStringLiteral("."));
   EXPECT_EQ(FilesUnder(), before);
+}
+
+// The window answers from the start of a long step, before its progress shows: a step that
+// ends before then never stood still either.
+TEST_F(LongWorkTest, OpeningALargeTableAnswersBeforeItsProgressShows) {
+  TQuillfer1& w = StartOnBig();
+  TLongWork::ShowAfterMs = 3600000;
+  const TWatch opened = RunWatched([&] { ChooseEquation("Big"); }, 0, nullptr, 0);
+  EXPECT_EQ(opened.TicksWithProgress, 0);
+  EXPECT_GE(opened.Ticks, 3) << "the window stood still until the table was open";
+  EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
 }
 
 // The first paint chooses the equation shown first; its large table opens as a long work, whose
@@ -201,35 +234,47 @@ TEST_F(LongWorkTest, RestoreCancelledWhileReadingTheBackupChangesNothing) {
   EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
 }
 
-// Sorting a large table by a column shows its progress and keeps the window answering until the
-// rows are in that column's order.
+// Sorting a large table by a column shows its progress before it begins ordering the rows, and
+// keeps the window answering until the rows are in that column's order.
 TEST_F(LongWorkTest, SortingALargeTableByAColumnAnswersMeanwhile) {
   TQuillfer1& w = StartOnBig();
-  // Big's column b in an order of its own: each value once, scattered over the rows.
   constexpr int kSorted = 200000;
-  {
-    TTableFileWriter writer(DataPath("Big"), DataTable::Fields({"a", "b"}));
-    const QDateTime made = QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
-    for (int r = 0; r < kSorted; ++r)
-      writer.Append({static_cast<qint64>(r + 1), r * 0.5,
-                     static_cast<double>((static_cast<qint64>(r) * 7919) % kSorted), r * 2.0,
-                     made});
-    writer.Commit(kSorted + 1);
-  }
-  ChooseEquation("Big");
-  ClickTab(1);
-  ASSERT_EQ(w.ClientDataSet5->RecordCount(), kSorted);
-  ASSERT_NE(Cell(1, "b"), QStringLiteral("1"));
-  w.CMBSORT->setFocus();
-  QTest::keyClick(w.CMBSORT, Qt::Key_Down);  // ID
-  QTest::keyClick(w.CMBSORT, Qt::Key_Down);  // a
-  ASSERT_EQ(w.CMBSORT->currentText(), QStringLiteral("a"));
+  WriteScrambledAndSortByA(kSorted);
+  int firstShown = -1;  // the bar's value when the window first answered with it shown
+  const QMetaObject::Connection watching = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
+    if (firstShown < 0 && w.WorkProgress->isVisible()) firstShown = w.WorkProgress->value();
+  });
   const TWatch sorted = RunWatched([&] { QTest::keyClick(w.CMBSORT, Qt::Key_Down); }, 0);
+  QObject::disconnect(watching);
   ASSERT_EQ(w.CMBSORT->currentText(), QStringLiteral("b"));
   EXPECT_GE(sorted.TicksWithProgress, 3) << "the clock ticked " << sorted.Ticks << " times";
+  EXPECT_EQ(firstShown, 0) << "the window stood still until part of the rows was ordered";
   EXPECT_EQ(Cell(0, "b"), QStringLiteral("0"));
   EXPECT_EQ(Cell(1, "b"), QStringLiteral("1"));
   EXPECT_EQ(Cell(2, "b"), QStringLiteral("2"));
+}
+
+// Cancel while a large table is sorted keeps the rows in the order they had, and the sort list
+// names that order; the next choice sorts them.
+TEST_F(LongWorkTest, SortingALargeTableCanBeCancelledKeepingTheOrder) {
+  TQuillfer1& w = StartOnBig();
+  // Rows enough that ordering them outlasts a few answers of the window.
+  constexpr int kSorted = 1000000;
+  WriteScrambledAndSortByA(kSorted);
+  const QString firstB = Cell(0, "b"), secondB = Cell(1, "b");
+  const TWatch stopped =
+      RunWatched([&] { QTest::keyClick(w.CMBSORT, Qt::Key_Down); }, 2, nullptr, 0);
+  ASSERT_TRUE(stopped.Cancelled);
+  EXPECT_EQ(w.CMBSORT->currentText(), QStringLiteral("a"));
+  EXPECT_EQ(w.ClientDataSet5->IndexFieldNames(), QStringLiteral("a"));
+  EXPECT_EQ(Cell(0, "b"), firstB);
+  EXPECT_EQ(Cell(1, "b"), secondB);
+  EXPECT_TRUE(TakeDialogs().empty()) << "Cancel is no error";
+
+  QTest::keyClick(w.CMBSORT, Qt::Key_Down);
+  ASSERT_EQ(w.CMBSORT->currentText(), QStringLiteral("b"));
+  EXPECT_EQ(Cell(0, "b"), QStringLiteral("0"));
+  EXPECT_EQ(Cell(1, "b"), QStringLiteral("1"));
 }
 
 // Deleting an equation of a library of thousands: its record files take a moment to write, the

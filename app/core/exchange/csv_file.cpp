@@ -27,6 +27,21 @@ constexpr int kImportPrecision = 4;
 
 bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
+// A file saved by a spreadsheet set to another language separates its values by one of these;
+// telling so says what to change, where a broken quote would not.
+bool IsForeignSeparator(QChar c) {
+  return c == QLatin1Char(';') || c == QLatin1Char('\t') || c == QLatin1Char('|');
+}
+
+QString ForeignSeparatorFault(QChar separator) {
+  const QString shown = separator == QLatin1Char('\t') ? QStringLiteral("tabs")
+                                                       : QStringLiteral("'%1'").arg(separator);
+  return QStringLiteral(
+             "the file uses %1 between values; Quillfer reads and writes ',' between "
+             "values")
+      .arg(shown);
+}
+
 void AppendQuoted(QString& line, const QString& value) {
   line += QLatin1Char('"');
   if (value.contains(QLatin1Char('"'))) {
@@ -293,6 +308,8 @@ bool TCsvReader::ReadRecord(TCsvRecord& record) {
           }
           break;
         }
+        if (FAt < FText.size() && IsForeignSeparator(FText[FAt]))
+          return Fail(opened, ForeignSeparatorFault(FText[FAt]));
         if (FAt < FText.size() && FText[FAt] != comma && !IsLineBreak(FText[FAt]))
           return Fail(opened,
                       QStringLiteral("a quote inside a value is not doubled, or a value goes on "
@@ -348,6 +365,10 @@ bool ReadCsvHead(TCsvReader& reader, TCsvImport& import, TCsvFault& fault,
   if (!NextRecord(reader, names, reader.Line(),
                   QStringLiteral("the file ends before the names of the equation's fields"), fault))
     return false;
+  if (names.Values.size() == 1 && names.Values[0].startsWith(QString(Header::FileName)) &&
+      names.Values[0].size() > Header::FileName.size() &&
+      IsForeignSeparator(names.Values[0][Header::FileName.size()]))
+    return Fail(fault, names.Line, ForeignSeparatorFault(names.Values[0][Header::FileName.size()]));
   if (names.Values.isEmpty() || names.Values[0] != Header::FileName)
     return Fail(fault, names.Line,
                 QStringLiteral("the names of the equation's fields must begin with \"%1\"")

@@ -439,11 +439,15 @@ void TDataTab::CMBSORTChange() {
   if (P.CMBSORT.count() == 0 || P.CMBSORT.currentIndex() < 0 || !table.Active()) return;
   QString column = P.CMBSORT.currentText();
   if (column == DataTable::Date) column = DataTable::ID;
-  // Millions of rows take seconds to order: the window shows how far it is meanwhile. The rows
-  // are ordered whole once begun, so Cancel is not offered.
+  // Millions of rows take seconds to order: the window shows how far it is meanwhile, and
+  // Cancel keeps the order the rows had.
   TLongWork work(FWindow, QStringLiteral("Sorting the data table by ") + column);
-  const TLongWork::THold whole;
-  table.SetIndexFieldNames(column);
+  try {
+    table.SetIndexFieldNames(column);
+  } catch (const EAbort&) {
+    P.CMBSORT.setCurrentIndex(P.CMBSORT.findText(table.IndexFieldNames()));
+    throw;
+  }
 }
 
 void TDataTab::StrGrid2SelChanged() { FDocument.Mark(TEditPart::DataTable); }

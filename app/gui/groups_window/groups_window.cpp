@@ -14,6 +14,7 @@
 #include "app/core/workspace/workspace.h"
 #include "app/gui/groups_window/groups_file.h"
 #include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app/gui/main_window/window_keys.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -43,6 +44,7 @@ TGroup1::~TGroup1() {
 void TGroup1::CreateControls() {
   setWindowTitle(QStringLiteral("Group Maintenance"));
   resize(407, 220);
+  KeepOnScreen(*this);
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);

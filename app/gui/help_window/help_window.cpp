@@ -14,6 +14,7 @@
 
 #include "app/gui/help_window/help_texts.h"
 #include "app/gui/help_window/tips_window.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app/gui/main_window/window_keys.h"
 #include "app/platform/exception_display.h"
 
@@ -119,6 +120,7 @@ void THelpWin1::FormShow() {
     move(FMain.geometry().topLeft() + QPoint(50, 50));
     FPlaced = true;
   }
+  FitIntoScreen(*this);
   ShowContextHelp();
 }
 

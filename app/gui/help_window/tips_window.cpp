@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/help_window/help_texts.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app/gui/main_window/window_keys.h"
 #include "app/platform/exception_display.h"
 
@@ -30,6 +31,7 @@ TQuikStart1::TQuikStart1(QWidget& parent)
     : QWidget(&parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Getting Started"));
   resize(646, 418);
+  KeepOnScreen(*this);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);

@@ -150,7 +150,8 @@ TLongWork::TLongWork(TWindowServices& window, const QString& what, const TWorkPl
     if (FRoot->Shown) FRoot->Describe(FWhat);
   } else {
     FRoot = new TRoot(window.WorkPlace(), extra);
-    FRoot->NextPump = ShowAfterMs;
+    // The windows answer from the start; the progress shows once the work has run a moment.
+    FRoot->NextPump = std::min(ShowAfterMs, AnswerEveryMs);
   }
   FInnermost = this;
 }
@@ -194,9 +195,12 @@ void TLongWork::Part(int index, int parts, const QString& what) {
 
 void TLongWork::Pump() {
   TRoot& root = *FRoot;
-  if (!root.Shown) root.Show(FWhat);
-  root.ShowFraction(FFraction);
+  if (!root.Shown && root.Clock.elapsed() >= ShowAfterMs) root.Show(FWhat);
+  if (root.Shown) root.ShowFraction(FFraction);
   QApplication::processEvents();
+  // Repaints asked for while the events were handled (a clock's new text) are made now, not
+  // at the next answer.
+  QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   root.NextPump = root.Clock.elapsed() + AnswerEveryMs;
   if (root.Cancelled && root.Holds == 0) Stop();
 }

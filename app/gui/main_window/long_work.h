@@ -53,9 +53,9 @@ class TLongWork {
   TLongWork(const TLongWork&) = delete;
   TLongWork& operator=(const TLongWork&) = delete;
 
-  // done of total units are handled (total 0: not known). Shows the progress once the work has
-  // run ShowAfterMs, lets the windows answer every AnswerEveryMs, and raises EAbort when the
-  // user has cancelled.
+  // done of total units are handled (total 0: not known). Lets the windows answer every
+  // AnswerEveryMs from the start, shows the progress once the work has run ShowAfterMs, and
+  // raises EAbort when the user has cancelled.
   void Step(qint64 done, qint64 total);
   // The steps that follow, until the next Part, fill part `index` (from 0) of `parts` equal
   // parts of this work's stretch of the bar; `what` replaces the description when not empty.

@@ -36,4 +36,10 @@ QRect FitIntoArea(const QRect& bounds, const QRect& area, const QMargins& frame)
   return QRect(left, top, width, height);
 }
 
+QMargins FrameMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry(), client = window.geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
 }  // namespace quillfer

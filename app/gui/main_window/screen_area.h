@@ -20,4 +20,7 @@ void SetScreenArea(std::function<QRect()> area);
 // holds, then the window moves left and up until it lies inside.
 QRect FitIntoArea(const QRect& bounds, const QRect& area, const QMargins& frame);
 
+// The margins of the window's frame around its client area (none before it is first shown).
+QMargins FrameMargins(const QWidget& window);
+
 }  // namespace quillfer

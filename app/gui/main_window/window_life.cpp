@@ -158,9 +158,7 @@ void TWindowLife::RestoreBounds() {
   // a screen smaller than the minimum size, the minimum gives way.
   QWidget& w = P.Frame;
   const QRect area = AvailableScreenArea(&w);
-  const QRect frameRect = w.frameGeometry(), client = w.geometry();
-  const QMargins frame(client.left() - frameRect.left(), client.top() - frameRect.top(),
-                       frameRect.right() - client.right(), frameRect.bottom() - client.bottom());
+  const QMargins frame = FrameMargins(w);
   if (!area.isEmpty())
     w.setMinimumSize(std::min(kMinimumSize.width(), area.width() - frame.left() - frame.right()),
                      std::min(kMinimumSize.height(), area.height() - frame.top() - frame.bottom()));

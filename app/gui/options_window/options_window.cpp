@@ -34,6 +34,7 @@
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/main_window/control_sizing.h"
 #include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app/gui/main_window/window_keys.h"
 #include "app/gui/main_window/window_services.h"
 #include "app/gui/options_window/backup_restore.h"
@@ -137,7 +138,7 @@ TSetOptions1::~TSetOptions1() = default;
 void TSetOptions1::CreateControls() {
   setWindowTitle(QStringLiteral("Options for Quillfer"));
   resize(544, 636);
-  auto* page = new QVBoxLayout(this);
+  auto* page = new QVBoxLayout(ScrollingPage(*this));
 
   TabControl1 = new QTabWidget(this);
   TabControl1->setTabPosition(QTabWidget::South);

@@ -26,6 +26,7 @@
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/main_window/long_work.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app/gui/main_window/window_keys.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -83,9 +84,14 @@ TPrntEqtn1::~TPrntEqtn1() = default;
 
 void TPrntEqtn1::CreateControls() {
   setWindowTitle(QStringLiteral("Print Equations, Tables, and Graphs"));
-  setFixedSize(441, 516);
+  // The controls keep their places on a page of the design size, which scrolls on a screen too
+  // small for it.
+  resize(441, 516);
+  setMaximumSize(441, 516);
+  QWidget* page = ScrollingPage(*this);
+  page->setFixedSize(441, 516);
 
-  TabControl1 = new QTabWidget(this);
+  TabControl1 = new QTabWidget(page);
   TabControl1->setGeometry(0, 0, 441, 445);
   TabControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 31px; }"));
   SetPixelFont(TabControl1, 14);
@@ -150,8 +156,8 @@ void TPrntEqtn1::CreateControls() {
   SetPixelFont(Chart1, 14);
   graphs->addWidget(Chart1);
 
-  const auto button = [this](const QString& text, const QString& hint, int x, int w) {
-    auto* b = new QPushButton(text, this);
+  const auto button = [page](const QString& text, const QString& hint, int x, int w) {
+    auto* b = new QPushButton(text, page);
     b->setGeometry(x, 470, w, 22);
     b->setToolTip(hint);
     SetPixelFont(b, 14);
@@ -163,7 +169,7 @@ void TPrntEqtn1::CreateControls() {
                      QStringLiteral("Print all Entrered and Calculated Data"), 186, 81);
   HelpBtn = button(QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 339, 75);
   // Between the tabs and the buttons, while a long print or reading runs.
-  PrintProgress = new QProgressBar(this);
+  PrintProgress = new QProgressBar(page);
   PrintProgress->setGeometry(30, 447, 300, 20);
   PrintProgress->hide();
   StopBtn =

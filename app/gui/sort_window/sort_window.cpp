@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/gui/main_window/control_sizing.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app/gui/main_window/window_keys.h"
 #include "app/platform/exception_display.h"
 
@@ -23,7 +24,7 @@ TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
   SetHelpPage(*this, 4);
   resize(452, 463);
   setModal(true);
-  auto* page = new QVBoxLayout(this);
+  auto* page = new QVBoxLayout(ScrollingPage(*this));
 
   GRPSELCT = Sized(new QGroupBox(QStringLiteral(" Select Sort Order "), this), 15);
   auto* choices = new QVBoxLayout(GRPSELCT);
