@@ -116,6 +116,7 @@ QString TDataTableDocument::PathOf(const QString& name) const {
 
 void TDataTableDocument::WriteIfPosted() {
   TTableStore& table = *FTable;
+  if (FWritesHeld > 0) return;
   if (!table.Active() || table.State() != TDataSetState::dsBrowse || !table.Modified()) return;
   // Only the file this document opened: a table being made or moved is written by its maker.
   if (FPath.isEmpty() || table.FileName() != FPath) return;
@@ -417,6 +418,7 @@ TCalculationOutcome TDataTableDocument::Calculate(
       }
     } catch (const EAbort&) {
       // Stopped by the user: the rows calculated keep their results.
+      outcome.Stopped = true;
     } catch (...) {
       // The rows before the one that failed keep their results, in the file too.
       quiet.unblock();
