@@ -145,6 +145,16 @@ QVariant CoerceTo(const TFieldDef& d, const QVariant& value) {
   return value;
 }
 
+// The value as a field of that definition holds it; none when the field cannot hold it, and so
+// no record does.
+std::optional<QVariant> HeldAs(const TFieldDef& d, const QVariant& value) {
+  try {
+    return CoerceTo(d, value);
+  } catch (const EDatabaseError&) {
+    return std::nullopt;
+  }
+}
+
 // A column of many records is backed by large pages where the system offers them: filling it
 // then takes a fault per 2 MB instead of one per 4 KB, which on a virtual machine costs as much
 // as reading the records.
@@ -1112,10 +1122,16 @@ void TTableStore::Delete() {
   if (FState == TDataSetState::dsEdit) Cancel();
   if (CurrentRecord() < 0)
     throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  const int position = FCursor;
+  EraseRecord(FView[position], position);
+  SetCursor(position);  // the record after the deleted one, or the new last one
+  FBof = FEof = FView.empty();
+  emit RecordChanged();
+}
+
+void TTableStore::EraseRecord(int removed, int viewPosition) {
   // The others keep their order: the view loses the record's place, and the places after it in
   // the rows move down by one.
-  const int position = FCursor;
-  const int removed = FView[position];
   const int keyField = KeyField();
   if (keyField >= 0) NoteRemoved(Cell(removed, keyField));
   // The value indexes lose the record, and the positions after it move down by one: a filter
@@ -1131,7 +1147,9 @@ void TTableStore::Delete() {
     for (auto& positions : index.Words) drop(positions);
   }
   Writable().Erase(removed);
-  FView.erase(FView.begin() + position);
+  const auto place = viewPosition >= 0 ? FView.begin() + viewPosition
+                                       : std::find(FView.begin(), FView.end(), removed);
+  if (place != FView.end()) FView.erase(place);
   for (int& v : FView)
     if (v > removed) --v;
   if (FOrderKept) {
@@ -1140,9 +1158,41 @@ void TTableStore::Delete() {
       if (v > removed) --v;
   }
   ++FChangeCount;
-  SetCursor(position);  // the record after the deleted one, or the new last one
-  FBof = FEof = FView.empty();
+}
+
+int TTableStore::DeleteWhere(const QString& field, const QVariant& value) {
+  CheckActive();
+  const std::vector<int> doomed = RecordsHolding(FieldIndexOrRaise(field), value, false);
+  if (doomed.empty()) return 0;
+  const auto goes = [&doomed](int record) {
+    return std::binary_search(doomed.begin(), doomed.end(), record);
+  };
+  // The record the cursor stands on afterwards: its own, else the next that stays, else the
+  // one before.
+  int follow = -1;
+  const int views = static_cast<int>(FView.size());
+  for (int p = std::max(FCursor, 0); p < views && follow < 0; ++p)
+    if (!goes(FView[p])) follow = FView[p];
+  for (int p = std::min(FCursor, views) - 1; p >= 0 && follow < 0; --p)
+    if (!goes(FView[p])) follow = FView[p];
+  const int current = CurrentRecord();
+  if (current >= 0 && goes(current) && FState == TDataSetState::dsEdit) {
+    FBuffer = TRow();
+    FState = TDataSetState::dsBrowse;
+  }
+  // From the last, so that the positions of the others stay valid.
+  for (auto r = doomed.rbegin(); r != doomed.rend(); ++r) EraseRecord(*r, -1);
+  if (follow >= 0)
+    follow -=
+        static_cast<int>(std::lower_bound(doomed.begin(), doomed.end(), follow) - doomed.begin());
+  const auto at = std::find(FView.begin(), FView.end(), follow);
+  SetCursor(at == FView.end() ? 0 : static_cast<int>(at - FView.begin()));
+  if (FState != TDataSetState::dsInsert) {
+    FBof = FView.empty();
+    FEof = FView.empty();
+  }
   emit RecordChanged();
+  return static_cast<int>(doomed.size());
 }
 
 // -- field values
@@ -1257,23 +1307,31 @@ void TTableStore::StoredNumbers(int field, int first, int count, double* numbers
 bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {
   const int f = FieldIndexOrRaise(field);
   if (!Active()) return false;
-  QVariant wanted;
-  try {
-    wanted = Coerce(f, value);
-  } catch (const EDatabaseError&) {
-    return false;  // a value the field cannot hold is in no record
-  }
-  const auto holds = [&](const QVariant& v) {
-    return CompareValues(v, wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0;
-  };
+  const std::optional<QVariant> wanted = HeldAs(FFieldDefs[f], value);
+  if (!wanted) return false;
   if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) &&
-      holds(FBuffer.Values[f]))
+      CompareValues(FBuffer.Values[f], *wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0)
     return true;
-  const TFieldType type = FFieldDefs[f].DataType;
-  const quint64 word = InWords(type) && !wanted.isNull() ? Word(type, wanted) : 0;
-  for (int r = 0; r < RecordTotal(); ++r)
-    if (FRecords->CompareCell(f, r, wanted, word, Qt::CaseSensitive) == 0) return true;
-  return false;
+  return !RecordsHolding(f, *wanted, true).empty();
+}
+
+std::vector<int> TTableStore::RecordsHolding(int field, const QVariant& value, bool first) const {
+  std::vector<int> found;
+  const std::optional<QVariant> wanted = Active() ? HeldAs(FFieldDefs[field], value) : std::nullopt;
+  if (!wanted) return found;
+  const TFieldType type = FFieldDefs[field].DataType;
+  const quint64 word = InWords(type) && !wanted->isNull() ? Word(type, *wanted) : 0;
+  for (int r = 0; r < RecordTotal() && !(first && !found.empty()); ++r)
+    if (FRecords->CompareCell(field, r, *wanted, word, Qt::CaseSensitive) == 0) found.push_back(r);
+  return found;
+}
+
+std::optional<QVariant> TTableStore::ValueWhere(const QString& keyField, const QVariant& key,
+                                                const QString& field) const {
+  const int f = FieldIndexOrRaise(field);
+  const std::vector<int> found = RecordsHolding(FieldIndexOrRaise(keyField), key, true);
+  if (found.empty()) return std::nullopt;
+  return Cell(found.front(), f);
 }
 
 // -- order and selection

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/platform/table_fields.h"
@@ -125,6 +126,17 @@ class TTableStore : public QObject {
   // value in field; the cursor does not move.
   bool AnyRecordHolds(const QString& field, const QVariant& value) const;
 
+  // -- keyed access: the cursor, the filter and a record being edited or inserted stay as they
+  // are, so that a look-up or deletion of another record moves nothing its user stands on.
+  // The stored value of `field` in the first stored record, filtered out or not, whose
+  // `keyField` holds `key`; none when no record does.
+  std::optional<QVariant> ValueWhere(const QString& keyField, const QVariant& key,
+                                     const QString& field) const;
+  // Deletes every stored record, filtered out or not, whose `field` holds `value`; the number
+  // deleted. When the record under the cursor goes, an edit of it is cancelled and the cursor
+  // goes to the next record that stays, as Delete does; a record being inserted stays.
+  int DeleteWhere(const QString& field, const QVariant& value);
+
   // -- order and selection
   // Field names separated by ";"; records are kept in that order.
   void SetIndexFieldNames(const QString& names);
@@ -235,6 +247,12 @@ class TTableStore : public QObject {
   // Whether the values that cell(field) gives pass the filter.
   template <class TCellOf>
   bool PassesWith(const TCellOf& cell) const;
+  // The stored records, filtered out or not, whose field holds value, in stored order; only
+  // the first when `first`.
+  std::vector<int> RecordsHolding(int field, const QVariant& value, bool first) const;
+  // Removes the stored record from the records, the view (at `viewPosition`, -1: wherever it
+  // is), the order and the value indexes; the cursor is the caller's.
+  void EraseRecord(int removed, int viewPosition);
   // Orders two records by one field: texts without regard to case, then with it.
   int CompareField(int field, int a, int b) const;
   int Compare(int a, int b) const;

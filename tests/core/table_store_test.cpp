@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "app/platform/app_exceptions.h"
@@ -42,6 +43,18 @@ class TableStoreTest : public ::testing::Test {
     QStringList names;
     for (Table.First(); !Table.Eof(); Table.Next()) names << Table.AsString("Name");
     return names;
+  }
+  // A new table of one record per letter, named by it, in Group 1 for a, c, e and g, else in 2.
+  static void FillOneLetterNames(TTableStore& table, const QString& path, const char* letters) {
+    table.SetFieldDefs(PeopleFields());
+    table.SetFileName(path);
+    table.CreateDataSet();
+    for (const char* l = letters; *l; ++l) {
+      table.Append();
+      table.SetValue("Name", QString(QLatin1Char(*l)));
+      table.SetValue("Group", QStringLiteral("aceg").contains(QLatin1Char(*l)) ? 1 : 2);
+      table.Post();
+    }
   }
   void Reopen() {
     Table.Close();
@@ -829,15 +842,7 @@ TEST_F(TableStoreTest, FiltersByOneValueAfterDeletionsShowTheRecordsLeft) {
   };
   for (const TCase& c : cases) {
     TTableStore table;
-    table.SetFieldDefs(PeopleFields());
-    table.SetFileName(Path(QString::fromLatin1(c.What) + ".cds"));
-    table.CreateDataSet();
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) {
-      table.Append();
-      table.SetValue("Name", QString::fromLatin1(name));
-      table.SetValue("Group", QString::fromLatin1("aceg").contains(QLatin1Char(*name)) ? 1 : 2);
-      table.Post();
-    }
+    FillOneLetterNames(table, Path(QString::fromLatin1(c.What) + ".cds"), "abcdefg");
     // Both indexes made before the deletions.
     table.SetFilter("[Group] = '1'");
     table.SetFiltered(true);
@@ -860,6 +865,75 @@ TEST_F(TableStoreTest, FiltersByOneValueAfterDeletionsShowTheRecordsLeft) {
     }
     table.SetFilter("[Name] = 'b'");
     EXPECT_EQ(table.RecordCount(), c.Deleted.contains("b") ? 0 : 1) << c.What;
+  }
+}
+
+// Records found and deleted by key, filtered out or not, leave the cursor, the filter and a
+// record being edited or inserted as they were; only the record under the cursor moves it on.
+TEST_F(TableStoreTest, KeyedReadsAndDeletionsLeaveTheCursorAndThePendingRecordAlone) {
+  enum TPending { Browse, Edit, Insert };
+  struct TCase {
+    const char* What;
+    TPending Pending;  // the state of the table on c when the deletion comes
+    const char* Field;
+    QVariant Value;
+    int Deleted;
+    const char* After;  // the current record's name afterwards
+    QStringList Names;  // every record once the pending one is posted, in order
+  };
+  const TCase cases[] = {
+      {"filtered out", Browse, "Group", 2, 2, "c", {"a", "c", "e"}},
+      {"filtered out while edited", Edit, "Group", 2, 2, "typed", {"a", "typed", "e"}},
+      {"filtered out while inserting", Insert, "Group", 2, 2, "new", {"a", "c", "e", "new"}},
+      {"shown before the cursor", Edit, "Name", "a", 1, "typed", {"b", "typed", "d", "e"}},
+      {"the current record", Edit, "Name", "c", 1, "e", {"a", "b", "d", "e"}},
+      {"the cursor's record while inserting",
+       Insert,
+       "Name",
+       "c",
+       1,
+       "new",
+       {"a", "b", "d", "e", "new"}},
+      {"none", Edit, "Name", "zz", 0, "typed", {"a", "b", "typed", "d", "e"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTableStore table;
+    FillOneLetterNames(table, Path(QStringLiteral("keyed.cds")), "abcde");
+    table.SetFilter("[Group] = '1'");
+    table.SetFiltered(true);
+    ASSERT_TRUE(table.Locate("Name", {QStringLiteral("c")}));
+    if (c.Pending == Edit) {
+      table.Edit();
+      table.SetValue("Name", QStringLiteral("typed"));
+    } else if (c.Pending == Insert) {
+      table.Append();
+      table.SetValue("Name", QStringLiteral("new"));
+      table.SetValue("Group", 1);
+    }
+    // A keyed read finds a record the filter hides and moves nothing.
+    const std::optional<QVariant> group = table.ValueWhere("Name", QStringLiteral("d"), "Group");
+    ASSERT_TRUE(group.has_value());
+    EXPECT_EQ(group->toLongLong(), 2);
+    EXPECT_FALSE(table.ValueWhere("Name", QStringLiteral("zz"), "Group").has_value());
+    EXPECT_EQ(table.AsString("Name"), c.Pending == Browse ? "c"
+                                      : c.Pending == Edit ? "typed"
+                                                          : "new");
+    const int changes = table.ChangeCount();
+    EXPECT_EQ(table.DeleteWhere(c.Field, c.Value), c.Deleted);
+    EXPECT_EQ(table.ChangeCount(), changes + c.Deleted);
+    EXPECT_EQ(table.Filter(), QStringLiteral("[Group] = '1'"));
+    EXPECT_EQ(table.AsString("Name"), QString::fromLatin1(c.After));
+    // An edit of the record deleted goes with it; any other pending record stays.
+    const bool editGone = c.Pending == Edit && c.Value == QVariant("c");
+    EXPECT_EQ(table.State(), c.Pending == Insert              ? TDataSetState::dsInsert
+                             : c.Pending == Edit && !editGone ? TDataSetState::dsEdit
+                                                              : TDataSetState::dsBrowse);
+    table.CheckBrowseMode();
+    table.SetFilter(QString());
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next()) names << table.AsString("Name");
+    EXPECT_EQ(names, c.Names);
   }
 }
 

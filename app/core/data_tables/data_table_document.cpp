@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "app/core/data_tables/row_calculation.h"
+#include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/record_file_repair.h"
@@ -344,10 +345,11 @@ void TDataTableDocument::CopyDependentResults(const std::vector<TDependentLink>&
     const THold held(*this);
     for (const TDependentLink& link : links) {
       if (link.Column < 0) continue;
-      if (!headers.Active() || !headers.Locate(Header::ID, {link.SecondaryID})) continue;
+      const QString supplier = StoredEquationName(headers, link.SecondaryID);
+      if (supplier.isNull()) continue;
       dependent.Close();
       dependent.SetIndexFieldNames(QString());
-      dependent.SetFileName(PathOf(headers.AsString(Header::FileName)));
+      dependent.SetFileName(PathOf(supplier));
       dependent.Open();
       const int source = DataColumnOf(dependent, DataTable::Result);
       if (source < 0 || dependent.FieldIndex(DataTable::ID) < 0) continue;

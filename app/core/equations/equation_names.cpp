@@ -170,8 +170,9 @@ bool NameTakenByAnother(TTableStore& headers, const QString& name, const QVarian
 }
 
 QString StoredEquationName(TTableStore& headers, qint64 id) {
-  if (!headers.Active() || !headers.Locate(records::Header::ID, {id})) return QString();
-  return headers.AsString(records::Header::FileName);
+  const std::optional<QVariant> name =
+      headers.ValueWhere(records::Header::ID, id, records::Header::FileName);
+  return name ? name->toString() : QString();
 }
 
 }  // namespace quillfer

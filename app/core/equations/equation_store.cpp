@@ -4,6 +4,7 @@
 
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_picture.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
@@ -198,7 +199,7 @@ TSaveOutcome TEquationStore::Save(TEquationDocument& document, const TSaveReques
   // together or not at all, and a Save that fails leaves the tables as they were, the typed
   // record still pending, so that the next Save writes everything again.
   TFileCommit commit(W.ROOTPATH);
-  if (request.Prepare) request.Prepare(header);
+  ShrinkPicture(header);
   const bool headerChanged = Editing(header) || header.Modified();
   outcome.GroupsLifted = Editing(header) && PostHeader(document);
   const QString saved = header.AsString(Header::FileName);
@@ -300,6 +301,15 @@ std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
   return ids;
 }
 
+void TEquationStore::ShrinkPicture(TTableStore& header) {
+  if (header.IsEmpty() && !Editing(header)) return;
+  const QByteArray picture = header.Value(Header::EqtnIcon).toByteArray();
+  if (const QByteArray small = SmallStoredPicture(picture); small.size() != picture.size()) {
+    if (!Editing(header)) header.Edit();
+    header.SetValue(Header::EqtnIcon, small);
+  }
+}
+
 // -- deletions
 
 void TEquationStore::DeleteEquation(
@@ -308,34 +318,26 @@ void TEquationStore::DeleteEquation(
   TTableStore& variables = W.Variables();
   TTableStore& links = W.Links();
   if (!links.Active()) W.OpenLinkTable();
-  if (header.State() == TDataSetState::dsInsert) header.Cancel();
-  if (!header.Locate(Header::ID, {id})) return;
+  // Found and deleted by key: the current equation, its edit and a new one being written stay
+  // where they are, unless it is the one deleted.
+  const std::optional<QVariant> stored = header.ValueWhere(Header::ID, id, Header::FileName);
+  if (!stored) return;
+  const QString name = stored->toString();
   // The equation, its variables, the links that feed it and its other files go together, or
   // nothing goes.
   TTableRollback rollback;
   for (TTableStore* t : {&header, &variables, &links}) rollback.Keep(*t);
   TFileCommit commit(W.ROOTPATH);
-  const QString name = header.AsString(Header::FileName);
-  const auto deleteVisible = [](TTableStore& table) {
-    while (!table.IsEmpty()) {
-      table.First();
-      table.Delete();
-    }
-  };
-  variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, name));
-  deleteVisible(variables);
+  variables.DeleteWhere(Variables::FileName, name);
   // The links that feed this equation: its sub items.
-  links.SetFilter(FieldEquals(Links::PrimaryID, id));
-  deleteVisible(links);
+  links.DeleteWhere(Links::PrimaryID, id);
   if (extra) extra(name, commit);
-  header.Delete();
+  header.DeleteWhere(Header::ID, id);
   // Stored at once, so that the files never keep an equation whose other files were moved, and
-  // so that the name is free again for the next equation.
+  // so that the name is free again for the next equation. A pending edit is not posted.
   for (TTableStore* t : {&header, &variables, &links}) commit.WriteTable(*t);
   commit.Commit();
   rollback.Release();
-  links.SetFilter(QString());
   ReopenView(W.HeaderView(), header);
   ReopenView(W.VariablesView(), variables);
 }

@@ -1,7 +1,6 @@
 #include "app/gui/equations_tab/equation_deletion.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -85,17 +84,10 @@ void TEquationDeletion::DeleteSelected() {
   QString deleted;
   const int position = linked ? -1 : P.TreeView1.indexOfTopLevelItem(item);
   if (!linked) {
-    FSelection.DropUnsavedNewEquation();
-    // The equation current before stays current, unless it is the one deleted; a deletion cut
-    // short (Cancel, a failed write) leaves it current too.
-    const qint64 wasCurrent = FCurrent.ID();
-    auto back = qScopeGuard([&] {
-      if (wasCurrent > 0) FWork.Header().Locate(Header::ID, {wasCurrent});
-    });
-    if (!FWork.Header().Locate(Header::ID, {id})) return;
-    deleted = FWork.Header().AsString(Header::FileName);
-    DeleteEquation(id);
-    if (ofCurrent) back.dismiss();
+    // By key: the current equation stays current unless it is the one deleted.
+    deleted = StoredEquationName(FWork.Header(), id);
+    if (deleted.isNull()) return;
+    DeleteEquation(id, deleted);
   } else {
     // The equation shown by a linked item stays; the header table is not moved to it. The item
     // is one link: its receiving variable tells it from another link of the same two equations.
@@ -116,10 +108,10 @@ void TEquationDeletion::DeleteSelected() {
   if (!ofCurrent) P.SelectCurrentEquation();
 }
 
-void TEquationDeletion::DeleteEquation(qint64 id) {
+void TEquationDeletion::DeleteEquation(qint64 id, const QString& name) {
   // The record files of a library of thousands of equations take a moment to write: the window
   // shows how far it is, and Cancel leaves every file as it was.
-  TLongWork work(P.Window, QStringLiteral("Deleting ") + FWork.Header().AsString(Header::FileName));
+  TLongWork work(P.Window, QStringLiteral("Deleting ") + name);
   // Its data table is set aside in the same commit.
   TEquationStore(FWork).DeleteEquation(
       id, [this](const QString& name, TFileCommit& commit) { FTables.SetAside(name, &commit); });
