@@ -1195,6 +1195,59 @@ int TTableStore::DeleteWhere(const QString& field, const QVariant& value) {
   return static_cast<int>(doomed.size());
 }
 
+int TTableStore::ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                              const QVariant& from, const QVariant& to) {
+  CheckActive();
+  const int f = FieldIndexOrRaise(field);
+  const std::optional<QVariant> was = HeldAs(FFieldDefs[f], from);
+  const QVariant now = Coerce(f, to);
+  if (!was) return 0;
+  std::vector<int> hits;
+  for (const int r : RecordsHolding(FieldIndexOrRaise(keyField), key, false))
+    if (Cell(r, f) == *was) hits.push_back(r);
+  if (hits.empty() || *was == now) return 0;
+  const int current = CurrentRecord();
+  const quint64 followKey = current >= 0 ? FRecords->Keys[static_cast<size_t>(current)] : 0;
+  TRecords& records = Writable();
+  const int keyOfRecord = KeyField();
+  const bool reordered =
+      std::find(FIndexFields.begin(), FIndexFields.end(), f) != FIndexFields.end();
+  for (const int r : hits) {
+    IndexRecord(r, f, false);
+    records.Set(r, f, now);
+    IndexRecord(r, f, true);
+    // A record given another key keeps its place, which no block can tell.
+    if (keyOfRecord == f)
+      NoteWhole();
+    else if (keyOfRecord >= 0)
+      NotePut(records.Cell(r, keyOfRecord));
+    if (reordered && FOrderKept) {
+      FOrder.erase(std::find(FOrder.begin(), FOrder.end(), r));
+      PlaceInOrder(r);
+    }
+    // An edit left open would post the old value back.
+    if (FState == TDataSetState::dsEdit && FBuffer.Key == records.Keys[static_cast<size_t>(r)] &&
+        FBuffer.Values[f] == *was)
+      FBuffer.Values[f] = now;
+  }
+  ++FChangeCount;
+  bool moves = reordered;
+  if (FFiltered)
+    for (const TFilterCondition& c : FConditions) moves = moves || c.Field == f;
+  if (moves) {
+    const bool bof = FBof;
+    const bool eof = FEof;
+    Rebuild(followKey);
+    // A record being inserted stays where it is written.
+    if (FState == TDataSetState::dsInsert) {
+      FBof = bof;
+      FEof = eof;
+    }
+  }
+  emit RecordChanged();
+  return static_cast<int>(hits.size());
+}
+
 // -- field values
 
 QVariant TTableStore::Value(int field) const {
@@ -1315,15 +1368,32 @@ bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) co
   return !RecordsHolding(f, *wanted, true).empty();
 }
 
-std::vector<int> TTableStore::RecordsHolding(int field, const QVariant& value, bool first) const {
+std::vector<int> TTableStore::RecordsHolding(int field, const QVariant& value, bool first,
+                                             Qt::CaseSensitivity cs) const {
   std::vector<int> found;
   const std::optional<QVariant> wanted = Active() ? HeldAs(FFieldDefs[field], value) : std::nullopt;
   if (!wanted) return found;
   const TFieldType type = FFieldDefs[field].DataType;
   const quint64 word = InWords(type) && !wanted->isNull() ? Word(type, *wanted) : 0;
   for (int r = 0; r < RecordTotal() && !(first && !found.empty()); ++r)
-    if (FRecords->CompareCell(field, r, *wanted, word, Qt::CaseSensitive) == 0) found.push_back(r);
+    if (FRecords->CompareCell(field, r, *wanted, word, cs) == 0) found.push_back(r);
   return found;
+}
+
+std::vector<QVariantList> TTableStore::RecordsWhere(const QString& keyField, const QVariant& key,
+                                                    const QStringList& fields,
+                                                    Qt::CaseSensitivity cs, int limit) const {
+  QVector<int> wanted;
+  for (const QString& f : fields) wanted.push_back(FieldIndexOrRaise(f));
+  std::vector<QVariantList> records;
+  if (limit == 0) return records;
+  for (const int r : RecordsHolding(FieldIndexOrRaise(keyField), key, limit == 1, cs)) {
+    QVariantList values;
+    for (const int f : wanted) values << Cell(r, f);
+    records.push_back(std::move(values));
+    if (limit > 0 && static_cast<int>(records.size()) >= limit) break;
+  }
+  return records;
 }
 
 std::optional<QVariant> TTableStore::ValueWhere(const QString& keyField, const QVariant& key,

@@ -132,10 +132,22 @@ class TTableStore : public QObject {
   // `keyField` holds `key`; none when no record does.
   std::optional<QVariant> ValueWhere(const QString& keyField, const QVariant& key,
                                      const QString& field) const;
+  // The stored values of `fields` of every stored record, filtered out or not, whose `keyField`
+  // holds `key` (a text compared with `cs`), in the order they were added; at most `limit` records
+  // when it is not negative.
+  std::vector<QVariantList> RecordsWhere(const QString& keyField, const QVariant& key,
+                                         const QStringList& fields,
+                                         Qt::CaseSensitivity cs = Qt::CaseSensitive,
+                                         int limit = -1) const;
   // Deletes every stored record, filtered out or not, whose `field` holds `value`; the number
   // deleted. When the record under the cursor goes, an edit of it is cancelled and the cursor
   // goes to the next record that stays, as Delete does; a record being inserted stays.
   int DeleteWhere(const QString& field, const QVariant& value);
+  // Sets `field` to `to` in every stored record, filtered out or not, whose `keyField` holds
+  // `key` and whose `field` holds `from`; the number changed. The cursor stays on its record
+  // (which may leave a filtered view), and a pending edit of a changed record takes the new value.
+  int ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                   const QVariant& from, const QVariant& to);
 
   // -- order and selection
   // Field names separated by ";"; records are kept in that order.
@@ -249,7 +261,8 @@ class TTableStore : public QObject {
   bool PassesWith(const TCellOf& cell) const;
   // The stored records, filtered out or not, whose field holds value, in stored order; only
   // the first when `first`.
-  std::vector<int> RecordsHolding(int field, const QVariant& value, bool first) const;
+  std::vector<int> RecordsHolding(int field, const QVariant& value, bool first,
+                                  Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
   // Removes the stored record from the records, the view (at `viewPosition`, -1: wherever it
   // is), the order and the value indexes; the cursor is the caller's.
   void EraseRecord(int removed, int viewPosition);

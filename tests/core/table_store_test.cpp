@@ -937,6 +937,99 @@ TEST_F(TableStoreTest, KeyedReadsAndDeletionsLeaveTheCursorAndThePendingRecordAl
   }
 }
 
+// Records read by key, filtered out or not, as stored: a pending edit or insert is not among
+// them, letter case counts as asked, and the cursor and filter stay.
+TEST_F(TableStoreTest, RecordsReadByKeyAreTheStoredOnesPastTheFilter) {
+  TTableStore table;
+  FillOneLetterNames(table, Path(QStringLiteral("records.cds")), "abcdB");
+  table.SetFilter("[Group] = '1'");
+  table.SetFiltered(true);
+  ASSERT_TRUE(table.Locate("Name", {QStringLiteral("c")}));
+  table.Edit();
+  table.SetValue("Name", QStringLiteral("b"));  // typed, not posted
+  struct TCase {
+    const char* Key;
+    Qt::CaseSensitivity Case;
+    int Limit;
+    QList<QVariantList> Found;  // {ID, Group} of each record found
+  };
+  const TCase cases[] = {
+      {"b", Qt::CaseSensitive, -1, {{2, 2}}},
+      {"b", Qt::CaseInsensitive, -1, {{2, 2}, {5, 2}}},
+      {"b", Qt::CaseInsensitive, 1, {{2, 2}}},
+      {"c", Qt::CaseSensitive, -1, {{3, 1}}},  // as stored: the typed name is not
+      {"z", Qt::CaseInsensitive, -1, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + (c.Case == Qt::CaseSensitive ? " exact" : " any case") +
+                 " limit " + std::to_string(c.Limit));
+    const auto found =
+        table.RecordsWhere("Name", QString::fromLatin1(c.Key), {"ID", "Group"}, c.Case, c.Limit);
+    EXPECT_EQ(QList<QVariantList>(found.begin(), found.end()), c.Found);
+  }
+  EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table.AsString("Name"), QStringLiteral("b"));
+  EXPECT_EQ(table.Filter(), QStringLiteral("[Group] = '1'"));
+  table.Post();
+  EXPECT_EQ(table.RecordsWhere("Name", QStringLiteral("b"), {"ID"}).size(), 2u);
+}
+
+// A value replaced by key, in records the filter hides or shows, leaves the cursor on its record
+// and a pending edit or insert pending; an edit of a changed record posts the new value.
+TEST_F(TableStoreTest, ReplacingByKeyLeavesTheCursorAndThePendingRecordAlone) {
+  enum TPending { Browse, Edit, Insert };
+  struct TCase {
+    const char* What;
+    TPending Pending;  // the state of the table on c when the replacement comes
+    qint64 Group;      // the records of this group named `From` are renamed "x"
+    const char* From;
+    int Replaced;
+    const char* After;  // the current record's name afterwards
+    QStringList Names;  // every record once the pending one is posted, in order
+  };
+  const TCase cases[] = {
+      {"filtered out", Browse, 2, "d", 1, "c", {"a", "b", "c", "e", "x"}},
+      {"filtered out while inserting", Insert, 2, "b", 1, "new", {"a", "c", "d", "e", "new", "x"}},
+      {"the edited record", Edit, 1, "c", 1, "x", {"a", "b", "d", "e", "x"}},
+      {"another group's name", Edit, 2, "c", 0, "c", {"a", "b", "c", "d", "e"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTableStore table;
+    FillOneLetterNames(table, Path(QStringLiteral("replace.cds")), "abcde");
+    table.SetIndexFieldNames("Name");
+    table.SetFilter("[Group] = '1'");
+    table.SetFiltered(true);
+    ASSERT_TRUE(table.Locate("Name", {QStringLiteral("c")}));
+    if (c.Pending == Edit) {
+      table.Edit();
+      table.SetValue("Score", 7);
+    } else if (c.Pending == Insert) {
+      table.Append();
+      table.SetValue("Name", QStringLiteral("new"));
+      table.SetValue("Group", 1);
+    }
+    const int changes = table.ChangeCount();
+    EXPECT_EQ(table.ReplaceWhere("Group", c.Group, "Name", QString::fromLatin1(c.From),
+                                 QStringLiteral("x")),
+              c.Replaced);
+    EXPECT_EQ(table.ChangeCount(), changes + (c.Replaced > 0 ? 1 : 0));
+    EXPECT_EQ(table.Filter(), QStringLiteral("[Group] = '1'"));
+    EXPECT_EQ(table.State(), c.Pending == Insert ? TDataSetState::dsInsert
+                             : c.Pending == Edit ? TDataSetState::dsEdit
+                                                 : TDataSetState::dsBrowse);
+    EXPECT_EQ(table.AsString("Name"), QString::fromLatin1(c.After));
+    table.Post();
+    EXPECT_EQ(table.AsString("Name"), QString::fromLatin1(c.After));  // posted as it showed
+    table.SetFilter(QString());
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next()) names << table.AsString("Name");
+    EXPECT_EQ(names, c.Names);
+    // The replaced records are found under their new value.
+    EXPECT_EQ(table.ValueWhere("Name", QStringLiteral("x"), "Group").has_value(), c.Replaced > 0);
+  }
+}
+
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
   Add("a", 1);
   const QString target = FDir.filePath("no/such/folder/t.cds");

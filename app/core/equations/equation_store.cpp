@@ -128,7 +128,8 @@ void TEquationStore::Drop(TEquationDocument& document) {
 
 QString TEquationStore::NameFault(const QString& name, bool firstRun, QString& renamedFrom) {
   TTableStore& header = W.Header();
-  TTableStore& others = W.HeaderView();
+  // The stored headers, read by key: the record being edited is not among them.
+  const TTableStore& others = header;
   const bool inserting = header.State() == TDataSetState::dsInsert;
   // A name stored before (when the check was less strict) stays its equation's name; only a new
   // or changed name is checked.
@@ -247,17 +248,8 @@ bool TEquationStore::PostHeader(const TEquationDocument& document) {
 }
 
 void TEquationStore::CarryOver(const QString& from, const QString& to, qint64 id) {
-  TTableStore& variables = W.Variables();
-  variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, from) + QStringLiteral(" And ") +
-                      FieldEquals(Variables::LinkID, id));
-  // Each renamed record leaves the filtered view.
-  while (!variables.IsEmpty()) {
-    variables.First();
-    variables.Edit();
-    variables.SetValue(Variables::FileName, to);
-    variables.Post();
-  }
+  // By key: the variable table's cursor and filter stay where they are.
+  W.Variables().ReplaceWhere(Variables::LinkID, id, Variables::FileName, from, to);
 }
 
 std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(

@@ -1,6 +1,6 @@
 // The current equation between the record tables of a workspace and its document: loading it,
-// and committing the document back with Save's checks, in one commit. Look-ups of other records
-// go through the workspace's views, so that the header table's cursor, which is the current
+// and committing the document back with Save's checks, in one commit. Other records are looked
+// up, renamed and deleted by key, so that the header table's cursor, which is the current
 // equation, moves only when another equation is made current.
 #pragma once
 
