@@ -1196,26 +1196,52 @@ int TTableStore::DeleteWhere(const QString& field, const QVariant& value) {
 }
 
 int TTableStore::ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
-                              const QVariant& from, const QVariant& to) {
+                              const QVariant& from, const QVariant& to,
+                              const QVariantMap& alsoSet) {
+  return ReplaceWhere(keyField, key, field, {{from, to}}, alsoSet);
+}
+
+int TTableStore::ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                              const std::vector<std::pair<QVariant, QVariant>>& fromTo,
+                              const QVariantMap& alsoSet) {
   CheckActive();
   const int f = FieldIndexOrRaise(field);
-  const std::optional<QVariant> was = HeldAs(FFieldDefs[f], from);
-  const QVariant now = Coerce(f, to);
-  if (!was) return 0;
-  std::vector<int> hits;
-  for (const int r : RecordsHolding(FieldIndexOrRaise(keyField), key, false))
-    if (Cell(r, f) == *was) hits.push_back(r);
-  if (hits.empty() || *was == now) return 0;
+  std::vector<std::pair<int, QVariant>> stamps;
+  for (auto it = alsoSet.cbegin(); it != alsoSet.cend(); ++it) {
+    const int g = FieldIndexOrRaise(it.key());
+    stamps.emplace_back(g, Coerce(g, it.value()));
+  }
+  std::vector<std::pair<QVariant, QVariant>> pairs;
+  for (const auto& [from, to] : fromTo)
+    if (const std::optional<QVariant> was = HeldAs(FFieldDefs[f], from))
+      pairs.emplace_back(*was, Coerce(f, to));
+  // Every record's new value is found before any is set.
+  std::vector<std::pair<int, size_t>> hits;
+  for (const int r : RecordsHolding(FieldIndexOrRaise(keyField), key, false)) {
+    const QVariant held = Cell(r, f);
+    for (size_t p = 0; p < pairs.size(); ++p) {
+      if (!(held == pairs[p].first)) continue;
+      if (!(pairs[p].first == pairs[p].second)) hits.emplace_back(r, p);
+      break;
+    }
+  }
+  if (hits.empty()) return 0;
   const int current = CurrentRecord();
   const quint64 followKey = current >= 0 ? FRecords->Keys[static_cast<size_t>(current)] : 0;
   TRecords& records = Writable();
   const int keyOfRecord = KeyField();
   const bool reordered =
       std::find(FIndexFields.begin(), FIndexFields.end(), f) != FIndexFields.end();
-  for (const int r : hits) {
-    IndexRecord(r, f, false);
-    records.Set(r, f, now);
-    IndexRecord(r, f, true);
+  for (const auto& [r, p] : hits) {
+    const QVariant& was = pairs[p].first;
+    const QVariant& now = pairs[p].second;
+    const auto set = [&](int g, const QVariant& value) {
+      IndexRecord(r, g, false);
+      records.Set(r, g, value);
+      IndexRecord(r, g, true);
+    };
+    set(f, now);
+    for (const auto& [g, value] : stamps) set(g, value);
     // A record given another key keeps its place, which no block can tell.
     if (keyOfRecord == f)
       NoteWhole();
@@ -1227,8 +1253,10 @@ int TTableStore::ReplaceWhere(const QString& keyField, const QVariant& key, cons
     }
     // An edit left open would post the old value back.
     if (FState == TDataSetState::dsEdit && FBuffer.Key == records.Keys[static_cast<size_t>(r)] &&
-        FBuffer.Values[f] == *was)
+        FBuffer.Values[f] == was) {
       FBuffer.Values[f] = now;
+      for (const auto& [g, value] : stamps) FBuffer.Values[g] = value;
+    }
   }
   ++FChangeCount;
   bool moves = reordered;

@@ -146,8 +146,14 @@ class TTableStore : public QObject {
   // Sets `field` to `to` in every stored record, filtered out or not, whose `keyField` holds
   // `key` and whose `field` holds `from`; the number changed. The cursor stays on its record
   // (which may leave a filtered view), and a pending edit of a changed record takes the new value.
+  // Each record changed also takes the values of `alsoSet` (a stamp of the change).
   int ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
-                   const QVariant& from, const QVariant& to);
+                   const QVariant& from, const QVariant& to, const QVariantMap& alsoSet = {});
+  // The same for several values at once: each record is changed once, by the first pair whose
+  // `from` it holds, so that a -> b is never taken on by b -> c.
+  int ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                   const std::vector<std::pair<QVariant, QVariant>>& fromTo,
+                   const QVariantMap& alsoSet = {});
 
   // -- order and selection
   // Field names separated by ";"; records are kept in that order.

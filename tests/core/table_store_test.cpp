@@ -1030,6 +1030,28 @@ TEST_F(TableStoreTest, ReplacingByKeyLeavesTheCursorAndThePendingRecordAlone) {
   }
 }
 
+// Values that trade places in one replacement each land once; the records changed take the
+// stamp given, the others keep theirs.
+TEST_F(TableStoreTest, ValuesReplacedTogetherTradePlacesAndTakeTheStamp) {
+  TTableStore table;
+  FillOneLetterNames(table, Path(QStringLiteral("trade.cds")), "abcd");
+  ASSERT_TRUE(table.Locate("Name", {QStringLiteral("d")}));
+  EXPECT_EQ(table.ReplaceWhere("Group", 2, "Name",
+                               {{QStringLiteral("b"), QStringLiteral("d")},
+                                {QStringLiteral("d"), QStringLiteral("b")},
+                                {QStringLiteral("a"), QStringLiteral("z")}},
+                               {{"Score", 9}}),
+            2);
+  EXPECT_EQ(table.AsString("Name"), QStringLiteral("b"));  // the cursor stays on its record
+  QStringList names, scores;
+  for (table.First(); !table.Eof(); table.Next()) {
+    names << table.AsString("Name");
+    scores << table.AsString("Score");
+  }
+  EXPECT_EQ(names, QStringList({"a", "d", "c", "b"}));
+  EXPECT_EQ(scores, QStringList({"", "9", "", "9"}));
+}
+
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {
   Add("a", 1);
   const QString target = FDir.filePath("no/such/folder/t.cds");

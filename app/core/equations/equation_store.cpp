@@ -1,5 +1,6 @@
 #include "app/core/equations/equation_store.h"
 
+#include <QDateTime>
 #include <set>
 
 #include "app/core/equations/equation_document.h"
@@ -249,7 +250,8 @@ bool TEquationStore::PostHeader(const TEquationDocument& document) {
 
 void TEquationStore::CarryOver(const QString& from, const QString& to, qint64 id) {
   // By key: the variable table's cursor and filter stay where they are.
-  W.Variables().ReplaceWhere(Variables::LinkID, id, Variables::FileName, from, to);
+  W.Variables().ReplaceWhere(Variables::LinkID, id, Variables::FileName, from, to,
+                             {{Variables::LastUpDated, QDateTime::currentDateTime()}});
 }
 
 std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
@@ -354,16 +356,23 @@ bool TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
   const qint64 id = header.AsInteger(Header::ID);
   TTableStore& variables = W.Variables();
   if (!variables.Active()) return false;
+  // Found and deleted by key among the equation's stored variables: the variable table's cursor
+  // and filter stay.
+  const QString equation = header.AsString(Header::FileName);
+  qint64 doomed = 0;
+  QString stored;
+  for (const QVariantList& v : variables.RecordsWhere(
+           Variables::LinkID, id, {Variables::ID, Variables::FileName, Variables::VarName})) {
+    if (v[1].toString() != equation) continue;
+    if (record > 0 ? v[0].toLongLong() != record : v[2].toString() != name) continue;
+    doomed = v[0].toLongLong();
+    stored = v[2].toString();
+    break;
+  }
+  if (doomed == 0) return false;
   TTableRollback rollback;
   rollback.Keep(variables);
-  variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, header.AsString(Header::FileName)) +
-                      QStringLiteral(" And ") + FieldEquals(Variables::LinkID, id));
-  if (!(record > 0 ? variables.Locate(Variables::ID, {record})
-                   : variables.Locate(Variables::VarName, {name})))
-    return false;
-  const QString stored = variables.AsString(Variables::VarName);
-  variables.Delete();
+  variables.DeleteWhere(Variables::ID, doomed);
   // The deletion is stored at once, so that no later save of another equation carries it; the
   // links that fed the variable go in the same commit, so that none names a variable that is
   // gone.
