@@ -32,10 +32,6 @@ using namespace records;
 namespace {
 
 // Copies every field but the first (the ID) of the current record of `from` by position.
-void CopyAfterID(const TTableStore& from, TTableStore& to) {
-  for (int i = 1; i < from.FieldDefs().size(); ++i) to.SetValue(i, from.Value(i));
-}
-
 // The names of the fields after the ID, in their order.
 QStringList FieldsAfterID(const TTableStore& table) {
   QStringList names;
@@ -210,25 +206,25 @@ void TLanSending::PrepareDtlFile() {
   transfer::OpenTransferVariables(*FTransfer, path);
   FTransfer->OnNewRecord = [this](TTableStore& t) { P.Workspace.VariableNewRecord(t); };
   FTransfer->BeforePost = [this](TTableStore& t) { P.Workspace.VariableBeforePost(t); };
+  // What the file holds, read by key: the view's cursor and filter stay.
   TTableStore& view = P.Workspace.VariablesView();
   view.Close();
   view.Open();
   FTransfer->SetIndexFieldNames(Variables::Index);
-  view.SetFiltered(true);
+  const QStringList fields = FieldsAfterID(view);
+  const auto at = [&fields](QLatin1String field) {
+    return static_cast<int>(fields.indexOf(field));
+  };
+  const int fileAt = at(Variables::FileName), linkAt = at(Variables::LinkID),
+            nameAt = at(Variables::VarName);
   for (const auto& [id, name] : FSent) {
-    view.SetFilter(QStringLiteral("[LinkID] = ") + QuotedFilterValue(QString::number(id)));
-    for (view.First(); !view.Eof(); view.Next()) {
-      if (FTransfer->Locate(Variables::Index,
-                            {view.Value(Variables::FileName), view.Value(Variables::LinkID),
-                             view.Value(Variables::VarName)}))
-        continue;
+    for (const QVariantList& v : view.RecordsWhere(Variables::LinkID, id, fields)) {
+      if (FTransfer->Locate(Variables::Index, {v[fileAt], v[linkAt], v[nameAt]})) continue;
       FTransfer->Append();
-      CopyAfterID(view, *FTransfer);
+      CopyAfterID(v, *FTransfer);
       FTransfer->Post();
     }
   }
-  view.SetFilter(QString());
-  view.SetFiltered(false);
   FTransfer->Close();
   FTransfer->OnNewRecord = nullptr;
   FTransfer->BeforePost = nullptr;
