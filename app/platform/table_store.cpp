@@ -147,6 +147,16 @@ QVariant CoerceTo(const TFieldDef& d, const QVariant& value) {
   return value;
 }
 
+// The value as a field of that definition holds it; none when the field cannot hold it, and so
+// no record does.
+std::optional<QVariant> HeldAs(const TFieldDef& d, const QVariant& value) {
+  try {
+    return CoerceTo(d, value);
+  } catch (const EDatabaseError&) {
+    return std::nullopt;
+  }
+}
+
 // A column of many records is backed by large pages where the system offers them: filling it
 // then takes a fault per 2 MB instead of one per 4 KB, which on a virtual machine costs as much
 // as reading the records.
@@ -1102,10 +1112,16 @@ void TTableStore::Delete() {
   if (FState == TDataSetState::dsEdit) Cancel();
   if (CurrentRecord() < 0)
     throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  const int position = FCursor;
+  EraseRecord(FView[position], position);
+  SetCursor(position);  // the record after the deleted one, or the new last one
+  FBof = FEof = FView.empty();
+  emit RecordChanged();
+}
+
+void TTableStore::EraseRecord(int removed, int viewPosition) {
   // The others keep their order: the view loses the record's place, and the places after it in
   // the rows move down by one.
-  const int position = FCursor;
-  const int removed = FView[position];
   const int keyField = KeyField();
   if (keyField >= 0) NoteRemoved(Cell(removed, keyField));
   // The value indexes lose the record, and the positions after it move down by one: a filter
@@ -1121,7 +1137,9 @@ void TTableStore::Delete() {
     for (auto& positions : index.Words) drop(positions);
   }
   Writable().Erase(removed);
-  FView.erase(FView.begin() + position);
+  const auto place = viewPosition >= 0 ? FView.begin() + viewPosition
+                                       : std::find(FView.begin(), FView.end(), removed);
+  if (place != FView.end()) FView.erase(place);
   for (int& v : FView)
     if (v > removed) --v;
   if (FOrderKept) {
@@ -1130,9 +1148,122 @@ void TTableStore::Delete() {
       if (v > removed) --v;
   }
   ++FChangeCount;
-  SetCursor(position);  // the record after the deleted one, or the new last one
-  FBof = FEof = FView.empty();
+}
+
+int TTableStore::DeleteWhere(const QString& field, const QVariant& value) {
+  CheckActive();
+  const std::vector<int> doomed = RecordsHolding(FieldIndexOrRaise(field), value, false);
+  if (doomed.empty()) return 0;
+  const auto goes = [&doomed](int record) {
+    return std::binary_search(doomed.begin(), doomed.end(), record);
+  };
+  // The record the cursor stands on afterwards: its own, else the next that stays, else the
+  // one before.
+  int follow = -1;
+  const int views = static_cast<int>(FView.size());
+  for (int p = std::max(FCursor, 0); p < views && follow < 0; ++p)
+    if (!goes(FView[p])) follow = FView[p];
+  for (int p = std::min(FCursor, views) - 1; p >= 0 && follow < 0; --p)
+    if (!goes(FView[p])) follow = FView[p];
+  const int current = CurrentRecord();
+  if (current >= 0 && goes(current) && FState == TDataSetState::dsEdit) {
+    FBuffer = TRow();
+    FState = TDataSetState::dsBrowse;
+  }
+  // From the last, so that the positions of the others stay valid.
+  for (auto r = doomed.rbegin(); r != doomed.rend(); ++r) EraseRecord(*r, -1);
+  if (follow >= 0)
+    follow -=
+        static_cast<int>(std::lower_bound(doomed.begin(), doomed.end(), follow) - doomed.begin());
+  const auto at = std::find(FView.begin(), FView.end(), follow);
+  SetCursor(at == FView.end() ? 0 : static_cast<int>(at - FView.begin()));
+  if (FState != TDataSetState::dsInsert) {
+    FBof = FView.empty();
+    FEof = FView.empty();
+  }
   emit RecordChanged();
+  return static_cast<int>(doomed.size());
+}
+
+int TTableStore::ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                              const QVariant& from, const QVariant& to,
+                              const QVariantMap& alsoSet) {
+  return ReplaceWhere(keyField, key, field, {{from, to}}, alsoSet);
+}
+
+int TTableStore::ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                              const std::vector<std::pair<QVariant, QVariant>>& fromTo,
+                              const QVariantMap& alsoSet) {
+  CheckActive();
+  const int f = FieldIndexOrRaise(field);
+  std::vector<std::pair<int, QVariant>> stamps;
+  for (auto it = alsoSet.cbegin(); it != alsoSet.cend(); ++it) {
+    const int g = FieldIndexOrRaise(it.key());
+    stamps.emplace_back(g, Coerce(g, it.value()));
+  }
+  std::vector<std::pair<QVariant, QVariant>> pairs;
+  for (const auto& [from, to] : fromTo)
+    if (const std::optional<QVariant> was = HeldAs(FFieldDefs[f], from))
+      pairs.emplace_back(*was, Coerce(f, to));
+  // Every record's new value is found before any is set.
+  std::vector<std::pair<int, size_t>> hits;
+  for (const int r : RecordsHolding(FieldIndexOrRaise(keyField), key, false)) {
+    const QVariant held = Cell(r, f);
+    for (size_t p = 0; p < pairs.size(); ++p) {
+      if (!(held == pairs[p].first)) continue;
+      if (!(pairs[p].first == pairs[p].second)) hits.emplace_back(r, p);
+      break;
+    }
+  }
+  if (hits.empty()) return 0;
+  const int current = CurrentRecord();
+  const quint64 followKey = current >= 0 ? FRecords->Keys[static_cast<size_t>(current)] : 0;
+  TRecords& records = Writable();
+  const int keyOfRecord = KeyField();
+  const bool reordered =
+      std::find(FIndexFields.begin(), FIndexFields.end(), f) != FIndexFields.end();
+  for (const auto& [r, p] : hits) {
+    const QVariant& was = pairs[p].first;
+    const QVariant& now = pairs[p].second;
+    const auto set = [&](int g, const QVariant& value) {
+      IndexRecord(r, g, false);
+      records.Set(r, g, value);
+      IndexRecord(r, g, true);
+    };
+    set(f, now);
+    for (const auto& [g, value] : stamps) set(g, value);
+    // A record given another key keeps its place, which no block can tell.
+    if (keyOfRecord == f)
+      NoteWhole();
+    else if (keyOfRecord >= 0)
+      NotePut(records.Cell(r, keyOfRecord));
+    if (reordered && FOrderKept) {
+      FOrder.erase(std::find(FOrder.begin(), FOrder.end(), r));
+      PlaceInOrder(r);
+    }
+    // An edit left open would post the old value back.
+    if (FState == TDataSetState::dsEdit && FBuffer.Key == records.Keys[static_cast<size_t>(r)] &&
+        FBuffer.Values[f] == was) {
+      FBuffer.Values[f] = now;
+      for (const auto& [g, value] : stamps) FBuffer.Values[g] = value;
+    }
+  }
+  ++FChangeCount;
+  bool moves = reordered;
+  if (FFiltered)
+    for (const TFilterCondition& c : FConditions) moves = moves || c.Field == f;
+  if (moves) {
+    const bool bof = FBof;
+    const bool eof = FEof;
+    Rebuild(followKey);
+    // A record being inserted stays where it is written.
+    if (FState == TDataSetState::dsInsert) {
+      FBof = bof;
+      FEof = eof;
+    }
+  }
+  emit RecordChanged();
+  return static_cast<int>(hits.size());
 }
 
 // -- field values
@@ -1247,23 +1378,48 @@ void TTableStore::StoredNumbers(int field, int first, int count, double* numbers
 bool TTableStore::AnyRecordHolds(const QString& field, const QVariant& value) const {
   const int f = FieldIndexOrRaise(field);
   if (!Active()) return false;
-  QVariant wanted;
-  try {
-    wanted = Coerce(f, value);
-  } catch (const EDatabaseError&) {
-    return false;  // a value the field cannot hold is in no record
-  }
-  const auto holds = [&](const QVariant& v) {
-    return CompareValues(v, wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0;
-  };
+  const std::optional<QVariant> wanted = HeldAs(FFieldDefs[f], value);
+  if (!wanted) return false;
   if ((FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) &&
-      holds(FBuffer.Values[f]))
+      CompareValues(FBuffer.Values[f], *wanted, FFieldDefs[f].DataType, Qt::CaseSensitive) == 0)
     return true;
-  const TFieldType type = FFieldDefs[f].DataType;
-  const quint64 word = InWords(type) && !wanted.isNull() ? Word(type, wanted) : 0;
-  for (int r = 0; r < RecordTotal(); ++r)
-    if (FRecords->CompareCell(f, r, wanted, word, Qt::CaseSensitive) == 0) return true;
-  return false;
+  return !RecordsHolding(f, *wanted, true).empty();
+}
+
+std::vector<int> TTableStore::RecordsHolding(int field, const QVariant& value, bool first,
+                                             Qt::CaseSensitivity cs) const {
+  std::vector<int> found;
+  const std::optional<QVariant> wanted = Active() ? HeldAs(FFieldDefs[field], value) : std::nullopt;
+  if (!wanted) return found;
+  const TFieldType type = FFieldDefs[field].DataType;
+  const quint64 word = InWords(type) && !wanted->isNull() ? Word(type, *wanted) : 0;
+  for (int r = 0; r < RecordTotal() && !(first && !found.empty()); ++r)
+    if (FRecords->CompareCell(field, r, *wanted, word, cs) == 0) found.push_back(r);
+  return found;
+}
+
+std::vector<QVariantList> TTableStore::RecordsWhere(const QString& keyField, const QVariant& key,
+                                                    const QStringList& fields,
+                                                    Qt::CaseSensitivity cs, int limit) const {
+  QVector<int> wanted;
+  for (const QString& f : fields) wanted.push_back(FieldIndexOrRaise(f));
+  std::vector<QVariantList> records;
+  if (limit == 0) return records;
+  for (const int r : RecordsHolding(FieldIndexOrRaise(keyField), key, limit == 1, cs)) {
+    QVariantList values;
+    for (const int f : wanted) values << Cell(r, f);
+    records.push_back(std::move(values));
+    if (limit > 0 && static_cast<int>(records.size()) >= limit) break;
+  }
+  return records;
+}
+
+std::optional<QVariant> TTableStore::ValueWhere(const QString& keyField, const QVariant& key,
+                                                const QString& field) const {
+  const int f = FieldIndexOrRaise(field);
+  const std::vector<int> found = RecordsHolding(FieldIndexOrRaise(keyField), key, true);
+  if (found.empty()) return std::nullopt;
+  return Cell(found.front(), f);
 }
 
 // -- order and selection

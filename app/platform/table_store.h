@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/platform/row_progress.h"
@@ -126,6 +127,35 @@ class TTableStore : public QObject {
   // value in field; the cursor does not move.
   bool AnyRecordHolds(const QString& field, const QVariant& value) const;
 
+  // -- keyed access: the cursor, the filter and a record being edited or inserted stay as they
+  // are, so that a look-up or deletion of another record moves nothing its user stands on.
+  // The stored value of `field` in the first stored record, filtered out or not, whose
+  // `keyField` holds `key`; none when no record does.
+  std::optional<QVariant> ValueWhere(const QString& keyField, const QVariant& key,
+                                     const QString& field) const;
+  // The stored values of `fields` of every stored record, filtered out or not, whose `keyField`
+  // holds `key` (a text compared with `cs`), in the order they were added; at most `limit` records
+  // when it is not negative.
+  std::vector<QVariantList> RecordsWhere(const QString& keyField, const QVariant& key,
+                                         const QStringList& fields,
+                                         Qt::CaseSensitivity cs = Qt::CaseSensitive,
+                                         int limit = -1) const;
+  // Deletes every stored record, filtered out or not, whose `field` holds `value`; the number
+  // deleted. When the record under the cursor goes, an edit of it is cancelled and the cursor
+  // goes to the next record that stays, as Delete does; a record being inserted stays.
+  int DeleteWhere(const QString& field, const QVariant& value);
+  // Sets `field` to `to` in every stored record, filtered out or not, whose `keyField` holds
+  // `key` and whose `field` holds `from`; the number changed. The cursor stays on its record
+  // (which may leave a filtered view), and a pending edit of a changed record takes the new value.
+  // Each record changed also takes the values of `alsoSet` (a stamp of the change).
+  int ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                   const QVariant& from, const QVariant& to, const QVariantMap& alsoSet = {});
+  // The same for several values at once: each record is changed once, by the first pair whose
+  // `from` it holds, so that a -> b is never taken on by b -> c.
+  int ReplaceWhere(const QString& keyField, const QVariant& key, const QString& field,
+                   const std::vector<std::pair<QVariant, QVariant>>& fromTo,
+                   const QVariantMap& alsoSet = {});
+
   // -- order and selection
   // Field names separated by ";"; records are kept in that order.
   void SetIndexFieldNames(const QString& names);
@@ -236,6 +266,13 @@ class TTableStore : public QObject {
   // Whether the values that cell(field) gives pass the filter.
   template <class TCellOf>
   bool PassesWith(const TCellOf& cell) const;
+  // The stored records, filtered out or not, whose field holds value, in stored order; only
+  // the first when `first`.
+  std::vector<int> RecordsHolding(int field, const QVariant& value, bool first,
+                                  Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+  // Removes the stored record from the records, the view (at `viewPosition`, -1: wherever it
+  // is), the order and the value indexes; the cursor is the caller's.
+  void EraseRecord(int removed, int viewPosition);
   // Orders two records by one field: texts without regard to case, then with it.
   int CompareField(int field, int a, int b) const;
   int Compare(int a, int b) const;

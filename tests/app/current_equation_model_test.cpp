@@ -349,6 +349,58 @@ class CurrentEquationModel : public CurrentEquationFixture,
     }
     return {id};
   }
+  // A value typed into the current equation and not saved; another equation reached with the
+  // arrow keys in the tree and deleted: the question about the typed value comes after the one
+  // about the deletion, and the current equation stays shown with the value saved or dropped.
+  std::set<qint64> DeleteOtherWithPendingEdit() {
+    const qint64 current = Model.Current;
+    std::vector<qint64> others;
+    for (qint64 id : Model.InOrder()) {
+      bool supplies = false;
+      for (const auto& [p, s, f] : Model.Links) supplies = supplies || s == id;
+      if (id != current && !supplies) others.push_back(id);
+    }
+    if (others.empty()) return {};
+    const qint64 id = AnyOf(others);
+    TModelEquation& e = Model.Equations[current];
+    const int row = Below(static_cast<int>(e.Variables.size()));
+    const double value = 10 + Below(90);
+    const bool save = Below(2) == 0;
+    Steps << QStringLiteral("Type %1 into %2's row %3, arrow keys to %4, Delete, Yes, %5")
+                 .arg(value)
+                 .arg(e.Name)
+                 .arg(row)
+                 .arg(Model.Equations[id].Name, save ? "save first" : "drop the value");
+    TypeCell(row, 2, QString::number(value));
+    RowClicked(e.Variables[static_cast<size_t>(row)].first);
+    QTreeWidget* tree = Window->TreeView1;
+    const auto there = [&] {
+      QTreeWidgetItem* item = tree->currentItem();
+      return item && !item->parent() && tree_item::ID(item) == id;
+    };
+    QTest::keyClick(tree, Qt::Key_Home);
+    for (int guard = 0; guard < 200 && !there(); ++guard) QTest::keyClick(tree, Qt::Key_Down);
+    if (!there()) {
+      ADD_FAILURE() << "the arrow keys never reached the item";
+      return {};
+    }
+    Dialogs.Answers = {TModalResult::mrYes, save ? TModalResult::mrYes : TModalResult::mrNo};
+    Press(Window->DeleteBtn2);
+    const auto shown = TakeDialogs();
+    EXPECT_EQ(shown.size(), 2u) << "the deletion, then the typed value";
+    if (shown.size() == 2) {
+      EXPECT_TRUE(shown[0].Text.contains(Model.Equations[id].Name));
+      EXPECT_TRUE(shown[1].Text.contains(e.Name + " first?"));
+    }
+    if (save) {
+      e.Variables[static_cast<size_t>(row)].second = value;
+      Model.Saved(current);
+    }
+    Model.Equations.erase(id);
+    for (auto it = Model.Links.begin(); it != Model.Links.end();)
+      it = std::get<0>(*it) == id ? Model.Links.erase(it) : std::next(it);
+    return {id, current};
+  }
   // The receiving equation opened in the tree, the row of its variable clicked (or not), the
   // supplying one chosen in the list, Match.
   std::set<qint64> Match() {
@@ -519,7 +571,8 @@ class CurrentEquationModel : public CurrentEquationFixture,
     if (pick < 37) return Choose();
     if (pick < 47) return ClickTree();
     if (pick < 57) return SortAndSearch();
-    if (pick < 62 && Model.Equations.size() > 2) return Delete();
+    if (pick < 60 && Model.Equations.size() > 2) return Delete();
+    if (pick < 64 && Model.Equations.size() > 2) return DeleteOtherWithPendingEdit();
     if (pick < 74) return Match();
     if (pick < 80) return DeleteLinkedItem();
     if (pick < 87) return GoAndSave();

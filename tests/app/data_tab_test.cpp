@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -330,6 +331,37 @@ TEST_F(DataTabTest, LeavingTheDataTabWritesTheValueEndedByReturn) {
     ClickTab(s.LeaveTo);
     ASSERT_EQ(w.TabControl1->currentIndex(), s.LeaveTo);
     EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), s.Stored);
+    EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
+  }
+  EXPECT_TRUE(TakeDialogs().empty());
+}
+
+TEST_F(DataTabTest, LeavingTheDataTabWritesAValueStillBeingTypedOnWhicheverRowItIs) {
+  WriteSum({Row({{"a", 1}, {"b", 10}}), Row({{"a", 2}, {"b", 20}})});
+  TQuillfer1& w = Open();
+  struct TStep {
+    int Row;  // the first row's first variable cell is the grid's current cell when the tab opens
+    const char* Typed;
+    QList<QVariant> Stored;
+  };
+  for (const TStep& s : {TStep{0, "4242", {4242.0, 2.0}}, TStep{1, "77", {4242.0, 77.0}}}) {
+    SCOPED_TRACE(s.Typed);
+    ClickTab(1);
+    ASSERT_EQ(Grid()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("a"));
+    ClickCell(w.StrGrid2, s.Row, Column("a"));
+    // The first key opens the cell's editor; the rest go into it. No Return ends the typing.
+    const QString typed = QString::fromLatin1(s.Typed);
+    QTest::keyClick(w.StrGrid2, typed.at(0).toLatin1());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : w.StrGrid2->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr) << "typing opened no editor";
+    QTest::keyClicks(editor, typed.mid(1));
+    ASSERT_EQ(editor->text(), typed);
+    ClickTab(0);
+    ASSERT_EQ(w.TabControl1->currentIndex(), 0);
+    EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), s.Stored);
+    EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse) << "the row is posted";
     EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
   }
   EXPECT_TRUE(TakeDialogs().empty());

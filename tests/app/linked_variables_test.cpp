@@ -9,6 +9,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/variable_links.h"
+#include "app/platform/app_exceptions.h"
 #include "app/platform/table_filter.h"
 #include "app/platform/table_store.h"
 #include "data_tables_support.h"
@@ -94,6 +95,84 @@ class LinkedVariablesTest : public DataTablesFixture {
   int TranslatorsMade = 0;
   int RowsCalculated = 0;
 };
+
+// A translator that multiplies the variables its formula names, and refuses a name it was not
+// given, as the engine does; it fails on a row where a value is `refused`.
+class TProductEngine : public TEquationEngine {
+ public:
+  explicit TProductEngine(double refused) : FRefused(refused) {}
+  bool Add(const QString& name, double value) override {
+    if (FValues.contains(name)) return false;
+    FValues[name] = value;
+    return true;
+  }
+  bool SetValue(const QString& name, double value) override {
+    if (!FValues.contains(name)) return false;
+    FValues[name] = value;
+    return true;
+  }
+  void CheckSyntax(const QString&) override {}
+  QString Calculate(const QString& text) override {
+    double product = 1;
+    for (const QString& name : text.split(QLatin1Char('*'))) {
+      if (!FValues.contains(name))
+        throw EConvertError(QStringLiteral("Variable NOT found \"%1\"").arg(name));
+      if (FValues[name] == FRefused) throw EConvertError(QStringLiteral("refused"));
+      product *= FValues[name];
+    }
+    return QString::number(product, 'g', 15);
+  }
+  QString Derivative(const QString&, const QString&) override { return {}; }
+  QString Integral(const QString&, const QString&) override { return {}; }
+
+ private:
+  double FRefused;
+  QMap<QString, double> FValues;
+};
+
+// Calculate with dependents that cannot calculate every row changes nothing: no row keeps a
+// dependent's result beside a Result worked out from its old value. After a rename in the grid
+// that is not saved (the formula still names a), it says what to save first. It once copied
+// Area's results into base, failed on the formula's a, and kept those rows in the file.
+TEST_F(LinkedVariablesTest, CalculateWithDependentsThatCannotFinishChangesNothing) {
+  const struct {
+    const char* Case;
+    const char* Rename;  // the new name typed over a; empty for none
+    double Refused;      // the translator fails on a row with this value
+    const char* Shown;   // a part of the message shown
+  } cases[] = {
+      {"unsaved rename", "base", -1, "were renamed and not saved (a to base)"},
+      {"failing row", "", 1, "refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    WriteEquations();
+    OpenVol();
+    const double refused = c.Refused;
+    Window->TranslatorFactory = [refused] { return std::make_unique<TProductEngine>(refused); };
+    const QString column = *c.Rename ? QString::fromLatin1(c.Rename) : QStringLiteral("a");
+    if (*c.Rename) TypeCell(GridRowNamed("a"), 0, column);
+    Dialogs.Answers = {TModalResult::mrYes};
+    ClickTab(1);
+    Dialogs.Answers.clear();
+    TakeDialogs();
+    ASSERT_EQ(GridColumns(), (QStringList{"ID", column, "h", "Result", "Date"}));
+    const QList<QVariantMap> before = ReadTable(DataPath("Vol"));
+    const TByID valuesBefore = ColumnTexts(column), resultsBefore = ColumnTexts("Result");
+    if (!Window->CHKUSEDEP->isChecked()) Press(Window->CHKUSEDEP);
+    Press(Window->CalcBtn);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].Text.contains(QString::fromLatin1(c.Shown)))
+        << shown[0].Text.toStdString();
+    EXPECT_EQ(ColumnTexts(column), valuesBefore);
+    EXPECT_EQ(ColumnTexts("Result"), resultsBefore);
+    EXPECT_TRUE(ReadTable(DataPath("Vol")) == before) << "nothing written";
+    // A rename stays the user's, unsaved.
+    EXPECT_EQ(Window->Document->Has(TEditPart::Variables), *c.Rename != 0);
+    CloseWindow();
+  }
+}
 
 // The testers' fault: a renamed to base, Save, the Data tab's question answered Yes, Calculate
 // with dependents. The link kept the name a, Calculate passed over it without a word and read

@@ -192,7 +192,8 @@ class TRun {
     if (pick < 83) return Move();
     if (pick < 87) return Add();
     if (pick < 90) return DeleteEquation();
-    return Link();
+    if (pick < 96) return Link();
+    return DeleteOther();
   }
 
   // The record files, read anew, hold what the model holds.
@@ -451,7 +452,7 @@ class TRun {
       }
     }
 
-    const TSaveOutcome outcome = Store.Save(Doc, TSaveRequest{FirstRun, {}, {}, {}});
+    const TSaveOutcome outcome = Store.Save(Doc, TSaveRequest{FirstRun, {}, {}});
     if (outcome.Saved == refused)
       return Fail(QStringLiteral("Save stored: %1, the model expected it refused: %2 (%3)")
                       .arg(int(outcome.Saved))
@@ -556,26 +557,50 @@ class TRun {
     return Shown();
   }
 
-  bool DeleteEquation() {
+  // An equation that supplies no other, chosen by ID; 0 for none. `other`: not the current one.
+  qint64 FreeEquation(bool other) {
     std::vector<qint64> free;
     for (const auto& [id, e] : M.Equations) {
       bool supplies = false;
       for (const MLink& l : M.Links) supplies = supplies || l.Secondary == id;
-      if (!supplies) free.push_back(id);
+      if (!supplies && !(other && id == CurrentID())) free.push_back(id);
     }
-    if (free.empty()) return true;
-    const qint64 id = free[static_cast<size_t>(Pick(static_cast<int>(free.size())))];
-    Log(QStringLiteral("delete equation #%1").arg(id));
-    Leave();
-    Store.DeleteEquation(id);
+    return free.empty() ? 0 : free[static_cast<size_t>(Pick(static_cast<int>(free.size())))];
+  }
+  void DeleteFromModel(qint64 id) {
     M.Equations.erase(id);
     for (auto l = M.Links.begin(); l != M.Links.end();)
       l = l->Primary == id ? M.Links.erase(l) : std::next(l);
+  }
+
+  bool DeleteEquation() {
+    const qint64 id = FreeEquation(false);
+    if (id == 0) return true;
+    Log(QStringLiteral("delete equation #%1").arg(id));
+    Leave();
+    Store.DeleteEquation(id);
+    DeleteFromModel(id);
     Store.Load(Doc);
     if (!Shown()) return false;
     // With no equation left the user begins a new one.
     if (W.Header().IsEmpty()) Store.New(Doc);
     return Shown();
+  }
+
+  // Another equation deleted while the current one (saved or new) has an edit pending: the
+  // current equation stays current, its edit as it was, and none of it reaches the tables.
+  bool DeleteOther() {
+    const qint64 id = FreeEquation(true);
+    if (id == 0) return true;
+    Log(QStringLiteral("delete other equation #%1").arg(id));
+    const qint64 current = CurrentID();
+    const bool isNew = Doc.IsNew();
+    Store.DeleteEquation(id);
+    DeleteFromModel(id);
+    if (CurrentID() != current || Doc.IsNew() != isNew)
+      return Fail(
+          QStringLiteral("the current equation #%1 became #%2").arg(current).arg(CurrentID()));
+    return Check();
   }
 
   // Match: another equation's result feeds a variable of a saved equation.

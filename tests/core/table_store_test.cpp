@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "app/platform/app_exceptions.h"
@@ -42,6 +43,18 @@ class TableStoreTest : public ::testing::Test {
     QStringList names;
     for (Table.First(); !Table.Eof(); Table.Next()) names << Table.AsString("Name");
     return names;
+  }
+  // A new table of one record per letter, named by it, in Group 1 for a, c, e and g, else in 2.
+  static void FillOneLetterNames(TTableStore& table, const QString& path, const char* letters) {
+    table.SetFieldDefs(PeopleFields());
+    table.SetFileName(path);
+    table.CreateDataSet();
+    for (const char* l = letters; *l; ++l) {
+      table.Append();
+      table.SetValue("Name", QString(QLatin1Char(*l)));
+      table.SetValue("Group", QStringLiteral("aceg").contains(QLatin1Char(*l)) ? 1 : 2);
+      table.Post();
+    }
   }
   void Reopen() {
     Table.Close();
@@ -829,15 +842,7 @@ TEST_F(TableStoreTest, FiltersByOneValueAfterDeletionsShowTheRecordsLeft) {
   };
   for (const TCase& c : cases) {
     TTableStore table;
-    table.SetFieldDefs(PeopleFields());
-    table.SetFileName(Path(QString::fromLatin1(c.What) + ".cds"));
-    table.CreateDataSet();
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) {
-      table.Append();
-      table.SetValue("Name", QString::fromLatin1(name));
-      table.SetValue("Group", QString::fromLatin1("aceg").contains(QLatin1Char(*name)) ? 1 : 2);
-      table.Post();
-    }
+    FillOneLetterNames(table, Path(QString::fromLatin1(c.What) + ".cds"), "abcdefg");
     // Both indexes made before the deletions.
     table.SetFilter("[Group] = '1'");
     table.SetFiltered(true);
@@ -861,6 +866,190 @@ TEST_F(TableStoreTest, FiltersByOneValueAfterDeletionsShowTheRecordsLeft) {
     table.SetFilter("[Name] = 'b'");
     EXPECT_EQ(table.RecordCount(), c.Deleted.contains("b") ? 0 : 1) << c.What;
   }
+}
+
+// Records found and deleted by key, filtered out or not, leave the cursor, the filter and a
+// record being edited or inserted as they were; only the record under the cursor moves it on.
+TEST_F(TableStoreTest, KeyedReadsAndDeletionsLeaveTheCursorAndThePendingRecordAlone) {
+  enum TPending { Browse, Edit, Insert };
+  struct TCase {
+    const char* What;
+    TPending Pending;  // the state of the table on c when the deletion comes
+    const char* Field;
+    QVariant Value;
+    int Deleted;
+    const char* After;  // the current record's name afterwards
+    QStringList Names;  // every record once the pending one is posted, in order
+  };
+  const TCase cases[] = {
+      {"filtered out", Browse, "Group", 2, 2, "c", {"a", "c", "e"}},
+      {"filtered out while edited", Edit, "Group", 2, 2, "typed", {"a", "typed", "e"}},
+      {"filtered out while inserting", Insert, "Group", 2, 2, "new", {"a", "c", "e", "new"}},
+      {"shown before the cursor", Edit, "Name", "a", 1, "typed", {"b", "typed", "d", "e"}},
+      {"the current record", Edit, "Name", "c", 1, "e", {"a", "b", "d", "e"}},
+      {"the cursor's record while inserting",
+       Insert,
+       "Name",
+       "c",
+       1,
+       "new",
+       {"a", "b", "d", "e", "new"}},
+      {"none", Edit, "Name", "zz", 0, "typed", {"a", "b", "typed", "d", "e"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTableStore table;
+    FillOneLetterNames(table, Path(QStringLiteral("keyed.cds")), "abcde");
+    table.SetFilter("[Group] = '1'");
+    table.SetFiltered(true);
+    ASSERT_TRUE(table.Locate("Name", {QStringLiteral("c")}));
+    if (c.Pending == Edit) {
+      table.Edit();
+      table.SetValue("Name", QStringLiteral("typed"));
+    } else if (c.Pending == Insert) {
+      table.Append();
+      table.SetValue("Name", QStringLiteral("new"));
+      table.SetValue("Group", 1);
+    }
+    // A keyed read finds a record the filter hides and moves nothing.
+    const std::optional<QVariant> group = table.ValueWhere("Name", QStringLiteral("d"), "Group");
+    ASSERT_TRUE(group.has_value());
+    EXPECT_EQ(group->toLongLong(), 2);
+    EXPECT_FALSE(table.ValueWhere("Name", QStringLiteral("zz"), "Group").has_value());
+    EXPECT_EQ(table.AsString("Name"), c.Pending == Browse ? "c"
+                                      : c.Pending == Edit ? "typed"
+                                                          : "new");
+    const int changes = table.ChangeCount();
+    EXPECT_EQ(table.DeleteWhere(c.Field, c.Value), c.Deleted);
+    EXPECT_EQ(table.ChangeCount(), changes + c.Deleted);
+    EXPECT_EQ(table.Filter(), QStringLiteral("[Group] = '1'"));
+    EXPECT_EQ(table.AsString("Name"), QString::fromLatin1(c.After));
+    // An edit of the record deleted goes with it; any other pending record stays.
+    const bool editGone = c.Pending == Edit && c.Value == QVariant("c");
+    EXPECT_EQ(table.State(), c.Pending == Insert              ? TDataSetState::dsInsert
+                             : c.Pending == Edit && !editGone ? TDataSetState::dsEdit
+                                                              : TDataSetState::dsBrowse);
+    table.CheckBrowseMode();
+    table.SetFilter(QString());
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next()) names << table.AsString("Name");
+    EXPECT_EQ(names, c.Names);
+  }
+}
+
+// Records read by key, filtered out or not, as stored: a pending edit or insert is not among
+// them, letter case counts as asked, and the cursor and filter stay.
+TEST_F(TableStoreTest, RecordsReadByKeyAreTheStoredOnesPastTheFilter) {
+  TTableStore table;
+  FillOneLetterNames(table, Path(QStringLiteral("records.cds")), "abcdB");
+  table.SetFilter("[Group] = '1'");
+  table.SetFiltered(true);
+  ASSERT_TRUE(table.Locate("Name", {QStringLiteral("c")}));
+  table.Edit();
+  table.SetValue("Name", QStringLiteral("b"));  // typed, not posted
+  struct TCase {
+    const char* Key;
+    Qt::CaseSensitivity Case;
+    int Limit;
+    QList<QVariantList> Found;  // {ID, Group} of each record found
+  };
+  const TCase cases[] = {
+      {"b", Qt::CaseSensitive, -1, {{2, 2}}},
+      {"b", Qt::CaseInsensitive, -1, {{2, 2}, {5, 2}}},
+      {"b", Qt::CaseInsensitive, 1, {{2, 2}}},
+      {"c", Qt::CaseSensitive, -1, {{3, 1}}},  // as stored: the typed name is not
+      {"z", Qt::CaseInsensitive, -1, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + (c.Case == Qt::CaseSensitive ? " exact" : " any case") +
+                 " limit " + std::to_string(c.Limit));
+    const auto found =
+        table.RecordsWhere("Name", QString::fromLatin1(c.Key), {"ID", "Group"}, c.Case, c.Limit);
+    EXPECT_EQ(QList<QVariantList>(found.begin(), found.end()), c.Found);
+  }
+  EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table.AsString("Name"), QStringLiteral("b"));
+  EXPECT_EQ(table.Filter(), QStringLiteral("[Group] = '1'"));
+  table.Post();
+  EXPECT_EQ(table.RecordsWhere("Name", QStringLiteral("b"), {"ID"}).size(), 2u);
+}
+
+// A value replaced by key, in records the filter hides or shows, leaves the cursor on its record
+// and a pending edit or insert pending; an edit of a changed record posts the new value.
+TEST_F(TableStoreTest, ReplacingByKeyLeavesTheCursorAndThePendingRecordAlone) {
+  enum TPending { Browse, Edit, Insert };
+  struct TCase {
+    const char* What;
+    TPending Pending;  // the state of the table on c when the replacement comes
+    qint64 Group;      // the records of this group named `From` are renamed "x"
+    const char* From;
+    int Replaced;
+    const char* After;  // the current record's name afterwards
+    QStringList Names;  // every record once the pending one is posted, in order
+  };
+  const TCase cases[] = {
+      {"filtered out", Browse, 2, "d", 1, "c", {"a", "b", "c", "e", "x"}},
+      {"filtered out while inserting", Insert, 2, "b", 1, "new", {"a", "c", "d", "e", "new", "x"}},
+      {"the edited record", Edit, 1, "c", 1, "x", {"a", "b", "d", "e", "x"}},
+      {"another group's name", Edit, 2, "c", 0, "c", {"a", "b", "c", "d", "e"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTableStore table;
+    FillOneLetterNames(table, Path(QStringLiteral("replace.cds")), "abcde");
+    table.SetIndexFieldNames("Name");
+    table.SetFilter("[Group] = '1'");
+    table.SetFiltered(true);
+    ASSERT_TRUE(table.Locate("Name", {QStringLiteral("c")}));
+    if (c.Pending == Edit) {
+      table.Edit();
+      table.SetValue("Score", 7);
+    } else if (c.Pending == Insert) {
+      table.Append();
+      table.SetValue("Name", QStringLiteral("new"));
+      table.SetValue("Group", 1);
+    }
+    const int changes = table.ChangeCount();
+    EXPECT_EQ(table.ReplaceWhere("Group", c.Group, "Name", QString::fromLatin1(c.From),
+                                 QStringLiteral("x")),
+              c.Replaced);
+    EXPECT_EQ(table.ChangeCount(), changes + (c.Replaced > 0 ? 1 : 0));
+    EXPECT_EQ(table.Filter(), QStringLiteral("[Group] = '1'"));
+    EXPECT_EQ(table.State(), c.Pending == Insert ? TDataSetState::dsInsert
+                             : c.Pending == Edit ? TDataSetState::dsEdit
+                                                 : TDataSetState::dsBrowse);
+    EXPECT_EQ(table.AsString("Name"), QString::fromLatin1(c.After));
+    table.Post();
+    EXPECT_EQ(table.AsString("Name"), QString::fromLatin1(c.After));  // posted as it showed
+    table.SetFilter(QString());
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next()) names << table.AsString("Name");
+    EXPECT_EQ(names, c.Names);
+    // The replaced records are found under their new value.
+    EXPECT_EQ(table.ValueWhere("Name", QStringLiteral("x"), "Group").has_value(), c.Replaced > 0);
+  }
+}
+
+// Values that trade places in one replacement each land once; the records changed take the
+// stamp given, the others keep theirs.
+TEST_F(TableStoreTest, ValuesReplacedTogetherTradePlacesAndTakeTheStamp) {
+  TTableStore table;
+  FillOneLetterNames(table, Path(QStringLiteral("trade.cds")), "abcd");
+  ASSERT_TRUE(table.Locate("Name", {QStringLiteral("d")}));
+  EXPECT_EQ(table.ReplaceWhere("Group", 2, "Name",
+                               {{QStringLiteral("b"), QStringLiteral("d")},
+                                {QStringLiteral("d"), QStringLiteral("b")},
+                                {QStringLiteral("a"), QStringLiteral("z")}},
+                               {{"Score", 9}}),
+            2);
+  EXPECT_EQ(table.AsString("Name"), QStringLiteral("b"));  // the cursor stays on its record
+  QStringList names, scores;
+  for (table.First(); !table.Eof(); table.Next()) {
+    names << table.AsString("Name");
+    scores << table.AsString("Score");
+  }
+  EXPECT_EQ(names, QStringList({"a", "d", "c", "b"}));
+  EXPECT_EQ(scores, QStringList({"", "9", "", "9"}));
 }
 
 TEST_F(TableStoreTest, SaveIntoAMissingFolderFailsWithoutLeavingAFile) {

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "app/core/data_tables/row_calculation.h"
+#include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/record_file_repair.h"
@@ -116,6 +117,7 @@ QString TDataTableDocument::PathOf(const QString& name) const {
 
 void TDataTableDocument::WriteIfPosted() {
   TTableStore& table = *FTable;
+  if (FWritesHeld > 0) return;
   if (!table.Active() || table.State() != TDataSetState::dsBrowse || !table.Modified()) return;
   // Only the file this document opened: a table being made or moved is written by its maker.
   if (FPath.isEmpty() || table.FileName() != FPath) return;
@@ -343,10 +345,11 @@ void TDataTableDocument::CopyDependentResults(const std::vector<TDependentLink>&
     const THold held(*this);
     for (const TDependentLink& link : links) {
       if (link.Column < 0) continue;
-      if (!headers.Active() || !headers.Locate(Header::ID, {link.SecondaryID})) continue;
+      const QString supplier = StoredEquationName(headers, link.SecondaryID);
+      if (supplier.isNull()) continue;
       dependent.Close();
       dependent.SetIndexFieldNames(QString());
-      dependent.SetFileName(PathOf(headers.AsString(Header::FileName)));
+      dependent.SetFileName(PathOf(supplier));
       dependent.Open();
       const int source = DataColumnOf(dependent, DataTable::Result);
       if (source < 0 || dependent.FieldIndex(DataTable::ID) < 0) continue;
@@ -417,6 +420,7 @@ TCalculationOutcome TDataTableDocument::Calculate(
       }
     } catch (const EAbort&) {
       // Stopped by the user: the rows calculated keep their results.
+      outcome.Stopped = true;
     } catch (...) {
       // The rows before the one that failed keep their results, in the file too.
       quiet.unblock();

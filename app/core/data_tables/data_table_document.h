@@ -61,6 +61,7 @@ struct TCalculationOutcome {
   QString FirstFailedValues, FirstFailedText;
   QString LastText;
   double LastResult = 0.0;
+  bool Stopped = false;  // the user stopped the run before its last row
 };
 
 // What a rebuild did: the removed variables whose values were kept in a copy of the old table,
@@ -155,6 +156,21 @@ class TDataTableDocument : public QObject {
     TDataTableDocument& FDocument;
   };
 
+  // While one lives the table's file is not written at all, not even at the end of a step: a
+  // run that may yet be undone whole writes once after it (Save), or nothing.
+  class TWritesHeld {
+   public:
+    explicit TWritesHeld(TDataTableDocument& document) : FDocument(document) {
+      ++FDocument.FWritesHeld;
+    }
+    ~TWritesHeld() { --FDocument.FWritesHeld; }
+    TWritesHeld(const TWritesHeld&) = delete;
+    TWritesHeld& operator=(const TWritesHeld&) = delete;
+
+   private:
+    TDataTableDocument& FDocument;
+  };
+
   // -- calculation
   // The variables in order, each with the open table's column that holds it (-1: none).
   std::vector<std::pair<QString, int>> VariableColumns(
@@ -198,6 +214,7 @@ class TDataTableDocument : public QObject {
   TTableStore* FDependent;
   QString FPath;
   int FHolds = 0;
+  int FWritesHeld = 0;
 };
 
 }  // namespace quillfer

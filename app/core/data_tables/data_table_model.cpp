@@ -177,6 +177,7 @@ bool TDataTableModel::setData(const QModelIndex& index, const QVariant& value, i
     }
     done = true;
   });
+  if (done) emit CellTyped();
   return done;
 }
 

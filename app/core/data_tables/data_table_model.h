@@ -56,6 +56,8 @@ class TDataTableModel : public QAbstractTableModel {
  signals:
   // A typed text that the cell cannot take; the message says why.
   void ValueRefused(const QString& message);
+  // The user's text went into a cell: the table has an edit to write, whichever row it is on.
+  void CellTyped();
 
  private:
   void TableChanged();

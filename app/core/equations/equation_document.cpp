@@ -9,6 +9,9 @@ TGatePolicy GatePolicy(TOutsideAction action) {
     case TOutsideAction::Import:
     case TOutsideAction::Restore:
     // Each replaces the equation shown: the changes would be posted half or lost.
+    case TOutsideAction::Delete:
+    // Deleting another equation writes the record files at once, which must not take half an
+    // edit with them.
     case TOutsideAction::Quit:
       // The window never closes over the changes in silence, and never traps the user either:
       // they are saved, dropped, or the window stays.

@@ -30,6 +30,7 @@ enum class TOutsideAction {
   Save,       // stores the edit whole, with its checks
   Add,        // makes a new equation current
   Move,       // makes another equation current (the tree, the lists)
+  Delete,     // deletes another equation, whose files are written at once
   Tab,        // shows another tab
   DataRow,    // the Data tab's Insert, Post, Delete and other navigator buttons
   Calculate,  // calculates the open data table's rows

@@ -152,26 +152,27 @@ QString TTakenEquationNames::Free(const QString& name, const QString& suffix) co
   return FreeEquationName(name, suffix, [this](const QString& n) { return Taken(n); });
 }
 
-QString UniqueEquationName(TTableStore& headers, const QString& name) {
+QString UniqueEquationName(const TTableStore& headers, const QString& name) {
   if (!headers.Active()) return name;
-  const bool ignoreCase = FileNameCase() == Qt::CaseInsensitive;
   return FreeEquationName(name, QStringLiteral("LAN"), [&](const QString& candidate) {
-    return headers.Locate(records::Header::FileName, {candidate}, ignoreCase);
+    return !headers.RecordsWhere(records::Header::FileName, candidate, {}, FileNameCase(), 1)
+                .empty();
   });
 }
 
-bool NameTakenByAnother(TTableStore& headers, const QString& name, const QVariant& id) {
+bool NameTakenByAnother(const TTableStore& headers, const QString& name, const QVariant& id) {
   if (!headers.Active()) return false;
-  for (headers.First(); !headers.Eof(); headers.Next()) {
-    if (!SameName(headers.AsString(records::Header::FileName), name)) continue;
-    if (id.isNull() || headers.AsInteger(records::Header::ID) != id.toLongLong()) return true;
-  }
-  return false;
+  const auto bearers =
+      headers.RecordsWhere(records::Header::FileName, name, {records::Header::ID}, FileNameCase());
+  return std::any_of(bearers.begin(), bearers.end(), [&](const QVariantList& bearer) {
+    return id.isNull() || bearer.front().toLongLong() != id.toLongLong();
+  });
 }
 
-QString StoredEquationName(TTableStore& headers, qint64 id) {
-  if (!headers.Active() || !headers.Locate(records::Header::ID, {id})) return QString();
-  return headers.AsString(records::Header::FileName);
+QString StoredEquationName(const TTableStore& headers, qint64 id) {
+  const std::optional<QVariant> name =
+      headers.ValueWhere(records::Header::ID, id, records::Header::FileName);
+  return name ? name->toString() : QString();
 }
 
 }  // namespace quillfer

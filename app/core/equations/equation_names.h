@@ -74,17 +74,17 @@ class TTakenEquationNames {
   QSet<QString> FKeys;
 };
 
-// Look-ups in a header view (a table of the equation file's layout); each moves only that
-// view's cursor.
+// Look-ups by key in a table of the equation file's layout, past its filter and pending record;
+// none moves its cursor.
 
-// FreeEquationName(name, "LAN") over the names of the view's headers.
-QString UniqueEquationName(TTableStore& headers, const QString& name);
+// FreeEquationName(name, "LAN") over the names of the stored headers.
+QString UniqueEquationName(const TTableStore& headers, const QString& name);
 
 // Whether a header other than the one whose ID is `id` bears `name`; a null `id` (a record not
 // yet posted) counts every header as another.
-bool NameTakenByAnother(TTableStore& headers, const QString& name, const QVariant& id);
+bool NameTakenByAnother(const TTableStore& headers, const QString& name, const QVariant& id);
 
 // The stored name of the header whose ID is `id`; a null text when there is none.
-QString StoredEquationName(TTableStore& headers, qint64 id);
+QString StoredEquationName(const TTableStore& headers, qint64 id);
 
 }  // namespace quillfer

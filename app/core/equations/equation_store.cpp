@@ -1,9 +1,11 @@
 #include "app/core/equations/equation_store.h"
 
+#include <QDateTime>
 #include <set>
 
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_picture.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/record_views.h"
@@ -127,7 +129,8 @@ void TEquationStore::Drop(TEquationDocument& document) {
 
 QString TEquationStore::NameFault(const QString& name, bool firstRun, QString& renamedFrom) {
   TTableStore& header = W.Header();
-  TTableStore& others = W.HeaderView();
+  // The stored headers, read by key: the record being edited is not among them.
+  const TTableStore& others = header;
   const bool inserting = header.State() == TDataSetState::dsInsert;
   // A name stored before (when the check was less strict) stays its equation's name; only a new
   // or changed name is checked.
@@ -198,7 +201,7 @@ TSaveOutcome TEquationStore::Save(TEquationDocument& document, const TSaveReques
   // together or not at all, and a Save that fails leaves the tables as they were, the typed
   // record still pending, so that the next Save writes everything again.
   TFileCommit commit(W.ROOTPATH);
-  if (request.Prepare) request.Prepare(header);
+  ShrinkPicture(header);
   const bool headerChanged = Editing(header) || header.Modified();
   outcome.GroupsLifted = Editing(header) && PostHeader(document);
   const QString saved = header.AsString(Header::FileName);
@@ -246,17 +249,9 @@ bool TEquationStore::PostHeader(const TEquationDocument& document) {
 }
 
 void TEquationStore::CarryOver(const QString& from, const QString& to, qint64 id) {
-  TTableStore& variables = W.Variables();
-  variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, from) + QStringLiteral(" And ") +
-                      FieldEquals(Variables::LinkID, id));
-  // Each renamed record leaves the filtered view.
-  while (!variables.IsEmpty()) {
-    variables.First();
-    variables.Edit();
-    variables.SetValue(Variables::FileName, to);
-    variables.Post();
-  }
+  // By key: the variable table's cursor and filter stay where they are.
+  W.Variables().ReplaceWhere(Variables::LinkID, id, Variables::FileName, from, to,
+                             {{Variables::LastUpDated, QDateTime::currentDateTime()}});
 }
 
 std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
@@ -300,6 +295,15 @@ std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
   return ids;
 }
 
+void TEquationStore::ShrinkPicture(TTableStore& header) {
+  if (header.IsEmpty() && !Editing(header)) return;
+  const QByteArray picture = header.Value(Header::EqtnIcon).toByteArray();
+  if (const QByteArray small = SmallStoredPicture(picture); small.size() != picture.size()) {
+    if (!Editing(header)) header.Edit();
+    header.SetValue(Header::EqtnIcon, small);
+  }
+}
+
 // -- deletions
 
 void TEquationStore::DeleteEquation(
@@ -308,34 +312,26 @@ void TEquationStore::DeleteEquation(
   TTableStore& variables = W.Variables();
   TTableStore& links = W.Links();
   if (!links.Active()) W.OpenLinkTable();
-  if (header.State() == TDataSetState::dsInsert) header.Cancel();
-  if (!header.Locate(Header::ID, {id})) return;
+  // Found and deleted by key: the current equation, its edit and a new one being written stay
+  // where they are, unless it is the one deleted.
+  const std::optional<QVariant> stored = header.ValueWhere(Header::ID, id, Header::FileName);
+  if (!stored) return;
+  const QString name = stored->toString();
   // The equation, its variables, the links that feed it and its other files go together, or
   // nothing goes.
   TTableRollback rollback;
   for (TTableStore* t : {&header, &variables, &links}) rollback.Keep(*t);
   TFileCommit commit(W.ROOTPATH);
-  const QString name = header.AsString(Header::FileName);
-  const auto deleteVisible = [](TTableStore& table) {
-    while (!table.IsEmpty()) {
-      table.First();
-      table.Delete();
-    }
-  };
-  variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, name));
-  deleteVisible(variables);
+  variables.DeleteWhere(Variables::FileName, name);
   // The links that feed this equation: its sub items.
-  links.SetFilter(FieldEquals(Links::PrimaryID, id));
-  deleteVisible(links);
+  links.DeleteWhere(Links::PrimaryID, id);
   if (extra) extra(name, commit);
-  header.Delete();
+  header.DeleteWhere(Header::ID, id);
   // Stored at once, so that the files never keep an equation whose other files were moved, and
-  // so that the name is free again for the next equation.
+  // so that the name is free again for the next equation. A pending edit is not posted.
   for (TTableStore* t : {&header, &variables, &links}) commit.WriteTable(*t);
   commit.Commit();
   rollback.Release();
-  links.SetFilter(QString());
   ReopenView(W.HeaderView(), header);
   ReopenView(W.VariablesView(), variables);
 }
@@ -360,16 +356,23 @@ bool TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
   const qint64 id = header.AsInteger(Header::ID);
   TTableStore& variables = W.Variables();
   if (!variables.Active()) return false;
+  // Found and deleted by key among the equation's stored variables: the variable table's cursor
+  // and filter stay.
+  const QString equation = header.AsString(Header::FileName);
+  qint64 doomed = 0;
+  QString stored;
+  for (const QVariantList& v : variables.RecordsWhere(
+           Variables::LinkID, id, {Variables::ID, Variables::FileName, Variables::VarName})) {
+    if (v[1].toString() != equation) continue;
+    if (record > 0 ? v[0].toLongLong() != record : v[2].toString() != name) continue;
+    doomed = v[0].toLongLong();
+    stored = v[2].toString();
+    break;
+  }
+  if (doomed == 0) return false;
   TTableRollback rollback;
   rollback.Keep(variables);
-  variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, header.AsString(Header::FileName)) +
-                      QStringLiteral(" And ") + FieldEquals(Variables::LinkID, id));
-  if (!(record > 0 ? variables.Locate(Variables::ID, {record})
-                   : variables.Locate(Variables::VarName, {name})))
-    return false;
-  const QString stored = variables.AsString(Variables::VarName);
-  variables.Delete();
+  variables.DeleteWhere(Variables::ID, doomed);
   // The deletion is stored at once, so that no later save of another equation carries it; the
   // links that fed the variable go in the same commit, so that none names a variable that is
   // gone.

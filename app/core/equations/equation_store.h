@@ -1,6 +1,6 @@
 // The current equation between the record tables of a workspace and its document: loading it,
-// and committing the document back with Save's checks, in one commit. Look-ups of other records
-// go through the workspace's views, so that the header table's cursor, which is the current
+// and committing the document back with Save's checks, in one commit. Other records are looked
+// up, renamed and deleted by key, so that the header table's cursor, which is the current
 // equation, moves only when another equation is made current.
 #pragma once
 
@@ -44,9 +44,6 @@ TVariablesToStore ReadVariableRows(const std::vector<TVariableRow>& rows);
 struct TSaveRequest {
   // The first run: no equation file yet, so no name can be taken.
   bool FirstRun = false;
-  // Readies the header record for storing once every check has passed (it may put the record
-  // into edit mode).
-  std::function<void(TTableStore& header)> Prepare;
   // Stages the equation's other files once its header is posted under `name` (`renamedFrom`:
   // its stored name when Save renames it).
   std::function<void(const QString& name, const QString& renamedFrom, TFileCommit& commit)> Extra;
@@ -85,8 +82,9 @@ class TEquationStore {
   TSaveOutcome Save(TEquationDocument& document, const TSaveRequest& request);
 
   // Deletes the saved equation `id` with its variables and the links that feed it, in one
-  // commit with what `extra` stages for its name. The header table's cursor stays where the
-  // table puts it after the deletion.
+  // commit with what `extra` stages for its name. The current equation, a pending edit of it
+  // and a new equation being written stay as they are; when the current equation is the one
+  // deleted, the header table goes to the next one.
   void DeleteEquation(qint64 id,
                       const std::function<void(const QString& name, TFileCommit&)>& extra = {});
   // Deletes variable row `row` of the document; its stored record and the links it takes go
@@ -99,6 +97,8 @@ class TEquationStore {
   QString FormulaFault(const TEquationDocument& document,
                        const std::vector<TVariableToStore>& rows) const;
   bool PostHeader(const TEquationDocument& document);
+  // A picture stored larger than the record keeps it is stored small.
+  static void ShrinkPicture(TTableStore& header);
   void CarryOver(const QString& from, const QString& to, qint64 id);
   // Stores the rows; the record IDs of the rows, and the stored names of the records renamed
   // with their new names.

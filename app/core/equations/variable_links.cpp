@@ -34,20 +34,12 @@ std::vector<TVariableLink> LinksOf(TTableStore& links, qint64 primaryId) {
 bool RenameLinkedVariables(TTableStore& links, qint64 primaryId,
                            const QHash<QString, QString>& renamed) {
   if (renamed.isEmpty() || !links.Active()) return false;
-  const TFilterKept kept(links);
-  ShowLinksOf(links, primaryId);
-  // Each link is visited once, and the new name is looked up from the stored one: a link
-  // renamed a -> b is never taken on by a rename b -> c of the same Save.
-  bool changed = false;
-  for (links.First(); !links.Eof(); links.Next()) {
-    const auto to = renamed.constFind(links.AsString(Links::ComFieldNam));
-    if (to == renamed.constEnd()) continue;
-    links.Edit();
-    links.SetValue(Links::ComFieldNam, *to);
-    links.Post();
-    changed = true;
-  }
-  return changed;
+  // By key, all at once: a link renamed a -> b is never taken on by a rename b -> c of the same
+  // Save, and the link table's cursor and filter stay.
+  std::vector<std::pair<QVariant, QVariant>> fromTo;
+  for (auto it = renamed.cbegin(); it != renamed.cend(); ++it)
+    fromTo.emplace_back(it.key(), it.value());
+  return links.ReplaceWhere(Links::PrimaryID, primaryId, Links::ComFieldNam, fromTo) > 0;
 }
 
 bool DeleteVariableLinks(TTableStore& links, qint64 primaryId, const QString& field) {
@@ -72,12 +64,10 @@ std::vector<TTableVariable> StoredVariablesOf(TTableStore& variables, qint64 equ
     if (variables.FileName().isEmpty() || !QFile::exists(variables.FileName())) return stored;
     variables.Open();
   }
-  const TFilterKept kept(variables);
-  variables.SetFilter(FieldEquals(Variables::LinkID, equationId));
-  variables.SetFiltered(true);
-  for (int recNo = 1; recNo <= variables.RecordCount(); ++recNo)
-    stored.push_back({variables.StoredValue(recNo, Variables::ID).toLongLong(),
-                      variables.StoredValue(recNo, Variables::VarName).toString()});
+  // Read by key: the table's cursor and filter stay.
+  for (const QVariantList& v :
+       variables.RecordsWhere(Variables::LinkID, equationId, {Variables::ID, Variables::VarName}))
+    stored.push_back({v[0].toLongLong(), v[1].toString()});
   return stored;
 }
 

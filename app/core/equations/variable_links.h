@@ -35,9 +35,9 @@ bool RenameLinkedVariables(TTableStore& links, qint64 primaryId,
 // Deletes the links of `primaryId` whose receiving name is `field`; true when one went.
 bool DeleteVariableLinks(TTableStore& links, qint64 primaryId, const QString& field);
 
-// The variable records stored for the equation `equationId` (its ID and stored name each), read
-// from a view of the variable file, opened when it is not. The view's filter is put back
-// afterwards.
+// The variable records stored for the equation `equationId` (its ID and stored name each), in
+// the order they were added, read by key from a table of the variable file, opened when it is
+// not; its cursor and filter stay.
 std::vector<TTableVariable> StoredVariablesOf(TTableStore& variables, qint64 equationId);
 
 // Which of `current` (the equation's variables as the user has them now, each with the record it

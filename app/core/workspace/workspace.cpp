@@ -361,7 +361,7 @@ void TWorkspace::HeaderBeforePost(TTableStore& table) {
   const bool unchanged = table.State() == TDataSetState::dsEdit &&
                          table.StoredValue(table.RecNo(), Header::FileName).toString() == name;
   if (!unchanged) RequireEquationName(name);
-  if (&table == FHeader.get() && NameTakenByAnother(*FHeaderView, name, table.Value(Header::ID)))
+  if (&table == FHeader.get() && NameTakenByAnother(table, name, table.Value(Header::ID)))
     throw EEquationName(NameOfAnotherEquationMessage(name));
   if (ValuesChanged(table, Header::LastUpDated))
     table.SetValue(Header::LastUpDated, QDateTime::currentDateTime());

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
@@ -318,15 +319,47 @@ void TDataTab::CalcBtnClick() {
   // results of the others.
   if (P.CHKUSEDEP.isChecked()) ReportUnboundDependents();
   TCalculationOutcome outcome;
-  {
-    // A long run shows how far it is and keeps the window answering; Cancel stops it after the
-    // row it is calculating, and the rows calculated keep their results.
-    TLongWork work(FWindow, QStringLiteral("Calculating"));
-    if (P.CHKUSEDEP.isChecked()) CopyDependentResults();
+  // The dependents' results change the rows' inputs: a run that does not reach its end would
+  // leave rows whose Result was worked out from other values, so such a run changes nothing.
+  const bool copying = P.CHKUSEDEP.isChecked();
+  const TTableStore::TSnapshot before = copying ? table.Snapshot() : TTableStore::TSnapshot{};
+  try {
+    {
+      // With the dependents' results the file is written once, when the run is whole.
+      std::optional<TDataTableDocument::TWritesHeld> held;
+      if (copying) held.emplace(FOpen);
+      auto back = qScopeGuard([&] { table.Restore(before); });
+      if (!copying) back.dismiss();
+      {
+        // A long run shows how far it is and keeps the window answering; Cancel stops it after
+        // the row it is calculating, and the rows calculated keep their results.
+        TLongWork work(FWindow, QStringLiteral("Calculating"));
+        if (copying) CopyDependentResults();
+        if (!formula.isEmpty()) {
+          FDocument.Mark(TEditPart::DataTable);
+          outcome = FOpen.Calculate(NewRowTranslator(), formula, VariableColumns(),
+                                    [&work](int done, int total) { work.Step(done, total); });
+        }
+      }
+      if (!outcome.Stopped) back.dismiss();
+    }
+    FOpen.Save();
     if (formula.isEmpty()) return;
-    FDocument.Mark(TEditPart::DataTable);
-    outcome = FOpen.Calculate(NewRowTranslator(), formula, VariableColumns(),
-                              [&work](int done, int total) { work.Step(done, total); });
+  } catch (const EAbort&) {
+    throw;
+  } catch (const engine::Exception& e) {
+    // Variables renamed in the grid but not saved: the formula still names the old ones.
+    const QString renamed = UnsavedRenames();
+    if (renamed.isEmpty()) throw;
+    finished.reset();
+    Dialogs().MessageDlg(
+        QStringLiteral("The variables of %1 were renamed and not saved (%2), and its formula "
+                       "cannot be calculated with the names the grid shows: %3. Write the "
+                       "formula with the new names and Save %1 first, then Calculate. Nothing "
+                       "was changed.")
+            .arg(FCurrent.Name(), renamed, MessageOf(e)),
+        TMsgDlgType::mtWarning, mbOK);
+    return;
   }
   if (outcome.Done > 0) P.Label10.setText(ResultLabelText(outcome.LastText, outcome.LastResult));
   finished.reset();
@@ -339,6 +372,16 @@ void TDataTab::CalcBtnClick() {
             .arg(outcome.FirstFailedID)
             .arg(outcome.FirstFailedValues, outcome.FirstFailedText),
         TMsgDlgType::mtWarning, mbOK);
+}
+
+QString TDataTab::UnsavedRenames() const {
+  QStringList renamed;
+  const std::vector<TTableVariable> stored = FFiles.StoredVariables();
+  for (const TTableVariable& v : FFiles.GridVariables())
+    for (const TTableVariable& s : stored)
+      if (v.ID > 0 && s.ID == v.ID && s.Name != v.Name)
+        renamed << QStringLiteral("%1 to %2").arg(s.Name, v.Name);
+  return renamed.join(QStringLiteral(", "));
 }
 
 void TDataTab::OpenLinks() {

@@ -110,6 +110,8 @@ class TDataTab : public QObject {
   bool RefusedForMissingColumns();
   QString Formula() const;
   void CopyDependentResults();
+  // The grid's variables renamed since they were saved ("a to base, ..."); empty for none.
+  QString UnsavedRenames() const;
   void OpenLinks();
   // The open table's column of the variable that a link of the current equation names: the
   // variable of that stored name, whatever it is called in the grid now; -1 for none.

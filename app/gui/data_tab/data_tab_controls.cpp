@@ -187,6 +187,8 @@ void TDataTab::ConnectHandlers() {
   connect(FModel, &TDataTableModel::ValueRefused, this, [](const QString& message) {
     Dialogs().MessageDlg(message, TMsgDlgType::mtWarning, mbOK);
   });
+  connect(FModel, &TDataTableModel::CellTyped, this,
+          [this] { FDocument.Mark(TEditPart::DataTable); });
   // The grid follows the table's current record, and a row the user picks becomes it.
   connect(&FOpen.Table(), &TTableStore::RecordChanged, this, [this] { ShowCurrentRecord(); });
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] { LayColumns(true); });

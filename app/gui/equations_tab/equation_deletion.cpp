@@ -1,8 +1,8 @@
 #include "app/gui/equations_tab/equation_deletion.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
@@ -34,13 +34,31 @@ QString TEquationDeletion::EquationName(qint64 id) {
   return stored.isNull() ? FWork.Header().AsString(Header::FileName) : stored;
 }
 
+namespace {
+
+// The item of that equation or link as the tree shows it now: a Save on the way may have filled
+// the tree anew.
+QTreeWidgetItem* ItemOf(QTreeWidget& tree, qint64 id, qint64 ownerId, const QString& field) {
+  for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+    QTreeWidgetItem* item = *it;
+    if (tree_item::ID(item) != id || (item->parent() != nullptr) != (ownerId != 0)) continue;
+    if (!ownerId || (tree_item::OwnerID(item) == ownerId && tree_item::LinkField(item) == field))
+      return item;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TEquationDeletion::DeleteSelected() {
   QTreeWidgetItem* item = P.TreeView1.currentItem();
   if (P.TreeView1.topLevelItemCount() == 0 || !item) return;
   const qint64 id = tree_item::ID(item);
-  QTreeWidgetItem* parent = item->parent();
+  const bool linked = item->parent() != nullptr;
+  const qint64 ownerId = linked ? tree_item::OwnerID(item) : 0;
+  const QString field = linked ? tree_item::LinkField(item) : QString();
   if (!FWork.Links().Active()) P.OpenMatchFile();
-  if (!parent && ResultInUse(id)) {
+  if (!linked && ResultInUse(id)) {
     Dialogs().MessageDlg(QStringLiteral("This Equation Result is used by another equation variable "
                                         "and will prevent Equation from Calculating properly."),
                          TMsgDlgType::mtWarning, mbOK);
@@ -51,26 +69,29 @@ void TEquationDeletion::DeleteSelected() {
               EquationName(id) + QStringLiteral(" ?"),
           TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
     return;
+  // Another equation's deletion is written at once: the edit of the current one (a new one
+  // included) is saved, dropped or stayed with first, as when moving to another equation. The
+  // current equation's own edit goes with it.
+  const bool ofCurrent = !linked && !FCurrent.IsNew() && FCurrent.ID() == id;
+  if (!linked && !ofCurrent) {
+    if (!FDocument.Pass(TOutsideAction::Delete)) return;
+    item = ItemOf(P.TreeView1, id, ownerId, field);
+    if (!item) return;
+  }
 
   // The views show the equation that is current once the deletion is done, not the steps.
   const TCurrentEquation::THold hold(FCurrent);
   QString deleted;
-  const int position = parent ? -1 : P.TreeView1.indexOfTopLevelItem(item);
-  if (!parent) {
-    FSelection.DropUnsavedNewEquation();
-    // A deletion cut short (Cancel, a failed write) leaves current the equation that was.
-    const qint64 wasCurrent = FCurrent.ID();
-    auto back = qScopeGuard([&] {
-      if (wasCurrent > 0) FWork.Header().Locate(Header::ID, {wasCurrent});
-    });
-    if (!FWork.Header().Locate(Header::ID, {id})) return;
-    deleted = FWork.Header().AsString(Header::FileName);
-    DeleteEquation(id);
-    back.dismiss();
+  const int position = linked ? -1 : P.TreeView1.indexOfTopLevelItem(item);
+  if (!linked) {
+    // By key: the current equation stays current unless it is the one deleted.
+    deleted = StoredEquationName(FWork.Header(), id);
+    if (deleted.isNull()) return;
+    DeleteEquation(id, deleted);
   } else {
     // The equation shown by a linked item stays; the header table is not moved to it. The item
     // is one link: its receiving variable tells it from another link of the same two equations.
-    DeleteLink(tree_item::OwnerID(item), id, tree_item::LinkField(item));
+    DeleteLink(ownerId, id, field);
   }
   P.TreeView1.setUpdatesEnabled(false);
   delete item;  // with the items below it
@@ -79,18 +100,18 @@ void TEquationDeletion::DeleteSelected() {
   P.TreeView1.setCurrentItem(nullptr);
   P.TreeView1.setUpdatesEnabled(true);
   FWork.Links().SetFilter(QString());
-  FDocument.Clear(TEditPart::Header);
-  FDocument.Clear(TEditPart::Variables);
-  if (!parent)
-    AfterEquationDeleted(deleted, position);
-  else
-    P.SelectCurrentEquation();
+  if (ofCurrent) {
+    FDocument.Clear(TEditPart::Header);
+    FDocument.Clear(TEditPart::Variables);
+  }
+  if (!linked) AfterEquationDeleted(deleted, position);
+  if (!ofCurrent) P.SelectCurrentEquation();
 }
 
-void TEquationDeletion::DeleteEquation(qint64 id) {
+void TEquationDeletion::DeleteEquation(qint64 id, const QString& name) {
   // The record files of a library of thousands of equations take a moment to write: the window
   // shows how far it is, and Cancel leaves every file as it was.
-  TLongWork work(P.Window, QStringLiteral("Deleting ") + FWork.Header().AsString(Header::FileName));
+  TLongWork work(P.Window, QStringLiteral("Deleting ") + name);
   // Its data table is set aside in the same commit.
   TEquationStore(FWork).DeleteEquation(
       id, [this](const QString& name, TFileCommit& commit) { FTables.SetAside(name, &commit); });

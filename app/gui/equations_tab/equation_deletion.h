@@ -58,7 +58,7 @@ class TEquationDeletion {
   bool ResultInUse(qint64 id);
   // Name of the equation `id` for the confirmation: the saved one, else the current header's.
   QString EquationName(qint64 id);
-  void DeleteEquation(qint64 id);
+  void DeleteEquation(qint64 id, const QString& name);
   // The link by which `primaryId` takes the result of `secondaryId` into its variable `field`.
   void DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field);
   // Drops a deleted equation's name from the lists that hold the equation names, and shows the

@@ -45,13 +45,13 @@ void TEquationLinks::OpenLinks() {
   if (!FWork.Links().Active()) P.OpenMatchFile();
 }
 
-bool TEquationLinks::FindHeader(qint64 id) {
+std::optional<TEquationItemData> TEquationLinks::FindHeader(qint64 id) {
   TTableStore& view = FWork.HeaderView();
   if (!view.Active()) {
-    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return false;
+    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return std::nullopt;
     view.Open();
   }
-  return view.Locate(Header::ID, {id});
+  return StoredHeaderItemData(view, id);
 }
 
 void TEquationLinks::FilterByPrimary(qint64 ID) {
@@ -75,7 +75,9 @@ void TEquationLinks::MatchBtnClick() {
   if (P.TreeView1.topLevelItemCount() == 0) return;
   const qint64 primary = P.CURFIELD_ID;
   const qint64 secondary = FCurrent.ID();
-  if (primary == 0 || !FindHeader(primary)) {
+  const std::optional<TEquationItemData> receiver =
+      primary == 0 ? std::nullopt : FindHeader(primary);
+  if (!receiver) {
     Warn(QStringLiteral(
         "Select the Variable that takes the result first: click the Equation that takes it in the "
         "tree, click the row of the Variable in the grid, then choose the Equation that supplies "
@@ -91,7 +93,7 @@ void TEquationLinks::MatchBtnClick() {
     Warn(QStringLiteral("Save the Equation that supplies the result before you link it."));
     return;
   }
-  const QString primaryName = FWork.HeaderView().AsString(Header::FileName);
+  const QString primaryName = receiver->Name;
   if (!IsVariableOf(primary, P.CURFIELD)) {
     Warn(QStringLiteral("\"%1\" is not a Variable of %2. Select the row of the Variable in the "
                         "grid of the Equation that takes the result, then choose the Equation "
@@ -145,33 +147,32 @@ bool TEquationLinks::GetMatchData() {
   QHash<QString, int> positions;
   for (int i = items - 1; i >= 0; --i)
     positions.insert(tree_item::Name(P.TreeView1.topLevelItem(i)), i);
-  TTableStore& view = FWork.HeaderView();
-  const auto findHeader = [&](qint64 id) {
+  const TTableStore& view = FWork.HeaderView();
+  // Each equation is read where it stands in the view: its cursor does not move.
+  const auto findHeader = [&](qint64 id) -> std::optional<TEquationItemData> {
     const auto at = headers.constFind(id);
-    if (at == headers.constEnd()) return false;
-    view.MoveTo(*at);
-    return true;
+    if (at == headers.constEnd()) return std::nullopt;
+    return HeaderItemData(view, *at);
   };
   for (links.First(); !links.Eof(); links.Next()) {
-    if (!findHeader(links.AsInteger(Links::PrimaryID))) continue;
+    const auto primary = findHeader(links.AsInteger(Links::PrimaryID));
+    if (!primary) continue;
     // The first item of the name, as FindFileNameIndex finds it.
-    const QString name = view.AsString(Header::FileName);
-    if (name.isEmpty()) continue;
-    const int index = positions.value(name, items);
+    if (primary->Name.isEmpty()) continue;
+    const int index = positions.value(primary->Name, items);
     if (index >= items) continue;  // not in the tree, e.g. outside the group shown
-    if (!findHeader(links.AsInteger(Links::SecondaryID))) continue;
+    std::optional<TEquationItemData> data = findHeader(links.AsInteger(Links::SecondaryID));
+    if (!data) continue;
     if (shareTree) {
-      P.ShareTab1->AddToTreeView(view.AsString(Header::FileName), view.AsString(Header::FileDesc),
-                                 view.AsString(Header::Equation), view.AsInteger(Header::ID), index,
+      P.ShareTab1->AddToTreeView(data->Name, data->Description, data->Formula, data->ID, index,
                                  std::max(1, static_cast<int>(links.AsInteger(Links::TreeLevel))));
       continue;
     }
-    TEquationItemData data = HeaderItemData(view);
-    data.LinkText = links.AsString(Links::ComFieldNam);
+    data->LinkText = links.AsString(Links::ComFieldNam);
     // A link always hangs under its primary: as a top-level item (a stored level of 0) it
     // would move the items off their positions in the equation list.
     const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
-    FTree.AddEquationItem(data, index, std::max(1, level));
+    FTree.AddEquationItem(*data, index, std::max(1, level));
   }
   if (!shareTree) FTree.MakeShownItemWidgets();
   return !links.IsEmpty();
@@ -181,7 +182,6 @@ void TEquationLinks::FollowSavedEquation(qint64 id) {
   OpenLinks();
   QTreeWidget& tree = P.TreeView1;
   TTableStore& links = FWork.Links();
-  TTableStore& view = FWork.HeaderView();
   QTreeWidgetItem* saved = FTree.TopLevelItemOf(id);
   if (saved && !tree_item::Name(saved).isEmpty()) {
     // Its variables may have been renamed, and their links with them.
@@ -190,16 +190,16 @@ void TEquationLinks::FollowSavedEquation(qint64 id) {
     const int index = tree.indexOfTopLevelItem(saved);
     FilterByPrimary(id);
     for (links.First(); !links.Eof(); links.Next()) {
-      if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
-      TEquationItemData data = HeaderItemData(view);
-      data.LinkText = links.AsString(Links::ComFieldNam);
+      std::optional<TEquationItemData> data = FindHeader(links.AsInteger(Links::SecondaryID));
+      if (!data) continue;
+      data->LinkText = links.AsString(Links::ComFieldNam);
       const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
-      FTree.AddEquationItem(data, index, std::max(1, level));
+      FTree.AddEquationItem(*data, index, std::max(1, level));
     }
     links.SetFilter(QString());
   }
-  if (FindHeader(id)) {
-    const TEquationItemData shown = HeaderItemData(view);
+  if (const std::optional<TEquationItemData> found = FindHeader(id)) {
+    const TEquationItemData& shown = *found;
     for (int i = 0; i < tree.topLevelItemCount(); ++i) {
       QTreeWidgetItem* top = tree.topLevelItem(i);
       for (int c = 0; c < top->childCount(); ++c) {
@@ -247,14 +247,16 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
   QStringList unbound;
   FilterByPrimary(ID);
   for (links.First(); !links.Eof(); links.Next()) {
-    if (!FindHeader(links.AsInteger(Links::SecondaryID))) continue;
+    const std::optional<TEquationItemData> supplier =
+        FindHeader(links.AsInteger(Links::SecondaryID));
+    if (!supplier) continue;
     const QString field = links.AsString(Links::ComFieldNam);
     const int v = LinkedVariable(stored, current, field);
     if (v < 0) {
-      unbound << UnboundLinkText(field, FWork.HeaderView().AsString(Header::FileName));
+      unbound << UnboundLinkText(field, supplier->Name);
       continue;
     }
-    const QString value = GeneralNumberText(FWork.HeaderView().AsFloat(Header::EqntTotl));
+    const QString value = GeneralNumberText(supplier->Value);
     // The linked result is the user's choice (the box ticked): the document takes it as an edit.
     const int r = rows[static_cast<size_t>(v)];
     variables.setData(variables.index(r, TVariableRows::ValueColumn), value);
@@ -284,8 +286,8 @@ bool TEquationLinks::ListLinkedEquations(qint64 ID) {
   TTableStore& links = FWork.Links();
   FilterByPrimary(ID);
   for (links.First(); !links.Eof(); links.Next())
-    if (FindHeader(links.AsInteger(Links::SecondaryID)))
-      lines << FWork.HeaderView().AsString(Header::Equation);
+    if (const auto supplier = FindHeader(links.AsInteger(Links::SecondaryID)))
+      lines << supplier->Formula;
   P.Memo2.setPlainText(lines.join(QLatin1Char('\n')));
   return !links.IsEmpty();
 }

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <utility>
+
+#include "app/gui/equations_tab/equation_tree_item.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -72,8 +75,8 @@ class TEquationLinks {
 
  private:
   void OpenLinks();
-  // Moves the second header view to the equation of that ID.
-  bool FindHeader(qint64 id);
+  // The stored header of that ID, read by key from the second header view, which it opens.
+  std::optional<TEquationItemData> FindHeader(qint64 id);
   // The position (RecNo) of each equation ID in the second header view, which it opens.
   QHash<qint64, int> HeaderPositions();
   // Filters the link table to the links of one primary.

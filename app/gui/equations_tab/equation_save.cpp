@@ -29,10 +29,6 @@ namespace {
 
 void Warn(const QString& text) { Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK); }
 
-bool Editing(const TTableStore& t) {
-  return t.State() == TDataSetState::dsEdit || t.State() == TDataSetState::dsInsert;
-}
-
 }  // namespace
 
 bool TEquationSave::WriteBackTypedText() {
@@ -63,14 +59,6 @@ void TEquationSave::Save() {
   request.FirstRun = P.FIRSTDATA_FLG;
   // The picture went into the record small when it was chosen, so that a Save never encodes it
   // again; one stored whole by an earlier version is made small with its equation's Save.
-  request.Prepare = [](TTableStore& header) {
-    if (header.IsEmpty() && !Editing(header)) return;
-    const QByteArray picture = header.Value(Header::EqtnIcon).toByteArray();
-    if (const QByteArray small = SmallStoredPicture(picture); small.size() != picture.size()) {
-      if (!Editing(header)) header.Edit();
-      header.SetValue(Header::EqtnIcon, small);
-    }
-  };
   // The data table's first row mirrors the equation, in the same commit.
   request.Extra = [this](const QString& name, const QString& renamedFrom, TFileCommit& commit) {
     FTables.CreateDataTable(name, &commit, renamedFrom);

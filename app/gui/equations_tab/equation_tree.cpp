@@ -73,6 +73,25 @@ TEquationItemData HeaderItemData(const TTableStore& header, int recNo) {
   return data;
 }
 
+std::optional<TEquationItemData> StoredHeaderItemData(const TTableStore& header, qint64 id) {
+  const auto found =
+      header.RecordsWhere(Header::ID, id,
+                          {Header::ID, Header::FileName, Header::FileDesc, Header::Equation,
+                           Header::EqtnComt, Header::EqtnIcon, Header::EqntTotl},
+                          Qt::CaseSensitive, 1);
+  if (found.empty()) return std::nullopt;
+  const QVariantList& v = found.front();
+  TEquationItemData data;
+  data.ID = v[0].toLongLong();
+  data.Name = v[1].toString();
+  data.Description = v[2].toString();
+  data.Formula = v[3].toString();
+  data.Comment = v[4].toString();
+  data.Icon = v[5].toByteArray();
+  data.Value = v[6].toDouble();
+  return data;
+}
+
 TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
                              TCurrentEquation& current, TEquationTreeParts parts)
     : FWork(workspace),

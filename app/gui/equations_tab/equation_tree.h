@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QComboBox;
@@ -58,6 +59,8 @@ struct TEquationTreeParts {
 TEquationItemData HeaderItemData(const TTableStore& header);
 // The same of the visible record recNo (1-based), as stored; the cursor does not move.
 TEquationItemData HeaderItemData(const TTableStore& header, int recNo);
+// The same of the stored record of that ID, filtered out or not; the cursor does not move.
+std::optional<TEquationItemData> StoredHeaderItemData(const TTableStore& header, qint64 id);
 
 class TEquationTree {
  public:

@@ -32,8 +32,16 @@ using namespace records;
 namespace {
 
 // Copies every field but the first (the ID) of the current record of `from` by position.
-void CopyAfterID(const TTableStore& from, TTableStore& to) {
-  for (int i = 1; i < from.FieldDefs().size(); ++i) to.SetValue(i, from.Value(i));
+// The names of the fields after the ID, in their order.
+QStringList FieldsAfterID(const TTableStore& table) {
+  QStringList names;
+  for (int i = 1; i < table.FieldDefs().size(); ++i) names << table.FieldDefs()[i].Name;
+  return names;
+}
+
+// Stored values read by key (FieldsAfterID's fields) into the record being written.
+void CopyAfterID(const QVariantList& values, TTableStore& to) {
+  for (int i = 0; i < values.size(); ++i) to.SetValue(i + 1, values[i]);
 }
 
 }  // namespace
@@ -166,19 +174,23 @@ bool TLanSending::PrepareHdrFile() {
   transfer::OpenTransferHeaders(*FTransfer, path);
   FTransfer->OnNewRecord = [this](TTableStore& t) { P.Workspace.HeaderNewRecord(t); };
   FTransfer->BeforePost = [this](TTableStore& t) { P.Workspace.HeaderBeforePost(t); };
+  // What the file holds, read by key: the view's cursor and filter stay.
   TTableStore& view = P.Workspace.HeaderView();
   view.Close();
-  view.SetFilter(QString());
   view.Open();
+  const QStringList fields = FieldsAfterID(view);
+  const int nameAt = static_cast<int>(fields.indexOf(Header::FileName));
   QSet<qint64> written;
   FSent.clear();
   for (const qint64 id : FTicked) {
+    if (written.contains(id)) continue;
+    const auto found = view.RecordsWhere(Header::ID, id, fields, Qt::CaseSensitive, 1);
     // An equation deleted since it was ticked is not sent.
-    if (written.contains(id) || !view.Locate(Header::ID, {id})) continue;
+    if (found.empty()) continue;
     written.insert(id);
-    FSent.append({id, view.AsString(Header::FileName)});
+    FSent.append({id, found.front().at(nameAt).toString()});
     FTransfer->Append();
-    CopyAfterID(view, *FTransfer);
+    CopyAfterID(found.front(), *FTransfer);
     FTransfer->Post();
   }
   FTransfer->Close();
@@ -194,25 +206,25 @@ void TLanSending::PrepareDtlFile() {
   transfer::OpenTransferVariables(*FTransfer, path);
   FTransfer->OnNewRecord = [this](TTableStore& t) { P.Workspace.VariableNewRecord(t); };
   FTransfer->BeforePost = [this](TTableStore& t) { P.Workspace.VariableBeforePost(t); };
+  // What the file holds, read by key: the view's cursor and filter stay.
   TTableStore& view = P.Workspace.VariablesView();
   view.Close();
   view.Open();
   FTransfer->SetIndexFieldNames(Variables::Index);
-  view.SetFiltered(true);
+  const QStringList fields = FieldsAfterID(view);
+  const auto at = [&fields](QLatin1String field) {
+    return static_cast<int>(fields.indexOf(field));
+  };
+  const int fileAt = at(Variables::FileName), linkAt = at(Variables::LinkID),
+            nameAt = at(Variables::VarName);
   for (const auto& [id, name] : FSent) {
-    view.SetFilter(QStringLiteral("[LinkID] = ") + QuotedFilterValue(QString::number(id)));
-    for (view.First(); !view.Eof(); view.Next()) {
-      if (FTransfer->Locate(Variables::Index,
-                            {view.Value(Variables::FileName), view.Value(Variables::LinkID),
-                             view.Value(Variables::VarName)}))
-        continue;
+    for (const QVariantList& v : view.RecordsWhere(Variables::LinkID, id, fields)) {
+      if (FTransfer->Locate(Variables::Index, {v[fileAt], v[linkAt], v[nameAt]})) continue;
       FTransfer->Append();
-      CopyAfterID(view, *FTransfer);
+      CopyAfterID(v, *FTransfer);
       FTransfer->Post();
     }
   }
-  view.SetFilter(QString());
-  view.SetFiltered(false);
   FTransfer->Close();
   FTransfer->OnNewRecord = nullptr;
   FTransfer->BeforePost = nullptr;

@@ -152,10 +152,14 @@ void TShareTab::FollowRecords() {
 }
 
 void TShareTab::ShowTextsOf(qint64 id) {
-  TTableStore& view = FWorkspace.HeaderView();
-  if (id <= 0 || !view.Active() || !view.Locate(records::Header::ID, {id})) return;
-  const QString description = view.AsString(records::Header::FileDesc);
-  const QString equation = view.AsString(records::Header::Equation);
+  const TTableStore& view = FWorkspace.HeaderView();
+  if (id <= 0 || !view.Active()) return;
+  const auto found = view.RecordsWhere(records::Header::ID, id,
+                                       {records::Header::FileDesc, records::Header::Equation},
+                                       Qt::CaseSensitive, 1);
+  if (found.empty()) return;
+  const QString description = found.front().at(0).toString();
+  const QString equation = found.front().at(1).toString();
   const QSignalBlocker quiet(TreeView1);
   for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
     if ((*it)->data(0, TagRole).toLongLong() != id) continue;
@@ -172,10 +176,15 @@ void TShareTab::FillShareTree() {
   if (!view.Active() && !view.FileName().isEmpty()) view.Open();
   for (int i = 0; i < FEquations.count(); ++i) {
     const QString name = FEquations.itemText(i);
-    if (!view.Active() || !view.Locate(records::Header::FileName, {name})) continue;
-    AddToTreeView(name, view.AsString(records::Header::FileDesc),
-                  view.AsString(records::Header::Equation), view.AsInteger(records::Header::ID), 0,
-                  0);
+    if (!view.Active()) continue;
+    const auto found = view.RecordsWhere(
+        records::Header::FileName, name,
+        {records::Header::FileDesc, records::Header::Equation, records::Header::ID},
+        Qt::CaseSensitive, 1);
+    if (found.empty()) continue;
+    const QVariantList& header = found.front();
+    AddToTreeView(name, header.at(0).toString(), header.at(1).toString(), header.at(2).toLongLong(),
+                  0, 0);
   }
   if (FActions.ListLinks) FActions.ListLinks();
   TreeView1->clearSelection();

@@ -222,9 +222,11 @@ void TPrntEqtn1::CMBFILEChange() {
   if (CMBFILE->count() == 0 || CMBFILE->currentIndex() < 0) return;
   const QString name = CMBFILE->currentText();
   OpenPrintTable(S.Workspace.FILE_PATH + name + records::DataTable::Extension);
-  TTableStore& view = S.Workspace.HeaderView();
-  if (view.Active() && view.Locate(records::Header::FileName, {name}))
-    Label3->setText(view.AsString(records::Header::Equation));
+  const TTableStore& view = S.Workspace.HeaderView();
+  if (!view.Active()) return;
+  const auto found = view.RecordsWhere(records::Header::FileName, name, {records::Header::Equation},
+                                       Qt::CaseSensitive, 1);
+  if (!found.empty()) Label3->setText(found.front().front().toString());
 }
 
 bool TPrntEqtn1::ShowsOpenTable() const {
