@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -491,6 +492,48 @@ TEST_F(BackupRestoreTest, ABackupIntoAFolderThatCannotBeWrittenToSaysSoInWords) 
                 "\" could not be written: nothing was saved. Every file is as it was before the "
                 "action.");
   EXPECT_EQ(FileBytes(blocked), QByteArray());
+}
+
+// Every file below the folder, by its path inside it.
+QStringList FilesBelow(const QString& folder) {
+  QStringList names;
+  for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+       it.hasNext();)
+    names << QDir(folder).relativeFilePath(it.next());
+  names.sort();
+  return names;
+}
+
+// A backup onto a disk with room for its first files only: the full disk is told in its words,
+// the working files stay as they were and no part of the backup stays behind.
+TEST_F(BackupRestoreTest, ChildBacksUpOntoAFullDisk) {
+  if (!qEnvironmentVariableIsSet("QF_SMALL_DISK")) GTEST_SKIP() << "run on a small disk only";
+  const QString disk = qEnvironmentVariable("QF_SMALL_DISK");
+  StartOnTwoEquations();
+  const QMap<QString, QByteArray> before = Snapshot();
+  const QString target = disk + "/Backup";
+  ASSERT_TRUE(QDir().mkpath(target));
+  ASSERT_TRUE(FillDisk(disk));
+  {
+    QFile filler(disk + "/filler");
+    ASSERT_TRUE(filler.resize(filler.size() - 8192));
+  }
+  Press(true, target);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << shown.back().Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.startsWith("The disk holding \"" + QDir::toNativeSeparators(target)) &&
+              shown[0].Text.contains("\" is full: "))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(FilesBelow(target), QStringList()) << "nothing of the backup stays";
+}
+
+TEST_F(BackupRestoreTest, ABackupOntoAFullDiskIsToldAndLeavesNothing) {
+  QTemporaryDir disk;
+  const QString output =
+      RunChildTestOnSmallDisk("BackupRestoreTest.ChildBacksUpOntoAFullDisk", Path(""), disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // Tables listed after one whose path was longer than 255 characters were left out of the
