@@ -536,6 +536,45 @@ TEST_F(BackupRestoreTest, ABackupOntoAFullDiskIsToldAndLeavesNothing) {
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+// A restore from a backup folder that cannot be written (a read-only medium) reads it and
+// brings it back like any other, writing nothing there.
+TEST_F(BackupRestoreTest, ChildRestoresFromAReadOnlyBackup) {
+  if (!qEnvironmentVariableIsSet("QF_READ_ONLY")) GTEST_SKIP() << "run on a read-only folder only";
+  const QString backup = qEnvironmentVariable("QF_READ_ONLY");
+  StartOnTwoEquations();
+  Dialogs.Answers.assign(3, TModalResult::mrYes);
+  Press(false, backup);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_TRUE(report.startsWith("Restore from \"" + backup +
+                                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Alpha.cds."))
+      << report.toStdString();
+  EXPECT_EQ(shown.size(), 3u) << "one question per record file replaced";
+  EXPECT_EQ(ReadTable(Path(Header::File)), ReadTable(backup + "/" + Header::File));
+  EXPECT_EQ(ReadTable(Path(Variables::File)), ReadTable(backup + "/" + Variables::File));
+  EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")), ReadTable(backup + "/Alpha.cds"));
+  EXPECT_EQ(TreeNames(), QStringList({"Alpha"}));
+}
+
+TEST_F(BackupRestoreTest, ARestoreFromAReadOnlyBackupWritesNothingThere) {
+  ASSERT_TRUE(QDir().mkpath(Backup()));
+  WriteTable(Backup(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a+b")});
+  WriteTable(Backup(Variables::File), Variables::Fields(),
+             {VariableRecord(7, "Alpha", "a", 1), VariableRecord(7, "Alpha", "b", 4)});
+  WriteTable(Backup(Links::File), Links::Fields(), {});
+  WriteTable(Backup("Alpha.cds"), DataTable::Fields({"a", "b"}),
+             {{{"a", 1.0}, {"b", 4.0}, {"Result", 5.0}}});
+  QMap<QString, QByteArray> before;
+  for (const QString& name : FilesBelow(Backup())) before[name] = FileBytes(Backup(name));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "BackupRestoreTest.ChildRestoresFromAReadOnlyBackup", Path(""), Backup());
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  QMap<QString, QByteArray> after;
+  for (const QString& name : FilesBelow(Backup())) after[name] = FileBytes(Backup(name));
+  EXPECT_TRUE(after == before) << FilesBelow(Backup()).join(", ").toStdString();
+}
+
 // Tables listed after one whose path was longer than 255 characters were left out of the
 // backup without a word.
 TEST_F(BackupRestoreTest, TablesAfterALongPathAreBackedUpAndRestoredToo) {
