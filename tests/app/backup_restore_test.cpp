@@ -575,6 +575,35 @@ TEST_F(BackupRestoreTest, ARestoreFromAReadOnlyBackupWritesNothingThere) {
   EXPECT_TRUE(after == before) << FilesBelow(Backup()).join(", ").toStdString();
 }
 
+// A backup of a library with a damaged data table stopped with the reader's raw text ("is not a
+// table file: bad field definition") and backed up nothing. The damage is named in words, and
+// every file that reads is backed up.
+TEST_F(BackupRestoreTest, ABackupOfADamagedTableNamesItAndBacksUpTheRest) {
+  StartOnTwoEquations();
+  const QString volume = Path("Files/Volume.cds");
+  QByteArray bytes = FileBytes(volume);
+  bytes.chop(bytes.size() / 3);
+  {
+    QFile f(volume);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  Press(true);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_TRUE(shown[0].Text.startsWith("The file \"" + QDir::toNativeSeparators(volume) +
+                                       "\" cannot be read (") &&
+              shown[0].Text.endsWith(
+                  ").\nIt was left out of the backup and left as it is; every other file was "
+                  "backed up."))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(FilesBelow(Backup()), QStringList({"EqtnDtl.cds", "EqtnHdr.cds", "EqtnMtch.cds",
+                                               "Options.CDS", "Tables/Area.cds"}));
+  EXPECT_EQ(ReadTable(Backup("Tables/Area.cds")), ReadTable(Path("Files/Area.cds")));
+  EXPECT_EQ(FileBytes(volume), bytes);
+}
+
 // Tables listed after one whose path was longer than 255 characters were left out of the
 // backup without a word.
 TEST_F(BackupRestoreTest, TablesAfterALongPathAreBackedUpAndRestoredToo) {
