@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -491,6 +492,116 @@ TEST_F(BackupRestoreTest, ABackupIntoAFolderThatCannotBeWrittenToSaysSoInWords) 
                 "\" could not be written: nothing was saved. Every file is as it was before the "
                 "action.");
   EXPECT_EQ(FileBytes(blocked), QByteArray());
+}
+
+// Every file below the folder, by its path inside it.
+QStringList FilesBelow(const QString& folder) {
+  QStringList names;
+  for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+       it.hasNext();)
+    names << QDir(folder).relativeFilePath(it.next());
+  names.sort();
+  return names;
+}
+
+// A backup onto a disk with room for its first files only: the full disk is told in its words,
+// the working files stay as they were and no part of the backup stays behind.
+TEST_F(BackupRestoreTest, ChildBacksUpOntoAFullDisk) {
+  if (!qEnvironmentVariableIsSet("QF_SMALL_DISK")) GTEST_SKIP() << "run on a small disk only";
+  const QString disk = qEnvironmentVariable("QF_SMALL_DISK");
+  StartOnTwoEquations();
+  const QMap<QString, QByteArray> before = Snapshot();
+  const QString target = disk + "/Backup";
+  ASSERT_TRUE(QDir().mkpath(target));
+  ASSERT_TRUE(FillDisk(disk));
+  {
+    QFile filler(disk + "/filler");
+    ASSERT_TRUE(filler.resize(filler.size() - 8192));
+  }
+  Press(true, target);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << shown.back().Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.startsWith("The disk holding \"" + QDir::toNativeSeparators(target)) &&
+              shown[0].Text.contains("\" is full: "))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(FilesBelow(target), QStringList()) << "nothing of the backup stays";
+}
+
+TEST_F(BackupRestoreTest, ABackupOntoAFullDiskIsToldAndLeavesNothing) {
+  QTemporaryDir disk;
+  const QString output =
+      RunChildTestOnSmallDisk("BackupRestoreTest.ChildBacksUpOntoAFullDisk", Path(""), disk.path());
+  if (output.isEmpty()) GTEST_SKIP() << "no small disk can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// A restore from a backup folder that cannot be written (a read-only medium) reads it and
+// brings it back like any other, writing nothing there.
+TEST_F(BackupRestoreTest, ChildRestoresFromAReadOnlyBackup) {
+  if (!qEnvironmentVariableIsSet("QF_READ_ONLY")) GTEST_SKIP() << "run on a read-only folder only";
+  const QString backup = qEnvironmentVariable("QF_READ_ONLY");
+  StartOnTwoEquations();
+  Dialogs.Answers.assign(3, TModalResult::mrYes);
+  Press(false, backup);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_TRUE(report.startsWith("Restore from \"" + backup +
+                                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Alpha.cds."))
+      << report.toStdString();
+  EXPECT_EQ(shown.size(), 3u) << "one question per record file replaced";
+  EXPECT_EQ(ReadTable(Path(Header::File)), ReadTable(backup + "/" + Header::File));
+  EXPECT_EQ(ReadTable(Path(Variables::File)), ReadTable(backup + "/" + Variables::File));
+  EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")), ReadTable(backup + "/Alpha.cds"));
+  EXPECT_EQ(TreeNames(), QStringList({"Alpha"}));
+}
+
+TEST_F(BackupRestoreTest, ARestoreFromAReadOnlyBackupWritesNothingThere) {
+  ASSERT_TRUE(QDir().mkpath(Backup()));
+  WriteTable(Backup(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a+b")});
+  WriteTable(Backup(Variables::File), Variables::Fields(),
+             {VariableRecord(7, "Alpha", "a", 1), VariableRecord(7, "Alpha", "b", 4)});
+  WriteTable(Backup(Links::File), Links::Fields(), {});
+  WriteTable(Backup("Alpha.cds"), DataTable::Fields({"a", "b"}),
+             {{{"a", 1.0}, {"b", 4.0}, {"Result", 5.0}}});
+  QMap<QString, QByteArray> before;
+  for (const QString& name : FilesBelow(Backup())) before[name] = FileBytes(Backup(name));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "BackupRestoreTest.ChildRestoresFromAReadOnlyBackup", Path(""), Backup());
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  QMap<QString, QByteArray> after;
+  for (const QString& name : FilesBelow(Backup())) after[name] = FileBytes(Backup(name));
+  EXPECT_TRUE(after == before) << FilesBelow(Backup()).join(", ").toStdString();
+}
+
+// A backup of a library with a damaged data table stopped with the reader's raw text ("is not a
+// table file: bad field definition") and backed up nothing. The damage is named in words, and
+// every file that reads is backed up.
+TEST_F(BackupRestoreTest, ABackupOfADamagedTableNamesItAndBacksUpTheRest) {
+  StartOnTwoEquations();
+  const QString volume = Path("Files/Volume.cds");
+  QByteArray bytes = FileBytes(volume);
+  bytes.chop(bytes.size() / 3);
+  {
+    QFile f(volume);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  Press(true);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_TRUE(shown[0].Text.startsWith("The file \"" + QDir::toNativeSeparators(volume) +
+                                       "\" cannot be read (") &&
+              shown[0].Text.endsWith(
+                  ").\nIt was left out of the backup and left as it is; every other file was "
+                  "backed up."))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(FilesBelow(Backup()), QStringList({"EqtnDtl.cds", "EqtnHdr.cds", "EqtnMtch.cds",
+                                               "Options.CDS", "Tables/Area.cds"}));
+  EXPECT_EQ(ReadTable(Backup("Tables/Area.cds")), ReadTable(Path("Files/Area.cds")));
+  EXPECT_EQ(FileBytes(volume), bytes);
 }
 
 // Tables listed after one whose path was longer than 255 characters were left out of the

@@ -278,6 +278,50 @@ TEST_F(DamagedRecordFileTest, ADamagedChangeCostsOnlyThatChange) {
   EXPECT_EQ(Window->Edit2->text(), QStringLiteral("Area"));
 }
 
+// A data table with one damaged block of changes was set aside whole and replaced by an empty
+// one ("A new, empty data table was made"), although its rows and earlier changes read.
+TEST_F(DamagedRecordFileTest, ADamagedChangeOfADataTableCostsOnlyThatChange) {
+  WriteAreaAndTank();
+  const QString table = Path("Files/Area.cds");
+  WriteTable(table, DataTable::Fields({"x", "y"}),
+             {{{"x", 4.0}, {"y", 5.0}, {"Result", 20.0}},
+              {{"x", 6.0}, {"y", 7.0}, {"Result", 42.0}},
+              {{"x", 1.0}, {"y", 1.0}, {"Result", 1.0}}});
+  // Two Saves, each a block: row 2's x, then row 3's.
+  for (const auto& [row, x] : {std::pair{1, 8.0}, std::pair{2, 9.0}}) {
+    const TTableFileContent content = ReadTableFile(table);
+    QVector<QVariant> values = content.Rows[row];
+    values[1] = x;
+    AppendChanges(table, {content.NextAutoInc, {}, {values}});
+  }
+  QByteArray bytes = FileBytes(table);
+  const qsizetype at = bytes.size() - 40;  // inside the last block
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+  Overwrite(table, bytes);
+
+  TQuillfer1& w = Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            "The file \"" + QDir::toNativeSeparators(table) +
+                "\" cannot be read (the changes saved after its records are damaged). It was "
+                "kept as \"Area.cds.damaged\". Its records were kept as they stood after the "
+                "last change that could be read; the changes of the last save could not be read "
+                "and are lost (the copy keeps what is left of them).");
+  EXPECT_EQ(FileBytes(table + ".damaged"), bytes);
+  QStringList xs;
+  for (const QVariantMap& r : ReadTable(table)) xs << r["x"].toString();
+  EXPECT_EQ(xs, QStringList({"4", "8", "1"})) << "the rows as after the first block";
+
+  // The equation is saved again without a question, and the next start is silent.
+  TypeCell(0, 2, "3");
+  Press(w.SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_GE(ReadTable(table).size(), 3);
+}
+
 // On a full disk the damaged equation file was renamed and no new one could be written: the
 // next start found no equation file, began as a first run and gave a new equation the old
 // records. Setting aside and replacing is one step: the file goes back and nothing else moves.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +158,34 @@ TEST_F(MainWindowTest, ChildQuitsOnAFullDisk) {
   CloseWindow();
   TakeDialogs();
   EXPECT_EQ(FileBytes(Options::File), options);
+
+  // Typing dropped by No: the question is all that is shown (no word of a save that was never
+  // asked for), and no file changes.
+  QMap<QString, QByteArray> files;
+  for (QDirIterator it(QDir::currentPath(), QDir::Files, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString file = it.next();
+    files[file] = FileBytes(file);
+  }
+  TQuillfer1& dropped = StartWindow();
+  ASSERT_TRUE(TakeDialogs().empty());
+  QTest::keyClicks(dropped.Edit3, "more");
+  Dialogs.Answers.push_back(TModalResult::mrNo);
+  quit();
+  const auto asked = TakeDialogs();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.size(), 1u) << asked.back().Text.toStdString();
+  EXPECT_FALSE(dropped.isVisible());
+  CloseWindow();
+  EXPECT_TRUE(TakeDialogs().empty());
+  QMap<QString, QByteArray> after;
+  for (QDirIterator it(QDir::currentPath(), QDir::Files, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString file = it.next();
+    after[file] = FileBytes(file);
+  }
+  EXPECT_EQ(after.keys(), files.keys());
+  EXPECT_TRUE(after == files) << "nothing written";
 }
 
 TEST_F(MainWindowTest, QuittingOnAFullDiskSaysNothingOfTheWindowsPlace) {

@@ -159,20 +159,34 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
   if (std::any_of(chosen.begin(), chosen.end(),
                   [&](const TBackupCopy* c) { return c->Target.startsWith(tables); }))
     commit.MakeFolder(tables);
+  QStringList unreadable;
   for (size_t k = 0; k < chosen.size(); ++k) {
     const TBackupCopy& copy = *chosen[k];
     work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
               QStringLiteral("Backing up ") + QFileInfo(copy.Target).fileName());
-    if (copy.Live)
+    if (copy.Live) {
       commit.WriteWith(copy.Target,
                        [&copy](const QString& temporary) { copy.Live->WritePosted(temporary); });
-    else
+      continue;
+    }
+    try {
       commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
         CopyTableFile(copy.Source, temporary);
       });
+    } catch (const EDatabaseError& e) {
+      // One damaged file costs the backup only that file; it stays as it is, and is named.
+      unreadable << QStringLiteral("The file \"%1\" cannot be read (%2).")
+                        .arg(QDir::toNativeSeparators(copy.Source),
+                             UnreadableReason(copy.Source, MessageOf(e)));
+    }
   }
   const TWorkHold decided(FHost);
   commit.Commit();
+  if (!unreadable.isEmpty())
+    Dialogs().MessageDlg(unreadable.join(QLatin1Char('\n')) +
+                             QStringLiteral("\nIt was left out of the backup and left as it is; "
+                                            "every other file was backed up."),
+                         TMsgDlgType::mtWarning, mbOK);
 }
 
 QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& set) const {

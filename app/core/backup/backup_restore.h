@@ -43,7 +43,7 @@ class TBackupRestore {
   // The four record files into folder, then every data table (BackupDataTables). An existing
   // copy is replaced only when the user answers Yes. Every question is asked first; the copies
   // are then written record by record and put in place together, so that Cancel leaves the
-  // backup folder as it was.
+  // backup folder as it was. A file that cannot be read is left out, and named in a message.
   void BackupFiles(const QString& folder);
   // Every file of the data folder whose name ends in "cds", in any layout, into the subfolder
   // of folder that holds the data tables.

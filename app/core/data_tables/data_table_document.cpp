@@ -158,6 +158,11 @@ bool TDataTableDocument::OpenOrSetAside(const QString& name) {
     throw EFileLeftAsItIs(DamagedFileLeftMessage(
         repair->File, repair->Reason,
         QStringLiteral("The equation \"%1\" is shown without its data table.").arg(name)));
+  // Only damaged changes were lost: the table opened on the rows as they stood before them.
+  if (repair->KeptReadablePart()) {
+    ReportRepair(repair);
+    return true;
+  }
   // The equation keeps its variables: a new table is made from them, and its saves work again.
   repair->Instead =
       QStringLiteral("A new, empty data table was made for the equation \"%1\".").arg(name);

@@ -92,6 +92,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                        {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
                        FIRSTDATA_FLG,
                        FIRST_TIME_FLG,
+                       QUITDROP_FLG,
                        TREE_INDEX,
                        ProfileText},
       TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
@@ -136,7 +137,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                           *ListBox1, *ListBox2, *Label6, *Label10, *Memo2, *PrntEqtn1,
                           [this] { LoadVariables(); },
                           [this](qint64 id) { ListLinkedEquations(id); },
-                          [this](const QString& name) { OpenDataTable(name); }});
+                          [this](const QString& name) {
+                            if (!QUITDROP_FLG) OpenDataTable(name);
+                          }});
   FSave = std::make_unique<TEquationSave>(
       *FWorkspace, *Document, *Current, *OpenTable, *FDataTables,
       TEquationSaveParts{*this,

@@ -120,6 +120,9 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   bool& RUNQKSTRT_FLG =
       FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
   bool FIRST_TIME_FLG = false;  // shown but not painted yet; the first paint opens an equation
+  // Quit is dropping the equation's changes: the window closes, and the views that follow the
+  // dropped edit open no data table (a full disk would refuse its first write and say so).
+  bool QUITDROP_FLG = false;
   // Another copy runs on the working folder: this one reads and writes no file and ends.
   bool& FOLDERBUSY_FLG = FWorkspace->FOLDERBUSY_FLG;
   // A restore replaced the options file: its settings take effect at the next start, and

@@ -272,8 +272,10 @@ bool TWindowLife::FormCloseQuery() {
   // the open data table's are written, or dropped with the equation's when the user said so.
   bool dropped = false;
   const std::function<void()> drop = FDocument.Drop;
-  FDocument.Drop = [&dropped, &drop] {
+  FDocument.Drop = [this, &dropped, &drop] {
     dropped = true;
+    P.QuitDropping = true;
+    const std::shared_ptr<void> over(nullptr, [this](void*) { P.QuitDropping = false; });
     if (drop) drop();
   };
   const std::shared_ptr<void> restored(nullptr, [this, &drop](void*) { FDocument.Drop = drop; });

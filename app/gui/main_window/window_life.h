@@ -69,6 +69,7 @@ struct TWindowLifeParts {
   std::vector<QPushButton*> FirstRunDisabled;
   const bool& FirstRun;  // no equation file at start-up until the first save
   bool& FirstPaint;      // shown but not painted yet
+  bool& QuitDropping;    // Quit drops the equation's changes: no data table is opened meanwhile
   const int& TreeIndex;
   QString& ProfileText;  // this program's name among LAN peers
 };
