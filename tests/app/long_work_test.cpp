@@ -190,6 +190,24 @@ TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
   }
 }
 
+// Edits saved on the way to another table are written whole once begun: closing the window
+// meanwhile cannot stop them, so the window closes once they are written instead of staying.
+TEST_F(LongWorkTest, ClosingTheWindowWhileEditsAreSavedClosesItOnceTheyAre) {
+  TQuillfer1& w = StartOnBig();
+  EditBig();
+  int shown = 0;
+  const QMetaObject::Connection closing = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
+    if (w.WorkProgress->isVisible() && ++shown == 2) QTimer::singleShot(0, &w, &QWidget::close);
+  });
+  const TWatch saved = RunWatched([&] { ChooseEquation("Alpha"); }, 0);
+  QObject::disconnect(closing);
+  ASSERT_GE(saved.TicksWithProgress, 2);
+  EXPECT_EQ(FileColumn(DataPath("Big"), "a")[5].toDouble(), 123.0);
+  for (int i = 0; i < 50 && w.isVisible(); ++i) QTest::qWait(10);
+  EXPECT_FALSE(w.isVisible()) << "the close was lost";
+  EXPECT_TRUE(TakeDialogs().empty());
+}
+
 TEST_F(LongWorkTest, BackupShowsItsProgressInTheOptionsWindowAndCancelWritesNothing) {
   StartOnBig();
   const QString backup = BackupFolder();

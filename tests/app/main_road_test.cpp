@@ -28,6 +28,7 @@
 #include "app/gui/main_window/application.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/main_window/screen_area.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app_fixture.h"
 
 namespace quillfer {
@@ -272,6 +273,28 @@ TEST(FitIntoAreaTest, ShrinksThenMovesTheWindowIntoTheArea) {
   for (const auto& c : cases)
     EXPECT_EQ(FitIntoArea(c.Bounds, area, frame), c.Fitted) << c.Bounds.x();
   EXPECT_EQ(FitIntoArea({5, 5, 10, 10}, QRect(), frame), QRect(5, 5, 10, 10)) << "no screen known";
+}
+
+// A window manager frames a window only once it is on screen: a window fitted as it first opens
+// counts the frame the other windows have, or its title bar pushes its bottom off the screen.
+TEST(FitIntoAreaTest, AWindowNotYetFramedIsFittedWithTheFrameOthersHave) {
+  QWidget framed;
+  framed.show();
+  const QMargins frame = FrameMargins(framed);
+  ASSERT_FALSE(frame.isNull()) << "the platform frames its windows";
+
+  const QRect area(0, 0, 1366, 728);
+  SetScreenArea([area] { return area; });
+  QWidget fresh;
+  fresh.setMinimumSize(800, 800);
+  fresh.setGeometry(100, 100, 900, 900);
+  EXPECT_EQ(FrameMargins(fresh), frame);
+  EXPECT_TRUE(FrameMargins(QWidget(&framed)).isNull()) << "a control has no frame";
+  FitIntoScreen(fresh);
+  SetScreenArea({});
+  EXPECT_EQ(fresh.height(), area.height() - frame.top() - frame.bottom())
+      << "the minimum gives way to the screen";
+  EXPECT_EQ(fresh.y(), 0);
 }
 
 // The picture's caption was cut at the default panel width, and the variable grid was wider

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -87,11 +89,13 @@ class TLongWork::TRoot : public QObject {
   }
 
   const TMainWorkPlace W;
+  QPointer<QWidget> Closing;  // the window the user closed while the work ran
   QElapsedTimer Clock;
   qint64 NextPump = 0;
   bool Shown = false;
   bool Cancelled = false;
-  int Holds = 0;  // THold objects alive: the work cannot be stopped
+  bool Stopped = false;  // a step raised EAbort: the work was stopped
+  int Holds = 0;         // THold objects alive: the work cannot be stopped
 
  protected:
   // The user's input reaches only the Cancel buttons while the work runs; closing a window, or
@@ -107,6 +111,7 @@ class TLongWork::TRoot : public QObject {
       case QEvent::Close: {
         if (widget != W.Window && !(event->spontaneous() && widget->isWindow())) return false;
         if (Holds == 0) Cancelled = true;
+        Closing = widget;
         event->ignore();
         return true;
       }
@@ -163,7 +168,11 @@ TLongWork::~TLongWork() {
     if (FRoot->Shown) FRoot->Describe(FOuter->FWhat);
     return;
   }
+  // A close the work could not stop on (it was held, or came too late) is carried out once the
+  // work has ended, asking what a close asks, rather than lost.
+  const QPointer<QWidget> closing = FRoot->Stopped ? nullptr : FRoot->Closing;
   delete FRoot;
+  if (closing) QTimer::singleShot(0, closing, [closing] { closing->close(); });
 }
 
 void TLongWork::Step(qint64 done, qint64 total) {
@@ -171,15 +180,17 @@ void TLongWork::Step(qint64 done, qint64 total) {
     FFraction =
         FPartLow + (FPartHigh - FPartLow) * std::clamp(static_cast<double>(done) / total, 0.0, 1.0);
   if (FRoot->Cancelled && FRoot->Holds == 0)
-    Stop();
+    Stop(*FRoot);
   else if (FRoot->Clock.elapsed() >= FRoot->NextPump)
     Pump();
 }
 
-void TLongWork::Stop() {
+void TLongWork::Stop(TRoot& root) {
   // Every step after Cancel raises, so that a stop caught on the way still ends the work; a
   // step reached while the stop unwinds (a destructor putting things back) does not.
-  if (std::uncaught_exceptions() == 0) throw EAbort();
+  if (std::uncaught_exceptions() > 0) return;
+  root.Stopped = true;
+  throw EAbort();
 }
 
 void TLongWork::Part(int index, int parts, const QString& what) {
@@ -202,7 +213,7 @@ void TLongWork::Pump() {
   // at the next answer.
   QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   root.NextPump = root.Clock.elapsed() + AnswerEveryMs;
-  if (root.Cancelled && root.Holds == 0) Stop();
+  if (root.Cancelled && root.Holds == 0) Stop(root);
 }
 
 TLongWork::THold::THold() : FRoot(FInnermost ? FInnermost->FRoot : nullptr) {

@@ -37,9 +37,15 @@ QRect FitIntoArea(const QRect& bounds, const QRect& area, const QMargins& frame)
 }
 
 QMargins FrameMargins(const QWidget& window) {
+  static QMargins seen;
   const QRect frame = window.frameGeometry(), client = window.geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
+  const QMargins own(client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom());
+  if (!window.isWindow() || window.windowFlags() & Qt::FramelessWindowHint) return own;
+  if (own.isNull()) return seen;
+  seen = QMargins(std::max(seen.left(), own.left()), std::max(seen.top(), own.top()),
+                  std::max(seen.right(), own.right()), std::max(seen.bottom(), own.bottom()));
+  return own;
 }
 
 }  // namespace quillfer

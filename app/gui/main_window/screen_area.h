@@ -20,7 +20,9 @@ void SetScreenArea(std::function<QRect()> area);
 // holds, then the window moves left and up until it lies inside.
 QRect FitIntoArea(const QRect& bounds, const QRect& area, const QMargins& frame);
 
-// The margins of the window's frame around its client area (none before it is first shown).
+// The margins of the window's frame around its client area. A window manager draws the frame
+// only once the window is on screen: until then a top-level window is given the largest frame
+// seen on another window, so that its first opening already fits.
 QMargins FrameMargins(const QWidget& window);
 
 }  // namespace quillfer

@@ -14,21 +14,51 @@ namespace {
 
 void FitWindow(QWidget& window, const QSize& wanted) {
   const QRect area = AvailableScreenArea(&window);
-  const QRect fitted = FitIntoArea(QRect(window.pos(), wanted), area, FrameMargins(window));
+  const QMargins frame = FrameMargins(window);
+  // On a screen smaller than the window's minimum size, the minimum gives way.
+  const QSize room(area.width() - frame.left() - frame.right(),
+                   area.height() - frame.top() - frame.bottom());
+  if (!area.isEmpty() && !room.isEmpty() &&
+      (window.minimumWidth() > room.width() || window.minimumHeight() > room.height()))
+    window.setMinimumSize(window.minimumSize().boundedTo(room));
+  const QRect fitted = FitIntoArea(QRect(window.pos(), wanted), area, frame);
   if (fitted.size() != window.size()) window.resize(fitted.size());
   if (fitted.topLeft() != window.pos()) window.move(fitted.topLeft());
 }
 
-// Fits its window on every show; the page is the one the window's controls lie on, if any.
+// Fits its window on every show (when asked to), and again whenever the window's frame turns
+// out other than the one it was fitted with: a window manager frames a window only once it is
+// on screen, so the first fit could not count its title bar.
 class TScreenFit : public QObject {
  public:
-  TScreenFit(QWidget& window, QWidget* page) : QObject(&window), FWindow(window), FPage(page) {
+  TScreenFit(QWidget& window, QWidget* page, bool fitOnShow)
+      : QObject(&window), FWindow(window), FPage(page), FFitOnShow(fitOnShow) {
+    setObjectName(kName);
     window.installEventFilter(this);
   }
 
+  static constexpr const char* kName = "ScreenFit";
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &FWindow && event->type() == QEvent::Show) Fit();
+    if (watched != &FWindow) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+        if (FFitOnShow) Fit();
+        FFitted = FrameMargins(FWindow);
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowActivate:
+        if (FWindow.isVisible() && FrameMargins(FWindow) != FFitted) {
+          FFitted = FrameMargins(FWindow);
+          if (!(FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            FitWindow(FWindow, FWindow.size());
+        }
+        break;
+      default:
+        break;
+    }
     return false;
   }
 
@@ -45,6 +75,8 @@ class TScreenFit : public QObject {
 
   QWidget& FWindow;
   QWidget* const FPage;
+  const bool FFitOnShow;
+  QMargins FFitted;  // the frame the window was last fitted with
 };
 
 }  // namespace
@@ -58,12 +90,16 @@ QWidget* ScrollingPage(QWidget& window) {
   auto* page = new QWidget(scroll);
   scroll->setWidget(page);
   outer->addWidget(scroll);
-  new TScreenFit(window, page);
+  new TScreenFit(window, page, true);
   return page;
 }
 
-void KeepOnScreen(QWidget& window) { new TScreenFit(window, nullptr); }
+void KeepOnScreen(QWidget& window) { new TScreenFit(window, nullptr, true); }
 
-void FitIntoScreen(QWidget& window) { FitWindow(window, window.size()); }
+void FitIntoScreen(QWidget& window) {
+  FitWindow(window, window.size());
+  if (!window.findChild<QObject*>(TScreenFit::kName, Qt::FindDirectChildrenOnly))
+    new TScreenFit(window, nullptr, false);
+}
 
 }  // namespace quillfer

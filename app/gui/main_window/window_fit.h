@@ -15,8 +15,8 @@ QWidget* ScrollingPage(QWidget& window);
 // one) unless it is larger already, then shrinks and moves until it lies in the available area.
 void KeepOnScreen(QWidget& window);
 
-// Shrinks and moves the window until it lies in the available area: for a window that places
-// itself as it is shown.
+// Shrinks and moves the window until it lies in the available area, and again once its frame
+// is known: for a window that places itself as it is shown.
 void FitIntoScreen(QWidget& window);
 
 }  // namespace quillfer

@@ -35,6 +35,7 @@
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/long_work.h"
 #include "app/gui/main_window/screen_area.h"
+#include "app/gui/main_window/window_fit.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -166,6 +167,8 @@ void TWindowLife::RestoreBounds() {
   const QRect fitted = FitIntoArea(QRect(QPoint(v.WINLEFT, v.WINTOP), wanted), area, frame);
   w.move(fitted.topLeft());
   w.resize(fitted.size());
+  // Fitted again once the window manager has framed it.
+  FitIntoScreen(w);
 }
 
 void TWindowLife::FormShow() {
