@@ -11,6 +11,7 @@
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
+#include "file_bytes.h"
 #include "yes_dialogs.h"
 
 namespace quillfer {
@@ -18,11 +19,6 @@ namespace {
 
 QVector<TFieldDef> Fields() {
   return {{"ID", TFieldType::ftAutoInc}, {"Name", TFieldType::ftString, 40}};
-}
-
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Where in a block a byte is changed.

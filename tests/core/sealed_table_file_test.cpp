@@ -9,6 +9,7 @@
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
+#include "file_bytes.h"
 
 namespace quillfer {
 namespace {
@@ -18,17 +19,6 @@ QVector<TFieldDef> Fields() {
           {"FileName", TFieldType::ftString, 50},
           {"VarValue", TFieldType::ftFloat},
           {"LastUpDated", TFieldType::ftDateTime}};
-}
-
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void SetBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 QStringList Rows(const QString& path) {

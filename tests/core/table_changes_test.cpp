@@ -17,6 +17,7 @@
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "app/platform/zip_archive.h"
+#include "file_bytes.h"
 
 namespace quillfer {
 namespace {
@@ -49,17 +50,6 @@ QStringList StoreNames(const QString& path) {
   for (store.First(); !store.Eof(); store.Next())
     names << store.AsString("ID") + QLatin1Char(':') + store.AsString("Name");
   return names;
-}
-
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void SetBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 // Appends a block as a commit would, without one.
