@@ -1190,6 +1190,7 @@ QStringList TTetheringManager::TrustedAddresses() const {
 }
 
 void TTetheringManager::TrustAddresses(const QStringList& addresses) {
+  FTrustedAddresses.clear();
   for (const QString& a : addresses)
     if (const QHostAddress address(a); !address.isNull()) FTrustedAddresses.insert(Key(address));
 }

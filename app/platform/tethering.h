@@ -235,7 +235,8 @@ class TTetheringManager : public QObject {
   qint64 MinBytesPerIntervalFor(qint64 size) const;
 
   // Addresses that paired with the password. The program keeps them across restarts and gives
-  // them back here: an address given is heard as one that paired in this run.
+  // them back here: an address given is heard as one that paired in this run, and one not
+  // given no longer is (the password changed).
   QStringList TrustedAddresses() const;
   void TrustAddresses(const QStringList& addresses);
 

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/gui/main_window/main_window.h"
+#include "app/gui/options_window/share_tab.h"
 #include "app_fixture.h"
 
 namespace quillfer {
@@ -64,6 +68,40 @@ TEST_F(LanSettingsTest, PairedAddressesAreKeptAcrossStarts) {
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.TethMangr1->TrustedAddresses(),
             QStringList({"10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"}));
+}
+
+// Pairings are kept under the password they were made with: a new password on the Share tab
+// forgets them at once and at the next start, and so does a start under another password or
+// with pairings a build kept without saying under which password.
+TEST_F(LanSettingsTest, PairedAddressesAreForgottenWithThePasswordTheyWereMadeUnder) {
+  QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  settings.setValue("LAN/Password", "0864");
+  TLanSettings lan;
+  RememberPairedAddress(lan, QStringLiteral("10.0.0.9"));
+  settings.sync();
+  {
+    TQuillfer1& w = StartWindow();
+    ASSERT_EQ(w.TethMangr1->TrustedAddresses(), QStringList({"10.0.0.9"}));
+    QTest::mouseClick(w.ShareTab1->PasswordEdit, Qt::LeftButton);
+    QTest::keyClicks(w.ShareTab1->PasswordEdit, "long walk 7");
+    QTest::mouseClick(w.ShareTab1->PasswordBtn, Qt::LeftButton);
+    EXPECT_TRUE(w.TethMangr1->TrustedAddresses().isEmpty());
+    CloseWindow();
+  }
+  settings.sync();
+  EXPECT_FALSE(settings.value("LAN/PairedAddresses").isValid());
+  EXPECT_TRUE(StartWindow().TethMangr1->TrustedAddresses().isEmpty());
+  CloseWindow();
+  // Kept under 0864, started under another password.
+  RememberPairedAddress(lan, QStringLiteral("10.0.0.9"));
+  settings.sync();
+  EXPECT_TRUE(StartWindow().TethMangr1->TrustedAddresses().isEmpty());
+  CloseWindow();
+  // Kept by a build that did not say under which password.
+  settings.setValue("LAN/Password", "0864");
+  settings.remove("LAN/PairedUnder");
+  settings.sync();
+  EXPECT_TRUE(StartWindow().TethMangr1->TrustedAddresses().isEmpty());
 }
 
 // Every test of the program runs on settings of its own: a window's settings are neither

@@ -1,9 +1,28 @@
 #include "app/gui/lan/lan_settings.h"
 
+#include <QCryptographicHash>
 #include <QSettings>
 #include <algorithm>
 
+#include "app/platform/spake2.h"
+
 namespace quillfer {
+
+namespace {
+
+const QString kPairedAddresses = QStringLiteral("LAN/PairedAddresses");
+const QString kPairedUnder = QStringLiteral("LAN/PairedUnder");
+
+// Names the password the kept pairings were made under, without revealing it: a hash of the
+// pairing scalar under a label of its own.
+QString PasswordTag(const QString& password) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(QByteArrayLiteral("Quillfer LAN pairings kept under"));
+  hash.addData(TSpake2::PasswordScalar(password));
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+}  // namespace
 
 void ReadLanSettings(TLanSettings& lan) {
   const QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
@@ -18,7 +37,11 @@ void ReadLanSettings(TLanSettings& lan) {
   lan.Limits.MinBytesPerInterval =
       setting("LAN/MinBytesPerInterval", lan.Limits.MinBytesPerInterval);
   lan.Limits.ReplyMs = setting("LAN/ReplyMs", lan.Limits.ReplyMs);
-  lan.PairedAddresses = setting("LAN/PairedAddresses", lan.PairedAddresses);
+  // Pairings made under another password (or by a build that did not say which) are not kept.
+  if (settings.value(kPairedUnder).toString() == PasswordTag(lan.Password))
+    lan.PairedAddresses = settings.value(kPairedAddresses).toStringList();
+  else
+    lan.PairedAddresses.clear();
 }
 
 void SaveLanPassword(TLanSettings& lan, const QString& password) {
@@ -26,6 +49,10 @@ void SaveLanPassword(TLanSettings& lan, const QString& password) {
   lan.PasswordChosen = true;
   QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
   settings.setValue(QStringLiteral("LAN/Password"), password);
+  if (settings.value(kPairedUnder).toString() == PasswordTag(password)) return;
+  lan.PairedAddresses.clear();
+  settings.remove(kPairedAddresses);
+  settings.remove(kPairedUnder);
 }
 
 void RememberPairedAddress(TLanSettings& lan, const QString& address) {
@@ -34,7 +61,8 @@ void RememberPairedAddress(TLanSettings& lan, const QString& address) {
   while (lan.PairedAddresses.size() > std::max(1, lan.PairedAddressesKept))
     lan.PairedAddresses.removeFirst();
   QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
-  settings.setValue(QStringLiteral("LAN/PairedAddresses"), lan.PairedAddresses);
+  settings.setValue(kPairedAddresses, lan.PairedAddresses);
+  settings.setValue(kPairedUnder, PasswordTag(lan.Password));
 }
 
 }  // namespace quillfer
