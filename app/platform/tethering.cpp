@@ -677,8 +677,10 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     QTimer::singleShot(0, session, end);
     return;
   }
-  auto spake =
-      std::make_shared<TSpake2>(TSpake2::TRole::A, TSpake2::PasswordScalar(AnswerFor(manager)));
+  const QString answer = AnswerFor(manager);
+  auto spake = std::make_shared<TSpake2>(
+      TSpake2::TRole::A,
+      answer.isEmpty() && !PasswordKey.isEmpty() ? PasswordKey : TSpake2::PasswordScalar(answer));
   const QByteArray share = spake->Share();
   connect(session->Socket, &QTcpSocket::connected, session, [=, this] {
     session->Send({{"type", "pair"},
@@ -909,7 +911,8 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
   const int close = Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   const TTetheringManagerInfo remote = ManagerOf(message, address);
-  auto spake = std::make_shared<TSpake2>(TSpake2::TRole::B, TSpake2::PasswordScalar(Password));
+  auto spake = std::make_shared<TSpake2>(
+      TSpake2::TRole::B, PasswordKey.isEmpty() ? TSpake2::PasswordScalar(Password) : PasswordKey);
   const QByteArray share = spake->Share();
   if (!spake->Finish(FromHex(message.value("share")), remote.ManagerIdentifier.toUtf8(),
                      FIdentifier.toUtf8()))

@@ -185,6 +185,9 @@ class TTetheringManager : public QObject {
   QString Text;  // the manager text others see
   // What a remote manager must answer when it pairs with this one.
   QString Password;
+  // The password's pairing scalar (TSpake2::PasswordScalar), all pairing needs of it: when set
+  // it stands for Password, and for an empty answer of OnRequestManagerPassword.
+  QByteArray PasswordKey;
   // Asked for this manager's answer when it pairs with remoteManager; leaves the text empty
   // when no answer is set.
   std::function<void(const TTetheringManagerInfo& remoteManager, QString& password)>

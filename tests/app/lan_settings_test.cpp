@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -14,6 +15,7 @@
 
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
+#include "app/platform/spake2.h"
 #include "app_fixture.h"
 
 namespace quillfer {
@@ -51,6 +53,31 @@ TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.LAN_PASSWORD, QStringLiteral("s3cret"));
   EXPECT_EQ(w.LAN_MAXBYTES, 1024);
+}
+
+// The settings never hold the password in clear: a clear one of older settings is turned into
+// its pairing key at the start, a later start works from the key alone, and only the user may
+// read the file.
+TEST_F(LanSettingsTest, ThePasswordIsKeptAsItsPairingKeyInAFileOnlyTheUserReads) {
+  const QString file = QSettings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer")).fileName();
+  {
+    QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+    settings.setValue("LAN/Password", "s3cret");
+  }
+  QFile::setPermissions(file,
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  StartWindow();
+  CloseWindow();
+  QFile stored(file);
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  const QByteArray text = stored.readAll();
+  EXPECT_FALSE(text.contains("s3cret")) << text.toStdString();
+  EXPECT_TRUE(text.contains(TSpake2::PasswordScalar("s3cret").toHex())) << text.toStdString();
+  EXPECT_EQ(QFile::permissions(file) & ~(QFile::ExeOwner | QFile::ExeUser),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+  TQuillfer1& w = StartWindow();
+  EXPECT_TRUE(w.LanSettings.PasswordChosen);
+  EXPECT_EQ(LanPasswordKey(w.LanSettings), TSpake2::PasswordScalar("s3cret"));
 }
 
 // The addresses that paired are kept in the settings, newest last and only so many of them,

@@ -18,6 +18,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/peer_text.h"
+#include "app/platform/spake2.h"
 
 namespace quillfer {
 
@@ -174,9 +175,10 @@ bool TQuillfer1::EnsureLanPassword() {
 }
 
 void TQuillfer1::SetLanPassword(const QString& password) {
-  const bool changed = password != LanSettings.Password;
+  const bool changed = TSpake2::PasswordScalar(password) != LanPasswordKey(LanSettings);
   SaveLanPassword(LanSettings, password);
   TethMangr1->Password = password;
+  TethMangr1->PasswordKey = LanSettings.PasswordKey;
   // Pairings made under another password are not the user's: they pair anew, with work.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
   if (changed) {
