@@ -37,6 +37,9 @@ constexpr int kMaxAwaitingReports = 64;
 constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
 // How much longer a pairing conversation may last when work is asked of the asker.
 constexpr int kPairingWorkMs = 10000;
+// How long this copy works for another's pairing at most, counted in the time a manager asked
+// to pair has to answer: a made-up manager that asks for work holds a pairing place no longer.
+constexpr int kPairingWorkBudgetMs = 4000;
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
@@ -703,9 +706,20 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
       if (bits < 0 || bits > kMaxPairingWorkBits || challenge.size() != kRandomBytes)
         return refuse(QStringLiteral("too much work asked"),
                       QStringLiteral("it asked for too much work before pairing"));
+      // One work at a time: managers made up to ask for it cannot take every core.
+      if (FWorkingFor)
+        return refuse(QStringLiteral("busy with another pairing's work"),
+                      QStringLiteral("it asked for work while another pairing's was under way"));
       *worked = true;
-      session->SetDeadline(Limits.HandshakeMs + kPairingWorkMs);
-      SolvePairingWorkAside(session, challenge, bits, [=, this](const QByteArray& answer) {
+      FWorkingFor = session;
+      connect(session, &QObject::destroyed, this, [this, session] {
+        if (FWorkingFor == session) FWorkingFor = nullptr;
+      });
+      const int budget =
+          std::min(Limits.HandshakeMs, Limits.PairingAnswerMs) + kPairingWorkBudgetMs;
+      session->SetDeadline(budget);
+      SolvePairingWorkAside(session, challenge, bits, budget, [=, this](const QByteArray& answer) {
+        if (FWorkingFor == session) FWorkingFor = nullptr;
         session->SetDeadline(Limits.HandshakeMs);
         session->Send({{"type", "pair"},
                        {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},

@@ -348,9 +348,10 @@ class TTetheringManager : public QObject {
   QUdpSocket* FNotices = nullptr;  // this manager's own port: its requests, answers, notices
   QTcpServer* FServer = nullptr;
   QTimer* FDiscoveryTimer = nullptr;
-  bool FDiscovering = false;   // answers to a discovery are taken
-  QByteArray FDiscoveryNonce;  // what answers to the discovery under way repeat
-  int FDroppedAnswers = 0;     // answers to it not taken
+  bool FDiscovering = false;             // answers to a discovery are taken
+  QByteArray FDiscoveryNonce;            // what answers to the discovery under way repeat
+  int FDroppedAnswers = 0;               // answers to it not taken
+  const QObject* FWorkingFor = nullptr;  // the pairing whose asked work this copy does now
   QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;

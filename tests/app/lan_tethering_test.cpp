@@ -1200,6 +1200,72 @@ TEST_F(TetheringTest, MadeUpDiscoveryAnswersHideNoPeer) {
   EXPECT_EQ(copy.Manager->RemoteProfiles().front().ProfileText, "QuillferApp1:Bob 3");
 }
 
+// Made-up managers that answer a pairing with work: work larger than any copy asks is refused at
+// once, and while one work is done another is refused at once too, so that fakes hold pairing
+// places briefly and take one core at most.
+TEST_F(TetheringTest, WorkAskedByAMadeUpManagerIsBoundedAndDoneOneAtATime) {
+  const auto FakeAddress = [](std::size_t n) {
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n + 1));
+  };
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Enable(TLanEndpoint());
+  // Each fake answers "pair" with work of its bits.
+  const QList<int> bits{24, 22, 22};
+  std::vector<std::unique_ptr<QTcpServer>> fakes;
+  std::vector<std::unique_ptr<QTcpSocket>> accepted;
+  for (const int b : bits) {
+    fakes.push_back(std::make_unique<QTcpServer>());
+    // Each at an address of its own: pairings with one address go one at a time anyway.
+    ASSERT_TRUE(fakes.back()->listen(FakeAddress(fakes.size()), 0));
+    QTcpServer* server = fakes.back().get();
+    QObject::connect(server, &QTcpServer::newConnection, [&, server, b] {
+      QTcpSocket* s = server->nextPendingConnection();
+      accepted.emplace_back(s);
+      QObject::connect(s, &QTcpSocket::readyRead, [s, b] {
+        if (s->bytesAvailable() < 4) return;
+        s->readAll();
+        SendFrame(*s, {{"type", "work"},
+                       {"challenge", QString::fromLatin1(QByteArray(16, 'c').toHex())},
+                       {"bits", b}});
+      });
+    });
+  }
+  QStringList refused, reasons;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::PairingRefused,
+                   [&](const TTetheringManagerInfo& m, const QString& why) {
+                     refused << m.ManagerIdentifier;
+                     reasons << why;
+                   });
+  QElapsedTimer clock;
+  clock.start();
+  for (std::size_t i = 0; i < fakes.size(); ++i) {
+    TTetheringManagerInfo fake;
+    fake.ManagerIdentifier = QStringLiteral("fake-%1").arg(i);
+    fake.ManagerText = QStringLiteral("Quillfer");
+    fake.Address = FakeAddress(i + 1);
+    fake.StreamPort = fakes[i]->serverPort();
+    copy.Manager->PairManager(fake);
+    // The first two are asked before the third.
+    if (i == 0) {
+      ASSERT_TRUE(WaitFor([&] { return refused.contains("fake-0"); }, 1000));
+    } else if (i == 1) {
+      ASSERT_TRUE(WaitFor([&] { return accepted.size() == 2; }, 1000));
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return refused.contains("fake-2"); }, 1000));
+  EXPECT_LT(clock.elapsed(), 1500);
+  EXPECT_EQ(refused, QStringList({"fake-0", "fake-2"})) << reasons.join('|').toStdString();
+  // The one work under way ends within its budget, answered or not: its connection closes and
+  // nothing works on after the test.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return refused.contains("fake-1") ||
+               accepted[1]->state() == QAbstractSocket::UnconnectedState;
+      },
+      8000));
+  QTest::qWait(100);
+}
+
 // A paired peer that announces a large stream and feeds it a little at a time, above the least
 // any stream must move but far below the rate that brings its announced size in reasonable
 // time, holds its place only briefly: the stream is ended, and both sides are told why; the
