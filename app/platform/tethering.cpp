@@ -1021,6 +1021,14 @@ QString TTetheringManager::RefusalOfGuess(const QHostAddress& address) const {
   // The network's allowance is spent: it holds the addresses that gave wrong passwords and
   // never paired. Any other is heard, after showing work (GuessWorkBitsFor).
   if (FTrustedAddresses.contains(key) || !FFailures.contains(key)) return QString();
+  // An address with a few wrong passwords (a user who mistyped) waits a short pause of its own
+  // after each, then is heard with work; only one past its allowance waits for the network.
+  if (const TFailures f = FFailures.value(key); f.Count < Limits.PairingFailuresAllowed) {
+    const qint64 own = f.LastAt + Limits.MistakePauseMs - now;
+    if (own <= 0) return QString();
+    return QStringLiteral("too many wrong passwords on the network; try again in %1 s")
+        .arg(SecondsText(own));
+  }
   qint64 wait = GlobalPauseLeftMs();
   if (!FRecentFailures.isEmpty())
     wait = std::max(wait, FRecentFailures.front() + Limits.FailureWindowMs - now);

@@ -122,6 +122,9 @@ struct TLanLimits {
   int GlobalFailuresAllowed = 20;
   qint64 FailureWindowMs = 60000;
   qint64 GlobalPauseMs = 60000;
+  // While it is spent, an address that gave fewer than PairingFailuresAllowed wrong passwords
+  // (a user who mistyped) is heard, with work, this long after its latest.
+  qint64 MistakePauseMs = 5000;
   int GuessWorkBits = 18;
   int MaxGuessWorkBits = 22;
   // A password is guessed once per pairing conversation: it counts as wrong from the moment the

@@ -1200,6 +1200,29 @@ TEST_F(TetheringTest, MadeUpDiscoveryAnswersHideNoPeer) {
   EXPECT_EQ(copy.Manager->RemoteProfiles().front().ProfileText, "QuillferApp1:Bob 3");
 }
 
+// While strangers guess from many addresses, a newcomer who mistypes once waits a short pause of
+// its own, told as it is, and then pairs: it is not held for the network's whole pause.
+TEST_F(TetheringTest, ANewcomerWhoMistypesDuringGuessingWaitsOnlyItsOwnShortPause) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.GlobalFailuresAllowed = 4;
+  b.Manager->Limits.MistakePauseMs = 400;
+  b.Manager->Enable(TLanEndpoint());
+  const auto guess = [&](int host, const QByteArray& password) {
+    QTcpSocket s;
+    if (!ConnectFrom(s, QHostAddress(QStringLiteral("127.0.0.%1").arg(host)),
+                     b.Manager->StreamPort()))
+      return QJsonObject();
+    return TryPairing(s, QStringLiteral("g%1").arg(host), password);
+  };
+  for (int host = 2; host < 8; ++host)
+    ASSERT_EQ(guess(host, "0000").value("reason").toString().section(';', 0, 0), "wrong password");
+  EXPECT_EQ(guess(20, "0865").value("reason").toString().section(';', 0, 0), "wrong password");
+  EXPECT_EQ(guess(20, "0864").value("reason").toString(),
+            "too many wrong passwords on the network; try again in 1 s");
+  QTest::qWait(450);
+  EXPECT_EQ(guess(20, "0864").value("type").toString(), "paired");
+}
+
 // Made-up managers that answer a pairing with work: work larger than any copy asks is refused at
 // once, and while one work is done another is refused at once too, so that fakes hold pairing
 // places briefly and take one core at most.
