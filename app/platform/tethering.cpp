@@ -598,8 +598,8 @@ void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
   if (FKnownPlaces.size() >= 4096 && !FKnownPlaces.contains(info.ManagerIdentifier))
     FKnownPlaces.clear();
   FKnownPlaces.insert(info.ManagerIdentifier,
-                      {info.Address, profiles.isEmpty() ? info.ManagerText
-                                                        : PrintableText(profiles[0].ProfileText)});
+                      {info.Address, PrintableText(profiles.isEmpty() ? info.ManagerText
+                                                                      : profiles[0].ProfileText)});
   Trust(info.Address);
   bool known = false;
   for (const TTetheringManagerInfo& m : FRemoteManagers)

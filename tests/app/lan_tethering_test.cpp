@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/platform/peer_text.h"
 #include "app/platform/spake2.h"
 #include "app/platform/tethering.h"
 #include "lan_test_support.h"
@@ -1221,6 +1222,57 @@ TEST_F(TetheringTest, ANewcomerWhoMistypesDuringGuessingWaitsOnlyItsOwnShortPaus
             "too many wrong passwords on the network; try again in 1 s");
   QTest::qWait(450);
   EXPECT_EQ(guess(20, "0864").value("type").toString(), "paired");
+}
+
+// A peer paired without profiles is told by its manager text, cleaned as any peer text, when
+// an answer under its identity comes from elsewhere.
+TEST_F(TetheringTest, AnAnswerFromANewAddressNamesAProfilelessPeerByItsCleanedText) {
+  const QString raw = QStringLiteral("Quill\u202Efer\u0007");
+  TTetheringManager x;
+  x.Text = raw;
+  x.Password = QStringLiteral("0864");
+  x.Enable(TLanEndpoint());
+  // A forger at another address answers the second search under x's identity.
+  QUdpSocket forger;
+  ASSERT_TRUE(forger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+  int requests = 0;
+  QObject::connect(&forger, &QUdpSocket::readyRead, [&] {
+    while (forger.hasPendingDatagrams()) {
+      const QNetworkDatagram d = forger.receiveDatagram();
+      if (++requests < 2) continue;
+      const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
+      const QJsonObject forged{{"type", "manager"},
+                               {"nonce", m.value("nonce")},
+                               {"manager", QJsonObject{{"id", x.Identifier()},
+                                                       {"text", "Quillfer"},
+                                                       {"noticePort", 9},
+                                                       {"streamPort", 9}}}};
+      forger.writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact), d.senderAddress(),
+                           static_cast<quint16>(d.senderPort()));
+    }
+  });
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), x.DiscoveryPort()},
+                               {QHostAddress(QStringLiteral("127.0.0.2")), forger.localPort()}};
+  endpoint.DiscoveryTimeoutMs = 200;
+  copy.Manager->Enable(endpoint);
+  QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& managers) {
+                     for (const auto& m : managers)
+                       if (m.Address == QHostAddress(QHostAddress::LocalHost))
+                         copy.Manager->PairManager(m);
+                   });
+  QString told;
+  QObject::connect(
+      copy.Manager.get(), &TTetheringManager::ManagerAtNewAddress,
+      [&](const TTetheringManagerInfo&, const QHostAddress&, const QString& text) { told = text; });
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return copy.Manager->IsPaired(x.Identifier()); }, 5000));
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 5000));
+  EXPECT_EQ(told, PrintableText(raw));
+  EXPECT_FALSE(told.contains(QChar(0x202E)));
 }
 
 // Made-up managers that answer a pairing with work: work larger than any copy asks is refused at
