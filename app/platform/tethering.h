@@ -99,7 +99,8 @@ struct TLanLimits {
   // all and of one address.
   // Past MaxDiscovered, an address with fewer answers takes the place of the last answer of the
   // address with the most. Managers paired before are asked first.
-  int MaxDiscovered = 64;
+  // Answers are small: many addresses of one answer each cannot fill the list before a peer's.
+  int MaxDiscovered = 1024;
   int MaxDiscoveredPerAddress = 16;
   int MaxPairingsAtOnce = 16;
   int MaxPairingsPerAddress = 1;

@@ -1341,6 +1341,59 @@ TEST_F(TetheringTest, WorkAskedByAMadeUpManagerIsBoundedAndDoneOneAtATime) {
   QTest::qWait(100);
 }
 
+// Many addresses of one made-up answer each, all in before the peer's, hide it no more than a
+// few addresses of many answers do.
+TEST_F(TetheringTest, OneAnswerEachFromManyAddressesHidesNoPeer) {
+  TPeer bob(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Manager->Enable(TLanEndpoint());
+  std::vector<std::unique_ptr<QUdpSocket>> forgers;
+  for (int host = 2; host < 202; ++host) {
+    forgers.push_back(std::make_unique<QUdpSocket>());
+    ASSERT_TRUE(forgers.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
+  }
+  QUdpSocket relay;
+  ASSERT_TRUE(relay.bind(QHostAddress::LocalHost, 0));
+  QHostAddress askerAddress;
+  quint16 askerPort = 0;
+  QObject::connect(&relay, &QUdpSocket::readyRead, [&] {
+    while (relay.hasPendingDatagrams()) {
+      const QNetworkDatagram d = relay.receiveDatagram();
+      const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
+      if (m.value("type") == "manager") {
+        relay.writeDatagram(d.data(), askerAddress, askerPort);
+        continue;
+      }
+      askerAddress = d.senderAddress();
+      askerPort = static_cast<quint16>(d.senderPort());
+      for (std::size_t f = 0; f < forgers.size(); ++f) {
+        const QJsonObject forged{{"type", "manager"},
+                                 {"nonce", m.value("nonce")},
+                                 {"manager", QJsonObject{{"id", QStringLiteral("forged-%1").arg(f)},
+                                                         {"text", "Quillfer"},
+                                                         {"noticePort", 9},
+                                                         {"streamPort", 9}}}};
+        forgers[f]->writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact),
+                                  askerAddress, askerPort);
+      }
+      QTest::qWait(100);  // every made-up answer is in before Bob's
+      relay.writeDatagram(d.data(), QHostAddress::LocalHost, bob.Manager->DiscoveryPort());
+    }
+  });
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.localPort()}};
+  endpoint.DiscoveryTimeoutMs = 600;
+  copy.Manager->Enable(endpoint);
+  QList<TTetheringManagerInfo> found;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& managers) { found = managers; });
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return !found.isEmpty(); }, 5000));
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const TTetheringManagerInfo& m) {
+    return m.ManagerIdentifier == bob.Manager->Identifier();
+  }));
+}
+
 // A paired peer that announces a large stream and feeds it a little at a time, above the least
 // any stream must move but far below the rate that brings its announced size in reasonable
 // time, holds its place only briefly: the stream is ended, and both sides are told why; the
