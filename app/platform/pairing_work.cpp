@@ -2,6 +2,7 @@
 
 #include <openssl/sha.h>
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QtEndian>
@@ -47,7 +48,7 @@ QByteArray SolvePairingWork(const QByteArray& challenge, int bits,
   }
 }
 
-void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bits,
+void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bits, int budgetMs,
                            std::function<void(const QByteArray& answer)> done) {
   // The context is cleared under the lock when it goes, so the thread never posts to a dead
   // object; the thread stops early once it is gone.
@@ -63,9 +64,12 @@ void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bi
     target->Context = nullptr;
     target->Gone = true;
   });
-  std::thread([target, challenge, bits, done = std::move(done)] {
-    const QByteArray answer =
-        SolvePairingWork(challenge, bits, [&target] { return target->Gone.load(); });
+  std::thread([target, challenge, bits, budgetMs, done = std::move(done)] {
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray answer = SolvePairingWork(challenge, bits, [&target, &clock, budgetMs] {
+      return target->Gone.load() || clock.hasExpired(budgetMs);
+    });
     const std::lock_guard<std::mutex> hold(target->Lock);
     if (answer.isEmpty() || !target->Context) return;
     QMetaObject::invokeMethod(

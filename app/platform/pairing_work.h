@@ -11,17 +11,18 @@ class QObject;
 
 namespace quillfer {
 
-// The most zero bits this copy works for when asked (a few seconds at most).
-constexpr int kMaxPairingWorkBits = 24;
+// The most zero bits a copy asks for, and so the most this copy works for when asked (a second
+// or two): a peer that asks more is no copy of this program.
+constexpr int kMaxPairingWorkBits = 22;
 
 // Whether `answer` solves the challenge for that many bits.
 bool PairingWorkSolves(const QByteArray& challenge, const QByteArray& answer, int bits);
 // Finds an answer (8 bytes); empty when `stop` turns true first.
 QByteArray SolvePairingWork(const QByteArray& challenge, int bits,
                             const std::function<bool()>& stop = {});
-// Solves on a thread of its own and hands the answer to `done` on the thread of `context`,
-// unless `context` is gone by then.
-void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bits,
+// Solves on a thread of its own for at most budgetMs and hands the answer to `done` on the
+// thread of `context`, unless `context` is gone by then or the budget ran out.
+void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bits, int budgetMs,
                            std::function<void(const QByteArray& answer)> done);
 
 }  // namespace quillfer

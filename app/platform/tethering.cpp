@@ -37,6 +37,9 @@ constexpr int kMaxAwaitingReports = 64;
 constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
 // How much longer a pairing conversation may last when work is asked of the asker.
 constexpr int kPairingWorkMs = 10000;
+// How long this copy works for another's pairing at most, counted in the time a manager asked
+// to pair has to answer: a made-up manager that asks for work holds a pairing place no longer.
+constexpr int kPairingWorkBudgetMs = 4000;
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
@@ -595,8 +598,8 @@ void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
   if (FKnownPlaces.size() >= 4096 && !FKnownPlaces.contains(info.ManagerIdentifier))
     FKnownPlaces.clear();
   FKnownPlaces.insert(info.ManagerIdentifier,
-                      {info.Address, profiles.isEmpty() ? info.ManagerText
-                                                        : PrintableText(profiles[0].ProfileText)});
+                      {info.Address, PrintableText(profiles.isEmpty() ? info.ManagerText
+                                                                      : profiles[0].ProfileText)});
   Trust(info.Address);
   bool known = false;
   for (const TTetheringManagerInfo& m : FRemoteManagers)
@@ -677,8 +680,10 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     QTimer::singleShot(0, session, end);
     return;
   }
-  auto spake =
-      std::make_shared<TSpake2>(TSpake2::TRole::A, TSpake2::PasswordScalar(AnswerFor(manager)));
+  const QString answer = AnswerFor(manager);
+  auto spake = std::make_shared<TSpake2>(
+      TSpake2::TRole::A,
+      answer.isEmpty() && !PasswordKey.isEmpty() ? PasswordKey : TSpake2::PasswordScalar(answer));
   const QByteArray share = spake->Share();
   connect(session->Socket, &QTcpSocket::connected, session, [=, this] {
     session->Send({{"type", "pair"},
@@ -701,9 +706,20 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
       if (bits < 0 || bits > kMaxPairingWorkBits || challenge.size() != kRandomBytes)
         return refuse(QStringLiteral("too much work asked"),
                       QStringLiteral("it asked for too much work before pairing"));
+      // One work at a time: managers made up to ask for it cannot take every core.
+      if (FWorkingFor)
+        return refuse(QStringLiteral("busy with another pairing's work"),
+                      QStringLiteral("it asked for work while another pairing's was under way"));
       *worked = true;
-      session->SetDeadline(Limits.HandshakeMs + kPairingWorkMs);
-      SolvePairingWorkAside(session, challenge, bits, [=, this](const QByteArray& answer) {
+      FWorkingFor = session;
+      connect(session, &QObject::destroyed, this, [this, session] {
+        if (FWorkingFor == session) FWorkingFor = nullptr;
+      });
+      const int budget =
+          std::min(Limits.HandshakeMs, Limits.PairingAnswerMs) + kPairingWorkBudgetMs;
+      session->SetDeadline(budget);
+      SolvePairingWorkAside(session, challenge, bits, budget, [=, this](const QByteArray& answer) {
+        if (FWorkingFor == session) FWorkingFor = nullptr;
         session->SetDeadline(Limits.HandshakeMs);
         session->Send({{"type", "pair"},
                        {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
@@ -909,7 +925,8 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
   const int close = Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   const TTetheringManagerInfo remote = ManagerOf(message, address);
-  auto spake = std::make_shared<TSpake2>(TSpake2::TRole::B, TSpake2::PasswordScalar(Password));
+  auto spake = std::make_shared<TSpake2>(
+      TSpake2::TRole::B, PasswordKey.isEmpty() ? TSpake2::PasswordScalar(Password) : PasswordKey);
   const QByteArray share = spake->Share();
   if (!spake->Finish(FromHex(message.value("share")), remote.ManagerIdentifier.toUtf8(),
                      FIdentifier.toUtf8()))
@@ -1004,6 +1021,14 @@ QString TTetheringManager::RefusalOfGuess(const QHostAddress& address) const {
   // The network's allowance is spent: it holds the addresses that gave wrong passwords and
   // never paired. Any other is heard, after showing work (GuessWorkBitsFor).
   if (FTrustedAddresses.contains(key) || !FFailures.contains(key)) return QString();
+  // An address with a few wrong passwords (a user who mistyped) waits a short pause of its own
+  // after each, then is heard with work; only one past its allowance waits for the network.
+  if (const TFailures f = FFailures.value(key); f.Count < Limits.PairingFailuresAllowed) {
+    const qint64 own = f.LastAt + Limits.MistakePauseMs - now;
+    if (own <= 0) return QString();
+    return QStringLiteral("too many wrong passwords on the network; try again in %1 s")
+        .arg(SecondsText(own));
+  }
   qint64 wait = GlobalPauseLeftMs();
   if (!FRecentFailures.isEmpty())
     wait = std::max(wait, FRecentFailures.front() + Limits.FailureWindowMs - now);
@@ -1190,6 +1215,7 @@ QStringList TTetheringManager::TrustedAddresses() const {
 }
 
 void TTetheringManager::TrustAddresses(const QStringList& addresses) {
+  FTrustedAddresses.clear();
   for (const QString& a : addresses)
     if (const QHostAddress address(a); !address.isNull()) FTrustedAddresses.insert(Key(address));
 }

@@ -99,7 +99,8 @@ struct TLanLimits {
   // all and of one address.
   // Past MaxDiscovered, an address with fewer answers takes the place of the last answer of the
   // address with the most. Managers paired before are asked first.
-  int MaxDiscovered = 64;
+  // Answers are small: many addresses of one answer each cannot fill the list before a peer's.
+  int MaxDiscovered = 1024;
   int MaxDiscoveredPerAddress = 16;
   int MaxPairingsAtOnce = 16;
   int MaxPairingsPerAddress = 1;
@@ -122,6 +123,9 @@ struct TLanLimits {
   int GlobalFailuresAllowed = 20;
   qint64 FailureWindowMs = 60000;
   qint64 GlobalPauseMs = 60000;
+  // While it is spent, an address that gave fewer than PairingFailuresAllowed wrong passwords
+  // (a user who mistyped) is heard, with work, this long after its latest.
+  qint64 MistakePauseMs = 5000;
   int GuessWorkBits = 18;
   int MaxGuessWorkBits = 22;
   // A password is guessed once per pairing conversation: it counts as wrong from the moment the
@@ -185,6 +189,9 @@ class TTetheringManager : public QObject {
   QString Text;  // the manager text others see
   // What a remote manager must answer when it pairs with this one.
   QString Password;
+  // The password's pairing scalar (TSpake2::PasswordScalar), all pairing needs of it: when set
+  // it stands for Password, and for an empty answer of OnRequestManagerPassword.
+  QByteArray PasswordKey;
   // Asked for this manager's answer when it pairs with remoteManager; leaves the text empty
   // when no answer is set.
   std::function<void(const TTetheringManagerInfo& remoteManager, QString& password)>
@@ -235,7 +242,8 @@ class TTetheringManager : public QObject {
   qint64 MinBytesPerIntervalFor(qint64 size) const;
 
   // Addresses that paired with the password. The program keeps them across restarts and gives
-  // them back here: an address given is heard as one that paired in this run.
+  // them back here: an address given is heard as one that paired in this run, and one not
+  // given no longer is (the password changed).
   QStringList TrustedAddresses() const;
   void TrustAddresses(const QStringList& addresses);
 
@@ -344,9 +352,10 @@ class TTetheringManager : public QObject {
   QUdpSocket* FNotices = nullptr;  // this manager's own port: its requests, answers, notices
   QTcpServer* FServer = nullptr;
   QTimer* FDiscoveryTimer = nullptr;
-  bool FDiscovering = false;   // answers to a discovery are taken
-  QByteArray FDiscoveryNonce;  // what answers to the discovery under way repeat
-  int FDroppedAnswers = 0;     // answers to it not taken
+  bool FDiscovering = false;             // answers to a discovery are taken
+  QByteArray FDiscoveryNonce;            // what answers to the discovery under way repeat
+  int FDroppedAnswers = 0;               // answers to it not taken
+  const QObject* FWorkingFor = nullptr;  // the pairing whose asked work this copy does now
   QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;

@@ -19,6 +19,7 @@
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/sharing/transfer_tables.h"
+#include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/app_exceptions.h"
@@ -92,6 +93,29 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
   WindowB.reset();
   ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 0; }));
   EXPECT_FALSE(Window->ShareTab1->SendBtn->isEnabled());
+}
+
+// A copy whose user never chose a password neither answers pairing nor pairs at its start: the
+// old shared password is known to all. Once its user keeps it at the first Connect, they pair.
+TEST_F(LanSharingTest, ACopyWithoutAChosenPasswordPairsWithNoOneUntilTheUserChooses) {
+  StartBoth(SenderSeed(), ReceiverSeed(),
+            [](TQuillfer1& b) { b.LanSettings.PasswordChosen = false; });
+  ASSERT_TRUE(WaitFor([&] { return !Window->FIRST_TIME_FLG && !WindowB->FIRST_TIME_FLG; }));
+  // A's search at its start ends within its 200 ms; B would have paired with it by then.
+  QTest::qWait(600);
+  EXPECT_FALSE(WindowB->TethMangr1->Enabled());
+  EXPECT_TRUE(Window->TethMangr1->PairedManagers().isEmpty());
+  EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->count(), 0);
+  Dialogs.Modals.push_back([](QDialog& dialog) {
+    auto* d = dynamic_cast<TLanPasswordDialog*>(&dialog);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->KeepBtn, Qt::LeftButton);
+  });
+  QTest::mouseClick(WindowB->ShareTab1->ConnectBtn, Qt::LeftButton);
+  EXPECT_TRUE(Dialogs.Modals.empty());
+  EXPECT_TRUE(WaitFor([&] {
+    return Window->ShareTab1->CMBUSERS->count() == 1 && WindowB->ShareTab1->CMBUSERS->count() == 1;
+  }));
 }
 
 // Users whose passwords differ are both told: the one asked that a wrong password was given,

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTcpSocket>
@@ -292,6 +293,9 @@ inline std::unique_ptr<QProcess> LaunchProgram(const QString& folder, quint16 po
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("XDG_CONFIG_HOME", folder + "/config");
+  // Its user chose the password peers pair with (a copy without one pairs with no one).
+  QSettings(folder + "/config/Quillfer/Quillfer.conf", QSettings::IniFormat)
+      .setValue(QStringLiteral("LAN/Password"), QStringLiteral("0864"));
   process->setProcessEnvironment(env);
   QStringList arguments{"--lan-address", "127.0.0.1", "--lan-port", QString::number(port)};
   for (quint16 p : peers) arguments << "--lan-peer" << QStringLiteral("127.0.0.1:%1").arg(p);

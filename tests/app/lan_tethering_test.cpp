@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/platform/peer_text.h"
 #include "app/platform/spake2.h"
 #include "app/platform/tethering.h"
 #include "lan_test_support.h"
@@ -1198,6 +1199,199 @@ TEST_F(TetheringTest, MadeUpDiscoveryAnswersHideNoPeer) {
   EXPECT_GE(dropped, 8 * 16 + 1 - copy.Manager->Limits.MaxDiscovered);
   ASSERT_FALSE(copy.Manager->RemoteProfiles().isEmpty());
   EXPECT_EQ(copy.Manager->RemoteProfiles().front().ProfileText, "QuillferApp1:Bob 3");
+}
+
+// While strangers guess from many addresses, a newcomer who mistypes once waits a short pause of
+// its own, told as it is, and then pairs: it is not held for the network's whole pause.
+TEST_F(TetheringTest, ANewcomerWhoMistypesDuringGuessingWaitsOnlyItsOwnShortPause) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.GlobalFailuresAllowed = 4;
+  b.Manager->Limits.MistakePauseMs = 400;
+  b.Manager->Enable(TLanEndpoint());
+  const auto guess = [&](int host, const QByteArray& password) {
+    QTcpSocket s;
+    if (!ConnectFrom(s, QHostAddress(QStringLiteral("127.0.0.%1").arg(host)),
+                     b.Manager->StreamPort()))
+      return QJsonObject();
+    return TryPairing(s, QStringLiteral("g%1").arg(host), password);
+  };
+  for (int host = 2; host < 8; ++host)
+    ASSERT_EQ(guess(host, "0000").value("reason").toString().section(';', 0, 0), "wrong password");
+  EXPECT_EQ(guess(20, "0865").value("reason").toString().section(';', 0, 0), "wrong password");
+  EXPECT_EQ(guess(20, "0864").value("reason").toString(),
+            "too many wrong passwords on the network; try again in 1 s");
+  QTest::qWait(450);
+  EXPECT_EQ(guess(20, "0864").value("type").toString(), "paired");
+}
+
+// A peer paired without profiles is told by its manager text, cleaned as any peer text, when
+// an answer under its identity comes from elsewhere.
+TEST_F(TetheringTest, AnAnswerFromANewAddressNamesAProfilelessPeerByItsCleanedText) {
+  const QString raw = QStringLiteral("Quill\u202Efer\u0007");
+  TTetheringManager x;
+  x.Text = raw;
+  x.Password = QStringLiteral("0864");
+  x.Enable(TLanEndpoint());
+  // A forger at another address answers the second search under x's identity.
+  QUdpSocket forger;
+  ASSERT_TRUE(forger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+  int requests = 0;
+  QObject::connect(&forger, &QUdpSocket::readyRead, [&] {
+    while (forger.hasPendingDatagrams()) {
+      const QNetworkDatagram d = forger.receiveDatagram();
+      if (++requests < 2) continue;
+      const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
+      const QJsonObject forged{{"type", "manager"},
+                               {"nonce", m.value("nonce")},
+                               {"manager", QJsonObject{{"id", x.Identifier()},
+                                                       {"text", "Quillfer"},
+                                                       {"noticePort", 9},
+                                                       {"streamPort", 9}}}};
+      forger.writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact), d.senderAddress(),
+                           static_cast<quint16>(d.senderPort()));
+    }
+  });
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), x.DiscoveryPort()},
+                               {QHostAddress(QStringLiteral("127.0.0.2")), forger.localPort()}};
+  endpoint.DiscoveryTimeoutMs = 200;
+  copy.Manager->Enable(endpoint);
+  QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& managers) {
+                     for (const auto& m : managers)
+                       if (m.Address == QHostAddress(QHostAddress::LocalHost))
+                         copy.Manager->PairManager(m);
+                   });
+  QString told;
+  QObject::connect(
+      copy.Manager.get(), &TTetheringManager::ManagerAtNewAddress,
+      [&](const TTetheringManagerInfo&, const QHostAddress&, const QString& text) { told = text; });
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return copy.Manager->IsPaired(x.Identifier()); }, 5000));
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 5000));
+  EXPECT_EQ(told, PrintableText(raw));
+  EXPECT_FALSE(told.contains(QChar(0x202E)));
+}
+
+// Made-up managers that answer a pairing with work: work larger than any copy asks is refused at
+// once, and while one work is done another is refused at once too, so that fakes hold pairing
+// places briefly and take one core at most.
+TEST_F(TetheringTest, WorkAskedByAMadeUpManagerIsBoundedAndDoneOneAtATime) {
+  const auto FakeAddress = [](std::size_t n) {
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n + 1));
+  };
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Enable(TLanEndpoint());
+  // Each fake answers "pair" with work of its bits.
+  const QList<int> bits{24, 22, 22};
+  std::vector<std::unique_ptr<QTcpServer>> fakes;
+  std::vector<std::unique_ptr<QTcpSocket>> accepted;
+  for (const int b : bits) {
+    fakes.push_back(std::make_unique<QTcpServer>());
+    // Each at an address of its own: pairings with one address go one at a time anyway.
+    ASSERT_TRUE(fakes.back()->listen(FakeAddress(fakes.size()), 0));
+    QTcpServer* server = fakes.back().get();
+    QObject::connect(server, &QTcpServer::newConnection, [&, server, b] {
+      QTcpSocket* s = server->nextPendingConnection();
+      accepted.emplace_back(s);
+      QObject::connect(s, &QTcpSocket::readyRead, [s, b] {
+        if (s->bytesAvailable() < 4) return;
+        s->readAll();
+        SendFrame(*s, {{"type", "work"},
+                       {"challenge", QString::fromLatin1(QByteArray(16, 'c').toHex())},
+                       {"bits", b}});
+      });
+    });
+  }
+  QStringList refused, reasons;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::PairingRefused,
+                   [&](const TTetheringManagerInfo& m, const QString& why) {
+                     refused << m.ManagerIdentifier;
+                     reasons << why;
+                   });
+  QElapsedTimer clock;
+  clock.start();
+  for (std::size_t i = 0; i < fakes.size(); ++i) {
+    TTetheringManagerInfo fake;
+    fake.ManagerIdentifier = QStringLiteral("fake-%1").arg(i);
+    fake.ManagerText = QStringLiteral("Quillfer");
+    fake.Address = FakeAddress(i + 1);
+    fake.StreamPort = fakes[i]->serverPort();
+    copy.Manager->PairManager(fake);
+    // The first two are asked before the third.
+    if (i == 0) {
+      ASSERT_TRUE(WaitFor([&] { return refused.contains("fake-0"); }, 1000));
+    } else if (i == 1) {
+      ASSERT_TRUE(WaitFor([&] { return accepted.size() == 2; }, 1000));
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return refused.contains("fake-2"); }, 1000));
+  EXPECT_LT(clock.elapsed(), 1500);
+  EXPECT_EQ(refused, QStringList({"fake-0", "fake-2"})) << reasons.join('|').toStdString();
+  // The one work under way ends within its budget, answered or not: its connection closes and
+  // nothing works on after the test.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return refused.contains("fake-1") ||
+               accepted[1]->state() == QAbstractSocket::UnconnectedState;
+      },
+      8000));
+  QTest::qWait(100);
+}
+
+// Many addresses of one made-up answer each, all in before the peer's, hide it no more than a
+// few addresses of many answers do.
+TEST_F(TetheringTest, OneAnswerEachFromManyAddressesHidesNoPeer) {
+  TPeer bob(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Manager->Enable(TLanEndpoint());
+  std::vector<std::unique_ptr<QUdpSocket>> forgers;
+  for (int host = 2; host < 202; ++host) {
+    forgers.push_back(std::make_unique<QUdpSocket>());
+    ASSERT_TRUE(forgers.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
+  }
+  QUdpSocket relay;
+  ASSERT_TRUE(relay.bind(QHostAddress::LocalHost, 0));
+  QHostAddress askerAddress;
+  quint16 askerPort = 0;
+  QObject::connect(&relay, &QUdpSocket::readyRead, [&] {
+    while (relay.hasPendingDatagrams()) {
+      const QNetworkDatagram d = relay.receiveDatagram();
+      const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
+      if (m.value("type") == "manager") {
+        relay.writeDatagram(d.data(), askerAddress, askerPort);
+        continue;
+      }
+      askerAddress = d.senderAddress();
+      askerPort = static_cast<quint16>(d.senderPort());
+      for (std::size_t f = 0; f < forgers.size(); ++f) {
+        const QJsonObject forged{{"type", "manager"},
+                                 {"nonce", m.value("nonce")},
+                                 {"manager", QJsonObject{{"id", QStringLiteral("forged-%1").arg(f)},
+                                                         {"text", "Quillfer"},
+                                                         {"noticePort", 9},
+                                                         {"streamPort", 9}}}};
+        forgers[f]->writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact),
+                                  askerAddress, askerPort);
+      }
+      QTest::qWait(100);  // every made-up answer is in before Bob's
+      relay.writeDatagram(d.data(), QHostAddress::LocalHost, bob.Manager->DiscoveryPort());
+    }
+  });
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.localPort()}};
+  endpoint.DiscoveryTimeoutMs = 600;
+  copy.Manager->Enable(endpoint);
+  QList<TTetheringManagerInfo> found;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& managers) { found = managers; });
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return !found.isEmpty(); }, 5000));
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const TTetheringManagerInfo& m) {
+    return m.ManagerIdentifier == bob.Manager->Identifier();
+  }));
 }
 
 // A paired peer that announces a large stream and feeds it a little at a time, above the least

@@ -16,6 +16,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/platform/spake2.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
@@ -27,6 +28,11 @@ using namespace records;
 
 QSettings UserSettings() {
   return QSettings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+}
+// What the settings keep of the LAN password: its pairing key, in hex; empty when none.
+QString StoredKey() { return UserSettings().value("LAN/PasswordKey").toString(); }
+QString KeyOf(const QString& password) {
+  return QString::fromLatin1(TSpake2::PasswordScalar(password).toHex());
 }
 
 class ShareTabTest : public AppTest {
@@ -139,7 +145,8 @@ TEST_F(ShareTabTest, ThePageSetsTheLanPasswordTypedAsDots) {
   QTest::mouseClick(Tab->PasswordEdit, Qt::LeftButton);
   QTest::keyClicks(Tab->PasswordEdit, "blue kettle 42");
   QTest::mouseClick(Tab->PasswordBtn, Qt::LeftButton);
-  EXPECT_EQ(UserSettings().value("LAN/Password").toString(), "blue kettle 42");
+  EXPECT_EQ(StoredKey(), KeyOf("blue kettle 42"));
+  EXPECT_FALSE(UserSettings().contains("LAN/Password"));
   EXPECT_EQ(Window->TethMangr1->Password, "blue kettle 42");
   EXPECT_TRUE(Tab->PasswordEdit->text().isEmpty());
   for (const QLabel* label : Window->findChildren<QLabel*>())
@@ -160,6 +167,7 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
   for (const TAnswer answer : {TAnswer::Cancel, TAnswer::Type, TAnswer::Make, TAnswer::Keep}) {
     SCOPED_TRACE(static_cast<int>(answer));
     UserSettings().remove("LAN/Password");
+    UserSettings().remove("LAN/PasswordKey");
     Window->LanSettings.PasswordChosen = false;
     Dialogs.Modals.push_back([&](QDialog& dialog) {
       auto* d = dynamic_cast<TLanPasswordDialog*>(&dialog);
@@ -187,25 +195,26 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
     });
     QTest::mouseClick(Tab->ConnectBtn, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Modals.empty());
-    const QVariant stored = UserSettings().value("LAN/Password");
+    const QString stored = StoredKey();
+    EXPECT_FALSE(UserSettings().contains("LAN/Password"));
     switch (answer) {
       case TAnswer::Type:
-        EXPECT_EQ(stored.toString(), "tea-pot");
+        EXPECT_EQ(stored, KeyOf("tea-pot"));
         break;
       case TAnswer::Make:
-        EXPECT_EQ(stored.toString(), made);
+        EXPECT_EQ(stored, KeyOf(made));
         EXPECT_EQ(made.size(), 19);
         EXPECT_NE(made, MakeStrongPassword());
         break;
       case TAnswer::Keep:
-        EXPECT_EQ(stored.toString(), "0864");
+        EXPECT_EQ(stored, KeyOf("0864"));
         break;
       case TAnswer::Cancel:
-        EXPECT_FALSE(stored.isValid());
+        EXPECT_TRUE(stored.isEmpty());
         EXPECT_FALSE(Window->LanSettings.PasswordChosen);
         continue;
     }
-    EXPECT_EQ(Window->TethMangr1->Password, stored.toString());
+    EXPECT_EQ(QString::fromLatin1(Window->TethMangr1->PasswordKey.toHex()), stored);
     // Chosen: the next Connect asks nothing.
     QTest::mouseClick(Tab->ConnectBtn, Qt::LeftButton);
   }

@@ -58,6 +58,7 @@ void TLanSending::FindList() {
   if (!manager.Enabled()) {
     manager.Text = kManagerText;
     manager.Password = P.Settings.Password;
+    manager.PasswordKey = LanPasswordKey(P.Settings);
     manager.MaxStreamBytes = P.Settings.MaxBytes;
     manager.Limits = P.Settings.Limits;
     manager.IncomingFolder = P.Workspace.RVCD_FPATH;

@@ -12,7 +12,11 @@
 namespace quillfer {
 
 struct TLanSettings {
-  QString Password = QStringLiteral("0864");  // the pairing password peers must know
+  // The pairing password peers must know; empty when only its key was kept.
+  QString Password = QStringLiteral("0864");
+  // What pairing needs of it, kept in the user's settings instead of the password
+  // ("LAN/PasswordKey"); a password in clear of older settings is turned into it.
+  QByteArray PasswordKey;
   // Whether the user chose the password (a "LAN/Password" setting exists); until then the first
   // Connect or Send asks for one.
   bool PasswordChosen = false;
@@ -32,7 +36,9 @@ struct TLanSettings {
 
 // Reads the settings the user has over the values given.
 void ReadLanSettings(TLanSettings& lan);
-// Keeps the password the user chose in the user's settings.
+// The key pairing works from: of the password when known, else the one kept.
+QByteArray LanPasswordKey(const TLanSettings& lan);
+// Keeps the key of the password the user chose in the user's settings.
 void SaveLanPassword(TLanSettings& lan, const QString& password);
 // Adds an address that paired to the user's settings, the oldest forgotten past
 // PairedAddressesKept.

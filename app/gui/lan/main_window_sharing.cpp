@@ -18,6 +18,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/peer_text.h"
+#include "app/platform/spake2.h"
 
 namespace quillfer {
 
@@ -153,7 +154,15 @@ void TQuillfer1::CreateSharing() {
 }
 
 // Errors of the network reach the user here, so that they never stop the start-up.
+// Until the user chose a password the copy neither asks nor answers pairing: the old shared
+// one is known to everyone. The first Connect or Send asks for it.
 void TQuillfer1::FindList() {
+  if (!LanSettings.PasswordChosen) {
+    Label9->setText(
+        QStringLiteral("Choose a LAN password (Connect on the Share tab) to pair "
+                       "with other users on the LAN."));
+    return;
+  }
   RunHandler([this] { FLanSending->FindList(); });
 }
 bool TQuillfer1::EnsureLanPassword() {
@@ -166,8 +175,17 @@ bool TQuillfer1::EnsureLanPassword() {
 }
 
 void TQuillfer1::SetLanPassword(const QString& password) {
+  const bool changed = TSpake2::PasswordScalar(password) != LanPasswordKey(LanSettings);
   SaveLanPassword(LanSettings, password);
   TethMangr1->Password = password;
+  TethMangr1->PasswordKey = LanSettings.PasswordKey;
+  // Pairings made under another password are not the user's: they pair anew, with work.
+  TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
+  if (changed) {
+    const QList<TTetheringManagerInfo> paired = TethMangr1->PairedManagers();
+    for (const TTetheringManagerInfo& m : paired) TethMangr1->UnPairManager(m);
+    ListRemoteUsers();
+  }
   Label9->setText(QStringLiteral("The LAN password was set."));
 }
 
