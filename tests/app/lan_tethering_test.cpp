@@ -22,6 +22,7 @@
 #include <QUdpSocket>
 #include <QtEndian>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -1134,6 +1135,52 @@ TEST_F(TetheringTest, AStreamIsCutWhenItStallsNotWhenItRunsLong) {
   EXPECT_TRUE(WaitFor([&] { return b.Manager->Connections() == 0; }));
 }
 
+// A made-up discovery answer from `from`: a manager `id` whose stream port is `streamPort`.
+void SendMadeUpAnswer(QUdpSocket& from, const QJsonValue& nonce, const QString& id,
+                      quint16 streamPort, const QHostAddress& asker, quint16 askerPort) {
+  const QJsonObject forged{
+      {"type", "manager"},
+      {"nonce", nonce},
+      {"manager",
+       QJsonObject{
+           {"id", id}, {"text", "Quillfer"}, {"noticePort", 9}, {"streamPort", streamPort}}}};
+  from.writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact), asker, askerPort);
+}
+
+// A stranger between a copy and Bob on discovery: at each request it has its own answers sent
+// first (forge), waits until they are in, then passes the request on to Bob and Bob's answer
+// back from Bob's own address.
+class TForgingRelay {
+ public:
+  using TForge =
+      std::function<void(const QJsonValue& nonce, const QHostAddress& asker, quint16 port)>;
+
+  TForgingRelay(quint16 bobDiscoveryPort, TForge forge) {
+    EXPECT_TRUE(FSocket.bind(QHostAddress::LocalHost, 0));
+    QObject::connect(&FSocket, &QUdpSocket::readyRead, [this, bobDiscoveryPort, forge] {
+      while (FSocket.hasPendingDatagrams()) {
+        const QNetworkDatagram d = FSocket.receiveDatagram();
+        const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
+        if (m.value("type") == "manager") {  // Bob's answer
+          FSocket.writeDatagram(d.data(), FAsker, FAskerPort);
+          continue;
+        }
+        FAsker = d.senderAddress();
+        FAskerPort = static_cast<quint16>(d.senderPort());
+        forge(m.value("nonce"), FAsker, FAskerPort);
+        QTest::qWait(100);  // every made-up answer is in before Bob's
+        FSocket.writeDatagram(d.data(), QHostAddress::LocalHost, bobDiscoveryPort);
+      }
+    });
+  }
+  quint16 Port() const { return FSocket.localPort(); }
+
+ private:
+  QUdpSocket FSocket;
+  QHostAddress FAsker;
+  quint16 FAskerPort = 0;
+};
+
 // A stranger answers discovery before the real peer with more made-up managers than a copy
 // keeps, from several addresses, each accepting connections and staying silent: the real peer's
 // answer is kept all the same, it pairs at once, and the copy tells that answers were dropped.
@@ -1149,42 +1196,17 @@ TEST_F(TetheringTest, MadeUpDiscoveryAnswersHideNoPeer) {
     silent.push_back(std::make_unique<QTcpServer>());
     ASSERT_TRUE(silent.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
   }
-  // The stranger stands between the copy and Bob: it answers first, then passes the request on
-  // and Bob's answer back, from Bob's own address.
-  QUdpSocket relay;
-  ASSERT_TRUE(relay.bind(QHostAddress::LocalHost, 0));
-  QHostAddress askerAddress;
-  quint16 askerPort = 0;
-  QObject::connect(&relay, &QUdpSocket::readyRead, [&] {
-    while (relay.hasPendingDatagrams()) {
-      const QNetworkDatagram d = relay.receiveDatagram();
-      const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
-      if (m.value("type") == "manager") {  // Bob's answer
-        relay.writeDatagram(d.data(), askerAddress, askerPort);
-        continue;
-      }
-      askerAddress = d.senderAddress();
-      askerPort = static_cast<quint16>(d.senderPort());
-      for (std::size_t f = 0; f < forgers.size(); ++f)
-        for (int k = 0; k < 16; ++k) {
-          const QJsonObject forged{
-              {"type", "manager"},
-              {"nonce", m.value("nonce")},
-              {"manager", QJsonObject{{"id", QStringLiteral("forged-%1-%2").arg(f).arg(k)},
-                                      {"text", "Quillfer"},
-                                      {"noticePort", 9},
-                                      {"streamPort", silent[f]->serverPort()}}}};
-          forgers[f]->writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact),
-                                    askerAddress, askerPort);
-        }
-      QTest::qWait(100);  // every made-up answer is in before Bob's
-      relay.writeDatagram(d.data(), QHostAddress::LocalHost, bob.Manager->DiscoveryPort());
-    }
+  TForgingRelay relay(bob.Manager->DiscoveryPort(), [&](const QJsonValue& nonce,
+                                                        const QHostAddress& asker, quint16 port) {
+    for (std::size_t f = 0; f < forgers.size(); ++f)
+      for (int k = 0; k < 16; ++k)
+        SendMadeUpAnswer(*forgers[f], nonce, QStringLiteral("forged-%1-%2").arg(f).arg(k),
+                         silent[f]->serverPort(), asker, port);
   });
 
   TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
   TLanEndpoint endpoint;
-  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.localPort()}};
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.Port()}};
   endpoint.DiscoveryTimeoutMs = 600;
   copy.Manager->Enable(endpoint);
   int dropped = 0;
@@ -1351,37 +1373,14 @@ TEST_F(TetheringTest, OneAnswerEachFromManyAddressesHidesNoPeer) {
     forgers.push_back(std::make_unique<QUdpSocket>());
     ASSERT_TRUE(forgers.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
   }
-  QUdpSocket relay;
-  ASSERT_TRUE(relay.bind(QHostAddress::LocalHost, 0));
-  QHostAddress askerAddress;
-  quint16 askerPort = 0;
-  QObject::connect(&relay, &QUdpSocket::readyRead, [&] {
-    while (relay.hasPendingDatagrams()) {
-      const QNetworkDatagram d = relay.receiveDatagram();
-      const QJsonObject m = QJsonDocument::fromJson(d.data()).object();
-      if (m.value("type") == "manager") {
-        relay.writeDatagram(d.data(), askerAddress, askerPort);
-        continue;
-      }
-      askerAddress = d.senderAddress();
-      askerPort = static_cast<quint16>(d.senderPort());
-      for (std::size_t f = 0; f < forgers.size(); ++f) {
-        const QJsonObject forged{{"type", "manager"},
-                                 {"nonce", m.value("nonce")},
-                                 {"manager", QJsonObject{{"id", QStringLiteral("forged-%1").arg(f)},
-                                                         {"text", "Quillfer"},
-                                                         {"noticePort", 9},
-                                                         {"streamPort", 9}}}};
-        forgers[f]->writeDatagram(QJsonDocument(forged).toJson(QJsonDocument::Compact),
-                                  askerAddress, askerPort);
-      }
-      QTest::qWait(100);  // every made-up answer is in before Bob's
-      relay.writeDatagram(d.data(), QHostAddress::LocalHost, bob.Manager->DiscoveryPort());
-    }
+  TForgingRelay relay(bob.Manager->DiscoveryPort(), [&](const QJsonValue& nonce,
+                                                        const QHostAddress& asker, quint16 port) {
+    for (std::size_t f = 0; f < forgers.size(); ++f)
+      SendMadeUpAnswer(*forgers[f], nonce, QStringLiteral("forged-%1").arg(f), 9, asker, port);
   });
   TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
   TLanEndpoint endpoint;
-  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.localPort()}};
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.Port()}};
   endpoint.DiscoveryTimeoutMs = 600;
   copy.Manager->Enable(endpoint);
   QList<TTetheringManagerInfo> found;
