@@ -115,6 +115,25 @@ void Overwrite(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// Flips a bit inside the file's last block of changes; the damaged bytes.
+QByteArray DamageLastBlock(const QString& path) {
+  QByteArray bytes = FileBytes(path);
+  const qsizetype at = bytes.size() - 40;
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+  Overwrite(path, bytes);
+  return bytes;
+}
+
+// What a start says of a file whose last block of changes is damaged and was cut off.
+QString LastChangeLostText(const QString& path) {
+  return "The file \"" + QDir::toNativeSeparators(path) +
+         "\" cannot be read (the changes saved after its records are damaged). It was kept as \"" +
+         QFileInfo(path).fileName() +
+         ".damaged\". Its records were kept as they stood after the last change that could be "
+         "read; the changes of the last save could not be read and are lost (the copy keeps what "
+         "is left of them).";
+}
+
 // A damaged groups file showed the reader's raw error at every start and kept the groups window
 // from opening; it is handled as every record file is.
 TEST_F(DamagedRecordFileTest, AnUnreadableGroupsFileIsKeptAsideAndTheDefaultGroupsTakeItsPlace) {
@@ -251,21 +270,13 @@ TEST_F(DamagedRecordFileTest, ADamagedChangeCostsOnlyThatChange) {
     row[2] = QString::fromLatin1(text);
     AppendChanges(header, {content.NextAutoInc, {}, {row}});
   }
-  QByteArray bytes = FileBytes(header);
-  const qsizetype at = bytes.size() - 40;  // inside the last block
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
-  Overwrite(header, bytes);
+  const QByteArray bytes = DamageLastBlock(header);
   const QList<QVariantMap> variables = ReadTable(Path(Variables::File));
 
   Restart();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text,
-            "The file \"" + QDir::toNativeSeparators(header) +
-                "\" cannot be read (the changes saved after its records are damaged). It was "
-                "kept as \"EqtnHdr.cds.damaged\". Its records were kept as they stood after the "
-                "last change that could be read; the changes of the last save could not be read "
-                "and are lost (the copy keeps what is left of them).");
+  EXPECT_EQ(shown[0].Text, LastChangeLostText(header));
   EXPECT_EQ(FileBytes(header + ".damaged"), bytes);
   QStringList descriptions;
   for (const QVariantMap& r : ReadTable(header))
@@ -294,20 +305,12 @@ TEST_F(DamagedRecordFileTest, ADamagedChangeOfADataTableCostsOnlyThatChange) {
     values[1] = x;
     AppendChanges(table, {content.NextAutoInc, {}, {values}});
   }
-  QByteArray bytes = FileBytes(table);
-  const qsizetype at = bytes.size() - 40;  // inside the last block
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
-  Overwrite(table, bytes);
+  const QByteArray bytes = DamageLastBlock(table);
 
   TQuillfer1& w = Restart();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text,
-            "The file \"" + QDir::toNativeSeparators(table) +
-                "\" cannot be read (the changes saved after its records are damaged). It was "
-                "kept as \"Area.cds.damaged\". Its records were kept as they stood after the "
-                "last change that could be read; the changes of the last save could not be read "
-                "and are lost (the copy keeps what is left of them).");
+  EXPECT_EQ(shown[0].Text, LastChangeLostText(table));
   EXPECT_EQ(FileBytes(table + ".damaged"), bytes);
   QStringList xs;
   for (const QVariantMap& r : ReadTable(table)) xs << r["x"].toString();
