@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/variable_grid.h"
@@ -295,6 +297,33 @@ TEST(FitIntoAreaTest, AWindowNotYetFramedIsFittedWithTheFrameOthersHave) {
   EXPECT_EQ(fresh.height(), area.height() - frame.top() - frame.bottom())
       << "the minimum gives way to the screen";
   EXPECT_EQ(fresh.y(), 0);
+}
+
+// Some window managers frame a window only after it first shows, and move it down by its title
+// bar as they do: a window that filled the screen's height without a frame then lost its bottom
+// edge below the screen.
+TEST(FitIntoAreaTest, AWindowFramedAfterItShowsIsFittedAgain) {
+  const QRect laptop(0, 0, 1366, 728);  // 768 less a task bar
+  SetScreenArea([laptop] { return laptop; });
+  const auto screenBack = qScopeGuard([] { SetScreenArea({}); });
+  // Shown without a frame: the window manager has not framed it yet.
+  QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+  window.setMinimumSize(800, 800);
+  window.setGeometry(100, 100, 900, 900);
+  KeepOnScreen(window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_EQ(window.frameGeometry(), QRect(100, 0, 900, 728)) << "fills the height unframed";
+
+  // The frame arrives: the framed window stands where the bare one stood, so its client area
+  // moves right and down by the frame.
+  QWindow& handle = *window.windowHandle();
+  handle.setFlags(handle.flags() & ~Qt::FramelessWindowHint);
+  handle.setFramePosition(window.frameGeometry().topLeft());
+  QTRY_VERIFY(!FrameMargins(window).isNull());
+  QApplication::processEvents();
+  EXPECT_TRUE(laptop.contains(window.frameGeometry())) << window.frameGeometry().bottom();
+  EXPECT_EQ(window.frameGeometry().height(), laptop.height()) << "as tall as the screen allows";
 }
 
 // The picture's caption was cut at the default panel width, and the variable grid was wider
