@@ -38,17 +38,16 @@ struct TStopped {};
 
 }  // namespace
 
-void OrderByNumbers(std::vector<int>& rows, const std::vector<quint64>& words,
-                    const std::vector<quint8>& present, bool floats,
-                    const std::vector<quint64>& keys) {
+void OrderByNumbers(std::vector<int>& rows, const TWordColumn& words, bool floats,
+                    const TWordColumn& keys) {
   const auto keyOf = [&keys](quint32 row) { return keys[row]; };
   const auto before = [&](const TRanked& a, const TRanked& b) {
     return a.Rank != b.Rank ? a.Rank < b.Rank : keyOf(a.Row) < keyOf(b.Row);
   };
   const auto rowsBefore = [&](int a, int b) {
     const auto x = static_cast<size_t>(a), y = static_cast<size_t>(b);
-    if (present[x] != present[y]) return !present[x];
-    if (present[x]) {
+    if (words.Present(x) != words.Present(y)) return !words.Present(x);
+    if (words.Present(x)) {
       const quint64 u = RankOf(words[x], floats), v = RankOf(words[y], floats);
       if (u != v) return u < v;
     }
@@ -79,7 +78,7 @@ void OrderByNumbers(std::vector<int>& rows, const std::vector<quint64>& words,
     ranked.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       const auto row = static_cast<quint32>(rows[i]);
-      if (present[row])
+      if (words.Present(row))
         ranked.push_back({RankOf(words[row], floats), row});
       else
         empty.push_back(row);

@@ -6,15 +6,16 @@
 #include <QtGlobal>
 #include <vector>
 
+#include "app/platform/word_column.h"
+
 namespace quillfer {
 
 // Puts `rows` (positions in the column) in the order of their values: records without a value
 // first, then by value (floats: -0 as 0, NaN after every other number), then by their keys
-// (keys[row]). words and present hold the column's values as the table keeps them; floats tells
-// whether the words are the bits of floats or integers. Tells its progress through ReportRows;
+// (keys[row]). words holds the column's values as the table keeps them; floats tells whether
+// they are the bits of floats or integers. Tells its progress through ReportRows;
 // what a report raises (the user cancelled) leaves rows as they were.
-void OrderByNumbers(std::vector<int>& rows, const std::vector<quint64>& words,
-                    const std::vector<quint8>& present, bool floats,
-                    const std::vector<quint64>& keys);
+void OrderByNumbers(std::vector<int>& rows, const TWordColumn& words, bool floats,
+                    const TWordColumn& keys);
 
 }  // namespace quillfer

@@ -1,7 +1,5 @@
 #include "app/platform/table_store.h"
 
-#include <sys/mman.h>
-
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +9,7 @@
 #include <bit>
 #include <limits>
 #include <optional>
+#include <ranges>
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/number_order.h"
@@ -19,6 +18,7 @@
 #include "app/platform/text_fit.h"
 #include "app/platform/text_ranks.h"
 #include "app/platform/variant_column.h"
+#include "app/platform/word_column.h"
 
 namespace quillfer {
 
@@ -157,24 +157,6 @@ std::optional<QVariant> HeldAs(const TFieldDef& d, const QVariant& value) {
   }
 }
 
-// A column of many records is backed by large pages where the system offers them: filling it
-// then takes a fault per 2 MB instead of one per 4 KB, which on a virtual machine costs as much
-// as reading the records.
-template <typename T>
-void AdviseLarge(std::vector<T>& v) {
-#ifdef MADV_HUGEPAGE
-  constexpr size_t kLarge = size_t(2) << 20;
-  const size_t bytes = v.capacity() * sizeof(T);
-  if (bytes < 2 * kLarge) return;
-  const auto begin = reinterpret_cast<uintptr_t>(v.data());
-  const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (begin + bytes) & ~(kLarge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)v;
-#endif
-}
-
 }  // namespace
 
 // The posted records a column per field, in the order they were added, and each record's key: a
@@ -184,9 +166,8 @@ void AdviseLarge(std::vector<T>& v) {
 struct TTableStore::TRecords {
   struct TColumn {
     TFieldType Type = TFieldType::ftString;
-    std::vector<quint64> Words;   // the values of a type kept in words
-    std::vector<quint8> Present;  // with their presence (0: empty)
-    TVariantColumn Variants;      // the values of the other types; null: empty
+    TWordColumn Words;        // the values of a type kept in words, with their presence
+    TVariantColumn Variants;  // the values of the other types; null: empty
   };
   // A column, shared with the copies of these records until one of them changes it.
   class TShared {
@@ -204,7 +185,7 @@ struct TTableStore::TRecords {
    private:
     std::shared_ptr<TColumn> FColumn;
   };
-  std::vector<quint64> Keys;
+  TWordColumn Keys;  // every one present
   std::vector<TShared> Columns;
 
   explicit TRecords(const QVector<TFieldDef>& defs) {
@@ -212,15 +193,11 @@ struct TTableStore::TRecords {
   }
   int Size() const { return static_cast<int>(Keys.size()); }
   void Reserve(size_t n) {
-    Keys.reserve(n);
-    AdviseLarge(Keys);
+    Keys.Reserve(n);
     for (TShared& shared : Columns) {
       TColumn& c = shared.Own();
       if (InWords(c.Type)) {
-        c.Words.reserve(n);
-        c.Present.reserve(n);
-        AdviseLarge(c.Words);
-        AdviseLarge(c.Present);
+        c.Words.Reserve(n);
       } else {
         c.Variants.Reserve(n);
       }
@@ -230,7 +207,7 @@ struct TTableStore::TRecords {
     const TColumn& c = *Columns[static_cast<size_t>(field)];
     const size_t r = static_cast<size_t>(record);
     if (!InWords(c.Type)) return c.Variants[r];
-    return c.Present[r] ? FromWord(c.Type, c.Words[r]) : QVariant();
+    return c.Words.Present(r) ? FromWord(c.Type, c.Words[r]) : QVariant();
   }
   void Set(int record, int field, const QVariant& v) {
     TColumn& c = Columns[static_cast<size_t>(field)].Own();
@@ -239,17 +216,15 @@ struct TTableStore::TRecords {
       c.Variants.Set(r, v);
       return;
     }
-    c.Present[r] = v.isNull() ? 0 : 1;
-    c.Words[r] = v.isNull() ? 0 : Word(c.Type, v);
+    c.Words.Set(r, !v.isNull(), v.isNull() ? 0 : Word(c.Type, v));
   }
   void Append(quint64 key, const QVector<QVariant>& values) {
-    Keys.push_back(key);
+    Keys.Append(true, key);
     for (size_t f = 0; f < Columns.size(); ++f) {
       TColumn& c = Columns[f].Own();
       const QVariant& v = values[static_cast<qsizetype>(f)];
       if (InWords(c.Type)) {
-        c.Present.push_back(v.isNull() ? 0 : 1);
-        c.Words.push_back(v.isNull() ? 0 : Word(c.Type, v));
+        c.Words.Append(!v.isNull(), v.isNull() ? 0 : Word(c.Type, v));
       } else {
         c.Variants.Append(v);
       }
@@ -258,12 +233,11 @@ struct TTableStore::TRecords {
   // A record as TTableFileReader::NextWords gives it.
   void AppendWords(quint64 key, const std::vector<quint8>& present,
                    const std::vector<quint64>& words, const QVector<QVariant>& others) {
-    Keys.push_back(key);
+    Keys.Append(true, key);
     for (size_t f = 0; f < Columns.size(); ++f) {
       TColumn& c = Columns[f].Own();
       if (InWords(c.Type)) {
-        c.Present.push_back(present[f]);
-        c.Words.push_back(present[f] ? words[f] : 0);
+        c.Words.Append(present[f] != 0, words[f]);
       } else {
         c.Variants.Append(others[static_cast<qsizetype>(f)]);
       }
@@ -275,7 +249,8 @@ struct TTableStore::TRecords {
     const TColumn& c = *Columns[static_cast<size_t>(field)];
     const size_t x = static_cast<size_t>(a), y = static_cast<size_t>(b);
     if (InWords(c.Type)) {
-      if (!c.Present[x] || !c.Present[y]) return Cmp(c.Present[x] != 0, c.Present[y] != 0);
+      if (!c.Words.Present(x) || !c.Words.Present(y))
+        return Cmp(c.Words.Present(x), c.Words.Present(y));
       return CompareWords(c.Type, c.Words[x], c.Words[y]);
     }
     QStringView u, v;
@@ -290,7 +265,7 @@ struct TTableStore::TRecords {
     const TColumn& c = *Columns[static_cast<size_t>(field)];
     const size_t r = static_cast<size_t>(record);
     if (InWords(c.Type)) {
-      if (!c.Present[r] || value.isNull()) return Cmp(c.Present[r] != 0, !value.isNull());
+      if (!c.Words.Present(r) || value.isNull()) return Cmp(c.Words.Present(r), !value.isNull());
       return CompareWords(c.Type, c.Words[r], word);
     }
     QStringView u, v;
@@ -305,18 +280,16 @@ struct TTableStore::TRecords {
     if (IsTextType(c.Type)) {
       const QVariant& v = c.Variants[r];
       file(index.Texts, v.isNull() ? QString() : v.toString());
-    } else if (IsIntegerType(c.Type) && c.Present[r]) {
+    } else if (IsIntegerType(c.Type) && c.Words.Present(r)) {
       file(index.Words, c.Words[r]);
     }
   }
   void Erase(int record) {
-    const auto at = [record](auto& v) { v.erase(v.begin() + record); };
-    at(Keys);
+    Keys.Erase(static_cast<size_t>(record));
     for (TShared& shared : Columns) {
       TColumn& c = shared.Own();
       if (InWords(c.Type)) {
-        at(c.Words);
-        at(c.Present);
+        c.Words.Erase(static_cast<size_t>(record));
       } else {
         c.Variants.Erase(static_cast<size_t>(record));
       }
@@ -666,7 +639,8 @@ void TTableStore::Restore(const TSnapshot& snapshot) {
   // Shared until the table changes them again.
   FRecords = snapshot.Records ? std::const_pointer_cast<TRecords>(snapshot.Records)
                               : std::make_shared<TRecords>(FFieldDefs);
-  for (const quint64 key : FRecords->Keys) FNextKey = std::max(FNextKey, key + 1);
+  for (size_t r = 0; r < FRecords->Keys.size(); ++r)
+    FNextKey = std::max(FNextKey, FRecords->Keys[r] + 1);
   FNextAutoInc = snapshot.NextAutoInc;
   FState = TDataSetState::dsBrowse;
   FIndexFieldNames = snapshot.IndexFieldNames;
@@ -730,7 +704,7 @@ void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileNa
     for (size_t f = 0; f < fields; ++f) {
       const TRecords::TColumn& column = *snapshot.Records->Columns[f];
       if (InWords(column.Type)) {
-        present[f] = column.Present[at];
+        present[f] = column.Words.Present(at) ? 1 : 0;
         words[f] = column.Words[at];
       } else {
         others[f] = &column.Variants[at];
@@ -767,21 +741,14 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
       ReportRows(done, total);
     }
   };
-  const auto reserve = [room](auto& values) {
-    values.reserve(room);
-    AdviseLarge(values);
-  };
-  reserve(made->Keys);
-  inStretches(kCopied, [&](size_t first, size_t end) {
-    made->Keys.insert(made->Keys.end(), old.Keys.begin() + first, old.Keys.begin() + end);
-  });
+  made->Keys.Reserve(room);
+  inStretches(kCopied, [&](size_t first, size_t end) { made->Keys.Append(old.Keys, first, end); });
   for (qsizetype f = 0; f < defs.size(); ++f) {
     const int source = static_cast<size_t>(f) < from.size() ? from[static_cast<size_t>(f)] : -1;
     TRecords::TColumn& column = made->Columns[static_cast<size_t>(f)].Own();
     const bool words = InWords(column.Type);
     if (words) {
-      reserve(column.Words);
-      reserve(column.Present);
+      column.Words.Reserve(room);
     } else {
       column.Variants.Reserve(room);
     }
@@ -789,10 +756,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
       const TRecords::TColumn& was = *old.Columns[static_cast<size_t>(source)];
       inStretches(kCopied, [&](size_t first, size_t end) {
         if (words) {
-          column.Words.insert(column.Words.end(), was.Words.begin() + first,
-                              was.Words.begin() + end);
-          column.Present.insert(column.Present.end(), was.Present.begin() + first,
-                                was.Present.begin() + end);
+          column.Words.Append(was.Words, first, end);
         } else {
           column.Variants.Append(was.Variants, first, end);
         }
@@ -807,8 +771,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
       const quint64 word = words && present ? Word(column.Type, value) : 0;
       inStretches(kCopied, [&](size_t first, size_t end) {
         if (words) {
-          column.Words.insert(column.Words.end(), end - first, word);
-          column.Present.insert(column.Present.end(), end - first, present);
+          column.Words.Append(end - first, present != 0, word);
         } else {
           column.Variants.Append(end - first, value);
         }
@@ -817,8 +780,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
     }
     // Another type: each value as the new field takes it, or none.
     if (words) {
-      column.Words.assign(count, 0);
-      column.Present.assign(count, 0);
+      column.Words.Assign(count, false, 0);
     } else {
       column.Variants.Assign(count, QVariant());
     }
@@ -848,8 +810,7 @@ void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<
 bool TTableStore::FieldHoldsValues(int field) const {
   if (!Active() || field < 0 || field >= FFieldDefs.size()) return false;
   const TRecords::TColumn& column = *FRecords->Columns[static_cast<size_t>(field)];
-  if (InWords(column.Type))
-    return std::any_of(column.Present.begin(), column.Present.end(), [](quint8 p) { return p; });
+  if (InWords(column.Type)) return column.Words.AnyPresent();
   return column.Variants.AnyPresent();
 }
 
@@ -1361,7 +1322,7 @@ void TTableStore::StoredNumbers(int field, int first, int count, double* numbers
     for (int i = 0; i < count; ++i) {
       const auto r = static_cast<size_t>(view[i]);
       const quint64 word = column.Words[r];
-      const bool present = column.Present[r] != 0;
+      const bool present = column.Words.Present(r);
       kinds[i] = present ? TStoredNumber::Number : TStoredNumber::Empty;
       numbers[i] =
           integers ? static_cast<double>(static_cast<qint64>(word)) : std::bit_cast<double>(word);
@@ -1370,7 +1331,8 @@ void TTableStore::StoredNumbers(int field, int first, int count, double* numbers
   }
   for (int i = 0; i < count; ++i) {
     const auto r = static_cast<size_t>(view[i]);
-    const bool empty = InWords(column.Type) ? column.Present[r] == 0 : column.Variants[r].isNull();
+    const bool empty =
+        InWords(column.Type) ? !column.Words.Present(r) : column.Variants[r].isNull();
     kinds[i] = empty ? TStoredNumber::Empty : TStoredNumber::Other;
   }
 }
@@ -1600,7 +1562,7 @@ void TTableStore::SortView() {
   if (type == TFieldType::ftFloat || IsIntegerType(type)) {
     const std::shared_ptr<const TRecords> records = FRecords;
     const TRecords::TColumn& column = *records->Columns[static_cast<size_t>(FIndexFields.front())];
-    OrderByNumbers(FView, column.Words, column.Present, type == TFieldType::ftFloat, records->Keys);
+    OrderByNumbers(FView, column.Words, type == TFieldType::ftFloat, records->Keys);
     return;
   }
   SortByIndex(FView);
@@ -1617,12 +1579,14 @@ std::vector<int> TTableStore::PositionsOf(const std::vector<quint64>& keys) cons
   if (keys.empty() || !FRecords) return positions;
   // Records keep their keys in rising order (new ones take the next key); any other order gives
   // no positions.
-  const std::vector<quint64>& all = FRecords->Keys;
-  if (!std::is_sorted(all.begin(), all.end())) return positions;
+  const TWordColumn& all = FRecords->Keys;
+  for (size_t r = 1; r < all.size(); ++r)
+    if (all[r] < all[r - 1]) return positions;
+  const auto records = std::views::iota(size_t(0), all.size());
   positions.reserve(keys.size());
   for (const quint64 key : keys) {
-    const auto at = std::lower_bound(all.begin(), all.end(), key);
-    if (at != all.end() && *at == key) positions.push_back(static_cast<int>(at - all.begin()));
+    const auto at = std::ranges::lower_bound(records, key, {}, [&all](size_t r) { return all[r]; });
+    if (at != records.end() && all[*at] == key) positions.push_back(static_cast<int>(*at));
   }
   return positions;
 }
