@@ -25,9 +25,12 @@ std::vector<std::optional<qint64>> Numbers() {
   return numbers;
 }
 
+bool Fits32(qint64 n) { return n == static_cast<qint32>(n); }
+
 void Fill(TTableStore& table, const std::vector<std::optional<qint64>>& numbers) {
   table.SetFieldDefs({{"ID", TFieldType::ftAutoInc},
                       {"N", TFieldType::ftLargeint},
+                      {"Small", TFieldType::ftInteger},
                       {"On", TFieldType::ftBoolean},
                       {"When", TFieldType::ftDateTime}});
   table.CreateDataSet();
@@ -35,6 +38,7 @@ void Fill(TTableStore& table, const std::vector<std::optional<qint64>>& numbers)
     table.Append();
     if (n) {
       table.SetValue("N", *n);
+      if (Fits32(*n)) table.SetValue("Small", *n);
       table.SetValue("On", *n > 0);
       table.SetValue("When", QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + *n, Qt::UTC));
     }
@@ -42,18 +46,22 @@ void Fill(TTableStore& table, const std::vector<std::optional<qint64>>& numbers)
   }
 }
 
-// Each visible record's N against the values expected, in order.
+// Each visible record's values against the N expected, in order.
 void ExpectNumbers(const TTableStore& table, const std::vector<std::optional<qint64>>& expected) {
   ASSERT_EQ(table.RecordCount(), static_cast<int>(expected.size()));
   for (int r = 0; r < table.RecordCount(); ++r) {
     const QVariant n = table.StoredValue(r + 1, "N");
+    const QVariant small = table.StoredValue(r + 1, "Small");
     const QVariant on = table.StoredValue(r + 1, "On");
     const QVariant when = table.StoredValue(r + 1, "When");
     if (!expected[static_cast<size_t>(r)]) {
-      EXPECT_TRUE(n.isNull() && on.isNull() && when.isNull()) << "record " << r + 1;
+      EXPECT_TRUE(n.isNull() && small.isNull() && on.isNull() && when.isNull())
+          << "record " << r + 1;
       continue;
     }
     const qint64 e = *expected[static_cast<size_t>(r)];
+    // A column whose every number fits 32 bits keeps them so, negative ones too.
+    EXPECT_EQ(small, Fits32(e) ? QVariant(e) : QVariant()) << "record " << r + 1;
     EXPECT_EQ(n.toLongLong(), e) << "record " << r + 1;
     EXPECT_EQ(on.toBool(), e > 0) << "record " << r + 1;
     EXPECT_EQ(when.toDateTime().toMSecsSinceEpoch(), 1'700'000'000'000 + e) << "record " << r + 1;
@@ -75,14 +83,22 @@ TEST_F(PackedRecordsTest, EveryValueAndEveryEmptyCellSurvivesWideValuesAndDeleti
   }
   ExpectNumbers(table, numbers);
 
-  // Written and read again, then ordered by N as the numbers are kept.
+  // Written and read again, then ordered by each number column as the numbers are kept: no
+  // number first, then by value.
   table.Close();
   table.Open();
   ExpectNumbers(table, numbers);
-  table.SetIndexFieldNames("N");
-  std::stable_sort(numbers.begin(), numbers.end(),
-                   [](const auto& a, const auto& b) { return !a ? b.has_value() : b && *a < *b; });
-  ExpectNumbers(table, numbers);
+  for (const bool wide : {false, true}) {
+    const auto key = [wide](const std::optional<qint64>& n) {
+      return n && (wide || Fits32(*n)) ? n : std::nullopt;
+    };
+    std::vector<std::optional<qint64>> ordered = numbers;
+    std::stable_sort(ordered.begin(), ordered.end(), [&key](const auto& a, const auto& b) {
+      return !key(a) ? key(b).has_value() : key(b) && *key(a) < *key(b);
+    });
+    table.SetIndexFieldNames(wide ? "N" : "Small");
+    ExpectNumbers(table, ordered);
+  }
 }
 
 }  // namespace
