@@ -63,8 +63,7 @@ void OrderByNumbers(std::vector<int>& rows, const TWordColumn& words, bool float
   const qint64 comparisons = rowCount * static_cast<qint64>(std::bit_width(n));
   const qint64 total = 2 * rowCount + comparisons;
   bool inOrder = true;
-  std::vector<quint32> empty;
-  std::vector<TRanked> ranked;
+  std::vector<int> ordered;
   RunAside(total, [&](TAside& aside) {
     // Records kept in that order already (a table in ID order, as a file holds it) need no sort.
     for (size_t i = 1; i < n && inOrder; ++i) {
@@ -75,6 +74,8 @@ void OrderByNumbers(std::vector<int>& rows, const TWordColumn& words, bool float
       }
     }
     if (inOrder) return;
+    std::vector<quint32> empty;
+    std::vector<TRanked> ranked;
     ranked.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       const auto row = static_cast<quint32>(rows[i]);
@@ -99,12 +100,15 @@ void OrderByNumbers(std::vector<int>& rows, const TWordColumn& words, bool float
         return before(a, b);
       });
     } catch (const TStopped&) {
+      return;
     }
+    // The rows in their new order are laid out here too, apart from the rows the window reads
+    // meanwhile: the window's thread only swaps them in.
+    ordered.reserve(n);
+    for (const quint32 row : empty) ordered.push_back(static_cast<int>(row));
+    for (const TRanked& r : ranked) ordered.push_back(static_cast<int>(r.Row));
   });
-  if (inOrder) return;
-  size_t at = 0;
-  for (const quint32 row : empty) rows[at++] = static_cast<int>(row);
-  for (const TRanked& r : ranked) rows[at++] = static_cast<int>(r.Row);
+  if (!inOrder && ordered.size() == n) rows.swap(ordered);
 }
 
 }  // namespace quillfer

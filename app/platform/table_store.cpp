@@ -1696,9 +1696,17 @@ void TTableStore::Rebuild(quint64 followKey, const std::vector<int>& hint) {
     if (FGathering) FGathering->Within(0.1, 1.0);
     SortView();
   }
+  // The followed record is found by its place among the records, the view read in order:
+  // reading each record's key in a new order missed the caches at every record, the window
+  // waiting at the end of a sort of millions.
   int position = -1;
-  for (int i = 0; followKey != 0 && i < static_cast<int>(FView.size()); ++i)
-    if (FRecords->Keys[static_cast<size_t>(FView[i])] == followKey) position = i;
+  if (followKey != 0) {
+    const TWordColumn& keys = FRecords->Keys;
+    size_t record = 0;
+    while (record < keys.size() && keys[record] != followKey) ++record;
+    const auto at = std::find(FView.begin(), FView.end(), static_cast<int>(record));
+    if (record < keys.size() && at != FView.end()) position = static_cast<int>(at - FView.begin());
+  }
   SetCursor(position >= 0 ? position : (followKey != 0 ? previous : 0));
   FBof = FEof = FView.empty();
 }

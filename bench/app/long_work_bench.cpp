@@ -498,6 +498,7 @@ class TRepaintWatch : public QObject {
     FClock.start();
     FLast = 0;
     FLongest = 0;
+    FLongestAtEnd = 0;
     FProgressAt = -1;
     FAsk.start();
   }
@@ -506,6 +507,9 @@ class TRepaintWatch : public QObject {
     Note();
   }
   double LongestGapMs() const { return static_cast<double>(FLongest); }
+  // The longest of the gaps that ended once the progress bar had shown and gone again: how long
+  // the window stood still as the work finished (the grid taking the new order of a sort).
+  double LongestGapAtEndMs() const { return static_cast<double>(FLongestAtEnd); }
   // When the progress bar first showed, from the start; -1: never.
   double ProgressAfterMs() const { return static_cast<double>(FProgressAt); }
 
@@ -519,14 +523,16 @@ class TRepaintWatch : public QObject {
   void Note() {
     const qint64 now = FClock.elapsed();
     FLongest = std::max(FLongest, now - FLast);
+    const bool shown = FWindow.WorkProgress->isVisible();
+    if (FProgressAt >= 0 && !shown) FLongestAtEnd = std::max(FLongestAtEnd, now - FLast);
     FLast = now;
-    if (FProgressAt < 0 && FWindow.WorkProgress->isVisible()) FProgressAt = now;
+    if (FProgressAt < 0 && shown) FProgressAt = now;
   }
 
   TQuillfer1& FWindow;
   QTimer FAsk;
   QElapsedTimer FClock;
-  qint64 FLast = 0, FLongest = 0, FProgressAt = -1;
+  qint64 FLast = 0, FLongest = 0, FLongestAtEnd = 0, FProgressAt = -1;
 };
 
 // Runs each timed step of a benchmark on a machine whose every core is busy, reporting the
@@ -534,7 +540,7 @@ class TRepaintWatch : public QObject {
 template <class TPrepare, class TStep>
 void RunWhileBusy(benchmark::State& state, TLargeTable& road, TPrepare prepare, TStep step) {
   TRepaintWatch watch(*road.Window);
-  double longest = 0, progress = 0;
+  double longest = 0, atEnd = 0, progress = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
@@ -547,11 +553,13 @@ void RunWhileBusy(benchmark::State& state, TLargeTable& road, TPrepare prepare, 
       state.PauseTiming();
     }
     longest = std::max(longest, watch.LongestGapMs());
+    atEnd = std::max(atEnd, watch.LongestGapAtEndMs());
     progress = std::max(progress, watch.ProgressAfterMs());
     state.ResumeTiming();
     if (road.Failed(state)) break;
   }
   state.counters["gap_ms"] = longest;
+  state.counters["end_gap_ms"] = atEnd;
   state.counters["progress_ms"] = progress;
   Finish(state);
 }
