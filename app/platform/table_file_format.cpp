@@ -665,8 +665,10 @@ void SealTableFile(const QString& fileName) {
     throw failed();
   const QByteArray seal = EncodeChangeBlock(
       reader.FieldDefs(), {reader.NextAutoInc(), {kSealMark, SealOf(hash)}, {}}, size, size);
+  // On the disk before the file takes its target's place: a seal cut short by a crash would
+  // leave records that can neither be read nor be cut back to.
   if (!file.seek(size) || file.write(seal) != seal.size() || !file.flush() ||
-      !MarkTableFileChanged(file) || !file.flush())
+      !MarkTableFileChanged(file) || !SyncFile(file))
     throw failed();
 }
 
