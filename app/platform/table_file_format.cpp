@@ -484,6 +484,10 @@ QVariant TTableFileReader::GetValue(TFieldType t) {
 
 bool TTableFileReader::RecordFollows() {
   if (FRead == FRowCount) {
+    // A block begins there whose end is gone: the file was cut short after its records.
+    if (FAt + 4 <= FChunk.size() &&
+        qFromBigEndian<quint32>(FChunk.constData() + FAt) == kBlockMagic)
+      throw Bad(QStringLiteral("truncated changes"));
     if (FAt < FChunk.size() || FFile.pos() != FBaseEnd)
       throw Bad(QStringLiteral("it holds more than its records"));
     return false;

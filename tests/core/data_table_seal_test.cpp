@@ -10,6 +10,7 @@
 
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/damaged_file.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
@@ -41,6 +42,8 @@ struct TWritePath {
   const char* Name;
   std::function<void(TTableStore&)> Write;
 };
+
+void PrintTo(const TWritePath& path, std::ostream* os) { *os << path.Name; }
 
 const TWritePath kPaths[] = {
     {"SaveDataTableFile", [](TTableStore& t) { SaveDataTableFile(t); }},
@@ -88,6 +91,23 @@ TEST_P(DataTableSealTest, AFlippedBitInEachPartIsNamedAsDamage) {
       read.SetFileName(Path());
       EXPECT_THROW(read.Open(), EDatabaseError) << part.Part << " byte " << at;
     }
+  }
+}
+
+// A sealed table whose last bytes are gone (a copy cut short) is told so in words, not as bytes of
+// something else after its rows.
+TEST_P(DataTableSealTest, ATableCutShortIsToldCutShort) {
+  TTableStore table;
+  Fill(table, Path());
+  GetParam().Write(table);
+  QByteArray bytes = Bytes(Path());
+  bytes.chop(20);
+  SetBytes(Path(), bytes);
+  try {
+    ReadTableFile(Path());
+    ADD_FAILURE() << "read";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(UnreadableReason(Path(), MessageOf(e)), QStringLiteral("it is cut short"));
   }
 }
 
