@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/calculus/special/legendre_derivative_form.h"
 #include "engine/calculus/special/special_literals.h"
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/branch_assumptions.h"
@@ -15,6 +16,7 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
 #include "engine/foundation/utilities.h"
 #include "engine/runtime/class_list.h"
 
@@ -441,6 +443,24 @@ PExpression TLegendrePnDerivative::MakeDerivative(PExpression n, PExpression u) 
   PExpression uCopy = Cp(u);
   return WithEndValues(LegendreDerivative(GetFunctionName(), std::move(n), std::move(u)),
                        std::move(atEnds), uCopy);
+}
+
+// From the second order on, for a degree that is no literal and the variable itself as the
+// argument: the stepwise derivatives carry the quotient by u² - 1 and the end values of every
+// order before, and grow several times with each order.
+PExpression TLegendrePnDerivative::DerivativeOfOrder(const TFunctionExpression& afunction,
+                                                     const UString& vName, int order) const {
+  if (order < 2 || afunction.ParameterCount() != 1 || afunction.ArgumentCount() != 1)
+    return nullptr;
+  const TBaseExpression& n = CallOperand(afunction.Parameters(), 0);
+  const TBaseExpression& u = CallOperand(afunction.Arguments(), 0);
+  const auto* variable = NodeAs<TVariableExpression>(&u);
+  if (variable == nullptr || variable->Name() != vName || n.DependsOn(vName)) return nullptr;
+  if (LiteralWholeNumber(n) >= 0) return nullptr;
+  PExpression general = LegendreDerivativeOfOrder(GetFunctionName(), n, u, order);
+  PExpression atEnds = LegendreEndDerivativeOfOrder(n, u, order);
+  if (!general || !atEnds) return nullptr;
+  return WithEndValues(std::move(general), std::move(atEnds), u.Copy(false));
 }
 
 UString TLegendreQnDerivative::GetFunctionName() const { return LegendreQName; }
