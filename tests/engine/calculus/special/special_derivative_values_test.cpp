@@ -515,6 +515,29 @@ TEST(SpecialDerivativeValuesTest, DerivativesOfHighOrderOfAVariableDegree) {
   }
 }
 
+// The same orders in the derivative notation of a formula, calculated; 40-digit references.
+TEST(SpecialDerivativeValuesTest, DerivativeNotationOfHighOrderOfAVariableDegree) {
+  const struct {
+    const char16_t* formula;
+    TFloat n, x, expected;
+  } cases[] = {
+      {u"\u2202\u2076P{n}(x)/\u2202x\u2076", 8, 0.3, 23648.625},
+      {u"\u2202\u2079P{n}(x)/\u2202x\u2079", 10, -1, -654729075},
+      {u"\u2202\u2077P{n}(x)/\u2202x\u2077", 9, 1.5, 37753340.625},
+      {u"\u2202\u2078P{n}(x)/\u2202x\u2078", 5, 0.6, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.formula) + " at n = " + std::to_string(c.n) +
+                 ", x = " + std::to_string(c.x));
+    TTranslator t;
+    t.Add(u"n", c.n);
+    t.Add(u"x", c.x);
+    const TValue v = t.Calculate(c.formula);
+    ASSERT_TRUE(v.IsType<TFloat>());
+    ExpectValue(v.AsType<TFloat>(), c.expected, 1e-9);
+  }
+}
+
 // The second derivative of P{n 1} = (1 - x²)^(1/2) P_n'(x) at ±1: -∞ at 1 and (-1)^n ∞ at -1
 // (-1/(1 - x²)^(3/2) times P_n'(±1) outgrows the other terms); 40-digit references between.
 TEST(SpecialDerivativeValuesTest, SecondDerivativeOfOrderOneAtTheEndPoints) {
