@@ -231,6 +231,22 @@ TEST(DefiniteIntegralTexts, PolesBetweenLimitsWithoutValuesYetAreFoundWhenCalcul
   EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), -0.4862089323942995545281578203923023079835));
 }
 
+// d/da of the integral at a = 2 (and the given b, where there is one), by the text road and
+// through the ∂ notation.
+void ExpectDerivativeByA(const char16_t* integral, TFloat reference,
+                         TFloat b = std::numeric_limits<TFloat>::quiet_NaN()) {
+  TTranslator t;
+  const UString derivative = t.Derivative(integral, u"a");
+  t.Add(u"a", 2.0);
+  if (!std::isnan(b)) t.Add(u"b", b);
+  TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
+  EXPECT_NO_THROW(v = t.Calculate(derivative).AsFloat()) << ToUtf8(derivative);
+  EXPECT_TRUE(Close(v, reference)) << ToUtf8(derivative) << " = " << v;
+  TFloat w = std::numeric_limits<TFloat>::quiet_NaN();
+  EXPECT_NO_THROW(w = t.Calculate(UString(u"∂(") + integral + u")/∂a").AsFloat());
+  EXPECT_TRUE(Close(w, reference)) << "∂ notation: " << w;
+}
+
 // d/da of an integral with an infinite limit: F written at ∞ has no derivative, the integral
 // of ∂f/∂a (or of ∂(∂F/∂a)/∂x where ∂f/∂a has no primitive of its own) is it; by the text road
 // and through the ∂ notation.
@@ -247,15 +263,7 @@ TEST(DefiniteIntegrals, DerivativesByAParameterWithAnInfiniteLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.integral));
-    TTranslator t;
-    const UString derivative = t.Derivative(c.integral, u"a");
-    t.Add(u"a", 2.0);
-    TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
-    EXPECT_NO_THROW(v = t.Calculate(derivative).AsFloat()) << ToUtf8(derivative);
-    EXPECT_TRUE(Close(v, c.reference)) << ToUtf8(derivative) << " = " << v;
-    TFloat w = std::numeric_limits<TFloat>::quiet_NaN();
-    EXPECT_NO_THROW(w = t.Calculate(UString(u"∂(") + c.integral + u")/∂a").AsFloat());
-    EXPECT_TRUE(Close(w, c.reference)) << "∂ notation: " << w;
+    ExpectDerivativeByA(c.integral, c.reference);
   }
 }
 
@@ -302,16 +310,7 @@ TEST(DefiniteIntegrals, DerivativesByAParameterWithALimitInfiniteAtCalculation) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.integral) + " at b = " + std::to_string(c.b));
-    TTranslator t;
-    const UString derivative = t.Derivative(c.integral, u"a");
-    t.Add(u"a", 2.0);
-    t.Add(u"b", c.b);
-    TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
-    EXPECT_NO_THROW(v = t.Calculate(derivative).AsFloat()) << ToUtf8(derivative);
-    EXPECT_TRUE(Close(v, c.reference)) << ToUtf8(derivative) << " = " << v;
-    TFloat w = std::numeric_limits<TFloat>::quiet_NaN();
-    EXPECT_NO_THROW(w = t.Calculate(UString(u"∂(") + c.integral + u")/∂a").AsFloat());
-    EXPECT_TRUE(Close(w, c.reference)) << "∂ notation: " << w;
+    ExpectDerivativeByA(c.integral, c.reference, c.b);
   }
 }
 
