@@ -59,7 +59,16 @@ class TLegendrePnDerivative : public TParametricFunctionalDerivative {
                                 int order) const override;
 };
 ZV_PARAMETRIC_DERIVATIVE(TLegendreQnDerivative)
-ZV_BIPARAMETRIC_DERIVATIVE(TLegendrePnmDerivative)
+// P{n m}: for the order 0 and a degree that is no literal, as P{n}.
+class TLegendrePnmDerivative : public TBiparametricFunctionalDerivative {
+  ZV_CLASS_DECL(TLegendrePnmDerivative)
+ public:
+  static bool IsRealized() { return true; }
+  UString GetFunctionName() const override;
+  PExpression MakeDerivative(PExpression p1, PExpression p2, PExpression u) const override;
+  PExpression DerivativeOfOrder(const TFunctionExpression& afunction, const UString& vName,
+                                int order) const override;
+};
 ZV_BIPARAMETRIC_DERIVATIVE(TLegendreQnmDerivative)
 
 // The 26 rule classes in their discovery order (first of all derivative rules).

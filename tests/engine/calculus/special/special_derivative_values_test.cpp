@@ -515,7 +515,8 @@ TEST(SpecialDerivativeValuesTest, DerivativesOfHighOrderOfAVariableDegree) {
   }
 }
 
-// The same orders in the derivative notation of a formula, calculated; 40-digit references.
+// The same orders in the derivative notation of a formula, for P{n 0} = P{n} too, calculated;
+// 40-digit references.
 TEST(SpecialDerivativeValuesTest, DerivativeNotationOfHighOrderOfAVariableDegree) {
   const struct {
     const char16_t* formula;
@@ -525,6 +526,8 @@ TEST(SpecialDerivativeValuesTest, DerivativeNotationOfHighOrderOfAVariableDegree
       {u"\u2202\u2079P{n}(x)/\u2202x\u2079", 10, -1, -654729075},
       {u"\u2202\u2077P{n}(x)/\u2202x\u2077", 9, 1.5, 37753340.625},
       {u"\u2202\u2078P{n}(x)/\u2202x\u2078", 5, 0.6, 0},
+      {u"\u2202\u2076P{n 0}(x)/\u2202x\u2076", 8, 0.3, 23648.625},
+      {u"\u2202\u2079P{n 0}(x)/\u2202x\u2079", 10, 1, 654729075},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.formula) + " at n = " + std::to_string(c.n) +
