@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/expressions/binary_expression.h"
+#include "engine/expressions/function_expression.h"
 #include "engine/expressions/integral_expression.h"
 #include "engine/expressions/literal_expression.h"
 #include "engine/expressions/unary_expression.h"
@@ -253,7 +254,14 @@ void TDerivativeExpression::Update() const {
     const int order = i < FOrders.size() ? FOrders[i] : 0;
     for (int k = 0; k < order; ++k) {
       const TBaseExpression* source = current ? current.get() : Operand();
-      PExpression next = source->Derivative(FVariables[i]);
+      // A call whose rule writes the orders left at once needs no steps.
+      PExpression next;
+      if (const auto* call = NodeAs<TFunctionExpression>(source);
+          call != nullptr && k + 1 < order) {
+        next = call->DerivativeOfOrder(FVariables[i], order - k);
+        if (next) k = order - 1;
+      }
+      if (!next) next = source->Derivative(FVariables[i]);
       if (!next) return;
       if (next->GetContext() == nullptr) next->SetContext(ctx);
       next->Simplify();

@@ -26,6 +26,12 @@ class TFunctionalDerivative : public TObject {
   // The derivative of the call by vName: a new tree sharing nothing with the call.
   virtual PExpression Derivative(const TFunctionExpression& afunction,
                                  const UString& vName) const = 0;
+  // The derivative of the given order written at once, for a rule whose stepwise derivatives
+  // grow with every order; nullptr where the steps one by one are the way.
+  virtual PExpression DerivativeOfOrder(const TFunctionExpression& /*afunction*/,
+                                        const UString& /*vName*/, int /*order*/) const {
+    return nullptr;
+  }
 
   UString FunctionName() const { return GetFunctionName(); }
   int ParameterCount() const { return GetParameterCount(); }

@@ -45,4 +45,15 @@ PExpression TFunctionExpression::Derivative(const UString& vName) const {
   return rule->Derivative(*this, vName);
 }
 
+PExpression TFunctionExpression::DerivativeOfOrder(const UString& vName, int order) const {
+  TExpressionContext* ctx = GetContext();
+  if (ctx == nullptr || ctx->Derivatives() == nullptr) return nullptr;
+  TFunctionalDerivative* rule =
+      ctx->Derivatives()->GetValues(FName, ParameterCount(), ArgumentCount());
+  if (rule == nullptr) return nullptr;
+  PExpression r = rule->DerivativeOfOrder(*this, vName, order);
+  if (r && r->GetContext() == nullptr) r->SetContext(ctx);
+  return r;
+}
+
 }  // namespace engine

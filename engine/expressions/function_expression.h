@@ -55,6 +55,9 @@ class TFunctionExpression : public TStructuredExpression {
   // --- differentiation ---
   // The context's derivative rule for the name and counts; none raises EFunctionDerivative.
   PExpression Derivative(const UString& vName) const override;
+  // The derivative of a higher order written at once by the call's rule; nullptr where the rule
+  // has no such form, or there is no rule.
+  PExpression DerivativeOfOrder(const UString& vName, int order) const;
 
   // The derivative by vName of the call f through its argument number `argument` (0-based):
   // the outer derivative diff(f) times the argument's derivative; 0 for an argument free of

@@ -1,6 +1,7 @@
 #include "engine/expressions/integral_expression.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/derivative_expression.h"
@@ -162,7 +163,10 @@ bool TIntegralExpression::IsInfiniteLimit(const TBaseExpression& e) {
   const TBaseExpression* x = e.This();
   if (auto minus = NodeAs<TUnaryOperatorExpression>(x); minus && minus->Operand() != nullptr)
     x = minus->Operand()->This();
-  return TLiteralExpression::IsInfinity(x);
+  if (TLiteralExpression::IsInfinity(x)) return true;
+  // a number that simplifying folded to ±∞ (2*∞ is INF)
+  TFloat v = 0;
+  return TLiteralExpression::GetRealValue(x, v) && std::isinf(v);
 }
 
 bool TIntegralExpression::MustEnclose(const TBaseExpression* opnd, int precedence) {
@@ -183,30 +187,15 @@ PExpression TIntegralExpression::Derivative(const UString& vName) const {
     return LimitsDerivative(vName);
   }
   if (HasLimits() && vName != Variable() &&
-      (IsInfiniteLimit(*Limit1()) || IsInfiniteLimit(*Limit2()))) {
-    // d/dv ∫f dx from a to b = ∫ ∂f/∂v dx from a to b + f(b)·b' - f(a)·a'
-    PExpression df = Operand()->Derivative(vName);
-    if (!df) throw ENULLArgument(u"Integral Expression: Derivative", u"Operand");
-    TExpressionContext* ctx = GetContext();
-    if (df->GetContext() == nullptr) df->SetContext(ctx);
-    df->Simplify();
-    // Where ∂f/∂v has no antiderivative of its own, ∂F/∂v is one: ∂f/∂v = ∂(∂F/∂v)/∂x.
-    if (!df->Integrate(Variable())) {
-      PExpression dF = Primitive()->Derivative(vName);
-      if (!dF) throw ENULLArgument(u"Integral Expression: Derivative", u"Primitive");
-      if (dF->GetContext() == nullptr) dF->SetContext(ctx);
-      dF->Simplify();
-      df = std::make_unique<TDerivativeExpression>(ctx, UString(NotDefinedText), std::move(dF),
-                                                   TStringArray{Variable()}, std::vector<int>{1});
-    }
-    PExpression r = std::make_unique<TIntegralExpression>(ctx, UString(NotDefinedText),
-                                                          std::move(df), Limit1()->Copy(false),
-                                                          Limit2()->Copy(false), Variable());
-    PExpression ends = LimitsDerivative(vName);
-    if (!TLiteralExpression::IsZero(ends->This()))
-      r = TSumExpression::MakeSum(std::move(r), std::move(ends));
-    if (r->GetContext() == nullptr) r->SetContext(ctx);
-    return r;
+      (IsInfiniteLimit(*Limit1()) || IsInfiniteLimit(*Limit2())))
+    return DerivativeUnderIntegral(vName);
+  if (HasLimits() && vName != Variable()) {
+    const TBaseExpression* e = Explicit();
+    if (e == nullptr) throw ENULLArgument(u"Integral Expression: Derivative", u"Explicit");
+    PExpression d = e->Derivative(vName);
+    // F written at an end that turns out ±∞ is ∞·0: there the derivative is the one of the
+    // literal ∞ end, chosen when the ends are calculated.
+    return d ? DerivativeAtInfiniteEnds(vName, std::move(d), 0) : nullptr;
   }
   if (vName != Variable() || HasLimits()) {
     const TBaseExpression* e = Explicit();
@@ -215,6 +204,65 @@ PExpression TIntegralExpression::Derivative(const UString& vName) const {
   }
   // d/dx ∫f dx = f
   return Operand() ? Operand()->Copy(false) : TLiteralExpression::MakeUnit();
+}
+
+PExpression TIntegralExpression::DerivativeUnderIntegral(const UString& vName) const {
+  // d/dv ∫f dx from a to b = ∫ ∂f/∂v dx from a to b + f(b)·b' - f(a)·a'
+  PExpression df = Operand()->Derivative(vName);
+  if (!df) throw ENULLArgument(u"Integral Expression: Derivative", u"Operand");
+  TExpressionContext* ctx = GetContext();
+  if (df->GetContext() == nullptr) df->SetContext(ctx);
+  df->Simplify();
+  // Where ∂f/∂v has no antiderivative of its own, ∂F/∂v is one: ∂f/∂v = ∂(∂F/∂v)/∂x.
+  if (!df->Integrate(Variable())) {
+    PExpression dF = Primitive()->Derivative(vName);
+    if (!dF) throw ENULLArgument(u"Integral Expression: Derivative", u"Primitive");
+    if (dF->GetContext() == nullptr) dF->SetContext(ctx);
+    dF->Simplify();
+    df = std::make_unique<TDerivativeExpression>(ctx, UString(NotDefinedText), std::move(dF),
+                                                 TStringArray{Variable()}, std::vector<int>{1});
+  }
+  PExpression r = std::make_unique<TIntegralExpression>(ctx, UString(NotDefinedText), std::move(df),
+                                                        Limit1()->Copy(false),
+                                                        Limit2()->Copy(false), Variable());
+  PExpression ends = LimitsDerivative(vName);
+  if (!TLiteralExpression::IsZero(ends->This()))
+    r = TSumExpression::MakeSum(std::move(r), std::move(ends));
+  if (r->GetContext() == nullptr) r->SetContext(ctx);
+  return r;
+}
+
+PExpression TIntegralExpression::DerivativeAtInfiniteEnds(const UString& vName,
+                                                          PExpression explicitDerivative,
+                                                          int end) const {
+  if (end > 1) return explicitDerivative;
+  PExpression otherwise = DerivativeAtInfiniteEnds(vName, std::move(explicitDerivative), end + 1);
+  const TBaseExpression* limit = end == 0 ? Limit1() : Limit2();
+  // a number (finite: the literal ∞ ends are taken apart) is never ∞ once calculated
+  TFloat v = 0;
+  if (TLiteralExpression::GetRealValue(limit, v)) return otherwise;
+  TExpressionContext* ctx = GetContext();
+  PExpression r = std::move(otherwise);
+  for (const bool negative : {true, false}) {
+    const auto infinity = [negative] {
+      PExpression i = TLiteralExpression::MakeInfinity();
+      // -∞ as the notation reads it, a minus before ∞, not a literal -INF
+      if (!negative) return i;
+      return PExpression(TUnaryOperatorExpression::Create(
+          UString(NotDefinedText), TUtilities::GetOperatorSign(otMinus), opPrefix, std::move(i)));
+    };
+    PExpression same = CreateSame(ctx, UString(NotDefinedText), Operand()->Copy(false),
+                                  end == 0 ? infinity() : Limit1()->Copy(false),
+                                  end == 1 ? infinity() : Limit2()->Copy(false), Variable());
+    PExpression d = same->Derivative(vName);
+    if (!d) return nullptr;
+    PExpression condition = TBinaryOperationsExpression::MakeChainOfTwo<TRelationalExpression>(
+        limit->Copy(false), infinity(), TUtilities::GetOperatorSign(otIdentically));
+    r = TFunctionExpression::CreateBinaryparametric(u"if", std::move(condition), std::move(d),
+                                                    std::move(r));
+  }
+  if (r->GetContext() == nullptr) r->SetContext(ctx);
+  return r;
 }
 
 PExpression TIntegralExpression::LimitsDerivative(const UString& vName) const {

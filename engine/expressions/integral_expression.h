@@ -75,6 +75,14 @@ class TIntegralExpression : public TImplicitLimitExpression {
  protected:
   // f(b)·b' - f(a)·a' by vName, for an integrand f that does not depend on vName.
   PExpression LimitsDerivative(const UString& vName) const;
+  // ∫ ∂f/∂v dx from a to b + f(b)·b' - f(a)·a' by vName: the derivative where an end is ±∞.
+  PExpression DerivativeUnderIntegral(const UString& vName) const;
+  // The derivative by vName through F(b) - F(a) (`explicitDerivative`), chosen at calculation
+  // against that of the same integral with a literal ±∞ end for each end that is no number
+  // and turns out ±∞ (a variable holding ∞, 2*∞): if{b≡∞}(.. if{b≡-∞}(.. ..)), ends from
+  // `end` on.
+  PExpression DerivativeAtInfiniteEnds(const UString& vName, PExpression explicitDerivative,
+                                       int end) const;
   PExpression CreateSame(TExpressionContext* ctxt, const UString& aValue, PExpression anOperand,
                          PExpression L1, PExpression L2, const UString& ivar) const override;
 };

@@ -1,6 +1,8 @@
 // Simplification passes and expansion of power chains.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/expressions/chain_limits.h"
 #include "engine/expressions/literal_expression.h"
@@ -45,6 +47,36 @@ bool LosesSign(TFloat first, TFloat product) {
   const bool evenFirst = TUtilities::IsWholeNumber(first, k) && k % 2 == 0;
   const bool evenProduct = TUtilities::IsWholeNumber(product, k) && k % 2 == 0;
   return evenFirst && !evenProduct;
+}
+
+// b^(p/q) for a whole b > 0 and a fraction p/q > 0 in lowest terms whose value is a whole
+// number, as 4^(1/2) = 2 and 8^(2/3) = 4; nullopt where the root is no whole number or the
+// power outgrows 2^53, the whole numbers a double holds exactly.
+std::optional<std::int64_t> WholePowerOfRoot(TFloat base, const TBaseExpression* exponent) {
+  constexpr std::int64_t exactLimit = std::int64_t{1} << 53;
+  std::int64_t b = 0;
+  if (!(base > 0) || !TUtilities::IsWholeNumber(base, b) || b > exactLimit) return std::nullopt;
+  TFraction f = TFraction::Unity();
+  try {
+    if (!TProductExpression::IsRational(exponent, f)) return std::nullopt;
+  } catch (const EZeroDivide&) {
+    return std::nullopt;
+  }
+  const std::int64_t p = f.Numerator(), q = f.Denominator();
+  if (p <= 0 || q <= 1 || q > 64) return std::nullopt;
+  // the q-th root: the rounded double root, checked in whole numbers
+  const auto root = static_cast<std::int64_t>(
+      std::llround(std::pow(static_cast<TFloat>(b), 1.0 / static_cast<TFloat>(q))));
+  const auto power = [](std::int64_t m, std::int64_t k) -> std::optional<std::int64_t> {
+    std::int64_t r = 1;
+    for (std::int64_t i = 0; i < k; ++i)
+      if (__builtin_mul_overflow(r, m, &r) || r > exactLimit) return std::nullopt;
+    return r;
+  };
+  for (std::int64_t m = root > 1 ? root - 1 : 1; m <= root + 1; ++m) {
+    if (power(m, q) == b) return power(m, p);
+  }
+  return std::nullopt;
 }
 
 bool IsEvenInteger(TFloat v) {
@@ -184,12 +216,25 @@ void TPowerExpression::FoldConstants() {
     TOperandValues values(FOperands.size());
     if (GetRealValues(real, values) < 2) {
       // 0^(3/2) = 0: a fraction is no literal, but 0 to any numeric exponent has its value
-      // (1/0 beyond it, as 0^-1); a non-zero base keeps its root (2^(1/2))
+      // (1/0 beyond it, as 0^-1)
       TFloat r = 0;
       if (FOperands.size() == 2 && real[0] && values[0] == 0 && !real[1] &&
           IsNumericExponent(FOperands[1].get(), r)) {
         ClearLists();
         FOperands.push_back(TLiteralExpression::Make(SafePower(values[0], r)));
+        return;
+      }
+      // 4^(1/2) = 2: a root that is a whole number is one; 2^(1/2) stays
+      if (FOperands.size() == 2 && real[0] && !real[1]) {
+        // only where the calculated power is that number too: 8^(2/3) calculates to
+        // 3.9999999999999996, as 2/3 is no double
+        TFloat calculated = 0;
+        const auto whole = WholePowerOfRoot(values[0], FOperands[1].get());
+        if (whole && IsNumericExponent(FOperands[1].get(), calculated) &&
+            SafePower(values[0], calculated) == static_cast<TFloat>(*whole)) {
+          ClearLists();
+          FOperands.push_back(TLiteralExpression::Make(*whole));
+        }
       }
       return;
     }

@@ -7,6 +7,7 @@
 #include "engine/expressions/array_expressions.h"
 #include "engine/expressions/derivative_rules.h"
 #include "engine/expressions/expression_context.h"
+#include "engine/expressions/function_expression.h"
 #include "engine/expressions/functional_context.h"
 #include "engine/expressions/integral_expression.h"
 #include "engine/expressions/integral_rules.h"
@@ -433,6 +434,11 @@ UString TTranslator::Derivative(const UString& formula, const UString& vName, in
   if (!d) return UString();
   CheckDerivativeName(vName);
   d->Simplify();
+  // A call whose rule writes this order at once needs no steps.
+  if (const auto* call = NodeAs<TFunctionExpression>(d.get()); call != nullptr && order > 1) {
+    if (PExpression direct = call->DerivativeOfOrder(vName, order))
+      return WrittenAnswer(std::move(direct))->Reconstruct();
+  }
   // Each step differentiates the previous tree itself, never its text. Between orders the like
   // terms are collected, so that the trees stay as short as the sums they stand for. The texts
   // of those trees, by order, find a cycle (sin, e^x): the orders left then go round it.

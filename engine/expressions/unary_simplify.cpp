@@ -32,6 +32,17 @@ bool IsFixedLiteral(const TBaseExpression* e) {
          TLiteralExpression::IsInfinity(e) || TLiteralExpression::IsNaN(e);
 }
 
+// The literal of a negative finite number written with its sign ("-3", "-0.25") without it;
+// nullptr for any other node.
+PExpression NegatedNumberText(const TBaseExpression* e) {
+  const auto* literal = NodeAs<TLiteralExpression>(e);
+  TFloat v = 0;
+  if (literal == nullptr || !literal->ReadReal(v) || !(v < 0) || !std::isfinite(v)) return nullptr;
+  const UString& text = literal->Value();
+  if (text.size() < 2 || text[0] != u'-') return nullptr;
+  return TLiteralExpression::Create(text.substr(1));
+}
+
 }  // namespace
 
 void TUnaryOperatorExpression::SimplifyByKind() {
@@ -59,6 +70,10 @@ void TUnaryOperatorExpression::SimplifyByKind() {
         MakeDegenerated();  // -0 = 0
       } else if (IsUnary(operand, otMinus)) {
         cancelPair();
+      } else if (PExpression positive = NegatedNumberText(operand)) {
+        // -(-3) = 3, its text kept: the negation of a finite number is exact
+        FOperand = std::move(positive);
+        MakeDegenerated();
       } else if (auto sum = NodeAs<TSumExpression>(operand)) {
         // -(a-b) = -a+b
         sum->Negate();

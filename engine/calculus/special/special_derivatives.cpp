@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/calculus/special/legendre_derivative_form.h"
 #include "engine/calculus/special/special_literals.h"
 #include "engine/expressions/binary_expression.h"
 #include "engine/expressions/branch_assumptions.h"
@@ -15,6 +16,7 @@
 #include "engine/expressions/sum_expression.h"
 #include "engine/expressions/tree_shorthands.h"
 #include "engine/expressions/unary_expression.h"
+#include "engine/expressions/variable_expression.h"
 #include "engine/foundation/utilities.h"
 #include "engine/runtime/class_list.h"
 
@@ -251,6 +253,22 @@ PExpression AssociatedLegendreDerivative(const UString& f, PExpression n, PExpre
   return Div(Diff(std::move(first), std::move(second)), std::move(denominator));
 }
 
+// The derivative of P_n(u) of the given order at once, from the second order on, for a degree
+// n that is no literal and the variable itself as u: the stepwise derivatives carry the
+// quotient by u² - 1 and the end values of every order before, and grow several times with
+// each order. nullptr for any other call.
+PExpression LegendreDerivativeAtOnce(const UString& f, const TBaseExpression& n,
+                                     const TBaseExpression& u, const UString& vName, int order) {
+  if (order < 2) return nullptr;
+  const auto* variable = NodeAs<TVariableExpression>(&u);
+  if (variable == nullptr || variable->Name() != vName || n.DependsOn(vName)) return nullptr;
+  if (LiteralWholeNumber(n) >= 0) return nullptr;
+  PExpression general = LegendreDerivativeOfOrder(f, n, u, order);
+  PExpression atEnds = LegendreEndDerivativeOfOrder(n, u, order);
+  if (!general || !atEnds) return nullptr;
+  return WithEndValues(std::move(general), std::move(atEnds), u.Copy(false));
+}
+
 }  // namespace
 
 // -- beta and gamma families
@@ -443,6 +461,13 @@ PExpression TLegendrePnDerivative::MakeDerivative(PExpression n, PExpression u) 
                        std::move(atEnds), uCopy);
 }
 
+PExpression TLegendrePnDerivative::DerivativeOfOrder(const TFunctionExpression& afunction,
+                                                     const UString& vName, int order) const {
+  if (afunction.ParameterCount() != 1 || afunction.ArgumentCount() != 1) return nullptr;
+  return LegendreDerivativeAtOnce(GetFunctionName(), CallOperand(afunction.Parameters(), 0),
+                                  CallOperand(afunction.Arguments(), 0), vName, order);
+}
+
 UString TLegendreQnDerivative::GetFunctionName() const { return LegendreQName; }
 PExpression TLegendreQnDerivative::MakeDerivative(PExpression n, PExpression u) const {
   return LegendreDerivative(GetFunctionName(), std::move(n), std::move(u));
@@ -462,6 +487,16 @@ PExpression TLegendrePnmDerivative::MakeDerivative(PExpression n, PExpression m,
   return WithEndValues(
       AssociatedLegendreDerivative(GetFunctionName(), std::move(n), std::move(m), std::move(u)),
       std::move(atEnds), uCopy);
+}
+
+// P{n 0} is P{n}
+PExpression TLegendrePnmDerivative::DerivativeOfOrder(const TFunctionExpression& afunction,
+                                                      const UString& vName, int order) const {
+  if (afunction.ParameterCount() != 2 || afunction.ArgumentCount() != 1 ||
+      LiteralWholeNumber(CallOperand(afunction.Parameters(), 1)) != 0)
+    return nullptr;
+  return LegendreDerivativeAtOnce(GetFunctionName(), CallOperand(afunction.Parameters(), 0),
+                                  CallOperand(afunction.Arguments(), 0), vName, order);
 }
 
 UString TLegendreQnmDerivative::GetFunctionName() const { return LegendreQName; }

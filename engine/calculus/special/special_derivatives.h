@@ -48,9 +48,27 @@ ZV_PARAMETRIC_DERIVATIVE(TBesselJDerivative)
 ZV_PARAMETRIC_DERIVATIVE(TBesselKDerivative)
 ZV_PARAMETRIC_DERIVATIVE(TBesselYDerivative)
 // Legendre functions of the first and second kind
-ZV_PARAMETRIC_DERIVATIVE(TLegendrePnDerivative)
+// P{n}: for a degree that is no literal, its derivatives of a higher order are written at once.
+class TLegendrePnDerivative : public TParametricFunctionalDerivative {
+  ZV_CLASS_DECL(TLegendrePnDerivative)
+ public:
+  static bool IsRealized() { return true; }
+  UString GetFunctionName() const override;
+  PExpression MakeDerivative(PExpression p, PExpression u) const override;
+  PExpression DerivativeOfOrder(const TFunctionExpression& afunction, const UString& vName,
+                                int order) const override;
+};
 ZV_PARAMETRIC_DERIVATIVE(TLegendreQnDerivative)
-ZV_BIPARAMETRIC_DERIVATIVE(TLegendrePnmDerivative)
+// P{n m}: for the order 0 and a degree that is no literal, as P{n}.
+class TLegendrePnmDerivative : public TBiparametricFunctionalDerivative {
+  ZV_CLASS_DECL(TLegendrePnmDerivative)
+ public:
+  static bool IsRealized() { return true; }
+  UString GetFunctionName() const override;
+  PExpression MakeDerivative(PExpression p1, PExpression p2, PExpression u) const override;
+  PExpression DerivativeOfOrder(const TFunctionExpression& afunction, const UString& vName,
+                                int order) const override;
+};
 ZV_BIPARAMETRIC_DERIVATIVE(TLegendreQnmDerivative)
 
 // The 26 rule classes in their discovery order (first of all derivative rules).

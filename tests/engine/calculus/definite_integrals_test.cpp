@@ -231,6 +231,22 @@ TEST(DefiniteIntegralTexts, PolesBetweenLimitsWithoutValuesYetAreFoundWhenCalcul
   EXPECT_TRUE(Close(t.Calculate(text).AsFloat(), -0.4862089323942995545281578203923023079835));
 }
 
+// d/da of the integral at a = 2 (and the given b, where there is one), by the text road and
+// through the ∂ notation.
+void ExpectDerivativeByA(const char16_t* integral, TFloat reference,
+                         TFloat b = std::numeric_limits<TFloat>::quiet_NaN()) {
+  TTranslator t;
+  const UString derivative = t.Derivative(integral, u"a");
+  t.Add(u"a", 2.0);
+  if (!std::isnan(b)) t.Add(u"b", b);
+  TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
+  EXPECT_NO_THROW(v = t.Calculate(derivative).AsFloat()) << ToUtf8(derivative);
+  EXPECT_TRUE(Close(v, reference)) << ToUtf8(derivative) << " = " << v;
+  TFloat w = std::numeric_limits<TFloat>::quiet_NaN();
+  EXPECT_NO_THROW(w = t.Calculate(UString(u"∂(") + integral + u")/∂a").AsFloat());
+  EXPECT_TRUE(Close(w, reference)) << "∂ notation: " << w;
+}
+
 // d/da of an integral with an infinite limit: F written at ∞ has no derivative, the integral
 // of ∂f/∂a (or of ∂(∂F/∂a)/∂x where ∂f/∂a has no primitive of its own) is it; by the text road
 // and through the ∂ notation.
@@ -247,15 +263,7 @@ TEST(DefiniteIntegrals, DerivativesByAParameterWithAnInfiniteLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.integral));
-    TTranslator t;
-    const UString derivative = t.Derivative(c.integral, u"a");
-    t.Add(u"a", 2.0);
-    TFloat v = std::numeric_limits<TFloat>::quiet_NaN();
-    EXPECT_NO_THROW(v = t.Calculate(derivative).AsFloat()) << ToUtf8(derivative);
-    EXPECT_TRUE(Close(v, c.reference)) << ToUtf8(derivative) << " = " << v;
-    TFloat w = std::numeric_limits<TFloat>::quiet_NaN();
-    EXPECT_NO_THROW(w = t.Calculate(UString(u"∂(") + c.integral + u")/∂a").AsFloat());
-    EXPECT_TRUE(Close(w, c.reference)) << "∂ notation: " << w;
+    ExpectDerivativeByA(c.integral, c.reference);
   }
 }
 
@@ -282,6 +290,28 @@ TEST(DefiniteIntegrals, LimitsInfiniteAtCalculationAreTakenAsLimits) {
   EXPECT_TRUE(Close(f->Calculate().AsFloat(), 0.2642411176571153568089164338002115651086));
   t.Get(u"b")->SetValue(TValue::From<TFloat>(std::numeric_limits<TFloat>::infinity()));
   EXPECT_TRUE(Close(f->Calculate().AsFloat(), 1));
+}
+
+// d/da of an integral whose limit is ±∞ only once calculated agrees with the literal ∞ limit
+// (∂f/∂a integrated), by the text road and through the ∂ notation; F written at the limit
+// would be ∞·0. At a finite value of the limit the same texts give the derivative of F(b) - F(a).
+TEST(DefiniteIntegrals, DerivativesByAParameterWithALimitInfiniteAtCalculation) {
+  constexpr TFloat inf = std::numeric_limits<TFloat>::infinity();
+  const struct {
+    const char16_t* integral;
+    TFloat b, reference;  // at a = 2
+  } cases[] = {
+      {u"∫(x*exp(-a*x))∂x{0 b}", inf, -0.25},
+      {u"∫(exp(a*x))∂x{-b 0}", inf, -0.25},
+      {u"∫(1/(x^2+a^2))∂x{-b b}", inf, -0.7853981633974483096156608458198757210493},
+      {u"∫(x*exp(-a*x))∂x{0 2*∞}", 0, -0.25},
+      {u"∫(exp(-a*x))∂x{a b}", inf, -0.04121018749965190566086554786479279497680},
+      {u"∫(x*exp(-a*x))∂x{0 b}", 1, -0.08083089595423413513250063128439449574046},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.integral) + " at b = " + std::to_string(c.b));
+    ExpectDerivativeByA(c.integral, c.reference, c.b);
+  }
 }
 
 // The text road with an infinite limit answers what the notation calculates: the number where

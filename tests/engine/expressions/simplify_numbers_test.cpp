@@ -110,6 +110,44 @@ TEST(SimplifyNumbers, LoneNumberTermsAreWrittenAsFoldedNumbers) {
   });
 }
 
+// The negation of a negative number and a root that is a whole number are numbers: -(-3) is 3,
+// 4^(1/2) is 2. A root that is none (2^(1/2)), a power that is a fraction (8^(-2/3)), one whose
+// calculated value is not the whole number (8^(2/3) is 3.9999999999999996, 2/3 being no double)
+// and an infinity keep their text.
+TEST(SimplifyNumbers, NegatedNumbersAndWholeRootsFold) {
+  CheckTable({
+      {u"-(-1)", u"1"},
+      {u"-(-3)*x", u"3*x"},
+      {u"-(-2.5)", u"2.5"},
+      {u"4^(1/2)*2", u"4"},
+      {u"2*4^(1/2)", u"4"},
+      {u"9^(3/2)", u"27"},
+      {u"16^(1/4)*x", u"2*x"},
+      {u"8^(2/3)", u"8^(2/3)"},
+      {u"2^(1/2)*2", u"2^(1/2)*2"},
+      {u"8^(-2/3)", u"8^(-2/3)"},
+      {u"-(-INF)", u"-(-INF)"},
+  });
+}
+
+// The same in the texts of derivatives and primitives, whose steps write such numbers.
+TEST(SimplifyNumbers, DerivativeAndPrimitiveTextsFoldThem) {
+  const struct {
+    const char16_t* text;
+    bool derivative;
+    const char16_t* expected;
+  } cases[] = {
+      {u"sqrt(4)*x^2", true, u"4*x"}, {u"9^(1/2)*x^3", true, u"9*x^2"},
+      {u"(-(-3))*x^2", true, u"6*x"}, {u"sqrt(4)*x", false, u"x^2"},
+      {u"-(-1)", false, u"x"},        {u"4^(1/2)*2*x", false, u"2*x^2"},
+  };
+  for (const auto& c : cases) {
+    TTranslator t;
+    const UString got = c.derivative ? t.Derivative(c.text, u"x") : t.Integral(c.text, u"x");
+    EXPECT_EQ(got, c.expected) << ToUtf8(c.text);
+  }
+}
+
 // Numbers folded beside other factors or terms must stay a finite nonzero double: folded,
 // x*1e200*1e200 read INF*x, which is INF at x = 1e-300 where the text gives 1e100. The value
 // is compared at an x that brings the kept numbers back into range.
