@@ -96,16 +96,6 @@ class EquationListViewsTest : public TreeFixture {
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
   }
-  // The arrow keys move the tree's selection, without opening the equation they land on.
-  void ArrowTo(const QString& name) {
-    QTreeWidget* tree = Window->TreeView1;
-    const auto at = [&] {
-      return tree->currentItem() && tree_item::Name(tree->currentItem()) == name;
-    };
-    QTest::keyClick(tree, Qt::Key_Home);
-    for (int guard = 0; guard < 20 && !at(); ++guard) QTest::keyClick(tree, Qt::Key_Down);
-    ASSERT_TRUE(at()) << name.toStdString();
-  }
 };
 
 TEST_F(EquationListViewsTest, SortsShowTheModelsOrderAndLeaveTheHeaderCursorWhereItStood) {

@@ -72,18 +72,6 @@ void TEquationTreeWidget::rowsInserted(const QModelIndex&, int, int) {
   scheduleDelayedItemsLayout();
 }
 
-TEquationItemData HeaderItemData(const TTableStore& header) {
-  TEquationItemData data;
-  data.ID = header.AsInteger(Header::ID);
-  data.Name = header.AsString(Header::FileName);
-  data.Description = header.AsString(Header::FileDesc);
-  data.Formula = header.AsString(Header::Equation);
-  data.Comment = header.AsString(Header::EqtnComt);
-  data.Icon = header.Value(Header::EqtnIcon).toByteArray();
-  data.Value = header.AsFloat(Header::EqntTotl);
-  return data;
-}
-
 TEquationItemData HeaderItemData(const TTableStore& header, int recNo) {
   const auto stored = [&](QLatin1String field) { return header.StoredValue(recNo, field); };
   TEquationItemData data;

@@ -58,9 +58,8 @@ struct TEquationTreeParts {
   std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
 };
 
-// What an item shows of the header table's current record (no link text).
-TEquationItemData HeaderItemData(const TTableStore& header);
-// The same of the visible record recNo (1-based), as stored; the cursor does not move.
+// What an item shows of the visible record recNo (1-based) of the header table, as stored (no
+// link text); the cursor does not move.
 TEquationItemData HeaderItemData(const TTableStore& header, int recNo);
 // The same of the stored record of that ID, filtered out or not; the cursor does not move.
 std::optional<TEquationItemData> StoredHeaderItemData(const TTableStore& header, qint64 id);
