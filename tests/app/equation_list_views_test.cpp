@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/core/equations/equation_library.h"
@@ -127,12 +128,21 @@ TEST_F(EquationListViewsTest, SaveAndDeleteChangeOneRowOfEachViewAndTheHeaderSta
   Sort(&TSortSelct1::RDSORT2);
   ExpectViewsShowTheModel("by date", {"Edge", "disc", "Area", "Base", "Cone"});
 
+  // The model tells its views of each equation saved or deleted, never of all at once.
+  const QAbstractItemModel& library = *Model().sourceModel();
+  QSignalSpy changed(&library, &QAbstractItemModel::dataChanged);
+  QSignalSpy inserted(&library, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&library, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy reset(&library, &QAbstractItemModel::modelReset);
+
   // A new name keeps the date order; the header table stays on the saved equation.
   const qint64 area = w.Current->ID();
   Retype(w.Edit2, "Zone");
   QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
   ASSERT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text.toStdString();
   ExpectViewsShowTheModel("a new name", {"Edge", "disc", "Zone", "Base", "Cone"});
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(inserted.count() + removed.count() + reset.count(), 0);
   EXPECT_EQ(Cursor().second, area);
   EXPECT_EQ(w.CMBYAXIS->currentText(), "Zone");
 
@@ -144,6 +154,8 @@ TEST_F(EquationListViewsTest, SaveAndDeleteChangeOneRowOfEachViewAndTheHeaderSta
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   Dialogs.Shown.clear();
   ExpectViewsShowTheModel("another deleted", {"Edge", "disc", "Zone", "Cone"});
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(changed.count() + inserted.count() + reset.count(), 1);
   EXPECT_EQ(Cursor().second, cursor.second);
   EXPECT_EQ(w.Current->Name(), "Zone");
 
