@@ -947,6 +947,7 @@ void TTableStore::Post() {
     for (const auto& [field, index] : FValueIndexes) IndexRecord(RecordTotal() - 1, field, true);
     const int keyField = KeyField();
     if (keyField >= 0) NotePut(FBuffer.Values[keyField]);
+    const QVariant addedKey = keyField >= 0 ? FBuffer.Values[keyField] : QVariant();
     FBuffer = TRow();
     FState = TDataSetState::dsBrowse;
     ++FChangeCount;
@@ -962,6 +963,7 @@ void TTableStore::Post() {
     } else {
       Rebuild(key);
     }
+    if (!addedKey.isNull()) emit RecordStored(addedKey.toLongLong());
     emit RecordChanged();
     return;
   }
@@ -1004,6 +1006,8 @@ void TTableStore::Post() {
       PlaceInOrder(target);
     }
   }
+  const int keyField = KeyField();
+  const QVariant stored = anyChange && keyField >= 0 ? FBuffer.Values[keyField] : QVariant();
   FBuffer = TRow();
   FState = TDataSetState::dsBrowse;
   if (anyChange) ++FChangeCount;
@@ -1021,6 +1025,7 @@ void TTableStore::Post() {
   } else {
     FBof = FEof = FView.empty();
   }
+  if (!stored.isNull()) emit RecordStored(stored.toLongLong());
   emit RecordChanged();
 }
 
@@ -1045,7 +1050,8 @@ void TTableStore::PostValue(int field, const QVariant& value) {
   const QVariant coerced = Coerce(field, value);
   TRecords& records = Writable();
   // A post that changes no value is no change.
-  if (!(records.Cell(record, field) == coerced)) {
+  const bool changes = !(records.Cell(record, field) == coerced);
+  if (changes) {
     ++FChangeCount;
     const int keyField = KeyField();
     if (keyField == field) {
@@ -1058,6 +1064,8 @@ void TTableStore::PostValue(int field, const QVariant& value) {
   records.Set(record, field, coerced);
   IndexRecord(record, field, true);
   FBof = FEof = FView.empty();
+  if (const int keyField = KeyField(); changes && keyField >= 0)
+    emit RecordStored(records.Cell(record, keyField).toLongLong());
   emit FieldChanged(FFieldDefs[field].Name);
   emit RecordChanged();
 }
@@ -1081,9 +1089,12 @@ void TTableStore::Delete() {
   if (CurrentRecord() < 0)
     throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
   const int position = FCursor;
+  const int keyField = KeyField();
+  const QVariant erased = keyField >= 0 ? Cell(FView[position], keyField) : QVariant();
   EraseRecord(FView[position], position);
   SetCursor(position);  // the record after the deleted one, or the new last one
   FBof = FEof = FView.empty();
+  if (!erased.isNull()) emit RecordErased(erased.toLongLong());
   emit RecordChanged();
 }
 
@@ -1138,6 +1149,10 @@ int TTableStore::DeleteWhere(const QString& field, const QVariant& value) {
     FBuffer = TRow();
     FState = TDataSetState::dsBrowse;
   }
+  const int keyField = KeyField();
+  std::vector<QVariant> erased;
+  if (keyField >= 0)
+    for (const int r : doomed) erased.push_back(Cell(r, keyField));
   // From the last, so that the positions of the others stay valid.
   for (auto r = doomed.rbegin(); r != doomed.rend(); ++r) EraseRecord(*r, -1);
   if (follow >= 0)
@@ -1149,6 +1164,8 @@ int TTableStore::DeleteWhere(const QString& field, const QVariant& value) {
     FBof = FView.empty();
     FEof = FView.empty();
   }
+  for (const QVariant& key : erased)
+    if (!key.isNull()) emit RecordErased(key.toLongLong());
   emit RecordChanged();
   return static_cast<int>(doomed.size());
 }
@@ -1230,6 +1247,11 @@ int TTableStore::ReplaceWhere(const QString& keyField, const QVariant& key, cons
       FEof = eof;
     }
   }
+  if (keyOfRecord >= 0)
+    for (const auto& [r, p] : hits) {
+      const QVariant key = records.Cell(r, keyOfRecord);
+      if (!key.isNull()) emit RecordStored(key.toLongLong());
+    }
   emit RecordChanged();
   return static_cast<int>(hits.size());
 }
@@ -1379,6 +1401,22 @@ std::vector<QVariantList> TTableStore::RecordsWhere(const QString& keyField, con
     for (const int f : wanted) values << Cell(r, f);
     records.push_back(std::move(values));
     if (limit > 0 && static_cast<int>(records.size()) >= limit) break;
+  }
+  return records;
+}
+
+std::vector<QVariantList> TTableStore::StoredRecords(const QStringList& fields) const {
+  QVector<int> wanted;
+  for (const QString& f : fields) wanted.push_back(FieldIndexOrRaise(f));
+  std::vector<QVariantList> records;
+  if (!Active()) return records;
+  const int total = RecordTotal();
+  records.reserve(static_cast<size_t>(total));
+  for (int r = 0; r < total; ++r) {
+    QVariantList values;
+    values.reserve(wanted.size());
+    for (const int f : wanted) values << Cell(r, f);
+    records.push_back(std::move(values));
   }
   return records;
 }

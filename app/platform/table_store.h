@@ -140,6 +140,9 @@ class TTableStore : public QObject {
                                          const QStringList& fields,
                                          Qt::CaseSensitivity cs = Qt::CaseSensitive,
                                          int limit = -1) const;
+  // The stored values of `fields` of every stored record, filtered out or not, in the order they
+  // were added.
+  std::vector<QVariantList> StoredRecords(const QStringList& fields) const;
   // Deletes every stored record, filtered out or not, whose `field` holds `value`; the number
   // deleted. When the record under the cursor goes, an edit of it is cancelled and the cursor
   // goes to the next record that stays, as Delete does; a record being inserted stays.
@@ -249,6 +252,11 @@ class TTableStore : public QObject {
   void RecordsReplaced();
   // One field of the current record was set.
   void FieldChanged(const QString& field);
+  // The record of that key (the value of its auto-increment field) was added or took new
+  // values, by a post or a keyed change: a view of every record follows it by its key.
+  void RecordStored(qint64 key);
+  // The record of that key was deleted.
+  void RecordErased(qint64 key);
 
  private:
   // A record in edit or insert state: its key and one value per field.

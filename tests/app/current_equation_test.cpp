@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSpinBox>
 
+#include "app/core/equations/equation_library.h"
 #include "app/gui/print_window/print_window.h"
 #include "current_equation_support.h"
 #include "records_test_support.h"
@@ -74,14 +75,16 @@ TEST_F(CurrentEquationTest, SortWithoutSearchKeepsEveryViewOnTheCurrentEquation)
     d.close();
   });
   Press(w.SortBtn);
-  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), Header::ID) << "close box";
+  const auto* order = qobject_cast<const TEquationOrder*>(w.CMBFILE->model());
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->Order(), TEquationOrder::TBy::ID) << "close box";
   Dialogs.Modals.push_back([](QDialog& d) {
     auto& s = static_cast<TSortSelct1&>(d);
     Press(s.RDSORT1);
     QTest::keyClick(&d, Qt::Key_Escape);
   });
   Press(w.SortBtn);
-  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), Header::ID) << "Escape";
+  EXPECT_EQ(order->Order(), TEquationOrder::TBy::ID) << "Escape";
   ExpectB();
 }
 

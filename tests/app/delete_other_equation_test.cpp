@@ -54,16 +54,6 @@ class DeleteOtherEquationTest : public CurrentEquationFixture {
     for (const auto& shown : TakeDialogs()) texts << shown.Text;
     return texts;
   }
-  // The arrow keys move the tree's selection, without opening the equation they land on.
-  void ArrowTo(const QString& name) {
-    QTreeWidget* tree = Window->TreeView1;
-    const auto at = [&] {
-      return tree->currentItem() && tree_item::Name(tree->currentItem()) == name;
-    };
-    QTest::keyClick(tree, Qt::Key_Home);
-    for (int guard = 0; guard < 10 && !at(); ++guard) QTest::keyClick(tree, Qt::Key_Down);
-    ASSERT_TRUE(at()) << "the arrow keys reach " << name.toStdString();
-  }
 };
 
 TEST_F(DeleteOtherEquationTest, PendingEditIsSettledByTheUsersAnswerBeforeAnotherGoes) {

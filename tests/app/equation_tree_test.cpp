@@ -115,13 +115,15 @@ TEST_F(EquationTreeTest, ClickOnTheCommentOpensTheEquationToo) {
   EXPECT_EQ(Parts(Top(0))->CommentMemo, nullptr) << "no comment, no comment part";
 }
 
-TEST_F(EquationTreeTest, ItemWhoseEquationIsGoneDoesNothingWhenClicked) {
+TEST_F(EquationTreeTest, AnEquationGoneFromTheHeaderTableLeavesTheTreeAndTheLists) {
   Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
   TQuillfer1& w = Open();
   ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {2}));
   w.ClientDataSet1->Delete();
   ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {1}));
-  Click(Top(1));
+  EXPECT_EQ(TreeNames(), QStringList{"Area"});
+  EXPECT_EQ(Entries(w.CMBXAXIS), QStringList{"Area"});
+  Click(Top(0));
   EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
 }

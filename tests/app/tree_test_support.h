@@ -52,6 +52,16 @@ class TreeFixture : public AppTest {
     return qobject_cast<TEquationItemWidget*>(Window->TreeView1->itemWidget(item, 0));
   }
   QTreeWidgetItem* Top(int i) const { return Window->TreeView1->topLevelItem(i); }
+  // The arrow keys move the tree's selection, without opening the equation they land on.
+  void ArrowTo(const QString& name) {
+    QTreeWidget* tree = Window->TreeView1;
+    const auto at = [&] {
+      return tree->currentItem() && tree_item::Name(tree->currentItem()) == name;
+    };
+    QTest::keyClick(tree, Qt::Key_Home);
+    for (int guard = 0; guard < 20 && !at(); ++guard) QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_TRUE(at()) << "the arrow keys reach " << name.toStdString();
+  }
   // A mouse click on the item's name, as a user opens an equation.
   void Click(QTreeWidgetItem* item) {
     TEquationItemWidget* parts = Parts(item);

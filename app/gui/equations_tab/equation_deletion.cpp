@@ -1,10 +1,11 @@
 #include "app/gui/equations_tab/equation_deletion.h"
 
-#include <QComboBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 
 #include "app/core/equations/equation_document.h"
+#include "app/core/equations/equation_library.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_store.h"
 #include "app/core/equations/record_layouts.h"
@@ -81,20 +82,23 @@ void TEquationDeletion::DeleteSelected() {
 
   // The views show the equation that is current once the deletion is done, not the steps.
   const TCurrentEquation::THold hold(FCurrent);
-  QString deleted;
-  const int position = linked ? -1 : P.TreeView1.indexOfTopLevelItem(item);
+  // The current equation deleted gives way to the one after it in the lists, not in the
+  // header table's own order.
+  const int row = ofCurrent ? P.Order.RowOf(id) : -1;
   if (!linked) {
-    // By key: the current equation stays current unless it is the one deleted.
-    deleted = StoredEquationName(FWork.Header(), id);
+    // By key: the current equation stays current unless it is the one deleted. Its item, with
+    // the items below it, leaves the tree as the equation leaves the header table.
+    const QString deleted = StoredEquationName(FWork.Header(), id);
     if (deleted.isNull()) return;
     DeleteEquation(id, deleted);
+    P.TreeView1.setUpdatesEnabled(false);
   } else {
     // The equation shown by a linked item stays; the header table is not moved to it. The item
     // is one link: its receiving variable tells it from another link of the same two equations.
     DeleteLink(ownerId, id, field);
+    P.TreeView1.setUpdatesEnabled(false);
+    delete item;  // with the items below it
   }
-  P.TreeView1.setUpdatesEnabled(false);
-  delete item;  // with the items below it
   // The tree would make a neighbour current, perhaps another link of the same equation, which a
   // second Delete would then take; the current equation's own item is selected instead.
   P.TreeView1.setCurrentItem(nullptr);
@@ -103,8 +107,10 @@ void TEquationDeletion::DeleteSelected() {
   if (ofCurrent) {
     FDocument.Clear(TEditPart::Header);
     FDocument.Clear(TEditPart::Variables);
+    if (const int rows = P.Order.rowCount(); row >= 0 && rows > 0)
+      FCurrent.Choose(P.Order.IDAt(std::min(row, rows - 1)));
   }
-  if (!linked) AfterEquationDeleted(deleted, position);
+  if (!linked) AfterEquationDeleted();
   if (!ofCurrent) P.SelectCurrentEquation();
 }
 
@@ -133,24 +139,14 @@ void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const Q
   rollback.Release();
 }
 
-void TEquationDeletion::AfterEquationDeleted(const QString& name, int position) {
-  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) {
-    const int index = ListPosition(*list, name, position);
-    if (index >= 0) list->removeItem(index);
-  }
-  TTableStore& header = FWork.Header();
+void TEquationDeletion::AfterEquationDeleted() {
   // A group view left without equations shows every group again.
-  if (header.IsEmpty() && !header.Filter().isEmpty()) {
-    header.SetFilter(QString());
+  if (P.LiftEmptyGroupView()) {
     P.SortSelct1.ShowAllGroups();
-    P.LoadCMBFILE();
     P.FRMOPTNS_FLG = false;
     P.GetMatchData();
   }
-  if (header.IsEmpty()) {
-    P.ClearBtnClick();
-    return;
-  }
+  if (FWork.Header().IsEmpty()) P.ClearBtnClick();
 }
 
 }  // namespace quillfer

@@ -17,6 +17,7 @@ namespace quillfer {
 class TCurrentEquation;
 class TDataTableFile;
 class TEquationDocument;
+class TEquationOrder;
 class TEquationSelection;
 class TSortSelct1;
 class TWindowServices;
@@ -25,18 +26,16 @@ class TWorkspace;
 // The controls a deletion changes, and the window's steps it runs.
 struct TEquationDeletionParts {
   QTreeWidget& TreeView1;
-  // The lists that hold the equation names.
-  QComboBox& CMBFILE;
-  QComboBox& CMBXAXIS;
-  QComboBox& CMBYAXIS;
+  TEquationOrder& Order;    // the equations the lists and the tree show, in their order
   TSortSelct1& SortSelct1;  // shows every group again when a group view is left empty
   bool& FRMOPTNS_FLG;       // link look-ups add to the Share page's tree
   std::function<void()> OpenMatchFile;
   std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
-  std::function<void()> LoadCMBFILE;            // refills the equation lists and the tree
-  std::function<void()> GetMatchData;           // lists the links of the equations
-  std::function<void()> ClearBtnClick;          // starts a new equation
-  TWindowServices& Window;                      // shows the progress of a long deletion
+  // Shows every group again when the group shown holds no equation; true when it did.
+  std::function<bool()> LiftEmptyGroupView;
+  std::function<void()> GetMatchData;   // lists the links of the equations
+  std::function<void()> ClearBtnClick;  // starts a new equation
+  TWindowServices& Window;              // shows the progress of a long deletion
 };
 
 class TEquationDeletion {
@@ -61,9 +60,9 @@ class TEquationDeletion {
   void DeleteEquation(qint64 id, const QString& name);
   // The link by which `primaryId` takes the result of `secondaryId` into its variable `field`.
   void DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field);
-  // Drops a deleted equation's name from the lists that hold the equation names, and shows the
-  // equation that is current after the deletion. `position`: where its item stood in the tree.
-  void AfterEquationDeleted(const QString& name, int position);
+  // Shows the equation that is current after a deletion; the lists and the tree, views of the
+  // saved equations, have lost the deleted one already.
+  void AfterEquationDeleted();
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;

@@ -90,18 +90,13 @@ void TEquationSave::Save() {
     Warn(outcome.Fault);
     return;
   }
-  if (outcome.GroupsLifted) P.SortSelct1.ShowAllGroups();
 
   FDocument.Clear(TEditPart::Header);
   FDocument.Clear(TEditPart::Variables);
   P.OptnBtn.setEnabled(true);
   if (!P.FIRSTDATA_FLG) P.FRMOPTNS_FLG = false;
-  // Only the saved equation changed what the lists and the tree show, unless the view of one
-  // group gave way to every group.
-  if (P.FIRSTDATA_FLG || outcome.GroupsLifted || !P.ShowSavedEquation()) {
-    P.LoadCMBFILE();
-    if (!P.FIRSTDATA_FLG) P.GetMatchData();
-  }
+  // The lists and the tree show the saved equation already; its links and its selection follow.
+  if (P.ShowSavedEquation() || outcome.GroupsLifted) P.SortSelct1.ShowAllGroups();
   EnableAfterFirstSave();
 }
 

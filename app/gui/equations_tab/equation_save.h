@@ -31,10 +31,8 @@ struct TEquationSaveParts {
   QTabWidget& TabControl1;  // the Data and Graphs tabs open after the first save
   // Of no use before the first save: Match, Delete, Sort and Print.
   std::vector<QPushButton*> FirstRunDisabled;
-  std::function<void()> LoadCMBFILE;   // refills the equation lists and the tree
-  std::function<void()> GetMatchData;  // lists the links of the equations
-  // Brings the saved equation's items and list entries up to date in place; false when the
-  // lists and the tree must be refilled instead.
+  // Shows the saved equation's links and selects it; true when the group shown left it out and
+  // gave way to every group.
   std::function<bool()> ShowSavedEquation;
 };
 

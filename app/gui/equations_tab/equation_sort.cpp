@@ -5,18 +5,14 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "app/core/equations/record_layouts.h"
-#include "app/core/workspace/workspace.h"
+#include "app/core/equations/equation_library.h"
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
-#include "app/platform/table_store.h"
 
 namespace quillfer {
-
-using namespace records;
 
 void TEquationSort::CopyGroups() {
   // The sort window lists the groups the main window lists now; a chosen group stays chosen.
@@ -25,30 +21,25 @@ void TEquationSort::CopyGroups() {
 
 bool TEquationSort::ApplyOrder() {
   TSortSelct1& sort = P.SortSelct1;
-  TTableStore& header = FWork.Header();
   // A new equation is kept only by Save: a new order would post it past Save's checks.
   FSelection.DropUnsavedNewEquation();
-  // The current equation stays current in the new order, unless the order's group leaves it out.
-  const qint64 current = FCurrent.ID();
-  // The table orders its records anew for each order or filter set: one that stands already is
-  // not set again.
-  QString order = Header::FileName, filter;
+  TEquationOrder::TBy by = TEquationOrder::TBy::Name;
+  QString group;
   if (sort.RDSORT2->isChecked()) {
-    order = Header::DateCreated;
+    by = TEquationOrder::TBy::DateCreated;
   } else if (sort.RDSORT3->isChecked()) {
-    order = Header::ID;
+    by = TEquationOrder::TBy::ID;
   } else if (sort.RDSORT4->isChecked()) {
-    order = Header::GroupName;
+    by = TEquationOrder::TBy::Group;
     // "All Groups" orders by group and shows every equation; a group shows its own only.
-    if (const QString group = sort.ChosenGroup(); !group.isEmpty())
-      filter = QStringLiteral("[GroupName] = ") + QuotedFilterValue(group);
+    group = sort.ChosenGroup();
   }
-  const bool changed = header.Filter() != filter || header.IndexFieldNames() != order;
-  if (header.Filter() != filter) header.SetFilter(filter);
-  if (header.IndexFieldNames() != order) header.SetIndexFieldNames(order);
-  if (sort.RDSORT4->isChecked()) header.First();
-  if (current == 0 || !header.Locate(Header::ID, {current})) header.First();
-  return changed;
+  // The order is a view of the saved equations: the header table, whose record is the current
+  // equation, keeps its cursor and its order.
+  const bool regrouped = P.Order.Group() != group;
+  P.Order.SetOrder(by);
+  P.Order.SetGroup(group);
+  return regrouped;
 }
 
 bool TEquationSort::Search() {
@@ -69,21 +60,25 @@ void TEquationSort::SortBtnClick() {
     P.CANCEL_FLG = false;
     return;
   }
-  // Ordering and filtering walk the header table; the views follow where it ends, and not at
-  // all when the current equation stays.
+  // The views follow the current equation once the order stands.
   const TCurrentEquation::THold hold(FCurrent);
-  const bool reordered = ApplyOrder();
+  const bool regrouped = ApplyOrder();
   P.FRMOPTNS_FLG = false;
-  // Items kept in the new order keep their linked items; refilled ones get theirs.
-  if (!P.FollowOrder(!reordered)) P.GetMatchData();
+  // The items that came in with another group get their linked items.
+  if (regrouped) P.GetMatchData();
   // A group that holds no equation yet starts a new one in it, so that the panel never shows an
   // equation the lists do not.
   if (const QString group = P.SortSelct1.ChosenGroup();
-      P.SortSelct1.RDSORT4->isChecked() && !group.isEmpty() && FWork.Header().IsEmpty()) {
+      P.SortSelct1.RDSORT4->isChecked() && !group.isEmpty() && P.Order.rowCount() == 0) {
     FSelection.SelectGroupItem(group);
     P.ClearBtnClick();
     return;
   }
+  // The current equation stays current in the new order, unless the order's group leaves it out:
+  // the first equation shown is current then.
+  if (FCurrent.ID() == 0 || P.Order.RowOf(FCurrent.ID()) < 0) FCurrent.Choose(P.Order.IDAt(0));
+  P.TreeView1.setCurrentItem(nullptr);
+  P.SelectCurrentEquation();
   // A search that finds an equation makes it current.
   Search();
 }

@@ -1,5 +1,5 @@
-// Sort on the main window: shows the sort window, then rebuilds the equation lists and the tree
-// in the chosen order (and group) and selects the first equation whose name is not before the
+// Sort on the main window: shows the sort window, then shows the equation lists and the tree in
+// the chosen order (and group) and selects the first equation whose name is not before the
 // search text.
 #pragma once
 
@@ -13,9 +13,9 @@ class QTreeWidget;
 namespace quillfer {
 
 class TCurrentEquation;
+class TEquationOrder;
 class TEquationSelection;
 class TSortSelct1;
-class TWorkspace;
 
 // The sort window, the controls the order shows in, and the window's steps a new order runs.
 struct TEquationSortParts {
@@ -24,29 +24,26 @@ struct TEquationSortParts {
   QTreeWidget& TreeView1;  // where the search text is looked for
   bool& CANCEL_FLG;        // the sort window was cancelled
   bool& FRMOPTNS_FLG;      // link look-ups add to the Share page's tree
+  TEquationOrder& Order;   // the order and group the lists and the tree show
   std::function<int(const QString&)> FindFileNameIndex2;  // first name at or after the text
-  // Brings the equation lists and the tree into the new order (true: the order and filter stand
-  // as they were); false when they were refilled.
-  std::function<bool(bool)> FollowOrder;
-  std::function<void()> GetMatchData;   // lists the links of the equations
-  std::function<void()> ClearBtnClick;  // starts a new equation
+  std::function<void()> GetMatchData;                     // lists the links of the equations
+  std::function<void()> ClearBtnClick;                    // starts a new equation
+  std::function<void()> SelectCurrentEquation;            // the lists and the tree select it again
 };
 
 class TEquationSort {
  public:
-  TEquationSort(TWorkspace& workspace, TCurrentEquation& current, TEquationSelection& selection,
-                TEquationSortParts parts)
-      : FWork(workspace), FCurrent(current), FSelection(selection), P(std::move(parts)) {}
+  TEquationSort(TCurrentEquation& current, TEquationSelection& selection, TEquationSortParts parts)
+      : FCurrent(current), FSelection(selection), P(std::move(parts)) {}
 
   void SortBtnClick();
 
  private:
   void CopyGroups();
-  // False when the order and filter chosen are the ones the header table has already.
+  // Sets the order and group chosen; true when the group shown changed.
   bool ApplyOrder();
   bool Search();  // true when it made the equation found current
 
-  TWorkspace& FWork;
   TCurrentEquation& FCurrent;
   TEquationSelection& FSelection;
   TEquationSortParts P;

@@ -42,22 +42,34 @@ auto HoldPainting(QWidget* widget) {
   return qScopeGuard([widget] { widget->setUpdatesEnabled(true); });
 }
 
+bool SameItemData(const TEquationItemData& a, const TEquationItemData& b) {
+  return a.ID == b.ID && a.Name == b.Name && a.Description == b.Description &&
+         a.Formula == b.Formula && a.Comment == b.Comment && a.Icon == b.Icon &&
+         a.Value == b.Value && a.LinkText == b.LinkText;
+}
+
+// Which of the places are in a longest run that rises (in the order given).
+std::vector<bool> LongestRisingRun(const std::vector<int>& places) {
+  const size_t n = places.size();
+  std::vector<size_t> tails, before(n, n);  // tails: the end of the best run of each length
+  for (size_t i = 0; i < n; ++i) {
+    const auto at = std::lower_bound(tails.begin(), tails.end(), places[i],
+                                     [&](size_t t, int place) { return places[t] < place; });
+    if (at != tails.begin()) before[i] = *(at - 1);
+    if (at == tails.end())
+      tails.push_back(i);
+    else
+      *at = i;
+  }
+  std::vector<bool> in(n, false);
+  for (size_t i = tails.empty() ? n : tails.back(); i < n; i = before[i]) in[i] = true;
+  return in;
+}
+
 }  // namespace
 
 void TEquationTreeWidget::rowsInserted(const QModelIndex&, int, int) {
   scheduleDelayedItemsLayout();
-}
-
-TEquationItemData HeaderItemData(const TTableStore& header) {
-  TEquationItemData data;
-  data.ID = header.AsInteger(Header::ID);
-  data.Name = header.AsString(Header::FileName);
-  data.Description = header.AsString(Header::FileDesc);
-  data.Formula = header.AsString(Header::Equation);
-  data.Comment = header.AsString(Header::EqtnComt);
-  data.Icon = header.Value(Header::EqtnIcon).toByteArray();
-  data.Value = header.AsFloat(Header::EqntTotl);
-  return data;
 }
 
 TEquationItemData HeaderItemData(const TTableStore& header, int recNo) {
@@ -98,8 +110,32 @@ TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
       FDocument(document),
       FCurrent(current),
       P(std::move(parts)),
+      FLibrary(workspace.Header()),
       FPictures(kPicturesKept) {
   FDecoder.setMaxThreadCount(1);
+  FOrder.setSourceModel(&FLibrary);
+  // The lists are views of the order; the tree follows it item by item, since its items carry
+  // the linked equations below them.
+  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) list->setModel(&FOrder);
+  const auto guarded = [this](auto step) { return [this, step] { RunHandler(step); }; };
+  QObject::connect(&FOrder, &QAbstractItemModel::rowsInserted, &FOrder,
+                   [this](const QModelIndex&, int first, int last) {
+                     RunHandler([&] { RowsInserted(first, last); });
+                   });
+  QObject::connect(&FOrder, &QAbstractItemModel::rowsAboutToBeRemoved, &FOrder,
+                   [this](const QModelIndex&, int first, int last) {
+                     RunHandler([&] { RowsLeaving(first, last); });
+                   });
+  QObject::connect(&FOrder, &QAbstractItemModel::dataChanged, &FOrder,
+                   [this](const QModelIndex& from, const QModelIndex& to) {
+                     RunHandler([&] { RowsChanged(from.row(), to.row()); });
+                   });
+  QObject::connect(&FOrder, &QAbstractItemModel::layoutChanged, &FOrder,
+                   guarded([this] { FollowModel(); }));
+  QObject::connect(&FOrder, &QAbstractItemModel::modelReset, &FOrder,
+                   guarded([this] { FollowModel(); }));
+  QObject::connect(&FOrder, &QAbstractItemModel::rowsMoved, &FOrder,
+                   guarded([this] { FollowModel(); }));
   // Rows of alternating shade tell the tall items apart.
   P.TreeView1.setAlternatingRowColors(true);
   // The item texts keep their own colour when selected, so the selection is a light shade
@@ -137,164 +173,125 @@ QTreeWidgetItem* TEquationTree::SelectedItem() const {
 }
 
 void TEquationTree::LoadCMBFILE() {
-  TTableStore& header = FWork.Header();
-  QStringList names;
   {
+    // Every item made anew: what a start shows.
     const auto held = HoldPainting(&P.TreeView1);
     P.TreeView1.clear();
-    if (header.Active()) {
-      // The records are read where they stand: the cursor, which is the current equation, and
-      // a pending edit of it stay as they are.
-      const int count = header.RecordCount();
-      names.reserve(count);
-      QList<QTreeWidgetItem*> items;
-      items.reserve(count);
-      for (int recNo = 1; recNo <= count; ++recNo) {
-        const TEquationItemData data = HeaderItemData(header, recNo);
-        names << data.Name;
-        items << NewItem(data, nullptr);
-      }
-      // The tree takes them at once: an item at a time told its view of each.
-      P.TreeView1.addTopLevelItems(items);
-    }
   }
-  FillLists(names);
-  MakeShownItemWidgets();
+  FollowModel();
   if (P.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
   // The lists keep showing the equation that the actions act on; start-up moves to the start-up
   // equation before it fills them.
   P.SelectCurrentEquation();
 }
 
-void TEquationTree::FillLists(const QStringList& names) {
-  // The lists' handlers take the user's choices only (activated), never this refill. Each list
-  // takes its names at once: an item at a time grew each list thousands of times.
-  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) {
-    list->clear();
-    list->addItems(names);
-  }
+TEquationItemData TEquationTree::RowData(int row) const {
+  const QModelIndex index = FOrder.index(row, 0);
+  const auto role = [&](int r) { return index.data(r); };
+  TEquationItemData data;
+  data.ID = role(TEquationLibrary::IDRole).toLongLong();
+  data.Name = role(TEquationLibrary::NameRole).toString();
+  data.Description = role(TEquationLibrary::DescriptionRole).toString();
+  data.Formula = role(TEquationLibrary::FormulaRole).toString();
+  data.Comment = role(TEquationLibrary::CommentRole).toString();
+  data.Icon = role(TEquationLibrary::PictureRole).toByteArray();
+  data.Value = role(TEquationLibrary::ResultRole).toDouble();
+  return data;
 }
 
-bool TEquationTree::FollowOrder(bool orderStands) {
-  TTableStore& header = FWork.Header();
+void TEquationTree::FollowModel() {
   QTreeWidget& tree = P.TreeView1;
-  const int count = header.Active() ? header.RecordCount() : 0;
-  // The items are kept when the header table shows the same equations, each once under a name
-  // of its own: the links then hang under the same items as after a refill.
-  const auto refill = [this] {
-    LoadCMBFILE();
-    return false;
-  };
-  if (count == 0 || count != tree.topLevelItemCount()) return refill();
-  // Mostly the order shown already (a search): each item is where it stands.
-  const int idField = header.FieldIndex(Header::ID);
-  const int nameField = header.FieldIndex(Header::FileName);
-  const auto sameAt = [&](int recNo, const QTreeWidgetItem* item) {
-    return item && tree_item::ID(item) == header.StoredValue(recNo, idField).toLongLong() &&
-           tree_item::Name(item) == header.StoredValue(recNo, nameField).toString();
-  };
-  // Every change of the header's records (Save, Delete, a merge) brings the items in step with
-  // it: an order and filter that stand leave each item where it is, and a search of a large
-  // library does not read every record for it.
-  bool moved = false;
-  for (int recNo = 1; recNo <= count && !moved && !orderStands; ++recNo)
-    moved = !sameAt(recNo, tree.topLevelItem(recNo - 1));
-  if (moved) {
-    QList<QTreeWidgetItem*> order;
-    QStringList listed;
-    QHash<qint64, QTreeWidgetItem*> items;
-    QSet<QString> names;
-    items.reserve(count);
-    names.reserve(count);
-    for (int i = 0; i < count; ++i) {
-      QTreeWidgetItem* item = tree.topLevelItem(i);
-      items.insert(tree_item::ID(item), item);
-      names.insert(tree_item::Name(item));
-    }
-    if (items.size() != count || names.size() != count) return refill();
-    order.reserve(count);
-    listed.reserve(count);
-    for (int recNo = 1; recNo <= count; ++recNo) {
-      QTreeWidgetItem* item = items.value(header.StoredValue(recNo, idField).toLongLong());
-      if (!sameAt(recNo, item)) return refill();
-      order << item;
-      listed << tree_item::Name(item);
-    }
-    {
-      const auto held = HoldPainting(&tree);
-      // Taken out and put back at once, with their linked items; the widgets are made anew for
-      // the items that come into view.
-      tree.invisibleRootItem()->takeChildren();
-      tree.addTopLevelItems(order);
-      for (QTreeWidgetItem* item : order)
-        if (item->childCount() > 0) item->setExpanded(true);
-    }
-    FillLists(listed);
-    MakeShownItemWidgets();
-  }
-  // As after a refill, the current equation's own item is selected, not a linked one.
-  tree.setCurrentItem(nullptr);
-  if (!P.FIRSTDATA_FLG) P.SelectCurrentEquation();
-  return true;
-}
-
-bool TEquationTree::ShowSavedEquation() {
-  TTableStore& header = FWork.Header();
-  QTreeWidget& tree = P.TreeView1;
-  if (!header.Active() || header.IsEmpty() || header.State() != TDataSetState::dsBrowse)
-    return false;
-  const int count = header.RecordCount();
-  const int at = header.RecNo() - 1;  // where the saved equation stands in the header's order
-  const TEquationItemData data = HeaderItemData(header, at + 1);
-  const int items = tree.topLevelItemCount();
-  int was = -1;
-  for (int i = 0; i < items && was < 0; ++i)
-    if (tree_item::ID(tree.topLevelItem(i)) == data.ID) was = i;
-  if (items != (was < 0 ? count - 1 : count) || at < 0) return false;
-  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS})
-    if (list->count() != items) return false;
-  // Links hang under the first item of their equation's name: a name that another item has, or
-  // had, would move them.
-  const QString before = was < 0 ? QString() : tree_item::Name(tree.topLevelItem(was));
-  for (int i = 0; i < items; ++i) {
-    const QString name = tree_item::Name(tree.topLevelItem(i));
-    if (i != was && (name == data.Name || name == before)) return false;
-  }
-  // Its neighbours in the header table's order are its neighbours in the tree.
-  const auto kept = [&](int position) {
-    return was >= 0 && position >= was ? position + 1 : position;
-  };
-  for (const int neighbour : {at - 1, at + 1}) {
-    if (neighbour < 0 || neighbour >= count) continue;
-    const int position = kept(neighbour < at ? neighbour : neighbour - 1);
-    if (position >= items || tree_item::ID(tree.topLevelItem(position)) !=
-                                 header.StoredValue(neighbour + 1, Header::ID).toLongLong())
-      return false;
-  }
+  const int count = FOrder.rowCount();
   {
     const auto held = HoldPainting(&tree);
-    QTreeWidgetItem* item = nullptr;
-    if (was < 0) {
-      item = NewItem(data, nullptr);
-      tree.insertTopLevelItem(at, item);
-    } else if (was != at) {
-      item = tree.takeTopLevelItem(was);
-      tree.insertTopLevelItem(at, item);
+    // The items of the equations shown already are kept, with their linked items and widgets;
+    // only those out of place move.
+    QHash<qint64, QTreeWidgetItem*> items;
+    std::vector<QTreeWidgetItem*> extra;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = tree.topLevelItem(i);
+      if (items.contains(tree_item::ID(item)))
+        extra.push_back(item);
+      else
+        items.insert(tree_item::ID(item), item);
+    }
+    std::vector<QTreeWidgetItem*> wanted(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) {
+      const TEquationItemData data = RowData(row);
+      QTreeWidgetItem* item = items.take(data.ID);
+      if (!item) {
+        item = NewItem(data, nullptr);
+      } else if (const QVariant shown = item->data(0, kPendingWidgetRole);
+                 !shown.isValid() || !SameItemData(shown.value<TEquationItemData>(), data)) {
+        ShowItemData(item, data, 0);
+      }
+      wanted[static_cast<size_t>(row)] = item;
+    }
+    for (QTreeWidgetItem* item : std::as_const(items)) extra.push_back(item);
+    for (QTreeWidgetItem* item : extra) delete item;
+    // The items that keep their order among themselves (a longest rising run of their places)
+    // stay; the others are taken out and put back where they now belong.
+    std::vector<int> places;
+    std::vector<QTreeWidgetItem*> kept;
+    for (QTreeWidgetItem* item : wanted) {
+      const int at = tree.indexOfTopLevelItem(item);
+      if (at < 0) continue;
+      places.push_back(at);
+      kept.push_back(item);
+    }
+    const std::vector<bool> stays = LongestRisingRun(places);
+    std::vector<int> leaving;
+    for (size_t k = 0; k < kept.size(); ++k)
+      if (!stays[k]) leaving.push_back(places[k]);
+    std::sort(leaving.rbegin(), leaving.rend());
+    for (const int at : leaving) tree.takeTopLevelItem(at);
+    for (int row = 0; row < count; ++row) {
+      QTreeWidgetItem* item = wanted[static_cast<size_t>(row)];
+      if (tree.topLevelItem(row) == item) continue;
+      tree.insertTopLevelItem(row, item);
       if (item->childCount() > 0) item->setExpanded(true);
-    } else {
-      item = tree.topLevelItem(at);
     }
-    ShowItemData(item, data, 0);
-  }
-  for (QComboBox* list : {&P.CMBFILE, &P.CMBXAXIS, &P.CMBYAXIS}) {
-    if (was == at) {
-      list->setItemText(at, data.Name);
-      continue;
-    }
-    if (was >= 0) list->removeItem(was);
-    list->insertItem(at, data.Name);
   }
   MakeShownItemWidgets();
+}
+
+void TEquationTree::RowsInserted(int first, int last) {
+  QTreeWidget& tree = P.TreeView1;
+  if (tree.topLevelItemCount() != FOrder.rowCount() - (last - first + 1)) return FollowModel();
+  {
+    const auto held = HoldPainting(&tree);
+    for (int row = first; row <= last; ++row)
+      tree.insertTopLevelItem(row, NewItem(RowData(row), nullptr));
+  }
+  MakeShownItemWidgets();
+}
+
+void TEquationTree::RowsLeaving(int first, int last) {
+  QTreeWidget& tree = P.TreeView1;
+  const auto held = HoldPainting(&tree);
+  for (int row = last; row >= first; --row) {
+    QTreeWidgetItem* item = tree.topLevelItem(row);
+    if (!item || tree_item::ID(item) != FOrder.IDAt(row)) item = TopLevelItemOf(FOrder.IDAt(row));
+    // The deleted equation's item goes with the links that hang under it.
+    if (item) delete item;
+  }
+}
+
+void TEquationTree::RowsChanged(int first, int last) {
+  for (int row = first; row <= last && row < FOrder.rowCount(); ++row) {
+    const TEquationItemData data = RowData(row);
+    QTreeWidgetItem* item = P.TreeView1.topLevelItem(row);
+    if (!item || tree_item::ID(item) != data.ID) item = TopLevelItemOf(data.ID);
+    if (!item) return FollowModel();
+    ShowItemData(item, data, 0);
+  }
+  MakeShownItemWidgets();
+}
+
+bool TEquationTree::LiftGroupView(qint64 id) {
+  if (FOrder.Group().isEmpty()) return false;
+  if (id != 0 ? FOrder.RowOf(id) >= 0 : FOrder.rowCount() > 0) return false;
+  FOrder.SetGroup(QString());
   return true;
 }
 
@@ -491,13 +488,7 @@ int TEquationTree::FindFileNameIndex(const QString& WrkFileName) const {
 }
 
 int TEquationTree::FindFileNameIndex2(const QString& WrkFileName) const {
-  const int count = P.TreeView1.topLevelItemCount();
-  for (int i = 0; i < count; ++i)
-    if (tree_item::Name(P.TreeView1.topLevelItem(i))
-            .trimmed()
-            .compare(WrkFileName, Qt::CaseInsensitive) >= 0)
-      return i;
-  return count;
+  return FOrder.FirstAtOrAfter(WrkFileName);
 }
 
 void TEquationTree::TreeView1Click() {

@@ -1,6 +1,6 @@
-// The equation tree and the equation lists filled with it: one top-level item per equation in
-// the header table's order, the equations that feed it a result below it; a click on an item
-// makes its equation current.
+// The equation tree and the equation lists: views of the saved equations in the order and group
+// chosen, one top-level item per equation with the equations that feed it a result below it; a
+// click on an item makes its equation current.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +16,9 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "app/core/equations/equation_library.h"
 
 class QComboBox;
 class QTreeWidgetItem;
@@ -55,9 +58,8 @@ struct TEquationTreeParts {
   std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
 };
 
-// What an item shows of the header table's current record (no link text).
-TEquationItemData HeaderItemData(const TTableStore& header);
-// The same of the visible record recNo (1-based), as stored; the cursor does not move.
+// What an item shows of the visible record recNo (1-based) of the header table, as stored (no
+// link text); the cursor does not move.
 TEquationItemData HeaderItemData(const TTableStore& header, int recNo);
 // The same of the stored record of that ID, filtered out or not; the cursor does not move.
 std::optional<TEquationItemData> StoredHeaderItemData(const TTableStore& header, qint64 id);
@@ -70,21 +72,15 @@ class TEquationTree {
   TEquationTree(const TEquationTree&) = delete;
   TEquationTree& operator=(const TEquationTree&) = delete;
 
-  // Refills the equation lists and the tree from the header table in its order and filter, and
-  // selects the current equation in them.
+  // Makes every item of the tree anew from the saved equations in the order shown, and selects
+  // the current equation in the lists and the tree. The lists are views of that order.
   void LoadCMBFILE();
-  // Brings the lists and the tree into the header table's new order (a sort): the items of the
-  // equations shown already are kept, with their linked items, and only moved. False when the
-  // header table shows other equations than the tree did: the lists and the tree were then
-  // refilled, and the links are still to be listed. orderStands: the header table's order and
-  // filter are the ones the items show already.
-  bool FollowOrder(bool orderStands = false);
-  // After a Save of the header table's current record: its item and its entries in the lists
-  // show what it holds now, at its place in the header table's order, and a new equation gets
-  // them; the items of the other equations stay as they are. Its linked items, and selecting
-  // it, are left to the caller. False, changing nothing, when the tree does not list what the
-  // header table showed before the Save (a refill then brings them together).
-  bool ShowSavedEquation();
+  // The saved equations in the order and group the lists and the tree show.
+  TEquationOrder& Order() { return FOrder; }
+  // Shows every group again when the group shown leaves out the equation of that ID (with 0:
+  // when it holds no equation); true when it did. The items that come in have no linked items
+  // yet.
+  bool LiftGroupView(qint64 id);
   // Adds an item: level 0 appends a top-level item; any other level hangs a linked item under
   // the top-level item at parentPosition (nothing is added when there is none).
   void AddEquationItem(const TEquationItemData& data, int parentPosition, int level);
@@ -99,7 +95,8 @@ class TEquationTree {
   // number of top-level items when none has it.
   int FindFileNameIndex(const QString& WrkFileName) const;
   // Position of the first top-level item whose trimmed name is equal to or after WrkFileName,
-  // letter case ignored as in the lists' name order; the number of top-level items when none is.
+  // letter case ignored as in the lists' name order; the number of top-level items when none is
+  // (the tree lists the equations in the order's rows).
   int FindFileNameIndex2(const QString& WrkFileName) const;
   // Makes the selected item's equation current; the views follow it.
   void TreeView1Click();
@@ -113,8 +110,15 @@ class TEquationTree {
   // Decodes, away from the window's thread, the pictures of the items that a scroll or a search
   // brings into view next: those beyond the rows given widgets, from `from` up to `to`.
   void DecodePicturesAhead(int from, int to);
-  // The names in the three equation lists, in that order.
-  void FillLists(const QStringList& names);
+  // What an item shows of the equation at that row of the order.
+  TEquationItemData RowData(int row) const;
+  // Brings the top-level items into the order's rows: the items of equations shown already stay
+  // (those out of place move), others are made or dropped.
+  void FollowModel();
+  // The order gained, is losing, or changed rows.
+  void RowsInserted(int first, int last);
+  void RowsLeaving(int first, int last);
+  void RowsChanged(int first, int last);
   // An item showing data, not yet in the tree; its widget is made when it comes into view.
   QTreeWidgetItem* NewItem(const TEquationItemData& data, const QTreeWidgetItem* parent) const;
   // The widget of an item added without one, from what the item holds for it; false when the
@@ -127,6 +131,8 @@ class TEquationTree {
   TEquationDocument& FDocument;
   TCurrentEquation& FCurrent;
   TEquationTreeParts P;
+  TEquationLibrary FLibrary;
+  TEquationOrder FOrder;
   QMetaObject::Connection FScrolled, FResized;
   bool FMakingWidgets = false;
   // The items whose widgets MakeShownItemWidgets made (an item taken out of the tree leaves its

@@ -68,7 +68,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Document, *Current,
       TRecordFilesParts{*this, *CMBGROUP, *ListBox1, *ListBox2, *SpinBox1, *Memo2, *Image1, *Edit2,
                         FIRSTDATA_FLG, FRMOPTNS_FLG},
-      TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { LoadCMBFILE(); },
+      TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { SelectCurrentEquation(); },
                         [this](int child) { return GetMatchData(child); },
                         [this] { LoadVariables(); }, [this] { DrawChart(); },
                         [this] { CloseDataTable(); }});
@@ -126,11 +126,12 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Document, *Current,
       TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
   FSort = std::make_unique<TEquationSort>(
-      *FWorkspace, *Current, *FSelection,
+      *Current, *FSelection,
       TEquationSortParts{*SortSelct1, *CMBGROUP, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG,
+                         FTree->Order(),
                          [this](const QString& text) { return FindFileNameIndex2(text); },
-                         [this](bool orderStands) { return FTree->FollowOrder(orderStands); },
-                         [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }});
+                         [this] { GetMatchData(2); }, [this] { ClearBtnClick(); },
+                         [this] { SelectCurrentEquation(); }});
   FViews = std::make_unique<TEquationViews>(
       *Current, *FSelection,
       TEquationViewsParts{*this, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *TreeView1, TREE_INDEX, *Image1,
@@ -149,23 +150,23 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                          *OptnBtn,
                          *TabControl1,
                          {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
-                         [this] { LoadCMBFILE(); },
-                         [this] { GetMatchData(2); },
                          [this] {
-                           // Only the saved equation's items and entries change.
-                           if (!FTree->ShowSavedEquation()) return false;
-                           FLinks->FollowSavedEquation(Current->ID());
-                           // As after a refill, its own item is selected, not a linked one.
+                           // A group view that leaves out the saved equation gives way to every
+                           // group; its items then get their links.
+                           const bool lifted = FTree->LiftGroupView(Current->ID());
+                           if (lifted) GetMatchData(2);
+                           if (!FIRSTDATA_FLG) FLinks->FollowSavedEquation(Current->ID());
+                           // Its own item is selected, not a linked one.
                            TreeView1->setCurrentItem(nullptr);
                            SelectCurrentEquation();
-                           return true;
+                           return lifted;
                          }});
   FDeletion = std::make_unique<TEquationDeletion>(
       *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
-      TEquationDeletionParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *SortSelct1, FRMOPTNS_FLG,
+      TEquationDeletionParts{*TreeView1, FTree->Order(), *SortSelct1, FRMOPTNS_FLG,
                              [this] { OpenMatchFile(); }, [this] { SelectCurrentEquation(); },
-                             [this] { LoadCMBFILE(); }, [this] { GetMatchData(2); },
-                             [this] { ClearBtnClick(); }, *this});
+                             [this] { return FTree->LiftGroupView(0); },
+                             [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }, *this});
   FDataTab = std::make_unique<TDataTab>(
       *FWorkspace, *Document, *Current, *OpenTable, *this, *FDataTables,
       TDataTabParts{*TabControl1, *StrGrid2, *CMBSORT, *Memo2, *Edit1, *Label10, *CHKUSEDEP,
@@ -443,8 +444,6 @@ bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
   // The views follow the reopened tables once they are all open.
   const TCurrentEquation::THold hold(*Current);
-  TreeView1->clear();
-  for (QComboBox* list : {CMBFILE, CMBXAXIS, CMBYAXIS}) list->clear();
   OpenHeaderFile();
   OpenVariableFile();
   OpenMatchFile();

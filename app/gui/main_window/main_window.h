@@ -289,8 +289,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void CreateDataTable(const QString& name);
 
   // -- equation tree and links
-  void LoadCMBFILE();  // refills the equation lists and the tree in the header table's order
-  void ShowCurrentEquation();    // every view shows the current equation (on Current's signal)
+  void LoadCMBFILE();          // makes the tree's items anew from the equations in the order shown
+  void ShowCurrentEquation();  // every view shows the current equation (on Current's signal)
   void SelectCurrentEquation();  // the lists and the tree select the current equation
   int FindFileNameIndex(const QString& WrkFileName) const;   // top-level position of that name
   int FindFileNameIndex2(const QString& WrkFileName) const;  // first name at or after the text

@@ -46,7 +46,7 @@ void TRecordFiles::OpenHeaderFile() {
     if (FWork.Values.START_EQUATN.isEmpty() ||
         !FWork.Header().Locate(records::Header::FileName, {FWork.Values.START_EQUATN}))
       FWork.Header().First();
-    S.LoadCMBFILE();
+    S.SelectCurrentEquation();
     P.FRMOPTNS_FLG = false;
     S.GetMatchData(2);
     FWork.Header().Edit();

@@ -37,7 +37,9 @@ struct TRecordFilesParts {
 
 // The window's steps the record files call.
 struct TRecordFilesSteps {
-  std::function<void()> OpenGroupsFile, LoadCMBFILE;
+  std::function<void()> OpenGroupsFile;
+  // The lists and the tree, views of the equations, select the current one.
+  std::function<void()> SelectCurrentEquation;
   std::function<bool(int)> GetMatchData;
   std::function<void()> LoadVariables;  // the window's, which also unticks the linked results
   std::function<void()> DrawChart, CloseDataTable;
