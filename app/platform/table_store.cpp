@@ -1414,6 +1414,23 @@ std::vector<QVariantList> TTableStore::RecordsWhere(const QString& keyField, con
   return records;
 }
 
+std::vector<QVariantList> TTableStore::OrderedRecordsWhere(const QString& keyField,
+                                                           const QVariant& key,
+                                                           const QStringList& fields) const {
+  QVector<int> wanted;
+  for (const QString& f : fields) wanted.push_back(FieldIndexOrRaise(f));
+  std::vector<int> found = RecordsHolding(FieldIndexOrRaise(keyField), key, false);
+  SortByIndex(found);
+  std::vector<QVariantList> records;
+  records.reserve(found.size());
+  for (const int r : found) {
+    QVariantList values;
+    for (const int f : wanted) values << Cell(r, f);
+    records.push_back(std::move(values));
+  }
+  return records;
+}
+
 std::optional<QVariant> TTableStore::ValueWhere(const QString& keyField, const QVariant& key,
                                                 const QString& field) const {
   const int f = FieldIndexOrRaise(field);

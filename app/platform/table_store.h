@@ -140,6 +140,9 @@ class TTableStore : public QObject {
                                          const QStringList& fields,
                                          Qt::CaseSensitivity cs = Qt::CaseSensitive,
                                          int limit = -1) const;
+  // The same in the table's index order, for a list shown in that order.
+  std::vector<QVariantList> OrderedRecordsWhere(const QString& keyField, const QVariant& key,
+                                                const QStringList& fields) const;
   // Deletes every stored record, filtered out or not, whose `field` holds `value`; the number
   // deleted. When the record under the cursor goes, an edit of it is cancelled and the cursor
   // goes to the next record that stays, as Delete does; a record being inserted stays.

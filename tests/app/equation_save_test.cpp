@@ -221,8 +221,8 @@ TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {
   EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
   EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
   EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert) << "the record stays unsaved";
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Area"), QStringLiteral("AreaLAN1"));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Area"), QStringLiteral("AreaLAN1"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
@@ -258,7 +258,7 @@ TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
   EXPECT_EQ(variables[0][Variables::FileName].toString(), QStringLiteral("Circle"));
   EXPECT_FALSE(QFile::exists(AreaTable()));
   EXPECT_TRUE(QFile::exists(Path("Files/Circle.cds")));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Area"), QStringLiteral("Area"))
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Area"), QStringLiteral("Area"))
       << "the old name is free";
 }
 
