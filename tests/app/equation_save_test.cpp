@@ -14,6 +14,7 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
@@ -341,8 +342,7 @@ TEST_F(SaveTest, QuoteInTheNameStaysInsideItsFilter) {
   w.ClearBtn->click();
   Equation("Bob", {{"h", "", "7"}});
   w.SaveBtn->click();
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::FileName, {"Bob's Area"}));
-  w.LoadVariables();
+  ASSERT_TRUE(w.Current->ChooseName("Bob's Area"));
   ASSERT_EQ(w.StrGrid1->rowCount(), 1);
   EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("r"));
 }

@@ -1,5 +1,7 @@
 #include "app/gui/equations_tab/current_equation.h"
 
+#include <utility>
+
 #include "app/core/equations/record_layouts.h"
 #include "app/platform/table_store.h"
 
@@ -35,6 +37,11 @@ TCurrentEquation::TCurrentEquation(TTableStore& header, TTableStore& variables, 
 void TCurrentEquation::Start() {
   FStarted = true;
   Reconcile(true);
+}
+
+void TCurrentEquation::ShowStored() {
+  FShowStored = true;
+  if (FHolds == 0) Settle();
 }
 
 bool TCurrentEquation::Holds(qint64 id) const {
@@ -144,10 +151,11 @@ TCurrentEquation::TShown TCurrentEquation::Now() const {
 void TCurrentEquation::Settle() {
   Reconcile(true);
   if (!FStarted) return;
+  const bool again = std::exchange(FShowStored, false);
   TShown now = Now();
   // A record written over (a restore, a Save that stored variables and not the header, an
   // import) differs from what the views show however the header record reads.
-  if (now == FShown) return;
+  if (now == FShown && !again) return;
   FShown = std::move(now);
   emit Changed();
 }

@@ -42,6 +42,10 @@ class TCurrentEquation : public QObject {
   bool Choose(qint64 id);
   bool ChooseName(const QString& name);
 
+  // The user's changes were dropped: every view shows the equation as stored again, once the
+  // outermost hold ends.
+  void ShowStored();
+
   // The start-up has opened the record files: from now on the views follow the current
   // equation. Until then they are not told; the first equation chosen is shown whole.
   void Start();
@@ -95,6 +99,7 @@ class TCurrentEquation : public QObject {
   bool FNew = false;
   bool FStarted = false;
   bool FSeating = false;  // the cursor is being put back: its moves are not changes
+  bool FShowStored = false;
   TShown FShown;
   int FHolds = 0;
 };
