@@ -273,6 +273,10 @@ class TTableStore : public QObject {
   // the first when `first`.
   std::vector<int> RecordsHolding(int field, const QVariant& value, bool first,
                                   Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+  // The values of `fields` of the records at those positions, of at most `limit` of them when
+  // it is not negative; an unknown field raises, records or not.
+  std::vector<QVariantList> ValuesOf(const std::vector<int>& records, const QStringList& fields,
+                                     int limit) const;
   // Removes the stored record from the records, the view (at `viewPosition`, -1: wherever it
   // is), the order and the value indexes; the cursor is the caller's.
   void EraseRecord(int removed, int viewPosition);
