@@ -1389,20 +1389,33 @@ std::vector<int> TTableStore::RecordsHolding(int field, const QVariant& value, b
   return found;
 }
 
+std::vector<QVariantList> TTableStore::ValuesOf(const std::vector<int>& records,
+                                                const QStringList& fields, int limit) const {
+  QVector<int> wanted;
+  for (const QString& f : fields) wanted.push_back(FieldIndexOrRaise(f));
+  std::vector<QVariantList> values;
+  for (const int r : records) {
+    if (limit >= 0 && static_cast<int>(values.size()) >= limit) break;
+    QVariantList record;
+    for (const int f : wanted) record << Cell(r, f);
+    values.push_back(std::move(record));
+  }
+  return values;
+}
+
 std::vector<QVariantList> TTableStore::RecordsWhere(const QString& keyField, const QVariant& key,
                                                     const QStringList& fields,
                                                     Qt::CaseSensitivity cs, int limit) const {
-  QVector<int> wanted;
-  for (const QString& f : fields) wanted.push_back(FieldIndexOrRaise(f));
-  std::vector<QVariantList> records;
-  if (limit == 0) return records;
-  for (const int r : RecordsHolding(FieldIndexOrRaise(keyField), key, limit == 1, cs)) {
-    QVariantList values;
-    for (const int f : wanted) values << Cell(r, f);
-    records.push_back(std::move(values));
-    if (limit > 0 && static_cast<int>(records.size()) >= limit) break;
-  }
-  return records;
+  if (limit == 0) return ValuesOf({}, fields, limit);
+  return ValuesOf(RecordsHolding(FieldIndexOrRaise(keyField), key, limit == 1, cs), fields, limit);
+}
+
+std::vector<QVariantList> TTableStore::OrderedRecordsWhere(const QString& keyField,
+                                                           const QVariant& key,
+                                                           const QStringList& fields) const {
+  std::vector<int> found = RecordsHolding(FieldIndexOrRaise(keyField), key, false);
+  SortByIndex(found);
+  return ValuesOf(found, fields, -1);
 }
 
 std::vector<QVariantList> TTableStore::StoredRecords(const QStringList& fields) const {

@@ -140,6 +140,9 @@ class TTableStore : public QObject {
                                          const QStringList& fields,
                                          Qt::CaseSensitivity cs = Qt::CaseSensitive,
                                          int limit = -1) const;
+  // The same in the table's index order, for a list shown in that order.
+  std::vector<QVariantList> OrderedRecordsWhere(const QString& keyField, const QVariant& key,
+                                                const QStringList& fields) const;
   // The stored values of `fields` of every stored record, filtered out or not, in the order they
   // were added.
   std::vector<QVariantList> StoredRecords(const QStringList& fields) const;
@@ -281,6 +284,10 @@ class TTableStore : public QObject {
   // the first when `first`.
   std::vector<int> RecordsHolding(int field, const QVariant& value, bool first,
                                   Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+  // The values of `fields` of the records at those positions, of at most `limit` of them when
+  // it is not negative; an unknown field raises, records or not.
+  std::vector<QVariantList> ValuesOf(const std::vector<int>& records, const QStringList& fields,
+                                     int limit) const;
   // Removes the stored record from the records, the view (at `viewPosition`, -1: wherever it
   // is), the order and the value indexes; the cursor is the caller's.
   void EraseRecord(int removed, int viewPosition);

@@ -401,6 +401,39 @@ class CurrentEquationModel : public CurrentEquationFixture,
       it = std::get<0>(*it) == id ? Model.Links.erase(it) : std::next(it);
     return {id, current};
   }
+  // A value typed into the current equation and not saved; another equation's variables looked
+  // at in the Graphs tab's X-axis list, and the current one chosen there again; Save stores the
+  // value into the current equation.
+  std::set<qint64> LookAtAnotherWithPendingEdit() {
+    const qint64 current = Model.Current;
+    std::vector<qint64> others;
+    for (qint64 id : Model.InOrder())
+      if (id != current) others.push_back(id);
+    if (others.empty()) return {};
+    const qint64 other = AnyOf(others);
+    TModelEquation& e = Model.Equations[current];
+    const int row = Below(static_cast<int>(e.Variables.size()));
+    const double value = 10 + Below(90);
+    Steps << QStringLiteral("Type %1 into %2's row %3, X axis %4 and back, Save")
+                 .arg(value)
+                 .arg(e.Name)
+                 .arg(row)
+                 .arg(Model.Equations[other].Name);
+    TypeCell(row, 2, QString::number(value));
+    RowClicked(e.Variables[static_cast<size_t>(row)].first);
+    ChooseInList(Window->CMBXAXIS, Model.Equations[other].Name);
+    QStringList listed;
+    for (int i = 0; i < Window->ListBox1->count(); ++i) listed << Window->ListBox1->item(i)->text();
+    QStringList expected;
+    for (const auto& v : Model.Equations[other].Variables) expected << v.first;
+    expected << QStringLiteral("Result");
+    EXPECT_EQ(listed, expected) << "the X-axis variables of the equation looked at";
+    ChooseInList(Window->CMBXAXIS, e.Name);
+    Press(Window->SaveBtn);
+    e.Variables[static_cast<size_t>(row)].second = value;
+    Model.Saved(current);
+    return {current};
+  }
   // The receiving equation opened in the tree, the row of its variable clicked (or not), the
   // supplying one chosen in the list, Match.
   std::set<qint64> Match() {
@@ -576,7 +609,8 @@ class CurrentEquationModel : public CurrentEquationFixture,
     if (pick < 74) return Match();
     if (pick < 80) return DeleteLinkedItem();
     if (pick < 87) return GoAndSave();
-    if (pick < 94) return DataTabCalculate();
+    if (pick < 91) return DataTabCalculate();
+    if (pick < 96) return LookAtAnotherWithPendingEdit();
     return RestartWindow();
   }
 

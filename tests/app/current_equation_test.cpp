@@ -193,6 +193,43 @@ TEST_F(CurrentEquationTest, EveryActionLeavesEveryViewOnTheHeadersCurrentEquatio
   }
 }
 
+// The current equation is its ID: a walk of the header table that leaves its cursor on another
+// equation (as look-ups of names and IDs once did) shows no other equation, and the value typed
+// and not saved yet is the one Save stores, into the current equation's record.
+TEST_F(CurrentEquationTest, AWalkOfTheHeaderTableShowsNoOtherEquationAndKeepsTheTypedValue) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(2);
+  ExpectA();
+  TypeCell(0, 2, "9");
+  w.ClientDataSet1->Locate(Header::ID, {3});
+  w.ClientDataSet1->Last();
+  EXPECT_EQ(w.Current->ID(), 2);
+  EXPECT_EQ(w.ClientDataSet1->AsInteger(Header::ID), 2) << "the cursor is back on it";
+  EXPECT_EQ(w.Edit2->text(), QStringLiteral("a"));
+  EXPECT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 9) << "the typed value stays";
+  Press(w.SaveBtn);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"r", 9}}));
+  EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 5}, {"s", 6}}));
+}
+
+// What is stored of the current equation is what the views show, whoever wrote it (a merge, an
+// import, a restore); a write of another equation's records replaces nothing the user typed.
+TEST_F(CurrentEquationTest, StoredChangesOfTheCurrentEquationAreShownAndOthersChangeNothing) {
+  TQuillfer1& w = Start();
+  ClickTreeItem(2);
+  ExpectA();
+  w.ClientDataSet2->ReplaceWhere(Variables::LinkID, 2, Variables::VarValue, 3.0, 7.0);
+  ExpectViewsShow(2, "a", "r", {{"r", 7}}, "20240101000003");
+  TypeCell(0, 2, "8");
+  w.ClientDataSet2->ReplaceWhere(Variables::LinkID, 3, Variables::VarValue, 4.0, 40.0);
+  w.ClientDataSet1->ReplaceWhere(Header::ID, 1, Header::Equation, QStringLiteral("x+y"),
+                                 QStringLiteral("x*y"));
+  EXPECT_EQ(w.Current->ID(), 2);
+  EXPECT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 8) << "the typed value stays";
+  EXPECT_EQ(w.Edit1->text(), QStringLiteral("r"));
+}
+
 // A sort that leaves the same equation current is no move: values typed into the grid and not
 // saved yet stay, and Save stores them.
 // A sort re-reads the equations: it asks about an unsaved edit first. Cancel keeps the edit and

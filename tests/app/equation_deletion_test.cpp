@@ -136,7 +136,7 @@ TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   w.DeleteBtn2->click();
   EXPECT_EQ(OnlyDialog(), Confirmation("Area"));
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Box"}));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(DeletionTest, LinkedItemTakesOnlyItsLink) {

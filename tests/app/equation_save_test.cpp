@@ -14,6 +14,7 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
@@ -221,8 +222,8 @@ TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {
   EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
   EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
   EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert) << "the record stays unsaved";
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Area"), QStringLiteral("AreaLAN1"));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Area"), QStringLiteral("AreaLAN1"));
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
@@ -258,7 +259,7 @@ TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
   EXPECT_EQ(variables[0][Variables::FileName].toString(), QStringLiteral("Circle"));
   EXPECT_FALSE(QFile::exists(AreaTable()));
   EXPECT_TRUE(QFile::exists(Path("Files/Circle.cds")));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1b, "Area"), QStringLiteral("Area"))
+  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Area"), QStringLiteral("Area"))
       << "the old name is free";
 }
 
@@ -341,8 +342,7 @@ TEST_F(SaveTest, QuoteInTheNameStaysInsideItsFilter) {
   w.ClearBtn->click();
   Equation("Bob", {{"h", "", "7"}});
   w.SaveBtn->click();
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::FileName, {"Bob's Area"}));
-  w.LoadVariables();
+  ASSERT_TRUE(w.Current->ChooseName("Bob's Area"));
   ASSERT_EQ(w.StrGrid1->rowCount(), 1);
   EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("r"));
 }

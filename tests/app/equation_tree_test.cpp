@@ -118,9 +118,8 @@ TEST_F(EquationTreeTest, ClickOnTheCommentOpensTheEquationToo) {
 TEST_F(EquationTreeTest, AnEquationGoneFromTheHeaderTableLeavesTheTreeAndTheLists) {
   Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
   TQuillfer1& w = Open();
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {2}));
-  w.ClientDataSet1->Delete();
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::ID, {1}));
+  ASSERT_EQ(w.ClientDataSet1->DeleteWhere(Header::ID, 2), 1);
+  ASSERT_EQ(w.Current->ID(), 1);
   EXPECT_EQ(TreeNames(), QStringList{"Area"});
   EXPECT_EQ(Entries(w.CMBXAXIS), QStringList{"Area"});
   Click(Top(0));
@@ -172,7 +171,7 @@ TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) 
   view.Append();
   view.SetValue(Header::FileName, "aa");
   view.Post();
-  ASSERT_TRUE(view.Locate(Header::ID, {1}));
+  ASSERT_TRUE(w.Current->Choose(1));
   w.LoadCMBFILE();
   EXPECT_EQ(TreeNames(), QStringList({"a", "aa", "b"}));
   EXPECT_EQ(Entries(w.CMBFILE), QStringList({"a", "aa", "b"}));

@@ -227,10 +227,10 @@ TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
 
   // Once the equation moved to another group, the group can go.
   w.ClientDataSet1->SetFilter(QString());
-  ASSERT_TRUE(w.ClientDataSet1->Locate(Header::FileName, {"Orbit"}));
-  w.ClientDataSet1->Edit();
-  w.ClientDataSet1->SetValue(Header::GroupName, "Astronomy");
-  w.ClientDataSet1->Post();
+  ASSERT_EQ(
+      w.ClientDataSet1->ReplaceWhere(Header::FileName, QStringLiteral("Orbit"), Header::GroupName,
+                                     QStringLiteral("Physics"), QStringLiteral("Astronomy")),
+      1);
   ChooseGroup("Physics");
   Dialogs.Answers.push_back(TModalResult::mrYes);
   Groups().DeltBtn->click();

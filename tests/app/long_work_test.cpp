@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QPageLayout>
@@ -308,6 +309,14 @@ TEST_F(LongWorkTest, DeletingFromALargeLibraryAnswersMeanwhileAndCancelKeepsEver
   }
   Write(equations, variables);
   TQuillfer1& w = Open();
+  // Another program has touched the equation file since it was read (a backup, a sync): a
+  // deletion writes it whole, which takes a while.
+  {
+    QFile file(Path(Header::File));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+  }
   w.TreeView1->setFocus();
   QTest::keyClick(w.TreeView1, Qt::Key_End);
   ASSERT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(kEquations - 1));

@@ -230,8 +230,8 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
                          {"2ndLaw", "force", "m*a", "-0.5"},
                          {"zeta", "Riemann", "s", "0"},
                          {"Mass", "", "rho*V", ""}});
-  w.ClientDataSet1b->SetFilter("[FileName] = 'Area'");
-  w.ClientDataSet1b->SetFiltered(true);
+  // The header table shows one equation (as a group does); every one is printed all the same.
+  w.ClientDataSet1->SetFilter("[FileName] = 'Area'");
   w.PrintBtn->click();
   PrintTo("equations");
   const QList<TWord> words = PressPrint();
@@ -269,8 +269,9 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
   const TWord rule = Line(words, 2.0 + 0.13 + kTop).value(0);
   EXPECT_TRUE(rule.Text.startsWith("-----")) << "closing rule under the last equation";
 
-  EXPECT_FALSE(w.ClientDataSet1b->Filtered()) << "look-ups see every equation again";
-  EXPECT_EQ(w.ClientDataSet1b->RecordCount(), 4);
+  EXPECT_EQ(w.ClientDataSet1->Filter(), QStringLiteral("[FileName] = 'Area'"))
+      << "the equations are read by key: the header table's filter stays";
+  EXPECT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("Area"));
   EXPECT_EQ(PrintersMade, 1);
 }
 

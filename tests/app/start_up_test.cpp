@@ -159,7 +159,12 @@ TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
   WriteTable(Path(Header::File), Header::Fields(), {HeaderRecord("Area")});
   TQuillfer1& w = StartWindow();
   const QString before = FlopDate(QDateTime::currentDateTime());
-  TTableStore& view = *w.ClientDataSet1b;
+  // A table of the header's layout besides the header table, as a LAN send's transfer table.
+  TTableStore view;
+  view.SetFieldDefs(Header::Fields());
+  view.CreateDataSet();
+  view.OnNewRecord = [&w](TTableStore& t) { w.Workspace().HeaderNewRecord(t); };
+  view.BeforePost = [&w](TTableStore& t) { w.Workspace().HeaderBeforePost(t); };
   view.Append();
   view.SetValue(Header::FileName, "Copy");
   EXPECT_GE(view.AsString(Header::DateCreated), before);

@@ -977,6 +977,31 @@ TEST_F(TableStoreTest, RecordsReadByKeyAreTheStoredOnesPastTheFilter) {
   EXPECT_EQ(table.RecordsWhere("Name", QStringLiteral("b"), {"ID"}).size(), 2u);
 }
 
+// Records of one key read in the table's index order, however they were added and whatever the
+// filter hides; the cursor, the filter and a pending edit stay.
+TEST_F(TableStoreTest, RecordsReadByKeyInOrderFollowTheIndexPastTheFilter) {
+  TTableStore table;
+  FillOneLetterNames(table, Path(QStringLiteral("records.cds")), "gbeacd");
+  table.SetIndexFieldNames("Name");
+  table.SetFilter("[Group] = '2'");
+  table.SetFiltered(true);
+  ASSERT_TRUE(table.Locate("Name", {QStringLiteral("d")}));
+  table.Edit();
+  table.SetValue("Group", 1);  // typed, not posted
+  const auto names = [&](qint64 group) {
+    QStringList found;
+    for (const QVariantList& r : table.OrderedRecordsWhere("Group", group, {"Name"}))
+      found << r[0].toString();
+    return found;
+  };
+  EXPECT_EQ(names(1), (QStringList{"a", "c", "e", "g"}));
+  EXPECT_EQ(names(2), (QStringList{"b", "d"})) << "as stored: the typed group is not";
+  EXPECT_TRUE(names(3).isEmpty());
+  EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table.AsString("Name"), QStringLiteral("d"));
+  EXPECT_EQ(table.Filter(), QStringLiteral("[Group] = '2'"));
+}
+
 // A value replaced by key, in records the filter hides or shows, leaves the cursor on its record
 // and a pending edit or insert pending; an edit of a changed record posts the new value.
 TEST_F(TableStoreTest, ReplacingByKeyLeavesTheCursorAndThePendingRecordAlone) {

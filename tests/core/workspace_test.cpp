@@ -83,15 +83,19 @@ TEST_F(WorkspaceTest, AnExistingHeaderFileIsNoFirstRunAndOpensInNameOrder) {
   ASSERT_EQ(Work.Header().RecordCount(), 2);
   Work.Header().First();
   EXPECT_EQ(Work.Header().AsString(Header::FileName), "Alpha");
-  EXPECT_TRUE(Work.HeaderView().Active());
 }
 
-TEST_F(WorkspaceTest, ARecordAppendedThroughTheViewIsStampedThereAndTheTableStays) {
+TEST_F(WorkspaceTest, ARecordAppendedThroughAnotherTableIsStampedThereAndTheTableStays) {
   WriteHeaderFile({"Alpha"});
   Work.OpenHeaderTables();
   Work.Header().First();
   Work.NewRecordGroup = [] { return std::optional<QString>(QStringLiteral("Physics")); };
-  TTableStore& view = Work.HeaderView();
+  // A table of the header's layout that takes the header's stamps, as a LAN send's does.
+  TTableStore view;
+  view.SetFieldDefs(Header::Fields());
+  view.CreateDataSet();
+  view.OnNewRecord = [this](TTableStore& t) { Work.HeaderNewRecord(t); };
+  view.BeforePost = [this](TTableStore& t) { Work.HeaderBeforePost(t); };
   view.Append();
   view.SetValue(Header::FileName, QStringLiteral("Gamma"));
   const QString created = view.AsString(Header::DateCreated);

@@ -522,9 +522,7 @@ void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
     const TWorkHold decided(FHost);
     // Closing writes what the tables hold; the restored files replace it next.
     if (records)
-      for (TTableStore* t : {&FWork.Header(), &FWork.HeaderView(), &FWork.Variables(),
-                             &FWork.VariablesView(), &FWork.Links()})
-        t->Close();
+      for (TTableStore* t : {&FWork.Header(), &FWork.Variables(), &FWork.Links()}) t->Close();
     try {
       commit.Commit();
     } catch (...) {

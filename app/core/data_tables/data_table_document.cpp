@@ -342,10 +342,9 @@ std::vector<std::pair<QString, int>> TDataTableDocument::VariableColumns(
 }
 
 void TDataTableDocument::CopyDependentResults(const std::vector<TDependentLink>& links) {
-  TTableStore& headers = FWorkspace.HeaderView();
+  const TTableStore& headers = FWorkspace.Header();
   TTableStore& table = *FTable;
   TTableStore& dependent = *FDependent;
-  if (!headers.Active() && QFile::exists(headers.FileName())) headers.Open();
   {
     const THold held(*this);
     for (const TDependentLink& link : links) {

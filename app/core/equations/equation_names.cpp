@@ -137,8 +137,9 @@ TTakenEquationNames::TTakenEquationNames(QString dataFolder) : FFolder(std::move
 
 void TTakenEquationNames::AddStored(const TTableStore& headers) {
   if (!headers.Active()) return;
-  for (int r = 1; r <= headers.RecordCount(); ++r)
-    Add(headers.StoredValue(r, records::Header::FileName).toString());
+  // Every stored name, whatever the table's filter shows; the records share their values.
+  const int name = headers.FieldIndex(records::Header::FileName);
+  for (const QVector<QVariant>& row : headers.PostedContent().Rows) Add(row[name].toString());
 }
 
 void TTakenEquationNames::Add(const QString& name) { FKeys.insert(NameKey(name)); }

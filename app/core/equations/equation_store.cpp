@@ -8,7 +8,6 @@
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/core/equations/record_views.h"
 #include "app/core/equations/variable_links.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/file_commit.h"
@@ -72,16 +71,16 @@ TVariablesToStore ReadVariableRows(const std::vector<TVariableRow>& rows) {
 
 std::vector<TVariableRow> TEquationStore::StoredRows(qint64 id, const QString& name) {
   std::vector<TVariableRow> rows;
-  TTableStore& view = W.VariablesView();
-  if (!view.Active()) return rows;
-  const TFilterKept kept(view);
-  view.SetFilter(FieldEquals(Variables::FileName, name) + QStringLiteral(" And ") +
-                 FieldEquals(Variables::LinkID, id));
-  view.SetFiltered(true);
-  for (view.First(); !view.Eof(); view.Next())
-    rows.push_back({view.AsInteger(Variables::ID), view.AsString(Variables::VarName),
-                    view.AsString(Variables::VarDesc),
-                    ValueCellText(view.Value(Variables::VarValue))});
+  const TTableStore& variables = W.Variables();
+  if (!variables.Active()) return rows;
+  // Read by key as stored, in the file's order: the table's cursor, filter and a pending edit
+  // stay.
+  for (const QVariantList& v :
+       variables.OrderedRecordsWhere(Variables::LinkID, id,
+                                     {Variables::FileName, Variables::ID, Variables::VarName,
+                                      Variables::VarDesc, Variables::VarValue}))
+    if (v[0].toString() == name)
+      rows.push_back({v[1].toLongLong(), v[2].toString(), v[3].toString(), ValueCellText(v[4])});
   return rows;
 }
 
@@ -158,7 +157,7 @@ QString TEquationStore::FormulaFault(const TEquationDocument& document,
   const TTableStore& header = W.Header();
   if (header.State() == TDataSetState::dsInsert || header.IsNull(Header::ID)) return QString();
   const std::vector<TTableVariable> stored =
-      StoredVariablesOf(W.VariablesView(), header.AsInteger(Header::ID));
+      StoredVariablesOf(W.Variables(), header.AsInteger(Header::ID));
   std::vector<std::pair<QString, QString>> renamed;
   QStringList names;
   for (const TVariableToStore& v : rows) {
@@ -221,9 +220,6 @@ TSaveOutcome TEquationStore::Save(TEquationDocument& document, const TSaveReques
   }
   commit.Commit();
   rollback.Release();
-  ReopenView(W.HeaderView(), header);
-  ReopenView(W.VariablesView(), variables);
-  W.VariablesView().SetIndexFieldNames(Variables::Index);
 
   for (const auto& [row, record] : ids) document.Variables().SetRecordID(row, record);
   QVariantMap stored;
@@ -332,8 +328,6 @@ void TEquationStore::DeleteEquation(
   for (TTableStore* t : {&header, &variables, &links}) commit.WriteTable(*t);
   commit.Commit();
   rollback.Release();
-  ReopenView(W.HeaderView(), header);
-  ReopenView(W.VariablesView(), variables);
 }
 
 bool TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
@@ -385,7 +379,6 @@ bool TEquationStore::DeleteVariable(TEquationDocument& document, int row) {
   if (unlinked) commit.WriteTable(links);
   commit.Commit();
   rollback.Release();
-  ReopenView(W.VariablesView(), variables);
   return unlinked;
 }
 

@@ -1,7 +1,7 @@
 // The current equation between the record tables of a workspace and its document: loading it,
 // and committing the document back with Save's checks, in one commit. Other records are looked
-// up, renamed and deleted by key, so that the header table's cursor, which is the current
-// equation, moves only when another equation is made current.
+// up, renamed and deleted by key, so that no cursor or filter of the tables moves for them: the
+// header record the edits show stays the current equation's.
 #pragma once
 
 #include <QHash>

@@ -10,24 +10,13 @@ namespace quillfer {
 
 using namespace records;
 
-namespace {
-
-// Shows only the links of one receiving equation.
-void ShowLinksOf(TTableStore& links, qint64 primaryId) {
-  links.SetFilter(FieldEquals(Links::PrimaryID, primaryId));
-  links.SetFiltered(true);
-}
-
-}  // namespace
-
 std::vector<TVariableLink> LinksOf(TTableStore& links, qint64 primaryId) {
   std::vector<TVariableLink> found;
   if (!links.Active()) return found;
-  const TFilterKept kept(links);
-  ShowLinksOf(links, primaryId);
-  for (int recNo = 1; recNo <= links.RecordCount(); ++recNo)
-    found.push_back({links.StoredValue(recNo, Links::SecondaryID).toLongLong(),
-                     links.StoredValue(recNo, Links::ComFieldNam).toString()});
+  // Read by key, in the link file's order: the table's cursor and filter stay.
+  for (const QVariantList& v : links.OrderedRecordsWhere(Links::PrimaryID, primaryId,
+                                                         {Links::SecondaryID, Links::ComFieldNam}))
+    found.push_back({v[0].toLongLong(), v[1].toString()});
   return found;
 }
 
@@ -44,17 +33,11 @@ bool RenameLinkedVariables(TTableStore& links, qint64 primaryId,
 
 bool DeleteVariableLinks(TTableStore& links, qint64 primaryId, const QString& field) {
   if (!links.Active()) return false;
-  const TFilterKept kept(links);
-  links.SetFilter(FieldEquals(Links::PrimaryID, primaryId) + QStringLiteral(" And ") +
-                  FieldEquals(Links::ComFieldNam, field));
-  links.SetFiltered(true);
+  // By key: the link table's cursor and filter stay.
   bool deleted = false;
-  // Each deleted link leaves the filtered view.
-  while (!links.IsEmpty()) {
-    links.First();
-    links.Delete();
-    deleted = true;
-  }
+  for (const QVariantList& v :
+       links.RecordsWhere(Links::PrimaryID, primaryId, {Links::ID, Links::ComFieldNam}))
+    if (v[1].toString() == field) deleted = links.DeleteWhere(Links::ID, v[0]) > 0 || deleted;
   return deleted;
 }
 

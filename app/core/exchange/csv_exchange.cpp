@@ -33,12 +33,6 @@ bool Ask(const QString& text) {
   return Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrYes;
 }
 
-// Reopens a second view so that its look-ups see what was just stored.
-void Reopen(TTableStore& view) {
-  view.Close();
-  view.Open();
-}
-
 }  // namespace
 
 QString TCsvTransfer::FileFilter() { return QStringLiteral("Text Files (*.Txt *.csv)"); }
@@ -138,7 +132,7 @@ QString TCsvTransfer::ImportName(const QString& path) const {
   const int dot = InStrRev(file, QLatin1Char('.'));
   // A data table left without its equation is not taken over by the import either.
   TTakenEquationNames taken(FWork.FILE_PATH);
-  taken.AddStored(FWork.HeaderView());
+  taken.AddStored(FWork.Header());
   return taken.Free(dot > 0 ? file.left(dot - 1) : file, QStringLiteral("IMP"));
 }
 
@@ -258,9 +252,6 @@ void TCsvTransfer::StoreImport(const QString& name, const TCsvImport& import, TF
   const TWorkHold decided(FHost);
   commit.Commit();
   rollback.Release();
-  Reopen(FWork.HeaderView());
-  Reopen(FWork.VariablesView());
-  FWork.VariablesView().SetIndexFieldNames(Variables::Index);
 }
 
 bool TCsvTransfer::UsableVariableName(const QString& name) const {

@@ -463,12 +463,6 @@ TMergeOutcome TLanMerge::MergeReceivedHeaders(const std::function<void(TFileComm
 }
 
 void TLanMerge::ShowMerged() {
-  // The second views look names and IDs up in the files, which hold the new equations now.
-  for (TTableStore* view : {&FWork.HeaderView(), &FWork.VariablesView()}) {
-    view->Close();
-    view->Open();
-  }
-  FWork.VariablesView().SetIndexFieldNames(Variables::Index);
   // The lists and the tree show the new equations; the current one stays current and its views
   // are not filled again.
   FHost.EquationsAdded();

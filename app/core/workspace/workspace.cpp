@@ -11,7 +11,6 @@
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_picture.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/core/equations/record_views.h"
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/record_file_repair.h"
@@ -37,25 +36,17 @@ bool ValuesChanged(const TTableStore& table, const QString& stamp) {
 
 TWorkspace::TWorkspace()
     : FHeader(std::make_unique<TTableStore>()),
-      FHeaderView(std::make_unique<TTableStore>()),
       FVariables(std::make_unique<TTableStore>()),
-      FVariablesView(std::make_unique<TTableStore>()),
       FLinks(std::make_unique<TTableStore>()),
       FOptions(std::make_unique<TTableStore>()) {
   FHeader->SetFieldDefs(Header::Fields());
-  FHeaderView->SetFieldDefs(Header::Fields());
   FVariables->SetFieldDefs(Variables::Fields());
-  FVariablesView->SetFieldDefs(Variables::Fields());
   FLinks->SetFieldDefs(Links::Fields());
   FOptions->SetFieldDefs(Options::Fields());
-  for (TTableStore* t : {FHeader.get(), FHeaderView.get()}) {
-    t->OnNewRecord = [this](TTableStore& table) { HeaderNewRecord(table); };
-    t->BeforePost = [this](TTableStore& table) { HeaderBeforePost(table); };
-  }
-  for (TTableStore* t : {FVariables.get(), FVariablesView.get()}) {
-    t->OnNewRecord = [this](TTableStore& table) { VariableNewRecord(table); };
-    t->BeforePost = [this](TTableStore& table) { VariableBeforePost(table); };
-  }
+  FHeader->OnNewRecord = [this](TTableStore& table) { HeaderNewRecord(table); };
+  FHeader->BeforePost = [this](TTableStore& table) { HeaderBeforePost(table); };
+  FVariables->OnNewRecord = [this](TTableStore& table) { VariableNewRecord(table); };
+  FVariables->BeforePost = [this](TTableStore& table) { VariableBeforePost(table); };
   FLinks->OnNewRecord = [this](TTableStore& table) { LinkNewRecord(table); };
   // The header, variable and link tables filter; an empty filter passes every record.
   FHeader->SetFiltered(true);
@@ -66,8 +57,7 @@ TWorkspace::TWorkspace()
 TWorkspace::~TWorkspace() = default;
 
 void TWorkspace::CloseTables() {
-  const auto records = {FHeader.get(), FHeaderView.get(), FVariables.get(), FVariablesView.get(),
-                        FLinks.get()};
+  const auto records = {FHeader.get(), FVariables.get(), FLinks.get()};
   for (TTableStore* t : records)
     if (t->Active() && !QFile::exists(t->FileName()) && t->PostedContent().Rows.empty())
       t->SetFileName(QString());
@@ -174,7 +164,6 @@ TCommitRecovery TWorkspace::RecoverCommits() const {
 bool TWorkspace::OpenHeaderTables() {
   const QString path = RecordFilePath(Header::File);
   FHeader->SetFileName(path);
-  FHeaderView->SetFileName(path);
   const bool firstRun = !QFile::exists(path);
   if (firstRun) {
     FHeader->CreateDataSet();
@@ -190,16 +179,13 @@ bool TWorkspace::OpenHeaderTables() {
                 .arg(QDir::toNativeSeparators(path), moved),
             TMsgDlgType::mtWarning, mbOK);
     }
-  } else if (std::optional<TRecordFileRepair> repair =
-                 OpenRecordFile(*FHeaderView, Header::Fields())) {
+  } else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FHeader, Header::Fields())) {
     if (!repair->LeftAsItIs() && !repair->KeptReadablePart())
       if (const QString moved = SetLostRecordsAside(); !moved.isEmpty())
         repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
                               .arg(QFileInfo(repair->File).fileName(), moved);
     ReportRepair(repair);
   }
-  // The file is read once: the table shares the view's records until it changes them.
-  if (!FHeader->Active() && FHeaderView->Active()) ReopenView(*FHeader, *FHeaderView);
   FHeader->Open();
   FHeader->SetIndexFieldNames(Header::Index);
   return firstRun;
@@ -218,7 +204,7 @@ bool TWorkspace::HoldsRecords(const QString& path) {
 
 QString TWorkspace::SetLostRecordsAside() {
   // Only files no table holds open are moved; a table open on one would write it back.
-  if (FVariables->Active() || FVariablesView->Active() || FLinks->Active()) return QString();
+  if (FVariables->Active() || FLinks->Active()) return QString();
   const QString stamp = QStringLiteral("Set aside ") + QDateTime::currentDateTime().toString(
                                                            QStringLiteral("yyyy-MM-dd hh.mm.ss"));
   QString folder = FILE_PATH + stamp;
@@ -291,14 +277,16 @@ qint32 IdPastEveryColumnOwner(const QString& folder) {
 void TWorkspace::OpenVariableTables() {
   const QString path = RecordFilePath(Variables::File);
   FVariables->SetFileName(path);
-  FVariablesView->SetFileName(path);
+  // The records are put in order once, as they are read (a library's 15,000 variable records
+  // were sorted twice at every start).
+  FVariables->SetIndexFieldNames(Variables::Index);
   if (!QFile::exists(path)) {
     FVariables->CreateDataSet();
   } else {
     // The data tables' columns name their variables by record ID: a new variable must not take
     // the ID of a lost one whose column is still there.
     std::optional<TRecordFileRepair> repair = OpenRecordFile(
-        *FVariablesView, Variables::Fields(), [this] { return IdPastEveryColumnOwner(FILE_PATH); });
+        *FVariables, Variables::Fields(), [this] { return IdPastEveryColumnOwner(FILE_PATH); });
     if (repair && !repair->LeftAsItIs() && !repair->KeptReadablePart())
       repair->Instead =
           QStringLiteral(
@@ -308,11 +296,6 @@ void TWorkspace::OpenVariableTables() {
               .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
     ReportRepair(repair);
   }
-  // The records are put in order once: the table takes over the order of the view it shares
-  // them with (a library's 15,000 variable records were sorted twice at every start).
-  if (FVariablesView->Active()) FVariablesView->SetIndexFieldNames(Variables::Index);
-  FVariables->SetIndexFieldNames(Variables::Index);
-  if (!FVariables->Active() && FVariablesView->Active()) ReopenView(*FVariables, *FVariablesView);
   FVariables->Open();
 }
 

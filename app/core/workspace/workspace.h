@@ -54,12 +54,12 @@ class TWorkspace {
   void CloseTables();
 
   // -- record tables
-  TTableStore& Header() { return *FHeader; }          // EqtnHdr.cds: the current equation
-  TTableStore& HeaderView() { return *FHeaderView; }  // second view, look-ups by name and ID
-  TTableStore& Variables() { return *FVariables; }    // EqtnDtl.cds
-  TTableStore& VariablesView() { return *FVariablesView; }
-  TTableStore& Links() { return *FLinks; }      // EqtnMtch.cds
-  TTableStore& Options() { return *FOptions; }  // Options.cds
+  // Each file has one table; other records than the current equation's are read by key, so
+  // that no look-up moves a cursor a view stands on.
+  TTableStore& Header() { return *FHeader; }        // EqtnHdr.cds: the current equation
+  TTableStore& Variables() { return *FVariables; }  // EqtnDtl.cds
+  TTableStore& Links() { return *FLinks; }          // EqtnMtch.cds
+  TTableStore& Options() { return *FOptions; }      // Options.cds
 
   // -- folders; a folder path ends with FILE_DELIM
   QString ROOTPATH;       // the working folder, without a trailing delimiter
@@ -132,7 +132,7 @@ class TWorkspace {
   // Whether the record file at path exists and holds records (or cannot be read to tell).
   static bool HoldsRecords(const QString& path);
 
-  std::unique_ptr<TTableStore> FHeader, FHeaderView, FVariables, FVariablesView, FLinks, FOptions;
+  std::unique_ptr<TTableStore> FHeader, FVariables, FLinks, FOptions;
 };
 
 }  // namespace quillfer

@@ -396,8 +396,7 @@ int TDataTab::LinkedColumn(const QString& field) const {
 
 void TDataTab::ReportUnboundDependents() {
   OpenLinks();
-  TTableStore& headers = FWork.HeaderView();
-  if (!headers.Active() && QFile::exists(headers.FileName())) headers.Open();
+  const TTableStore& headers = FWork.Header();
   const std::vector<TTableVariable> current = FFiles.GridVariables();
   const std::vector<TTableVariable> stored = FFiles.StoredVariables();
   QStringList unbound;

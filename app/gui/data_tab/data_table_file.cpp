@@ -54,24 +54,14 @@ void TDataTableFile::CheckCreate(const QString& name) const {
 std::vector<TTableVariable> TDataTableFile::StoredVariables() const {
   std::vector<TTableVariable> stored;
   if (FCurrent.IsNew() || !FCurrent.Exists()) return stored;
-  TTableStore& view = FWork.VariablesView();
-  if (!view.Active()) {
-    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return stored;
-    view.Open();
-  }
-  // The view's filter is put back: others walk it with filters of their own.
-  const QString filter = view.Filter();
-  const bool filtered = view.Filtered();
-  view.SetFilter(FieldEquals(records::Variables::FileName, FCurrent.Name()) +
-                 QStringLiteral(" And ") + FieldEquals(records::Variables::LinkID, FCurrent.ID()));
-  view.SetFiltered(true);
-  for (int recNo = 1; recNo <= view.RecordCount(); ++recNo)
-    stored.push_back({view.StoredValue(recNo, records::Variables::ID).toLongLong(),
-                      view.StoredValue(recNo, records::Variables::VarName).toString()});
-  // Unfiltered first: the whole view is put in order once, not once for the filter text and
-  // again for the switch.
-  view.SetFiltered(filtered);
-  view.SetFilter(filter);
+  const TTableStore& variables = FWork.Variables();
+  if (!variables.Active()) return stored;
+  // Read by key, in the order of the variable file: its cursor and filter stay.
+  const QString name = FCurrent.Name();
+  for (const QVariantList& v : variables.OrderedRecordsWhere(
+           records::Variables::LinkID, FCurrent.ID(),
+           {records::Variables::ID, records::Variables::VarName, records::Variables::FileName}))
+    if (v[2].toString() == name) stored.push_back({v[0].toLongLong(), v[1].toString()});
   return stored;
 }
 

@@ -15,7 +15,6 @@
 #include "app/core/equations/equation_store.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/core/equations/record_views.h"
 #include "app/core/equations/variable_links.h"
 #include "app/core/equations/variable_rows.h"
 #include "app/core/workspace/workspace.h"
@@ -316,7 +315,7 @@ void TEquationCalculation::DeleteRow() {
 }
 
 QString TEquationCalculation::StoredVariableName(qint64 record, const QString& name) const {
-  for (const TTableVariable& v : StoredVariablesOf(FWork.VariablesView(), FCurrent.ID()))
+  for (const TTableVariable& v : StoredVariablesOf(FWork.Variables(), FCurrent.ID()))
     if (record > 0 ? v.ID == record : v.Name == name) return v.Name;
   return QString();
 }
@@ -326,7 +325,7 @@ QStringList TEquationCalculation::Suppliers(const QString& stored) const {
   QStringList names;
   for (const TVariableLink& link : LinksOf(FWork.Links(), FCurrent.ID())) {
     if (link.Field != stored) continue;
-    const QString supplier = StoredEquationName(FWork.HeaderView(), link.SecondaryID);
+    const QString supplier = StoredEquationName(FWork.Header(), link.SecondaryID);
     if (!supplier.isNull() && !names.contains(supplier)) names << supplier;
   }
   return names;

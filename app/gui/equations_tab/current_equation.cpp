@@ -1,5 +1,7 @@
 #include "app/gui/equations_tab/current_equation.h"
 
+#include <utility>
+
 #include "app/core/equations/record_layouts.h"
 #include "app/platform/table_store.h"
 
@@ -7,88 +9,153 @@ namespace quillfer {
 
 using namespace records;
 
-TCurrentEquation::TCurrentEquation(TTableStore& header, TTableStore& variablesView, QObject* parent)
-    : QObject(parent), FHeader(header), FVariablesView(variablesView) {
-  connect(&FHeader, &TTableStore::RecordChanged, this, &TCurrentEquation::HeaderMoved);
-  // The view of the stored variables takes the records anew when they were written (a Save, not
-  // a Save that failed); a look-up that only moves its cursor changes nothing the views show.
-  connect(&FVariablesView, &TTableStore::RecordsReplaced, this, [this] {
-    if (FHolds > 0) FReplaced = true;
-  });
+namespace {
+
+bool Inserting(const TTableStore& t) { return t.Active() && t.State() == TDataSetState::dsInsert; }
+
+QStringList FieldNames(const TTableStore& t) {
+  QStringList names;
+  for (const TFieldDef& f : t.FieldDefs()) names << f.Name;
+  return names;
 }
 
-void TCurrentEquation::Start() { FStarted = true; }
+}  // namespace
 
-bool TCurrentEquation::Exists() const {
-  return FHeader.Active() && (FHeader.State() == TDataSetState::dsInsert || !FHeader.IsEmpty());
+TCurrentEquation::TCurrentEquation(TTableStore& header, TTableStore& variables, QObject* parent)
+    : QObject(parent), FHeader(header), FVariables(variables) {
+  connect(&FHeader, &TTableStore::RecordChanged, this, &TCurrentEquation::HeaderChanged);
+  connect(&FHeader, &TTableStore::RecordsReplaced, this, &TCurrentEquation::HeaderChanged);
+  // The variables decide nothing of which equation is current; outside an action, the views
+  // show what was stored of the current one's.
+  const auto variablesChanged = [this] {
+    if (FHolds == 0 && !FSeating) Settle();
+  };
+  connect(&FVariables, &TTableStore::RecordChanged, this, variablesChanged);
+  connect(&FVariables, &TTableStore::RecordsReplaced, this, variablesChanged);
 }
 
-bool TCurrentEquation::IsNew() const {
-  return FHeader.Active() && FHeader.State() == TDataSetState::dsInsert;
+void TCurrentEquation::Start() {
+  FStarted = true;
+  Reconcile(true);
 }
 
-qint64 TCurrentEquation::ID() const {
-  if (!Exists() || IsNew()) return 0;
+void TCurrentEquation::ShowStored() {
+  FShowStored = true;
+  if (FHolds == 0) Settle();
+}
+
+bool TCurrentEquation::Holds(qint64 id) const {
+  return id != 0 && FHeader.Active() && FHeader.ValueWhere(Header::ID, id, Header::ID).has_value();
+}
+
+qint64 TCurrentEquation::CursorID() const {
+  if (!FHeader.Active() || FHeader.IsEmpty() || Inserting(FHeader)) return 0;
   return FHeader.AsInteger(Header::ID);
 }
 
-QString TCurrentEquation::Name() const {
-  return Exists() ? FHeader.AsString(Header::FileName) : QString();
+bool TCurrentEquation::Exists() const { return FNew ? Inserting(FHeader) : Holds(FID); }
+
+bool TCurrentEquation::IsNew() const { return FNew && Inserting(FHeader); }
+
+qint64 TCurrentEquation::ID() const { return Exists() && !FNew ? FID : 0; }
+
+QVariant TCurrentEquation::StoredField(const QString& field) const {
+  if (!Exists()) return {};
+  // The new equation is the record being inserted; a saved one is read by key.
+  if (FNew) return FHeader.Value(field);
+  return FHeader.ValueWhere(Header::ID, FID, field).value_or(QVariant());
 }
 
-QString TCurrentEquation::Formula() const {
-  return Exists() ? FHeader.AsString(Header::Equation) : QString();
-}
+QString TCurrentEquation::Name() const { return StoredField(Header::FileName).toString(); }
 
-bool TCurrentEquation::Choose(qint64 id) { return ChooseBy(Header::ID, id); }
+QString TCurrentEquation::Formula() const { return StoredField(Header::Equation).toString(); }
 
-bool TCurrentEquation::ChooseName(const QString& name) { return ChooseBy(Header::FileName, name); }
-
-bool TCurrentEquation::ChooseBy(const QString& field, const QVariant& value) {
-  if (!FHeader.Active()) return false;
+bool TCurrentEquation::Choose(qint64 id) {
+  if (!FHeader.Active() || !Holds(id)) return false;
   const THold hold(*this);
-  if (IsNew()) FHeader.Cancel();
-  return FHeader.Locate(field, {value});
+  if (Inserting(FHeader)) FHeader.Cancel();
+  // The header record the edits show is the chosen one; one hidden by the header's filter
+  // cannot be shown.
+  FSeating = true;
+  const bool found = FHeader.Locate(Header::ID, {id});
+  FSeating = false;
+  if (found) {
+    FID = id;
+    FNew = false;
+  }
+  return found;
 }
 
-TCurrentEquation::THold::THold(TCurrentEquation& current) : FCurrent(current) {
-  if (FCurrent.FHolds++ > 0) return;
-  FCurrent.FReplaced = false;
+bool TCurrentEquation::ChooseName(const QString& name) {
+  if (!FHeader.Active()) return false;
+  const std::optional<QVariant> id = FHeader.ValueWhere(Header::FileName, name, Header::ID);
+  return id && Choose(id->toLongLong());
 }
+
+TCurrentEquation::THold::THold(TCurrentEquation& current) : FCurrent(current) { ++FCurrent.FHolds; }
 
 TCurrentEquation::THold::~THold() {
   if (--FCurrent.FHolds == 0) FCurrent.Settle();
+}
+
+void TCurrentEquation::HeaderChanged() {
+  if (FSeating) return;
+  if (FHolds > 0) {
+    // Which equation is current is decided at once (a Save of a new one has given it its ID);
+    // the cursor is put back and the views told when the action ends.
+    Reconcile(false);
+    return;
+  }
+  Settle();
+}
+
+void TCurrentEquation::Reconcile(bool seat) {
+  if (!FHeader.Active()) return;
+  // A record appended is a new equation; a new one posted or dropped leaves the cursor on the
+  // equation that is current now.
+  if (Inserting(FHeader)) {
+    FNew = true;
+    FID = 0;
+    return;
+  }
+  // Until the start-up has opened the files, the current equation is where it put the cursor;
+  // an equation that is gone (deleted, or not among the records restored) leaves the one the
+  // cursor went to.
+  if (FNew || !FStarted || !Holds(FID)) {
+    FNew = false;
+    FID = CursorID();
+    return;
+  }
+  if (!seat || CursorID() == FID) return;
+  // A look-up moved the cursor: it goes back, so that the edits bound to the header record show
+  // this equation again. When a filter hides it, the equation the filter left is current.
+  FSeating = true;
+  const bool back = FHeader.Locate(Header::ID, {FID});
+  FSeating = false;
+  if (!back) FID = CursorID();
 }
 
 TCurrentEquation::TShown TCurrentEquation::Now() const {
   TShown shown;
   shown.Exists = Exists();
   shown.New = IsNew();
+  shown.ID = ID();
   if (shown.Exists && !shown.New) {
-    const int recNo = FHeader.RecNo();
-    const int fields = static_cast<int>(FHeader.FieldDefs().size());
-    shown.Stored.reserve(fields);
-    for (int f = 0; f < fields; ++f) shown.Stored.push_back(FHeader.StoredValue(recNo, f));
+    shown.Header = FHeader.RecordsWhere(Header::ID, FID, FieldNames(FHeader), Qt::CaseSensitive, 1);
+    if (FVariables.Active())
+      shown.Variables = FVariables.RecordsWhere(Variables::LinkID, FID, FieldNames(FVariables));
   }
   return shown;
 }
 
-void TCurrentEquation::HeaderMoved() {
-  if (FHolds > 0) {
-    if (!FHeader.Active()) FReplaced = true;
-    return;
-  }
-  Settle();
-}
-
 void TCurrentEquation::Settle() {
-  const bool replaced = FReplaced;
-  FReplaced = false;
+  Reconcile(true);
   if (!FStarted) return;
+  const bool again = std::exchange(FShowStored, false);
   TShown now = Now();
-  // Records replaced or written over (a restore, a Save that stored variables and not the
-  // header) may differ from what the views show however the header record reads.
-  if (now == FShown && !replaced) return;
+  // A record written over (a restore, a Save that stored variables and not the header, an
+  // import) differs from what the views show however the header record reads.
+  if (now == FShown && !again) return;
   FShown = std::move(now);
   emit Changed();
 }

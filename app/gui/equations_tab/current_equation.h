@@ -1,13 +1,19 @@
-// The equation the program works on: the header table's current record and the variables that
-// belong to it. It is held in one place only. The lists, the tree, the caption, the edits, the
-// variable grid, the Data tab's memo, the chart's lists, the labels and the print preview are
-// views that follow it when it moves; every action reads it, never a list's selection.
+// The equation the program works on, held as the ID of its stored record (or as the new
+// equation Save has not stored yet) and nothing else. The lists, the tree, the caption, the
+// edits, the variable grid, the Data tab's memo, the chart's lists, the labels and the print
+// preview are views that follow it; every action reads it, never a list's selection.
+//
+// Where the header table's cursor stands is no part of it: a look-up, a walk or a search of the
+// header that moves the cursor is undone once it settles, so that the edits bound to the header
+// record go on showing this equation. Only choosing an equation, a new one, a Save of a new one,
+// its deletion or a filter that hides it make another current.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <vector>
 
 namespace quillfer {
 
@@ -16,12 +22,12 @@ class TTableStore;
 class TCurrentEquation : public QObject {
   Q_OBJECT
  public:
-  // header: the table whose cursor is the current equation; variablesView: a view of the
-  // variables as stored, whose cursor no view follows.
-  TCurrentEquation(TTableStore& header, TTableStore& variablesView, QObject* parent = nullptr);
+  // header and variables: the equation file's table, whose records the edits show, and the
+  // variable file's table.
+  TCurrentEquation(TTableStore& header, TTableStore& variables, QObject* parent = nullptr);
 
   TTableStore& Header() const { return FHeader; }
-  // The header table is open and stands on an equation, saved or new.
+  // The header table is open and holds the equation, saved or new.
   bool Exists() const;
   // A new equation that Save has not stored yet (it has no ID).
   bool IsNew() const;
@@ -35,6 +41,10 @@ class TCurrentEquation : public QObject {
   // table shows no such equation (the current one then stays).
   bool Choose(qint64 id);
   bool ChooseName(const QString& name);
+
+  // The user's changes were dropped: every view shows the equation as stored again, once the
+  // outermost hold ends.
+  void ShowStored();
 
   // The start-up has opened the record files: from now on the views follow the current
   // equation. Until then they are not told; the first equation chosen is shown whole.
@@ -60,29 +70,38 @@ class TCurrentEquation : public QObject {
   void Changed();
 
  private:
-  // What the views show of the header: which equation, and its record as stored. A record being
-  // edited is not part of it: the edit is the user's, and a move that comes back to the same
-  // record must not replace it.
+  // What the views show: which equation, and its header and variable records as stored. A
+  // record being edited is not part of it: the edit is the user's, and a look-up that comes back
+  // to the same record must not replace it.
   struct TShown {
     bool Exists = false;
     bool New = false;
-    QVector<QVariant> Stored;
+    qint64 ID = 0;
+    std::vector<QVariantList> Header;
+    std::vector<QVariantList> Variables;
     bool operator==(const TShown&) const = default;
   };
   TShown Now() const;
-  bool ChooseBy(const QString& field, const QVariant& value);
-  void HeaderMoved();
+  // The stored record of field `field` of the current equation; none for a new one.
+  QVariant StoredField(const QString& field) const;
+  bool Holds(qint64 id) const;
+  qint64 CursorID() const;
+  void HeaderChanged();
+  // Decides which equation is current after the tables changed, and puts the header's cursor
+  // back on it when something else moved it (`seat`: not halfway through an action).
+  void Reconcile(bool seat);
   // Tells the views when what they show is no longer what the tables hold.
   void Settle();
 
   TTableStore& FHeader;
-  TTableStore& FVariablesView;
+  TTableStore& FVariables;
+  qint64 FID = 0;
+  bool FNew = false;
   bool FStarted = false;
+  bool FSeating = false;  // the cursor is being put back: its moves are not changes
+  bool FShowStored = false;
   TShown FShown;
   int FHolds = 0;
-  // Within a hold: the header table was closed, or the view of the stored variables was opened
-  // again on their file; the records the views show may have been replaced.
-  bool FReplaced = false;
 };
 
 }  // namespace quillfer

@@ -107,6 +107,8 @@ void TDocumentViews::Drop() {
     header.Cancel();
   for (TFieldLink* link : std::as_const(FHeaderLinks))
     if (link) link->Refresh();
+  // The variables typed go too: the grid shows the stored ones again.
+  FCurrent.ShowStored();
 }
 
 }  // namespace quillfer

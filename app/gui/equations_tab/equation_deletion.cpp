@@ -31,7 +31,7 @@ bool TEquationDeletion::ResultInUse(qint64 id) {
 }
 
 QString TEquationDeletion::EquationName(qint64 id) {
-  const QString stored = StoredEquationName(FWork.HeaderView(), id);
+  const QString stored = StoredEquationName(FWork.Header(), id);
   return stored.isNull() ? FWork.Header().AsString(Header::FileName) : stored;
 }
 

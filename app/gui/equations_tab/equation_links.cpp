@@ -46,12 +46,9 @@ void TEquationLinks::OpenLinks() {
 }
 
 std::optional<TEquationItemData> TEquationLinks::FindHeader(qint64 id) {
-  TTableStore& view = FWork.HeaderView();
-  if (!view.Active()) {
-    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return std::nullopt;
-    view.Open();
-  }
-  return StoredHeaderItemData(view, id);
+  const TTableStore& header = FWork.Header();
+  if (!header.Active()) return std::nullopt;
+  return StoredHeaderItemData(header, id);
 }
 
 void TEquationLinks::FilterByPrimary(qint64 ID) {
@@ -60,13 +57,11 @@ void TEquationLinks::FilterByPrimary(qint64 ID) {
 }
 
 bool TEquationLinks::IsVariableOf(qint64 id, const QString& name) {
-  TTableStore& variables = FWork.VariablesView();
-  if (!variables.Active()) {
-    if (variables.FileName().isEmpty() || !QFile::exists(variables.FileName())) return false;
-    variables.Open();
-  }
-  variables.SetFilter(QString());
-  return variables.Locate(QStringLiteral("LinkID;VarName"), {id, name});
+  const TTableStore& variables = FWork.Variables();
+  if (!variables.Active()) return false;
+  for (const QVariantList& v : variables.RecordsWhere(Variables::LinkID, id, {Variables::VarName}))
+    if (v[0].toString() == name) return true;
+  return false;
 }
 
 void TEquationLinks::MatchBtnClick() {
@@ -143,16 +138,14 @@ bool TEquationLinks::GetMatchData() {
   const int items = P.TreeView1.topLevelItemCount();
   // Where each equation is, found once for all the links: a look-up per link walked the whole
   // library, twice in the header view and once in the tree.
-  const QHash<qint64, int> headers = HeaderPositions();
+  const QHash<qint64, TEquationItemData> headers = StoredHeaders();
   QHash<QString, int> positions;
   for (int i = items - 1; i >= 0; --i)
     positions.insert(tree_item::Name(P.TreeView1.topLevelItem(i)), i);
-  const TTableStore& view = FWork.HeaderView();
-  // Each equation is read where it stands in the view: its cursor does not move.
   const auto findHeader = [&](qint64 id) -> std::optional<TEquationItemData> {
     const auto at = headers.constFind(id);
     if (at == headers.constEnd()) return std::nullopt;
-    return HeaderItemData(view, *at);
+    return *at;
   };
   for (links.First(); !links.Eof(); links.Next()) {
     const auto primary = findHeader(links.AsInteger(Links::PrimaryID));
@@ -214,19 +207,31 @@ void TEquationLinks::FollowSavedEquation(qint64 id) {
   FTree.MakeShownItemWidgets();
 }
 
-QHash<qint64, int> TEquationLinks::HeaderPositions() {
-  QHash<qint64, int> positions;
-  TTableStore& view = FWork.HeaderView();
-  if (!view.Active()) {
-    if (view.FileName().isEmpty() || !QFile::exists(view.FileName())) return positions;
-    view.Open();
+QHash<qint64, TEquationItemData> TEquationLinks::StoredHeaders() {
+  QHash<qint64, TEquationItemData> headers;
+  const TTableStore& header = FWork.Header();
+  if (!header.Active()) return headers;
+  // The posted records share their values with the table: nothing is copied but the list.
+  const TTableFileContent stored = header.PostedContent();
+  const auto at = [&header](QLatin1String field) { return header.FieldIndex(field); };
+  const int id = at(Header::ID), name = at(Header::FileName), description = at(Header::FileDesc),
+            formula = at(Header::Equation), comment = at(Header::EqtnComt),
+            icon = at(Header::EqtnIcon), total = at(Header::EqntTotl);
+  headers.reserve(static_cast<qsizetype>(stored.Rows.size()));
+  // The first record of an ID, as a look-up by key finds it.
+  for (const QVector<QVariant>& row : stored.Rows) {
+    if (headers.contains(row[id].toLongLong())) continue;
+    TEquationItemData data;
+    data.ID = row[id].toLongLong();
+    data.Name = row[name].toString();
+    data.Description = row[description].toString();
+    data.Formula = row[formula].toString();
+    data.Comment = row[comment].toString();
+    data.Icon = row[icon].toByteArray();
+    data.Value = row[total].toDouble();
+    headers.insert(data.ID, std::move(data));
   }
-  const int count = view.RecordCount();
-  positions.reserve(count);
-  // The first record of an ID, as a Locate finds it.
-  for (int recNo = count; recNo >= 1; --recNo)
-    positions.insert(view.StoredValue(recNo, Header::ID).toLongLong(), recNo);
-  return positions;
+  return headers;
 }
 
 bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
@@ -243,7 +248,7 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
     current.push_back({row.ID, row.Name});
     rows.push_back(r);
   }
-  const std::vector<TTableVariable> stored = StoredVariablesOf(FWork.VariablesView(), ID);
+  const std::vector<TTableVariable> stored = StoredVariablesOf(FWork.Variables(), ID);
   QStringList unbound;
   FilterByPrimary(ID);
   for (links.First(); !links.Eof(); links.Next()) {
@@ -262,7 +267,7 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
     variables.setData(variables.index(r, TVariableRows::ValueColumn), value);
   }
   if (!unbound.isEmpty()) {
-    const QString name = StoredEquationName(FWork.HeaderView(), ID);
+    const QString name = StoredEquationName(FWork.Header(), ID);
     Warn(UnboundLinksMessage(name.isNull() ? FCurrent.Name() : name, unbound));
   }
   return !links.IsEmpty();

@@ -75,10 +75,10 @@ class TEquationLinks {
 
  private:
   void OpenLinks();
-  // The stored header of that ID, read by key from the second header view, which it opens.
+  // The stored header of that ID, read by key.
   std::optional<TEquationItemData> FindHeader(qint64 id);
-  // The position (RecNo) of each equation ID in the second header view, which it opens.
-  QHash<qint64, int> HeaderPositions();
+  // Every stored header by its ID, of every group, read at once for a walk of all the links.
+  QHash<qint64, TEquationItemData> StoredHeaders();
   // Filters the link table to the links of one primary.
   void FilterByPrimary(qint64 ID);
 

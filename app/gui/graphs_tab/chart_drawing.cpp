@@ -268,16 +268,14 @@ void TChartDrawing::AddLine(QChart& chart, std::shared_ptr<TLinePoints> line,
 
 void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {
   list.clear();
-  TTableStore& variables = FWork.VariablesView();
-  if (!variables.Active() && QFile::exists(variables.FileName())) variables.Open();
-  if (variables.Active()) {
-    variables.SetFilter(FieldEquals(records::Variables::FileName, axis.currentText()));
-    variables.SetFiltered(true);
-    // Each entry names its variable's record, whose column is plotted.
-    for (variables.First(); !variables.Eof(); variables.Next())
-      (new QListWidgetItem(variables.AsString(records::Variables::VarName), &list))
-          ->setData(VariableIDRole, variables.AsInteger(records::Variables::ID));
-  }
+  const TTableStore& variables = FWork.Variables();
+  // Read by key: the variable table's cursor and filter stay where the equation shown has them.
+  if (variables.Active())
+    for (const QVariantList& v :
+         variables.OrderedRecordsWhere(records::Variables::FileName, axis.currentText(),
+                                       {records::Variables::VarName, records::Variables::ID}))
+      // Each entry names its variable's record, whose column is plotted.
+      (new QListWidgetItem(v[0].toString(), &list))->setData(VariableIDRole, v[1].toLongLong());
   list.addItem(QStringLiteral("Result"));
 }
 

@@ -175,17 +175,15 @@ bool TLanSending::PrepareHdrFile() {
   transfer::OpenTransferHeaders(*FTransfer, path);
   FTransfer->OnNewRecord = [this](TTableStore& t) { P.Workspace.HeaderNewRecord(t); };
   FTransfer->BeforePost = [this](TTableStore& t) { P.Workspace.HeaderBeforePost(t); };
-  // What the file holds, read by key: the view's cursor and filter stay.
-  TTableStore& view = P.Workspace.HeaderView();
-  view.Close();
-  view.Open();
-  const QStringList fields = FieldsAfterID(view);
+  // What Save stored, read by key: the table's cursor, filter and a pending edit stay.
+  const TTableStore& stored = P.Workspace.Header();
+  const QStringList fields = FieldsAfterID(stored);
   const int nameAt = static_cast<int>(fields.indexOf(Header::FileName));
   QSet<qint64> written;
   FSent.clear();
   for (const qint64 id : FTicked) {
     if (written.contains(id)) continue;
-    const auto found = view.RecordsWhere(Header::ID, id, fields, Qt::CaseSensitive, 1);
+    const auto found = stored.RecordsWhere(Header::ID, id, fields, Qt::CaseSensitive, 1);
     // An equation deleted since it was ticked is not sent.
     if (found.empty()) continue;
     written.insert(id);
@@ -207,19 +205,17 @@ void TLanSending::PrepareDtlFile() {
   transfer::OpenTransferVariables(*FTransfer, path);
   FTransfer->OnNewRecord = [this](TTableStore& t) { P.Workspace.VariableNewRecord(t); };
   FTransfer->BeforePost = [this](TTableStore& t) { P.Workspace.VariableBeforePost(t); };
-  // What the file holds, read by key: the view's cursor and filter stay.
-  TTableStore& view = P.Workspace.VariablesView();
-  view.Close();
-  view.Open();
+  // What Save stored, read by key: the table's cursor, filter and a pending edit stay.
+  const TTableStore& stored = P.Workspace.Variables();
   FTransfer->SetIndexFieldNames(Variables::Index);
-  const QStringList fields = FieldsAfterID(view);
+  const QStringList fields = FieldsAfterID(stored);
   const auto at = [&fields](QLatin1String field) {
     return static_cast<int>(fields.indexOf(field));
   };
   const int fileAt = at(Variables::FileName), linkAt = at(Variables::LinkID),
             nameAt = at(Variables::VarName);
   for (const auto& [id, name] : FSent) {
-    for (const QVariantList& v : view.RecordsWhere(Variables::LinkID, id, fields)) {
+    for (const QVariantList& v : stored.RecordsWhere(Variables::LinkID, id, fields)) {
       if (FTransfer->Locate(Variables::Index, {v[fileAt], v[linkAt], v[nameAt]})) continue;
       FTransfer->Append();
       CopyAfterID(v, *FTransfer);
@@ -237,13 +233,16 @@ void TLanSending::PrepareMtchFile() {
   QFile::remove(path);
   transfer::OpenTransferLinks(*FTransfer, path);
   if (!P.Workspace.Links().Active() && P.OpenLinks) P.OpenLinks();
-  TTableStore& links = P.Workspace.Links();
-  TTableStore& view = P.Workspace.HeaderView();
+  const TTableStore& links = P.Workspace.Links();
+  const TTableStore& headers = P.Workspace.Header();
+  // Read by key, in the link file's order: the link table's cursor and filter stay.
+  const QStringList fields{Links::SecondaryID, Links::ComFieldNam, Links::TreeLevel,
+                           Links::DateCreated, Links::LastUpDated};
   for (const auto& [id, name] : FSent) {
-    links.SetFilter(QStringLiteral("[PrimaryID] = ") + QuotedFilterValue(QString::number(id)));
-    for (links.First(); !links.Eof(); links.Next()) {
-      const QString primary = StoredEquationName(view, links.AsInteger(Links::PrimaryID));
-      const QString secondary = StoredEquationName(view, links.AsInteger(Links::SecondaryID));
+    if (!links.Active()) break;
+    for (const QVariantList& link : links.OrderedRecordsWhere(Links::PrimaryID, id, fields)) {
+      const QString primary = StoredEquationName(headers, id);
+      const QString secondary = StoredEquationName(headers, link[0].toLongLong());
       // A link to an equation that is gone has no name to travel under.
       if (primary.isNull() || secondary.isNull()) continue;
       if (FTransfer->Locate(transfer::PrimaryName + QLatin1Char(';') + transfer::SecondaryName,
@@ -252,10 +251,10 @@ void TLanSending::PrepareMtchFile() {
       FTransfer->Append();
       FTransfer->SetValue(transfer::PrimaryName, primary);
       FTransfer->SetValue(transfer::SecondaryName, secondary);
-      FTransfer->SetValue(Links::ComFieldNam, links.Value(Links::ComFieldNam));
-      FTransfer->SetValue(Links::TreeLevel, links.Value(Links::TreeLevel));
-      FTransfer->SetValue(Links::DateCreated, links.Value(Links::DateCreated));
-      FTransfer->SetValue(Links::LastUpDated, links.Value(Links::LastUpDated));
+      FTransfer->SetValue(Links::ComFieldNam, link[1]);
+      FTransfer->SetValue(Links::TreeLevel, link[2]);
+      FTransfer->SetValue(Links::DateCreated, link[3]);
+      FTransfer->SetValue(Links::LastUpDated, link[4]);
       FTransfer->Post();
     }
   }

@@ -62,7 +62,7 @@
 namespace quillfer {
 
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
-  Current = new TCurrentEquation(*ClientDataSet1, *ClientDataSet2b, this);
+  Current = new TCurrentEquation(*ClientDataSet1, *ClientDataSet2, this);
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,

@@ -179,14 +179,11 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // -- tables, the workspace's
   // header table, EqtnHdr.cds: the current equation
   TTableStore* ClientDataSet1 = &FWorkspace->Header();
-  // The current equation: the header table's cursor, which every view follows when it moves.
+  // The current equation, by its ID: every view follows it when another is chosen.
   TCurrentEquation* Current = nullptr;
-  // second header view, for look-ups by name and ID
-  TTableStore* ClientDataSet1b = &FWorkspace->HeaderView();
-  TTableStore* ClientDataSet2 = &FWorkspace->Variables();       // variable table, EqtnDtl.cds
-  TTableStore* ClientDataSet2b = &FWorkspace->VariablesView();  // second variable view
-  TTableStore* ClientDataSet3 = &FWorkspace->Links();           // link table, EqtnMtch.cds
-  TTableStore* ClientDataSet4 = &FWorkspace->Options();         // options table, Options.cds
+  TTableStore* ClientDataSet2 = &FWorkspace->Variables();  // variable table, EqtnDtl.cds
+  TTableStore* ClientDataSet3 = &FWorkspace->Links();      // link table, EqtnMtch.cds
+  TTableStore* ClientDataSet4 = &FWorkspace->Options();    // options table, Options.cds
 
   // -- companion windows
   TGroup1* Group1 = nullptr;  // "Group Maintenance": the groups that CMBGROUP offers

@@ -43,9 +43,8 @@ void TRecordFiles::OpenHeaderFile() {
   } else {
     // The start-up equation is current from the start, so that the lists select it and the
     // first paint opens it; without one (or when it is gone) the first equation is.
-    if (FWork.Values.START_EQUATN.isEmpty() ||
-        !FWork.Header().Locate(records::Header::FileName, {FWork.Values.START_EQUATN}))
-      FWork.Header().First();
+    if (FWork.Values.START_EQUATN.isEmpty() || !FCurrent.ChooseName(FWork.Values.START_EQUATN))
+      FCurrent.Choose(FWork.Header().StoredValue(1, records::Header::ID).toLongLong());
     S.SelectCurrentEquation();
     P.FRMOPTNS_FLG = false;
     S.GetMatchData(2);
@@ -70,22 +69,23 @@ void TRecordFiles::OpenMatchFile() {
 }
 
 void TRecordFiles::LoadVariables() {
-  TTableStore& variables = FWork.Variables();
+  using namespace records;
+  const TTableStore& variables = FWork.Variables();
   P.ListBox1.clear();
   P.ListBox2.clear();
-  variables.SetFilter(FieldEquals(records::Variables::FileName,
-                                  FWork.Header().AsString(records::Header::FileName)));
   std::vector<TVariableRow> rows;
-  for (variables.First(); !variables.Eof(); variables.Next()) {
+  // Read by key as stored, in the variable file's order: the table's cursor and filter stay.
+  const std::vector<QVariantList> stored =
+      variables.Active() ? variables.OrderedRecordsWhere(Variables::FileName, FCurrent.Name(),
+                                                         {Variables::ID, Variables::VarName,
+                                                          Variables::VarDesc, Variables::VarValue})
+                         : std::vector<QVariantList>{};
+  for (const QVariantList& v : stored) {
     // Shown in the user's locale, as typed; the calculation reads that form back whole.
-    rows.push_back({variables.AsInteger(records::Variables::ID),
-                    variables.AsString(records::Variables::VarName),
-                    variables.AsString(records::Variables::VarDesc),
-                    ValueCellText(variables.Value(records::Variables::VarValue))});
+    rows.push_back({v[0].toLongLong(), v[1].toString(), v[2].toString(), ValueCellText(v[3])});
     // The chart's lists name the variable's record too, whose column is plotted.
     for (QListWidget* list : {&P.ListBox1, &P.ListBox2})
-      (new QListWidgetItem(variables.AsString(records::Variables::VarName), list))
-          ->setData(VariableIDRole, variables.AsInteger(records::Variables::ID));
+      (new QListWidgetItem(v[1].toString(), list))->setData(VariableIDRole, v[0].toLongLong());
   }
   // The grid shows as many rows as the spin box can count; an equation without variables still
   // gets a row to type into.

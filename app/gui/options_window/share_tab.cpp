@@ -152,7 +152,7 @@ void TShareTab::FollowRecords() {
 }
 
 void TShareTab::ShowTextsOf(qint64 id) {
-  const TTableStore& view = FWorkspace.HeaderView();
+  const TTableStore& view = FWorkspace.Header();
   if (id <= 0 || !view.Active()) return;
   const auto found = view.RecordsWhere(records::Header::ID, id,
                                        {records::Header::FileDesc, records::Header::Equation},
@@ -172,8 +172,7 @@ void TShareTab::FillShareTree() {
   const QSignalBlocker quiet(TreeView1);
   TreeView1->setUpdatesEnabled(false);
   TreeView1->clear();
-  TTableStore& view = FWorkspace.HeaderView();
-  if (!view.Active() && !view.FileName().isEmpty()) view.Open();
+  const TTableStore& view = FWorkspace.Header();
   for (int i = 0; i < FEquations.count(); ++i) {
     const QString name = FEquations.itemText(i);
     if (!view.Active()) continue;

@@ -249,21 +249,23 @@ void TPrntEqtn1::PrintEquations() {
   double column = 0, row = 0;
   EquationSteps(static_cast<int>(std::lround(MULTPLYFONT)), column, row);
 
-  // The equations of the range; the second header view is left unfiltered and its cursor
-  // where it was.
+  // The equations of the range, every group's, as stored: the header table's cursor, filter and
+  // a pending edit stay.
   using namespace records;
-  TTableStore& view = S.Workspace.HeaderView();
+  const TTableStore& header = S.Workspace.Header();
   QList<QStringList> lines;
-  if (view.Active()) {
-    view.SetFiltered(false);
-    view.SetFilter(QString());
-    for (int recNo = 1; recNo <= view.RecordCount(); ++recNo) {
-      const QString name = view.StoredValue(recNo, Header::FileName).toString();
+  if (header.Active()) {
+    const TTableFileContent stored = header.PostedContent();
+    const auto at = [&header](QLatin1String field) { return header.FieldIndex(field); };
+    const int nameAt = at(Header::FileName), totalAt = at(Header::EqntTotl),
+              createdAt = at(Header::DateCreated), descAt = at(Header::FileDesc),
+              formulaAt = at(Header::Equation);
+    for (const QVector<QVariant>& row : stored.Rows) {
+      const QString name = row[nameAt].toString();
       if (!EquationInPrintRange(name, start, end)) continue;
-      const QVariant total = view.StoredValue(recNo, Header::EqntTotl);
-      const QString created = view.StoredValue(recNo, Header::DateCreated).toString();
-      lines << QStringList{name, view.StoredValue(recNo, Header::FileDesc).toString(),
-                           view.StoredValue(recNo, Header::Equation).toString(),
+      const QVariant& total = row[totalAt];
+      const QString created = row[createdAt].toString();
+      lines << QStringList{name, row[descAt].toString(), row[formulaAt].toString(),
                            total.isNull() ? QString() : ColumnSumText(total.toDouble()),
                            created.isEmpty() ? QString() : SetupDate(created).left(10)};
     }

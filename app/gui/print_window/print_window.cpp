@@ -222,7 +222,7 @@ void TPrntEqtn1::CMBFILEChange() {
   if (CMBFILE->count() == 0 || CMBFILE->currentIndex() < 0) return;
   const QString name = CMBFILE->currentText();
   OpenPrintTable(S.Workspace.FILE_PATH + name + records::DataTable::Extension);
-  const TTableStore& view = S.Workspace.HeaderView();
+  const TTableStore& view = S.Workspace.Header();
   if (!view.Active()) return;
   const auto found = view.RecordsWhere(records::Header::FileName, name, {records::Header::Equation},
                                        Qt::CaseSensitive, 1);
