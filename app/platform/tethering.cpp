@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
@@ -35,11 +36,19 @@ constexpr int kMaxProfilesKept = 16;
 constexpr int kMaxReportLength = 4000;
 constexpr int kMaxAwaitingReports = 64;
 constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
+// What a kept guessing history may hold: the latest wrong passwords of the network (more than
+// the work's doubling ever counts), wrong passwords in a row of an address, and how far ahead
+// of now a time may lie.
+constexpr qsizetype kRecentFailuresKept = 1024;
+constexpr int kMostFailuresKept = 1 << 20;
+constexpr qint64 kClockDriftMs = 60000;
 // How much longer a pairing conversation may last when work is asked of the asker.
 constexpr int kPairingWorkMs = 10000;
 // How long this copy works for another's pairing at most, counted in the time a manager asked
 // to pair has to answer: a made-up manager that asks for work holds a pairing place no longer.
 constexpr int kPairingWorkBudgetMs = 4000;
+// How many works for others' pairings run at once: some cores stay the program's.
+int MaxWorksAtOnce() { return std::max(2, QThread::idealThreadCount() / 2); }
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
@@ -648,6 +657,27 @@ void TTetheringManager::PairingEnded(const QHostAddress& address) {
   if (--FPairingsUnderWay == 0) emit EndProfilesDiscovery(RemoteProfiles());
 }
 
+void TTetheringManager::QueueWork(std::function<void(const std::function<void()>& done)> work) {
+  FWorkQueue.append(std::move(work));
+  StartQueuedWork();
+}
+
+void TTetheringManager::StartQueuedWork() {
+  while (FWorksRunning < MaxWorksAtOnce() && !FWorkQueue.isEmpty()) {
+    ++FWorksRunning;
+    // Told once when the work ends, whichever way it does.
+    QPointer<TTetheringManager> self(this);
+    auto ended = std::make_shared<bool>(false);
+    FWorkQueue.takeFirst()([self, ended] {
+      if (std::exchange(*ended, true) || !self) return;
+      --self->FWorksRunning;
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->StartQueuedWork();
+      });
+    });
+  }
+}
+
 // Pairing, asking side: this side's share; the other's share and confirmation, checked before
 // anything else goes out (a stranger that answered discovery learns nothing that tests a
 // password); this side's confirmation; then, sealed, the profiles and tokens.
@@ -703,29 +733,36 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     if (type == "work" && !*confirmed && !*worked) {
       const QByteArray challenge = FromHex(message.value("challenge"));
       const int bits = message.value("bits").toInt(-1);
-      if (bits < 0 || bits > kMaxPairingWorkBits || challenge.size() != kRandomBytes)
+      // No copy asks more than its own cap: a peer that does is none, and is not worked for.
+      const int most =
+          std::min(kMaxPairingWorkBits, std::max(Limits.GuessWorkBits, Limits.MaxGuessWorkBits));
+      if (bits < 0 || bits > most || challenge.size() != kRandomBytes)
         return refuse(QStringLiteral("too much work asked"),
                       QStringLiteral("it asked for too much work before pairing"));
-      // One work at a time: managers made up to ask for it cannot take every core.
-      if (FWorkingFor)
-        return refuse(QStringLiteral("busy with another pairing's work"),
-                      QStringLiteral("it asked for work while another pairing's was under way"));
       *worked = true;
-      FWorkingFor = session;
-      connect(session, &QObject::destroyed, this, [this, session] {
-        if (FWorkingFor == session) FWorkingFor = nullptr;
-      });
       const int budget =
           std::min(Limits.HandshakeMs, Limits.PairingAnswerMs) + kPairingWorkBudgetMs;
-      session->SetDeadline(budget);
-      SolvePairingWorkAside(session, challenge, bits, budget, [=, this](const QByteArray& answer) {
-        if (FWorkingFor == session) FWorkingFor = nullptr;
-        session->SetDeadline(Limits.HandshakeMs);
-        session->Send({{"type", "pair"},
-                       {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
-                       {"share", Hex(share)},
-                       {"work", Hex(answer)}});
+      QPointer<TTetherSession> alive(session);
+      auto started = std::make_shared<bool>(false);
+      // Each work runs aside within its budget, several at once: a made-up manager's work
+      // holds up no other pairing. Past the cores given to it, work waits for its turn.
+      QueueWork([=, this](const std::function<void()>& done) {
+        if (!alive) return done();
+        *started = true;
+        session->SetDeadline(budget);
+        connect(session, &QObject::destroyed, this, done);
+        SolvePairingWorkAside(
+            session, challenge, bits, budget, [=, this](const QByteArray& answer) {
+              done();
+              session->SetDeadline(Limits.HandshakeMs);
+              session->Send(
+                  {{"type", "pair"},
+                   {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+                   {"share", Hex(share)},
+                   {"work", Hex(answer)}});
+            });
       });
+      if (!*started) session->SetDeadline(kPairingWorkMs);
       return;
     }
     if (type == "exchange" && !*confirmed) {
@@ -741,7 +778,7 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
         CountWrongPassword(address, Now());
         return refuse(QStringLiteral("wrong password"), QStringLiteral("wrong password"));
       }
-      FFailures.remove(Key(address));
+      if (FFailures.remove(Key(address)) > 0) emit GuessingHistoryChanged();
       session->Send({{"type", "confirm"}, {"confirm", Hex(spake->OwnConfirmation())}});
       session->Seal(spake->Ke(), true);
       *confirmed = true;
@@ -949,6 +986,7 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
     self->FRecentFailures.removeOne(at);
     if (self->FGlobalPauseUntil == at + self->Limits.GlobalPauseMs) self->FGlobalPauseUntil = 0;
     self->Trust(address);
+    emit self->GuessingHistoryChanged();
   };
   session->OnGone = [gone = session->OnGone, settle] {
     settle(false);
@@ -1250,14 +1288,57 @@ qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address, qint64
   TFailures& f = FFailures[key];
   ++f.Count;
   f.LastAt = now;
-  if (f.Count < Limits.PairingFailuresAllowed) return 0;
+  if (f.Count < Limits.PairingFailuresAllowed) {
+    emit GuessingHistoryChanged();
+    return 0;
+  }
   // The pause doubles with every failure past the allowed ones.
   qint64 pause = Limits.PairingPauseMs;
   for (int i = Limits.PairingFailuresAllowed; i < f.Count && pause < kLongestPairingPauseMs; ++i)
     pause *= 2;
   pause = std::min(pause, kLongestPairingPauseMs);
   f.RefusedUntil = now + pause;
+  emit GuessingHistoryChanged();
   return pause;
+}
+
+TGuessingHistory TTetheringManager::GuessingHistory() const {
+  TGuessingHistory history;
+  for (auto it = FFailures.cbegin(); it != FFailures.cend(); ++it)
+    history.Addresses.append({it.key(), it->Count, it->RefusedUntil, it->LastAt});
+  history.Recent =
+      FRecentFailures.mid(std::max<qsizetype>(0, FRecentFailures.size() - kRecentFailuresKept));
+  history.GlobalPauseUntil = FGlobalPauseUntil;
+  return history;
+}
+
+void TTetheringManager::RestoreGuessingHistory(const TGuessingHistory& history) {
+  const qint64 now = Now();
+  // A time ahead of now by more than clocks drift came from no run of this copy.
+  const qint64 latest = now + kClockDriftMs;
+  for (const TGuessingHistory::TAddress& a : history.Addresses) {
+    const QHostAddress address(a.Address);
+    if (address.isNull() || a.Count <= 0 || a.Count > kMostFailuresKept || a.LastAt > latest ||
+        a.RefusedUntil > a.LastAt + kLongestPairingPauseMs)
+      continue;
+    TFailures& f = FFailures[Key(address)];
+    f.Count = std::max(f.Count, a.Count);
+    f.LastAt = std::max(f.LastAt, std::min(a.LastAt, now));
+    f.RefusedUntil = std::max(f.RefusedUntil, a.RefusedUntil);
+  }
+  while (FFailures.size() > std::max(1, Limits.FailingAddressesKept)) {
+    auto quietest = FFailures.begin();
+    for (auto it = FFailures.begin(); it != FFailures.end(); ++it)
+      if (it->LastAt < quietest->LastAt) quietest = it;
+    FFailures.erase(quietest);
+  }
+  for (const qint64 t : history.Recent)
+    if (t > now - Limits.FailureWindowMs && t <= latest) FRecentFailures.append(std::min(t, now));
+  std::sort(FRecentFailures.begin(), FRecentFailures.end());
+  FRecentFailures =
+      FRecentFailures.mid(std::max<qsizetype>(0, FRecentFailures.size() - kRecentFailuresKept));
+  if (history.GlobalPauseUntil > now && history.GlobalPauseUntil <= latest + Limits.GlobalPauseMs)
+    FGlobalPauseUntil = std::max(FGlobalPauseUntil, history.GlobalPauseUntil);
 }
 
 // -- streams this manager sends

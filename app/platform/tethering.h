@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/guessing_history.h"
 #include "app/platform/peer_text.h"
 #include "engine/runtime/exceptions.h"
 
@@ -247,6 +248,14 @@ class TTetheringManager : public QObject {
   QStringList TrustedAddresses() const;
   void TrustAddresses(const QStringList& addresses);
 
+  // What the limits on guessing know now: wrong passwords per address, the network's lately,
+  // pauses. The program keeps it across restarts (GuessingHistoryChanged tells when to), so
+  // that a restart gives a guesser no fresh allowance. Addresses and times only, no secret.
+  TGuessingHistory GuessingHistory() const;
+  // Takes a kept history back, with what this run knows already. Entries no run of this copy
+  // could have left (times far ahead, pauses beyond the longest) are left out.
+  void RestoreGuessingHistory(const TGuessingHistory& history);
+
   // Tells a paired manager how a transfer it sent ended (text of a few lines at most); false
   // when that manager is not paired now.
   bool SendReport(const QString& managerIdentifier, const QString& transferIdentifier,
@@ -278,6 +287,8 @@ class TTetheringManager : public QObject {
   // A remote manager at that address gave a wrong password when it asked to pair; `failures`
   // counts its wrong passwords in a row, `pauseMs` is how long it is refused from now on.
   void WrongPasswordGiven(const QHostAddress& address, int failures, qint64 pauseMs);
+  // What GuessingHistory holds changed.
+  void GuessingHistoryChanged();
 
  private:
   friend class TTetheringAppProfile;
@@ -307,6 +318,10 @@ class TTetheringManager : public QObject {
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
   void PairingEnded(const QHostAddress& address);
+  // Runs `work` once fewer works than the cores given to them run; `work` calls `done` once it
+  // ends (it may call it more often).
+  void QueueWork(std::function<void(const std::function<void()>& done)> work);
+  void StartQueuedWork();
   // Why a pairing conversation with that address may not be had now (its guess may not be
   // taken); empty when it may.
   QString RefusalOfGuess(const QHostAddress& address) const;
@@ -352,10 +367,12 @@ class TTetheringManager : public QObject {
   QUdpSocket* FNotices = nullptr;  // this manager's own port: its requests, answers, notices
   QTcpServer* FServer = nullptr;
   QTimer* FDiscoveryTimer = nullptr;
-  bool FDiscovering = false;             // answers to a discovery are taken
-  QByteArray FDiscoveryNonce;            // what answers to the discovery under way repeat
-  int FDroppedAnswers = 0;               // answers to it not taken
-  const QObject* FWorkingFor = nullptr;  // the pairing whose asked work this copy does now
+  bool FDiscovering = false;   // answers to a discovery are taken
+  QByteArray FDiscoveryNonce;  // what answers to the discovery under way repeat
+  int FDroppedAnswers = 0;     // answers to it not taken
+  // Work asked by the managers this copy pairs with: how many run now, and those waiting.
+  int FWorksRunning = 0;
+  QList<std::function<void(const std::function<void()>& done)>> FWorkQueue;
   QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;

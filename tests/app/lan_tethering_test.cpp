@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <QUuid>
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
@@ -1298,13 +1299,14 @@ TEST_F(TetheringTest, AnAnswerFromANewAddressNamesAProfilelessPeerByItsCleanedTe
 }
 
 // Made-up managers that answer a pairing with work: work larger than any copy asks is refused at
-// once, and while one work is done another is refused at once too, so that fakes hold pairing
-// places briefly and take one core at most.
-TEST_F(TetheringTest, WorkAskedByAMadeUpManagerIsBoundedAndDoneOneAtATime) {
+// once, and the work asked within the cap is done aside, several at once, each within its
+// budget, so that fakes hold pairing places briefly.
+TEST_F(TetheringTest, WorkAskedByMadeUpManagersIsBoundedAndEndsWithinItsBudget) {
   const auto FakeAddress = [](std::size_t n) {
     return QHostAddress(QStringLiteral("127.0.0.%1").arg(n + 1));
   };
   TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Limits.MaxGuessWorkBits = kMaxPairingWorkBits;  // the program's own cap
   copy.Manager->Enable(TLanEndpoint());
   // Each fake answers "pair" with work of its bits.
   const QList<int> bits{24, 22, 22};
@@ -1349,18 +1351,103 @@ TEST_F(TetheringTest, WorkAskedByAMadeUpManagerIsBoundedAndDoneOneAtATime) {
       ASSERT_TRUE(WaitFor([&] { return accepted.size() == 2; }, 1000));
     }
   }
-  ASSERT_TRUE(WaitFor([&] { return refused.contains("fake-2"); }, 1000));
+  ASSERT_TRUE(WaitFor([&] { return accepted.size() == 3; }, 1000));
+  QTest::qWait(100);
   EXPECT_LT(clock.elapsed(), 1500);
-  EXPECT_EQ(refused, QStringList({"fake-0", "fake-2"})) << reasons.join('|').toStdString();
-  // The one work under way ends within its budget, answered or not: its connection closes and
+  EXPECT_EQ(refused, QStringList({"fake-0"})) << reasons.join('|').toStdString();
+  // The works under way end within their budget, answered or not: their connections close and
   // nothing works on after the test.
+  for (const std::size_t i : {1, 2})
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return refused.contains(QStringLiteral("fake-%1").arg(i)) ||
+                 accepted[i]->state() == QAbstractSocket::UnconnectedState;
+        },
+        8000))
+        << i;
+  QTest::qWait(100);
+}
+
+// A made-up manager that answered first asks for the most work a copy may ask, on a puzzle whose
+// answer lies far off, and another asks for absurd work: neither holds up the pairing with an
+// honest peer that asks for work of its own (it is being guessed at). The absurd one is refused
+// at once; the long one is worked on aside while the honest pairing goes on.
+TEST_F(TetheringTest, AMadeUpManagersPuzzleHoldsUpNoHonestPairing) {
+  TPeer bob(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Manager->Limits.GlobalFailuresAllowed = 1;
+  bob.Manager->Enable(TLanEndpoint());
+  {
+    QTcpSocket guesser;
+    ASSERT_TRUE(
+        ConnectFrom(guesser, QHostAddress(QStringLiteral("127.0.0.9")), bob.Manager->StreamPort()));
+    ASSERT_EQ(TryPairing(guesser, "g", "0000").value("reason"), "wrong password");
+  }
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Limits.MaxGuessWorkBits = kMaxPairingWorkBits;  // the program's own cap
+  copy.Manager->Enable(TLanEndpoint());
+  // No answer among the first 2^21 numbers tried: the copy works on it for a while.
+  QByteArray far;
+  while (far.isEmpty()) {
+    const QByteArray challenge = QUuid::createUuid().toRfc4122();
+    int asked = 0;
+    if (SolvePairingWork(challenge, kMaxPairingWorkBits, [&] { return ++asked > 32; }).isEmpty())
+      far = challenge;
+  }
+  struct TFake {
+    QString Id;
+    QByteArray Challenge;
+    int Bits = 0;
+    std::unique_ptr<QTcpServer> Server = std::make_unique<QTcpServer>();
+    std::vector<std::unique_ptr<QTcpSocket>> Accepted;
+    bool Asked = false;
+  };
+  std::vector<TFake> fakes;
+  fakes.push_back({QStringLiteral("fake-far"), far, kMaxPairingWorkBits});
+  fakes.push_back({QStringLiteral("fake-absurd"), QByteArray(16, 'c'), 200});
+  for (std::size_t i = 0; i < fakes.size(); ++i) {
+    TFake& f = fakes[i];
+    ASSERT_TRUE(f.Server->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2)), 0));
+    QObject::connect(f.Server.get(), &QTcpServer::newConnection, [&f] {
+      QTcpSocket* s = f.Server->nextPendingConnection();
+      f.Accepted.emplace_back(s);
+      QObject::connect(s, &QTcpSocket::readyRead, [&f, s] {
+        if (f.Asked || s->bytesAvailable() < 4) return;
+        s->readAll();
+        f.Asked = true;
+        SendFrame(*s, {{"type", "work"},
+                       {"challenge", QString::fromLatin1(f.Challenge.toHex())},
+                       {"bits", f.Bits}});
+      });
+    });
+  }
+  QStringList refused, reasons;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::PairingRefused,
+                   [&](const TTetheringManagerInfo& m, const QString& why) {
+                     refused << m.ManagerIdentifier;
+                     reasons << why;
+                   });
+  const auto info = [](const QString& id, const QHostAddress& address, quint16 port) {
+    TTetheringManagerInfo m;
+    m.ManagerIdentifier = id;
+    m.ManagerText = QStringLiteral("Quillfer");
+    m.Address = address;
+    m.StreamPort = port;
+    return m;
+  };
+  for (const TFake& f : fakes)
+    copy.Manager->PairManager(info(f.Id, f.Server->serverAddress(), f.Server->serverPort()));
+  ASSERT_TRUE(WaitFor([&] { return fakes[0].Asked && fakes[1].Asked; }, 2000));
+  copy.Manager->PairManager(info(bob.Manager->Identifier(), QHostAddress(QHostAddress::LocalHost),
+                                 bob.Manager->StreamPort()));
   EXPECT_TRUE(WaitFor(
       [&] {
-        return refused.contains("fake-1") ||
-               accepted[1]->state() == QAbstractSocket::UnconnectedState;
+        return copy.Manager->IsPaired(bob.Manager->Identifier()) &&
+               bob.Manager->IsPaired(copy.Manager->Identifier());
       },
-      8000));
-  QTest::qWait(100);
+      5000))
+      << reasons.join('|').toStdString();
+  EXPECT_FALSE(refused.contains(bob.Manager->Identifier())) << reasons.join('|').toStdString();
+  EXPECT_TRUE(refused.contains("fake-absurd"));
 }
 
 // Many addresses of one made-up answer each, all in before the peer's, hide it no more than a

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/gui/equations_tab/user_edit.h"
+#include "app/gui/lan/lan_guess_keeper.h"
 #include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/lan/lan_receiving.h"
 #include "app/gui/lan/lan_sending.h"
@@ -26,8 +27,10 @@ void TQuillfer1::CreateSharing() {
   ReadLanSettings(LanSettings);
   TethMangr1 = new TTetheringManager;
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
-  // Peers paired in earlier runs are heard as paired ones while strangers guess.
+  // Peers paired in earlier runs are heard as paired ones while strangers guess, and strangers
+  // who guessed in earlier runs find their pauses and the network's allowance as they left them.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
+  new TLanGuessKeeper(*TethMangr1);
   ShareTab1 = new TShareTab(*FWorkspace, *Current, *CMBFILE,
                             {[this] {
                                // The link lister adds to the share tree while the flag is set;
@@ -135,17 +138,21 @@ void TQuillfer1::CreateSharing() {
           [this](const QHostAddress& address) {
             RememberPairedAddress(LanSettings, address.toString());
           });
+  // Someone guessing is told in the status bar too, where it stays once the message is gone.
   connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
-          [warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
-            QString text = QStringLiteral(
-                               "A LAN User at %1 gave a wrong password when pairing "
-                               "(%2 in a row).")
-                               .arg(address.toString())
-                               .arg(failures);
-            if (pauseMs > 0)
-              text += QStringLiteral(" Pairing from there is refused for %1 seconds.")
-                          .arg((pauseMs + 999) / 1000);
-            warn(text);
+          [this, warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
+            const QString what = QStringLiteral(
+                                     "A LAN User at %1 gave a wrong password when pairing (%2 "
+                                     "in a row)")
+                                     .arg(address.toString())
+                                     .arg(failures);
+            const QString pause =
+                pauseMs > 0 ? QStringLiteral(" Pairing from there is refused for %1 seconds.")
+                                  .arg((pauseMs + 999) / 1000)
+                            : QString();
+            Label9->setText(what + QStringLiteral(" at %1.").arg(QTime::currentTime().toString()) +
+                            pause);
+            warn(what + QLatin1Char('.') + pause);
           });
   connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
           [this](const TRemoteResource& resource) {
