@@ -1401,9 +1401,11 @@ TEST_F(TetheringTest, AMadeUpManagersPuzzleHoldsUpNoHonestPairing) {
     std::vector<std::unique_ptr<QTcpSocket>> Accepted;
     bool Asked = false;
   };
-  std::vector<TFake> fakes;
-  fakes.push_back({QStringLiteral("fake-far"), far, kMaxPairingWorkBits});
-  fakes.push_back({QStringLiteral("fake-absurd"), QByteArray(16, 'c'), 200});
+  std::vector<TFake> fakes(2);
+  std::tie(fakes[0].Id, fakes[0].Challenge, fakes[0].Bits) =
+      std::make_tuple(QStringLiteral("fake-far"), far, kMaxPairingWorkBits);
+  std::tie(fakes[1].Id, fakes[1].Challenge, fakes[1].Bits) =
+      std::make_tuple(QStringLiteral("fake-absurd"), QByteArray(16, 'c'), 200);
   for (std::size_t i = 0; i < fakes.size(); ++i) {
     TFake& f = fakes[i];
     ASSERT_TRUE(f.Server->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2)), 0));
