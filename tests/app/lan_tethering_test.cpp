@@ -1423,11 +1423,11 @@ TEST_F(TetheringTest, AMadeUpManagersPuzzleHoldsUpNoHonestPairing) {
     });
   }
   QStringList refused, reasons;
-  QObject::connect(copy.Manager.get(), &TTetheringManager::PairingRefused,
-                   [&](const TTetheringManagerInfo& m, const QString& why) {
-                     refused << m.ManagerIdentifier;
-                     reasons << why;
-                   });
+  const auto told = QObject::connect(copy.Manager.get(), &TTetheringManager::PairingRefused,
+                                     [&](const TTetheringManagerInfo& m, const QString& why) {
+                                       refused << m.ManagerIdentifier;
+                                       reasons << why;
+                                     });
   const auto info = [](const QString& id, const QHostAddress& address, quint16 port) {
     TTetheringManagerInfo m;
     m.ManagerIdentifier = id;
@@ -1450,6 +1450,7 @@ TEST_F(TetheringTest, AMadeUpManagersPuzzleHoldsUpNoHonestPairing) {
       << reasons.join('|').toStdString();
   EXPECT_FALSE(refused.contains(bob.Manager->Identifier())) << reasons.join('|').toStdString();
   EXPECT_TRUE(refused.contains("fake-absurd"));
+  QObject::disconnect(told);
 }
 
 // Many addresses of one made-up answer each, all in before the peer's, hide it no more than a
