@@ -249,6 +249,28 @@ TEST_F(LanSettingsTest, SomeoneGuessingIsToldInTheStatusBar) {
   TakeDialogs();
 }
 
+// A stranger guessing from many addresses interrupts the user once, not once per address: the
+// rest is counted in the status bar, with the totals of the last minute.
+TEST_F(LanSettingsTest, GuessesFromManyAddressesInterruptOnceAndAreCountedInTheStatusBar) {
+  QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  settings.setValue("LAN/Password", "0864");
+  settings.sync();
+  const quint16 port = StartAnswering();
+  for (int host = 2; host < 14; ++host) EXPECT_EQ(Guess(port, host, "0000"), "wrong password");
+  EXPECT_EQ(Guess(port, 2, "0000"), "wrong password");
+  QTest::qWait(50);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown.front().Text.startsWith("A LAN User at 127.0.0.2 gave a wrong password"));
+  const QString status = Window->Label9->text();
+  EXPECT_TRUE(
+      status.startsWith("A LAN User at 127.0.0.2 gave a wrong password when pairing (2 in "
+                        "a row) at "))
+      << status.toStdString();
+  EXPECT_TRUE(status.endsWith(" 13 wrong passwords from 12 addresses in the last minute."))
+      << status.toStdString();
+}
+
 // Every test of the program runs on settings of its own: a window's settings are neither
 // read from nor written to the user's.
 TEST(SettingsIsolation, WindowTestsNeverTouchTheUsersSettings) {

@@ -1,6 +1,7 @@
 // The main window's part in LAN sharing: its sharing components and their events, and the
 // steps of sending and receiving, which the sending and receiving classes do.
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTime>
@@ -14,6 +15,7 @@
 #include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/lan/lan_receiving.h"
 #include "app/gui/lan/lan_sending.h"
+#include "app/gui/lan/wrong_password_tally.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/dialog_service.h"
@@ -98,18 +100,6 @@ void TQuillfer1::CreateSharing() {
         Label9->setText(QStringLiteral("A transfer from %1 was refused (%2) at %3.")
                             .arg(sender, reason, QTime::currentTime().toString()));
       });
-  // A wrong password given here is told as a message; it waits for the network's handler to
-  // end, and one stays open at a time, so that a peer that keeps guessing cannot pile them up.
-  const auto warner = [this] {
-    return [this, open = std::make_shared<bool>(false)](const QString& text) {
-      if (*open) return;
-      *open = true;
-      QTimer::singleShot(0, this, [text, open] {
-        Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
-        *open = false;
-      });
-    };
-  };
   // A refused pairing is told in the status bar, as a refused transfer is: this copy asked it by
   // itself, at start-up or for Connect, and the user list shows who did pair; a question would
   // take the input from whatever the user is doing, once for every copy on the network.
@@ -138,9 +128,14 @@ void TQuillfer1::CreateSharing() {
           [this](const QHostAddress& address) {
             RememberPairedAddress(LanSettings, address.toString());
           });
-  // Someone guessing is told in the status bar too, where it stays once the message is gone.
+  // Someone guessing is told in the status bar, with the totals of the last minute, where it
+  // stays. A message interrupts the user once for a burst of guesses, and never while the last
+  // one waits for an answer: a stranger guessing from many addresses must not lock the window.
   connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
-          [this, warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
+          [this, tally = std::make_shared<TWrongPasswordTally>()](const QHostAddress& address,
+                                                                  int failures, qint64 pauseMs) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const bool warn = tally->Count(address.toString(), now);
             const QString what = QStringLiteral(
                                      "A LAN User at %1 gave a wrong password when pairing (%2 "
                                      "in a row)")
@@ -150,9 +145,17 @@ void TQuillfer1::CreateSharing() {
                 pauseMs > 0 ? QStringLiteral(" Pairing from there is refused for %1 seconds.")
                                   .arg((pauseMs + 999) / 1000)
                             : QString();
+            const QString totals = QLatin1Char(' ') + tally->Totals(now);
             Label9->setText(what + QStringLiteral(" at %1.").arg(QTime::currentTime().toString()) +
-                            pause);
-            warn(what + QLatin1Char('.') + pause);
+                            pause + totals);
+            if (!warn) return;
+            // Shown once the network's handler ended.
+            QTimer::singleShot(0, this, [text = what + QLatin1Char('.') + pause, tally] {
+              Dialogs().MessageDlg(text + QStringLiteral(" Further wrong passwords are counted "
+                                                         "in the status bar."),
+                                   TMsgDlgType::mtWarning, mbOK);
+              tally->Answered();
+            });
           });
   connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
           [this](const TRemoteResource& resource) {
