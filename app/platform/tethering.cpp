@@ -343,6 +343,33 @@ TTetherSession* TTetheringManager::NewSession(QTcpSocket* socket) {
   return session;
 }
 
+bool TTetheringManager::EndStreamForNewcomer(const QString& key) {
+  const int own = FStreamsAt.value(key);
+  const qint64 now = Now();
+  TTetherSession* slowest = nullptr;
+  int most = 0;
+  double rate = 0;
+  quint64 since = 0;
+  for (auto it = FSessions.cbegin(); it != FSessions.cend(); ++it) {
+    if (it->Slot != TSlot::Stream || it->Dropped) continue;
+    const int held = FStreamsAt.value(it->Address);
+    if (held <= own || held < most) continue;
+    const double r = (it->Received ? static_cast<double>(*it->Received) : 0.0) /
+                     static_cast<double>(std::max<qint64>(1, now - it->StartedAt));
+    if (!slowest || held > most || r < rate || (r == rate && it->Since > since)) {
+      slowest = it.key();
+      most = held;
+      rate = r;
+      since = it->Since;
+    }
+  }
+  if (!slowest) return false;
+  slowest->EndBody(
+      QStringLiteral("the receiver gave its place to a transfer from another address; send "
+                     "again later"));
+  return true;
+}
+
 void TTetheringManager::Hold(TTetherSession* session, TSlot slot, const QString& address) {
   const auto it = FSessions.find(session);
   if (it == FSessions.end()) return;
@@ -1114,20 +1141,23 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   const QString description = message.value("description").toString();
   if (description.size() > kMaxDescriptionLength)
     return tell(QStringLiteral("description too long"));
-  const double announced = message.value("size").toDouble(-1);
-  if (announced < 0 || announced > static_cast<double>(MaxStreamBytes))
+  const QJsonValue sizeValue = message.value("size");
+  const double announced = sizeValue.toDouble(-1);
+  if (!sizeValue.isDouble() || announced < 0 || announced != std::floor(announced))
+    return tell(QStringLiteral("the announced size is not a number of bytes"));
+  if (announced > static_cast<double>(MaxStreamBytes))
     return tell(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
   const qint64 size = static_cast<qint64>(announced);
   const QString key = Key(address);
   if (FReceivingFrom.contains(managerId))
     return tell(QStringLiteral("a transfer from you is under way"));
-  if (FStreams >= Limits.MaxStreams)
-    return tell(QStringLiteral("the receiver takes too many transfers at once"));
   if (FStreamsAt.value(key) >= Limits.MaxStreamsPerAddress)
     return tell(QStringLiteral("too many transfers from your address are under way"));
   if (OnStreamAnnounced)
     if (const QString reason = OnStreamAnnounced(managerId, address, size); !reason.isEmpty())
       return tell(reason);
+  if (FStreams >= Limits.MaxStreams && !EndStreamForNewcomer(key))
+    return tell(QStringLiteral("the receiver takes too many transfers at once"));
 
   TRemoteResource resource;
   resource.Hint = description;
@@ -1150,6 +1180,8 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   FReceivingFrom.insert(managerId);
   QPointer<TTetheringManager> self(this);
   auto received = std::make_shared<qint64>(0);
+  FSessions[session].StartedAt = Now();
+  FSessions[session].Received = received;
   auto released = std::make_shared<bool>(false);
   const auto release = [self, session, managerId, received, released] {
     if (*released || !self) return;

@@ -307,6 +307,11 @@ class TTetheringManager : public QObject {
   // Ends the oldest connection not yet shown to come from a paired manager of the address that
   // holds the most of them, when that is more than the address `key` holds; whether one ended.
   bool DropForNewcomer(const QString& key);
+  // Ends the slowest of the streams arriving from the addresses that hold the most of them
+  // (the newest of equals), when that is more than the address `key` holds, and tells both
+  // sides; whether one ended. An address that holds no stream so gets a place while others hog
+  // them all.
+  bool EndStreamForNewcomer(const QString& key);
   void HandleFirstMessage(TTetherSession* session, const QHostAddress& address,
                           const QJsonObject& message);
   void AnswerPairing(TTetherSession* session, const QHostAddress& address,
@@ -393,6 +398,9 @@ class TTetheringManager : public QObject {
     QString Address;
     quint64 Since = 0;     // when it took its place, in the order places were taken
     bool Dropped = false;  // ended for a newcomer, its socket closed, the object not yet gone
+    // A stream arriving: when it took its place, and the bytes it brought so far.
+    qint64 StartedAt = 0;
+    std::shared_ptr<const qint64> Received;
   };
   quint64 FHeldSince = 0;
   int FDropped = 0;

@@ -1531,3 +1531,74 @@ TEST_F(TetheringTest, AStreamFedTooSlowlyForItsSizeIsEndedAndBothSidesAreTold) {
 
 }  // namespace
 }  // namespace quillfer
+namespace quillfer {
+namespace {
+
+// Paired peers of one address that announce much and trickle little hold every place for
+// streams; a peer at another address still gets one: the slowest of the hogs' gives way, and
+// both sides are told.
+TEST_F(TetheringTest, AnAddressHoldingNoStreamGetsAPlaceWhileAnotherHogsThemAll) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.MaxStreams = 2;
+  b.Manager->Limits.MaxStreamsPerAddress = 2;
+  b.Manager->Enable(TLanEndpoint());
+  QStringList refused;
+  QObject::connect(b.Manager.get(), &TTetheringManager::StreamRefused,
+                   [&](const QString& id, const QHostAddress&, const QString&) { refused << id; });
+  const QHostAddress hogs("127.0.0.2"), honest("127.0.0.3");
+  QTcpSocket pairings[3], streams[3];
+  std::vector<TRawPairing> peers;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ConnectFrom(pairings[i], i < 2 ? hogs : honest, b.Manager->StreamPort()));
+    peers.push_back(PairRaw(pairings[i], QStringLiteral("p%1").arg(i)));
+  }
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->PairedManagers().size() == 3; }));
+  std::vector<std::unique_ptr<TRawSealed>> sealed;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ConnectFrom(streams[i], i < 2 ? hogs : honest, b.Manager->StreamPort()));
+    sealed.push_back(std::make_unique<TRawSealed>(streams[i]));
+  }
+  // The first hog has brought more than the second when the honest peer comes.
+  ASSERT_EQ(Announce(*sealed[0], peers[0], b.Profile->Identifier(), 100000).value("type"),
+            "accepted");
+  sealed[0]->SendBody(QByteArray(2000, 'h'));
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->BytesInFlight() == 2000; }));
+  ASSERT_EQ(Announce(*sealed[1], peers[1], b.Profile->Identifier(), 100000).value("type"),
+            "accepted");
+  ASSERT_EQ(Announce(*sealed[2], peers[2], b.Profile->Identifier(), 10).value("type"), "accepted");
+  const QJsonObject told = sealed[1]->Read();
+  EXPECT_EQ(told.value("type"), "refused");
+  EXPECT_TRUE(told.value("reason").toString().contains("another address"))
+      << told.value("reason").toString().toStdString();
+  sealed[2]->SendBody(QByteArray(10, 'n'));
+  EXPECT_EQ(sealed[2]->Read().value("type"), "stored");
+  EXPECT_EQ(refused, QStringList({"p1"}));
+}
+
+// An announced size that is negative, not whole or not a number is refused as such, not as
+// too large.
+TEST_F(TetheringTest, AnAnnouncedSizeThatIsNoNumberOfBytesIsRefusedAsSuch) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Enable(TLanEndpoint());
+  QTcpSocket pairing;
+  ASSERT_TRUE(ConnectFrom(pairing, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+  const TRawPairing peer = PairRaw(pairing, "odd");
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired("odd"); }));
+  for (const QJsonValue& size : {QJsonValue(-5), QJsonValue("12"), QJsonValue(1.5), QJsonValue()}) {
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+    TRawSealed sealed(s);
+    ASSERT_TRUE(sealed.Open(peer));
+    QJsonObject announce = ResourceMessage(b.Profile->Identifier(), 0);
+    announce.insert("size", size);
+    sealed.Send(announce);
+    const QJsonObject reply = sealed.Read();
+    EXPECT_EQ(reply.value("type"), "refused") << size.toVariant().toString().toStdString();
+    EXPECT_EQ(reply.value("reason"), "the announced size is not a number of bytes")
+        << size.toVariant().toString().toStdString();
+  }
+  EXPECT_EQ(b.IncomingFiles(), 0);
+}
+
+}  // namespace
+}  // namespace quillfer
