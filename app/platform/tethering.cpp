@@ -17,6 +17,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "app/platform/pairing_work.h"
@@ -52,6 +53,8 @@ int MaxWorksAtOnce() { return std::max(2, QThread::idealThreadCount() / 2); }
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
+// The receive buffer of the port answers come to: a few thousand answers.
+constexpr int kNoticeBufferBytes = 4 * 1024 * 1024;
 
 // What a peer of an older build, which paired by showing a hash of the password, is told; and
 // what this side's user is told of such a peer.
@@ -286,6 +289,9 @@ void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
                         .arg(endpoint.StreamPort)
                         .arg(error));
   }
+  // Answers to discovery come in bursts, many of them made up perhaps: room for a burst while
+  // the event loop is busy, so that a peer's answer is not lost behind them.
+  FNotices->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kNoticeBufferBytes);
   connect(FUdp, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FUdp); });
   connect(FNotices, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FNotices); });
   connect(FServer, &QTcpServer::newConnection, this, &TTetheringManager::AcceptConnection);
@@ -652,17 +658,32 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
   if (!FEnabled) return;
   ++FPairingsUnderWay;
   FPairingQueue.append(manager);
-  StartQueuedPairings();
+  // Pairings asked together (all the answers of a discovery) are put in order before the first
+  // starts.
+  if (std::exchange(FPairingsScheduled, true)) return;
+  QTimer::singleShot(0, this, [this] {
+    FPairingsScheduled = false;
+    StartQueuedPairings();
+  });
 }
 
 void TTetheringManager::StartQueuedPairings() {
   // Managers that paired before, where they paired, go first: answers made up by a stranger
   // queue behind them.
-  std::stable_partition(FPairingQueue.begin(), FPairingQueue.end(),
-                        [this](const TTetheringManagerInfo& m) {
-                          const auto known = FKnownPlaces.constFind(m.ManagerIdentifier);
-                          return known != FKnownPlaces.constEnd() && known->Address == m.Address;
-                        });
+  // queue behind them. The others go round the addresses, the least asked first and of those
+  // the ones with fewer answers: made-up answers from a few addresses hold no other back.
+  QHash<QString, int> answers;
+  for (const TTetheringManagerInfo& m : FPairingQueue) ++answers[Key(m.Address)];
+  const auto order = [&](const TTetheringManagerInfo& m) {
+    const auto known = FKnownPlaces.constFind(m.ManagerIdentifier);
+    const QString key = Key(m.Address);
+    return std::make_tuple(known != FKnownPlaces.constEnd() && known->Address == m.Address ? 0 : 1,
+                           FPairingsAskedAt.value(key), FPairingsAt.value(key) + answers[key]);
+  };
+  std::stable_sort(FPairingQueue.begin(), FPairingQueue.end(),
+                   [&](const TTetheringManagerInfo& a, const TTetheringManagerInfo& b) {
+                     return order(a) < order(b);
+                   });
   for (int i = 0; i < FPairingQueue.size() && FPairingsRunning < Limits.MaxPairingsAtOnce;) {
     const QString key = Key(FPairingQueue[i].Address);
     if (FPairingsAt.value(key) >= Limits.MaxPairingsPerAddress) {
@@ -672,6 +693,7 @@ void TTetheringManager::StartQueuedPairings() {
     const TTetheringManagerInfo manager = FPairingQueue.takeAt(i);
     ++FPairingsRunning;
     ++FPairingsAt[key];
+    ++FPairingsAskedAt[key];
     AskPairing(manager);
   }
 }
@@ -681,7 +703,12 @@ void TTetheringManager::PairingEnded(const QHostAddress& address) {
   if (--FPairingsAt[key] <= 0) FPairingsAt.remove(key);
   --FPairingsRunning;
   StartQueuedPairings();
-  if (--FPairingsUnderWay == 0) emit EndProfilesDiscovery(RemoteProfiles());
+  if (--FPairingsUnderWay == 0) {
+    FPairingsAskedAt.clear();
+    if (const int unanswered = std::exchange(FUnansweredPairings, 0); unanswered > 0)
+      emit PairingsUnanswered(unanswered);
+    emit EndProfilesDiscovery(RemoteProfiles());
+  }
 }
 
 void TTetheringManager::QueueWork(std::function<void(const std::function<void()>& done)> work) {
@@ -724,10 +751,13 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     session->Finish(close);
     if (self) self->PairingEnded(address);
   };
-  session->OnClosed = [self, ended, address] {
+  auto answered = std::make_shared<bool>(false);
+  session->OnClosed = [self, ended, address, answered] {
     if (*ended) return;
     *ended = true;
-    if (self) self->PairingEnded(address);
+    if (!self) return;
+    if (!*answered) ++self->FUnansweredPairings;
+    self->PairingEnded(address);
   };
   // An address whose answers gave wrong passwords is not asked again for a while.
   if (const qint64 pause = PairingPauseLeftMs(address); pause > 0) {
@@ -749,6 +779,7 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
   });
   session->OnMessage = [=, this](const QJsonObject& message) {
     const QString type = message.value("type").toString();
+    *answered = true;
     session->SetDeadline(Limits.HandshakeMs);
     const auto refuse = [&](const QString& reason, const QString& told) {
       session->Send({{"type", "refused"}, {"reason", reason}});

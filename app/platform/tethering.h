@@ -97,7 +97,8 @@ struct TLanLimits {
   // paired are ended.
   int MaxPairedPerAddress = 16;
   // Managers one discovery takes, in all and from one address, and pairings asked at once, in
-  // all and of one address.
+  // all and of one address. Pairings go round the addresses: each address in turn, those with
+  // fewer answers first.
   // Past MaxDiscovered, an address with fewer answers takes the place of the last answer of the
   // address with the most. Managers paired before are asked first.
   // Answers are small: many addresses of one answer each cannot fill the list before a peer's.
@@ -267,6 +268,9 @@ class TTetheringManager : public QObject {
   // address); comes just before EndManagersDiscovery.
   void DiscoveryAnswersDropped(int count);
   void EndProfilesDiscovery(const QList<TTetheringProfileInfo>& profiles);
+  // Managers asked to pair that never answered in time (made up, or gone); comes just before
+  // the EndProfilesDiscovery that follows the last pairing asked.
+  void PairingsUnanswered(int count);
   void RemoteManagerShutdown(const QString& managerIdentifier);
   // A stream sent by SendStream was taken whole, or failed with a reason (printable text).
   void StreamSent(bool ok, const QString& reason, const QString& transferIdentifier);
@@ -386,6 +390,11 @@ class TTetheringManager : public QObject {
   QHash<QString, int> FPairingsAt;
   int FPairingsRunning = 0;
   int FPairingsUnderWay = 0;  // running and waiting
+  // Pairings started per address while some are under way: an address asked fewer times goes
+  // first, so that many answers from a few addresses do not hold back another address.
+  QHash<QString, int> FPairingsAskedAt;
+  bool FPairingsScheduled = false;  // StartQueuedPairings is due
+  int FUnansweredPairings = 0;      // of those under way, ended without a word from the other side
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections

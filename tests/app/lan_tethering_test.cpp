@@ -1602,3 +1602,59 @@ TEST_F(TetheringTest, AnAnnouncedSizeThatIsNoNumberOfBytesIsRefusedAsSuch) {
 
 }  // namespace
 }  // namespace quillfer
+namespace quillfer {
+namespace {
+
+// Made-up answers from more addresses than pairings run at once, each address with many
+// managers that accept and stay silent, all in before the real peer's: the real peer is asked
+// in the first round, not after every made-up manager of those addresses; the silent ones are
+// counted and told once all pairings ended.
+TEST_F(TetheringTest, SilentMadeUpManagersOfAFewAddressesDoNotQueueAheadOfAPeer) {
+  TPeer bob(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Manager->Enable(TLanEndpoint());
+  constexpr int kAddresses = 17, kEach = 4;
+  std::vector<std::unique_ptr<QUdpSocket>> forgers;
+  std::vector<std::unique_ptr<QTcpServer>> silent;
+  int accepted = 0;
+  for (int host = 2; host < 2 + kAddresses; ++host) {
+    const QHostAddress at(QStringLiteral("127.0.0.%1").arg(host));
+    forgers.push_back(std::make_unique<QUdpSocket>());
+    ASSERT_TRUE(forgers.back()->bind(at, 0));
+    silent.push_back(std::make_unique<QTcpServer>());
+    ASSERT_TRUE(silent.back()->listen(at, 0));
+    QObject::connect(silent.back().get(), &QTcpServer::newConnection, [&, s = silent.back().get()] {
+      while (QTcpSocket* c = s->nextPendingConnection()) {
+        ++accepted;
+        c->setParent(s);
+      }
+    });
+  }
+  TForgingRelay relay(bob.Manager->DiscoveryPort(), [&](const QJsonValue& nonce,
+                                                        const QHostAddress& asker, quint16 port) {
+    for (std::size_t f = 0; f < forgers.size(); ++f)
+      for (int k = 0; k < kEach; ++k)
+        SendMadeUpAnswer(*forgers[f], nonce, QStringLiteral("forged-%1-%2").arg(f).arg(k),
+                         silent[f]->serverPort(), asker, port);
+  });
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Limits.PairingAnswerMs = 300;
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.Port()}};
+  endpoint.DiscoveryTimeoutMs = 600;
+  copy.Manager->Enable(endpoint);
+  QList<int> unanswered;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::PairingsUnanswered,
+                   [&](int count) { unanswered << count; });
+  QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& managers) {
+                     for (const auto& m : managers) copy.Manager->PairManager(m);
+                   });
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return copy.Manager->IsPaired(bob.Manager->Identifier()); }, 8000));
+  EXPECT_LE(accepted, copy.Manager->Limits.MaxPairingsAtOnce);
+  ASSERT_TRUE(WaitFor([&] { return !unanswered.isEmpty(); }, 8000));
+  EXPECT_EQ(unanswered, QList<int>({kAddresses * kEach}));
+}
+
+}  // namespace
+}  // namespace quillfer

@@ -124,6 +124,14 @@ void TQuillfer1::CreateSharing() {
                                    "missing, press Connect to search again.")
                         .arg(count));
   });
+  // Managers that answered the search but never answered pairing may be made up by a stranger
+  // to hold a real user back: the user hears of them.
+  connect(TethMangr1, &TTetheringManager::PairingsUnanswered, this, [this](int count) {
+    Label9->setText(QStringLiteral("%1 LAN user(s) found did not answer when asked to pair, and "
+                                   "were left out. If a user is missing, press Connect to search "
+                                   "again.")
+                        .arg(count));
+  });
   connect(TethMangr1, &TTetheringManager::AddressTrusted, this,
           [this](const QHostAddress& address) {
             RememberPairedAddress(LanSettings, address.toString());
