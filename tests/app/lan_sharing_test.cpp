@@ -240,7 +240,12 @@ TEST_F(LanSharingTest, NoToTheQuestionChangesNothing) {
   for (int i = 0; i < files.size(); ++i)
     EXPECT_EQ(Bytes(PathB(files[i])), before[i]) << files[i].toStdString();
   EXPECT_FALSE(QFile::exists(PathB("Files/AreaLAN2.cds")));
-  // A refused transfer is not kept.
+  // The declined archive stays where received archives go, alone, until the next arrival.
+  EXPECT_EQ(QDir(PathB("RecdFiles")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"Transfer.Zip"}));
+  EXPECT_EQ(Bytes(PathB("RecdFiles/Transfer.Zip")), Bytes(Path("SendFiles/Transfer.Zip")));
+  Send(TModalResult::mrYes);
+  TakeDialogs();
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
 }
 
