@@ -1,5 +1,6 @@
 #include "app/platform/pairing_work.h"
 
+#include <openssl/crypto.h>
 #include <openssl/sha.h>
 
 #include <QElapsedTimer>
@@ -7,6 +8,8 @@
 #include <QObject>
 #include <QtEndian>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,6 +23,27 @@ bool LeadingZeroBits(const unsigned char* digest, int bits) {
   for (; bits >= 8; bits -= 8, ++i)
     if (digest[i] != 0) return false;
   return bits == 0 || (digest[i] >> (8 - bits)) == 0;
+}
+
+// The threads solving aside. When the program ends, those still running are told to stop and
+// waited for (a few milliseconds), so that none hashes on while the libraries it uses are taken
+// down. The crypto library is started first, so that its own clean-up at exit comes after.
+struct TSolvers {
+  std::mutex Lock;
+  std::condition_variable Idle;
+  int Running = 0;
+  std::atomic<bool> Ending = false;
+  TSolvers() { OPENSSL_init_crypto(0, nullptr); }
+  ~TSolvers() {
+    Ending = true;
+    std::unique_lock<std::mutex> hold(Lock);
+    Idle.wait_for(hold, std::chrono::seconds(2), [this] { return Running == 0; });
+  }
+};
+
+TSolvers& Solvers() {
+  static TSolvers solvers;
+  return solvers;
 }
 
 }  // namespace
@@ -64,16 +88,27 @@ void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bi
     target->Context = nullptr;
     target->Gone = true;
   });
-  std::thread([target, challenge, bits, budgetMs, done = std::move(done)] {
+  TSolvers& solvers = Solvers();
+  {
+    const std::lock_guard<std::mutex> hold(solvers.Lock);
+    ++solvers.Running;
+  }
+  std::thread([&solvers, target, challenge, bits, budgetMs, done = std::move(done)] {
     QElapsedTimer clock;
     clock.start();
-    const QByteArray answer = SolvePairingWork(challenge, bits, [&target, &clock, budgetMs] {
-      return target->Gone.load() || clock.hasExpired(budgetMs);
-    });
-    const std::lock_guard<std::mutex> hold(target->Lock);
-    if (answer.isEmpty() || !target->Context) return;
-    QMetaObject::invokeMethod(
-        target->Context, [answer, done] { done(answer); }, Qt::QueuedConnection);
+    const QByteArray answer =
+        SolvePairingWork(challenge, bits, [&solvers, &target, &clock, budgetMs] {
+          return solvers.Ending.load() || target->Gone.load() || clock.hasExpired(budgetMs);
+        });
+    {
+      const std::lock_guard<std::mutex> hold(target->Lock);
+      if (!answer.isEmpty() && target->Context && !solvers.Ending.load())
+        QMetaObject::invokeMethod(
+            target->Context, [answer, done] { done(answer); }, Qt::QueuedConnection);
+    }
+    const std::lock_guard<std::mutex> hold(solvers.Lock);
+    --solvers.Running;
+    solvers.Idle.notify_all();
   }).detach();
 }
 

@@ -11,11 +11,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "app/platform/pairing_work.h"
@@ -35,14 +37,24 @@ constexpr int kMaxProfilesKept = 16;
 constexpr int kMaxReportLength = 4000;
 constexpr int kMaxAwaitingReports = 64;
 constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
+// What a kept guessing history may hold: the latest wrong passwords of the network (more than
+// the work's doubling ever counts), wrong passwords in a row of an address, and how far ahead
+// of now a time may lie.
+constexpr qsizetype kRecentFailuresKept = 1024;
+constexpr int kMostFailuresKept = 1 << 20;
+constexpr qint64 kClockDriftMs = 60000;
 // How much longer a pairing conversation may last when work is asked of the asker.
 constexpr int kPairingWorkMs = 10000;
 // How long this copy works for another's pairing at most, counted in the time a manager asked
 // to pair has to answer: a made-up manager that asks for work holds a pairing place no longer.
 constexpr int kPairingWorkBudgetMs = 4000;
+// How many works for others' pairings run at once: some cores stay the program's.
+int MaxWorksAtOnce() { return std::max(2, QThread::idealThreadCount() / 2); }
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
+// The receive buffer of the port answers come to: a few thousand answers.
+constexpr int kNoticeBufferBytes = 4 * 1024 * 1024;
 
 // What a peer of an older build, which paired by showing a hash of the password, is told; and
 // what this side's user is told of such a peer.
@@ -277,6 +289,9 @@ void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
                         .arg(endpoint.StreamPort)
                         .arg(error));
   }
+  // Answers to discovery come in bursts, many of them made up perhaps: room for a burst while
+  // the event loop is busy, so that a peer's answer is not lost behind them.
+  FNotices->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kNoticeBufferBytes);
   connect(FUdp, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FUdp); });
   connect(FNotices, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FNotices); });
   connect(FServer, &QTcpServer::newConnection, this, &TTetheringManager::AcceptConnection);
@@ -332,6 +347,33 @@ TTetherSession* TTetheringManager::NewSession(QTcpSocket* socket) {
     FSessions.remove(session);
   };
   return session;
+}
+
+bool TTetheringManager::EndStreamForNewcomer(const QString& key) {
+  const int own = FStreamsAt.value(key);
+  const qint64 now = Now();
+  TTetherSession* slowest = nullptr;
+  int most = 0;
+  double rate = 0;
+  quint64 since = 0;
+  for (auto it = FSessions.cbegin(); it != FSessions.cend(); ++it) {
+    if (it->Slot != TSlot::Stream || it->Dropped) continue;
+    const int held = FStreamsAt.value(it->Address);
+    if (held <= own || held < most) continue;
+    const double r = (it->Received ? static_cast<double>(*it->Received) : 0.0) /
+                     static_cast<double>(std::max<qint64>(1, now - it->StartedAt));
+    if (!slowest || held > most || r < rate || (r == rate && it->Since > since)) {
+      slowest = it.key();
+      most = held;
+      rate = r;
+      since = it->Since;
+    }
+  }
+  if (!slowest) return false;
+  slowest->EndBody(
+      QStringLiteral("the receiver gave its place to a transfer from another address; send "
+                     "again later"));
+  return true;
 }
 
 void TTetheringManager::Hold(TTetherSession* session, TSlot slot, const QString& address) {
@@ -616,17 +658,32 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
   if (!FEnabled) return;
   ++FPairingsUnderWay;
   FPairingQueue.append(manager);
-  StartQueuedPairings();
+  // Pairings asked together (all the answers of a discovery) are put in order before the first
+  // starts.
+  if (std::exchange(FPairingsScheduled, true)) return;
+  QTimer::singleShot(0, this, [this] {
+    FPairingsScheduled = false;
+    StartQueuedPairings();
+  });
 }
 
 void TTetheringManager::StartQueuedPairings() {
   // Managers that paired before, where they paired, go first: answers made up by a stranger
   // queue behind them.
-  std::stable_partition(FPairingQueue.begin(), FPairingQueue.end(),
-                        [this](const TTetheringManagerInfo& m) {
-                          const auto known = FKnownPlaces.constFind(m.ManagerIdentifier);
-                          return known != FKnownPlaces.constEnd() && known->Address == m.Address;
-                        });
+  // queue behind them. The others go round the addresses, the least asked first and of those
+  // the ones with fewer answers: made-up answers from a few addresses hold no other back.
+  QHash<QString, int> answers;
+  for (const TTetheringManagerInfo& m : FPairingQueue) ++answers[Key(m.Address)];
+  const auto order = [&](const TTetheringManagerInfo& m) {
+    const auto known = FKnownPlaces.constFind(m.ManagerIdentifier);
+    const QString key = Key(m.Address);
+    return std::make_tuple(known != FKnownPlaces.constEnd() && known->Address == m.Address ? 0 : 1,
+                           FPairingsAskedAt.value(key), FPairingsAt.value(key) + answers[key]);
+  };
+  std::stable_sort(FPairingQueue.begin(), FPairingQueue.end(),
+                   [&](const TTetheringManagerInfo& a, const TTetheringManagerInfo& b) {
+                     return order(a) < order(b);
+                   });
   for (int i = 0; i < FPairingQueue.size() && FPairingsRunning < Limits.MaxPairingsAtOnce;) {
     const QString key = Key(FPairingQueue[i].Address);
     if (FPairingsAt.value(key) >= Limits.MaxPairingsPerAddress) {
@@ -636,6 +693,7 @@ void TTetheringManager::StartQueuedPairings() {
     const TTetheringManagerInfo manager = FPairingQueue.takeAt(i);
     ++FPairingsRunning;
     ++FPairingsAt[key];
+    ++FPairingsAskedAt[key];
     AskPairing(manager);
   }
 }
@@ -645,7 +703,33 @@ void TTetheringManager::PairingEnded(const QHostAddress& address) {
   if (--FPairingsAt[key] <= 0) FPairingsAt.remove(key);
   --FPairingsRunning;
   StartQueuedPairings();
-  if (--FPairingsUnderWay == 0) emit EndProfilesDiscovery(RemoteProfiles());
+  if (--FPairingsUnderWay == 0) {
+    FPairingsAskedAt.clear();
+    if (const int unanswered = std::exchange(FUnansweredPairings, 0); unanswered > 0)
+      emit PairingsUnanswered(unanswered);
+    emit EndProfilesDiscovery(RemoteProfiles());
+  }
+}
+
+void TTetheringManager::QueueWork(std::function<void(const std::function<void()>& done)> work) {
+  FWorkQueue.append(std::move(work));
+  StartQueuedWork();
+}
+
+void TTetheringManager::StartQueuedWork() {
+  while (FWorksRunning < MaxWorksAtOnce() && !FWorkQueue.isEmpty()) {
+    ++FWorksRunning;
+    // Told once when the work ends, whichever way it does.
+    QPointer<TTetheringManager> self(this);
+    auto ended = std::make_shared<bool>(false);
+    FWorkQueue.takeFirst()([self, ended] {
+      if (std::exchange(*ended, true) || !self) return;
+      --self->FWorksRunning;
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->StartQueuedWork();
+      });
+    });
+  }
 }
 
 // Pairing, asking side: this side's share; the other's share and confirmation, checked before
@@ -667,10 +751,13 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     session->Finish(close);
     if (self) self->PairingEnded(address);
   };
-  session->OnClosed = [self, ended, address] {
+  auto answered = std::make_shared<bool>(false);
+  session->OnClosed = [self, ended, address, answered] {
     if (*ended) return;
     *ended = true;
-    if (self) self->PairingEnded(address);
+    if (!self) return;
+    if (!*answered) ++self->FUnansweredPairings;
+    self->PairingEnded(address);
   };
   // An address whose answers gave wrong passwords is not asked again for a while.
   if (const qint64 pause = PairingPauseLeftMs(address); pause > 0) {
@@ -692,6 +779,7 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
   });
   session->OnMessage = [=, this](const QJsonObject& message) {
     const QString type = message.value("type").toString();
+    *answered = true;
     session->SetDeadline(Limits.HandshakeMs);
     const auto refuse = [&](const QString& reason, const QString& told) {
       session->Send({{"type", "refused"}, {"reason", reason}});
@@ -703,29 +791,36 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     if (type == "work" && !*confirmed && !*worked) {
       const QByteArray challenge = FromHex(message.value("challenge"));
       const int bits = message.value("bits").toInt(-1);
-      if (bits < 0 || bits > kMaxPairingWorkBits || challenge.size() != kRandomBytes)
+      // No copy asks more than its own cap: a peer that does is none, and is not worked for.
+      const int most =
+          std::min(kMaxPairingWorkBits, std::max(Limits.GuessWorkBits, Limits.MaxGuessWorkBits));
+      if (bits < 0 || bits > most || challenge.size() != kRandomBytes)
         return refuse(QStringLiteral("too much work asked"),
                       QStringLiteral("it asked for too much work before pairing"));
-      // One work at a time: managers made up to ask for it cannot take every core.
-      if (FWorkingFor)
-        return refuse(QStringLiteral("busy with another pairing's work"),
-                      QStringLiteral("it asked for work while another pairing's was under way"));
       *worked = true;
-      FWorkingFor = session;
-      connect(session, &QObject::destroyed, this, [this, session] {
-        if (FWorkingFor == session) FWorkingFor = nullptr;
-      });
       const int budget =
           std::min(Limits.HandshakeMs, Limits.PairingAnswerMs) + kPairingWorkBudgetMs;
-      session->SetDeadline(budget);
-      SolvePairingWorkAside(session, challenge, bits, budget, [=, this](const QByteArray& answer) {
-        if (FWorkingFor == session) FWorkingFor = nullptr;
-        session->SetDeadline(Limits.HandshakeMs);
-        session->Send({{"type", "pair"},
-                       {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
-                       {"share", Hex(share)},
-                       {"work", Hex(answer)}});
+      QPointer<TTetherSession> alive(session);
+      auto started = std::make_shared<bool>(false);
+      // Each work runs aside within its budget, several at once: a made-up manager's work
+      // holds up no other pairing. Past the cores given to it, work waits for its turn.
+      QueueWork([=, this](const std::function<void()>& done) {
+        if (!alive) return done();
+        *started = true;
+        session->SetDeadline(budget);
+        connect(session, &QObject::destroyed, this, done);
+        SolvePairingWorkAside(
+            session, challenge, bits, budget, [=, this](const QByteArray& answer) {
+              done();
+              session->SetDeadline(Limits.HandshakeMs);
+              session->Send(
+                  {{"type", "pair"},
+                   {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
+                   {"share", Hex(share)},
+                   {"work", Hex(answer)}});
+            });
       });
+      if (!*started) session->SetDeadline(kPairingWorkMs);
       return;
     }
     if (type == "exchange" && !*confirmed) {
@@ -741,7 +836,7 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
         CountWrongPassword(address, Now());
         return refuse(QStringLiteral("wrong password"), QStringLiteral("wrong password"));
       }
-      FFailures.remove(Key(address));
+      if (FFailures.remove(Key(address)) > 0) emit GuessingHistoryChanged();
       session->Send({{"type", "confirm"}, {"confirm", Hex(spake->OwnConfirmation())}});
       session->Seal(spake->Ke(), true);
       *confirmed = true;
@@ -949,6 +1044,7 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
     self->FRecentFailures.removeOne(at);
     if (self->FGlobalPauseUntil == at + self->Limits.GlobalPauseMs) self->FGlobalPauseUntil = 0;
     self->Trust(address);
+    emit self->GuessingHistoryChanged();
   };
   session->OnGone = [gone = session->OnGone, settle] {
     settle(false);
@@ -1076,20 +1172,23 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   const QString description = message.value("description").toString();
   if (description.size() > kMaxDescriptionLength)
     return tell(QStringLiteral("description too long"));
-  const double announced = message.value("size").toDouble(-1);
-  if (announced < 0 || announced > static_cast<double>(MaxStreamBytes))
+  const QJsonValue sizeValue = message.value("size");
+  const double announced = sizeValue.toDouble(-1);
+  if (!sizeValue.isDouble() || announced < 0 || announced != std::floor(announced))
+    return tell(QStringLiteral("the announced size is not a number of bytes"));
+  if (announced > static_cast<double>(MaxStreamBytes))
     return tell(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
   const qint64 size = static_cast<qint64>(announced);
   const QString key = Key(address);
   if (FReceivingFrom.contains(managerId))
     return tell(QStringLiteral("a transfer from you is under way"));
-  if (FStreams >= Limits.MaxStreams)
-    return tell(QStringLiteral("the receiver takes too many transfers at once"));
   if (FStreamsAt.value(key) >= Limits.MaxStreamsPerAddress)
     return tell(QStringLiteral("too many transfers from your address are under way"));
   if (OnStreamAnnounced)
     if (const QString reason = OnStreamAnnounced(managerId, address, size); !reason.isEmpty())
       return tell(reason);
+  if (FStreams >= Limits.MaxStreams && !EndStreamForNewcomer(key))
+    return tell(QStringLiteral("the receiver takes too many transfers at once"));
 
   TRemoteResource resource;
   resource.Hint = description;
@@ -1112,6 +1211,8 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   FReceivingFrom.insert(managerId);
   QPointer<TTetheringManager> self(this);
   auto received = std::make_shared<qint64>(0);
+  FSessions[session].StartedAt = Now();
+  FSessions[session].Received = received;
   auto released = std::make_shared<bool>(false);
   const auto release = [self, session, managerId, received, released] {
     if (*released || !self) return;
@@ -1250,14 +1351,57 @@ qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address, qint64
   TFailures& f = FFailures[key];
   ++f.Count;
   f.LastAt = now;
-  if (f.Count < Limits.PairingFailuresAllowed) return 0;
+  if (f.Count < Limits.PairingFailuresAllowed) {
+    emit GuessingHistoryChanged();
+    return 0;
+  }
   // The pause doubles with every failure past the allowed ones.
   qint64 pause = Limits.PairingPauseMs;
   for (int i = Limits.PairingFailuresAllowed; i < f.Count && pause < kLongestPairingPauseMs; ++i)
     pause *= 2;
   pause = std::min(pause, kLongestPairingPauseMs);
   f.RefusedUntil = now + pause;
+  emit GuessingHistoryChanged();
   return pause;
+}
+
+TGuessingHistory TTetheringManager::GuessingHistory() const {
+  TGuessingHistory history;
+  for (auto it = FFailures.cbegin(); it != FFailures.cend(); ++it)
+    history.Addresses.append({it.key(), it->Count, it->RefusedUntil, it->LastAt});
+  history.Recent =
+      FRecentFailures.mid(std::max<qsizetype>(0, FRecentFailures.size() - kRecentFailuresKept));
+  history.GlobalPauseUntil = FGlobalPauseUntil;
+  return history;
+}
+
+void TTetheringManager::RestoreGuessingHistory(const TGuessingHistory& history) {
+  const qint64 now = Now();
+  // A time ahead of now by more than clocks drift came from no run of this copy.
+  const qint64 latest = now + kClockDriftMs;
+  for (const TGuessingHistory::TAddress& a : history.Addresses) {
+    const QHostAddress address(a.Address);
+    if (address.isNull() || a.Count <= 0 || a.Count > kMostFailuresKept || a.LastAt > latest ||
+        a.RefusedUntil > a.LastAt + kLongestPairingPauseMs)
+      continue;
+    TFailures& f = FFailures[Key(address)];
+    f.Count = std::max(f.Count, a.Count);
+    f.LastAt = std::max(f.LastAt, std::min(a.LastAt, now));
+    f.RefusedUntil = std::max(f.RefusedUntil, a.RefusedUntil);
+  }
+  while (FFailures.size() > std::max(1, Limits.FailingAddressesKept)) {
+    auto quietest = FFailures.begin();
+    for (auto it = FFailures.begin(); it != FFailures.end(); ++it)
+      if (it->LastAt < quietest->LastAt) quietest = it;
+    FFailures.erase(quietest);
+  }
+  for (const qint64 t : history.Recent)
+    if (t > now - Limits.FailureWindowMs && t <= latest) FRecentFailures.append(std::min(t, now));
+  std::sort(FRecentFailures.begin(), FRecentFailures.end());
+  FRecentFailures =
+      FRecentFailures.mid(std::max<qsizetype>(0, FRecentFailures.size() - kRecentFailuresKept));
+  if (history.GlobalPauseUntil > now && history.GlobalPauseUntil <= latest + Limits.GlobalPauseMs)
+    FGlobalPauseUntil = std::max(FGlobalPauseUntil, history.GlobalPauseUntil);
 }
 
 // -- streams this manager sends

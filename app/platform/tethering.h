@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/guessing_history.h"
 #include "app/platform/peer_text.h"
 #include "engine/runtime/exceptions.h"
 
@@ -96,7 +97,8 @@ struct TLanLimits {
   // paired are ended.
   int MaxPairedPerAddress = 16;
   // Managers one discovery takes, in all and from one address, and pairings asked at once, in
-  // all and of one address.
+  // all and of one address. Pairings go round the addresses: each address in turn, those with
+  // fewer answers first.
   // Past MaxDiscovered, an address with fewer answers takes the place of the last answer of the
   // address with the most. Managers paired before are asked first.
   // Answers are small: many addresses of one answer each cannot fill the list before a peer's.
@@ -247,6 +249,14 @@ class TTetheringManager : public QObject {
   QStringList TrustedAddresses() const;
   void TrustAddresses(const QStringList& addresses);
 
+  // What the limits on guessing know now: wrong passwords per address, the network's lately,
+  // pauses. The program keeps it across restarts (GuessingHistoryChanged tells when to), so
+  // that a restart gives a guesser no fresh allowance. Addresses and times only, no secret.
+  TGuessingHistory GuessingHistory() const;
+  // Takes a kept history back, with what this run knows already. Entries no run of this copy
+  // could have left (times far ahead, pauses beyond the longest) are left out.
+  void RestoreGuessingHistory(const TGuessingHistory& history);
+
   // Tells a paired manager how a transfer it sent ended (text of a few lines at most); false
   // when that manager is not paired now.
   bool SendReport(const QString& managerIdentifier, const QString& transferIdentifier,
@@ -258,6 +268,9 @@ class TTetheringManager : public QObject {
   // address); comes just before EndManagersDiscovery.
   void DiscoveryAnswersDropped(int count);
   void EndProfilesDiscovery(const QList<TTetheringProfileInfo>& profiles);
+  // Managers asked to pair that never answered in time (made up, or gone); comes just before
+  // the EndProfilesDiscovery that follows the last pairing asked.
+  void PairingsUnanswered(int count);
   void RemoteManagerShutdown(const QString& managerIdentifier);
   // A stream sent by SendStream was taken whole, or failed with a reason (printable text).
   void StreamSent(bool ok, const QString& reason, const QString& transferIdentifier);
@@ -278,6 +291,8 @@ class TTetheringManager : public QObject {
   // A remote manager at that address gave a wrong password when it asked to pair; `failures`
   // counts its wrong passwords in a row, `pauseMs` is how long it is refused from now on.
   void WrongPasswordGiven(const QHostAddress& address, int failures, qint64 pauseMs);
+  // What GuessingHistory holds changed.
+  void GuessingHistoryChanged();
 
  private:
   friend class TTetheringAppProfile;
@@ -296,6 +311,11 @@ class TTetheringManager : public QObject {
   // Ends the oldest connection not yet shown to come from a paired manager of the address that
   // holds the most of them, when that is more than the address `key` holds; whether one ended.
   bool DropForNewcomer(const QString& key);
+  // Ends the slowest of the streams arriving from the addresses that hold the most of them
+  // (the newest of equals), when that is more than the address `key` holds, and tells both
+  // sides; whether one ended. An address that holds no stream so gets a place while others hog
+  // them all.
+  bool EndStreamForNewcomer(const QString& key);
   void HandleFirstMessage(TTetherSession* session, const QHostAddress& address,
                           const QJsonObject& message);
   void AnswerPairing(TTetherSession* session, const QHostAddress& address,
@@ -307,6 +327,10 @@ class TTetheringManager : public QObject {
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
   void PairingEnded(const QHostAddress& address);
+  // Runs `work` once fewer works than the cores given to them run; `work` calls `done` once it
+  // ends (it may call it more often).
+  void QueueWork(std::function<void(const std::function<void()>& done)> work);
+  void StartQueuedWork();
   // Why a pairing conversation with that address may not be had now (its guess may not be
   // taken); empty when it may.
   QString RefusalOfGuess(const QHostAddress& address) const;
@@ -352,10 +376,12 @@ class TTetheringManager : public QObject {
   QUdpSocket* FNotices = nullptr;  // this manager's own port: its requests, answers, notices
   QTcpServer* FServer = nullptr;
   QTimer* FDiscoveryTimer = nullptr;
-  bool FDiscovering = false;             // answers to a discovery are taken
-  QByteArray FDiscoveryNonce;            // what answers to the discovery under way repeat
-  int FDroppedAnswers = 0;               // answers to it not taken
-  const QObject* FWorkingFor = nullptr;  // the pairing whose asked work this copy does now
+  bool FDiscovering = false;   // answers to a discovery are taken
+  QByteArray FDiscoveryNonce;  // what answers to the discovery under way repeat
+  int FDroppedAnswers = 0;     // answers to it not taken
+  // Work asked by the managers this copy pairs with: how many run now, and those waiting.
+  int FWorksRunning = 0;
+  QList<std::function<void(const std::function<void()>& done)>> FWorkQueue;
   QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;
@@ -364,6 +390,11 @@ class TTetheringManager : public QObject {
   QHash<QString, int> FPairingsAt;
   int FPairingsRunning = 0;
   int FPairingsUnderWay = 0;  // running and waiting
+  // Pairings started per address while some are under way: an address asked fewer times goes
+  // first, so that many answers from a few addresses do not hold back another address.
+  QHash<QString, int> FPairingsAskedAt;
+  bool FPairingsScheduled = false;  // StartQueuedPairings is due
+  int FUnansweredPairings = 0;      // of those under way, ended without a word from the other side
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections
@@ -376,6 +407,9 @@ class TTetheringManager : public QObject {
     QString Address;
     quint64 Since = 0;     // when it took its place, in the order places were taken
     bool Dropped = false;  // ended for a newcomer, its socket closed, the object not yet gone
+    // A stream arriving: when it took its place, and the bytes it brought so far.
+    qint64 StartedAt = 0;
+    std::shared_ptr<const qint64> Received;
   };
   quint64 FHeldSince = 0;
   int FDropped = 0;

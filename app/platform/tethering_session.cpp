@@ -97,15 +97,19 @@ void TTetherSession::CheckProgress() {
   const qint64 left = (FInBody ? FBodyLeft : FSendLeft) + FMovedInInterval;
   const qint64 needed = std::min(FMinBytes, left);
   if (left > 0 && FMovedInInterval < std::max<qint64>(1, needed)) {
-    // Both sides hear why: the other side by a message while the connection still carries one.
-    FFailure = kTooSlow;
-    const auto closed = std::exchange(OnClosed, nullptr);
-    if (FFramed && FInBody) Send({{"type", "refused"}, {"reason", kTooSlow}});
-    Finish(1000);
-    if (closed) closed();
+    EndBody(kTooSlow);
     return;
   }
   FMovedInInterval = 0;
+}
+
+void TTetherSession::EndBody(const QString& why) {
+  // Both sides hear why: the other side by a message while the connection still carries one.
+  FFailure = why;
+  const auto closed = std::exchange(OnClosed, nullptr);
+  if (FFramed && FInBody) Send({{"type", "refused"}, {"reason", why}});
+  Finish(1000);
+  if (closed) closed();
 }
 
 void TTetherSession::ExpectBody(qint64 size, QIODevice* sink, std::function<void(qint64)> onBytes) {

@@ -73,6 +73,9 @@ class TTetherSession : public QObject {
   void Detach();
   // Ends the conversation at once, as when it broke off.
   void Drop();
+  // Ends a stream arriving for that reason: the other side is told while the connection still
+  // carries a message, Failure tells it here, and OnClosed runs.
+  void EndBody(const QString& why);
   // Ends the conversation; OnClosed runs no more. What was written still goes out: the session
   // goes once the socket has closed, or after closeMs when the other side does not close.
   void Finish(int closeMs);

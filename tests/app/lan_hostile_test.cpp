@@ -202,7 +202,8 @@ TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
     });
   }));
   EXPECT_EQ(Window->TethMangr1->BytesInFlight(), 0);
-  EXPECT_EQ(FolderBytes(Path("RecdFiles")), 0);
+  // Only the declined archive stays, until the next arrival.
+  EXPECT_EQ(FolderBytes(Path("RecdFiles")), QFileInfo(Path("RecdFiles/Transfer.Zip")).size());
   TakeDialogs();
   ExpectTheWindowAnswers();
 }
@@ -459,7 +460,8 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
   QTest::qWait(100);
   EXPECT_EQ(TakeDialogs().size(), 3u);
-  EXPECT_EQ(FolderBytes(Path("RecdFiles")), 0);
+  // Only the declined archive stays, until the next arrival.
+  EXPECT_EQ(FolderBytes(Path("RecdFiles")), QFileInfo(Path("RecdFiles/Transfer.Zip")).size());
   ExpectTheWindowAnswers();
 }
 

@@ -240,7 +240,12 @@ TEST_F(LanSharingTest, NoToTheQuestionChangesNothing) {
   for (int i = 0; i < files.size(); ++i)
     EXPECT_EQ(Bytes(PathB(files[i])), before[i]) << files[i].toStdString();
   EXPECT_FALSE(QFile::exists(PathB("Files/AreaLAN2.cds")));
-  // A refused transfer is not kept.
+  // The declined archive stays where received archives go, alone, until the next arrival.
+  EXPECT_EQ(QDir(PathB("RecdFiles")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"Transfer.Zip"}));
+  EXPECT_EQ(Bytes(PathB("RecdFiles/Transfer.Zip")), Bytes(Path("SendFiles/Transfer.Zip")));
+  Send(TModalResult::mrYes);
+  TakeDialogs();
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
 }
 
@@ -521,7 +526,9 @@ TEST_F(LanReceivingTest, ArrivalsWaitTheirTurnAndEachAnswerMergesItsOwnSendersDa
   EXPECT_EQ(namesAtAnswer, QStringList({"Area,AreaLAN1,Zeta", "Area,AreaLAN1,Zeta,FromAnn"}));
   EXPECT_EQ(Names(ReadTable(Path(Header::File))),
             QStringList({"Area", "AreaLAN1", "Zeta", "FromAnn"}));
-  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
+  // Only the declined archive stays, until the next arrival.
+  EXPECT_EQ(QDir(Path("RecdFiles")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"Transfer.Zip"}));
 }
 
 // While a peer's transfer waits for an answer, a further one from that peer is refused, and
@@ -549,7 +556,9 @@ TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   EXPECT_EQ(
       Window->TethMangr1->OnStreamAnnounced("m-ann", QHostAddress(QHostAddress::LocalHost), 10),
       "");
-  EXPECT_TRUE(QDir(Path("RecdFiles")).isEmpty());
+  // Only the declined archive stays, until the next arrival.
+  EXPECT_EQ(QDir(Path("RecdFiles")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"Transfer.Zip"}));
 }
 
 TEST_F(LanReceivingTest, YesToAnArchiveWithoutEquationsSaysSo) {

@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <QUuid>
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
@@ -1298,13 +1299,14 @@ TEST_F(TetheringTest, AnAnswerFromANewAddressNamesAProfilelessPeerByItsCleanedTe
 }
 
 // Made-up managers that answer a pairing with work: work larger than any copy asks is refused at
-// once, and while one work is done another is refused at once too, so that fakes hold pairing
-// places briefly and take one core at most.
-TEST_F(TetheringTest, WorkAskedByAMadeUpManagerIsBoundedAndDoneOneAtATime) {
+// once, and the work asked within the cap is done aside, several at once, each within its
+// budget, so that fakes hold pairing places briefly.
+TEST_F(TetheringTest, WorkAskedByMadeUpManagersIsBoundedAndEndsWithinItsBudget) {
   const auto FakeAddress = [](std::size_t n) {
     return QHostAddress(QStringLiteral("127.0.0.%1").arg(n + 1));
   };
   TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Limits.MaxGuessWorkBits = kMaxPairingWorkBits;  // the program's own cap
   copy.Manager->Enable(TLanEndpoint());
   // Each fake answers "pair" with work of its bits.
   const QList<int> bits{24, 22, 22};
@@ -1349,18 +1351,106 @@ TEST_F(TetheringTest, WorkAskedByAMadeUpManagerIsBoundedAndDoneOneAtATime) {
       ASSERT_TRUE(WaitFor([&] { return accepted.size() == 2; }, 1000));
     }
   }
-  ASSERT_TRUE(WaitFor([&] { return refused.contains("fake-2"); }, 1000));
+  ASSERT_TRUE(WaitFor([&] { return accepted.size() == 3; }, 1000));
+  QTest::qWait(100);
   EXPECT_LT(clock.elapsed(), 1500);
-  EXPECT_EQ(refused, QStringList({"fake-0", "fake-2"})) << reasons.join('|').toStdString();
-  // The one work under way ends within its budget, answered or not: its connection closes and
+  EXPECT_EQ(refused, QStringList({"fake-0"})) << reasons.join('|').toStdString();
+  // The works under way end within their budget, answered or not: their connections close and
   // nothing works on after the test.
+  for (const std::size_t i : {1, 2})
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return refused.contains(QStringLiteral("fake-%1").arg(i)) ||
+                 accepted[i]->state() == QAbstractSocket::UnconnectedState;
+        },
+        8000))
+        << i;
+  QTest::qWait(100);
+}
+
+// A made-up manager that answered first asks for the most work a copy may ask, on a puzzle whose
+// answer lies far off, and another asks for absurd work: neither holds up the pairing with an
+// honest peer that asks for work of its own (it is being guessed at). The absurd one is refused
+// at once; the long one is worked on aside while the honest pairing goes on.
+TEST_F(TetheringTest, AMadeUpManagersPuzzleHoldsUpNoHonestPairing) {
+  TPeer bob(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Manager->Limits.GlobalFailuresAllowed = 1;
+  bob.Manager->Enable(TLanEndpoint());
+  {
+    QTcpSocket guesser;
+    ASSERT_TRUE(
+        ConnectFrom(guesser, QHostAddress(QStringLiteral("127.0.0.9")), bob.Manager->StreamPort()));
+    ASSERT_EQ(TryPairing(guesser, "g", "0000").value("reason"), "wrong password");
+  }
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Limits.MaxGuessWorkBits = kMaxPairingWorkBits;  // the program's own cap
+  copy.Manager->Enable(TLanEndpoint());
+  // No answer among the first 2^21 numbers tried: the copy works on it for a while.
+  QByteArray far;
+  while (far.isEmpty()) {
+    const QByteArray challenge = QUuid::createUuid().toRfc4122();
+    int asked = 0;
+    if (SolvePairingWork(challenge, kMaxPairingWorkBits, [&] { return ++asked > 32; }).isEmpty())
+      far = challenge;
+  }
+  struct TFake {
+    QString Id;
+    QByteArray Challenge;
+    int Bits = 0;
+    std::unique_ptr<QTcpServer> Server = std::make_unique<QTcpServer>();
+    std::vector<std::unique_ptr<QTcpSocket>> Accepted;
+    bool Asked = false;
+  };
+  std::vector<TFake> fakes(2);
+  std::tie(fakes[0].Id, fakes[0].Challenge, fakes[0].Bits) =
+      std::make_tuple(QStringLiteral("fake-far"), far, kMaxPairingWorkBits);
+  std::tie(fakes[1].Id, fakes[1].Challenge, fakes[1].Bits) =
+      std::make_tuple(QStringLiteral("fake-absurd"), QByteArray(16, 'c'), 200);
+  for (std::size_t i = 0; i < fakes.size(); ++i) {
+    TFake& f = fakes[i];
+    ASSERT_TRUE(f.Server->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2)), 0));
+    QObject::connect(f.Server.get(), &QTcpServer::newConnection, [&f] {
+      QTcpSocket* s = f.Server->nextPendingConnection();
+      f.Accepted.emplace_back(s);
+      QObject::connect(s, &QTcpSocket::readyRead, [&f, s] {
+        if (f.Asked || s->bytesAvailable() < 4) return;
+        s->readAll();
+        f.Asked = true;
+        SendFrame(*s, {{"type", "work"},
+                       {"challenge", QString::fromLatin1(f.Challenge.toHex())},
+                       {"bits", f.Bits}});
+      });
+    });
+  }
+  QStringList refused, reasons;
+  const auto told = QObject::connect(copy.Manager.get(), &TTetheringManager::PairingRefused,
+                                     [&](const TTetheringManagerInfo& m, const QString& why) {
+                                       refused << m.ManagerIdentifier;
+                                       reasons << why;
+                                     });
+  const auto info = [](const QString& id, const QHostAddress& address, quint16 port) {
+    TTetheringManagerInfo m;
+    m.ManagerIdentifier = id;
+    m.ManagerText = QStringLiteral("Quillfer");
+    m.Address = address;
+    m.StreamPort = port;
+    return m;
+  };
+  for (const TFake& f : fakes)
+    copy.Manager->PairManager(info(f.Id, f.Server->serverAddress(), f.Server->serverPort()));
+  ASSERT_TRUE(WaitFor([&] { return fakes[0].Asked && fakes[1].Asked; }, 2000));
+  copy.Manager->PairManager(info(bob.Manager->Identifier(), QHostAddress(QHostAddress::LocalHost),
+                                 bob.Manager->StreamPort()));
   EXPECT_TRUE(WaitFor(
       [&] {
-        return refused.contains("fake-1") ||
-               accepted[1]->state() == QAbstractSocket::UnconnectedState;
+        return copy.Manager->IsPaired(bob.Manager->Identifier()) &&
+               bob.Manager->IsPaired(copy.Manager->Identifier());
       },
-      8000));
-  QTest::qWait(100);
+      5000))
+      << reasons.join('|').toStdString();
+  EXPECT_FALSE(refused.contains(bob.Manager->Identifier())) << reasons.join('|').toStdString();
+  EXPECT_TRUE(refused.contains("fake-absurd"));
+  QObject::disconnect(told);
 }
 
 // Many addresses of one made-up answer each, all in before the peer's, hide it no more than a
@@ -1437,6 +1527,133 @@ TEST_F(TetheringTest, AStreamFedTooSlowlyForItsSizeIsEndedAndBothSidesAreTold) {
   ASSERT_EQ(Announce(nextSealed, peer, b.Profile->Identifier(), 100000).value("type"), "accepted");
   nextSealed.SendBody(QByteArray(100000, 'n'));
   EXPECT_EQ(nextSealed.Read().value("type"), "stored");
+}
+
+}  // namespace
+}  // namespace quillfer
+namespace quillfer {
+namespace {
+
+// Paired peers of one address that announce much and trickle little hold every place for
+// streams; a peer at another address still gets one: the slowest of the hogs' gives way, and
+// both sides are told.
+TEST_F(TetheringTest, AnAddressHoldingNoStreamGetsAPlaceWhileAnotherHogsThemAll) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.MaxStreams = 2;
+  b.Manager->Limits.MaxStreamsPerAddress = 2;
+  b.Manager->Enable(TLanEndpoint());
+  QStringList refused;
+  QObject::connect(b.Manager.get(), &TTetheringManager::StreamRefused,
+                   [&](const QString& id, const QHostAddress&, const QString&) { refused << id; });
+  const QHostAddress hogs("127.0.0.2"), honest("127.0.0.3");
+  QTcpSocket pairings[3], streams[3];
+  std::vector<TRawPairing> peers;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ConnectFrom(pairings[i], i < 2 ? hogs : honest, b.Manager->StreamPort()));
+    peers.push_back(PairRaw(pairings[i], QStringLiteral("p%1").arg(i)));
+  }
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->PairedManagers().size() == 3; }));
+  std::vector<std::unique_ptr<TRawSealed>> sealed;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ConnectFrom(streams[i], i < 2 ? hogs : honest, b.Manager->StreamPort()));
+    sealed.push_back(std::make_unique<TRawSealed>(streams[i]));
+  }
+  // The first hog has brought more than the second when the honest peer comes.
+  ASSERT_EQ(Announce(*sealed[0], peers[0], b.Profile->Identifier(), 100000).value("type"),
+            "accepted");
+  sealed[0]->SendBody(QByteArray(2000, 'h'));
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->BytesInFlight() == 2000; }));
+  ASSERT_EQ(Announce(*sealed[1], peers[1], b.Profile->Identifier(), 100000).value("type"),
+            "accepted");
+  ASSERT_EQ(Announce(*sealed[2], peers[2], b.Profile->Identifier(), 10).value("type"), "accepted");
+  const QJsonObject told = sealed[1]->Read();
+  EXPECT_EQ(told.value("type"), "refused");
+  EXPECT_TRUE(told.value("reason").toString().contains("another address"))
+      << told.value("reason").toString().toStdString();
+  sealed[2]->SendBody(QByteArray(10, 'n'));
+  EXPECT_EQ(sealed[2]->Read().value("type"), "stored");
+  EXPECT_EQ(refused, QStringList({"p1"}));
+}
+
+// An announced size that is negative, not whole or not a number is refused as such, not as
+// too large.
+TEST_F(TetheringTest, AnAnnouncedSizeThatIsNoNumberOfBytesIsRefusedAsSuch) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Enable(TLanEndpoint());
+  QTcpSocket pairing;
+  ASSERT_TRUE(ConnectFrom(pairing, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+  const TRawPairing peer = PairRaw(pairing, "odd");
+  ASSERT_TRUE(WaitFor([&] { return b.Manager->IsPaired("odd"); }));
+  for (const QJsonValue& size : {QJsonValue(-5), QJsonValue("12"), QJsonValue(1.5), QJsonValue()}) {
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, QHostAddress("127.0.0.2"), b.Manager->StreamPort()));
+    TRawSealed sealed(s);
+    ASSERT_TRUE(sealed.Open(peer));
+    QJsonObject announce = ResourceMessage(b.Profile->Identifier(), 0);
+    announce.insert("size", size);
+    sealed.Send(announce);
+    const QJsonObject reply = sealed.Read();
+    EXPECT_EQ(reply.value("type"), "refused") << size.toVariant().toString().toStdString();
+    EXPECT_EQ(reply.value("reason"), "the announced size is not a number of bytes")
+        << size.toVariant().toString().toStdString();
+  }
+  EXPECT_EQ(b.IncomingFiles(), 0);
+}
+
+}  // namespace
+}  // namespace quillfer
+namespace quillfer {
+namespace {
+
+// Made-up answers from more addresses than pairings run at once, each address with many
+// managers that accept and stay silent, all in before the real peer's: the real peer is asked
+// in the first round, not after every made-up manager of those addresses; the silent ones are
+// counted and told once all pairings ended.
+TEST_F(TetheringTest, SilentMadeUpManagersOfAFewAddressesDoNotQueueAheadOfAPeer) {
+  TPeer bob(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Manager->Enable(TLanEndpoint());
+  constexpr int kAddresses = 17, kEach = 4;
+  std::vector<std::unique_ptr<QUdpSocket>> forgers;
+  std::vector<std::unique_ptr<QTcpServer>> silent;
+  int accepted = 0;
+  for (int host = 2; host < 2 + kAddresses; ++host) {
+    const QHostAddress at(QStringLiteral("127.0.0.%1").arg(host));
+    forgers.push_back(std::make_unique<QUdpSocket>());
+    ASSERT_TRUE(forgers.back()->bind(at, 0));
+    silent.push_back(std::make_unique<QTcpServer>());
+    ASSERT_TRUE(silent.back()->listen(at, 0));
+    QObject::connect(silent.back().get(), &QTcpServer::newConnection, [&, s = silent.back().get()] {
+      while (QTcpSocket* c = s->nextPendingConnection()) {
+        ++accepted;
+        c->setParent(s);
+      }
+    });
+  }
+  TForgingRelay relay(bob.Manager->DiscoveryPort(), [&](const QJsonValue& nonce,
+                                                        const QHostAddress& asker, quint16 port) {
+    for (std::size_t f = 0; f < forgers.size(); ++f)
+      for (int k = 0; k < kEach; ++k)
+        SendMadeUpAnswer(*forgers[f], nonce, QStringLiteral("forged-%1-%2").arg(f).arg(k),
+                         silent[f]->serverPort(), asker, port);
+  });
+  TPeer copy(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Cid 4"));
+  copy.Manager->Limits.PairingAnswerMs = 300;
+  TLanEndpoint endpoint;
+  endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), relay.Port()}};
+  endpoint.DiscoveryTimeoutMs = 600;
+  copy.Manager->Enable(endpoint);
+  QList<int> unanswered;
+  QObject::connect(copy.Manager.get(), &TTetheringManager::PairingsUnanswered,
+                   [&](int count) { unanswered << count; });
+  QObject::connect(copy.Manager.get(), &TTetheringManager::EndManagersDiscovery,
+                   [&](const QList<TTetheringManagerInfo>& managers) {
+                     for (const auto& m : managers) copy.Manager->PairManager(m);
+                   });
+  copy.Manager->DiscoverManagers();
+  ASSERT_TRUE(WaitFor([&] { return copy.Manager->IsPaired(bob.Manager->Identifier()); }, 8000));
+  EXPECT_LE(accepted, copy.Manager->Limits.MaxPairingsAtOnce);
+  ASSERT_TRUE(WaitFor([&] { return !unanswered.isEmpty(); }, 8000));
+  EXPECT_EQ(unanswered, QList<int>({kAddresses * kEach}));
 }
 
 }  // namespace

@@ -153,6 +153,26 @@ TEST_F(ShareTabTest, ThePageSetsTheLanPasswordTypedAsDots) {
     EXPECT_FALSE(label->text().contains("kettle")) << label->text().toStdString();
 }
 
+// A short password is warned of in words before it is set; No keeps the one set before.
+TEST_F(ShareTabTest, AShortPasswordIsWarnedOfBeforeItIsSet) {
+  const QString before = StoredKey();
+  Dialogs.Answers = {TModalResult::mrNo, TModalResult::mrYes};
+  for (const char* typed : {"1", "0000"}) {
+    QTest::mouseClick(Tab->PasswordEdit, Qt::LeftButton);
+    QTest::keyClicks(Tab->PasswordEdit, typed);
+    QTest::mouseClick(Tab->PasswordBtn, Qt::LeftButton);
+    if (std::string(typed) == "1") {
+      EXPECT_EQ(StoredKey(), before);
+    }
+  }
+  EXPECT_EQ(StoredKey(), KeyOf("0000"));
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const auto& d : shown)
+    EXPECT_TRUE(d.Text.startsWith("This password has fewer than 8 characters"))
+        << d.Text.toStdString();
+}
+
 // A user who never chose a password is asked at the first Connect: a password typed, one the
 // copy makes (shown to be typed on the other computer) or the old one kept; Cancel connects
 // nothing and asks again next time; once chosen it is never asked again.
@@ -175,7 +195,7 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
       EXPECT_EQ(d->PasswordEdit->echoMode(), QLineEdit::Password);
       switch (answer) {
         case TAnswer::Type:
-          QTest::keyClicks(d->PasswordEdit, "tea-pot");
+          QTest::keyClicks(d->PasswordEdit, "tea-pot-42");
           QTest::mouseClick(d->SetBtn, Qt::LeftButton);
           break;
         case TAnswer::Make:
@@ -199,7 +219,7 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
     EXPECT_FALSE(UserSettings().contains("LAN/Password"));
     switch (answer) {
       case TAnswer::Type:
-        EXPECT_EQ(stored, KeyOf("tea-pot"));
+        EXPECT_EQ(stored, KeyOf("tea-pot-42"));
         break;
       case TAnswer::Make:
         EXPECT_EQ(stored, KeyOf(made));

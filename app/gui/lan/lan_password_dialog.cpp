@@ -7,10 +7,22 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+#include "app/platform/dialog_service.h"
+
 namespace quillfer {
 
 const char kSamePasswordNote[] = "Both computers need the same password to pair.";
 const char kOldLanPassword[] = "0864";
+
+bool AcceptTypedPassword(const QString& password) {
+  constexpr int kShortest = 8;
+  if (password.size() >= kShortest) return true;
+  return Dialogs().MessageDlg(
+             QStringLiteral("This password has fewer than %1 characters: anyone on the network "
+                            "can guess it in a few minutes. Set it all the same?")
+                 .arg(kShortest),
+             TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrYes;
+}
 
 QString MakeStrongPassword() {
   // No letters that read alike (0/o, 1/l/i) when typed from the screen.
@@ -51,7 +63,7 @@ TLanPasswordDialog::TLanPasswordDialog(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 
   connect(SetBtn, &QPushButton::clicked, this, [this] {
-    if (PasswordEdit->text().isEmpty()) return;
+    if (PasswordEdit->text().isEmpty() || !AcceptTypedPassword(PasswordEdit->text())) return;
     FPassword = PasswordEdit->text();
     accept();
   });

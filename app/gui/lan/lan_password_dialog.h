@@ -20,6 +20,10 @@ extern const char kOldLanPassword[];
 // A password hard to guess: 16 letters and digits drawn by the system's generator, in groups of
 // four for typing.
 QString MakeStrongPassword();
+// Whether a typed password is to be set: one of fewer than 8 characters is guessed in minutes
+// by anyone on the network, which the user is told before it is set; false when the user
+// declines.
+bool AcceptTypedPassword(const QString& password);
 
 class TLanPasswordDialog : public QDialog {
   Q_OBJECT

@@ -156,6 +156,8 @@ void TLanReceiving::ResourceReceived(const TRemoteResource& resource) {
           RefusalOfStream(resource.SenderManagerIdentifier, resource.SenderAddress, 0);
       !reason.isEmpty())
     return refuse(reason);
+  // A declined archive is kept until the next arrival.
+  QFile::remove(FWork.RVCD_FPATH + transfer::Archive);
   TArrival arrival;
   arrival.Folder = FreshFolder();
   arrival.Description = PrintableText(resource.Hint.mid(4));
@@ -271,6 +273,11 @@ void TLanReceiving::Answer(const TArrival& arrival) {
   if (arrival.Earlier)
     question += QStringLiteral("\n(It arrived before Quillfer was last closed.)");
   if (Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes) {
+    // What was declined stays where the received archive always was, for the user to look
+    // into, until the next arrival takes its place.
+    const QString kept = FWork.RVCD_FPATH + transfer::Archive;
+    QFile::remove(kept);
+    QFile::rename(arrival.Folder + transfer::Archive, kept);
     Report(arrival, QStringLiteral("did not add the equations you sent."));
     return;
   }

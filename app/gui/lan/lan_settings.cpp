@@ -15,6 +15,7 @@ const QString kPairedAddresses = QStringLiteral("LAN/PairedAddresses");
 const QString kPairedUnder = QStringLiteral("LAN/PairedUnder");
 const QString kClearPassword = QStringLiteral("LAN/Password");  // kept by older builds
 const QString kPasswordKey = QStringLiteral("LAN/PasswordKey");
+const QString kGuessingHistory = QStringLiteral("LAN/GuessingHistory");
 constexpr int kPasswordKeyBytes = 32;
 
 // Names the password the kept pairings were made under: a hash of its pairing key under a
@@ -99,6 +100,19 @@ void RememberPairedAddress(TLanSettings& lan, const QString& address) {
   QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
   settings.setValue(kPairedAddresses, lan.PairedAddresses);
   settings.setValue(kPairedUnder, PasswordTag(lan));
+  KeepPrivate(settings);
+}
+
+QByteArray ReadGuessingHistory() {
+  return QSettings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"))
+      .value(kGuessingHistory)
+      .toString()
+      .toUtf8();
+}
+
+void SaveGuessingHistory(const QByteArray& text) {
+  QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  settings.setValue(kGuessingHistory, QString::fromUtf8(text));
   KeepPrivate(settings);
 }
 

@@ -44,4 +44,9 @@ void SaveLanPassword(TLanSettings& lan, const QString& password);
 // PairedAddressesKept.
 void RememberPairedAddress(TLanSettings& lan, const QString& address);
 
+// The network's guessing history kept in the user's settings ("LAN/GuessingHistory"), as
+// GuessingHistoryText writes it; empty when none is kept.
+QByteArray ReadGuessingHistory();
+void SaveGuessingHistory(const QByteArray& text);
+
 }  // namespace quillfer

@@ -1,6 +1,7 @@
 // The main window's part in LAN sharing: its sharing components and their events, and the
 // steps of sending and receiving, which the sending and receiving classes do.
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTime>
@@ -10,9 +11,11 @@
 #include <utility>
 
 #include "app/gui/equations_tab/user_edit.h"
+#include "app/gui/lan/lan_guess_keeper.h"
 #include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/lan/lan_receiving.h"
 #include "app/gui/lan/lan_sending.h"
+#include "app/gui/lan/wrong_password_tally.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/dialog_service.h"
@@ -26,8 +29,10 @@ void TQuillfer1::CreateSharing() {
   ReadLanSettings(LanSettings);
   TethMangr1 = new TTetheringManager;
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
-  // Peers paired in earlier runs are heard as paired ones while strangers guess.
+  // Peers paired in earlier runs are heard as paired ones while strangers guess, and strangers
+  // who guessed in earlier runs find their pauses and the network's allowance as they left them.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
+  new TLanGuessKeeper(*TethMangr1);
   ShareTab1 = new TShareTab(*FWorkspace, *Current, *CMBFILE,
                             {[this] {
                                // The link lister adds to the share tree while the flag is set;
@@ -95,18 +100,6 @@ void TQuillfer1::CreateSharing() {
         Label9->setText(QStringLiteral("A transfer from %1 was refused (%2) at %3.")
                             .arg(sender, reason, QTime::currentTime().toString()));
       });
-  // A wrong password given here is told as a message; it waits for the network's handler to
-  // end, and one stays open at a time, so that a peer that keeps guessing cannot pile them up.
-  const auto warner = [this] {
-    return [this, open = std::make_shared<bool>(false)](const QString& text) {
-      if (*open) return;
-      *open = true;
-      QTimer::singleShot(0, this, [text, open] {
-        Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
-        *open = false;
-      });
-    };
-  };
   // A refused pairing is told in the status bar, as a refused transfer is: this copy asked it by
   // itself, at start-up or for Connect, and the user list shows who did pair; a question would
   // take the input from whatever the user is doing, once for every copy on the network.
@@ -131,21 +124,46 @@ void TQuillfer1::CreateSharing() {
                                    "missing, press Connect to search again.")
                         .arg(count));
   });
+  // Managers that answered the search but never answered pairing may be made up by a stranger
+  // to hold a real user back: the user hears of them.
+  connect(TethMangr1, &TTetheringManager::PairingsUnanswered, this, [this](int count) {
+    Label9->setText(QStringLiteral("%1 LAN user(s) found did not answer when asked to pair, and "
+                                   "were left out. If a user is missing, press Connect to search "
+                                   "again.")
+                        .arg(count));
+  });
   connect(TethMangr1, &TTetheringManager::AddressTrusted, this,
           [this](const QHostAddress& address) {
             RememberPairedAddress(LanSettings, address.toString());
           });
+  // Someone guessing is told in the status bar, with the totals of the last minute, where it
+  // stays. A message interrupts the user once for a burst of guesses, and never while the last
+  // one waits for an answer: a stranger guessing from many addresses must not lock the window.
   connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
-          [warn = warner()](const QHostAddress& address, int failures, qint64 pauseMs) {
-            QString text = QStringLiteral(
-                               "A LAN User at %1 gave a wrong password when pairing "
-                               "(%2 in a row).")
-                               .arg(address.toString())
-                               .arg(failures);
-            if (pauseMs > 0)
-              text += QStringLiteral(" Pairing from there is refused for %1 seconds.")
-                          .arg((pauseMs + 999) / 1000);
-            warn(text);
+          [this, tally = std::make_shared<TWrongPasswordTally>()](const QHostAddress& address,
+                                                                  int failures, qint64 pauseMs) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const bool warn = tally->Count(address.toString(), now);
+            const QString what = QStringLiteral(
+                                     "A LAN User at %1 gave a wrong password when pairing (%2 "
+                                     "in a row)")
+                                     .arg(address.toString())
+                                     .arg(failures);
+            const QString pause =
+                pauseMs > 0 ? QStringLiteral(" Pairing from there is refused for %1 seconds.")
+                                  .arg((pauseMs + 999) / 1000)
+                            : QString();
+            const QString totals = QLatin1Char(' ') + tally->Totals(now);
+            Label9->setText(what + QStringLiteral(" at %1.").arg(QTime::currentTime().toString()) +
+                            pause + totals);
+            if (!warn) return;
+            // Shown once the network's handler ended.
+            QTimer::singleShot(0, this, [text = what + QLatin1Char('.') + pause, tally] {
+              Dialogs().MessageDlg(text + QStringLiteral(" Further wrong passwords are counted "
+                                                         "in the status bar."),
+                                   TMsgDlgType::mtWarning, mbOK);
+              tally->Answered();
+            });
           });
   connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
           [this](const TRemoteResource& resource) {

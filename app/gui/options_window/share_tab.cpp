@@ -111,6 +111,7 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   // The typed password is taken at once and not kept in the field.
   connect(PasswordBtn, &QPushButton::clicked, this, [this] {
     if (PasswordEdit->text().isEmpty() || !FActions.SetPassword) return;
+    if (!AcceptTypedPassword(PasswordEdit->text())) return PasswordEdit->clear();
     FActions.SetPassword(PasswordEdit->text());
     PasswordEdit->clear();
   });
