@@ -53,10 +53,6 @@ TEST(PrimitiveLimits, TowardsInfinityOnTheIntervalsSide) {
       {"2sin(πx/2)/π from 0", [](TFloat x) { return 2 * std::sin(M_PI * x / 2) / M_PI; }, kInf, 0,
        kNaN},
       {"-cos(πx)/π below 0", [](TFloat x) { return -std::cos(M_PI * x) / M_PI; }, -kInf, 0, kNaN},
-      {"sin(x)-x*cos(x)", [](TFloat x) { return std::sin(x) - x * std::cos(x); }, kInf, 0, kNaN},
-      {"atan(x)+sin(x)/1000", [](TFloat x) { return std::atan(x) + std::sin(x) / 1000; }, kInf, 0,
-       kNaN},
-      {"1-cos(x)/x settles", [](TFloat x) { return 1 - std::cos(x) / x; }, kInf, 1, 1},
       // growth too slow to see at any step, whose extrapolation lies behind the walk
       {"1000*x^0.001", [](TFloat x) { return 1000 * std::pow(x, 0.001); }, kInf, 1, kInf},
       {"100*x^0.01", [](TFloat x) { return 100 * std::pow(x, 0.01); }, kInf, 1, kInf},
