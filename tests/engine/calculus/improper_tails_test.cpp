@@ -89,6 +89,18 @@ TEST(ImproperTails, LimitsApproachedSlowerThanRoundingAreReached) {
   for (const TTailCase& c : cases) ExpectEveryRoad(c);
 }
 
+// F overflowing into NaN (x·e^x - e^x) a few steps out: the steps that grew one way all along
+// are the divergence, by the text road of the derivative and through the ∂ notation.
+TEST(ImproperTails, DerivativesByAParameterOfADivergentIntegralGoToTheirInfinity) {
+  const char16_t* integral = u"∫(exp(-a*x))∂x{0 ∞}";
+  TTranslator t;
+  const UString derivative = t.Derivative(integral, u"a");
+  t.Add(u"a", -1.0);
+  EXPECT_EQ(t.Calculate(derivative).AsFloat(), -kInf) << ToUtf8(derivative);
+  EXPECT_EQ(t.Calculate(UString(u"∂(") + integral + u")/∂a").AsFloat(), -kInf);
+  EXPECT_EQ(t.Integrate(u"x*exp(x)", u"x", u"0", u"∞").AsFloat(), kInf);
+}
+
 TEST(ImproperTails, IntegrablePolesInsideTheIntervalAddUp) {
   const TTailCase cases[] = {
       {u"1/root{3}(x)", u"-1", u"8", 4.5},
