@@ -325,7 +325,12 @@ struct TPoles {
   bool Interior = false;
   bool AtA = false;
   bool AtB = false;
+  // The interior ones, in no order.
+  std::vector<TFloat> Inner;
 };
+
+// How many interior poles are looked at before the integral is taken as divergent.
+constexpr std::size_t kMostInnerPoles = 8;
 
 TPoles FindPoles(TVariable* v, TFormula& integrand, std::vector<TCompiledPlace>& places, TFloat a,
                  TFloat b) {
@@ -352,7 +357,8 @@ TPoles FindPoles(TVariable* v, TFormula& integrand, std::vector<TCompiledPlace>&
         atHigh = true;
       } else {
         r.Interior = true;
-        return r;
+        r.Inner.push_back(zero);
+        if (r.Inner.size() > kMostInnerPoles) return r;
       }
     }
     if (zerosLeft < 0) break;
@@ -390,6 +396,27 @@ TFloat PrimitiveLimit(const primitive_limits::TFunctionOfX& F, TFloat x, TFloat 
     return primitive_limits::AtInfinity(F, std::isinf(other) ? 0 : other, std::copysign(1.0, x));
   const TFloat reach = std::isinf(other) ? std::fmax(1.0, std::fabs(x)) : std::fabs(other - x);
   return primitive_limits::AtEnd(F, x, other > x ? 1.0 : -1.0, reach);
+}
+
+// An integrable pole inside [a, b] (1/∛x at 0): F has the same finite limit from both sides
+// of each, so F(b) - F(a) is the integral; one where F goes infinite, or jumps, is not.
+bool PrimitiveContinuousAcross(const primitive_limits::TFunctionOfX& F,
+                               const std::vector<TFloat>& poles, TFloat a, TFloat b) {
+  if (b < a) std::swap(a, b);
+  if (poles.empty() || poles.size() > kMostInnerPoles) return false;
+  for (const TFloat x : poles) {
+    const TFloat below = primitive_limits::AtEnd(F, x, -1, x - a);
+    const TFloat above = primitive_limits::AtEnd(F, x, 1, b - x);
+    // A pole found a rounding away from its true place (tan just beside π/2) leaves F settling
+    // at 1/ε on both sides: a limit far beyond F's size away from the pole is none.
+    const TFloat size =
+        std::fmax(1.0, std::fmax(std::fabs(F(x - (x - a) / 2)), std::fabs(F(x + (b - x) / 2))));
+    if (!std::isfinite(below) || !std::isfinite(above) || std::fabs(below) > 1e6 * size ||
+        std::fabs(above) > 1e6 * size ||
+        std::fabs(above - below) > 1e-9 * std::fmax(1.0, std::fabs(above)))
+      return false;
+  }
+  return true;
 }
 
 // A definite integral whose poles are looked for at each calculation with new limit values
@@ -433,7 +460,7 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
     FCheckedA = a;
     FCheckedB = b;
     ParametersChanged();
-    FPoles = TPoles{false, singularA, singularB};
+    FPoles = TPoles{false, singularA, singularB, {}};
   }
 
  private:
@@ -486,7 +513,10 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
       if (std::isfinite(d) || !FPrimitive) return d;
     }
     if (!FPrimitive) return kNaN;
-    return End(b, a, FPoles.AtB) - End(a, b, FPoles.AtA);
+    const TFloat atB = End(b, a, FPoles.AtB), atA = End(a, b, FPoles.AtA);
+    // F going to the same infinity at both (x on (-∞, ∞)): no value
+    if (std::isinf(atA) && atA == atB) Diverges();
+    return atB - atA;
   }
 
   TPoles Poles(TFloat a, TFloat b) {
@@ -500,6 +530,9 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
       b = a + std::copysign(kScanReach * (1 + std::fabs(a)), b);
     }
     TPoles r = FindPoles(FVariable, *FIntegrand, FPlaces, a, b);
+    if (r.Interior && FPrimitive &&
+        PrimitiveContinuousAcross([this](TFloat t) { return At(t); }, r.Inner, a, b))
+      r.Interior = false;
     // the scan's end in place of an infinite limit is no end of the integral
     r.AtA = r.AtA && !infiniteA;
     r.AtB = r.AtB && !infiniteB;
@@ -517,8 +550,13 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
       const TFloat y = At(x);
       if (std::isfinite(y)) return y;
     }
-    const TFloat r = PrimitiveLimit([this](TFloat t) { return At(t); }, x, other);
+    const primitive_limits::TFunctionOfX F = [this](TFloat t) { return At(t); };
+    const TFloat r = PrimitiveLimit(F, x, other);
     if (std::isfinite(x) && std::isinf(r)) Diverges();
+    // F swinging for good towards ±∞ (sin x): no value; a limit merely not found stays NaN
+    if (std::isnan(r) && std::isinf(x) &&
+        primitive_limits::Oscillates(F, std::isinf(other) ? 0 : other, std::copysign(1.0, x)))
+      Diverges();
     return r;
   }
 };
@@ -629,7 +667,7 @@ TTranslator::TIntegrandEnds TTranslator::CheckIntegrandFinite(const TBaseExpress
     if (!(place.Kind == TZeroOf::Value && IsZeroAt(*this, *place.Expression, vName, a, b)))
       r.MayHavePoles = true;
   if (!std::isfinite(a) || !std::isfinite(b) || !variable.Usable()) return r;
-  if (a == b) return TIntegrandEnds{true, false, false, false};
+  if (a == b) return TIntegrandEnds{true, false, false, false, true};
   std::unique_ptr<TFormula> f;
   try {
     f = BuildExpressionFormula(&integrand);
@@ -646,8 +684,26 @@ TTranslator::TIntegrandEnds TTranslator::CheckIntegrandFinite(const TBaseExpress
     }
   }
   const TPoles poles = FindPoles(variable.Variable(), *f, places, a, b);
-  if (poles.Interior)
-    throw EZovezudi(FormatMsg(MsgImproperIntegral, {x1.Reconstruct(), x2.Reconstruct()}));
+  if (poles.Interior) {
+    bool continuous = false;
+    try {
+      PExpression primitive = integrand.Integral(vName);
+      primitive->Simplify();
+      std::unique_ptr<TFormula> F = BuildExpressionFormula(primitive.get());
+      TVariable* x = variable.Variable();
+      continuous = F && TUtilities::TypeCompatible(RealType, F->ResultType()) &&
+                   PrimitiveContinuousAcross(
+                       [&](TFloat t) {
+                         x->SetValue(TValue::From<TFloat>(t));
+                         return RealValue(*F);
+                       },
+                       poles.Inner, a, b);
+    } catch (const Exception&) {
+      continuous = false;
+    }
+    if (!continuous)
+      throw EZovezudi(FormatMsg(MsgImproperIntegral, {x1.Reconstruct(), x2.Reconstruct()}));
+  }
   r.Checked = true;
   r.MayHavePoles = false;
   r.Singular1 = poles.AtA;

@@ -17,6 +17,10 @@ using TFunctionOfX = std::function<TFloat(TFloat)>;
 // way; NaN where F has no limit (it oscillates).
 TFloat AtInfinity(const TFunctionOfX& F, TFloat origin, TFloat side);
 
+// True where F keeps swinging towards side·∞ with no smaller swing as x grows (sin x,
+// x·sin x): no limit, rather than one the samples could not find.
+bool Oscillates(const TFunctionOfX& F, TFloat origin, TFloat side);
+
 // lim F(x) for x → x0 from the side `inward` (±1), F sampled within `reach` of x0 on that side.
 // The same answers as AtInfinity.
 TFloat AtEnd(const TFunctionOfX& F, TFloat x0, TFloat inward, TFloat reach);

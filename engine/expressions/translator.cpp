@@ -256,6 +256,20 @@ bool IsInfiniteConstant(TTranslator& t, const TBaseExpression& e) {
   return (TIntegralExpression::IsInfiniteLimit(e) || e.IsConstant()) && IsInfiniteNow(t, e);
 }
 
+// False where the expression calculates to a real number that is not finite here; true where
+// it is finite or has no value yet (a variable not defined).
+bool IsFiniteOrUnknown(TTranslator& t, const TBaseExpression& e) {
+  try {
+    std::unique_ptr<TFormula> f = t.BuildExpressionFormula(&e);
+    if (!f) return true;
+    const TValue v = f->Calculate();
+    const TFloat* x = v.FloatPointer();
+    return x == nullptr || std::isfinite(*x);
+  } catch (const Exception&) {
+    return true;
+  }
+}
+
 // The simplified answer in the one form answers are written in (like terms collected, one
 // notation for roots and for negative powers). That form is made on a copy: where a step of it
 // fails, the answer is still right as it is.
@@ -337,8 +351,14 @@ PExpression TTranslator::WrittenDefiniteIntegral(const TBaseExpression* expr,
     const TIntegrandEnds ends = CheckIntegrandFinite(*expr, vName, *x1, *x2);
     // raises as the notation would where there is no antiderivative
     PExpression f = expr->Integral(vName);
-    if (!ends.MayHavePoles)
-      return WrittenAnswer(LimitsDifference(std::move(f), vName, *x1, *x2, ends));
+    if (ends.Empty && x1->IsConstant() && x2->IsConstant()) return TLiteralExpression::MakeZero();
+    if (!ends.MayHavePoles) {
+      PExpression d = LimitsDifference(std::move(f), vName, *x1, *x2, ends);
+      // F written at a variable limit whose value needs F's limit (0·ln 0, ∞·0) is no number:
+      // the notation takes that limit when it is calculated
+      if ((x1->IsConstant() && x2->IsConstant()) || IsFiniteOrUnknown(*this, *d))
+        return WrittenAnswer(std::move(d));
+    }
   }
   auto integral =
       std::make_unique<TIntegralExpression>(Context(), UString(NotDefinedText), expr->Copy(false),

@@ -226,6 +226,8 @@ class TTranslator : public TObject {
     bool Singular2 = false;
     // Unchecked, and the integrand has places where it may have a pole.
     bool MayHavePoles = false;
+    // Both limits have the same value: the integral is 0 whatever F is there.
+    bool Empty = false;
   };
   // Raises EZovezudi when the integrand is not finite somewhere strictly between the limits,
   // where F(x2) - F(x1) is no integral; limits or an integrand without a real value here are

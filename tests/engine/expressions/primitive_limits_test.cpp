@@ -47,6 +47,20 @@ TEST(PrimitiveLimits, TowardsInfinityOnTheIntervalsSide) {
       {"-sqrt(x)", [](TFloat x) { return -std::sqrt(x); }, kInf, 0, -kInf},
       {"x*exp(-x) overflowing", [](TFloat x) { return x * std::exp(-x); }, kInf, 0, 0},
       {"sin(x)", [](TFloat x) { return std::sin(x); }, kInf, 0, kNaN},
+      // periods that points at doubling steps from a whole origin line up with
+      {"-cos(2πx)/(2π) from 1", [](TFloat x) { return -std::cos(2 * M_PI * x) / (2 * M_PI); }, kInf,
+       1, kNaN},
+      {"2sin(πx/2)/π from 0", [](TFloat x) { return 2 * std::sin(M_PI * x / 2) / M_PI; }, kInf, 0,
+       kNaN},
+      {"-cos(πx)/π below 0", [](TFloat x) { return -std::cos(M_PI * x) / M_PI; }, -kInf, 0, kNaN},
+      // growth too slow to see at any step, whose extrapolation lies behind the walk
+      {"1000*x^0.001", [](TFloat x) { return 1000 * std::pow(x, 0.001); }, kInf, 1, kInf},
+      {"100*x^0.01", [](TFloat x) { return 100 * std::pow(x, 0.01); }, kInf, 1, kInf},
+      // limits approached too slowly for the values' rounding
+      {"10000-10000*x^-0.0001", [](TFloat x) { return 10000 - 10000 * std::pow(x, -0.0001); }, kInf,
+       1, 10000},
+      {"-2/sqrt(ln(x))", [](TFloat x) { return -2 / std::sqrt(std::log(x)); }, kInf, 2, 0},
+      {"3-1/ln(x)^0.25", [](TFloat x) { return 3 - std::pow(std::log(x), -0.25); }, kInf, 2, 3},
   };
   for (const TLimitCase& c : cases)
     ExpectLimit(c, primitive_limits::AtInfinity(c.F, c.origin, std::copysign(1.0, c.at)));
