@@ -367,8 +367,18 @@ std::unique_ptr<TBinaryMatchData> TInverseSumOfSquaresMatcher::Match(const TBase
   std::unique_ptr<TUnaryMatchData> m3 = TSquareMatcher::Match(m2->Expr1, variable);
   if (!m3) return nullptr;
   std::unique_ptr<TUnaryMatchData> m4 = TSquareMatcher::Match(m2->Expr2, UString());
-  if (!m4) return nullptr;
-  return std::make_unique<TBinaryMatchData>(m3->Expr1, m4->Expr1, m2->Operation1, m2->Operation2);
+  if (m4)
+    return std::make_unique<TBinaryMatchData>(m3->Expr1, m4->Expr1, m2->Operation1, m2->Operation2);
+  // A positive number c is the square of √c: 1/(x^2+4) is 1/(x^2+2^2). The root is written as
+  // a number where it is one exactly (4, 0.25), else as √c.
+  const auto* literal = NodeAs<TLiteralExpression>(m2->Expr2->This());
+  TFloat c = 0;
+  if (literal == nullptr || !literal->ReadReal(c) || !(c > 0) || !std::isfinite(c)) return nullptr;
+  const TFloat root = std::sqrt(c);
+  PExpression a = root * root == c ? PExpression(TLiteralExpression::Make(root))
+                                   : TUnaryOperatorExpression::Sqrt(literal->Copy(false));
+  return std::make_unique<TOwnedSecondMatchData>(m3->Expr1, std::move(a), m2->Operation1,
+                                                 m2->Operation2);
 }
 
 std::unique_ptr<TBinaryMatchData> TInverseSqrtSumMatcher::Match(const TBaseExpression* expr,

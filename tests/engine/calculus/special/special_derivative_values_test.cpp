@@ -541,6 +541,41 @@ TEST(SpecialDerivativeValuesTest, DerivativeNotationOfHighOrderOfAVariableDegree
   }
 }
 
+// Derivatives of P_n for a variable degree just beside ±1 (1.000001, -1.001) and far beyond
+// them, where a sum of P_n and P_(n+1) over (x² - 1)^k cancels to nothing (d⁴P₂/dx⁴ came out
+// -1.78e9 at 1.000001, d¹⁴P₁₃/dx¹⁴ 8.26e8 at 1.5), and of the orders 17 to 20 that were too
+// large to write. The references are P_n^(k)(x) to 40 digits.
+TEST(SpecialDerivativeValuesTest, DerivativesOfAVariableDegreeBesideAndBeyondTheEndPoints) {
+  const struct {
+    int order;
+    TFloat n, x, expected;
+  } cases[] = {
+      {2, 2, 1.000001, 3.0},
+      {4, 2, 1.000001, 0.0},
+      {12, 12, 1.001, 316234143225.0},
+      {14, 13, 1.5, 0.0},
+      {13, 12, 3, 0.0},
+      {3, 10, 1.001, 26056.73707448141036635084406250000000000},
+      {5, 20, -1.001, -3190735608.134331661024137153838432527746},
+      {7, 15, 1.000001, 43212615891.68698118128452380742055514168},
+      {2, 30, -1.000001, 107896.6144732296242970097812182355543759},
+      {3, 50, -1.000001, -344471462.7289042980819067509450698869058},
+      {9, 25, 1.5, 530636680982263517378.6758742644451558590},
+      {11, 40, -3, -3.431177056491012650156089615505578083150e+41},
+      {20, 30, 1.001, 3325499736711551756843154064066829.051027},
+      {18, 25, 0.7, 292798093970525835885953385.0355664062500},
+      {17, 30, 1, 890858632893038823909298528125.0},
+      {19, 22, -1.000001, -87420745092681466579515468.95486289176216},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("P{n}(x) derived " + std::to_string(c.order) +
+                 " times at n = " + std::to_string(c.n) + ", x = " + std::to_string(c.x));
+    const TDerivativeValue d = DerivativeValueWith(u"P{n}(x)", {{u"n", c.n}, {u"x", c.x}}, c.order);
+    ASSERT_TRUE(d.Value.IsType<TFloat>());
+    ExpectValue(d.Value.AsType<TFloat>(), c.expected, 1e-9);
+  }
+}
+
 // The second derivative of P{n 1} = (1 - x²)^(1/2) P_n'(x) at ±1: -∞ at 1 and (-1)^n ∞ at -1
 // (-1/(1 - x²)^(3/2) times P_n'(±1) outgrows the other terms); 40-digit references between.
 TEST(SpecialDerivativeValuesTest, SecondDerivativeOfOrderOneAtTheEndPoints) {
