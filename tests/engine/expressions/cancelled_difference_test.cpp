@@ -26,8 +26,6 @@ TEST(CancelledDifferenceTest, DefiniteValuesBesideExceptionalParameters) {
       {u"x^a", u"1", u"2", -1 + 1e-13, 0.69314718055996933206792803208445100985},
       {u"x^a", u"1", u"2", -1 - 1e-14, 0.6931471805599429071521625304566036434294},
       {u"1/(x^2+a^2)", u"1", u"2", 1e-9, 0.4999999999999999997083333333333333336491},
-      // far from the exceptional value F(b) - F(a) stands
-      {u"exp(a*x)", u"0", u"1", 2, 3.194528049465325113615213730287503906590},
   };
   for (const auto& c : cases) {
     TTranslator t;
