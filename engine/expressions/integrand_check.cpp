@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/expressions/binary_expression.h"
+#include "engine/expressions/cancelled_difference.h"
 #include "engine/expressions/function_expression.h"
 #include "engine/expressions/implicit_expression.h"
 #include "engine/expressions/integral_expression.h"
@@ -510,6 +511,7 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
     if (a == b) return 0;
     if (std::isfinite(a) && std::isfinite(b) && FDifference && !FPoles.AtA && !FPoles.AtB) {
       const TFloat d = Real(*FDifference);
+      if (std::isfinite(d) && FPrimitive) return KeptDifference(d, a, b);
       if (std::isfinite(d) || !FPrimitive) return d;
     }
     if (!FPrimitive) return kNaN;
@@ -542,6 +544,16 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
   TFloat At(TFloat x) {
     FVariable->SetValue(TValue::From<TFloat>(x));
     return RealValue(*FPrimitive);
+  }
+
+  // F(b) - F(a), or the integrand integrated numerically where that difference cancels.
+  TFloat KeptDifference(TFloat d, TFloat a, TFloat b) {
+    const auto integrand = [this](TFloat x) {
+      FVariable->SetValue(TValue::From<TFloat>(x));
+      return RealValue(*FIntegrand);
+    };
+    return cancelled_difference::Kept(
+        d, a, b, [this](TFloat x) { return At(x); }, integrand);
   }
 
   // F at the limit x, or its limit there; an infinite one at a finite x is a divergence.

@@ -23,6 +23,7 @@ ZV_CLASS_DEF(TUnaryPowerMatchData, TPowerMatchData)
 ZV_CLASS_DEF(TUnaryMatchData, TMatchData)
 ZV_CLASS_DEF(TBinaryMatchData, TUnaryMatchData)
 ZV_CLASS_DEF(TLinearBinaryMatchData, TBinaryMatchData)
+ZV_CLASS_DEF(TOwnedSecondMatchData, TBinaryMatchData)
 ZV_CLASS_DEF(TBinaryPowerMatchData, TBinaryMatchData)
 ZV_CLASS_DEF(TLinearBinaryPowerMatchData, TBinaryPowerMatchData)
 
@@ -143,6 +144,12 @@ TLinearBinaryMatchData::TLinearBinaryMatchData(std::unique_ptr<TBinaryMatchData>
 
 TLinearBinaryMatchData::~TLinearBinaryMatchData() = default;
 
+TOwnedSecondMatchData::TOwnedSecondMatchData(const TBaseExpression* e1, PExpression e2,
+                                             TOperatorType op1, TOperatorType op2)
+    : TBinaryMatchData(e1, e2.get(), op1, op2), Owned(std::move(e2)) {}
+
+TOwnedSecondMatchData::~TOwnedSecondMatchData() = default;
+
 TBinaryPowerMatchData::TBinaryPowerMatchData(const TBaseExpression* e1, const TBaseExpression* e2,
                                              TOperatorType op1, TOperatorType op2,
                                              std::unique_ptr<TPowerMatchData> pd1,
@@ -175,8 +182,8 @@ void RegisterMatchDataClasses() {
         TLinearFunctionPowerMatchData::StaticClass(), TUnaryPowerMatchData::StaticClass(),
         TFunctionMatchData::StaticClass(), TUnaryOperatorMatchData::StaticClass(),
         TUnaryMatchData::StaticClass(), TBinaryMatchData::StaticClass(),
-        TLinearBinaryMatchData::StaticClass(), TBinaryPowerMatchData::StaticClass(),
-        TLinearBinaryPowerMatchData::StaticClass()})
+        TLinearBinaryMatchData::StaticClass(), TOwnedSecondMatchData::StaticClass(),
+        TBinaryPowerMatchData::StaticClass(), TLinearBinaryPowerMatchData::StaticClass()})
     RegisterProgramClass(c);
 }
 

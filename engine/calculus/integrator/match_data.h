@@ -145,6 +145,18 @@ class TLinearBinaryMatchData : public TBinaryMatchData {
   std::unique_ptr<TLinearExpression> Arg;
 };
 
+// Two expressions whose second is a tree of the match's own, not a node of the integrand: the
+// root a of a number c that a shape wants written a^2.
+class TOwnedSecondMatchData : public TBinaryMatchData {
+  ZV_CLASS_DECL(TOwnedSecondMatchData)
+ public:
+  TOwnedSecondMatchData(const TBaseExpression* e1, PExpression e2, TOperatorType op1,
+                        TOperatorType op2);
+  ~TOwnedSecondMatchData() override;
+
+  PExpression Owned;
+};
+
 // Two expressions, each with the power with which it occurs.
 class TBinaryPowerMatchData : public TBinaryMatchData {
   ZV_CLASS_DECL(TBinaryPowerMatchData)

@@ -52,6 +52,29 @@ const TBaseExpression* Reciprocal(const TBaseExpression* expr) {
   return OperandThis(p, 1);
 }
 
+// √ of a positive number literal, written as a number where the root is one exactly (4, 0.25),
+// else as √c.
+PExpression RootOfPositiveLiteral(const TBaseExpression* e) {
+  const auto* literal = NodeAs<TLiteralExpression>(e);
+  TFloat c = 0;
+  if (literal == nullptr || !literal->ReadReal(c) || !(c > 0) || !std::isfinite(c)) return nullptr;
+  const TFloat root = std::sqrt(c);
+  if (root * root == c) return TLiteralExpression::Make(root);
+  return TUnaryOperatorExpression::Sqrt(literal->Copy(false));
+}
+
+// √c for a positive number c written as a literal or a quotient of two (1/4, as 0.5^2 is
+// simplified), root by root; null for anything else.
+PExpression RootOfPositiveNumber(const TBaseExpression* e) {
+  if (PExpression root = RootOfPositiveLiteral(e->This())) return root;
+  const auto* p = Chain<TProductExpression>(e, 1);
+  if (p == nullptr || !IsDivisionSign(p, 0)) return nullptr;
+  PExpression top = RootOfPositiveLiteral(OperandThis(p, 0));
+  PExpression bottom = RootOfPositiveLiteral(OperandThis(p, 1));
+  if (!top || !bottom) return nullptr;
+  return tree_shorthands::Div(std::move(top), std::move(bottom));
+}
+
 constexpr std::int64_t MaxExponent = std::numeric_limits<std::int32_t>::max();
 
 // e is an integer literal whose value (times sign) fits 32 bits with its negation; an integral
@@ -367,8 +390,13 @@ std::unique_ptr<TBinaryMatchData> TInverseSumOfSquaresMatcher::Match(const TBase
   std::unique_ptr<TUnaryMatchData> m3 = TSquareMatcher::Match(m2->Expr1, variable);
   if (!m3) return nullptr;
   std::unique_ptr<TUnaryMatchData> m4 = TSquareMatcher::Match(m2->Expr2, UString());
-  if (!m4) return nullptr;
-  return std::make_unique<TBinaryMatchData>(m3->Expr1, m4->Expr1, m2->Operation1, m2->Operation2);
+  if (m4)
+    return std::make_unique<TBinaryMatchData>(m3->Expr1, m4->Expr1, m2->Operation1, m2->Operation2);
+  // A positive number c is the square of √c: 1/(x^2+4) is 1/(x^2+2^2).
+  PExpression a = RootOfPositiveNumber(m2->Expr2);
+  if (!a) return nullptr;
+  return std::make_unique<TOwnedSecondMatchData>(m3->Expr1, std::move(a), m2->Operation1,
+                                                 m2->Operation2);
 }
 
 std::unique_ptr<TBinaryMatchData> TInverseSqrtSumMatcher::Match(const TBaseExpression* expr,

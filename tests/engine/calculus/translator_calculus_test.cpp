@@ -130,9 +130,32 @@ TEST(TranslatorCalculus, ReciprocalOfOnePlusASquareIntegratesToArctangent) {
   for (const auto& [formula, primitive] : cases) {
     EXPECT_EQ(t.Integral(formula, u"x"), primitive) << ToUtf8(formula);
   }
-  // other quadratics are not this form
-  EXPECT_THROW(t.Integral(u"1/(1-x^2)", u"x"), EExpressionIntegral);
+  // other quadratics are not this form: 1 - x^2 is 1^2 - x^2, whose primitive is a logarithm
+  EXPECT_EQ(t.Integral(u"1/(1-x^2)", u"x"), u"-ln(abs((x-1)/(x+1)))/2");
   EXPECT_THROW(t.Integral(u"1/(1+x^3)", u"x"), EExpressionIntegral);
+}
+
+// 1/(x^2 ± c) with a positive number c is 1/(x^2 ± (√c)^2), as it is with c = a^2 for a
+// variable a: refused before. The definite values by Integrate, to 40 digits.
+TEST(TranslatorCalculus, ReciprocalOfASquareAndANumberIntegrates) {
+  TTranslator t;
+  const struct {
+    const char16_t *integrand, *lower, *upper;
+    TFloat expected;
+  } cases[] = {
+      {u"1/(x^2+4)", u"0", u"1", 0.2318238045004030581071281157306072010143},
+      {u"1/(4+x^2)", u"-1", u"1", 0.4636476090008061162142562314612144020285},
+      {u"4/(x^2+4)", u"0", u"1", 0.9272952180016122324285124629224288040571},
+      {u"1/(x^2+0.5^2)", u"0", u"1", 2.21429743558818100603413092035707408014},
+      {u"1/(x^2+2)", u"0", u"1", 0.4352098756835515987367776512544935607188},
+      {u"1/(x^2-1)", u"2", u"3", 0.202732554054082190989006557732174568286},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.integrand));
+    TFloat value = 0;
+    ASSERT_NO_THROW(value = t.Integrate(c.integrand, u"x", c.lower, c.upper).AsFloat());
+    EXPECT_NEAR(value, c.expected, 1e-14);
+  }
 }
 
 // √(x²) is |x|: no antiderivative is better than x²/2, which is wrong for x < 0.

@@ -177,7 +177,12 @@ TEST(BinaryMatchers, SumsProductsAndTheirSigns) {
   Check({{u"1/(x^2+a^2)", "x =, a ="},
          {u"1/(x^2-a^2)", "x =, a -"},
          {u"1/(a^2-x^2)", "x -, a ="},
-         {u"1/(x^2+4)", "nil"}},
+         // a positive number is the square of its root
+         {u"1/(x^2+4)", "x =, 2 ="},
+         {u"1/(x^2-0.25)", "x =, 0.5 -"},
+         {u"1/(3+x^2)", "x =, √3 ="},
+         {u"1/(x^2+1/4)", "x =, 1/2 ="},
+         {u"1/(x^2+y)", "nil"}},
         [](const TBaseExpression* e) {
           return Describe(TInverseSumOfSquaresMatcher::Match(e, u"x").get());
         });

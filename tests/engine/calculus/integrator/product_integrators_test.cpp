@@ -58,6 +58,12 @@ const TTemplateSolved kSolved[] = {
      true},
     {u"1/(-(x^2)-a^2)", u"TInverseSumOfSquaresIntegrator", u"-if{a≡0}(-(1/x) arctan(x/a)/a)",
      kBothSides, true},
+    // a positive number is the square of its root, written as a number where it is one
+    {u"1/(x^2+4)", u"TInverseSumOfSquaresIntegrator", u"arctan(x/2)/2", kBothSides},
+    {u"1/(4+x^2)", u"TInverseSumOfSquaresIntegrator", u"arctan(x/2)/2", kBothSides},
+    {u"1/(x^2+0.25)", u"TInverseSumOfSquaresIntegrator", u"arctan(x/0.5)/0.5", kBothSides},
+    {u"1/(x^2+2)", u"TInverseSumOfSquaresIntegrator", u"arctan(x/√2)/√2", kBothSides},
+    {u"1/(x^2-1)", u"TInverseSumOfSquaresIntegrator", u"ln(abs((x-1)/(x+1)))/2", {2.5, -3.0, 0.7}},
     {u"1/√(x^2+c)", u"TInverseSqrtIntegrator", u"ln(abs(x+√((x^2)+c)))", kPositive},
     {u"1/√(x^2-c)", u"TInverseSqrtIntegrator", u"ln(abs(x+√((x^2)-c)))", {-3.0, -2.5, 2.5, 3.0}},
     {u"1/√(a^2-x^2)", u"TInverseSqrtIntegrator", u"arcsin(x/abs(a))", kBothSides},
@@ -99,7 +105,7 @@ TEST_F(ProductIntegrators, SolvedIntegrandsHaveOneIntegratorAndTheKnownPrimitive
 TEST_F(ProductIntegrators, OtherShapesAreLeftToOtherIntegrators) {
   for (const char16_t* text :
        {u"abs(x)",        u"sgn(x)",           u"delta(x)",       u"H(x)",
-        u"abs(2*x)^2",    u"abs(y)^2",         u"1/(x^2+4)",      u"1/(x^2+x^4)",
+        u"abs(2*x)^2",    u"abs(y)^2",         u"1/(x^2-y)",      u"1/(x^2+x^4)",
         u"1/√(x+c)",      u"x*ln(x)",          u"x^x*ln(x)",      u"e^x/sin(x)",
         u"exp(x)*sin(x)", u"2^x*sin(x)",       u"e^(2*x)*sin(x)", u"ln(x)/y",
         u"ln(x)^2*x",     u"x*root{2}(x)",     u"x*root{3}(x+1)", u"x/root{3}(x)",

@@ -398,15 +398,29 @@ TEST(SpecialDerivativeValuesTest, HigherDerivativesOfAVariableDegreeAtTheEndPoin
   }
 }
 
+// d^k P_n/dx^k of the variable degree n at x, against a 40-digit reference.
+struct TOrderCase {
+  int order;
+  TFloat n, x, expected;
+};
+
+template <std::size_t N>
+void ExpectDerivativesOfOrder(const TOrderCase (&cases)[N], TFloat tolerance) {
+  for (const TOrderCase& c : cases) {
+    SCOPED_TRACE("P{n}(x) derived " + std::to_string(c.order) +
+                 " times at n = " + std::to_string(c.n) + ", x = " + std::to_string(c.x));
+    const TDerivativeValue d = DerivativeValueWith(u"P{n}(x)", {{u"n", c.n}, {u"x", c.x}}, c.order);
+    ASSERT_TRUE(d.Value.IsType<TFloat>());
+    ExpectValue(d.Value.AsType<TFloat>(), c.expected, tolerance);
+  }
+}
+
 // Derivatives of P_n of the orders that stepwise differentiation made too large to write, for a
 // degree that is a variable: at x = ±1 P_n^(k)(±1) = (±1)^(n+k) Π_(j<k) (n(n+1) - j(j+1))/(2^k k!),
 // 0 for n < k everywhere; near ±1 (0.999, -0.97) and beyond them (1.5, -2) too. The references
 // are P_n^(k)(x) to 40 digits.
 TEST(SpecialDerivativeValuesTest, DerivativesOfHighOrderOfAVariableDegree) {
-  const struct {
-    int order;
-    TFloat n, x, expected;
-  } cases[] = {
+  const TOrderCase cases[] = {
       {3, 2, 1, 0.0},
       {3, 2, -1, 0.0},
       {3, 2, 0.3, 0.0},
@@ -506,13 +520,7 @@ TEST(SpecialDerivativeValuesTest, DerivativesOfHighOrderOfAVariableDegree) {
       {16, 20, 1, 11303797869311688365625.0},
       {16, 20, 0.4, 40826658186808097979.375},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("P{n}(x) derived " + std::to_string(c.order) +
-                 " times at n = " + std::to_string(c.n) + ", x = " + std::to_string(c.x));
-    const TDerivativeValue d = DerivativeValueWith(u"P{n}(x)", {{u"n", c.n}, {u"x", c.x}}, c.order);
-    ASSERT_TRUE(d.Value.IsType<TFloat>());
-    ExpectValue(d.Value.AsType<TFloat>(), c.expected, 1e-9);
-  }
+  ExpectDerivativesOfOrder(cases, 1e-9);
 }
 
 // The same orders in the derivative notation of a formula, for P{n 0} = P{n} too, calculated;
@@ -539,6 +547,33 @@ TEST(SpecialDerivativeValuesTest, DerivativeNotationOfHighOrderOfAVariableDegree
     ASSERT_TRUE(v.IsType<TFloat>());
     ExpectValue(v.AsType<TFloat>(), c.expected, 1e-9);
   }
+}
+
+// Derivatives of P_n for a variable degree just beside ±1 (1.000001, -1.001) and far beyond
+// them, where a sum of P_n and P_(n+1) over (x² - 1)^k cancels to nothing (d⁴P₂/dx⁴ came out
+// -1.78e9 at 1.000001, d¹⁴P₁₃/dx¹⁴ 8.26e8 at 1.5), and of the orders 17 to 20 that were too
+// large to write. The references are P_n^(k)(x) to 40 digits.
+TEST(SpecialDerivativeValuesTest, DerivativesOfAVariableDegreeBesideAndBeyondTheEndPoints) {
+  const TOrderCase cases[] = {
+      {2, 2, 1.000001, 3.0},
+      {4, 2, 1.000001, 0.0},
+      {12, 12, 1.001, 316234143225.0},
+      {14, 13, 1.5, 0.0},
+      {13, 12, 3, 0.0},
+      {3, 10, 1.0001, 25771.54569232853290834547810892815625000},
+      {5, 9, 1.0001, 946418.0535867433810809375000000000000000},
+      {5, 20, -1.001, -3190735608.134331661024137153838432527746},
+      {7, 15, 1.000001, 43212615891.68698118128452380742055514168},
+      {2, 30, -1.000001, 107896.6144732296242970097812182355543759},
+      {3, 50, -1.000001, -344471462.7289042980819067509450698869058},
+      {15, 25, 1.5, 597317908237654438785771980.0448417663574},
+      {16, 18, 2, 440119861018018118437.5},
+      {20, 30, 1.001, 3325499736711551756843154064066829.051027},
+      {18, 25, 0.7, 292798093970525835885953385.0355664062500},
+      {17, 30, 1, 890858632893038823909298528125.0},
+      {19, 22, -1.000001, -87420745092681466579515468.95486289176216},
+  };
+  ExpectDerivativesOfOrder(cases, 1e-10);
 }
 
 // The second derivative of P{n 1} = (1 - x²)^(1/2) P_n'(x) at ±1: -∞ at 1 and (-1)^n ∞ at -1
