@@ -753,6 +753,24 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
   QTemporaryDir folder;
   if (!folder.isValid()) return {};
   const QString part = folder.filePath(QStringLiteral("part"));
+  // A version no Quillfer wrote, a bit away from one it did: the file reads whole with that one.
+  const quint16 version = bytes.size() >= 6 ? qFromBigEndian<quint16>(bytes.constData() + 4) : 0;
+  for (quint16 known = TableFileVersion; bytes.size() >= 6 && known <= TableFileNewestVersion;
+       ++known) {
+    if (std::popcount(static_cast<quint16>(known ^ version)) != 1) continue;
+    QByteArray mended = bytes;
+    qToBigEndian<quint16>(known, mended.data() + 4);
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(mended) != mended.size())
+      return {};
+    out.close();
+    try {
+      CheckTableFile(part);
+    } catch (const EDatabaseError&) {
+      continue;
+    }
+    return {mended.size(), 0, 0, mended};
+  }
   // A seal is never cut off: the records before it would be read unchecked.
   const auto seal = [&bytes](qint64 at) {
     return at + kSealHashAt <= bytes.size() &&

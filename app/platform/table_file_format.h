@@ -36,8 +36,9 @@ inline constexpr quint16 TableFileChangesVersion = 3;
 inline constexpr quint16 TableFileOwnerChangesVersion = 4;
 inline constexpr quint16 TableFileNewestVersion = TableFileOwnerChangesVersion;
 // How far past the newest version a file still counts as written by a newer program: versions
-// grow one at a time, so a number far past it is no version but damage in the file's head.
-inline constexpr quint16 TableFileNewerVersionSpan = 16;
+// grow one at a time, so a number past the next few is no version but damage in the file's
+// head (a bit flipped in it gives one far off more often than not).
+inline constexpr quint16 TableFileNewerVersionSpan = 2;
 
 // Whether a file of that version was written by a newer program (not damaged).
 constexpr bool TableVersionIsNewer(quint16 version) {

@@ -24,7 +24,13 @@ QVector<TFieldDef> Fields() {
 }
 
 // How the file is damaged: a bit flipped or the file cut, at a place given from its records.
-enum class THow { FlipInSecondRun, FlipInSealEnd, CutThreeFromEnd, CutInRecords };
+enum class THow {
+  FlipInSecondRun,
+  FlipInSealEnd,
+  CutThreeFromEnd,
+  CutInRecords,
+  FlipInVersion  // a version no Quillfer wrote: damage, not a newer program's file
+};
 
 struct TCase {
   THow How;
@@ -77,6 +83,9 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
     case THow::CutInRecords:
       bytes.truncate((FStarts[150] + FStarts[151]) / 2);
       break;
+    case THow::FlipInVersion:
+      flip(5);
+      break;
   }
   {
     QFile f(Path());
@@ -117,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedRecordsTest,
                          ::testing::Values(TCase{THow::FlipInSecondRun, Range(65, 128)},
                                            TCase{THow::FlipInSealEnd, {}},
                                            TCase{THow::CutThreeFromEnd, {}},
-                                           TCase{THow::CutInRecords, Range(151, kRows)}));
+                                           TCase{THow::CutInRecords, Range(151, kRows)},
+                                           TCase{THow::FlipInVersion, {}}));
 
 }  // namespace
 }  // namespace quillfer

@@ -58,8 +58,8 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
   repair.Instead =
       part.RecordsLost == 0
           ? QStringLiteral(
-                "Every one of its records was found whole and kept; only the check "
-                "saved with them was damaged (the copy \"%1\" keeps it as it was).")
+                "Every one of its records was found whole and kept (the copy \"%1\" keeps "
+                "the damaged file as it was).")
                 .arg(copy)
           : QStringLiteral(
                 "%1 of its records could not be read and %2 lost; every other record "
