@@ -706,6 +706,8 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
     if (keptRows == head.RowCount) return {};
     kept = QByteArray(bytes.constData() + head.End, whole - (bytes.constData() + head.End));
   }
+  // Nothing kept: the file is lost whole, as any other that cannot be read.
+  if (keptRows == 0) return {};
   QByteArray file = bytes.left(head.End);
   // Written whole again: no blocks follow.
   qToBigEndian<quint16>(
@@ -753,6 +755,20 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
   QTemporaryDir folder;
   if (!folder.isValid()) return {};
   const QString part = folder.filePath(QStringLiteral("part"));
+  // Whether the first n bytes given read as a whole table file (false too when they cannot be
+  // written out to be read).
+  const auto reads = [&part](const char* data, qint64 n) {
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data, n) != n)
+      return false;
+    out.close();
+    try {
+      CheckTableFile(part);
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+    return true;
+  };
   // A version no Quillfer wrote, a bit away from one it did: the file reads whole with that one.
   const quint16 version = bytes.size() >= 6 ? qFromBigEndian<quint16>(bytes.constData() + 4) : 0;
   for (quint16 known = TableFileVersion; bytes.size() >= 6 && known <= TableFileNewestVersion;
@@ -760,16 +776,7 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
     if (std::popcount(static_cast<quint16>(known ^ version)) != 1) continue;
     QByteArray mended = bytes;
     qToBigEndian<quint16>(known, mended.data() + 4);
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(mended) != mended.size())
-      return {};
-    out.close();
-    try {
-      CheckTableFile(part);
-    } catch (const EDatabaseError&) {
-      continue;
-    }
-    return {mended.size(), 0, 0, mended};
+    if (reads(mended.constData(), mended.size())) return {mended.size(), 0, 0, mended};
   }
   // A seal is never cut off: the records before it would be read unchecked.
   const auto seal = [&bytes](qint64 at) {
@@ -777,17 +784,7 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
            qFromBigEndian<qint64>(bytes.constData() + at + kSealHashAt - 8) == kSealMark;
   };
   for (const qint64 end : ends) {
-    if (end <= 0 || end >= bytes.size() || seal(end)) continue;
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(bytes.constData(), end) != end)
-      return {};
-    out.close();
-    try {
-      CheckTableFile(part);
-    } catch (const EDatabaseError&) {
-      continue;
-    }
+    if (end <= 0 || end >= bytes.size() || seal(end) || !reads(bytes.constData(), end)) continue;
     // A block is known by its start or by its end, whichever is intact.
     const auto started =
         std::count_if(starts.begin(), starts.end(), [end](qint64 at) { return at >= end; });
@@ -797,17 +794,8 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
   }
   // The records themselves are damaged: what is kept of them must read whole.
   TReadableTablePart salvaged = SalvageRecords(bytes, starts);
-  if (salvaged.Bytes.isEmpty()) return {};
-  QFile out(part);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      out.write(salvaged.Bytes) != salvaged.Bytes.size())
+  if (salvaged.Bytes.isEmpty() || !reads(salvaged.Bytes.constData(), salvaged.Bytes.size()))
     return {};
-  out.close();
-  try {
-    CheckTableFile(part);
-  } catch (const EDatabaseError&) {
-    return {};
-  }
   return salvaged;
 }
 
