@@ -410,6 +410,10 @@ void TFileCommit::WriteWith(const QString& path,
                             const std::function<void(const QString& temporary)>& writer) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Write, path);
+  // A file the user may not write is not replaced behind the back of whoever protected it,
+  // though its folder would allow it.
+  if (const QFileInfo target(path); target.exists() && !target.isWritable())
+    throw EInOutError(WriteFailureMessage(path, QString(), 0));
   Settle(path);
   const QString temporary = TemporaryBeside(path);
   WriteNote(QFileInfo(temporary).path());
@@ -698,6 +702,9 @@ QString WriteFailureMessage(const QString& file, const QString& reason, qint64 w
                "The folder \"%1\" cannot be written to, so \"%2\" could not be "
                "written: %3")
         .arg(QDir::toNativeSeparators(where), name, outcome);
+  if (const QFileInfo target(file); target.exists() && !target.isWritable())
+    return QStringLiteral("The file \"%1\" is read-only and cannot be written: %2")
+        .arg(name, outcome);
   // A write that ran out of room filled what was free: little more is free once its copy is
   // gone.
   const qint64 free = BytesFree(where);

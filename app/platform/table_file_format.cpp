@@ -48,6 +48,13 @@ qint64 SealOf(quint64 hash) {
 // Where a seal's hash stands in its block: after the block's head, the next auto-increment
 // number, the count of keys and the mark.
 constexpr qint64 kSealHashAt = kBlockHead + 4 + 4 + 8;
+// A seal that tells its runs of records goes on after its hash with this mark, where the head
+// ends, the count of records, the hash of the head, then per run where it ends and its hash.
+// Numbers are kept with their top bit set: like the hashes, keys no record has.
+constexpr qint64 kSealRunsMark = kSealMark + 0x52554E53;  // "RUNS"
+constexpr qint64 kSealRunsAt = 6;                         // the key after the head's hash
+constexpr qint64 Tagged(qint64 n) { return n | kSealMark; }
+constexpr qint64 Untagged(qint64 key) { return key & ~kSealMark; }
 // The memory a key changed by the blocks takes besides its values: its entry and its place in
 // the lookup.
 constexpr qint64 kChangeBytes = 64;
@@ -59,6 +66,12 @@ quint64 Checksum(const char* bytes, qint64 size) {
     h *= 0x100000001b3ULL;
   }
   return h;
+}
+
+// The hash of a table file's head, its version left out: it changes once blocks follow.
+quint64 HeadHash(QByteArray head) {
+  for (qsizetype i = 4; i < 6 && i < head.size(); ++i) head[i] = 0;
+  return Checksum(head.constData(), head.size());
 }
 
 // A block ends short of what it declares.
@@ -599,6 +612,121 @@ QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& c
   return reader.FieldDefs();
 }
 
+namespace {
+
+// The head of a table file as its bytes hold it; false when it does not read.
+struct THead {
+  quint16 Version = 0;
+  QVector<TFieldDef> Defs;
+  qint32 NextAutoInc = 1;
+  qint32 RowCount = 0;
+  qint64 End = 0;
+};
+bool ReadHead(const QByteArray& bytes, THead& head) {
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0;
+  qint32 fieldCount = 0;
+  in >> magic >> head.Version >> fieldCount;
+  if (in.status() != QDataStream::Ok || magic != TableFileMagic ||
+      head.Version < TableFileVersion || head.Version > TableFileNewestVersion || fieldCount <= 0 ||
+      fieldCount > kMaxFields)
+    return false;
+  for (qint32 i = 0; i < fieldCount; ++i) {
+    TFieldDef d;
+    qint32 type = 0, size = 0, precision = 0;
+    qint64 owner = 0;
+    in >> d.Name >> type >> size >> precision;
+    if (TableVersionHasOwners(head.Version)) in >> owner;
+    if (in.status() != QDataStream::Ok || type < 0 ||
+        type > static_cast<qint32>(TFieldType::ftBoolean))
+      return false;
+    d.DataType = static_cast<TFieldType>(type);
+    head.Defs.push_back(d);
+  }
+  in >> head.NextAutoInc >> head.RowCount;
+  head.End = in.device()->pos();
+  return in.status() == QDataStream::Ok && head.RowCount >= 0;
+}
+
+// The records kept of a file damaged among them: runs of a seal that check, or for a file with
+// no seal cut short among its records, the whole records before the cut. Empty Bytes when
+// nothing can be told of them.
+TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qint64>& starts) {
+  THead head;
+  if (!ReadHead(bytes, head)) return {};
+  const auto key = [&bytes](qint64 sealAt, qint64 i, qint64& value) {
+    const qint64 at = sealAt + kBlockHead + 4 + 4 + 8 * i;
+    if (at + 8 > bytes.size()) return false;
+    value = qFromBigEndian<qint64>(bytes.constData() + at);
+    return true;
+  };
+  QByteArray kept;
+  qint64 keptRows = 0;
+  qint64 seal = -1;
+  for (const qint64 at : starts) {
+    qint64 mark = 0;
+    if (at >= head.End && key(at, 0, mark) && mark == kSealMark) {
+      seal = at;
+      break;
+    }
+  }
+  qint64 runs = 0, headEnd = 0, rows = 0, headHash = 0;
+  if (seal >= 0) {
+    // Only a seal with runs tells which records are whole; an older one keeps none of them.
+    if (!key(seal, 2, runs) || runs != kSealRunsMark || !key(seal, 3, headEnd) ||
+        !key(seal, 4, rows) || !key(seal, 5, headHash) || Untagged(headEnd) != head.End ||
+        Untagged(rows) != head.RowCount || SealOf(HeadHash(bytes.left(head.End))) != headHash)
+      return {};
+    qint64 runStart = head.End;
+    for (qint64 i = 0;; ++i) {
+      qint64 end = 0, hash = 0;
+      if (!key(seal, kSealRunsAt + 2 * i, end) || !key(seal, kSealRunsAt + 2 * i + 1, hash) ||
+          Untagged(end) <= runStart || Untagged(end) > seal)
+        break;
+      end = Untagged(end);
+      if (SealOf(Checksum(bytes.constData() + runStart, end - runStart)) == hash) {
+        kept += bytes.mid(runStart, end - runStart);
+        keptRows += std::min<qint64>(SealRunRecords, head.RowCount - i * SealRunRecords);
+      }
+      runStart = end;
+    }
+  } else {
+    // Cut short: the records that end before the cut are kept; anything else is no cut.
+    TIn in{bytes.constData() + head.End, bytes.constData() + bytes.size()};
+    const char* whole = in.At;
+    try {
+      for (; keptRows < head.RowCount; ++keptRows) {
+        for (const TFieldDef& d : head.Defs)
+          if (in.Get<quint8>() != 0) BlockValue(in, d.DataType);
+        whole = in.At;
+      }
+    } catch (const TShortBlock&) {
+    }
+    if (keptRows == head.RowCount) return {};
+    kept = QByteArray(bytes.constData() + head.End, whole - (bytes.constData() + head.End));
+  }
+  // Nothing kept: the file is lost whole, as any other that cannot be read.
+  if (keptRows == 0) return {};
+  QByteArray file = bytes.left(head.End);
+  // Written whole again: no blocks follow.
+  qToBigEndian<quint16>(
+      TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion,
+      file.data() + 4);
+  qToBigEndian<qint32>(static_cast<qint32>(keptRows), file.data() + head.End - 4);
+  file += kept;
+  TReadableTablePart part;
+  part.Length = file.size();
+  part.RecordsLost = head.RowCount - keptRows;
+  part.BlocksLost = static_cast<int>(
+      std::count_if(starts.begin(), starts.end(), [seal](qint64 at) { return at > seal; }));
+  if (seal < 0) part.BlocksLost = 0;
+  part.Bytes = file;
+  return part;
+}
+
+}  // namespace
+
 TReadableTablePart ReadableTablePart(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -627,36 +755,60 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
   QTemporaryDir folder;
   if (!folder.isValid()) return {};
   const QString part = folder.filePath(QStringLiteral("part"));
+  // Whether the first n bytes given read as a whole table file (false too when they cannot be
+  // written out to be read).
+  const auto reads = [&part](const char* data, qint64 n) {
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data, n) != n)
+      return false;
+    out.close();
+    try {
+      CheckTableFile(part);
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+    return true;
+  };
+  // A version no Quillfer wrote, a bit away from one it did: the file reads whole with that one.
+  const quint16 version = bytes.size() >= 6 ? qFromBigEndian<quint16>(bytes.constData() + 4) : 0;
+  for (quint16 known = TableFileVersion; bytes.size() >= 6 && known <= TableFileNewestVersion;
+       ++known) {
+    if (std::popcount(static_cast<quint16>(known ^ version)) != 1) continue;
+    QByteArray mended = bytes;
+    qToBigEndian<quint16>(known, mended.data() + 4);
+    if (reads(mended.constData(), mended.size())) return {mended.size(), 0, 0, mended};
+  }
   // A seal is never cut off: the records before it would be read unchecked.
   const auto seal = [&bytes](qint64 at) {
     return at + kSealHashAt <= bytes.size() &&
            qFromBigEndian<qint64>(bytes.constData() + at + kSealHashAt - 8) == kSealMark;
   };
   for (const qint64 end : ends) {
-    if (end <= 0 || end >= bytes.size() || seal(end)) continue;
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(bytes.constData(), end) != end)
-      return {};
-    out.close();
-    try {
-      CheckTableFile(part);
-    } catch (const EDatabaseError&) {
-      continue;
-    }
+    if (end <= 0 || end >= bytes.size() || seal(end) || !reads(bytes.constData(), end)) continue;
     // A block is known by its start or by its end, whichever is intact.
     const auto started =
         std::count_if(starts.begin(), starts.end(), [end](qint64 at) { return at >= end; });
     const auto ended =
         std::count_if(trailers.begin(), trailers.end(), [end](qint64 at) { return at > end; });
-    return {end, std::max<int>(1, static_cast<int>(std::max(started, ended)))};
+    return {end, std::max<int>(1, static_cast<int>(std::max(started, ended))), 0, {}};
   }
-  return {};
+  // The records themselves are damaged: what is kept of them must read whole.
+  TReadableTablePart salvaged = SalvageRecords(bytes, starts);
+  if (salvaged.Bytes.isEmpty() || !reads(salvaged.Bytes.constData(), salvaged.Bytes.size()))
+    return {};
+  return salvaged;
 }
 
 void SealTableFile(const QString& fileName) {
   TTableFileReader reader(fileName);
   if (TableKeyField(reader.FieldDefs()) < 0) return;
+  // Where each run of records ends.
+  const qint64 headEnd = reader.RecordAt();
+  std::vector<qint64> runEnds;
+  QVector<QVariant> values;
+  for (qint32 n = 1; reader.Next(values); ++n)
+    if (n % SealRunRecords == 0) runEnds.push_back(reader.RecordAt());
+  if (reader.RowCount() % SealRunRecords != 0) runEnds.push_back(reader.RecordAt());
   QFile file(fileName);
   quint64 hash = 0;
   const qint64 size = file.size();
@@ -665,10 +817,23 @@ void SealTableFile(const QString& fileName) {
         QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
   };
   if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
-      !HashFileBytes(file, size, true, hash))
+      !HashFileBytes(file, size, true, hash) || !file.seek(0))
     throw failed();
-  const QByteArray seal = EncodeChangeBlock(
-      reader.FieldDefs(), {reader.NextAutoInc(), {kSealMark, SealOf(hash)}, {}}, size, size);
+  std::vector<qint64> keys{kSealMark,
+                           SealOf(hash),
+                           kSealRunsMark,
+                           Tagged(headEnd),
+                           Tagged(reader.RowCount()),
+                           SealOf(HeadHash(file.read(headEnd)))};
+  for (qint64 at = headEnd; const qint64 end : runEnds) {
+    const QByteArray run = file.read(end - at);
+    if (run.size() != end - at) throw failed();
+    keys.push_back(Tagged(end));
+    keys.push_back(SealOf(Checksum(run.constData(), run.size())));
+    at = end;
+  }
+  const QByteArray seal =
+      EncodeChangeBlock(reader.FieldDefs(), {reader.NextAutoInc(), keys, {}}, size, size);
   // On the disk before the file takes its target's place: a seal cut short by a crash would
   // leave records that can neither be read nor be cut back to.
   if (!file.seek(size) || file.write(seal) != seal.size() || !file.flush() ||

@@ -36,8 +36,9 @@ inline constexpr quint16 TableFileChangesVersion = 3;
 inline constexpr quint16 TableFileOwnerChangesVersion = 4;
 inline constexpr quint16 TableFileNewestVersion = TableFileOwnerChangesVersion;
 // How far past the newest version a file still counts as written by a newer program: versions
-// grow one at a time, so a number far past it is no version but damage in the file's head.
-inline constexpr quint16 TableFileNewerVersionSpan = 16;
+// grow one at a time, so a number past the next few is no version but damage in the file's
+// head (a bit flipped in it gives one far off more often than not).
+inline constexpr quint16 TableFileNewerVersionSpan = 2;
 
 // Whether a file of that version was written by a newer program (not damaged).
 constexpr bool TableVersionIsNewer(quint16 version) {
@@ -107,19 +108,26 @@ QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges
 
 // What of a table file that cannot be read still reads: its records with the blocks of changes
 // before the first damaged one. Length: how many of its first bytes (-1 when its records
-// themselves cannot be read); BlocksLost: the blocks from the damaged one on.
+// themselves cannot be read); BlocksLost: the blocks from the damaged one on. When damage lies in
+// the records of a file sealed with a hash per run of records (or the file was cut short among
+// them), Bytes holds a whole file made of the runs that check, RecordsLost how many records
+// were left out, and Length its size.
 struct TReadableTablePart {
   qint64 Length = -1;
   int BlocksLost = 0;
+  qint64 RecordsLost = 0;
+  QByteArray Bytes;
 };
 TReadableTablePart ReadableTablePart(const QString& fileName);
 
 // Seals a table file just written whole (no blocks yet), so that damage anywhere in its records
 // is found on reading: a first block that changes nothing and carries a hash of everything
-// before it. A reader that knows no seals reads it as an ordinary block. A table without a key
-// field is left as it is. Raises EInOutError when the file cannot be read or written,
-// EDatabaseError when it is no table file.
+// before it, and a hash of its head and of each run of SealRunRecords records, so that damage
+// costs only the runs it falls in. A reader that knows no seals reads it as an ordinary block. A
+// table without a key field is left as it is. Raises EInOutError when the file cannot be read or
+// written, EDatabaseError when it is no table file.
 void SealTableFile(const QString& fileName);
+inline constexpr qint32 SealRunRecords = 64;
 
 // Raises when a table's field definitions are not the ones its reader expects.
 using TLayoutCheck = std::function<void(const QVector<TFieldDef>&)>;
@@ -160,6 +168,8 @@ class TTableFileReader {
   TTableFileReader& operator=(const TTableFileReader&) = delete;
 
   const QVector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
+  // Where in the file the next record read from the records begins.
+  qint64 RecordAt() const { return FFile.pos() - (FChunk.size() - FAt); }
   qint32 NextAutoInc() const { return FNextAutoInc; }
   // As the file declares it: its records and those its blocks put (a record put twice or
   // removed counts still), so at least what Next gives: a bound, not a count, once the file

@@ -102,10 +102,11 @@ TEST_F(DamagedRecordFileTest, AnUnreadableFileIsKeptAsideAndReplacedAndTheProgra
     }
 }
 
-// Bytes of a table file with its last 20 bytes cut off, as a copy cut short leaves it.
+// Bytes of a table file cut off within its first record, as a copy cut short there leaves it:
+// none of its records can be kept.
 QByteArray CutShort(const QString& path) {
   QByteArray bytes = FileBytes(path);
-  bytes.chop(20);
+  bytes.truncate(TTableFileReader(path).RecordAt() + 1);
   return bytes;
 }
 

@@ -571,7 +571,9 @@ TEST_P(TableUnknownVersionTest, AFileOfNoKnownOrNewerVersionIsDamaged) {
   table.SetFileName(Path());
   const std::optional<TRecordFileRepair> repair = OpenOrSetAside(table, {});
   ASSERT_TRUE(repair.has_value());
-  EXPECT_FALSE(QFile::exists(Path()));
+  // Set aside; a version a bit away from a known one keeps the records, read with that one.
+  EXPECT_TRUE(QFile::exists(repair->KeptAs));
+  EXPECT_EQ(QFile::exists(Path()), repair->KeptReadablePart());
   EXPECT_EQ(repair->Reason,
             QStringLiteral("it was written in a format this version of Quillfer does not know"));
 }

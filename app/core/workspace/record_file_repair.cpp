@@ -31,7 +31,7 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
   QFile damaged(repair.KeptAs);
   QSaveFile kept(repair.File);
   if (!damaged.open(QIODevice::ReadOnly) || !kept.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = damaged.read(part.Length);
+  const QByteArray bytes = part.Bytes.isEmpty() ? damaged.read(part.Length) : part.Bytes;
   if (bytes.size() != part.Length || kept.write(bytes) != bytes.size() || !kept.commit())
     return false;
   try {
@@ -42,12 +42,32 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
     return false;
   }
   repair.ChangesLost = part.BlocksLost;
+  repair.RecordsLost = part.RecordsLost;
+  const QString saves = part.BlocksLost == 1
+                            ? QStringLiteral("the last save")
+                            : QStringLiteral("the %1 last saves").arg(part.BlocksLost);
+  if (part.Bytes.isEmpty()) {
+    repair.Instead =
+        QStringLiteral(
+            "Its records were kept as they stood after the last change that could be read; the "
+            "changes of %1 could not be read and are lost (the copy keeps what is left of them).")
+            .arg(saves);
+    return true;
+  }
+  const QString copy = QFileInfo(repair.KeptAs).fileName();
   repair.Instead =
-      QStringLiteral(
-          "Its records were kept as they stood after the last change that could be read; the "
-          "changes of %1 could not be read and are lost (the copy keeps what is left of them).")
-          .arg(part.BlocksLost == 1 ? QStringLiteral("the last save")
-                                    : QStringLiteral("the %1 last saves").arg(part.BlocksLost));
+      part.RecordsLost == 0
+          ? QStringLiteral(
+                "Every one of its records was found whole and kept (the copy \"%1\" keeps "
+                "the damaged file as it was).")
+                .arg(copy)
+          : QStringLiteral(
+                "%1 of its records could not be read and %2 lost; every other record "
+                "was kept (the copy \"%3\" keeps the damaged ones as they were).")
+                .arg(part.RecordsLost)
+                .arg(part.RecordsLost == 1 ? QStringLiteral("is") : QStringLiteral("are"), copy);
+  if (part.BlocksLost > 0)
+    repair.Instead += QStringLiteral(" The changes of %1 after them are lost too.").arg(saves);
   return true;
 }
 

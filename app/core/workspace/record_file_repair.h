@@ -35,6 +35,8 @@ struct TRecordFileRepair {
   // changes (one per Save) are lost. -1: nothing of the file was kept.
   int ChangesLost = -1;
   bool KeptReadablePart() const { return ChangesLost >= 0; }
+  // Records of the file that were damaged and left out of the part kept.
+  qint64 RecordsLost = 0;
 };
 
 // Opens the table from its file (FileName), which exists, checking its layout; a file whose

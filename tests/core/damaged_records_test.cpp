@@ -1,0 +1,133 @@
+// A record file written whole (each Save writes it so) whose records are damaged loses only the
+// records the damage falls among: the runs of records whose hash still checks are kept, the user
+// is told how many were lost and where the damaged copy lies.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/core/workspace/record_file_repair.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
+#include "app/platform/table_store.h"
+#include "file_bytes.h"
+#include "yes_dialogs.h"
+
+namespace quillfer {
+namespace {
+
+constexpr int kRows = 200;
+
+QVector<TFieldDef> Fields() {
+  return {{"ID", TFieldType::ftAutoInc}, {"Name", TFieldType::ftString, 40}};
+}
+
+// How the file is damaged: a bit flipped or the file cut, at a place given from its records.
+enum class THow {
+  FlipInSecondRun,
+  FlipInSealEnd,
+  CutThreeFromEnd,
+  CutInRecords,
+  FlipInVersion  // a version no Quillfer wrote: damage, not a newer program's file
+};
+
+struct TCase {
+  THow How;
+  QList<int> Lost;  // the IDs of the records lost; for a cut, the first of them (the rest follow)
+};
+
+class DamagedRecordsTest : public ::testing::TestWithParam<TCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    SetDialogService(&FDialogs);
+    TTableFileContent content{Fields(), kRows + 1, {}};
+    for (int id = 1; id <= kRows; ++id)
+      content.Rows.push_back({id, QStringLiteral("row %1").arg(id)});
+    WriteSealedTableFile(Path(), content);
+    // Where each record begins.
+    TTableFileReader reader(Path());
+    QVector<QVariant> values;
+    for (FStarts << reader.RecordAt(); reader.Next(values);) FStarts << reader.RecordAt();
+  }
+  void TearDown() override { SetDialogService(nullptr); }
+  QString Path() const { return FDir.filePath(QStringLiteral("EqtnHdr.cds")); }
+  static QList<int> Ids(TTableStore& table) {
+    QList<int> ids;
+    for (table.First(); !table.Eof(); table.Next()) {
+      ids << static_cast<int>(table.AsInteger("ID"));
+      EXPECT_EQ(table.AsString("Name"), QStringLiteral("row %1").arg(ids.back()));
+    }
+    return ids;
+  }
+  QTemporaryDir FDir;
+  TYesDialogs FDialogs;
+  QList<qint64> FStarts;  // where record n + 1 begins; the last: where the records end
+};
+
+TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
+  const TCase c = GetParam();
+  QByteArray bytes = Bytes(Path());
+  const auto flip = [&bytes](qint64 at) { bytes[at] = static_cast<char>(bytes[at] ^ 0x10); };
+  switch (c.How) {
+    case THow::FlipInSecondRun:
+      flip((FStarts[64] + FStarts[128]) / 2);
+      break;
+    case THow::FlipInSealEnd:
+      flip(bytes.size() - 6);
+      break;
+    case THow::CutThreeFromEnd:
+      bytes.chop(3);
+      break;
+    case THow::CutInRecords:
+      bytes.truncate((FStarts[150] + FStarts[151]) / 2);
+      break;
+    case THow::FlipInVersion:
+      flip(5);
+      break;
+  }
+  {
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  QList<int> expected;
+  for (int id = 1; id <= kRows; ++id)
+    if (!c.Lost.contains(id)) expected << id;
+  TTableStore table;
+  table.SetFileName(Path());
+  const std::optional<TRecordFileRepair> repair = OpenRecordFile(table, Fields());
+  ASSERT_TRUE(repair.has_value());
+  ASSERT_TRUE(repair->KeptReadablePart()) << repair->Message().toStdString();
+  EXPECT_EQ(repair->RecordsLost, c.Lost.size());
+  EXPECT_EQ(Ids(table), expected);
+  EXPECT_EQ(Bytes(repair->KeptAs), bytes) << "the damaged copy is kept as it was";
+  const QString message = repair->Message();
+  EXPECT_TRUE(message.contains(QFileInfo(repair->KeptAs).fileName()) &&
+              message.contains(QFileInfo(Path()).fileName()) &&
+              (c.Lost.isEmpty() || message.contains(QString::number(c.Lost.size()))))
+      << message.toStdString();
+  // The kept records read again at the next start, with nothing more to repair.
+  table.Close();
+  TTableStore again;
+  again.SetFileName(Path());
+  EXPECT_FALSE(OpenRecordFile(again, Fields()).has_value());
+  EXPECT_EQ(Ids(again), expected);
+}
+
+QList<int> Range(int first, int last) {
+  QList<int> ids;
+  for (int id = first; id <= last; ++id) ids << id;
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedRecordsTest,
+                         ::testing::Values(TCase{THow::FlipInSecondRun, Range(65, 128)},
+                                           TCase{THow::FlipInSealEnd, {}},
+                                           TCase{THow::CutThreeFromEnd, {}},
+                                           TCase{THow::CutInRecords, Range(151, kRows)},
+                                           TCase{THow::FlipInVersion, {}}));
+
+}  // namespace
+}  // namespace quillfer
