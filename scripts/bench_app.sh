@@ -8,6 +8,9 @@
 # and, for a library of 5,000 equations against one of 50 (bench/app/library_bench.cpp), each
 # step's ratio, and printing pages 1-100 of a 3,000,000-row table against a 1,000,000-row one:
 #   scripts/bench_app.sh --benchmark_filter=BM_Library
+# and, for a Save that writes a large library's record files whole (bench/app/save_seal_bench.cpp),
+# its time sealed against plain, the cost of the seal's hash:
+#   scripts/bench_app.sh --benchmark_filter=BM_SaveWhole
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-release-app"
@@ -75,4 +78,26 @@ awk -F, '
       printf "%-12s %10s %10s %9s %12s\n", s, shown(a), shown(b),
              (a && b) ? sprintf("%.2fx", b / a) : "-", rss[s "," large] == "" ? "-" : sprintf("%.0f", rss[s "," large])
     }
+  }' "$RESULTS"
+
+awk -F, '
+  function unquote(s) { gsub(/"/, "", s); return s }
+  function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
+  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
+  !("name" in column) { next }
+  {
+    name = unquote($column["name"])
+    if (name ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", name)
+    sub(/\/real_time$/, "", name)
+    if (!match(name, /^BM_SaveWhole\/[01]$/)) next
+    time[substr(name, 14)] = ms($column["real_time"], unquote($column["time_unit"]))
+    cpu[substr(name, 14)] = ms($column["cpu_time"], unquote($column["time_unit"]))
+    size = $column["file_MB"]
+  }
+  END {
+    if (!(0 in time) || !(1 in time)) exit
+    printf "\nSave of a large library written whole (%.1f MB)\n", size
+    printf "  wall: plain %.1f ms, sealed %.1f ms: sealed / plain %.2fx\n", time[0], time[1], time[1] / time[0]
+    printf "  CPU:  plain %.1f ms, sealed %.1f ms: sealed / plain %.2fx\n", cpu[0], cpu[1], cpu[1] / cpu[0]
   }' "$RESULTS"

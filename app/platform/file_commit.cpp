@@ -9,7 +9,9 @@
 #include <QStorageInfo>
 #include <QTextStream>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -66,13 +68,35 @@ struct TJournalStep {
   QString State;
 };
 
-bool SyncFile(QFile& file) {
-  if (!file.flush()) return false;
-#ifdef Q_OS_WIN
-  return _commit(file.handle()) == 0;
-#else
-  return ::fdatasync(file.handle()) == 0;
-#endif
+// A temporary file beside target, named after it. The token and suffix make a name longer than
+// its target's; a long name is shortened first, so that the temporary file's name stays within
+// what file systems allow (255 bytes).
+QString TemporaryBeside(const QString& target) {
+  const QFileInfo info(target);
+  QString name = info.fileName();
+  if (name.toUtf8().size() > 200) name = name.left(40);
+  return QDir(info.path())
+      .filePath(name + QLatin1Char('.') + Token() + TFileCommit::TemporarySuffix);
+}
+
+// Runs writer on temporary. What it raises is told of path, the file the user knows, rather than
+// of its temporary copy (written: how much of it was on the disk then); nothing of it is left.
+void FillTemporary(const QString& path, const QString& temporary,
+                   const std::function<void(const QString& temporary)>& writer,
+                   const std::function<QString(const QString& reason, qint64 written)>& told) {
+  try {
+    writer(temporary);
+  } catch (const EInOutError& e) {
+    QString reason = MessageOf(e);
+    reason.replace(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(path))
+        .replace(temporary, path);
+    const qint64 written = QFileInfo(temporary).size();
+    QFile::remove(temporary);
+    throw EInOutError(told(reason, written));
+  } catch (...) {
+    QFile::remove(temporary);
+    throw;
+  }
 }
 
 // Cuts the target back to its length before the append and appends the block: run again after
@@ -245,6 +269,37 @@ TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps, Q
 
 }  // namespace
 
+bool SyncFile(QFile& file) {
+  if (!file.flush()) return false;
+#ifdef Q_OS_WIN
+  return _commit(file.handle()) == 0;
+#else
+  return ::fdatasync(file.handle()) == 0;
+#endif
+}
+
+void WriteSealedTableFile(const QString& path,
+                          const std::function<void(const QString& temporary)>& writer) {
+  const QString temporary = TemporaryBeside(path);
+  FillTemporary(
+      path, temporary,
+      [&writer](const QString& t) {
+        writer(t);
+        SealTableFile(t);
+      },
+      [](const QString& reason, qint64) { return reason; });
+  if (!ReplaceFile(temporary, path)) {
+    QFile::remove(temporary);
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+  }
+}
+
+void WriteSealedTableFile(const QString& path, const TTableFileContent& content) {
+  WriteSealedTableFile(
+      path, [&content](const QString& temporary) { WriteTableFile(temporary, content); });
+}
+
 TFileCommit::TFileCommit(QString journalFolder, QString description)
     : FFolder(std::move(journalFolder)), FDescription(std::move(description)), FToken(Token()) {
   // The description is one line of the journal.
@@ -328,15 +383,6 @@ char TFileCommit::KindLetter(TKind kind) {
   return 'W';
 }
 
-QString TFileCommit::Temporary(const QString& target) {
-  // The token and suffix make a name longer than its target's; a long name is shortened first,
-  // so that the temporary file's name stays within what file systems allow (255 bytes).
-  const QFileInfo info(target);
-  QString name = info.fileName();
-  if (name.toUtf8().size() > 200) name = name.left(40);
-  return QDir(info.path()).filePath(name + QLatin1Char('.') + Token() + TemporarySuffix);
-}
-
 void TFileCommit::CheckTarget(TKind kind, const QString& path) const {
   // A removal and a write of the same file in one action could not be told apart when the
   // journal runs again after a crash.
@@ -365,30 +411,32 @@ void TFileCommit::WriteWith(const QString& path,
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));
   CheckTarget(TKind::Write, path);
   Settle(path);
-  const QString temporary = Temporary(path);
+  const QString temporary = TemporaryBeside(path);
   WriteNote(QFileInfo(temporary).path());
-  try {
-    if (WriteHook) WriteHook(path);
-    writer(temporary);
-  } catch (const EInOutError& e) {
-    // The user hears of the file they know, not of its temporary copy.
-    QString reason = MessageOf(e);
-    reason.replace(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(path))
-        .replace(temporary, path);
-    const qint64 written = QFileInfo(temporary).size();
-    QFile::remove(temporary);
-    throw EInOutError(WriteFailureMessage(path, reason, written));
-  } catch (...) {
-    QFile::remove(temporary);
-    throw;
-  }
+  FillTemporary(
+      path, temporary,
+      [&path, &writer](const QString& t) {
+        if (WriteHook) WriteHook(path);
+        writer(t);
+      },
+      [&path](const QString& reason, qint64 written) {
+        return WriteFailureMessage(path, reason, written);
+      });
   if (!QFile::exists(temporary))
     throw EInOutError(QStringLiteral("Cannot write \"%1\".").arg(QDir::toNativeSeparators(path)));
   FSteps.push_back({TKind::Write, temporary, path});
 }
 
 void TFileCommit::WriteContent(const QString& path, const TTableFileContent& content) {
-  WriteWith(path, [&content](const QString& temporary) { WriteTableFile(temporary, content); });
+  WriteSealed(path, [&content](const QString& temporary) { WriteTableFile(temporary, content); });
+}
+
+void TFileCommit::WriteSealed(const QString& path,
+                              const std::function<void(const QString& temporary)>& writer) {
+  WriteWith(path, [&writer](const QString& temporary) {
+    writer(temporary);
+    SealTableFile(temporary);
+  });
 }
 
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
@@ -413,12 +461,14 @@ void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
       if (appended) AppendBlock(target, block, extent.Size);
     }
   }
-  if (!appended)
-    WriteWith(target, [&table, own](const QString& temporary) {
-      table.WritePosted(temporary);
-      // Its own file is sealed: a copy for elsewhere goes as a plain file that any reader takes.
-      if (own) SealTableFile(temporary);
-    });
+  if (!appended) {
+    // Its own file is sealed: a copy for elsewhere goes as a plain file that any reader takes.
+    const auto posted = [&table](const QString& temporary) { table.WritePosted(temporary); };
+    if (own)
+      WriteSealed(target, posted);
+    else
+      WriteWith(target, posted);
+  }
   if (own) {
     TTableStore* written = &table;
     const int changes = table.ChangeCount();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,11 +47,15 @@ class TFileCommit {
   // what changed since the table last read or wrote it, as a block appended, while the file's
   // blocks stay small beside its records; else it is written whole (compacted).
   void WriteTable(TTableStore& table, const QString& path = QString());
+  // Written sealed (SealTableFile): the files an action writes whole are the library's own.
   void WriteContent(const QString& path, const TTableFileContent& content);
   void WriteBytes(const QString& path, const QByteArray& bytes);
   // The writer fills the temporary file whose path it receives (for files written in a stream,
   // such as a large table); what it raises leaves the target untouched.
   void WriteWith(const QString& path, const std::function<void(const QString& temporary)>& writer);
+  // The same for a table file of the library's own, sealed once the writer has filled it.
+  void WriteSealed(const QString& path,
+                   const std::function<void(const QString& temporary)>& writer);
   // Appends a block of the changes to the table file at path (whose records have the layout
   // defs) when the commit runs: the journal keeps the file's length now and the block in a
   // temporary file; running the step cuts the file back to that length, appends the block and
@@ -127,7 +132,6 @@ class TFileCommit {
   // back to its length, with the head it had); false when they cannot be undone.
   bool Undo(size_t failed, const std::vector<QByteArray>& heads);
   void AppendBlock(const QString& path, const QByteArray& block, qint64 length);
-  QString Temporary(const QString& target);
   void CheckTarget(TKind kind, const QString& path) const;
   void Discard();
   // Writes the note of a described action before its first temporary file, and again before
@@ -148,6 +152,18 @@ class TFileCommit {
   QStringList FPending;
   bool FPendingRead = false;
 };
+
+// Writes a table file of the library's own whole outside any action: the writer fills the
+// temporary file it is given, which is sealed (SealTableFile), synced and then takes the place
+// of path in one step. A crash before leaves path as it was and a temporary file that the next
+// start removes. Raises what the writer raises, told of path rather than of its temporary file,
+// and EInOutError when the file cannot be sealed or put in place; nothing is left behind then.
+void WriteSealedTableFile(const QString& path,
+                          const std::function<void(const QString& temporary)>& writer);
+void WriteSealedTableFile(const QString& path, const TTableFileContent& content);
+
+// Flushes the file and has the system put it on the disk; false when it cannot.
+bool SyncFile(QFile& file);
 
 // The message on a file that could not be written, in words and naming the user's file: a full
 // disk, a folder that cannot be written to, or else the system's reason; each says that nothing

@@ -484,6 +484,10 @@ QVariant TTableFileReader::GetValue(TFieldType t) {
 
 bool TTableFileReader::RecordFollows() {
   if (FRead == FRowCount) {
+    // A block begins there whose end is gone: the file was cut short after its records.
+    if (FAt + 4 <= FChunk.size() &&
+        qFromBigEndian<quint32>(FChunk.constData() + FAt) == kBlockMagic)
+      throw Bad(QStringLiteral("truncated changes"));
     if (FAt < FChunk.size() || FFile.pos() != FBaseEnd)
       throw Bad(QStringLiteral("it holds more than its records"));
     return false;
@@ -665,8 +669,10 @@ void SealTableFile(const QString& fileName) {
     throw failed();
   const QByteArray seal = EncodeChangeBlock(
       reader.FieldDefs(), {reader.NextAutoInc(), {kSealMark, SealOf(hash)}, {}}, size, size);
+  // On the disk before the file takes its target's place: a seal cut short by a crash would
+  // leave records that can neither be read nor be cut back to.
   if (!file.seek(size) || file.write(seal) != seal.size() || !file.flush() ||
-      !MarkTableFileChanged(file) || !file.flush())
+      !MarkTableFileChanged(file) || !SyncFile(file))
     throw failed();
 }
 

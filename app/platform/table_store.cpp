@@ -12,6 +12,7 @@
 #include <ranges>
 
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/number_order.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
@@ -687,7 +688,13 @@ void TTableStore::WritePosted(const QString& fileName) const {
   posted.FieldDefs = FFieldDefs;
   posted.Records = FRecords;
   posted.NextAutoInc = FNextAutoInc;
-  WriteSnapshot(posted, fileName);
+  // Its own file is sealed, so that damage anywhere in it is named on reading; a copy for
+  // elsewhere goes as a plain file that any reader takes.
+  const auto absolute = [](const QString& f) { return QFileInfo(f).absoluteFilePath(); };
+  if (!FSealsOwnFile || FFileName.isEmpty() || absolute(fileName) != absolute(FFileName))
+    return WriteSnapshot(posted, fileName);
+  WriteSealedTableFile(fileName,
+                       [&posted](const QString& temporary) { WriteSnapshot(posted, temporary); });
 }
 
 void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileName) {

@@ -219,7 +219,10 @@ class TTableStore : public QObject {
   // Writes the posted records to fileName (replaced only once written whole) a record at a
   // time, without copying them; a record being edited or inserted is left out, and neither the
   // table's state nor its changes are touched.
+  // Its own file is written sealed (SealTableFile) unless the table is told it goes elsewhere.
   void WritePosted(const QString& fileName) const;
+  // A table whose own file is sent elsewhere (to a peer that may read no seals) writes it plain.
+  void SetSealsOwnFile(bool seals) { FSealsOwnFile = seals; }
   // Writes the records of a snapshot to fileName, as WritePosted writes the table's.
   static void WriteSnapshot(const TSnapshot& snapshot, const QString& fileName);
 
@@ -326,6 +329,7 @@ class TTableStore : public QObject {
 
   QVector<TFieldDef> FFieldDefs;
   QString FFileName;
+  bool FSealsOwnFile = true;
   TDataSetState FState = TDataSetState::dsInactive;
   std::shared_ptr<TRecords> FRecords;
   std::vector<int> FView;  // positions in the records, visible records in index order

@@ -1,10 +1,13 @@
-// Seeded sequences of Saves and Deletes over two record files, with disks that fill up at each
-// write and kills at each step of a commit: every start finds in the files exactly what the last
-// Save that was decided wrote, never less and never what a Save that did not happen would have.
+// Thousands of short seeded sequences of Saves and Deletes over two record files, each from a
+// library of its own, with disks that fill up at each write and kills at each step of a commit:
+// every start finds in the files exactly what the last Save that was decided wrote, never less
+// and never what a Save that did not happen would have. A failure names the sequence's seed; the
+// environment variable QF_CRASH_MODEL_SEED runs that sequence alone.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <map>
@@ -48,53 +51,94 @@ TRecords FileRecords(const QString& path) {
   return Sorted(byId);
 }
 
-class CommitCrashModelTest : public ::testing::Test {
+// What the sequences met: each kind of fault must happen often enough to count.
+struct TMet {
+  int Kills = 0, FullDisks = 0, LeftForLater = 0, Saved = 0, Rounds = 0;
+};
+
+void ClearHooks() {
+  TFileCommit::StepHook = nullptr;
+  TFileCommit::AppendHook = nullptr;
+  TFileCommit::AppendRoomHook = nullptr;
+  TFileCommit::WriteHook = nullptr;
+}
+
+// Sequences of each shard; the shards run as tests of their own, side by side.
+constexpr int kShards = 16;
+constexpr int kSequencesPerShard = 200;
+
+// A folder in memory where the system has one: the model checks what the files hold after each
+// kill, which a disk's speed at syncing them would only slow down thousands of times over.
+QString FolderTemplate() {
+  const QString memory = QStringLiteral("/dev/shm");
+  return QDir(QFileInfo(memory).isWritable() ? memory : QDir::tempPath())
+      .filePath(QStringLiteral("quillfer-crash-XXXXXX"));
+}
+
+class CommitCrashModelTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     SetDialogService(&FDialogs);
-    for (const char* name : {"a.cds", "b.cds"}) {
-      TTableFileContent content{Fields(), 31, {}};
-      for (int id = 1; id <= 30; ++id)
-        content.Rows.push_back({id, QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(id)});
-      WriteTableFile(FDir.filePath(QLatin1String(name)), content);
-    }
   }
   void TearDown() override {
-    TFileCommit::StepHook = nullptr;
-    TFileCommit::AppendHook = nullptr;
-    TFileCommit::AppendRoomHook = nullptr;
-    TFileCommit::WriteHook = nullptr;
+    ClearHooks();
     SetDialogService(nullptr);
   }
   QString Path(int file) const {
-    return FDir.filePath(file == 0 ? QStringLiteral("a.cds") : QStringLiteral("b.cds"));
+    return QDir(FFolder).filePath(file == 0 ? QStringLiteral("a.cds") : QStringLiteral("b.cds"));
+  }
+  // A library of its own for each sequence: two record files of 30 records each.
+  void MakeLibrary(quint32 seed) {
+    FFolder = FDir.filePath(QString::number(seed));
+    ASSERT_TRUE(QDir().mkpath(FFolder));
+    for (int f = 0; f < 2; ++f) {
+      TTableFileContent content{Fields(), 31, {}};
+      for (int id = 1; id <= 30; ++id)
+        content.Rows.push_back({id, QStringLiteral("%1 %2").arg(f).arg(id)});
+      WriteTableFile(Path(f), content);
+    }
   }
   // A start: what was left unfinished is completed, and the tables read their files.
   void Start() {
-    TFileCommit::StepHook = nullptr;
-    TFileCommit::AppendHook = nullptr;
-    TFileCommit::AppendRoomHook = nullptr;
-    TFileCommit::WriteHook = nullptr;
-    RecoverFileCommits(FDir.path());
+    ClearHooks();
+    RecoverFileCommits(FFolder);
     for (int f = 0; f < 2; ++f) {
       FTables[f] = std::make_unique<TTableStore>();
       FTables[f]->SetFileName(Path(f));
       FTables[f]->Open();
     }
   }
-  QTemporaryDir FDir;
+  // A start, and the files checked against the model.
+  void StartAndCheck(const TRecords (&model)[2], const QByteArray& noteModel, int round) {
+    for (auto& t : FTables) t.reset();
+    Start();
+    for (int f = 0; f < 2; ++f)
+      ASSERT_EQ(RecordsOf(*FTables[f]).join(' ').toStdString(), model[f].join(' ').toStdString())
+          << "round " << round << ", file " << f;
+    QFile written(QDir(FFolder).filePath(QStringLiteral("note.txt")));
+    ASSERT_EQ(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), noteModel)
+        << "round " << round;
+    ASSERT_TRUE(QDir(FFolder).entryList({"*.qftmp", "*.qfjournal"}).isEmpty()) << "round " << round;
+  }
+  void RunSequence(quint32 seed, TMet& met);
+
+  QTemporaryDir FDir{FolderTemplate()};
+  QString FFolder;
   TYesDialogs FDialogs;
   std::unique_ptr<TTableStore> FTables[2];
 };
 
-TEST_F(CommitCrashModelTest, EveryStartFindsWhatTheLastDecidedSaveWrote) {
-  QRandomGenerator random(65);
+void CommitCrashModelTest::RunSequence(quint32 seed, TMet& met) {
+  QRandomGenerator random(seed);
+  MakeLibrary(seed);
+  if (HasFatalFailure()) return;
   Start();
   TRecords model[2] = {FileRecords(Path(0)), FileRecords(Path(1))};
   QByteArray noteModel;
-  int kills = 0, fullDisks = 0, leftForLater = 0, saved = 0;
-  for (int round = 0; round < 1500; ++round) {
+  const int rounds = 3 + static_cast<int>(random.bounded(8));
+  for (int round = 0; round < rounds; ++round) {
+    ++met.Rounds;
     // The user's changes: a record added or renamed in one file, or removed from both (an
     // equation deleted with its variables).
     const quint32 what = random.bounded(4);
@@ -121,8 +165,7 @@ TEST_F(CommitCrashModelTest, EveryStartFindsWhatTheLastDecidedSaveWrote) {
     // before the journal, before a step or in the middle of an append.
     const quint32 fault = random.bounded(6);
     const int at = static_cast<int>(random.bounded(4)) - 1;
-    const int file = static_cast<int>(random.bounded(2));
-    const QString target = Path(file);
+    const QString target = Path(static_cast<int>(random.bounded(2)));
     if (fault == 1)
       TFileCommit::WriteHook = [target](const QString& path) {
         if (path == target) throw EInOutError(QStringLiteral("No space left on device"));
@@ -140,16 +183,17 @@ TEST_F(CommitCrashModelTest, EveryStartFindsWhatTheLastDecidedSaveWrote) {
         if (phase == at) throw TKill{};
       };
     const qsizetype shownBefore = FDialogs.Shown.size();
-    const QStringList journals = QDir(FDir.path()).entryList({"*.qfjournal"});
+    const QStringList journals = QDir(FFolder).entryList({"*.qfjournal"});
     // Left as it stands by a kill, as a process that ends there leaves it.
-    auto* commit = new TFileCommit(FDir.path());
+    auto* commit = new TFileCommit(FFolder);
     bool killed = false, decided = true;
     // Now and then a file written whole comes first (the options file, a picture): a step
     // that cannot be undone when a later one fails.
     const bool note = random.bounded(2) == 0;
     try {
       if (note)
-        commit->WriteBytes(FDir.filePath(QStringLiteral("note.txt")), QByteArray::number(round));
+        commit->WriteBytes(QDir(FFolder).filePath(QStringLiteral("note.txt")),
+                           QByteArray::number(round));
       for (auto& t : FTables) commit->WriteTable(*t);
       commit->Commit();
       rollback.Release();
@@ -158,46 +202,59 @@ TEST_F(CommitCrashModelTest, EveryStartFindsWhatTheLastDecidedSaveWrote) {
       killed = true;
       // Decided once its journal is there (one left unfinished before may be there too).
       decided = false;
-      for (const QString& name : QDir(FDir.path()).entryList({"*.qfjournal"}))
+      for (const QString& name : QDir(FFolder).entryList({"*.qfjournal"}))
         decided = decided || !journals.contains(name);
     } catch (const EInOutError&) {
       decided = false;
       delete commit;
       rollback.RollBack();
-      ++fullDisks;
+      ++met.FullDisks;
     }
-    TFileCommit::StepHook = nullptr;
-    TFileCommit::AppendHook = nullptr;
-    TFileCommit::AppendRoomHook = nullptr;
-    TFileCommit::WriteHook = nullptr;
-    if (FDialogs.Shown.size() > shownBefore) ++leftForLater;
+    ClearHooks();
+    if (FDialogs.Shown.size() > shownBefore) ++met.LeftForLater;
     if (decided) {
       for (int f = 0; f < 2; ++f) model[f] = now[f];
       if (note) noteModel = QByteArray::number(round);
     }
-    saved += decided ? 1 : 0;
+    met.Saved += decided ? 1 : 0;
     // A kill, and now and then a start without one, checks the files against the model.
     if (killed || random.bounded(5) == 0) {
-      kills += killed ? 1 : 0;
+      met.Kills += killed ? 1 : 0;
       rollback.Release();
-      for (auto& t : FTables) t.reset();
-      Start();
-      for (int f = 0; f < 2; ++f)
-        ASSERT_EQ(RecordsOf(*FTables[f]).join(' ').toStdString(), model[f].join(' ').toStdString())
-            << "round " << round << ", file " << f << ", fault " << fault << " at " << at;
-      QFile written(FDir.filePath(QStringLiteral("note.txt")));
-      ASSERT_EQ(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), noteModel)
-          << "round " << round;
-      ASSERT_TRUE(QDir(FDir.path()).entryList({"*.qftmp", "*.qfjournal"}).isEmpty())
-          << "round " << round;
+      StartAndCheck(model, noteModel, round);
+      if (HasFatalFailure()) return;
     }
   }
-  // Each kind of fault happened often enough to count.
-  EXPECT_GT(kills, 100);
-  EXPECT_GT(fullDisks, 100);
-  EXPECT_GT(leftForLater, 10);
-  EXPECT_GT(saved, 500);
+  // The last start of the sequence finds what its last decided Save wrote.
+  StartAndCheck(model, noteModel, rounds);
+  for (auto& t : FTables) t.reset();
 }
+
+TEST_P(CommitCrashModelTest, EveryStartFindsWhatTheLastDecidedSaveWrote) {
+  TMet met;
+  bool ok = false;
+  const quint32 only = qEnvironmentVariableIntValue("QF_CRASH_MODEL_SEED", &ok);
+  if (ok && (only - 1) / kSequencesPerShard != static_cast<quint32>(GetParam()))
+    GTEST_SKIP() << "runs seed " << only << " alone";
+  const quint32 first = static_cast<quint32>(GetParam()) * kSequencesPerShard + 1;
+  for (quint32 seed = first; seed < first + kSequencesPerShard; ++seed) {
+    if (ok && seed != only) continue;
+    SCOPED_TRACE(testing::Message()
+                 << "seed " << seed << " (QF_CRASH_MODEL_SEED=" << seed << " runs it alone)");
+    RunSequence(seed, met);
+    if (HasFatalFailure()) return;
+    // What the sequence left goes: a shard's folder stays small.
+    QDir(FFolder).removeRecursively();
+  }
+  if (ok) return;
+  // Each kind of fault happened often enough to count in every shard.
+  EXPECT_GT(met.Kills, kSequencesPerShard / 4);
+  EXPECT_GT(met.FullDisks, kSequencesPerShard / 4);
+  EXPECT_GT(met.LeftForLater, kSequencesPerShard / 40);
+  EXPECT_GT(met.Saved, met.Rounds / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CommitCrashModelTest, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace quillfer

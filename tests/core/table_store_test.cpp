@@ -374,6 +374,8 @@ TEST_F(TableStoreTest, FilesThatAreNotTablesAreRefused) {
 // read: a billion declared records of nine fields in a file of a few hundred bytes.
 TEST_F(TableStoreTest, AFileDeclaringMoreRecordsThanItsBytesHoldIsRefusedAtOnce) {
   Add("a", 1);
+  // A file from elsewhere: no seal names the change as damage before the count is checked.
+  Table.SetSealsOwnFile(false);
   Table.Close();
   QFile f(Path());
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -439,14 +441,15 @@ TEST_F(TableStoreTest, FieldOwnersSurviveTheFileAndCanBeClearedInPlace) {
   };
   Add("a", 1);
   Table.Close();
-  EXPECT_EQ(version(), TableFileVersion);
+  // Its own file is sealed: marked as a file whose records blocks follow.
+  EXPECT_EQ(version(), TableVersionWithChanges(TableFileVersion));
   Table.Open();
   Table.SetFieldOwner(4, 77);
   Table.SetFieldOwner(2, Q_INT64_C(9000000000));
   EXPECT_FALSE(Table.Modified()) << "an owner alone is no change of the records";
   Table.SaveToFile();
   Table.Close();
-  EXPECT_EQ(version(), TableFileOwnerVersion);
+  EXPECT_EQ(version(), TableVersionWithChanges(TableFileOwnerVersion));
   EXPECT_EQ(owners(), (std::vector<qint64>{0, 0, 9000000000, 0, 77, 0, 0, 0, 0}));
   Table.Open();
   EXPECT_EQ(Table.FieldDefs()[4].Owner, 77);

@@ -501,7 +501,7 @@ void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& 
     commit.WriteContent(item.Target, options);
     return;
   }
-  commit.WriteWith(item.Target, [&item](const QString& temporary) {
+  commit.WriteSealed(item.Target, [&item](const QString& temporary) {
     CopyTableFile(item.Source, temporary, item.Check);
   });
 }

@@ -493,7 +493,7 @@ TRestructureOutcome TDataTableDocument::Restructure(
   TFileCommit commit(FWorkspace.ROOTPATH);
   if (step) step(1, 3);
   if (!outcome.KeptCopy.isEmpty())
-    commit.WriteWith(outcome.KeptCopy, [&before](const QString& temporary) {
+    commit.WriteSealed(outcome.KeptCopy, [&before](const QString& temporary) {
       TTableStore::WriteSnapshot(before, temporary);
     });
   if (step) step(2, 3);

@@ -189,22 +189,23 @@ QString TCsvTransfer::ReadCsvFile(const QString& path) {
   struct TRefused {};
   qint32 id = 1;
   try {
-    commit.WriteWith(FWork.FILE_PATH + name + DataTable::Extension, [&](const QString& temporary) {
-      TTableFileWriter table(temporary, import.Fields);
-      const qsizetype date = import.Fields.size() - 1;
-      // The same moment as the file stores it; kept in UTC, so that writing it into every row
-      // does not look up the local time zone every time.
-      const QDateTime made = QDateTime::currentDateTimeUtc();
-      const auto take = [&](QVector<QVariant>& row) {
-        // Numbered from 1 in the file's order, all made now.
-        row[0] = static_cast<qint64>(id++);
-        row[date] = made;
-        table.Append(row);
-        if (id % RowsPerReport == 0) work.Step(file.pos(), file.size());
-      };
-      if (!ReadCsvRows(reader, import, take, fault)) throw TRefused();
-      table.Commit(id);
-    });
+    commit.WriteSealed(FWork.FILE_PATH + name + DataTable::Extension,
+                       [&](const QString& temporary) {
+                         TTableFileWriter table(temporary, import.Fields);
+                         const qsizetype date = import.Fields.size() - 1;
+                         // The same moment as the file stores it; kept in UTC, so that writing it
+                         // into every row does not look up the local time zone every time.
+                         const QDateTime made = QDateTime::currentDateTimeUtc();
+                         const auto take = [&](QVector<QVariant>& row) {
+                           // Numbered from 1 in the file's order, all made now.
+                           row[0] = static_cast<qint64>(id++);
+                           row[date] = made;
+                           table.Append(row);
+                           if (id % RowsPerReport == 0) work.Step(file.pos(), file.size());
+                         };
+                         if (!ReadCsvRows(reader, import, take, fault)) throw TRefused();
+                         table.Commit(id);
+                       });
   } catch (const TRefused&) {
     return Refuse(path, fault);
   }

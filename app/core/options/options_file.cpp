@@ -206,7 +206,7 @@ void TOptionsFile::SaveWindowBounds() {
         t.SetValue(Options::Width, FWork.Values.WINWIDTH);
       },
       content);
-  if (changed) WriteTableFile(Path(), content);
+  if (changed) WriteSealedTableFile(Path(), content);
 }
 
 void TOptionsFile::WriteEverySetting(TTableStore& t) const {

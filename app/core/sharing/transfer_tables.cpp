@@ -22,6 +22,8 @@ void OpenTransfer(TTableStore& table, const QString& path, const QVector<TFieldD
   table.SetFilter(QString());
   table.SetFieldDefs(layout);
   table.SetFileName(path);
+  // Sent to peers, some of which read no seals.
+  table.SetSealsOwnFile(false);
   if (!QFile::exists(path)) {
     table.CreateDataSet();
   } else {

@@ -59,6 +59,7 @@ QString UnreadableReason(const QString& path, const QString& readerText) {
       {"bad field definition", "the head of the file, which lists its columns, is damaged"},
       {"bad header", "the head of the file, which lists its columns, is damaged"},
       {"truncated record", "it is cut short"},
+      {"truncated changes", "it is cut short"},
       {"it declares more records than it holds", "it is cut short"},
       {"it holds more than its records", "it holds bytes of something else after its rows"},
       {"a value of ", "a value in it is damaged"},

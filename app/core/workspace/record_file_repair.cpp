@@ -128,7 +128,7 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
     return repair;
   }
   try {
-    WriteTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
+    WriteSealedTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
   } catch (const EInOutError& e) {
     // Setting aside and replacing is one step: without a new file the damaged one goes back, to
     // be repaired whole (with whatever goes aside with it) at a start that can write.
