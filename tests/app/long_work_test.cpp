@@ -104,6 +104,73 @@ class LongWorkTest : public LongWorkFixture {
     return folder;
   }
 
+  // Each long step on Big: how to come to it and what the user does.
+  struct TLongStep {
+    const char* Name;
+    QStringList BigVariables;
+    std::function<void()> Prepare;     // up to the step
+    std::function<void()> Step;        // what the user does
+    bool CancelInPrintWindow = false;  // else the status bar's Cancel
+  };
+  std::vector<TLongStep> LongSteps() {
+    const auto onBigsData = [this] {
+      ChooseEquation("Big");
+      ClickTab(1);
+    };
+    return {
+        {"import",
+         {"a", "b"},
+         [this] {
+           QByteArray text =
+               "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
+               "\"Wide\",\"\",\"p+q\",\"0\",\"p+q\"\r\n\"p\",\"q\",\"Result\",\r\n";
+           for (int r = 0; r < kRows; ++r)
+             text += QByteArray::number(r) + ",\"" + QByteArray::number(r * 2) + "\",\"" +
+                     QByteArray::number(r * 3) + "\"\r\n";
+           QFile file(Path("Wide.Txt"));
+           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+           file.write(text);
+           ClickTab(1);
+           Dialogs.OpenFiles.push_back(Path("Wide.Txt"));
+         },
+         [this] { ClickButton(Window->ImportBtn); }},
+        {"export",
+         {"a", "b"},
+         [this, onBigsData] {
+           onBigsData();
+           Dialogs.Answers.push_back(TModalResult::mrYes);
+           Dialogs.SaveFiles.push_back(Path("Big.Txt"));
+         },
+         [this] { ClickButton(Window->ExportBtn); }},
+        {"restructure for a new variable",
+         {"a", "b", "c"},
+         [this] {
+           ChooseEquation("Big");
+           Dialogs.Answers.push_back(TModalResult::mrYes);
+         },
+         [this] { ClickTab(1); }},
+        {"Graphs tab", {"a", "b"}, [this] { ChooseEquation("Big"); }, [this] { ClickTab(2); }},
+        {"printing the table to a PDF file",
+         {"a", "b"},
+         [this, onBigsData] {
+           onBigsData();
+           ClickButton(Window->PrintBtn3);
+           Window->PrntEqtn1->PrinterFactory = [this] {
+             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+             printer->setOutputFormat(QPrinter::PdfFormat);
+             printer->setOutputFileName(Path("Big.pdf"));
+             printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                QMarginsF(10, 10, 10, 10)));
+             return printer;
+           };
+         },
+         [this] { ClickButton(Window->PrntEqtn1->PrintBtn); },
+         true},
+        {"calculate", {"a", "b"}, onBigsData, [this] { ClickButton(Window->CalcBtn); }},
+        {"opening a large table", {"a", "b"}, [] {}, [this] { ChooseEquation("Big"); }},
+    };
+  }
+
  private:
   QTemporaryDir FBackups;
 };
@@ -372,68 +439,7 @@ TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCance
 // window's clock, Cancel stops it, and every file (the working folder, the data tables, what the
 // step would write: a CSV text, a PDF) is byte for byte as before.
 TEST_F(LongWorkTest, EveryLongStepAnswersMeanwhileAndCancelLeavesEveryFile) {
-  struct TCase {
-    const char* Name;
-    QStringList BigVariables;
-    std::function<void()> Prepare;     // up to the step
-    std::function<void()> Step;        // what the user does
-    bool CancelInPrintWindow = false;  // else the status bar's Cancel
-  };
-  const auto onBigsData = [this] {
-    ChooseEquation("Big");
-    ClickTab(1);
-  };
-  const std::vector<TCase> cases = {
-      {"import",
-       {"a", "b"},
-       [this] {
-         QByteArray text =
-             "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
-             "\"Wide\",\"\",\"p+q\",\"0\",\"p+q\"\r\n\"p\",\"q\",\"Result\",\r\n";
-         for (int r = 0; r < kRows; ++r)
-           text += QByteArray::number(r) + ",\"" + QByteArray::number(r * 2) + "\",\"" +
-                   QByteArray::number(r * 3) + "\"\r\n";
-         QFile file(Path("Wide.Txt"));
-         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         file.write(text);
-         ClickTab(1);
-         Dialogs.OpenFiles.push_back(Path("Wide.Txt"));
-       },
-       [this] { ClickButton(Window->ImportBtn); }},
-      {"export",
-       {"a", "b"},
-       [&] {
-         onBigsData();
-         Dialogs.Answers.push_back(TModalResult::mrYes);
-         Dialogs.SaveFiles.push_back(Path("Big.Txt"));
-       },
-       [this] { ClickButton(Window->ExportBtn); }},
-      {"restructure for a new variable",
-       {"a", "b", "c"},
-       [this] {
-         ChooseEquation("Big");
-         Dialogs.Answers.push_back(TModalResult::mrYes);
-       },
-       [this] { ClickTab(1); }},
-      {"Graphs tab", {"a", "b"}, [this] { ChooseEquation("Big"); }, [this] { ClickTab(2); }},
-      {"printing the table to a PDF file",
-       {"a", "b"},
-       [&] {
-         onBigsData();
-         ClickButton(Window->PrintBtn3);
-         Window->PrntEqtn1->PrinterFactory = [this] {
-           auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-           printer->setOutputFormat(QPrinter::PdfFormat);
-           printer->setOutputFileName(Path("Big.pdf"));
-           printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                              QMarginsF(10, 10, 10, 10)));
-           return printer;
-         };
-       },
-       [this] { ClickButton(Window->PrntEqtn1->PrintBtn); },
-       true},
-  };
-  for (const TCase& c : cases) {
+  for (const TLongStep& c : LongSteps()) {
     SCOPED_TRACE(c.Name);
     StartOnBig(c.BigVariables);
     c.Prepare();
@@ -442,6 +448,29 @@ TEST_F(LongWorkTest, EveryLongStepAnswersMeanwhileAndCancelLeavesEveryFile) {
     const TWatch stopped = RunWatched(c.Step, 3, cancel);
     EXPECT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
     EXPECT_EQ(FilesUnder(), before);
+    TakeDialogs();
+    if (Window->PrntEqtn1) Window->PrntEqtn1->close();
+    CloseWindow();
+  }
+}
+
+// A close asked during a long step stops it as Cancel does, leaving its files as they were, and
+// then closes the window as Quit does rather than being lost.
+TEST_F(LongWorkTest, ClosingTheWindowDuringEachLongStepStopsItAndQuits) {
+  for (const TLongStep& c : LongSteps()) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = StartOnBig(c.BigVariables);
+    c.Prepare();
+    const auto before = FilesUnder(Path("Files"));
+    const TWatch stopped = RunWatched(c.Step, 3, nullptr, 1, [&w] { w.close(); });
+    EXPECT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
+    for (int i = 0; i < 100 && w.isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(w.isVisible()) << "the close was lost";
+    EXPECT_FALSE(QFile::exists(Path("Big.Txt")));
+    // Quit writes the rows a stopped Calculate had calculated, as it writes any edit.
+    if (c.Name != std::string("calculate")) {
+      EXPECT_EQ(FilesUnder(Path("Files")), before);
+    }
     TakeDialogs();
     if (Window->PrntEqtn1) Window->PrntEqtn1->close();
     CloseWindow();
