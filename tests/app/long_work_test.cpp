@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/options_window/options_window.h"
@@ -475,6 +477,33 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringEachLongStepStopsItAndQuits) {
     if (Window->PrntEqtn1) Window->PrntEqtn1->close();
     CloseWindow();
   }
+}
+
+// Putting an action's files in place (its journal, syncs and renames) can take long on a busy
+// disk: the window keeps answering meanwhile, its progress showing, and the action completes.
+TEST_F(LongWorkTest, TheWindowAnswersWhileAnImportIsPutInPlace) {
+  const TLongStep import = LongSteps().front();
+  ASSERT_EQ(import.Name, std::string("import"));
+  TQuillfer1& w = StartOnBig(import.BigVariables);
+  import.Prepare();
+  std::atomic<bool> placing{false};
+  TFileCommit::StepHook = [&placing](int step) {
+    if (step != 0) return;
+    placing = true;
+    QThread::msleep(300);  // a disk slow to take a rename
+    placing = false;
+  };
+  int ticksWhilePlacing = 0;
+  const QMetaObject::Connection counting = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
+    if (placing && w.WorkProgress->isVisible()) ++ticksWhilePlacing;
+  });
+  RunWatched(import.Step, 0);
+  QObject::disconnect(counting);
+  TFileCommit::StepHook = nullptr;
+  EXPECT_GE(ticksWhilePlacing, 3) << "the window's thread waited for the disk";
+  EXPECT_TRUE(QFile::exists(DataPath("Wide")));
+  TakeDialogs();
+  CloseWindow();
 }
 
 }  // namespace
