@@ -24,6 +24,7 @@
 #include "app/platform/file_state.h"
 #include "app/platform/folder_listing.h"
 #include "app/platform/name_list.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
@@ -143,6 +144,13 @@ bool RunAppend(const TJournalStep& s, QString& why) {
   target.close();
   if (TFileCommit::AppendHook) TFileCommit::AppendHook(2);
   return QFile::remove(s.From);
+}
+
+// Seals a table file written whole (SealTableFile) aside: reading it through for its hash and
+// syncing it take long on a large table, and the window keeps answering meanwhile. A stop asked
+// meanwhile raises once the seal has ended.
+void SealAside(const QString& temporary) {
+  RunAside(0, [&temporary](TAside&) { SealTableFile(temporary); });
 }
 
 // Runs one step; each can run again after a crash without harm. False when it failed, with the
@@ -285,13 +293,16 @@ void WriteSealedTableFile(const QString& path,
       path, temporary,
       [&writer](const QString& t) {
         writer(t);
-        SealTableFile(t);
+        SealAside(t);
       },
       [](const QString& reason, qint64) { return reason; });
-  if (!ReplaceFile(temporary, path)) {
+  QString why;  // the system's reason, taken on the thread that renamed
+  RunHeldAside([&] {
+    if (!ReplaceFile(temporary, path)) why = QString::fromLocal8Bit(std::strerror(errno));
+  });
+  if (!why.isNull()) {
     QFile::remove(temporary);
-    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
-                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, why));
   }
 }
 
@@ -439,7 +450,7 @@ void TFileCommit::WriteSealed(const QString& path,
                               const std::function<void(const QString& temporary)>& writer) {
   WriteWith(path, [&writer](const QString& temporary) {
     writer(temporary);
-    SealTableFile(temporary);
+    SealAside(temporary);
   });
 }
 
@@ -588,37 +599,42 @@ void TFileCommit::Commit() {
     if (s.Kind == TKind::Move) touched << from;
     steps.push_back({QLatin1Char(KindLetter(s.Kind)), from, to, s.Length, state});
   }
-  if (!FSteps.empty()) {
-    QString why;
-    if (!WriteJournal(journal, folder, FDescription, steps, why)) {
-      Discard();
-      const QString first = FSteps.front().To;
-      FSteps.clear();
-      // The journal is this program's own; the user knows the files the action writes.
-      throw EInOutError(WriteFailureMessage(
-          first,
-          QStringLiteral("Cannot write \"%1\". %2").arg(QDir::toNativeSeparators(journal), why), 0,
-          FFolder));
-    }
-  }
-  // The head of each file appended to, as it was: what an append undone puts back.
+  // The journal, the syncs and the renames run aside: on a busy disk they take long, and the
+  // window keeps answering meanwhile; once the journal is begun they run to their end.
   std::vector<QByteArray> heads;
-  for (const TJournalStep& s : steps) {
-    QFile target(s.To);
-    heads.push_back(s.Kind == QLatin1Char('A') && target.open(QIODevice::ReadOnly) ? target.read(6)
-                                                                                   : QByteArray());
-  }
-  // The action is decided: from here on it is carried out, now or at the next start.
-  FCommitted = true;
   QString failed, why;
   size_t failedAt = 0;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    if (StepHook) StepHook(static_cast<int>(i));
-    if (!RunStep(steps[i], why) && !RunStep(steps[i], why)) {
-      failed = Describe(steps[i]);
-      failedAt = i;
-      break;  // the order matters: the rest waits for the next start
+  bool journalWritten = true;
+  RunHeldAside([&] {
+    if (!FSteps.empty()) journalWritten = WriteJournal(journal, folder, FDescription, steps, why);
+    if (!journalWritten) return;
+    // The action is decided: from here on it is carried out, now or at the next start.
+    FCommitted = true;
+    // The head of each file appended to, as it was: what an append undone puts back.
+    for (const TJournalStep& s : steps) {
+      QFile target(s.To);
+      heads.push_back(s.Kind == QLatin1Char('A') && target.open(QIODevice::ReadOnly)
+                          ? target.read(6)
+                          : QByteArray());
     }
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (StepHook) StepHook(static_cast<int>(i));
+      if (!RunStep(steps[i], why) && !RunStep(steps[i], why)) {
+        failed = Describe(steps[i]);
+        failedAt = i;
+        break;  // the order matters: the rest waits for the next start
+      }
+    }
+  });
+  if (!journalWritten) {
+    Discard();
+    const QString first = FSteps.front().To;
+    FSteps.clear();
+    // The journal is this program's own; the user knows the files the action writes.
+    throw EInOutError(WriteFailureMessage(
+        first,
+        QStringLiteral("Cannot write \"%1\". %2").arg(QDir::toNativeSeparators(journal), why), 0,
+        FFolder));
   }
   const QString reason =
       failed.isEmpty() ? QString() : WriteErrorReason(QFileInfo(steps[failedAt].To).path(), why);

@@ -14,14 +14,33 @@ TRowListener& Listener() {
   static TRowListener listener;
   return listener;
 }
+int& HoldDepth() {
+  static int depth = 0;
+  return depth;
+}
 }  // namespace
 
+TRowHold::TRowHold() { ++HoldDepth(); }
+
+TRowHold::~TRowHold() { --HoldDepth(); }
+
+bool RowsHeld() { return HoldDepth() > 0; }
+
+// The listener answers on the window's thread only: a work run aside reports through TAside.
+std::thread::id& ListenerThread() {
+  static std::thread::id thread;
+  return thread;
+}
+
 TRowListener SetRowListener(TRowListener listener) {
+  ListenerThread() = std::this_thread::get_id();
   return std::exchange(Listener(), std::move(listener));
 }
 
 void ReportRows(qint64 done, qint64 total) {
-  if (const TRowListener& listener = Listener()) listener(done, total);
+  if (const TRowListener& listener = Listener();
+      listener && ListenerThread() == std::this_thread::get_id())
+    listener(done, total);
 }
 
 TRowStretch::TRowStretch(double from, double to)
@@ -71,6 +90,11 @@ void RunAside(qint64 total, const std::function<void(TAside&)>& work) {
   worker.join();
   if (raised) std::rethrow_exception(raised);
   ReportRows(total, total);
+}
+
+void RunHeldAside(const std::function<void()>& work) {
+  const TRowHold held;
+  RunAside(0, [&work](TAside&) { work(); });
 }
 
 }  // namespace quillfer

@@ -38,6 +38,20 @@ class TRowStretch {
   double FLow = 0, FHigh = 1;
 };
 
+// While one lives, the reports of the running work do not stop it (the user's Cancel is not
+// taken, a close waits for the work's end): for a stretch that must run to its end once begun, such
+// as putting the files of a decided action in place.
+class TRowHold {
+ public:
+  TRowHold();
+  ~TRowHold();
+  TRowHold(const TRowHold&) = delete;
+  TRowHold& operator=(const TRowHold&) = delete;
+};
+
+// Whether a TRowHold lives.
+bool RowsHeld();
+
 // What a work run aside (RunAside) is told and tells: how far it is, and whether to stop.
 class TAside {
  public:
@@ -57,6 +71,10 @@ class TAside {
 // user cancelled) asks the work to stop and is raised once it has. The work must not touch
 // what this thread may change meanwhile.
 void RunAside(qint64 total, const std::function<void(TAside&)>& work);
+
+// Runs work aside (RunAside) under a TRowHold: a file's sync or rename, which no report breaks
+// into, keeps the window answering while the disk is slow to take it.
+void RunHeldAside(const std::function<void()>& work);
 
 // Records between two reports of a loop over many: a report per record would cost more than
 // the record itself.

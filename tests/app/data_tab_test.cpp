@@ -579,7 +579,7 @@ TEST_F(DataTabTest, AnEngineErrorStopsCalculateAtItsRowAndTheRowsBeforeKeepTheir
 }
 
 // A long Calculate shows its progress, keeps answering events and stops at Cancel, or when
-// the window is closed, with every row before it calculated and posted.
+// the window is closed (which then closes), with every row before it calculated and posted.
 class StoppedCalculateTest : public DataTabTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
@@ -605,17 +605,28 @@ TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
   });
   w.CalcBtn->click();
   EXPECT_TRUE(progressSeen);
-  EXPECT_TRUE(w.isVisible()) << "closing during a run stops the run, not the window";
   EXPECT_FALSE(w.WorkProgress->isVisible());
   EXPECT_TRUE(w.TabControl1->isEnabled());
-  const QStringList results = ColumnTexts("Result");
-  const int done = static_cast<int>(results.indexOf(QString()));
+  int done = 0;
+  if (byClosing) {
+    // The run stopped, then the window closes as Quit closes it, writing what was posted.
+    for (int i = 0; i < 100 && w.isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(w.isVisible()) << "the close was lost";
+    const auto stored = FileColumn(DataPath("Sum"), "Result");
+    while (done < stored.size() && !stored[done].isNull()) ++done;
+  } else {
+    EXPECT_TRUE(w.isVisible());
+    const QStringList results = ColumnTexts("Result");
+    done = static_cast<int>(results.indexOf(QString()));
+    ASSERT_GT(done, 0);
+    ASSERT_LT(done, 400) << "the run stopped";
+    for (int r = 0; r < 400; ++r)
+      EXPECT_EQ(results[r], r < done ? QString::number(r + 1000) : QString()) << r;
+    EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
+    CloseWindow();  // closing writes what was posted
+  }
   ASSERT_GT(done, 0);
   ASSERT_LT(done, 400) << "the run stopped";
-  for (int r = 0; r < 400; ++r)
-    EXPECT_EQ(results[r], r < done ? QString::number(r + 1000) : QString()) << r;
-  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
-  CloseWindow();  // closing writes what was posted
   const auto stored = FileColumn(DataPath("Sum"), "Result");
   EXPECT_EQ(stored[done - 1].toDouble(), done - 1 + 1000.0);
   EXPECT_TRUE(stored[done].isNull());

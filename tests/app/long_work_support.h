@@ -45,9 +45,11 @@ class LongWorkFixture : public DataTabFixture {
   // Runs a user's step (a click, a key) and watches the window meanwhile. Once the step has
   // shown its progress for cancelAfter ticks, `cancel` (the status bar's Cancel unless another
   // is named) is clicked; never when cancelAfter is 0. The clock ticks every tickMs
-  // milliseconds; at 0 it ticks each time the window answers.
+  // milliseconds; at 0 it ticks each time the window answers. stop, when given, stops the step
+  // in place of the click (a close of the window).
   TWatch RunWatched(const std::function<void()>& step, int cancelAfter,
-                    QAbstractButton* cancel = nullptr, int tickMs = 1) {
+                    QAbstractButton* cancel = nullptr, int tickMs = 1,
+                    const std::function<void()>& stop = {}) {
     if (!cancel) cancel = Window->WorkCancelBtn;
     TWatch watch;
     QTimer* clock = Window->Timer1;
@@ -58,7 +60,10 @@ class LongWorkFixture : public DataTabFixture {
       if (!cancel->isVisible()) return;
       ++watch.TicksWithProgress;
       if (cancelAfter > 0 && watch.TicksWithProgress == cancelAfter) {
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        if (stop)
+          stop();
+        else
+          QTest::mouseClick(cancel, Qt::LeftButton);
         watch.Cancelled = true;
       }
     });

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 #include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/options_window/options_window.h"
@@ -103,6 +105,73 @@ class LongWorkTest : public LongWorkFixture {
     const QString folder = FBackups.filePath("Backup");
     EXPECT_TRUE(QDir().mkpath(folder));
     return folder;
+  }
+
+  // Each long step on Big: how to come to it and what the user does.
+  struct TLongStep {
+    const char* Name;
+    QStringList BigVariables;
+    std::function<void()> Prepare;     // up to the step
+    std::function<void()> Step;        // what the user does
+    bool CancelInPrintWindow = false;  // else the status bar's Cancel
+  };
+  std::vector<TLongStep> LongSteps() {
+    const auto onBigsData = [this] {
+      ChooseEquation("Big");
+      ClickTab(1);
+    };
+    return {
+        {"import",
+         {"a", "b"},
+         [this] {
+           QByteArray text =
+               "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
+               "\"Wide\",\"\",\"p+q\",\"0\",\"p+q\"\r\n\"p\",\"q\",\"Result\",\r\n";
+           for (int r = 0; r < kRows; ++r)
+             text += QByteArray::number(r) + ",\"" + QByteArray::number(r * 2) + "\",\"" +
+                     QByteArray::number(r * 3) + "\"\r\n";
+           QFile file(Path("Wide.Txt"));
+           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+           file.write(text);
+           ClickTab(1);
+           Dialogs.OpenFiles.push_back(Path("Wide.Txt"));
+         },
+         [this] { ClickButton(Window->ImportBtn); }},
+        {"export",
+         {"a", "b"},
+         [this, onBigsData] {
+           onBigsData();
+           Dialogs.Answers.push_back(TModalResult::mrYes);
+           Dialogs.SaveFiles.push_back(Path("Big.Txt"));
+         },
+         [this] { ClickButton(Window->ExportBtn); }},
+        {"restructure for a new variable",
+         {"a", "b", "c"},
+         [this] {
+           ChooseEquation("Big");
+           Dialogs.Answers.push_back(TModalResult::mrYes);
+         },
+         [this] { ClickTab(1); }},
+        {"Graphs tab", {"a", "b"}, [this] { ChooseEquation("Big"); }, [this] { ClickTab(2); }},
+        {"printing the table to a PDF file",
+         {"a", "b"},
+         [this, onBigsData] {
+           onBigsData();
+           ClickButton(Window->PrintBtn3);
+           Window->PrntEqtn1->PrinterFactory = [this] {
+             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+             printer->setOutputFormat(QPrinter::PdfFormat);
+             printer->setOutputFileName(Path("Big.pdf"));
+             printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                QMarginsF(10, 10, 10, 10)));
+             return printer;
+           };
+         },
+         [this] { ClickButton(Window->PrntEqtn1->PrintBtn); },
+         true},
+        {"calculate", {"a", "b"}, onBigsData, [this] { ClickButton(Window->CalcBtn); }},
+        {"opening a large table", {"a", "b"}, [] {}, [this] { ChooseEquation("Big"); }},
+    };
   }
 
  private:
@@ -381,68 +450,7 @@ TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCance
 // window's clock, Cancel stops it, and every file (the working folder, the data tables, what the
 // step would write: a CSV text, a PDF) is byte for byte as before.
 TEST_F(LongWorkTest, EveryLongStepAnswersMeanwhileAndCancelLeavesEveryFile) {
-  struct TCase {
-    const char* Name;
-    QStringList BigVariables;
-    std::function<void()> Prepare;     // up to the step
-    std::function<void()> Step;        // what the user does
-    bool CancelInPrintWindow = false;  // else the status bar's Cancel
-  };
-  const auto onBigsData = [this] {
-    ChooseEquation("Big");
-    ClickTab(1);
-  };
-  const std::vector<TCase> cases = {
-      {"import",
-       {"a", "b"},
-       [this] {
-         QByteArray text =
-             "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
-             "\"Wide\",\"\",\"p+q\",\"0\",\"p+q\"\r\n\"p\",\"q\",\"Result\",\r\n";
-         for (int r = 0; r < kRows; ++r)
-           text += QByteArray::number(r) + ",\"" + QByteArray::number(r * 2) + "\",\"" +
-                   QByteArray::number(r * 3) + "\"\r\n";
-         QFile file(Path("Wide.Txt"));
-         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         file.write(text);
-         ClickTab(1);
-         Dialogs.OpenFiles.push_back(Path("Wide.Txt"));
-       },
-       [this] { ClickButton(Window->ImportBtn); }},
-      {"export",
-       {"a", "b"},
-       [&] {
-         onBigsData();
-         Dialogs.Answers.push_back(TModalResult::mrYes);
-         Dialogs.SaveFiles.push_back(Path("Big.Txt"));
-       },
-       [this] { ClickButton(Window->ExportBtn); }},
-      {"restructure for a new variable",
-       {"a", "b", "c"},
-       [this] {
-         ChooseEquation("Big");
-         Dialogs.Answers.push_back(TModalResult::mrYes);
-       },
-       [this] { ClickTab(1); }},
-      {"Graphs tab", {"a", "b"}, [this] { ChooseEquation("Big"); }, [this] { ClickTab(2); }},
-      {"printing the table to a PDF file",
-       {"a", "b"},
-       [&] {
-         onBigsData();
-         ClickButton(Window->PrintBtn3);
-         Window->PrntEqtn1->PrinterFactory = [this] {
-           auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-           printer->setOutputFormat(QPrinter::PdfFormat);
-           printer->setOutputFileName(Path("Big.pdf"));
-           printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                              QMarginsF(10, 10, 10, 10)));
-           return printer;
-         };
-       },
-       [this] { ClickButton(Window->PrntEqtn1->PrintBtn); },
-       true},
-  };
-  for (const TCase& c : cases) {
+  for (const TLongStep& c : LongSteps()) {
     SCOPED_TRACE(c.Name);
     StartOnBig(c.BigVariables);
     c.Prepare();
@@ -455,6 +463,56 @@ TEST_F(LongWorkTest, EveryLongStepAnswersMeanwhileAndCancelLeavesEveryFile) {
     if (Window->PrntEqtn1) Window->PrntEqtn1->close();
     CloseWindow();
   }
+}
+
+// A close asked during a long step stops it as Cancel does, leaving its files as they were, and
+// then closes the window as Quit does rather than being lost.
+TEST_F(LongWorkTest, ClosingTheWindowDuringEachLongStepStopsItAndQuits) {
+  for (const TLongStep& c : LongSteps()) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = StartOnBig(c.BigVariables);
+    c.Prepare();
+    const auto before = FilesUnder(Path("Files"));
+    const TWatch stopped = RunWatched(c.Step, 3, nullptr, 1, [&w] { w.close(); });
+    EXPECT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
+    for (int i = 0; i < 100 && w.isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(w.isVisible()) << "the close was lost";
+    EXPECT_FALSE(QFile::exists(Path("Big.Txt")));
+    // Quit writes the rows a stopped Calculate had calculated, as it writes any edit.
+    if (c.Name != std::string("calculate")) {
+      EXPECT_EQ(FilesUnder(Path("Files")), before);
+    }
+    TakeDialogs();
+    if (Window->PrntEqtn1) Window->PrntEqtn1->close();
+    CloseWindow();
+  }
+}
+
+// Putting an action's files in place (its journal, syncs and renames) can take long on a busy
+// disk: the window keeps answering meanwhile, its progress showing, and the action completes.
+TEST_F(LongWorkTest, TheWindowAnswersWhileAnImportIsPutInPlace) {
+  const TLongStep import = LongSteps().front();
+  ASSERT_EQ(import.Name, std::string("import"));
+  TQuillfer1& w = StartOnBig(import.BigVariables);
+  import.Prepare();
+  std::atomic<bool> placing{false};
+  TFileCommit::StepHook = [&placing](int step) {
+    if (step != 0) return;
+    placing = true;
+    QThread::msleep(300);  // a disk slow to take a rename
+    placing = false;
+  };
+  int ticksWhilePlacing = 0;
+  const QMetaObject::Connection counting = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
+    if (placing && w.WorkProgress->isVisible()) ++ticksWhilePlacing;
+  });
+  RunWatched(import.Step, 0);
+  QObject::disconnect(counting);
+  TFileCommit::StepHook = nullptr;
+  EXPECT_GE(ticksWhilePlacing, 3) << "the window's thread waited for the disk";
+  EXPECT_TRUE(QFile::exists(DataPath("Wide")));
+  TakeDialogs();
+  CloseWindow();
 }
 
 }  // namespace

@@ -117,7 +117,10 @@ void TCsvTransfer::WriteCsvFile(const QString& path) {
     open.SaveToFile();
     FDocument.Clear(TEditPart::DataTable);
   }
-  if (!file.commit()) throw failed(file.errorString());
+  // Its sync and rename run aside: on a busy disk they take long, and the window answers.
+  bool committed = false;
+  RunHeldAside([&file, &committed] { committed = file.commit(); });
+  if (!committed) throw failed(file.errorString());
 }
 
 // -- import

@@ -34,7 +34,7 @@ class TLongWork::TRoot : public QObject {
     for (const TWorkPlace& p : FPlaces)
       if (p.Cancel)
         FConnections.push_back(connect(p.Cancel, &QAbstractButton::clicked, this, [this] {
-          if (Holds == 0) Cancelled = true;
+          if (Stoppable()) Cancelled = true;
         }));
     qApp->installEventFilter(this);
     FPreviousListener = SetRowListener([](qint64 done, qint64 total) {
@@ -88,14 +88,16 @@ class TLongWork::TRoot : public QObject {
       if (p.Bar && p.Bar->value() != value) p.Bar->setValue(value);
   }
 
+  // Whether Cancel and a close stop the work now: not while a stretch of it must run to its end.
+  bool Stoppable() const { return Holds == 0 && !RowsHeld(); }
+
   const TMainWorkPlace W;
   QPointer<QWidget> Closing;  // the window the user closed while the work ran
   QElapsedTimer Clock;
   qint64 NextPump = 0;
   bool Shown = false;
   bool Cancelled = false;
-  bool Stopped = false;  // a step raised EAbort: the work was stopped
-  int Holds = 0;         // THold objects alive: the work cannot be stopped
+  int Holds = 0;  // THold objects alive: the work cannot be stopped
 
  protected:
   // The user's input reaches only the Cancel buttons while the work runs; closing a window, or
@@ -110,13 +112,14 @@ class TLongWork::TRoot : public QObject {
     switch (event->type()) {
       case QEvent::Close: {
         if (widget != W.Window && !(event->spontaneous() && widget->isWindow())) return false;
-        if (Holds == 0) Cancelled = true;
+        if (Stoppable()) Cancelled = true;
         Closing = widget;
         event->ignore();
         return true;
       }
       case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Holds == 0) Cancelled = true;
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Stoppable())
+          Cancelled = true;
         return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -168,9 +171,10 @@ TLongWork::~TLongWork() {
     if (FRoot->Shown) FRoot->Describe(FOuter->FWhat);
     return;
   }
-  // A close the work could not stop on (it was held, or came too late) is carried out once the
-  // work has ended, asking what a close asks, rather than lost.
-  const QPointer<QWidget> closing = FRoot->Stopped ? nullptr : FRoot->Closing;
+  // A close is carried out once the work has ended, asking what a close asks, rather than lost:
+  // the work it stopped has left every file as it was, and one it could not stop (held, or
+  // asked too late) has run to its end.
+  const QPointer<QWidget> closing = FRoot->Closing;
   delete FRoot;
   if (closing) QTimer::singleShot(0, closing, [closing] { closing->close(); });
 }
@@ -179,17 +183,16 @@ void TLongWork::Step(qint64 done, qint64 total) {
   if (total > 0)
     FFraction =
         FPartLow + (FPartHigh - FPartLow) * std::clamp(static_cast<double>(done) / total, 0.0, 1.0);
-  if (FRoot->Cancelled && FRoot->Holds == 0)
-    Stop(*FRoot);
+  if (FRoot->Cancelled && FRoot->Stoppable())
+    Stop();
   else if (FRoot->Clock.elapsed() >= FRoot->NextPump)
     Pump();
 }
 
-void TLongWork::Stop(TRoot& root) {
+void TLongWork::Stop() {
   // Every step after Cancel raises, so that a stop caught on the way still ends the work; a
   // step reached while the stop unwinds (a destructor putting things back) does not.
   if (std::uncaught_exceptions() > 0) return;
-  root.Stopped = true;
   throw EAbort();
 }
 
@@ -213,7 +216,7 @@ void TLongWork::Pump() {
   // at the next answer.
   QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   root.NextPump = root.Clock.elapsed() + AnswerEveryMs;
-  if (root.Cancelled && root.Holds == 0) Stop(root);
+  if (root.Cancelled && root.Stoppable()) Stop();
 }
 
 TLongWork::THold::THold() : FRoot(FInnermost ? FInnermost->FRoot : nullptr) {

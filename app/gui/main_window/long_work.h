@@ -5,8 +5,8 @@
 // started it), the windows keep repainting and their timers keep firing, and the user's other
 // input is held back. Cancel makes the work's next step raise EAbort, which unwinds it: what it
 // staged is dropped, the tables it changed are put back, and every file stays as it was.
-// Closing the window asks the same; a close that could not stop the work closes the window once
-// the work has ended.
+// Closing the window asks the same, and closes the window once the work has ended (stopped, or
+// run to its end when it could not be stopped).
 // RunHandler lets EAbort pass silently.
 //
 // Reads and writes of table files inside the work report their records themselves
@@ -89,7 +89,7 @@ class TLongWork {
 
  private:
   void Pump();
-  static void Stop(TRoot& root);
+  static void Stop();
 
   TLongWork* FOuter;
   TRoot* FRoot;
