@@ -319,7 +319,15 @@ TFileCommit::TFileCommit(QString journalFolder, QString description)
 }
 
 TFileCommit::~TFileCommit() {
-  if (!FCommitted) Discard();
+  if (FCommitted) return;
+  Discard();
+  for (const auto& undone : FUndone) {
+    try {
+      undone();
+    } catch (...) {
+      // Left as the action left it: the error on the way out is the one to tell.
+    }
+  }
 }
 
 void TFileCommit::Discard() {
@@ -578,6 +586,10 @@ void TFileCommit::MakeFolder(const QString& folder) {
 }
 
 void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std::move(done)); }
+
+void TFileCommit::OnAbandoned(std::function<void()> undone) {
+  FUndone.push_back(std::move(undone));
+}
 
 void TFileCommit::Commit() {
   if (FCommitted) return;

@@ -77,6 +77,10 @@ class TFileCommit {
   void MakeFolder(const QString& folder);
   // Called once the commit has run, in the order they were added.
   void OnCommitted(std::function<void()> done);
+  // Called when the commit ends without its action (refused, failed and undone, or never run),
+  // once what it staged is removed: what an action let go of to stage its steps is taken up
+  // again. What the call raises is not passed on; the action's own error is what the user hears.
+  void OnAbandoned(std::function<void()> undone);
   // Forgets every step staged for path, removing what a write wrote for it (a file the user
   // decided to keep after all).
   void Drop(const QString& path);
@@ -146,6 +150,7 @@ class TFileCommit {
   QStringList FMadeFolders;       // named in the note too; the deepest first
   std::vector<TStep> FSteps;
   std::vector<std::function<void()>> FDone;
+  std::vector<std::function<void()>> FUndone;
   bool FCommitted = false;
   bool FAllRan = false;  // every step ran at the commit
   // Journals left by earlier actions, listed at the first file this action writes.

@@ -567,6 +567,9 @@ TEST_F(DataFolderTest, ChildOnASmallDiskMovesTablesLargerThanItsRoom) {
                                "\" is full: nothing was saved. Every file is as it was before the "
                                "action. Please make room on it and try again.");
   EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty()) << "no copy is left there";
+  // The window still showed the failed target as the folder of the tables.
+  EXPECT_TRUE(Options().isVisible()) << "the window stays open";
+  EXPECT_EQ(Options().Edit2->text(), Window->FILE_PATH) << "it shows the folder in use again";
   CloseWindow();
 }
 

@@ -8,12 +8,14 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <iostream>
 #include <vector>
 
 #include "app/core/workspace/data_folder.h"
+#include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/file_commit.h"
@@ -311,6 +313,47 @@ TEST_F(ReadOnlyFolderTest, QuitWhereNothingCanBeSavedTellsOnceAndLosesNothingUna
   WriteRecords(Path("Files") + "/");
   const QString output = RunChildKeepingEveryFile(
       "ReadOnlyFolderTest.ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved", Path(""));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+}
+
+// The child's part of the test below: the current equation deleted where its files cannot be
+// written. The refusal leaves the equation, its table open on the Data tab, as it was.
+TEST_F(ReadOnlyFolderTest, ChildKeepsTheOpenTableWhenADeleteIsRefused) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  TQuillfer1& w = Restart();
+  TakeDialogs();  // start-up's word on the folder
+  ClickTreeItem(1);
+  Dialogs.Answers.push_back(TModalResult::mrYes);
+  Press(w.DeleteBtn2);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u) << Texts(shown).toStdString();  // the question, then the refusal
+  EXPECT_TRUE(shown[1].Text.contains("cannot be written to")) << shown[1].Text.toStdString();
+  EXPECT_TRUE(shown[1].Text.contains("nothing was saved")) << shown[1].Text.toStdString();
+  EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+  EXPECT_EQ(w.Edit2->text(), "Area");
+  // The Data tab showed no columns and a greyed navigator until a restart.
+  ClickTab(1);
+  EXPECT_TRUE(w.ClientDataSet5->Active());
+  EXPECT_EQ(w.ClientDataSet5->FileName(), QDir::currentPath() + "/Files/Area.cds");
+  QAbstractItemModel* grid = w.StrGrid2->model();
+  EXPECT_EQ(grid->rowCount(), 2) << "the user's rows";
+  QStringList columns;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    columns << grid->headerData(c, Qt::Horizontal).toString();
+  EXPECT_TRUE(columns.contains("l") && columns.contains("w")) << columns.join(' ').toStdString();
+  EXPECT_TRUE(w.BindNavigator1->Button(TNavigateBtn::nbNext)->isEnabled());
+  ClickTab(0);
+  CloseWindow();
+  const auto after = TakeDialogs();
+  EXPECT_TRUE(after.empty()) << Texts(after).toStdString();
+}
+
+// Delete answered Yes where the folder cannot be written was refused in words, but the Data tab
+// then showed the current equation without its table.
+TEST_F(ReadOnlyFolderTest, ARefusedDeleteLeavesTheOpenDataTableAsItWas) {
+  WriteRecords(Path("Files") + "/");
+  const QString output = RunChildKeepingEveryFile(
+      "ReadOnlyFolderTest.ChildKeepsTheOpenTableWhenADeleteIsRefused", Path(""));
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
 }
 

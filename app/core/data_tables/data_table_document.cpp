@@ -203,10 +203,18 @@ void TDataTableDocument::Drop() {
   FPath.clear();
 }
 
-void TDataTableDocument::Release(const QString& path) {
-  if (FTable->FileName() != path) return;
+bool TDataTableDocument::Release(const QString& path) {
+  if (FTable->FileName() != path) return false;
+  const bool open = FTable->Active();
   PostAndClose(*FTable);
   FPath.clear();
+  return open;
+}
+
+void TDataTableDocument::Reopen(const QString& path) {
+  if (FTable->Active() || FTable->FileName() != path || !QFile::exists(path)) return;
+  FTable->Open();
+  FPath = path;
 }
 
 void TDataTableDocument::Create(const QString& name, const TEquationValues& values,

@@ -128,8 +128,11 @@ class TDataTableDocument : public QObject {
   // variable's column, no value as an empty cell, the stored result into Result.
   void WriteMirrorRow(const TEquationValues& values);
   // The open table's file is closed when it is `path`, its changes written there first, so that
-  // the file can move; no table is open afterwards.
-  void Release(const QString& path);
+  // the file can move; no table is open afterwards. Whether it closed the open table.
+  bool Release(const QString& path);
+  // The table Release closed is opened again from path, where its file stayed (a move that did
+  // not happen); nothing when another table has been opened since.
+  void Reopen(const QString& path);
 
   // -- rows; each posted change is in the file when the call returns
   void Insert();

@@ -124,7 +124,9 @@ void TDataTableFile::CreateDataTable(const QString& name, TFileCommit* commit,
 void TDataTableFile::SetAside(const QString& name, TFileCommit* commit) {
   if (!EquationFileNameFault(name).isEmpty()) return;
   const QString source = PathOf(name);
-  FOpen.Release(source);
+  // A deletion that is refused or fails leaves the equation, and its table open, as they were.
+  if (FOpen.Release(source) && commit)
+    commit->OnAbandoned([this, source] { FOpen.Reopen(source); });
   if (!QFile::exists(source)) return;
   // An earlier equation of the same name may have left its table aside already: each keeps its
   // own copy, name@1, name@2, ...

@@ -529,11 +529,21 @@ void TSetOptions1::SaveBtnClick() {
   if (FParts.Share) FWork.Values.LOCAL_USER = FParts.Share->Edit34->text();
   if (SamePath(folder, FWork.FILE_PATH)) {
     FParts.Options.UpDateOptionsFile();
-  } else if (!TDataFolderMove(FWork, FParts.OpenTable, FParts.Options, FParts.OpenDataTable)
-                  .MoveTo(folder)) {
-    // Declined or refused: the data tables stay where they are, and so does the folder.
-    Edit2->setText(FWork.FILE_PATH);
-    return;
+  } else {
+    // Declined, refused or failed (a full disk): the data tables stay where they are, and the
+    // field shows the folder in use, not the target that was not reached.
+    bool moved = false;
+    try {
+      moved = TDataFolderMove(FWork, FParts.OpenTable, FParts.Options, FParts.OpenDataTable)
+                  .MoveTo(folder);
+    } catch (...) {
+      Edit2->setText(FWork.FILE_PATH);
+      throw;
+    }
+    if (!moved) {
+      Edit2->setText(FWork.FILE_PATH);
+      return;
+    }
   }
   if (RFRSHTREE_FLG) {
     // The tree is built anew in the new look, and shows the current equation again.
