@@ -121,7 +121,10 @@ void TCurrentEquation::Reconcile(bool seat) {
   // Until the start-up has opened the files, the current equation is where it put the cursor;
   // an equation that is gone (deleted, or not among the records restored) leaves the one the
   // cursor went to.
+  if (seat && FGoneID != 0 && !FNew && Holds(FGoneID)) FID = FGoneID;
+  if (seat) FGoneID = 0;
   if (FNew || !FStarted || !Holds(FID)) {
+    if (!seat && FHolds > 0 && FGoneID == 0 && !FNew && FStarted) FGoneID = FID;
     FNew = false;
     FID = CursorID();
     return;

@@ -97,6 +97,9 @@ class TCurrentEquation : public QObject {
   TTableStore& FVariables;
   qint64 FID = 0;
   bool FNew = false;
+  // Within a hold: the current equation that left the header table, to be current again if an
+  // action that failed puts it back (a Delete refused on a read-only folder).
+  qint64 FGoneID = 0;
   bool FStarted = false;
   bool FSeating = false;  // the cursor is being put back: its moves are not changes
   bool FShowStored = false;
