@@ -106,13 +106,17 @@ TEST_F(LanSharingTest, ACopyWithoutAChosenPasswordPairsWithNoOneUntilTheUserChoo
   EXPECT_FALSE(WindowB->TethMangr1->Enabled());
   EXPECT_TRUE(Window->TethMangr1->PairedManagers().isEmpty());
   EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->count(), 0);
-  Dialogs.Modals.push_back([](QDialog& dialog) {
+  Dialogs.Modals.push_back([this](QDialog& dialog) {
     auto* d = dynamic_cast<TLanPasswordDialog*>(&dialog);
     ASSERT_NE(d, nullptr);
+    Dialogs.Answers.push_back(TModalResult::mrYes);  // the warning that every copy knows it
     QTest::mouseClick(d->KeepBtn, Qt::LeftButton);
   });
   QTest::mouseClick(WindowB->ShareTab1->ConnectBtn, Qt::LeftButton);
   EXPECT_TRUE(Dialogs.Modals.empty());
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.startsWith("The old password is the same on every copy"));
   EXPECT_TRUE(WaitFor([&] {
     return Window->ShareTab1->CMBUSERS->count() == 1 && WindowB->ShareTab1->CMBUSERS->count() == 1;
   }));

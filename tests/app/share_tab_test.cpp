@@ -206,6 +206,10 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
           QTest::mouseClick(d->SetBtn, Qt::LeftButton);
           break;
         case TAnswer::Keep:
+          // Warned that every copy knows it: No stays in the dialog, Yes keeps it.
+          Dialogs.Answers = {TModalResult::mrNo, TModalResult::mrYes};
+          QTest::mouseClick(d->KeepBtn, Qt::LeftButton);
+          EXPECT_TRUE(StoredKey().isEmpty());
           QTest::mouseClick(d->KeepBtn, Qt::LeftButton);
           break;
         case TAnswer::Cancel:
@@ -226,9 +230,15 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
         EXPECT_EQ(made.size(), 19);
         EXPECT_NE(made, MakeStrongPassword());
         break;
-      case TAnswer::Keep:
+      case TAnswer::Keep: {
         EXPECT_EQ(stored, KeyOf("0864"));
+        const auto shown = TakeDialogs();
+        ASSERT_EQ(shown.size(), 2u);
+        for (const auto& w : shown)
+          EXPECT_TRUE(w.Text.startsWith("The old password is the same on every copy"))
+              << w.Text.toStdString();
         break;
+      }
       case TAnswer::Cancel:
         EXPECT_TRUE(stored.isEmpty());
         EXPECT_FALSE(Window->LanSettings.PasswordChosen);

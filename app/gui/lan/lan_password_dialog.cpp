@@ -75,7 +75,15 @@ TLanPasswordDialog::TLanPasswordDialog(QWidget* parent) : QDialog(parent) {
     MadeLabel->show();
     MakeBtn->setEnabled(false);
   });
+  // The old password is the same in every copy, so anyone who has the program knows it: the
+  // user keeps it knowingly, for peers that still use it.
   connect(KeepBtn, &QPushButton::clicked, this, [this] {
+    if (Dialogs().MessageDlg(
+            QStringLiteral("The old password is the same on every copy of Quillfer: anyone on the "
+                           "network who has the program can pair with this computer. Keep it "
+                           "all the same?"),
+            TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+      return;
     FPassword = QLatin1String(kOldLanPassword);
     accept();
   });
