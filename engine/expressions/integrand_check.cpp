@@ -462,6 +462,7 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
     FCheckedB = b;
     ParametersChanged();
     FPoles = TPoles{false, singularA, singularB, {}};
+    FKeptDue = true;
   }
 
  private:
@@ -477,6 +478,10 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
   std::vector<TVariable*> FParameters;
   std::vector<TFloat> FCheckedParameters;
   TPoles FPoles;
+  // Whether F(b) - F(a) cancels is asked once for the same ends and parameters (it costs two
+  // more values of F): the difference it gave and the value kept for it.
+  bool FKeptDue = true;
+  TFloat FKeptFrom = kNaN, FKept = kNaN;
 
   // Takes the parameters' present values; true when any differs from the last taken.
   bool ParametersChanged() {
@@ -506,12 +511,20 @@ class TDefiniteIntegralFormula : public TStructuredFormula {
       FCheckedA = a;
       FCheckedB = b;
       FPoles = Poles(a, b);
+      FKeptDue = true;
     }
     if (FPoles.Interior) Diverges();
     if (a == b) return 0;
     if (std::isfinite(a) && std::isfinite(b) && FDifference && !FPoles.AtA && !FPoles.AtB) {
       const TFloat d = Real(*FDifference);
-      if (std::isfinite(d) && FPrimitive) return KeptDifference(d, a, b);
+      if (std::isfinite(d) && FPrimitive) {
+        if (FKeptDue || !(d == FKeptFrom)) {
+          FKeptDue = false;
+          FKeptFrom = d;
+          FKept = KeptDifference(d, a, b);
+        }
+        return FKept;
+      }
       if (std::isfinite(d) || !FPrimitive) return d;
     }
     if (!FPrimitive) return kNaN;
