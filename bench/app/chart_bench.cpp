@@ -17,7 +17,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/main_window/main_window.h"
-#include "app/gui/main_window/screen_area.h"
+#include "app/gui/shell/screen_area.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"

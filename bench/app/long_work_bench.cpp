@@ -38,9 +38,9 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/main_window/main_window.h"
-#include "app/gui/main_window/screen_area.h"
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/print_window/print_window.h"
+#include "app/gui/shell/screen_area.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"

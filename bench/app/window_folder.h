@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/gui/main_window/main_window.h"
-#include "app/gui/main_window/screen_area.h"
+#include "app/gui/shell/screen_area.h"
 #include "bench/app/bench_support.h"
 
 namespace quillfer::bench {

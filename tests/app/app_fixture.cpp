@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/gui/main_window/main_window.h"
-#include "app/gui/main_window/screen_area.h"
+#include "app/gui/shell/screen_area.h"
 #include "engine/runtime/exceptions.h"
 
 namespace quillfer {

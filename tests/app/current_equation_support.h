@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "app/core/equations/date_texts.h"
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "core/sum_engine.h"
 #include "tree_test_support.h"

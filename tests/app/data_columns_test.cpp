@@ -11,7 +11,7 @@
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/gui/data_tab/data_table_file.h"
+#include "app/gui/shell/data_table_file.h"
 #include "app/platform/table_file_format.h"
 #include "data_tables_support.h"
 #include "record_builders.h"

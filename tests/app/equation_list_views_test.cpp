@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/core/equations/equation_library.h"
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/table_store.h"
 #include "tree_test_support.h"

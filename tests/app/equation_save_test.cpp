@@ -14,9 +14,9 @@
 
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/gui/shell/current_equation.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "tree_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/table_store.h"
 #include "records_test_support.h"
 #include "tree_test_support.h"

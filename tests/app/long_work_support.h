@@ -15,8 +15,8 @@
 #include <functional>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/gui/main_window/long_work.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/gui/shell/long_work.h"
 #include "app/platform/table_file_format.h"
 #include "data_tab_support.h"
 #include "records_test_support.h"

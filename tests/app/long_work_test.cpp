@@ -17,9 +17,9 @@
 #include <QThread>
 #include <atomic>
 
-#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/print_window/print_window.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/file_commit.h"
 #include "long_work_support.h"
 

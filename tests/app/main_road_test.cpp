@@ -29,8 +29,8 @@
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/main_window/application.h"
 #include "app/gui/main_window/main_window.h"
-#include "app/gui/main_window/screen_area.h"
-#include "app/gui/main_window/window_fit.h"
+#include "app/gui/shell/screen_area.h"
+#include "app/gui/shell/window_fit.h"
 #include "app_fixture.h"
 
 namespace quillfer {

@@ -19,8 +19,8 @@
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/help_window/help_window.h"
 #include "app/gui/help_window/tips_window.h"
-#include "app/gui/main_window/screen_area.h"
 #include "app/gui/print_window/print_window.h"
+#include "app/gui/shell/screen_area.h"
 #include "child_process_support.h"
 #include "options_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/table_store.h"
 #include "tree_test_support.h"
 

@@ -13,7 +13,7 @@
 #include <QStyleOptionSpinBox>
 
 #include "app/gui/groups_window/groups_window.h"
-#include "app/gui/main_window/screen_area.h"
+#include "app/gui/shell/screen_area.h"
 #include "options_test_support.h"
 
 namespace quillfer {

@@ -1,7 +1,7 @@
 #include "app/gui/data_tab/csv_exchange.h"
 
-#include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/main_window/window_services.h"
+#include "app/gui/shell/current_equation.h"
+#include "app/gui/shell/window_services.h"
 
 namespace quillfer {
 

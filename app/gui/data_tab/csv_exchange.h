@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/core/exchange/csv_exchange.h"
-#include "app/gui/main_window/window_work_host.h"
+#include "app/gui/shell/window_work_host.h"
 
 namespace quillfer {
 

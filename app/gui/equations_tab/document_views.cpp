@@ -6,8 +6,8 @@
 
 #include "app/core/equations/equation_document.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/variable_grid.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/field_binding.h"

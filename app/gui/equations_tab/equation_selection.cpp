@@ -7,9 +7,9 @@
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/groups_window/groups_file.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 

@@ -6,9 +6,9 @@
 #include <QTreeWidget>
 
 #include "app/core/equations/equation_library.h"
-#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
 

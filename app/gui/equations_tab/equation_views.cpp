@@ -9,12 +9,12 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
-#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/main_window/window_life.h"
 #include "app/gui/print_window/print_window.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {

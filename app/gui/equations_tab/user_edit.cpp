@@ -1,7 +1,7 @@
 #include "app/gui/equations_tab/user_edit.h"
 
 #include "app/core/equations/equation_document.h"
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 
 namespace quillfer {
 

@@ -6,7 +6,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/variable_rows.h"
-#include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/shell/typed_text_limit.h"
 
 namespace quillfer {
 

@@ -14,8 +14,8 @@
 
 #include "app/gui/help_window/help_texts.h"
 #include "app/gui/help_window/tips_window.h"
-#include "app/gui/main_window/window_fit.h"
-#include "app/gui/main_window/window_keys.h"
+#include "app/gui/shell/window_fit.h"
+#include "app/gui/shell/window_keys.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/gui/help_window/help_texts.h"
-#include "app/gui/main_window/window_fit.h"
-#include "app/gui/main_window/window_keys.h"
+#include "app/gui/shell/window_fit.h"
+#include "app/gui/shell/window_keys.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {

@@ -18,7 +18,7 @@
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/lan/lan_settings.h"
-#include "app/gui/main_window/window_services.h"
+#include "app/gui/shell/window_services.h"
 #include "app/platform/tethering.h"
 
 class QCheckBox;

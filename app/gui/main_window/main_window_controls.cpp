@@ -28,8 +28,8 @@
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/variable_grid.h"
-#include "app/gui/main_window/control_sizing.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/gui/shell/control_sizing.h"
 
 namespace quillfer {
 

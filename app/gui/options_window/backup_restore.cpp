@@ -1,6 +1,6 @@
 #include "app/gui/options_window/backup_restore.h"
 
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 
 namespace quillfer {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/core/backup/backup_restore.h"
-#include "app/gui/main_window/window_work_host.h"
+#include "app/gui/shell/window_work_host.h"
 
 namespace quillfer {
 

@@ -14,8 +14,8 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/lan/lan_password_dialog.h"
+#include "app/gui/options_window/lan_password_dialog.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 

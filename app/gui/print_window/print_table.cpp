@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/gui/data_tab/data_table_file.h"
+#include "app/gui/shell/data_table_file.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
 

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/gui/main_window/control_sizing.h"
-#include "app/gui/main_window/window_fit.h"
-#include "app/gui/main_window/window_keys.h"
+#include "app/gui/shell/control_sizing.h"
+#include "app/gui/shell/window_fit.h"
+#include "app/gui/shell/window_keys.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {

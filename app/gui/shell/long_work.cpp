@@ -1,4 +1,4 @@
-#include "app/gui/main_window/long_work.h"
+#include "app/gui/shell/long_work.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/gui/main_window/window_services.h"
+#include "app/gui/shell/window_services.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/row_progress.h"
 

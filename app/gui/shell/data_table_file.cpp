@@ -1,4 +1,4 @@
-#include "app/gui/data_tab/data_table_file.h"
+#include "app/gui/shell/data_table_file.h"
 
 #include <QFile>
 #include <QStringList>
@@ -10,7 +10,7 @@
 #include "app/core/equations/equation_store.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"

@@ -1,4 +1,4 @@
-#include "app/gui/main_window/window_fit.h"
+#include "app/gui/shell/window_fit.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/gui/main_window/screen_area.h"
+#include "app/gui/shell/screen_area.h"
 
 namespace quillfer {
 

@@ -1,4 +1,4 @@
-#include "app/gui/lan/lan_password_dialog.h"
+#include "app/gui/options_window/lan_password_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/gui/main_window/window_work_host.h"
+#include "app/gui/shell/window_work_host.h"
 
-#include "app/gui/main_window/window_services.h"
+#include "app/gui/shell/window_services.h"
 
 namespace quillfer {
 

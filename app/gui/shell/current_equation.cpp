@@ -1,4 +1,4 @@
-#include "app/gui/equations_tab/current_equation.h"
+#include "app/gui/shell/current_equation.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/gui/main_window/selection_keeper.h"
+#include "app/gui/shell/selection_keeper.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

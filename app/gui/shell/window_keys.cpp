@@ -1,4 +1,4 @@
-#include "app/gui/main_window/window_keys.h"
+#include "app/gui/shell/window_keys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/core/workspace/work_host.h"
-#include "app/gui/equations_tab/current_equation.h"
-#include "app/gui/main_window/long_work.h"
+#include "app/gui/shell/current_equation.h"
+#include "app/gui/shell/long_work.h"
 
 namespace quillfer {
 

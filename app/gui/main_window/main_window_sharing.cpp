@@ -12,11 +12,11 @@
 
 #include "app/gui/equations_tab/user_edit.h"
 #include "app/gui/lan/lan_guess_keeper.h"
-#include "app/gui/lan/lan_password_dialog.h"
 #include "app/gui/lan/lan_receiving.h"
 #include "app/gui/lan/lan_sending.h"
 #include "app/gui/lan/wrong_password_tally.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/gui/options_window/lan_password_dialog.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"

@@ -1,4 +1,4 @@
-#include "app/gui/main_window/screen_area.h"
+#include "app/gui/shell/screen_area.h"
 
 #include <QGuiApplication>
 #include <QScreen>

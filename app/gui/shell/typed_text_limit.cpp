@@ -1,4 +1,4 @@
-#include "app/gui/main_window/typed_text_limit.h"
+#include "app/gui/shell/typed_text_limit.h"
 
 #include <QLineEdit>
 #include <QValidator>
