@@ -1,128 +1,20 @@
-// The Data tab's controls with their texts, hints and design sizes, and their handlers.
-#include <QCheckBox>
+// The Data tab's handlers, connected to the controls the window made for it.
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
-#include <QVBoxLayout>
-#include <algorithm>
 
+#include "app/core/data_tables/data_table_document.h"
 #include "app/core/data_tables/data_table_model.h"
+#include "app/core/equations/equation_document.h"
 #include "app/gui/data_tab/data_tab.h"
 #include "app/gui/equations_tab/record_navigator.h"
-#include "app/gui/main_window/main_window.h"
-#include "app/gui/shell/control_sizing.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
-
-namespace {
-
-// A tool bar 40 high holding one row of controls that never moves into an overflow menu; the
-// controls go into `strip`.
-QHBoxLayout* ToolRow(QToolBar*& bar, QWidget*& strip, QWidget* page, QVBoxLayout* column) {
-  bar = new QToolBar(page);
-  bar->setFixedHeight(40);
-  bar->setMovable(false);
-  column->addWidget(bar);
-  strip = new QWidget(bar);
-  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(12, 0, 8, 0);
-  row->setSpacing(8);
-  bar->addWidget(strip);
-  return row;
-}
-
-}  // namespace
-
-void TQuillfer1::CreateDataTab() {
-  TQuillfer1& w = *this;
-  QWidget* page = w.TabItem2;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  QWidget* strip = nullptr;
-  QHBoxLayout* top = ToolRow(w.ToolBar2, strip, page, column);
-  w.ImportBtn = Button(strip, QStringLiteral("Import"),
-                       QStringLiteral("Create Table below from Text CSV Data."), 99);
-  w.ExportBtn = Button(strip, QStringLiteral("Export"),
-                       QStringLiteral("Create a Text CSV file from Table below."), 99);
-  w.BindNavigator1 = new TBindNavigator(w.ClientDataSet5, strip);
-  w.BindNavigator1->setMinimumWidth(300);
-  w.BindNavigator1->setMaximumWidth(340);
-  w.CalcBtn = Button(strip, QStringLiteral("Calculate"),
-                     QStringLiteral("Calculate new Result from Data Row using Equation."), 99);
-  w.ColmnTotalBtn =
-      Button(strip, QStringLiteral("Total"), QStringLiteral("Total Columns on Grid"), 99);
-  w.PrintBtn3 = Button(strip, QStringLiteral("Print"),
-                       QStringLiteral("Print all Entrered and Calculated Data"), 87);
-  w.CMBSORT = new QComboBox(strip);
-  w.CMBSORT->setToolTip(QStringLiteral("Sort By Variable Column low to high"));
-  w.CMBSORT->setPlaceholderText(QStringLiteral("Sort By"));
-  w.CMBSORT->setMinimumWidth(108);
-  w.CMBSORT->setMaximumWidth(160);
-  w.CMBSORT->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  w.HelpBtn2 = Button(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
-  w.HelpBtn2->setFixedWidth(75);
-  for (QWidget* c :
-       std::initializer_list<QWidget*>{w.ImportBtn, w.ExportBtn, w.BindNavigator1, w.CalcBtn,
-                                       w.ColmnTotalBtn, w.PrintBtn3, w.CMBSORT})
-    top->addWidget(c);
-  top->addStretch(1);
-  top->addWidget(w.HelpBtn2);
-
-  QHBoxLayout* second = ToolRow(w.ToolBar4, strip, page, column);
-  w.Memo2 = new QPlainTextEdit(strip);
-  w.Memo2->setReadOnly(true);
-  w.Memo2->setFixedHeight(35);
-  w.Memo2->setMinimumWidth(200);
-  w.Memo2->setMaximumWidth(310);
-  w.Memo2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  w.Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
-  w.Memo2->setToolTip(QStringLiteral("Enter Comments after equation."));
-  w.GoBtn2 = Button(strip, QStringLiteral("Go"), QStringLiteral("Perform Calculations"), 56);
-  w.CHKUSEDEP = new QCheckBox(QStringLiteral("Use Results from Dependents"), strip);
-  w.CHKUSEDEP->setToolTip(QStringLiteral("Plug in Results from Dependent Equations"));
-  w.DeleteBtn3 = Button(strip, QStringLiteral("Delete"),
-                        QStringLiteral("Delete Data Row from Selected Table."), 99);
-  w.ColMeanBtn = Button(strip, QStringLiteral("Mean"),
-                        QStringLiteral("Get Mean Value for Columns on Grid"), 99);
-  w.Label10 = new QLabel(QStringLiteral("Result"), strip);
-  w.Label10->setTextFormat(Qt::PlainText);  // shows the equation's text
-  QFont result = w.Label10->font();
-  result.setPixelSize(15);
-  w.Label10->setFont(result);
-  w.Label10->setAlignment(Qt::AlignCenter);
-  w.Label10->setMinimumWidth(149);
-  for (QWidget* c : std::initializer_list<QWidget*>{w.Memo2, w.GoBtn2, w.CHKUSEDEP, w.DeleteBtn3,
-                                                    w.ColMeanBtn, w.Label10})
-    second->addWidget(c);
-  second->addStretch(1);
-
-  w.StrGrid2 = new QTableView(page);
-  w.StrGrid2->setAlternatingRowColors(true);
-  w.StrGrid2->setShowGrid(true);
-  w.StrGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-  w.StrGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-  w.StrGrid2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
-  w.StrGrid2->horizontalHeader()->setSectionsMovable(true);
-  w.StrGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  w.StrGrid2->horizontalHeader()->setDefaultSectionSize(200);
-  w.StrGrid2->verticalHeader()->setVisible(false);
-  w.StrGrid2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  column->addWidget(w.StrGrid2, 1);
-}
 
 void TDataTab::ConnectHandlers() {
   FModel = new TDataTableModel(FOpen, this);

@@ -12,12 +12,16 @@
 #include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/equations_tab/picture_loading.h"
-#include "app/gui/main_window/window_life.h"
 #include "app/gui/print_window/print_window.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
+
+QString WindowCaption(const QString& equationName) {
+  return equationName.isEmpty() ? QStringLiteral("Quillfer")
+                                : QStringLiteral("Quillfer - ") + equationName;
+}
 
 using namespace records;
 

@@ -22,6 +22,9 @@ class TCurrentEquation;
 class TEquationSelection;
 class TPrntEqtn1;
 
+// The main window's caption: "Quillfer", and "Quillfer - " + the name once an equation is current.
+QString WindowCaption(const QString& equationName);
+
 // The views of the current equation, and the window's steps that fill the others.
 struct TEquationViewsParts {
   QWidget& Frame;  // the window, whose caption names the equation

@@ -13,8 +13,8 @@
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_text.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/equation_views.h"
 #include "app/gui/equations_tab/picture_loading.h"
-#include "app/gui/main_window/window_life.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/table_store.h"
 

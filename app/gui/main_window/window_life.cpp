@@ -83,11 +83,6 @@ TWindowLife::TWindowLife(TWorkspace& workspace, TEquationDocument& document,
       L(panel) {}
 TWindowLife::~TWindowLife() = default;
 
-QString WindowCaption(const QString& equationName) {
-  return equationName.isEmpty() ? QStringLiteral("Quillfer")
-                                : QStringLiteral("Quillfer - ") + equationName;
-}
-
 void TWindowLife::SetDefaultAppearance() {
   FWork.Values.FONT_NAME = QStringLiteral("Arial");
   FWork.Values.FONT_COLOR = 0xFFFF7F50u;

@@ -29,9 +29,6 @@ class TOptionsFile;
 class TWindowServices;
 class TWorkspace;
 
-// The main window's caption: "Quillfer", and "Quillfer - " + the name once an equation is current.
-QString WindowCaption(const QString& equationName);
-
 // The Equations tab's left panel, laid out anew as it resizes, top to bottom.
 struct TLeftPanel {
   QWidget* Panel;

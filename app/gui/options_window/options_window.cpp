@@ -31,7 +31,6 @@
 #include "app/core/options/options_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/options_window/backup_restore.h"
 #include "app/gui/options_window/data_folder_move.h"
 #include "app/gui/options_window/share_tab.h"
