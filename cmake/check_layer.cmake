@@ -1,15 +1,22 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when a source of one engine layer includes a header of a layer above it.
-# Called with LAYER_DIR (the layer's folder), LAYER (its name) and ALLOWED (a ;-list of the
-# engine folders it may include, comma-separated, itself among them), and STAMP (touched on
-# success).
+# Fails when a source of one layer includes a header of a layer above it.
+# Called with LAYER_DIR (the layer's folder), LAYER (its name), ALLOWED (the folders under PREFIX
+# it may include, comma-separated, itself among them) and STAMP (touched on success); PREFIX is
+# the include path the layers sit under (engine when not given) and KIND what a layer is called
+# in the message (layer when not given).
+if(NOT PREFIX)
+  set(PREFIX engine)
+endif()
+if(NOT KIND)
+  set(KIND layer)
+endif()
 string(REPLACE "," ";" ALLOWED "${ALLOWED}")
 file(GLOB_RECURSE sources "${LAYER_DIR}/*.cpp" "${LAYER_DIR}/*.h")
 set(failures "")
 foreach(source IN LISTS sources)
-  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"engine/")
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"${PREFIX}/")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[^\"]*\"engine/([^\"/]+)/.*$" "\\1" target "${line}")
+    string(REGEX REPLACE "^[^\"]*\"${PREFIX}/([^\"/]+)/.*$" "\\1" target "${line}")
     if(NOT target IN_LIST ALLOWED)
       list(APPEND failures "${source}: ${line}")
     endif()
@@ -17,6 +24,7 @@ foreach(source IN LISTS sources)
 endforeach()
 if(failures)
   list(JOIN failures "\n  " text)
-  message(FATAL_ERROR "The ${LAYER} layer may include only ${ALLOWED}:\n  ${text}")
+  list(JOIN ALLOWED ", " allowed)
+  message(FATAL_ERROR "The ${LAYER} ${KIND} may include only ${allowed}:\n  ${text}")
 endif()
 file(TOUCH "${STAMP}")
