@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "app/platform/widget_dialogs.h"
+#include "app/platform/gui/widget_dialogs.h"
 #include "engine/engine_startup.h"
 
 int main(int argc, char** argv) {

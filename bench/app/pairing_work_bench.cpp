@@ -5,8 +5,8 @@
 
 #include <QByteArray>
 
-#include "app/platform/pairing_work.h"
-#include "app/platform/tethering.h"
+#include "app/platform/gui/pairing_work.h"
+#include "app/platform/gui/tethering.h"
 
 namespace quillfer {
 namespace {

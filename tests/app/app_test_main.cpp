@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/platform/widget_dialogs.h"
+#include "app/platform/gui/widget_dialogs.h"
 #include "engine/engine_startup.h"
 #include "support/test_run_settings.h"
 

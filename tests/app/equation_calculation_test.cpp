@@ -13,7 +13,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 #include "app_fixture.h"
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/format_settings.h"

@@ -9,7 +9,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 #include "app_fixture.h"
 #include "records_test_support.h"
 

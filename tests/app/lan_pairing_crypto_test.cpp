@@ -15,7 +15,7 @@
 #include <QtEndian>
 #include <memory>
 
-#include "app/platform/spake2.h"
+#include "app/platform/gui/spake2.h"
 
 namespace quillfer {
 namespace {

@@ -23,7 +23,7 @@
 #include "app/core/equations/equation_picture.h"
 #include "app/core/sharing/lan_merge.h"
 #include "app/core/sharing/transfer_tables.h"
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 #include "app/platform/table_file_format.h"
 #include "appended_changes_support.h"
 #include "lan_peers.h"

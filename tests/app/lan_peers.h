@@ -25,7 +25,7 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/tethering.h"
+#include "app/platform/gui/tethering.h"
 #include "app/platform/zip_archive.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"

@@ -16,8 +16,8 @@
 
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/share_tab.h"
+#include "app/platform/gui/spake2.h"
 #include "app/platform/peer_text.h"
-#include "app/platform/spake2.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
 

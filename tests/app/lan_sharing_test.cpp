@@ -25,7 +25,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
-#include "app/platform/tethering.h"
+#include "app/platform/gui/tethering.h"
 #include "app/platform/zip_archive.h"
 #include "app_fixture.h"
 #include "lan_peers.h"

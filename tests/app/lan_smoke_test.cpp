@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "app/core/equations/record_layouts.h"
-#include "app/platform/tethering.h"
+#include "app/platform/gui/tethering.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
 #include "record_builders.h"

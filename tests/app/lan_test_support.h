@@ -19,9 +19,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/platform/pairing_work.h"
-#include "app/platform/spake2.h"
-#include "app/platform/tethering.h"
+#include "app/platform/gui/pairing_work.h"
+#include "app/platform/gui/spake2.h"
+#include "app/platform/gui/tethering.h"
 
 namespace quillfer {
 

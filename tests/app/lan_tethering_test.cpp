@@ -29,9 +29,9 @@
 #include <tuple>
 #include <vector>
 
+#include "app/platform/gui/spake2.h"
+#include "app/platform/gui/tethering.h"
 #include "app/platform/peer_text.h"
-#include "app/platform/spake2.h"
-#include "app/platform/tethering.h"
 #include "lan_test_support.h"
 
 namespace quillfer {

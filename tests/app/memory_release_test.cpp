@@ -1,6 +1,6 @@
 // Large blocks freed in a row are kept for the next ones (a printout's pages each take and free
 // them), and ReleaseFreedMemory gives what is kept back to the system.
-#include "app/platform/memory_release.h"
+#include "app/platform/gui/memory_release.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 #include "app/platform/table_store.h"
 #include "app_fixture.h"
 #include "engine/runtime/exceptions.h"

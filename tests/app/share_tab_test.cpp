@@ -16,7 +16,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/lan_password_dialog.h"
-#include "app/platform/spake2.h"
+#include "app/platform/gui/spake2.h"
 #include "app_fixture.h"
 #include "lan_test_support.h"
 #include "record_builders.h"

@@ -14,7 +14,7 @@
 #include "app/gui/help_window/help_texts.h"
 #include "app/gui/help_window/help_window.h"
 #include "app/gui/help_window/tips_window.h"
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 #include "data_tables_support.h"
 #include "record_builders.h"
 

@@ -24,8 +24,8 @@
 #include "app/gui/shell/selection_keeper.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
-#include "app/platform/field_binding.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/gui/field_binding.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
 

@@ -10,8 +10,8 @@
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/field_binding.h"
-#include "app/platform/open_editor.h"
+#include "app/platform/gui/field_binding.h"
+#include "app/platform/gui/open_editor.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {

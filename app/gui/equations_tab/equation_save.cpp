@@ -16,8 +16,8 @@
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/field_binding.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/gui/field_binding.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/core/equations/equation_text.h"
 #include "app/gui/equations_tab/number_label.h"
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 
 namespace quillfer {
 

@@ -18,8 +18,8 @@
 #include "app/gui/shell/window_keys.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/field_binding.h"
-#include "app/platform/grid_binding.h"
+#include "app/platform/gui/field_binding.h"
+#include "app/platform/gui/grid_binding.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {

@@ -1,8 +1,8 @@
 #include "app/gui/lan/lan_guess_keeper.h"
 
 #include "app/gui/lan/lan_settings.h"
-#include "app/platform/guessing_history.h"
-#include "app/platform/tethering.h"
+#include "app/platform/gui/guessing_history.h"
+#include "app/platform/gui/tethering.h"
 
 namespace quillfer {
 

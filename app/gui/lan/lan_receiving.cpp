@@ -25,9 +25,9 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/gui/tethering.h"
 #include "app/platform/name_list.h"
 #include "app/platform/peer_text.h"
-#include "app/platform/tethering.h"
 #include "app/platform/zip_archive.h"
 
 namespace quillfer {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/platform/tethering.h"
+#include "app/platform/gui/tethering.h"
 
 namespace quillfer {
 

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <algorithm>
 
-#include "app/platform/spake2.h"
+#include "app/platform/gui/spake2.h"
 
 namespace quillfer {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "app/platform/tethering.h"
+#include "app/platform/gui/tethering.h"
 
 namespace quillfer {
 

@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "app/gui/main_window/main_window.h"
-#include "app/platform/widget_dialogs.h"
+#include "app/platform/gui/widget_dialogs.h"
 #include "engine/engine_startup.h"
 
 namespace quillfer {

@@ -56,7 +56,7 @@
 #include "app/gui/shell/window_keys.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {

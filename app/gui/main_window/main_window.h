@@ -19,7 +19,7 @@
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/lan/lan_settings.h"
 #include "app/gui/shell/window_services.h"
-#include "app/platform/tethering.h"
+#include "app/platform/gui/tethering.h"
 
 class QCheckBox;
 class QComboBox;

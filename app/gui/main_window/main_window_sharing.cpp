@@ -20,8 +20,8 @@
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/gui/spake2.h"
 #include "app/platform/peer_text.h"
-#include "app/platform/spake2.h"
 
 namespace quillfer {
 

@@ -31,7 +31,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/memory_release.h"
+#include "app/platform/gui/memory_release.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {

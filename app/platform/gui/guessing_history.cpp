@@ -1,4 +1,4 @@
-#include "app/platform/guessing_history.h"
+#include "app/platform/gui/guessing_history.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "app/platform/pairing_work.h"
+#include "app/platform/gui/pairing_work.h"
 
 #include <openssl/crypto.h>
 #include <openssl/sha.h>

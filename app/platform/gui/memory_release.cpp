@@ -1,4 +1,4 @@
-#include "app/platform/memory_release.h"
+#include "app/platform/gui/memory_release.h"
 
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
 

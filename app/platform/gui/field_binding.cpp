@@ -1,4 +1,4 @@
-#include "app/platform/field_binding.h"
+#include "app/platform/gui/field_binding.h"
 
 #include <QEvent>
 #include <QLabel>

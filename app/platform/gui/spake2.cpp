@@ -1,4 +1,4 @@
-#include "app/platform/spake2.h"
+#include "app/platform/gui/spake2.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>

@@ -1,4 +1,4 @@
-#include "app/platform/tethering_session.h"
+#include "app/platform/gui/tethering_session.h"
 
 #include <QIODevice>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "app/platform/tethering.h"
+#include "app/platform/gui/tethering.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,9 +20,9 @@
 #include <tuple>
 #include <utility>
 
-#include "app/platform/pairing_work.h"
-#include "app/platform/spake2.h"
-#include "app/platform/tethering_session.h"
+#include "app/platform/gui/pairing_work.h"
+#include "app/platform/gui/spake2.h"
+#include "app/platform/gui/tethering_session.h"
 
 namespace quillfer {
 

@@ -34,7 +34,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/platform/guessing_history.h"
+#include "app/platform/gui/guessing_history.h"
 #include "app/platform/peer_text.h"
 #include "engine/runtime/exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "app/platform/widget_dialogs.h"
+#include "app/platform/gui/widget_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/platform/open_editor.h"
+#include "app/platform/gui/open_editor.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>

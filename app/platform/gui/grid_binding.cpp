@@ -1,4 +1,4 @@
-#include "app/platform/grid_binding.h"
+#include "app/platform/gui/grid_binding.h"
 
 #include <QSignalBlocker>
 #include <QTableWidget>

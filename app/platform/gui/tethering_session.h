@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/platform/spake2.h"
+#include "app/platform/gui/spake2.h"
 
 class QIODevice;
 class QTcpSocket;
