@@ -264,19 +264,28 @@ void BM_LongRestructure(benchmark::State& state) {
   Finish(state);
 }
 
-// A button of the Data tab pressed on the large table, the file dialog answering with file.
-void RunDataTabButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
-                      const QString& file = QString()) {
+// The large table shown on the Data tab, the file dialog answering with file: `run` times the
+// steps on it.
+template <class TRun>
+void OnDataTab(benchmark::State& state, const QString& file, TRun run) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   road.ShowTab(1);
   if (!file.isEmpty()) road.Dialogs.File = road.Path(file);
-  for (auto _ : state) {
-    TLargeTable::Press((*road.Window).*button);
-    if (road.Failed(state)) break;
-  }
-  Finish(state);
+  run(road);
+}
+
+// A button of the Data tab pressed on the large table, the file dialog answering with file.
+void RunDataTabButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
+                      const QString& file = QString()) {
+  OnDataTab(state, file, [&](TLargeTable& road) {
+    for (auto _ : state) {
+      TLargeTable::Press((*road.Window).*button);
+      if (road.Failed(state)) break;
+    }
+    Finish(state);
+  });
 }
 
 // Calculate over every row, the engine included.
@@ -616,13 +625,10 @@ void BM_BusyImport(benchmark::State& state) {
 // A button of the Data tab pressed on the large table, shown on the tab.
 void RunBusyButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
                    const QString& file = QString()) {
-  ResetPeakMemory();
-  TLargeTable road(Rows(state));
-  road.Choose(kBig);
-  road.ShowTab(1);
-  if (!file.isEmpty()) road.Dialogs.File = road.Path(file);
-  RunWhileBusy(
-      state, road, [] {}, [&] { TLargeTable::Press((*road.Window).*button); });
+  OnDataTab(state, file, [&](TLargeTable& road) {
+    RunWhileBusy(
+        state, road, [] {}, [&] { TLargeTable::Press((*road.Window).*button); });
+  });
 }
 
 // Export of the large table to a CSV file.
