@@ -478,7 +478,15 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
     throw EDatabaseError(QStringLiteral("Missing data provider or data packet."));
   // Reading the file takes most of the time, laying out its records the rest.
   std::optional<TRowStretch> reading(std::in_place, 0.0, 0.9);
-  TTableFileReader reader(FFileName, checkLayout);
+  // Opening a large file checks the whole of it (its seal's hash, its change blocks) before the
+  // first record, with no record to report: that runs aside, the window answering meanwhile.
+  constexpr qint64 kCheckedAside = 4 * 1024 * 1024;
+  std::optional<TTableFileReader> opened;
+  if (QFileInfo(FFileName).size() >= kCheckedAside)
+    RunAside(0, [&](TAside&) { opened.emplace(FFileName, checkLayout); });
+  else
+    opened.emplace(FFileName, checkLayout);
+  TTableFileReader& reader = *opened;
   auto records = std::make_shared<TRecords>(reader.FieldDefs());
   // The reader has checked that the file holds the records it declares.
   records->Reserve(static_cast<size_t>(reader.RowCount()));
@@ -495,6 +503,9 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   FRecords = std::move(records);
   FNextKey = key;
   FNextAutoInc = reader.NextAutoInc();
+  // What it kept of a large file's changes goes aside too: freeing it takes a moment.
+  if (QFileInfo(FFileName).size() >= kCheckedAside) RunAside(0, [&](TAside&) { opened.reset(); });
+  opened.reset();
   // Tens of millions of records take a moment to lay out too: the layout reports them, and
   // what a report raises leaves the table closed, as one raised while reading does.
   reading.reset();
@@ -720,7 +731,8 @@ void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileNa
     }
     writer.AppendWords(present.data(), words.data(), others.data());
   }
-  writer.Commit(snapshot.NextAutoInc);
+  // Its sync waits for the disk: aside, the window answering meanwhile.
+  RunHeldAside([&writer, &snapshot] { writer.Commit(snapshot.NextAutoInc); });
 }
 
 void TTableStore::Restructure(const QVector<TFieldDef>& defs, const std::vector<int>& from,

@@ -10,6 +10,9 @@
 // (peak_MB), its table setup included.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -261,19 +264,28 @@ void BM_LongRestructure(benchmark::State& state) {
   Finish(state);
 }
 
-// A button of the Data tab pressed on the large table, the file dialog answering with file.
-void RunDataTabButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
-                      const QString& file = QString()) {
+// The large table shown on the Data tab, the file dialog answering with file: `run` times the
+// steps on it.
+template <class TRun>
+void OnDataTab(benchmark::State& state, const QString& file, TRun run) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   road.ShowTab(1);
   if (!file.isEmpty()) road.Dialogs.File = road.Path(file);
-  for (auto _ : state) {
-    TLargeTable::Press((*road.Window).*button);
-    if (road.Failed(state)) break;
-  }
-  Finish(state);
+  run(road);
+}
+
+// A button of the Data tab pressed on the large table, the file dialog answering with file.
+void RunDataTabButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
+                      const QString& file = QString()) {
+  OnDataTab(state, file, [&](TLargeTable& road) {
+    for (auto _ : state) {
+      TLargeTable::Press((*road.Window).*button);
+      if (road.Failed(state)) break;
+    }
+    Finish(state);
+  });
 }
 
 // Calculate over every row, the engine included.
@@ -460,26 +472,33 @@ void BM_LongRestore(benchmark::State& state) {
 
 // -- the window's answers while a step runs on a busy machine
 
-// A loop per core that keeps every core busy while it lives, as other programs may.
+// A loop per core that keeps every core busy while it lives, as other programs may: processes
+// of a session of their own, as another program started by the user runs (the system shares the
+// processors between sessions before it shares them between their threads).
 class TBusyCores {
  public:
   TBusyCores() {
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
-      FLoops.emplace_back([this] {
-        volatile quint64 spin = 0;
-        while (!FStop.load(std::memory_order_relaxed)) spin = spin + 1;
-      });
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    FGroup = fork();
+    if (FGroup != 0) return;
+    // Only calls that a forked child of a threaded process may make: no allocation, no lock.
+    setsid();
+    for (int i = 1; i < cores; ++i)
+      if (fork() == 0) break;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (volatile quint64 spin = 0;;) spin = spin + 1;
   }
   ~TBusyCores() {
-    FStop = true;
-    for (std::thread& t : FLoops) t.join();
+    if (FGroup <= 0) return;
+    kill(-FGroup, SIGKILL);
+    kill(FGroup, SIGKILL);
+    waitpid(FGroup, nullptr, 0);
   }
   TBusyCores(const TBusyCores&) = delete;
   TBusyCores& operator=(const TBusyCores&) = delete;
 
  private:
-  std::atomic<bool> FStop{false};
-  std::vector<std::thread> FLoops;
+  pid_t FGroup = -1;
 };
 
 // Watches the clock of the status bar while a step runs: it is asked to repaint every 5 ms, and
@@ -603,6 +622,23 @@ void BM_BusyImport(benchmark::State& state) {
       state, road, [] {}, [&] { TLargeTable::Press(road.Window->ImportBtn); });
 }
 
+// A button of the Data tab pressed on the large table, shown on the tab.
+void RunBusyButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
+                   const QString& file = QString()) {
+  OnDataTab(state, file, [&](TLargeTable& road) {
+    RunWhileBusy(
+        state, road, [] {}, [&] { TLargeTable::Press((*road.Window).*button); });
+  });
+}
+
+// Export of the large table to a CSV file.
+void BM_BusyExport(benchmark::State& state) {
+  RunBusyButton(state, &TQuillfer1::ExportBtn, QStringLiteral("Exported.csv"));
+}
+
+// Calculate over every row of the large table, the engine included.
+void BM_BusyCalculate(benchmark::State& state) { RunBusyButton(state, &TQuillfer1::CalcBtn); }
+
 void OverMillionsOfRows(benchmark::internal::Benchmark* b) {
   b->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 }
@@ -610,6 +646,8 @@ void OverMillionsOfRows(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BusySort)->Apply(OverMillionsOfRows);
 BENCHMARK(BM_BusyOpen)->Apply(OverMillionsOfRows);
 BENCHMARK(BM_BusyImport)->Apply(OverMillionsOfRows);
+BENCHMARK(BM_BusyExport)->Apply(OverMillionsOfRows);
+BENCHMARK(BM_BusyCalculate)->Apply(OverMillionsOfRows);
 
 void OverLargeTables(benchmark::internal::Benchmark* b) {
   b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,11 @@
 // step, so that a table of some ten thousand rows gives a step of many ticks.
 #pragma once
 
+#include <QtTest/qtestspontaneevent.h>
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +16,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "app/core/equations/record_layouts.h"
@@ -74,6 +79,13 @@ class LongWorkFixture : public DataTabFixture {
     EXPECT_FALSE(Window->WorkCancelBtn->isVisible());
     EXPECT_TRUE(Window->TabControl1->isEnabled());
     return watch;
+  }
+
+  // Closes the window as the window system asks it to when the user clicks its close box.
+  static void CloseAsTheUserDoes(QWidget& window) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::sendEvent(window.windowHandle(), &close);
   }
 
   // A data table file of `rows` rows over the variables, written a row at a time.

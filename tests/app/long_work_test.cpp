@@ -488,6 +488,78 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringEachLongStepStopsItAndQuits) {
   }
 }
 
+// The close box clicked while the rows are sorted, a backup is written or read back, or the
+// table shown first is opened at the start stops the step as Cancel does and then closes the
+// window, every file of the data folder as it was.
+TEST_F(LongWorkTest, ClosingTheWindowDuringASortABackupARestoreOrTheFirstOpenQuits) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Prepare;  // up to the step, the window open
+    std::function<void()> Step;     // what the user does
+    bool OnOptions = false;         // the step shows its progress in the options window
+  };
+  QString backup;
+  const std::vector<TCase> cases = {
+      {"sort", [this] { WriteScrambledAndSortByA(200000); },
+       [this] { QTest::keyClick(Window->CMBSORT, Qt::Key_Down); }},
+      {"backup",
+       [&] {
+         backup = BackupFolder();
+         BackupTab(true);
+         Dialogs.Folders.push_back(backup);
+       },
+       [this] { Click(Window->SetOptions1->BackRestBtn); }, true},
+      {"restore",
+       [&] {
+         backup = BackupFolder();
+         BackupTab(true);
+         Dialogs.Folders.push_back(backup);
+         Click(Window->SetOptions1->BackRestBtn);
+         BackupTab(false);
+         Dialogs.Folders.push_back(backup);
+       },
+       [this] { Click(Window->SetOptions1->BackRestBtn); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = StartOnBig();
+    c.Prepare();
+    const auto before = FilesUnder(Path("Files"));
+    QAbstractButton* shown = c.OnOptions ? w.SetOptions1->CopyCancelBtn : nullptr;
+    const TWatch stopped = RunWatched(c.Step, 3, shown, 1, [&w] { CloseAsTheUserDoes(w); });
+    ASSERT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
+    for (int i = 0; i < 100 && w.isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(w.isVisible()) << "the close was lost";
+    EXPECT_EQ(FilesUnder(Path("Files")), before);
+    TakeDialogs();
+    if (w.SetOptions1) w.SetOptions1->close();
+    CloseWindow();
+    if (!backup.isEmpty()) QDir(backup).removeRecursively();
+  }
+
+  // The large table of the equation shown first opens as the window first paints.
+  Write({EquationRecord(1, "Big", "a+b")},
+        {VariableRecord(1, "Big", "a", 1), VariableRecord(1, "Big", "b", 2)});
+  WriteLargeTable("Big", {"a", "b"}, kRows);
+  const auto before = FilesUnder(Path("Files"));
+  int shownTicks = 0;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (Window && Window->WorkProgress->isVisible() && ++shownTicks == 3)
+      CloseAsTheUserDoes(*Window);
+  });
+  watch.start();
+  TQuillfer1& w = StartWindow();
+  for (int i = 0; i < 500 && w.isVisible(); ++i) QTest::qWait(10);
+  watch.stop();
+  ASSERT_GE(shownTicks, 3) << "the first open showed no progress";
+  EXPECT_FALSE(w.isVisible()) << "the close was lost";
+  EXPECT_FALSE(w.ClientDataSet5->Active()) << "the open was not stopped";
+  EXPECT_EQ(FilesUnder(Path("Files")), before);
+  TakeDialogs();
+}
+
 // Putting an action's files in place (its journal, syncs and renames) can take long on a busy
 // disk: the window keeps answering meanwhile, its progress showing, and the action completes.
 TEST_F(LongWorkTest, TheWindowAnswersWhileAnImportIsPutInPlace) {

@@ -201,7 +201,8 @@ QString TCsvTransfer::ReadCsvFile(const QString& path) {
                            if (id % RowsPerReport == 0) work.Step(file.pos(), file.size());
                          };
                          if (!ReadCsvRows(reader, import, take, fault)) throw TRefused();
-                         table.Commit(id);
+                         // Its sync waits for the disk: aside, the window answering.
+                         RunHeldAside([&table, &id] { table.Commit(id); });
                        });
   } catch (const TRefused&) {
     return Refuse(path, fault);

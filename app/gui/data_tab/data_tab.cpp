@@ -132,7 +132,11 @@ void TDataTab::SetGridProperties() {
   QPalette palette = P.StrGrid2.palette();
   palette.setColor(QPalette::Text, QColor::fromRgba(FWork.Values.FONT_COLOR));
   P.StrGrid2.setPalette(palette);
-  P.StrGrid2.verticalHeader()->setDefaultSectionSize(P.StrGrid2.fontMetrics().height() + 8);
+  // The header sets every row's size anew, even to the size it has: millions of rows keep the
+  // window still a moment for nothing.
+  QHeaderView& rows = *P.StrGrid2.verticalHeader();
+  if (const int height = P.StrGrid2.fontMetrics().height() + 8; rows.defaultSectionSize() != height)
+    rows.setDefaultSectionSize(height);
   LayColumns(!P.FIRST_TIME_FLG);
   P.StrGrid2.viewport()->update();
 }

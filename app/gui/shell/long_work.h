@@ -85,7 +85,7 @@ class TLongWork {
   // How long a work runs before its progress shows, and how often it lets the windows answer
   // afterwards; tests shorten both so that a small table gives many steps.
   static inline int ShowAfterMs = 100;
-  static inline int AnswerEveryMs = 50;
+  static inline int AnswerEveryMs = 25;
 
  private:
   void Pump();
