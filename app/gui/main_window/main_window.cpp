@@ -110,9 +110,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FLinks = std::make_unique<TEquationLinks>(
       *FWorkspace, *Document, *Current, *FTree,
       TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, ShareTab1,
-                          *CHKUSESUBEQTN, *Memo2, *Edit1, [this] { OpenMatchFile(); },
-                          [this] { SelectCurrentEquation(); }, [this] { LoadVariables(); },
-                          [this] { GoBtnClick(); }});
+                          *CHKUSESUBEQTN, *Memo2, *Edit1, [this] { SelectCurrentEquation(); },
+                          [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                DrawPendingChart();
@@ -164,7 +163,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FDeletion = std::make_unique<TEquationDeletion>(
       *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
       TEquationDeletionParts{*TreeView1, FTree->Order(), *SortSelct1, FRMOPTNS_FLG,
-                             [this] { OpenMatchFile(); }, [this] { SelectCurrentEquation(); },
+                             [this] { SelectCurrentEquation(); },
                              [this] { return FTree->LiftGroupView(0); },
                              [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }, *this});
   FDataTab = std::make_unique<TDataTab>(

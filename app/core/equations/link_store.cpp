@@ -1,0 +1,107 @@
+#include "app/core/equations/link_store.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_store.h"
+
+namespace quillfer {
+
+using namespace records;
+
+namespace {
+
+const QStringList& LinkFields() {
+  static const QStringList fields{Links::PrimaryID, Links::SecondaryID, Links::ComFieldNam,
+                                  Links::TreeLevel};
+  return fields;
+}
+
+std::vector<TStoredLink> ToLinks(const std::vector<QVariantList>& records) {
+  std::vector<TStoredLink> links;
+  links.reserve(records.size());
+  for (const QVariantList& v : records)
+    links.push_back({v[0].toLongLong(), v[1].toLongLong(), v[2].toString(), v[3].toInt()});
+  return links;
+}
+
+}  // namespace
+
+TTableStore& TLinkStore::Table() const {
+  TTableStore& links = W.Links();
+  if (!links.Active()) W.OpenLinkTable();
+  return links;
+}
+
+std::vector<TStoredLink> TLinkStore::All() const {
+  const TTableStore& links = Table();
+  // Stored in the order they were added, which breaks the ties of the index as the table does.
+  std::vector<TStoredLink> all = ToLinks(links.StoredRecords(LinkFields()));
+  std::stable_sort(all.begin(), all.end(), [](const TStoredLink& a, const TStoredLink& b) {
+    return a.PrimaryID != b.PrimaryID ? a.PrimaryID < b.PrimaryID : a.SecondaryID < b.SecondaryID;
+  });
+  return all;
+}
+
+std::vector<TStoredLink> TLinkStore::Of(qint64 primaryId) const {
+  const TTableStore& links = Table();
+  return ToLinks(links.OrderedRecordsWhere(Links::PrimaryID, primaryId, LinkFields()));
+}
+
+bool TLinkStore::Supplies(qint64 secondaryId) const {
+  return Table().ValueWhere(Links::SecondaryID, secondaryId, Links::ID).has_value();
+}
+
+qint64 TLinkStore::Find(qint64 primaryId, qint64 secondaryId, const QString& field) const {
+  for (const QVariantList& v : Table().RecordsWhere(
+           Links::PrimaryID, primaryId, {Links::ID, Links::SecondaryID, Links::ComFieldNam}))
+    if (v[1].toLongLong() == secondaryId && v[2].toString() == field) return v[0].toLongLong();
+  return 0;
+}
+
+void TLinkStore::Match(qint64 primaryId, qint64 secondaryId, const QString& field, int treeLevel,
+                       qint64 treeIndex) {
+  TTableStore& links = Table();
+  TTableRollback rollback;
+  rollback.Keep(links);
+  const QDateTime now = QDateTime::currentDateTime();
+  if (const qint64 id = Find(primaryId, secondaryId, field)) {
+    // By key: the time of the link is what always changes, and the place of the primary's item
+    // goes with it.
+    const QVariant made = links.ValueWhere(Links::ID, id, Links::LastUpDated).value_or(QVariant());
+    links.ReplaceWhere(Links::ID, id, Links::LastUpDated, made, now,
+                       {{Links::TreeLevel, treeLevel}, {Links::TreeIndex, treeIndex}});
+  } else {
+    links.Append();
+    links.SetValue(Links::PrimaryID, primaryId);
+    links.SetValue(Links::SecondaryID, secondaryId);
+    links.SetValue(Links::ComFieldNam, field);
+    links.SetValue(Links::TreeLevel, treeLevel);
+    links.SetValue(Links::TreeIndex, treeIndex);
+    links.SetValue(Links::LastUpDated, now);
+    links.Post();
+  }
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
+}
+
+bool TLinkStore::Unlink(qint64 primaryId, qint64 secondaryId, const QString& field) {
+  TTableStore& links = Table();
+  const qint64 id = Find(primaryId, secondaryId, field);
+  if (id == 0) return false;
+  TTableRollback rollback;
+  rollback.Keep(links);
+  links.DeleteWhere(Links::ID, id);
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
+  return true;
+}
+
+}  // namespace quillfer
