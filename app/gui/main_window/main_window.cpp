@@ -22,6 +22,7 @@
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/group_list.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
 #include "app/gui/data_tab/csv_exchange.h"
@@ -126,8 +127,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
   FSort = std::make_unique<TEquationSort>(
       *Current, *FSelection,
-      TEquationSortParts{*SortSelct1, *CMBGROUP, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG,
-                         FTree->Order(),
+      TEquationSortParts{*SortSelct1, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG, FTree->Order(),
                          [this](const QString& text) { return FindFileNameIndex2(text); },
                          [this] { GetMatchData(2); }, [this] { ClearBtnClick(); },
                          [this] { SelectCurrentEquation(); }});
@@ -222,9 +222,13 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                                                        {OptnBtn, 9}})
     SetHelpPage(*control, page);
   QuikStart1 = new TQuikStart1(*this);
-  // The companion windows follow the create handler; the groups window opens its file and
-  // fills CMBGROUP.
-  Group1 = new TGroup1(*this, *FWorkspace, *CMBGROUP);
+  // The group lists offer the groups of the groups file and of the saved equations; the
+  // companion windows follow the create handler, and the groups window opens its file.
+  // Made after the sort window, which lets it go first.
+  auto* groups = new TGroupList(*FTree->Order().sourceModel(), this);
+  CMBGROUP->setModel(groups);
+  SortSelct1->ListGroups(*CMBGROUP);
+  Group1 = new TGroup1(*this, *FWorkspace, *groups);
   Timer1->start();
 }
 
