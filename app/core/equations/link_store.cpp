@@ -62,19 +62,31 @@ qint64 TLinkStore::Find(qint64 primaryId, qint64 secondaryId, const QString& fie
   return 0;
 }
 
-void TLinkStore::Match(qint64 primaryId, qint64 secondaryId, const QString& field, int treeLevel,
-                       qint64 treeIndex) {
+void TLinkStore::Write(const std::function<void(TTableStore&)>& change) {
   TTableStore& links = Table();
   TTableRollback rollback;
   rollback.Keep(links);
-  const QDateTime now = QDateTime::currentDateTime();
-  if (const qint64 id = Find(primaryId, secondaryId, field)) {
-    // By key: the time of the link is what always changes, and the place of the primary's item
-    // goes with it.
-    const QVariant made = links.ValueWhere(Links::ID, id, Links::LastUpDated).value_or(QVariant());
-    links.ReplaceWhere(Links::ID, id, Links::LastUpDated, made, now,
-                       {{Links::TreeLevel, treeLevel}, {Links::TreeIndex, treeIndex}});
-  } else {
+  change(links);
+  TFileCommit commit(W.ROOTPATH);
+  commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
+}
+
+void TLinkStore::Match(qint64 primaryId, qint64 secondaryId, const QString& field, int treeLevel,
+                       qint64 treeIndex) {
+  const qint64 id = Find(primaryId, secondaryId, field);
+  Write([&](TTableStore& links) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (id != 0) {
+      // By key: the time of the link is what always changes, and the place of the primary's
+      // item goes with it.
+      const QVariant made =
+          links.ValueWhere(Links::ID, id, Links::LastUpDated).value_or(QVariant());
+      links.ReplaceWhere(Links::ID, id, Links::LastUpDated, made, now,
+                         {{Links::TreeLevel, treeLevel}, {Links::TreeIndex, treeIndex}});
+      return;
+    }
     links.Append();
     links.SetValue(Links::PrimaryID, primaryId);
     links.SetValue(Links::SecondaryID, secondaryId);
@@ -83,24 +95,13 @@ void TLinkStore::Match(qint64 primaryId, qint64 secondaryId, const QString& fiel
     links.SetValue(Links::TreeIndex, treeIndex);
     links.SetValue(Links::LastUpDated, now);
     links.Post();
-  }
-  TFileCommit commit(W.ROOTPATH);
-  commit.WriteTable(links);
-  commit.Commit();
-  rollback.Release();
+  });
 }
 
 bool TLinkStore::Unlink(qint64 primaryId, qint64 secondaryId, const QString& field) {
-  TTableStore& links = Table();
   const qint64 id = Find(primaryId, secondaryId, field);
   if (id == 0) return false;
-  TTableRollback rollback;
-  rollback.Keep(links);
-  links.DeleteWhere(Links::ID, id);
-  TFileCommit commit(W.ROOTPATH);
-  commit.WriteTable(links);
-  commit.Commit();
-  rollback.Release();
+  Write([id](TTableStore& links) { links.DeleteWhere(Links::ID, id); });
   return true;
 }
 
