@@ -28,6 +28,19 @@ std::vector<TStoredLink> ToLinks(const std::vector<QVariantList>& records) {
   return links;
 }
 
+// Makes the change and writes the link file in one commit; a change or write that fails leaves
+// the table as it was.
+template <class TChange>
+void WriteLinks(TTableStore& links, const QString& root, TChange&& change) {
+  TTableRollback rollback;
+  rollback.Keep(links);
+  change(links);
+  TFileCommit commit(root);
+  commit.WriteTable(links);
+  commit.Commit();
+  rollback.Release();
+}
+
 }  // namespace
 
 TTableStore& TLinkStore::Table() const {
@@ -62,21 +75,10 @@ qint64 TLinkStore::Find(qint64 primaryId, qint64 secondaryId, const QString& fie
   return 0;
 }
 
-void TLinkStore::Write(const std::function<void(TTableStore&)>& change) {
-  TTableStore& links = Table();
-  TTableRollback rollback;
-  rollback.Keep(links);
-  change(links);
-  TFileCommit commit(W.ROOTPATH);
-  commit.WriteTable(links);
-  commit.Commit();
-  rollback.Release();
-}
-
 void TLinkStore::Match(qint64 primaryId, qint64 secondaryId, const QString& field, int treeLevel,
                        qint64 treeIndex) {
   const qint64 id = Find(primaryId, secondaryId, field);
-  Write([&](TTableStore& links) {
+  WriteLinks(Table(), W.ROOTPATH, [&](TTableStore& links) {
     const QDateTime now = QDateTime::currentDateTime();
     if (id != 0) {
       // By key: the time of the link is what always changes, and the place of the primary's
@@ -101,7 +103,7 @@ void TLinkStore::Match(qint64 primaryId, qint64 secondaryId, const QString& fiel
 bool TLinkStore::Unlink(qint64 primaryId, qint64 secondaryId, const QString& field) {
   const qint64 id = Find(primaryId, secondaryId, field);
   if (id == 0) return false;
-  Write([id](TTableStore& links) { links.DeleteWhere(Links::ID, id); });
+  WriteLinks(Table(), W.ROOTPATH, [id](TTableStore& links) { links.DeleteWhere(Links::ID, id); });
   return true;
 }
 

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 #include <vector>
 
 namespace quillfer {
@@ -44,9 +43,6 @@ class TLinkStore {
 
  private:
   TTableStore& Table() const;
-  // Makes the change and writes the link file in one commit; a change or write that fails
-  // leaves the table as it was.
-  void Write(const std::function<void(TTableStore&)>& change);
   // The stored ID of that link; 0 when there is none.
   qint64 Find(qint64 primaryId, qint64 secondaryId, const QString& field) const;
 
