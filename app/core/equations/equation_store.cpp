@@ -289,6 +289,8 @@ std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
   const QVariantMap stamp{{Variables::LastUpDated, QDateTime::currentDateTime()}};
   for (const TVariableToStore& v : rows) {
     const QVariant value = v.ValueText.trimmed().isEmpty() ? QVariant() : QVariant(v.Value);
+    // An empty description cell leaves the stored one as it was.
+    const bool described = !v.Description.trimmed().isEmpty();
     TStored* record = own(v);
     if (!record) record = ofName(v.Name);
     if (!record) {
@@ -296,13 +298,12 @@ std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
       variables.SetValue(Variables::FileName, name);
       variables.SetValue(Variables::LinkID, id);
       variables.SetValue(Variables::VarName, v.Name);
-      if (!v.Description.trimmed().isEmpty()) variables.SetValue(Variables::VarDesc, v.Description);
+      if (described) variables.SetValue(Variables::VarDesc, v.Description);
       variables.SetValue(Variables::VarValue, value);
       variables.Post();
       // The newest record of the equation is the one just added.
       const std::vector<QVariantList> added =
           variables.RecordsWhere(Variables::LinkID, id, {Variables::ID});
-      const bool described = !v.Description.trimmed().isEmpty();
       stored.push_back({added.back()[0].toLongLong(), v.Name,
                         described ? QVariant(v.Description) : QVariant(), value});
       record = &stored.back();
@@ -316,9 +317,7 @@ std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
       QVariant heldName = record->Name;
       set(Variables::VarName, heldName, v.Name);
       record->Name = v.Name;
-      // An empty description cell leaves the stored one as it was.
-      if (!v.Description.trimmed().isEmpty())
-        set(Variables::VarDesc, record->Description, v.Description);
+      if (described) set(Variables::VarDesc, record->Description, v.Description);
       set(Variables::VarValue, record->Value, value);
     }
     kept.insert(record->ID);
