@@ -23,6 +23,7 @@
 #include "app/core/backup/backup_restore.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/link_store.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/exchange/csv_exchange.h"
 #include "app/core/exchange/csv_file.h"
@@ -261,6 +262,10 @@ class TRun {
       return Fail(QStringLiteral("the document is modified: %1, expected %2")
                       .arg(int(Doc.Modified()))
                       .arg(int(Modified)));
+    // Other records are read and written by key: no table is left showing some records only.
+    for (const TTableStore* t : {&W.Header(), &W.Variables(), &W.Links()})
+      if (!t->Filter().isEmpty())
+        return Fail(QStringLiteral("a table was left filtered: %1").arg(t->Filter()));
     return true;
   }
 
@@ -613,21 +618,23 @@ class TRun {
     if (p == s || p->second.Variables.empty()) return true;
     auto v = p->second.Variables.begin();
     std::advance(v, Pick(static_cast<int>(p->second.Variables.size())));
-    return MakeLink({p->first, s->first, v->second.Name});
+    const MLink link{p->first, s->first, v->second.Name};
+    // A link made already is deleted, as Delete on its tree item does.
+    if (M.Links.count(link)) return Unlink(link);
+    return MakeLink(link);
   }
   bool MakeLink(const MLink& link) {
     if (M.Links.count(link)) return true;
     Log(QStringLiteral("link %1<-%2 %3").arg(link.Primary).arg(link.Secondary).arg(link.Field));
-    TTableStore& links = W.Links();
-    links.Append();
-    links.SetValue(Links::PrimaryID, link.Primary);
-    links.SetValue(Links::SecondaryID, link.Secondary);
-    links.SetValue(Links::ComFieldNam, link.Field);
-    links.Post();
-    TFileCommit commit(W.ROOTPATH);
-    commit.WriteTable(links);
-    commit.Commit();
+    TLinkStore(W).Match(link.Primary, link.Secondary, link.Field, 1, 0);
     M.Links.insert(link);
+    return Check();
+  }
+  bool Unlink(const MLink& link) {
+    Log(QStringLiteral("unlink %1<-%2 %3").arg(link.Primary).arg(link.Secondary).arg(link.Field));
+    if (!TLinkStore(W).Unlink(link.Primary, link.Secondary, link.Field))
+      return Fail(QStringLiteral("a stored link was not found to delete"));
+    M.Links.erase(M.Links.find(link));
     return Check();
   }
 

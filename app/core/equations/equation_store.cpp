@@ -257,36 +257,71 @@ std::vector<std::pair<int, qint64>> TEquationStore::StoreVariables(
   TTableStore& variables = W.Variables();
   // A record left open by loading, or the empty one of a new file, holds nothing of the rows.
   variables.Cancel();
-  variables.SetFilter(FieldEquals(Variables::FileName, name));
+  // The equation's records, read and changed by key: the table's cursor and filter stay.
+  struct TStored {
+    qint64 ID = 0;
+    QString Name;
+    QVariant Description, Value;
+  };
+  std::vector<TStored> stored;
+  for (const QVariantList& v :
+       variables.RecordsWhere(Variables::LinkID, id,
+                              {Variables::ID, Variables::FileName, Variables::VarName,
+                               Variables::VarDesc, Variables::VarValue}))
+    if (v[1].toString() == name) stored.push_back({v[0].toLongLong(), v[2].toString(), v[3], v[4]});
   // A row loaded from a record stores into it whatever name it has now (a renamed variable stays
   // its record, so that its data-table column follows it); a row without one takes the record of
   // its name that no other row keeps.
-  const auto own = [&](const TVariableToStore& v) {
-    return v.ID > 0 && variables.Locate(Variables::ID, {v.ID}) &&
-           variables.AsInteger(Variables::LinkID) == id;
+  const auto own = [&](const TVariableToStore& v) -> TStored* {
+    if (v.ID <= 0) return nullptr;
+    for (TStored& s : stored)
+      if (s.ID == v.ID) return &s;
+    return nullptr;
   };
   std::set<qint64> kept;
   for (const TVariableToStore& v : rows)
     if (own(v)) kept.insert(v.ID);
+  const auto ofName = [&](const QString& variable) -> TStored* {
+    for (TStored& s : stored)
+      if (s.Name == variable && !kept.count(s.ID)) return &s;
+    return nullptr;
+  };
+  const QVariantMap stamp{{Variables::LastUpDated, QDateTime::currentDateTime()}};
   for (const TVariableToStore& v : rows) {
-    if (own(v) || (variables.Locate(Variables::Index, {name, id, v.Name}) &&
-                   !kept.count(variables.AsInteger(Variables::ID)))) {
-      variables.Edit();
-      const QString stored = variables.AsString(Variables::VarName);
-      if (stored != v.Name) renamed.insert(stored, v.Name);
-    } else {
-      variables.Append();
-    }
-    variables.SetValue(Variables::FileName, name);
-    variables.SetValue(Variables::LinkID, id);
-    variables.SetValue(Variables::VarName, v.Name);
+    const QVariant value = v.ValueText.trimmed().isEmpty() ? QVariant() : QVariant(v.Value);
     // An empty description cell leaves the stored one as it was.
-    if (!v.Description.trimmed().isEmpty()) variables.SetValue(Variables::VarDesc, v.Description);
-    variables.SetValue(Variables::VarValue,
-                       v.ValueText.trimmed().isEmpty() ? QVariant() : QVariant(v.Value));
-    variables.Post();
-    kept.insert(variables.AsInteger(Variables::ID));
-    ids.emplace_back(v.Row, variables.AsInteger(Variables::ID));
+    const bool described = !v.Description.trimmed().isEmpty();
+    TStored* record = own(v);
+    if (!record) record = ofName(v.Name);
+    if (!record) {
+      variables.Append();
+      variables.SetValue(Variables::FileName, name);
+      variables.SetValue(Variables::LinkID, id);
+      variables.SetValue(Variables::VarName, v.Name);
+      if (described) variables.SetValue(Variables::VarDesc, v.Description);
+      variables.SetValue(Variables::VarValue, value);
+      variables.Post();
+      // The newest record of the equation is the one just added.
+      const std::vector<QVariantList> added =
+          variables.RecordsWhere(Variables::LinkID, id, {Variables::ID});
+      stored.push_back({added.back()[0].toLongLong(), v.Name,
+                        described ? QVariant(v.Description) : QVariant(), value});
+      record = &stored.back();
+    } else {
+      if (record->Name != v.Name) renamed.insert(record->Name, v.Name);
+      // Each value that changed, with the time of the change.
+      const auto set = [&](const QString& field, QVariant& held, const QVariant& to) {
+        variables.ReplaceWhere(Variables::ID, record->ID, field, held, to, stamp);
+        held = to;
+      };
+      QVariant heldName = record->Name;
+      set(Variables::VarName, heldName, v.Name);
+      record->Name = v.Name;
+      if (described) set(Variables::VarDesc, record->Description, v.Description);
+      set(Variables::VarValue, record->Value, value);
+    }
+    kept.insert(record->ID);
+    ids.emplace_back(v.Row, record->ID);
   }
   return ids;
 }

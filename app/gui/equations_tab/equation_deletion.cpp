@@ -8,6 +8,7 @@
 #include "app/core/equations/equation_library.h"
 #include "app/core/equations/equation_names.h"
 #include "app/core/equations/equation_store.h"
+#include "app/core/equations/link_store.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/equation_selection.h"
@@ -23,12 +24,6 @@
 namespace quillfer {
 
 using namespace records;
-
-bool TEquationDeletion::ResultInUse(qint64 id) {
-  TTableStore& links = FWork.Links();
-  links.SetFilter(QString());
-  return links.Locate(Links::SecondaryID, {id});
-}
 
 QString TEquationDeletion::EquationName(qint64 id) {
   const QString stored = StoredEquationName(FWork.Header(), id);
@@ -58,8 +53,7 @@ void TEquationDeletion::DeleteSelected() {
   const bool linked = item->parent() != nullptr;
   const qint64 ownerId = linked ? tree_item::OwnerID(item) : 0;
   const QString field = linked ? tree_item::LinkField(item) : QString();
-  if (!FWork.Links().Active()) P.OpenMatchFile();
-  if (!linked && ResultInUse(id)) {
+  if (!linked && TLinkStore(FWork).Supplies(id)) {
     Dialogs().MessageDlg(QStringLiteral("This Equation Result is used by another equation variable "
                                         "and will prevent Equation from Calculating properly."),
                          TMsgDlgType::mtWarning, mbOK);
@@ -95,7 +89,7 @@ void TEquationDeletion::DeleteSelected() {
   } else {
     // The equation shown by a linked item stays; the header table is not moved to it. The item
     // is one link: its receiving variable tells it from another link of the same two equations.
-    DeleteLink(ownerId, id, field);
+    TLinkStore(FWork).Unlink(ownerId, id, field);
     P.TreeView1.setUpdatesEnabled(false);
     delete item;  // with the items below it
   }
@@ -103,7 +97,6 @@ void TEquationDeletion::DeleteSelected() {
   // second Delete would then take; the current equation's own item is selected instead.
   P.TreeView1.setCurrentItem(nullptr);
   P.TreeView1.setUpdatesEnabled(true);
-  FWork.Links().SetFilter(QString());
   if (ofCurrent) {
     FDocument.Clear(TEditPart::Header);
     FDocument.Clear(TEditPart::Variables);
@@ -121,22 +114,6 @@ void TEquationDeletion::DeleteEquation(qint64 id, const QString& name) {
   // Its data table is set aside in the same commit.
   TEquationStore(FWork).DeleteEquation(
       id, [this](const QString& name, TFileCommit& commit) { FTables.SetAside(name, &commit); });
-}
-
-void TEquationDeletion::DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field) {
-  TTableStore& links = FWork.Links();
-  TTableRollback rollback;
-  rollback.Keep(links);
-  links.SetFilter(FieldEquals(Links::PrimaryID, primaryId) + QStringLiteral(" And ") +
-                  FieldEquals(Links::SecondaryID, secondaryId) + QStringLiteral(" And ") +
-                  FieldEquals(Links::ComFieldNam, field));
-  if (links.IsEmpty()) return;
-  links.First();
-  links.Delete();
-  TFileCommit commit(FWork.ROOTPATH);
-  commit.WriteTable(links);
-  commit.Commit();
-  rollback.Release();
 }
 
 void TEquationDeletion::AfterEquationDeleted() {

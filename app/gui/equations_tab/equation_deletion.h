@@ -29,7 +29,6 @@ struct TEquationDeletionParts {
   TEquationOrder& Order;    // the equations the lists and the tree show, in their order
   TSortSelct1& SortSelct1;  // shows every group again when a group view is left empty
   bool& FRMOPTNS_FLG;       // link look-ups add to the Share page's tree
-  std::function<void()> OpenMatchFile;
   std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
   // Shows every group again when the group shown holds no equation; true when it did.
   std::function<bool()> LiftEmptyGroupView;
@@ -53,13 +52,9 @@ class TEquationDeletion {
   void DeleteSelected();
 
  private:
-  // Whether another equation takes the result of the equation `id` through a link.
-  bool ResultInUse(qint64 id);
   // Name of the equation `id` for the confirmation: the saved one, else the current header's.
   QString EquationName(qint64 id);
   void DeleteEquation(qint64 id, const QString& name);
-  // The link by which `primaryId` takes the result of `secondaryId` into its variable `field`.
-  void DeleteLink(qint64 primaryId, qint64 secondaryId, const QString& field);
   // Shows the equation that is current after a deletion; the lists and the tree, views of the
   // saved equations, have lost the deleted one already.
   void AfterEquationDeleted();

@@ -1,8 +1,6 @@
 #include "app/gui/equations_tab/equation_links.h"
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,6 +10,7 @@
 
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/link_store.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/variable_links.h"
 #include "app/core/equations/variable_rows.h"
@@ -21,7 +20,6 @@
 #include "app/gui/options_window/share_tab.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/dialog_service.h"
-#include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -41,19 +39,10 @@ QString GeneralNumberText(double value) {
 
 }  // namespace
 
-void TEquationLinks::OpenLinks() {
-  if (!FWork.Links().Active()) P.OpenMatchFile();
-}
-
 std::optional<TEquationItemData> TEquationLinks::FindHeader(qint64 id) {
   const TTableStore& header = FWork.Header();
   if (!header.Active()) return std::nullopt;
   return StoredHeaderItemData(header, id);
-}
-
-void TEquationLinks::FilterByPrimary(qint64 ID) {
-  FWork.Links().SetFilter(QStringLiteral("[PrimaryID] = ") +
-                          QuotedFilterValue(QString::number(ID)));
 }
 
 bool TEquationLinks::IsVariableOf(qint64 id, const QString& name) {
@@ -97,29 +86,8 @@ void TEquationLinks::MatchBtnClick() {
     return;
   }
 
-  OpenLinks();
-  TTableStore& links = FWork.Links();
-  TTableRollback rollback;
-  rollback.Keep(links);
-  // Searched among all links: the table may still be filtered to the equation listed last.
-  links.SetFilter(QString());
-  if (links.Locate(QStringLiteral("PrimaryID;SecondaryID;ComFieldNam"),
-                   {primary, secondary, P.CURFIELD}))
-    links.Edit();
-  else
-    links.Append();
-  links.SetValue(Links::PrimaryID, primary);
-  links.SetValue(Links::SecondaryID, secondary);
-  links.SetValue(Links::ComFieldNam, P.CURFIELD);
   // The receiving equation's item is a top-level one.
-  links.SetValue(Links::TreeLevel, 1);
-  links.SetValue(Links::TreeIndex, FTree.FindFileNameIndex(primaryName));
-  links.SetValue(Links::LastUpDated, QDateTime::currentDateTime());
-  links.Post();
-  TFileCommit commit(FWork.ROOTPATH);
-  commit.WriteTable(links);
-  commit.Commit();
-  rollback.Release();
+  TLinkStore(FWork).Match(primary, secondary, P.CURFIELD, 1, FTree.FindFileNameIndex(primaryName));
 
   P.FRMOPTNS_FLG = false;
   P.TreeView1.clearSelection();
@@ -128,9 +96,7 @@ void TEquationLinks::MatchBtnClick() {
 }
 
 bool TEquationLinks::GetMatchData() {
-  OpenLinks();
-  TTableStore& links = FWork.Links();
-  links.SetFilter(QString());
+  const std::vector<TStoredLink> links = TLinkStore(FWork).All();
   // The share tree's mode: the options window fills its own tree, the main tree stays.
   const bool shareTree = P.FRMOPTNS_FLG && P.ShareTab1;
   // Every link is added anew, so that each shows once however often this runs.
@@ -147,49 +113,44 @@ bool TEquationLinks::GetMatchData() {
     if (at == headers.constEnd()) return std::nullopt;
     return *at;
   };
-  for (links.First(); !links.Eof(); links.Next()) {
-    const auto primary = findHeader(links.AsInteger(Links::PrimaryID));
+  for (const TStoredLink& link : links) {
+    const auto primary = findHeader(link.PrimaryID);
     if (!primary) continue;
     // The first item of the name, as FindFileNameIndex finds it.
     if (primary->Name.isEmpty()) continue;
     const int index = positions.value(primary->Name, items);
     if (index >= items) continue;  // not in the tree, e.g. outside the group shown
-    std::optional<TEquationItemData> data = findHeader(links.AsInteger(Links::SecondaryID));
+    std::optional<TEquationItemData> data = findHeader(link.SecondaryID);
     if (!data) continue;
-    if (shareTree) {
-      P.ShareTab1->AddToTreeView(data->Name, data->Description, data->Formula, data->ID, index,
-                                 std::max(1, static_cast<int>(links.AsInteger(Links::TreeLevel))));
-      continue;
-    }
-    data->LinkText = links.AsString(Links::ComFieldNam);
     // A link always hangs under its primary: as a top-level item (a stored level of 0) it
     // would move the items off their positions in the equation list.
-    const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
-    FTree.AddEquationItem(*data, index, std::max(1, level));
+    const int level = std::max(1, link.TreeLevel);
+    if (shareTree) {
+      P.ShareTab1->AddToTreeView(data->Name, data->Description, data->Formula, data->ID, index,
+                                 level);
+      continue;
+    }
+    data->LinkText = link.Field;
+    FTree.AddEquationItem(*data, index, level);
   }
   if (!shareTree) FTree.MakeShownItemWidgets();
-  return !links.IsEmpty();
+  return !links.empty();
 }
 
 void TEquationLinks::FollowSavedEquation(qint64 id) {
-  OpenLinks();
   QTreeWidget& tree = P.TreeView1;
-  TTableStore& links = FWork.Links();
   QTreeWidgetItem* saved = FTree.TopLevelItemOf(id);
   if (saved && !tree_item::Name(saved).isEmpty()) {
     // Its variables may have been renamed, and their links with them.
     qDeleteAll(saved->takeChildren());
     // Its links in the link table's order, as a refill walks them.
     const int index = tree.indexOfTopLevelItem(saved);
-    FilterByPrimary(id);
-    for (links.First(); !links.Eof(); links.Next()) {
-      std::optional<TEquationItemData> data = FindHeader(links.AsInteger(Links::SecondaryID));
+    for (const TStoredLink& link : TLinkStore(FWork).Of(id)) {
+      std::optional<TEquationItemData> data = FindHeader(link.SecondaryID);
       if (!data) continue;
-      data->LinkText = links.AsString(Links::ComFieldNam);
-      const int level = static_cast<int>(links.AsInteger(Links::TreeLevel));
-      FTree.AddEquationItem(*data, index, std::max(1, level));
+      data->LinkText = link.Field;
+      FTree.AddEquationItem(*data, index, std::max(1, link.TreeLevel));
     }
-    links.SetFilter(QString());
   }
   if (const std::optional<TEquationItemData> found = FindHeader(id)) {
     const TEquationItemData& shown = *found;
@@ -235,8 +196,6 @@ QHash<qint64, TEquationItemData> TEquationLinks::StoredHeaders() {
 }
 
 bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
-  OpenLinks();
-  TTableStore& links = FWork.Links();
   // The document's variables with the records they stand for: a link reaches its variable's
   // row whatever name has been typed over it since.
   TVariableRows& variables = FDocument.Variables();
@@ -250,12 +209,11 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
   }
   const std::vector<TTableVariable> stored = StoredVariablesOf(FWork.Variables(), ID);
   QStringList unbound;
-  FilterByPrimary(ID);
-  for (links.First(); !links.Eof(); links.Next()) {
-    const std::optional<TEquationItemData> supplier =
-        FindHeader(links.AsInteger(Links::SecondaryID));
+  const std::vector<TStoredLink> links = TLinkStore(FWork).Of(ID);
+  for (const TStoredLink& link : links) {
+    const std::optional<TEquationItemData> supplier = FindHeader(link.SecondaryID);
     if (!supplier) continue;
-    const QString field = links.AsString(Links::ComFieldNam);
+    const QString& field = link.Field;
     const int v = LinkedVariable(stored, current, field);
     if (v < 0) {
       unbound << UnboundLinkText(field, supplier->Name);
@@ -270,7 +228,7 @@ bool TEquationLinks::SubstituteLinkedResults(qint64 ID) {
     const QString name = StoredEquationName(FWork.Header(), ID);
     Warn(UnboundLinksMessage(name.isNull() ? FCurrent.Name() : name, unbound));
   }
-  return !links.IsEmpty();
+  return !links.empty();
 }
 
 void TEquationLinks::CHKUSESUBEQTNChange() {
@@ -287,14 +245,11 @@ bool TEquationLinks::ListLinkedEquations(qint64 ID) {
   QString first = header.Active() ? header.AsString(Header::Equation) : QString();
   if (first.isEmpty()) first = P.Edit1.text();
   QStringList lines{first};
-  OpenLinks();
-  TTableStore& links = FWork.Links();
-  FilterByPrimary(ID);
-  for (links.First(); !links.Eof(); links.Next())
-    if (const auto supplier = FindHeader(links.AsInteger(Links::SecondaryID)))
-      lines << supplier->Formula;
+  const std::vector<TStoredLink> links = TLinkStore(FWork).Of(ID);
+  for (const TStoredLink& link : links)
+    if (const auto supplier = FindHeader(link.SecondaryID)) lines << supplier->Formula;
   P.Memo2.setPlainText(lines.join(QLatin1Char('\n')));
-  return !links.IsEmpty();
+  return !links.empty();
 }
 
 }  // namespace quillfer

@@ -35,10 +35,9 @@ struct TEquationLinksParts {
   const qint64& CURFIELD_ID;
   bool& FRMOPTNS_FLG;  // link look-ups add to the Share page's tree instead of the main one
   const QPointer<TShareTab>& ShareTab1;
-  QCheckBox& CHKUSESUBEQTN;  // the linked results stand in the variable grid
-  QPlainTextEdit& Memo2;     // the Data tab's formula and its linked formulas
-  QLineEdit& Edit1;          // the formula typed
-  std::function<void()> OpenMatchFile;
+  QCheckBox& CHKUSESUBEQTN;                     // the linked results stand in the variable grid
+  QPlainTextEdit& Memo2;                        // the Data tab's formula and its linked formulas
+  QLineEdit& Edit1;                             // the formula typed
   std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
   std::function<void()> LoadVariables;          // the variable rows as stored
   std::function<void()> GoBtnClick;             // calculates
@@ -74,13 +73,10 @@ class TEquationLinks {
   bool ListLinkedEquations(qint64 ID);
 
  private:
-  void OpenLinks();
   // The stored header of that ID, read by key.
   std::optional<TEquationItemData> FindHeader(qint64 id);
   // Every stored header by its ID, of every group, read at once for a walk of all the links.
   QHash<qint64, TEquationItemData> StoredHeaders();
-  // Filters the link table to the links of one primary.
-  void FilterByPrimary(qint64 ID);
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;

@@ -5,10 +5,10 @@
 #include <QPixmap>
 
 #include "app/core/equations/equation_document.h"
+#include "app/core/equations/group_list.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/picture_loading.h"
-#include "app/gui/groups_window/groups_file.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -47,7 +47,7 @@ void TEquationSelection::GroupChosen() {
 
 void TEquationSelection::SelectGroupItem(const QString& name) {
   // A group the groups file lacks is offered all the same: the equation keeps it when saved.
-  OfferGroup(P.CMBGROUP, name);
+  if (auto* groups = qobject_cast<TGroupList*>(P.CMBGROUP.model())) groups->Offer(name);
   const int index = P.CMBGROUP.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index >= 0) P.CMBGROUP.setCurrentIndex(index);
 }

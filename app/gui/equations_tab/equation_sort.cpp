@@ -1,6 +1,5 @@
 #include "app/gui/equations_tab/equation_sort.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -13,11 +12,6 @@
 #include "app/platform/dialog_service.h"
 
 namespace quillfer {
-
-void TEquationSort::CopyGroups() {
-  // The sort window lists the groups the main window lists now; a chosen group stays chosen.
-  P.SortSelct1.ListGroups(P.CMBGROUP);
-}
 
 bool TEquationSort::ApplyOrder() {
   TSortSelct1& sort = P.SortSelct1;
@@ -54,7 +48,6 @@ bool TEquationSort::Search() {
 }
 
 void TEquationSort::SortBtnClick() {
-  CopyGroups();
   Dialogs().ShowModal(P.SortSelct1);
   if (P.CANCEL_FLG) {
     P.CANCEL_FLG = false;

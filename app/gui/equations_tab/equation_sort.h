@@ -7,7 +7,6 @@
 #include <functional>
 #include <utility>
 
-class QComboBox;
 class QTreeWidget;
 
 namespace quillfer {
@@ -20,7 +19,6 @@ class TSortSelct1;
 // The sort window, the controls the order shows in, and the window's steps a new order runs.
 struct TEquationSortParts {
   TSortSelct1& SortSelct1;
-  QComboBox& CMBGROUP;     // the groups the sort window offers
   QTreeWidget& TreeView1;  // where the search text is looked for
   bool& CANCEL_FLG;        // the sort window was cancelled
   bool& FRMOPTNS_FLG;      // link look-ups add to the Share page's tree
@@ -39,7 +37,6 @@ class TEquationSort {
   void SortBtnClick();
 
  private:
-  void CopyGroups();
   // Sets the order and group chosen; true when the group shown changed.
   bool ApplyOrder();
   bool Search();  // true when it made the equation found current

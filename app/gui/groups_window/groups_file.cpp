@@ -1,6 +1,5 @@
 #include "app/gui/groups_window/groups_file.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +40,8 @@ constexpr TDefaultGroup kDefaultGroups[] = {
 
 }  // namespace
 
-TGroupsFile::TGroupsFile(TWorkspace& workspace, QComboBox& groups, TTableStore& table)
-    : FWork(workspace), FGroups(groups), FTable(table) {
+TGroupsFile::TGroupsFile(TWorkspace& workspace, TTableStore& table)
+    : FWork(workspace), FTable(table) {
   FTable.SetFieldDefs(Groups::Fields());
   FTable.OnNewRecord = [this](TTableStore& t) { NewRecord(t); };
   FTable.BeforePost = [this](TTableStore& t) { BeforePost(t); };
@@ -74,10 +73,7 @@ void TGroupsFile::OpenDataFile() {
     }
   }
   if (t.IndexFieldNames() != Groups::Index) t.SetIndexFieldNames(Groups::Index);
-  if (!t.IsEmpty()) {
-    FillGroupList();
-    return;
-  }
+  if (!t.IsEmpty()) return;
   for (const TDefaultGroup& g : kDefaultGroups) {
     t.Append();
     t.SetValue(Groups::Name, QString::fromLatin1(g.Name));
@@ -87,7 +83,6 @@ void TGroupsFile::OpenDataFile() {
   // On a read-only disk the default groups are offered for this run only.
   if (FWork.READONLY_FLG) {
     t.SetFileName(QString());
-    FillGroupList();
     return;
   }
   try {
@@ -97,7 +92,6 @@ void TGroupsFile::OpenDataFile() {
     // a read-only disk, and a start with room writes them.
     const QString path = t.FileName();
     t.SetFileName(QString());
-    FillGroupList();
     Dialogs().MessageDlg(FailedWriteMessage(path, MessageOf(e)) +
                              QStringLiteral(" The default groups are offered for this run only."),
                          TMsgDlgType::mtWarning, mbOK);
@@ -106,35 +100,6 @@ void TGroupsFile::OpenDataFile() {
   t.Close();
   t.Open();
   t.SetIndexFieldNames(Groups::Index);
-  // Listed like any other fill, by name with one selected, not in the order written.
-  FillGroupList();
-}
-
-void TGroupsFile::FillGroupList() {
-  QComboBox* list = &FGroups;
-  const QString previous = list->currentIndex() >= 0 ? list->currentText() : QString();
-  list->clear();
-  for (int r = 1; r <= FTable.RecordCount(); ++r)
-    list->addItem(FTable.StoredValue(r, Groups::Name).toString());
-  // The current equation's group stays on offer when the groups file lacks it (a restore into
-  // another folder, a group deleted elsewhere), so that Save does not move the equation.
-  const TTableStore& header = FWork.Header();
-  if (header.Active()) OfferGroup(FGroups, header.AsString(Header::GroupName));
-  if (list->count() == 0) return;
-  // Keeping the selection keeps the current equation's group: Save stores the selected one.
-  const int kept =
-      previous.isEmpty() ? -1 : list->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  list->setCurrentIndex(kept >= 0 ? kept : 0);
-}
-
-void OfferGroup(QComboBox& groups, const QString& name) {
-  QComboBox* list = &groups;
-  if (name.isEmpty() || list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
-    return;
-  // In name order among the others, as the list is filled.
-  int at = 0;
-  while (at < list->count() && QString::compare(list->itemText(at), name) < 0) ++at;
-  list->insertItem(at, name);
 }
 
 bool TGroupsFile::InUse(const QString& name) const {

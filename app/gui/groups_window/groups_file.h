@@ -1,30 +1,20 @@
-// The groups file Groups.cds: opened or created with the default groups, the stamps its
-// records receive, and the main window's group list filled from it in name order.
+// The groups file Groups.cds: opened or created with the default groups, and the stamps its
+// records receive. The group lists follow its table.
 #pragma once
 
 #include <QString>
-
-class QComboBox;
 
 namespace quillfer {
 
 class TTableStore;
 class TWorkspace;
 
-// Adds a group name to the main window's group list, in name order, unless it is listed.
-void OfferGroup(QComboBox& list, const QString& name);
-
 class TGroupsFile {
  public:
-  // groups: the main window's group list.
-  TGroupsFile(TWorkspace& workspace, QComboBox& groups, TTableStore& table);
+  TGroupsFile(TWorkspace& workspace, TTableStore& table);
 
-  // Opens the table (created with the default groups when the file is missing or empty) and
-  // fills the main window's group list.
+  // Opens the table, created with the default groups when the file is missing or empty.
   void OpenDataFile();
-  // Refills the main window's group list from the open table, by name. The group selected
-  // before stays selected when it is still listed, otherwise the first is.
-  void FillGroupList();
   // Whether an equation, saved or being edited, belongs to the group of that name.
   bool InUse(const QString& name) const;
   // Why the group being added or edited cannot be stored as it stands; empty when it can: a text
@@ -43,7 +33,6 @@ class TGroupsFile {
 
  private:
   TWorkspace& FWork;
-  QComboBox& FGroups;
   TTableStore& FTable;
 };
 

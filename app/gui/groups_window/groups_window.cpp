@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/core/equations/group_list.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/groups_window/groups_file.h"
@@ -26,10 +27,11 @@ namespace quillfer {
 
 using namespace records;
 
-TGroup1::TGroup1(QWidget& parent, TWorkspace& workspace, QComboBox& groups)
+TGroup1::TGroup1(QWidget& parent, TWorkspace& workspace, TGroupList& groups)
     : QWidget(&parent, Qt::Window), FWork(workspace) {
   ClientDataSet1 = new TTableStore(this);
-  FFile = std::make_unique<TGroupsFile>(FWork, groups, *ClientDataSet1);
+  FFile = std::make_unique<TGroupsFile>(FWork, *ClientDataSet1);
+  groups.Follow(*ClientDataSet1);
   CreateControls();
   CloseOnEscape(*this);
   ConnectHandlers();
@@ -248,8 +250,6 @@ void TGroup1::DeltBtnClick() {
           TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
   t.Delete();
-  // The group list offers no group that is gone.
-  FFile->FillGroupList();
 }
 
 }  // namespace quillfer

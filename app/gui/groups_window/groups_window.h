@@ -8,7 +8,6 @@
 #include <array>
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +17,7 @@ class QTableWidget;
 namespace quillfer {
 
 class TFieldLink;
+class TGroupList;
 class TGroupsFile;
 class TWorkspace;
 class TTableStore;
@@ -26,11 +26,11 @@ class TGroup1 : public QWidget {
   Q_OBJECT
  public:
   // A window of the main window's; runs the create handler, which opens the groups file.
-  // groups: the main window's group list, which the window keeps filled.
-  TGroup1(QWidget& parent, TWorkspace& workspace, QComboBox& groups);
+  // groups: the names the group lists offer, which follow the window's group table.
+  TGroup1(QWidget& parent, TWorkspace& workspace, TGroupList& groups);
   ~TGroup1() override;
 
-  // Opens or creates the groups file and fills the main window's group list.
+  // Opens or creates the groups file.
   void OpenDataFile();
 
   TTableStore* ClientDataSet1 = nullptr;  // the group table, Groups.cds
@@ -41,7 +41,7 @@ class TGroup1 : public QWidget {
   QWidget* ToolBar1 = nullptr;     // the row of buttons
   QPushButton* AddBtn = nullptr;   // "Add": a new group record
   QPushButton* EdtBtn = nullptr;   // "Edit": the current record into edit mode
-  QPushButton* SavBtn = nullptr;   // "Save": posts, writes the file, refills the group list
+  QPushButton* SavBtn = nullptr;   // "Save": posts and writes the file
   QPushButton* DeltBtn = nullptr;  // "Delete": unless an equation belongs to the group
   QLineEdit* Edit1 = nullptr;      // Name
   QLineEdit* Edit2 = nullptr;      // Description

@@ -22,6 +22,7 @@
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/equation_names.h"
+#include "app/core/equations/group_list.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
 #include "app/gui/data_tab/csv_exchange.h"
@@ -110,9 +111,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FLinks = std::make_unique<TEquationLinks>(
       *FWorkspace, *Document, *Current, *FTree,
       TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, ShareTab1,
-                          *CHKUSESUBEQTN, *Memo2, *Edit1, [this] { OpenMatchFile(); },
-                          [this] { SelectCurrentEquation(); }, [this] { LoadVariables(); },
-                          [this] { GoBtnClick(); }});
+                          *CHKUSESUBEQTN, *Memo2, *Edit1, [this] { SelectCurrentEquation(); },
+                          [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                DrawPendingChart();
@@ -127,8 +127,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
   FSort = std::make_unique<TEquationSort>(
       *Current, *FSelection,
-      TEquationSortParts{*SortSelct1, *CMBGROUP, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG,
-                         FTree->Order(),
+      TEquationSortParts{*SortSelct1, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG, FTree->Order(),
                          [this](const QString& text) { return FindFileNameIndex2(text); },
                          [this] { GetMatchData(2); }, [this] { ClearBtnClick(); },
                          [this] { SelectCurrentEquation(); }});
@@ -164,7 +163,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FDeletion = std::make_unique<TEquationDeletion>(
       *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
       TEquationDeletionParts{*TreeView1, FTree->Order(), *SortSelct1, FRMOPTNS_FLG,
-                             [this] { OpenMatchFile(); }, [this] { SelectCurrentEquation(); },
+                             [this] { SelectCurrentEquation(); },
                              [this] { return FTree->LiftGroupView(0); },
                              [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }, *this});
   FDataTab = std::make_unique<TDataTab>(
@@ -223,9 +222,13 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                                                        {OptnBtn, 9}})
     SetHelpPage(*control, page);
   QuikStart1 = new TQuikStart1(*this);
-  // The companion windows follow the create handler; the groups window opens its file and
-  // fills CMBGROUP.
-  Group1 = new TGroup1(*this, *FWorkspace, *CMBGROUP);
+  // The group lists offer the groups of the groups file and of the saved equations; the
+  // companion windows follow the create handler, and the groups window opens its file.
+  // Made after the sort window, which lets it go first.
+  auto* groups = new TGroupList(*FTree->Order().sourceModel(), this);
+  CMBGROUP->setModel(groups);
+  SortSelct1->ListGroups(*CMBGROUP);
+  Group1 = new TGroup1(*this, *FWorkspace, *groups);
   Timer1->start();
 }
 

@@ -302,7 +302,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // main_window_hooks.cpp.
   void FindList();           // starts looking for LAN peers
   void SetGridProperties();  // applies the appearance to the data grid
-  void OpenGroupsFile();     // opens the groups file and fills CMBGROUP
+  void OpenGroupsFile();     // opens the groups file, which CMBGROUP follows
   void ShowStartupTips();    // shows the start-up tips window
   void DrawChart();          // draws the chart now when the Graphs tab shows, else once it does
   void DrawPendingChart();   // draws a chart still waiting for the Graphs tab (print needs it)

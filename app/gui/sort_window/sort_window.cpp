@@ -1,14 +1,15 @@
 #include "app/gui/sort_window/sort_window.h"
 
 #include <QComboBox>
+#include <QConcatenateTablesProxyModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/gui/shell/control_sizing.h"
 #include "app/gui/shell/window_fit.h"
@@ -37,7 +38,15 @@ TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
   RDSORT4 = Sized(new QRadioButton(QStringLiteral("Sort by Group"), GRPSELCT), 14,
                   QStringLiteral("Sort by Group"));
   CMBGROUP2 = Sized(new QComboBox(GRPSELCT), 14);
-  CMBGROUP2->addItem(AllGroups());
+  FGroups = new QConcatenateTablesProxyModel(CMBGROUP2);
+  FGroups->addSourceModel(new QStringListModel({AllGroups()}, FGroups));
+  CMBGROUP2->setModel(FGroups);
+  // A group that goes gives way to every group, not to its neighbour.
+  connect(FGroups, &QAbstractItemModel::rowsAboutToBeRemoved, CMBGROUP2,
+          [this](const QModelIndex&, int first, int last) {
+            const int chosen = CMBGROUP2->currentIndex();
+            if (chosen >= first && chosen <= last) CMBGROUP2->setCurrentIndex(0);
+          });
   RDSORT1->setChecked(true);
   for (QWidget* w : std::initializer_list<QWidget*>{RDSORT1, RDSORT2, RDSORT3, RDSORT4, CMBGROUP2})
     choices->addWidget(w);
@@ -65,15 +74,10 @@ TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
 }
 
 void TSortSelct1::ListGroups(const QComboBox& groups) {
-  const QString chosen = ChosenGroup();
-  CMBGROUP2->clear();
-  CMBGROUP2->addItem(AllGroups());
-  for (int i = 0; i < groups.count(); ++i) CMBGROUP2->addItem(groups.itemText(i));
-  // The first entry shows every group; a group of the same name as it stays apart.
-  const int kept = chosen.isEmpty()
-                       ? -1
-                       : CMBGROUP2->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  CMBGROUP2->setCurrentIndex(std::max(0, kept));
+  if (groups.model() == FListed) return;
+  if (FListed) FGroups->removeSourceModel(FListed);
+  FListed = groups.model();
+  FGroups->addSourceModel(FListed);
 }
 
 QString TSortSelct1::ChosenGroup() const {

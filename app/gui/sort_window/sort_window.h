@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <functional>
 
+class QAbstractItemModel;
 class QComboBox;
+class QConcatenateTablesProxyModel;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +28,7 @@ class TSortSelct1 : public QDialog {
   QRadioButton* RDSORT2 = nullptr;  // by creation date
   QRadioButton* RDSORT3 = nullptr;  // by order of entry
   QRadioButton* RDSORT4 = nullptr;  // by group: every group, or only the one chosen in CMBGROUP2
-  // "All Groups", then a copy of the main window's group list.
+  // "All Groups", then the groups of the main window's group list, as it lists them now.
   QComboBox* CMBGROUP2 = nullptr;
   QLineEdit* Edit1 = nullptr;  // search text
   QPushButton* SortBtn = nullptr;
@@ -35,8 +37,8 @@ class TSortSelct1 : public QDialog {
 
   // The entry of CMBGROUP2 that orders by group and shows every equation.
   static QString AllGroups() { return QStringLiteral("All Groups"); }
-  // Fills CMBGROUP2 with "All Groups" and the entries of the main window's group list; the
-  // group chosen before stays chosen.
+  // CMBGROUP2 lists "All Groups" and then the groups of that list, following it from now on; a
+  // group chosen stays chosen while it is listed, and "All Groups" is chosen when it goes.
   void ListGroups(const QComboBox& groups);
   // The group chosen in CMBGROUP2; empty for "All Groups".
   QString ChosenGroup() const;
@@ -56,6 +58,8 @@ class TSortSelct1 : public QDialog {
  private:
   bool& FShowing;
   bool& FCancelled;
+  QConcatenateTablesProxyModel* FGroups = nullptr;  // "All Groups" and the groups listed
+  QAbstractItemModel* FListed = nullptr;            // the groups listed after "All Groups"
   std::function<void()> FHelp;
 };
 

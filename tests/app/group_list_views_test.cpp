@@ -1,0 +1,83 @@
+// The group lists as views: the main window's list and the sort window's follow the groups file
+// and the groups of the saved equations as they change, whichever window changed them.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/gui/groups_window/groups_window.h"
+#include "app/gui/sort_window/sort_window.h"
+#include "current_equation_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+class GroupListViewsTest : public CurrentEquationFixture {
+ protected:
+  static QStringList Entries(const QComboBox* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+    return names;
+  }
+  // What the sort window offers when the user opens it; it is cancelled.
+  QStringList SortWindowGroups() {
+    QStringList offered;
+    Dialogs.Modals.push_back([&offered](QDialog& d) {
+      auto& s = static_cast<TSortSelct1&>(d);
+      offered = Entries(s.CMBGROUP2);
+      Press(s.CancelBtn);
+    });
+    Press(Window->SortBtn);
+    return offered;
+  }
+};
+
+TEST_F(GroupListViewsTest, AGroupAddedAndTheGroupsWindowClosedIsOfferedAtOnceByBothLists) {
+  Write({EquationRecord(1, "Circle", "r", 0, {{Header::GroupName, "Math"}})},
+        {VariableRecord(1, "Circle", "r", 1)});
+  TQuillfer1& w = Restart();
+  Press(w.GrpBtn);
+  TGroup1& groups = *w.Group1;
+  ASSERT_TRUE(groups.isVisible());
+  Press(groups.AddBtn);
+  QTest::keyClicks(groups.Edit1, "Art");
+  // Closed with Escape, which keeps the group typed.
+  QTest::keyClick(groups.Edit1, Qt::Key_Escape);
+  ASSERT_FALSE(groups.isVisible());
+
+  EXPECT_EQ(Entries(w.CMBGROUP).mid(0, 3), QStringList({"Algebra", "Art", "Astronomy"}))
+      << "in name order";
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Math")) << "the equation's group stays";
+  const QStringList sorting = SortWindowGroups();
+  ASSERT_FALSE(sorting.isEmpty());
+  EXPECT_EQ(sorting.first(), TSortSelct1::AllGroups());
+  EXPECT_EQ(sorting.mid(1), Entries(w.CMBGROUP));
+}
+
+// Ring's group, Optics, is in no groups file: it is offered while Ring is saved in it, whatever
+// equation is shown, and goes with the last equation that held it.
+TEST_F(GroupListViewsTest, AGroupOnlyEquationsHoldIsOfferedWhileASavedEquationHoldsIt) {
+  Write({EquationRecord(1, "Circle", "r", 0, {{Header::GroupName, "Math"}}),
+         EquationRecord(2, "Ring", "r", 0, {{Header::GroupName, "Optics"}})},
+        {VariableRecord(1, "Circle", "r", 1), VariableRecord(2, "Ring", "r", 5)});
+  TQuillfer1& w = Restart();
+  ASSERT_EQ(w.Current->Name(), QStringLiteral("Circle"));
+  EXPECT_TRUE(Entries(w.CMBGROUP).contains("Optics"));
+  Sort(4, QString(), "Optics");
+  EXPECT_EQ(TreeNames(), QStringList({"Ring"}));
+
+  ClickTreeItem(2);
+  ASSERT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Optics"));
+  ChooseInList(w.CMBGROUP, "Physics");
+  Press(w.SaveBtn);
+  EXPECT_FALSE(Entries(w.CMBGROUP).contains("Optics"));
+  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
+  EXPECT_FALSE(SortWindowGroups().contains("Optics"));
+  EXPECT_EQ(w.SortSelct1->ChosenGroup(), QString()) << "the group gone gives way to All Groups";
+  EXPECT_EQ(TreeNames(), QStringList({"Circle", "Ring"}));
+}
+
+}  // namespace
+}  // namespace quillfer
