@@ -167,6 +167,23 @@ void PutValue(TOut& out, TFieldType t, const QVariant& v) {
 
 }  // namespace
 
+QByteArray EncodeTableHead(const QVector<TFieldDef>& defs, qint32 nextAutoInc, qint32 rows) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  const bool owned =
+      std::any_of(defs.begin(), defs.end(), [](const TFieldDef& d) { return d.Owner != 0; });
+  out << TableFileMagic << (owned ? TableFileOwnerVersion : TableFileVersion)
+      << static_cast<qint32>(defs.size());
+  for (const TFieldDef& d : defs) {
+    out << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
+        << static_cast<qint32>(d.Precision);
+    if (owned) out << static_cast<qint64>(d.Owner);
+  }
+  out << nextAutoInc << rows;
+  return bytes;
+}
+
 int TableKeyField(const QVector<TFieldDef>& defs) {
   for (int f = 0; f < defs.size(); ++f)
     if (defs[f].DataType == TFieldType::ftAutoInc) return f;
@@ -649,12 +666,49 @@ bool ReadHead(const QByteArray& bytes, THead& head) {
   return in.status() == QDataStream::Ok && head.RowCount >= 0;
 }
 
+// A head whose hash fails by one flipped bit gets that bit back; false when no single bit
+// makes it match. Heads past this length are not searched (each bit costs a hash of the rest).
+constexpr qsizetype kLongestMendedHead = 4096;
+bool MendFlippedBit(QByteArray& head, qint64 sealedHash) {
+  if (head.size() > kLongestMendedHead) return false;
+  QByteArray hashed = head;
+  for (qsizetype i = 4; i < 6 && i < hashed.size(); ++i) hashed[i] = 0;  // as HeadHash
+  const auto* bytes = reinterpret_cast<const quint8*>(hashed.constData());
+  const qsizetype n = hashed.size();
+  quint64 prefix = 0xcbf29ce484222325ULL;  // Checksum's, over the bytes before i
+  for (qsizetype i = 0; i < n; ++i) {
+    // The version is not hashed: a bit of it cannot be told.
+    for (int bit = 0; bit < 8 && (i < 4 || i >= 6); ++bit) {
+      quint64 h = (prefix ^ static_cast<quint8>(bytes[i] ^ (1u << bit))) * 0x100000001b3ULL;
+      for (qsizetype j = i + 1; j < n; ++j) h = (h ^ bytes[j]) * 0x100000001b3ULL;
+      if (SealOf(h) == sealedHash) {
+        head[i] = static_cast<char>(head[i] ^ (1 << bit));
+        return true;
+      }
+    }
+    prefix = (prefix ^ bytes[i]) * 0x100000001b3ULL;
+  }
+  return false;
+}
+
+// Whether the block at `at` holds what its checksum says.
+bool BlockChecks(const QByteArray& bytes, qint64 at) {
+  if (at + kBlockHead > bytes.size()) return false;
+  const quint64 length = qFromBigEndian<quint64>(bytes.constData() + at + 4);
+  if (length > static_cast<quint64>(bytes.size() - at - kBlockHead - 8)) return false;
+  const char* payload = bytes.constData() + at + kBlockHead;
+  const qint64 n = static_cast<qint64>(length);
+  return qFromBigEndian<quint64>(payload + n) == Checksum(payload, n);
+}
+
 // The records kept of a file damaged among them: runs of a seal that check, or for a file with
-// no seal cut short among its records, the whole records before the cut. Empty Bytes when
-// nothing can be told of them.
-TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qint64>& starts) {
+// no seal cut short among its records, the whole records before the cut. A sealed file whose
+// head fails its hash gets it back when one bit was flipped in it, else one made from layout
+// (when given) over the records as the seal tells them. Empty Bytes when nothing can be told
+// of them.
+TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qint64>& starts,
+                                  const QVector<TFieldDef>& layout) {
   THead head;
-  if (!ReadHead(bytes, head)) return {};
   const auto key = [&bytes](qint64 sealAt, qint64 i, qint64& value) {
     const qint64 at = sealAt + kBlockHead + 4 + 4 + 8 * i;
     if (at + 8 > bytes.size()) return false;
@@ -666,19 +720,35 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
   qint64 seal = -1;
   for (const qint64 at : starts) {
     qint64 mark = 0;
-    if (at >= head.End && key(at, 0, mark) && mark == kSealMark) {
+    if (key(at, 0, mark) && mark == kSealMark) {
       seal = at;
       break;
     }
   }
+  QByteArray file;
+  bool rebuilt = false;
   qint64 runs = 0, headEnd = 0, rows = 0, headHash = 0;
   if (seal >= 0) {
     // Only a seal with runs tells which records are whole; an older one keeps none of them.
     if (!key(seal, 2, runs) || runs != kSealRunsMark || !key(seal, 3, headEnd) ||
-        !key(seal, 4, rows) || !key(seal, 5, headHash) || Untagged(headEnd) != head.End ||
-        Untagged(rows) != head.RowCount || SealOf(HeadHash(bytes.left(head.End))) != headHash)
+        !key(seal, 4, rows) || !key(seal, 5, headHash))
       return {};
-    qint64 runStart = head.End;
+    headEnd = Untagged(headEnd);
+    rows = Untagged(rows);
+    if (headEnd <= 0 || headEnd > seal || rows > std::numeric_limits<qint32>::max()) return {};
+    file = bytes.left(headEnd);
+    if (SealOf(HeadHash(file)) != headHash) {
+      rebuilt = true;
+      // A head made from the layout stands on the seal's word alone: the seal must check.
+      if (!MendFlippedBit(file, headHash)) {
+        if (layout.isEmpty() || !BlockChecks(bytes, seal)) return {};
+        file =
+            EncodeTableHead(layout, qFromBigEndian<qint32>(bytes.constData() + seal + kBlockHead),
+                            static_cast<qint32>(rows));
+      }
+    }
+    if (!ReadHead(file, head) || head.End != file.size() || head.RowCount != rows) return {};
+    qint64 runStart = headEnd;
     for (qint64 i = 0;; ++i) {
       qint64 end = 0, hash = 0;
       if (!key(seal, kSealRunsAt + 2 * i, end) || !key(seal, kSealRunsAt + 2 * i + 1, hash) ||
@@ -692,6 +762,8 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
       runStart = end;
     }
   } else {
+    if (!ReadHead(bytes, head)) return {};
+    file = bytes.left(head.End);
     // Cut short: the records that end before the cut are kept; anything else is no cut.
     TIn in{bytes.constData() + head.End, bytes.constData() + bytes.size()};
     const char* whole = in.At;
@@ -708,7 +780,6 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
   }
   // Nothing kept: the file is lost whole, as any other that cannot be read.
   if (keptRows == 0) return {};
-  QByteArray file = bytes.left(head.End);
   // Written whole again: no blocks follow.
   qToBigEndian<quint16>(
       TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion,
@@ -722,12 +793,13 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
       std::count_if(starts.begin(), starts.end(), [seal](qint64 at) { return at > seal; }));
   if (seal < 0) part.BlocksLost = 0;
   part.Bytes = file;
+  part.HeadRebuilt = rebuilt;
   return part;
 }
 
 }  // namespace
 
-TReadableTablePart ReadableTablePart(const QString& fileName) {
+TReadableTablePart ReadableTablePart(const QString& fileName, const QVector<TFieldDef>& layout) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.readAll();
@@ -793,7 +865,7 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
     return {end, std::max<int>(1, static_cast<int>(std::max(started, ended))), 0, {}};
   }
   // The records themselves are damaged: what is kept of them must read whole.
-  TReadableTablePart salvaged = SalvageRecords(bytes, starts);
+  TReadableTablePart salvaged = SalvageRecords(bytes, starts, layout);
   if (salvaged.Bytes.isEmpty() || !reads(salvaged.Bytes.constData(), salvaged.Bytes.size()))
     return {};
   return salvaged;
@@ -950,18 +1022,10 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
   FOut.setDevice(&FFile);
   FOut.setVersion(QDataStream::Qt_6_0);
-  const bool owned =
-      std::any_of(FDefs.begin(), FDefs.end(), [](const TFieldDef& d) { return d.Owner != 0; });
-  FOut << TableFileMagic << (owned ? TableFileOwnerVersion : TableFileVersion)
-       << static_cast<qint32>(FDefs.size());
-  for (const TFieldDef& d : FDefs) {
-    FOut << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
-         << static_cast<qint32>(d.Precision);
-    if (owned) FOut << static_cast<qint64>(d.Owner);
-  }
   // The counts are known only at the end; their place is kept and written by Commit.
-  FCountsAt = FFile.pos();
-  FOut << qint32(1) << qint32(0);
+  const QByteArray head = EncodeTableHead(FDefs, 1, 0);
+  FOut.writeRawData(head.constData(), static_cast<int>(head.size()));
+  FCountsAt = head.size() - 8;
 }
 
 void TTableFileWriter::BeginRecord() {

@@ -1,6 +1,7 @@
 // A record file written whole (each Save writes it so) whose records are damaged loses only the
 // records the damage falls among: the runs of records whose hash still checks are kept, the user
-// is told how many were lost and where the damaged copy lies.
+// is told how many were lost and where the damaged copy lies. Damage in its head (the fields and
+// counts) costs no record: the head is rebuilt.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -29,7 +30,17 @@ enum class THow {
   FlipInSealEnd,
   CutThreeFromEnd,
   CutInRecords,
-  FlipInVersion  // a version no Quillfer wrote: damage, not a newer program's file
+  FlipInVersion,  // a version no Quillfer wrote: damage, not a newer program's file
+  // The head, which lists the fields and counts the records: mended, the records kept.
+  FlipInFieldCount,
+  FlipInFieldName,
+  FlipInFieldType,
+  FlipInFieldSize,
+  FlipInRecordCount,
+  FlipInHeadAndSecondRun,
+  // More than a bit of the head gone: made anew from the layout the file should have.
+  HeadWiped,
+  HeadWipedAndSecondRun
 };
 
 struct TCase {
@@ -70,6 +81,10 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
   const TCase c = GetParam();
   QByteArray bytes = Bytes(Path());
   const auto flip = [&bytes](qint64 at) { bytes[at] = static_cast<char>(bytes[at] ^ 0x10); };
+  // The second field's name, as the head holds it (UTF-16), and its type and size after it.
+  const qint64 name = bytes.indexOf(QByteArray("\0N\0a\0m\0e", 8));
+  const qint64 headEnd = FStarts[0];
+  const auto wipe = [&] { bytes.replace(6, headEnd - 6, QByteArray(headEnd - 6, '\0')); };
   switch (c.How) {
     case THow::FlipInSecondRun:
       flip((FStarts[64] + FStarts[128]) / 2);
@@ -85,6 +100,32 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
       break;
     case THow::FlipInVersion:
       flip(5);
+      break;
+    case THow::FlipInFieldCount:
+      flip(9);
+      break;
+    case THow::FlipInFieldName:
+      flip(name + 1);
+      break;
+    case THow::FlipInFieldType:
+      flip(name + 8 + 3);
+      break;
+    case THow::FlipInFieldSize:
+      flip(name + 8 + 4 + 3);
+      break;
+    case THow::FlipInRecordCount:
+      flip(headEnd - 1);
+      break;
+    case THow::FlipInHeadAndSecondRun:
+      flip(headEnd - 1);
+      flip((FStarts[64] + FStarts[128]) / 2);
+      break;
+    case THow::HeadWiped:
+      wipe();
+      break;
+    case THow::HeadWipedAndSecondRun:
+      wipe();
+      flip((FStarts[64] + FStarts[128]) / 2);
       break;
   }
   {
@@ -108,6 +149,9 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
               message.contains(QFileInfo(Path()).fileName()) &&
               (c.Lost.isEmpty() || message.contains(QString::number(c.Lost.size()))))
       << message.toStdString();
+  const bool head = c.How >= THow::FlipInFieldCount;
+  EXPECT_EQ(message.contains("head of the file") && message.contains("head was rebuilt"), head)
+      << message.toStdString();
   // The kept records read again at the next start, with nothing more to repair.
   table.Close();
   TTableStore again;
@@ -122,12 +166,17 @@ QList<int> Range(int first, int last) {
   return ids;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedRecordsTest,
-                         ::testing::Values(TCase{THow::FlipInSecondRun, Range(65, 128)},
-                                           TCase{THow::FlipInSealEnd, {}},
-                                           TCase{THow::CutThreeFromEnd, {}},
-                                           TCase{THow::CutInRecords, Range(151, kRows)},
-                                           TCase{THow::FlipInVersion, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    EachDamage, DamagedRecordsTest,
+    ::testing::Values(TCase{THow::FlipInSecondRun, Range(65, 128)}, TCase{THow::FlipInSealEnd, {}},
+                      TCase{THow::CutThreeFromEnd, {}},
+                      TCase{THow::CutInRecords, Range(151, kRows)}, TCase{THow::FlipInVersion, {}},
+                      TCase{THow::FlipInFieldCount, {}}, TCase{THow::FlipInFieldName, {}},
+                      TCase{THow::FlipInFieldType, {}}, TCase{THow::FlipInFieldSize, {}},
+                      TCase{THow::FlipInRecordCount, {}},
+                      TCase{THow::FlipInHeadAndSecondRun, Range(65, 128)},
+                      TCase{THow::HeadWiped, {}},
+                      TCase{THow::HeadWipedAndSecondRun, Range(65, 128)}));
 
 }  // namespace
 }  // namespace quillfer

@@ -55,6 +55,8 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
     return true;
   }
   const QString copy = QFileInfo(repair.KeptAs).fileName();
+  // Whatever the reader first stumbled on, the head is what was damaged.
+  if (part.HeadRebuilt) repair.Reason = QString::fromLatin1(DamagedHeadReason);
   repair.Instead =
       part.RecordsLost == 0
           ? QStringLiteral(
@@ -66,6 +68,7 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
                 "was kept (the copy \"%3\" keeps the damaged ones as they were).")
                 .arg(part.RecordsLost)
                 .arg(part.RecordsLost == 1 ? QStringLiteral("is") : QStringLiteral("are"), copy);
+  if (part.HeadRebuilt) repair.Instead = QStringLiteral("Its head was rebuilt. ") + repair.Instead;
   if (part.BlocksLost > 0)
     repair.Instead += QStringLiteral(" The changes of %1 after them are lost too.").arg(saves);
   return true;
@@ -112,7 +115,8 @@ QString UnreplacedFileMessage(const TRecordFileRepair& repair, const QString& wr
                      .arg(why);
 }
 
-std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check) {
+std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
+                                                const QVector<TFieldDef>& layout) {
   const QString path = table.FileName();
   try {
     table.Open(check);
@@ -125,7 +129,7 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
     // The reader names the file; the message names it once, in front.
     TRecordFileRepair repair{path, QString(), UnreadableReason(path, MessageOf(e)), QString()};
     table.Close();
-    const TReadableTablePart part = ReadableTablePart(path);
+    const TReadableTablePart part = ReadableTablePart(path, layout);
     repair.KeptAs = SetDamagedFileAsideIfWritable(path);
     // Only its damaged changes are lost when what comes before them reads.
     if (part.Length > 0 && !repair.KeptAs.isEmpty()) KeepReadablePart(repair, part, table, check);
@@ -137,7 +141,7 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,
                                                 const std::function<qint32()>& firstId) {
   std::optional<TRecordFileRepair> repair = OpenOrSetAside(
-      table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
+      table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); }, layout);
   if (!repair || repair->KeptReadablePart()) return repair;
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
