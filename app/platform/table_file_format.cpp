@@ -214,15 +214,19 @@ TTableFileExtent TableFileExtent(const QString& fileName) {
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   qint64 baseEnd = 0, lastStart = 0;
   const qint64 size = file.size();
-  if (!ReadTrailer(file, 0, baseEnd, lastStart)) return {size, size, size};
-  // A seal first: its length follows its mark.
-  const QByteArray head = file.seek(baseEnd) ? file.read(kSealHashAt) : QByteArray();
-  const bool sealed = head.size() == kSealHashAt &&
+  if (!ReadTrailer(file, 0, baseEnd, lastStart)) return {size, size, size, false};
+  // A seal first: its length follows its mark, and the mark of its runs its hash.
+  constexpr qint64 kRunsMarkEnd = kSealHashAt + 8 + 8;
+  const QByteArray head = file.seek(baseEnd) ? file.read(kRunsMarkEnd) : QByteArray();
+  const bool sealed = head.size() >= kSealHashAt &&
                       qFromBigEndian<quint32>(head.constData()) == kBlockMagic &&
                       qFromBigEndian<qint64>(head.constData() + kSealHashAt - 8) == kSealMark;
   const qint64 sealLength =
       sealed ? static_cast<qint64>(qFromBigEndian<quint64>(head.constData() + 4)) : 0;
-  return {baseEnd, size, sealed ? std::min(size, baseEnd + kBlockOverhead + sealLength) : baseEnd};
+  const bool runs = sealed && head.size() == kRunsMarkEnd &&
+                    qFromBigEndian<qint64>(head.constData() + kRunsMarkEnd - 8) == kSealRunsMark;
+  return {baseEnd, size, sealed ? std::min(size, baseEnd + kBlockOverhead + sealLength) : baseEnd,
+          runs};
 }
 
 QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges& changes,

@@ -101,6 +101,8 @@ struct TTableFileExtent {
   // Where the changes begin: past the seal of a file sealed when written whole (SealTableFile),
   // else BaseEnd. A file written whole and not changed since ends there.
   qint64 ChangesAt = 0;
+  // Sealed with a hash per run of records: damage among them costs only the runs it falls in.
+  bool SealedByRuns = false;
 };
 TTableFileExtent TableFileExtent(const QString& fileName);
 
