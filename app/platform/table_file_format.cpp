@@ -59,14 +59,16 @@ constexpr qint64 Untagged(qint64 key) { return key & ~kSealMark; }
 // the lookup.
 constexpr qint64 kChangeBytes = 64;
 
-quint64 Checksum(const char* bytes, qint64 size) {
-  quint64 h = 0xcbf29ce484222325ULL;  // FNV-1a
+// FNV-1a, carried on from h over more bytes.
+constexpr quint64 kChecksumStart = 0xcbf29ce484222325ULL;
+quint64 ChecksumOn(quint64 h, const char* bytes, qint64 size) {
   for (qint64 i = 0; i < size; ++i) {
     h ^= static_cast<quint8>(bytes[i]);
     h *= 0x100000001b3ULL;
   }
   return h;
 }
+quint64 Checksum(const char* bytes, qint64 size) { return ChecksumOn(kChecksumStart, bytes, size); }
 
 // The hash of a table file's head, its version left out: it changes once blocks follow.
 quint64 HeadHash(QByteArray head) {
@@ -875,16 +877,71 @@ TReadableTablePart ReadableTablePart(const QString& fileName, const QVector<TFie
   return salvaged;
 }
 
+namespace {
+
+// Takes the bytes of a value of that type without making a value of them.
+void SkipValue(TIn& in, TFieldType t) {
+  if (IsTextType(t) || t == TFieldType::ftBlob) {
+    const quint32 length = in.Get<quint32>();
+    if (length != kNullLength) in.Take(length);
+  } else {
+    in.Take(t == TFieldType::ftBoolean ? 1 : 8);  // integers, floats and date-times: 8 bytes
+  }
+}
+
+// A run of records: where it ends and the checksum of its bytes.
+struct TRecordRun {
+  qint64 End = 0;
+  quint64 Hash = 0;
+};
+
+// The runs of SealRunRecords records of a table file (the last one shorter), found and hashed
+// in one pass over the records, none of them made into values: a seal costs little beside the
+// write it follows. False when the records do not fill the file to its end.
+bool RecordRuns(QFile& file, qint64 headEnd, const QVector<TFieldDef>& defs, qint32 rows,
+                std::vector<TRecordRun>& runs) {
+  if (!file.seek(headEnd)) return false;
+  QByteArray buffer;
+  qsizetype at = 0;           // the next record's first byte in buffer
+  qint64 bufferAt = headEnd;  // where buffer begins in the file
+  quint64 hash = kChecksumStart;
+  qint32 inRun = 0;
+  bool end = false;
+  for (qint32 n = 0; n < rows;) {
+    TIn in{buffer.constData() + at, buffer.constData() + buffer.size()};
+    try {
+      for (const TFieldDef& d : defs)
+        if (in.Get<quint8>() != 0) SkipValue(in, d.DataType);
+    } catch (const TShortBlock&) {
+      // The record goes on past what was read: more is read behind it.
+      if (end) return false;
+      buffer.remove(0, at);
+      bufferAt += at;
+      at = 0;
+      const QByteArray more = file.read(kChunk);
+      end = more.isEmpty();
+      buffer += more;
+      continue;
+    }
+    const qsizetype next = in.At - buffer.constData();
+    hash = ChecksumOn(hash, buffer.constData() + at, next - at);
+    at = next;
+    ++n;
+    if (++inRun == SealRunRecords || n == rows) {
+      runs.push_back({bufferAt + at, hash});
+      hash = kChecksumStart;
+      inRun = 0;
+    }
+  }
+  return bufferAt + at == file.size();
+}
+
+}  // namespace
+
 void SealTableFile(const QString& fileName) {
   TTableFileReader reader(fileName);
   if (TableKeyField(reader.FieldDefs()) < 0) return;
-  // Where each run of records ends.
   const qint64 headEnd = reader.RecordAt();
-  std::vector<qint64> runEnds;
-  QVector<QVariant> values;
-  for (qint32 n = 1; reader.Next(values); ++n)
-    if (n % SealRunRecords == 0) runEnds.push_back(reader.RecordAt());
-  if (reader.RowCount() % SealRunRecords != 0) runEnds.push_back(reader.RecordAt());
   QFile file(fileName);
   quint64 hash = 0;
   const qint64 size = file.size();
@@ -892,21 +949,21 @@ void SealTableFile(const QString& fileName) {
     return EInOutError(
         QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
   };
-  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
-      !HashFileBytes(file, size, true, hash) || !file.seek(0))
-    throw failed();
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) throw failed();
+  std::vector<TRecordRun> runs;
+  if (!RecordRuns(file, headEnd, reader.FieldDefs(), reader.RowCount(), runs))
+    throw EDatabaseError(
+        QStringLiteral("File \"%1\" is not a table file: truncated record.").arg(fileName));
+  if (!HashFileBytes(file, size, true, hash) || !file.seek(0)) throw failed();
   std::vector<qint64> keys{kSealMark,
                            SealOf(hash),
                            kSealRunsMark,
                            Tagged(headEnd),
                            Tagged(reader.RowCount()),
                            SealOf(HeadHash(file.read(headEnd)))};
-  for (qint64 at = headEnd; const qint64 end : runEnds) {
-    const QByteArray run = file.read(end - at);
-    if (run.size() != end - at) throw failed();
-    keys.push_back(Tagged(end));
-    keys.push_back(SealOf(Checksum(run.constData(), run.size())));
-    at = end;
+  for (const TRecordRun& run : runs) {
+    keys.push_back(Tagged(run.End));
+    keys.push_back(SealOf(run.Hash));
   }
   const QByteArray seal =
       EncodeChangeBlock(reader.FieldDefs(), {reader.NextAutoInc(), keys, {}}, size, size);
