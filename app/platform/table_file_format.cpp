@@ -53,6 +53,10 @@ constexpr qint64 kSealHashAt = kBlockHead + 4 + 4 + 8;
 // Numbers are kept with their top bit set: like the hashes, keys no record has.
 constexpr qint64 kSealRunsMark = kSealMark + 0x52554E53;  // "RUNS"
 constexpr qint64 kSealRunsAt = 6;                         // the key after the head's hash
+// After the runs, a copy of the head: this mark, its length, then its bytes seven to a key. The
+// mark reads as no run's end to a reader that knows no copy (it ends before any record).
+constexpr qint64 kSealHeadMark = kSealMark + 1;
+constexpr int kHeadBytesPerKey = 7;
 constexpr qint64 Tagged(qint64 n) { return n | kSealMark; }
 constexpr qint64 Untagged(qint64 key) { return key & ~kSealMark; }
 // The memory a key changed by the blocks takes besides its values: its entry and its place in
@@ -707,6 +711,26 @@ bool BlockChecks(const QByteArray& bytes, qint64 at) {
   return qFromBigEndian<quint64>(payload + n) == Checksum(payload, n);
 }
 
+// The copy of the head a seal keeps after its runs, whose keys begin at key `first`; empty when
+// it keeps none.
+QByteArray SealedHeadCopy(const QByteArray& bytes, qint64 seal, qint64 first) {
+  const auto key = [&bytes, seal](qint64 i) {
+    const qint64 at = seal + kBlockHead + 4 + 4 + 8 * i;
+    return at + 8 <= bytes.size() ? qFromBigEndian<qint64>(bytes.constData() + at) : 0;
+  };
+  if (key(first) != kSealHeadMark) return {};
+  const qint64 length = Untagged(key(first + 1));
+  if (length <= 0 || length > seal) return {};
+  QByteArray head;
+  for (qint64 i = 0; head.size() < length; ++i) {
+    const qint64 word = key(first + 2 + i);
+    if (word >= 0) return {};  // past the seal, or no key of it
+    for (int b = kHeadBytesPerKey - 1; b >= 0 && head.size() < length; --b)
+      head += static_cast<char>((Untagged(word) >> (8 * b)) & 0xFF);
+  }
+  return head;
+}
+
 // The records kept of a file damaged among them: runs of a seal that check, or for a file with
 // no seal cut short among its records, the whole records before the cut. A sealed file whose
 // head fails its hash gets it back when one bit was flipped in it, else one made from layout
@@ -743,19 +767,27 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
     rows = Untagged(rows);
     if (headEnd <= 0 || headEnd > seal || rows > std::numeric_limits<qint32>::max()) return {};
     file = bytes.left(headEnd);
+    const qint64 runCount = (rows + SealRunRecords - 1) / SealRunRecords;
     if (SealOf(HeadHash(file)) != headHash) {
       rebuilt = true;
-      // A head made from the layout stands on the seal's word alone: the seal must check.
+      // The head with a bit flipped back; else the seal's copy of it, when it has one that
+      // checks; else one made from the layout, standing on the seal's word alone: the seal must
+      // check.
       if (!MendFlippedBit(file, headHash)) {
-        if (layout.isEmpty() || !BlockChecks(bytes, seal)) return {};
-        file =
-            EncodeTableHead(layout, qFromBigEndian<qint32>(bytes.constData() + seal + kBlockHead),
-                            static_cast<qint32>(rows));
+        const QByteArray copy = SealedHeadCopy(bytes, seal, kSealRunsAt + 2 * runCount);
+        if (copy.size() == headEnd && SealOf(HeadHash(copy)) == headHash)
+          file = copy;
+        else if (!layout.isEmpty() && BlockChecks(bytes, seal))
+          file =
+              EncodeTableHead(layout, qFromBigEndian<qint32>(bytes.constData() + seal + kBlockHead),
+                              static_cast<qint32>(rows));
+        else
+          return {};
       }
     }
     if (!ReadHead(file, head) || head.End != file.size() || head.RowCount != rows) return {};
     qint64 runStart = headEnd;
-    for (qint64 i = 0;; ++i) {
+    for (qint64 i = 0; i < runCount; ++i) {
       qint64 end = 0, hash = 0;
       if (!key(seal, kSealRunsAt + 2 * i, end) || !key(seal, kSealRunsAt + 2 * i + 1, hash) ||
           Untagged(end) <= runStart || Untagged(end) > seal)
@@ -955,15 +987,26 @@ void SealTableFile(const QString& fileName) {
     throw EDatabaseError(
         QStringLiteral("File \"%1\" is not a table file: truncated record.").arg(fileName));
   if (!HashFileBytes(file, size, true, hash) || !file.seek(0)) throw failed();
+  const QByteArray head = file.read(headEnd);
+  if (head.size() != headEnd) throw failed();
   std::vector<qint64> keys{kSealMark,
                            SealOf(hash),
                            kSealRunsMark,
                            Tagged(headEnd),
                            Tagged(reader.RowCount()),
-                           SealOf(HeadHash(file.read(headEnd)))};
+                           SealOf(HeadHash(head))};
   for (const TRecordRun& run : runs) {
     keys.push_back(Tagged(run.End));
     keys.push_back(SealOf(run.Hash));
+  }
+  // A head damaged beyond a flipped bit is taken from here, whatever the table's layout.
+  keys.push_back(kSealHeadMark);
+  keys.push_back(Tagged(head.size()));
+  for (qsizetype at = 0; at < head.size(); at += kHeadBytesPerKey) {
+    qint64 word = 0;
+    for (qsizetype i = at; i < at + kHeadBytesPerKey; ++i)
+      word = (word << 8) | (i < head.size() ? static_cast<quint8>(head[i]) : 0);
+    keys.push_back(Tagged(word));
   }
   const QByteArray seal =
       EncodeChangeBlock(reader.FieldDefs(), {reader.NextAutoInc(), keys, {}}, size, size);

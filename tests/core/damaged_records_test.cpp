@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "app/core/workspace/record_file_repair.h"
 #include "app/platform/file_commit.h"
@@ -40,13 +41,27 @@ enum class THow {
   FlipInHeadAndSecondRun,
   // More than a bit of the head gone: made anew from the layout the file should have.
   HeadWiped,
-  HeadWipedAndSecondRun
+  HeadWipedAndSecondRun,
+  HeadWipedUnderAnOlderSeal  // whose seal keeps no copy of the head
 };
 
 struct TCase {
   THow How;
   QList<int> Lost;  // the IDs of the records lost; for a cut, the first of them (the rest follow)
+  bool LayoutKnown = true;  // as for a record file; a data table's is not
 };
+
+// The seal as a build before the seal kept a copy of the head wrote it: the keys after the runs
+// left out.
+QByteArray WithOlderSeal(const QByteArray& bytes, const QString& path) {
+  const qint64 baseEnd = TableFileExtent(path).BaseEnd;
+  const char* payload = bytes.constData() + baseEnd + 4 + 8;  // past the block's mark and length
+  std::vector<qint64> keys;
+  for (qint64 i = 0; i < 6 + 2 * ((kRows + SealRunRecords - 1) / SealRunRecords); ++i)
+    keys.push_back(qFromBigEndian<qint64>(payload + 8 + 8 * i));
+  return bytes.left(baseEnd) +
+         EncodeChangeBlock(Fields(), {qFromBigEndian<qint32>(payload), keys, {}}, baseEnd, baseEnd);
+}
 
 class DamagedRecordsTest : public ::testing::TestWithParam<TCase> {
  protected:
@@ -127,6 +142,10 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
       wipe();
       flip((FStarts[64] + FStarts[128]) / 2);
       break;
+    case THow::HeadWipedUnderAnOlderSeal:
+      bytes = WithOlderSeal(bytes, Path());
+      wipe();
+      break;
   }
   {
     QFile f(Path());
@@ -138,7 +157,8 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
     if (!c.Lost.contains(id)) expected << id;
   TTableStore table;
   table.SetFileName(Path());
-  const std::optional<TRecordFileRepair> repair = OpenRecordFile(table, Fields());
+  const std::optional<TRecordFileRepair> repair =
+      c.LayoutKnown ? OpenRecordFile(table, Fields()) : OpenOrSetAside(table, {});
   ASSERT_TRUE(repair.has_value());
   ASSERT_TRUE(repair->KeptReadablePart()) << repair->Message().toStdString();
   EXPECT_EQ(repair->RecordsLost, c.Lost.size());
