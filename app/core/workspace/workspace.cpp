@@ -207,6 +207,27 @@ bool TWorkspace::HoldsRecords(const QString& path) {
   }
 }
 
+namespace {
+
+// Where the record files and data tables of the equations `whose` ("it held", ...) were moved.
+// Each list names the folder its files really lie in: the record files go one folder down.
+QStringList MovedSentences(const QString& whose, const QString& recordFolder,
+                           const QStringList& records, const QString& folder,
+                           const QStringList& tables) {
+  QStringList said;
+  if (!records.isEmpty())
+    said << QStringLiteral("The variables and links of the equations %1 were moved to \"%2\": %3.")
+                .arg(whose, QDir::toNativeSeparators(recordFolder), NameList(records));
+  if (!tables.isEmpty())
+    said << QStringLiteral("%1 were moved to \"%2\": %3.")
+                .arg(records.isEmpty() ? QStringLiteral("The data tables of the equations ") + whose
+                                       : QStringLiteral("Their data tables"),
+                     QDir::toNativeSeparators(folder), NameList(tables));
+  return said;
+}
+
+}  // namespace
+
 QString TWorkspace::NewSetAsideFolder() const {
   const QString stamp = QStringLiteral("Set aside ") + QDateTime::currentDateTime().toString(
                                                            QStringLiteral("yyyy-MM-dd hh.mm.ss"));
@@ -290,19 +311,9 @@ QString TWorkspace::SetRecordsOfLostEquationsAside() {
   }
   for (const QString& table : tables) commit.Move(FILE_PATH + table, folder + table);
   commit.Commit();
-  QStringList said;
-  if (!movedRecords.isEmpty())
-    said << QStringLiteral(
-                "The variables and links of the equations lost with them were moved to \"%1\": "
-                "%2.")
-                .arg(QDir::toNativeSeparators(recordFolder), NameList(movedRecords));
-  if (!tables.isEmpty())
-    said << QStringLiteral("%1 were moved to \"%2\": %3.")
-                .arg(movedRecords.isEmpty()
-                         ? QStringLiteral("The data tables of the equations lost with them")
-                         : QStringLiteral("Their data tables"),
-                     QDir::toNativeSeparators(folder), NameList(tables));
-  return said.join(QLatin1Char(' '));
+  return MovedSentences(QStringLiteral("lost with them"), recordFolder, movedRecords, folder,
+                        tables)
+      .join(QLatin1Char(' '));
 }
 
 QString TWorkspace::SetLostRecordsAside() {
@@ -339,18 +350,8 @@ QString TWorkspace::SetLostRecordsAside() {
   }
   if (movedRecords.isEmpty() && movedTables.isEmpty()) return QString();
   commit.Commit();
-  // Each list names the folder its files really lie in: the record files go one folder down.
-  QStringList said;
-  if (!movedRecords.isEmpty())
-    said << QStringLiteral(
-                "The variables and links of the equations it held were moved to \"%1\": %2.")
-                .arg(QDir::toNativeSeparators(recordFolder), NameList(movedRecords));
-  if (!movedTables.isEmpty())
-    said << QStringLiteral("%1 were moved to \"%2\": %3.")
-                .arg(movedRecords.isEmpty()
-                         ? QStringLiteral("The data tables of the equations it held")
-                         : QStringLiteral("Their data tables"),
-                     QDir::toNativeSeparators(folder), NameList(movedTables));
+  QStringList said =
+      MovedSentences(QStringLiteral("it held"), recordFolder, movedRecords, folder, movedTables);
   said << QStringLiteral("New equations start without them.");
   return said.join(QLatin1Char(' '));
 }
