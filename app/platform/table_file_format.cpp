@@ -703,7 +703,7 @@ bool MendFlippedBit(QByteArray& head, qint64 sealedHash) {
 
 // Whether the block at `at` holds what its checksum says.
 bool BlockChecks(const QByteArray& bytes, qint64 at) {
-  if (at + kBlockHead > bytes.size()) return false;
+  if (at + kBlockHead + 8 > bytes.size()) return false;
   const quint64 length = qFromBigEndian<quint64>(bytes.constData() + at + 4);
   if (length > static_cast<quint64>(bytes.size() - at - kBlockHead - 8)) return false;
   const char* payload = bytes.constData() + at + kBlockHead;
