@@ -24,8 +24,8 @@ void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& f
   if (!same) throw EDatabaseError(QStringLiteral("it holds a table of another layout"));
 }
 
-// Puts the readable part of the file set aside back in its place and opens the table on it;
-// false (the file still aside, the table closed) when that cannot be done.
+}  // namespace
+
 bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
                       const TLayoutCheck& check) {
   QFile damaged(repair.KeptAs);
@@ -73,8 +73,6 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
     repair.Instead += QStringLiteral(" The changes of %1 after them are lost too.").arg(saves);
   return true;
 }
-
-}  // namespace
 
 QString TRecordFileRepair::Message() const {
   if (LeftAsItIs())

@@ -49,6 +49,12 @@ struct TRecordFileRepair {
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
                                                 const QVector<TFieldDef>& layout = {});
 
+// Puts the readable part of a file set aside (repair.KeptAs, read as ReadableTablePart read it
+// before) back in its place (repair.File) and opens the table on it, saying in repair what was
+// kept; false (the file still aside, the table closed) when that cannot be done.
+bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
+                      const TLayoutCheck& check);
+
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another
 // layout (field names and types), is set aside and replaced by an empty table of `layout`, which
 // is then opened. When its folder cannot be written, the file is left as it is and the table
