@@ -479,8 +479,10 @@ void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
     } else {
       const QByteArray block =
           EncodeChangeBlock(table.FieldDefs(), changed.Changes, extent.BaseEnd, extent.Size);
-      // Past the share the file is compacted: written whole.
-      appended = (extent.Size - extent.ChangesAt + block.size()) * BlocksShare <= extent.BaseEnd;
+      // Past the share the file is compacted: written whole. So is a file written before its
+      // records had a hash per run, to have them from this save on.
+      appended = extent.SealedByRuns &&
+                 (extent.Size - extent.ChangesAt + block.size()) * BlocksShare <= extent.BaseEnd;
       if (appended) AppendBlock(target, block, extent.Size);
     }
   }

@@ -53,20 +53,26 @@ constexpr qint64 kSealHashAt = kBlockHead + 4 + 4 + 8;
 // Numbers are kept with their top bit set: like the hashes, keys no record has.
 constexpr qint64 kSealRunsMark = kSealMark + 0x52554E53;  // "RUNS"
 constexpr qint64 kSealRunsAt = 6;                         // the key after the head's hash
+// After the runs, a copy of the head: this mark, its length, then its bytes seven to a key. The
+// mark reads as no run's end to a reader that knows no copy (it ends before any record).
+constexpr qint64 kSealHeadMark = kSealMark + 1;
+constexpr int kHeadBytesPerKey = 7;
 constexpr qint64 Tagged(qint64 n) { return n | kSealMark; }
 constexpr qint64 Untagged(qint64 key) { return key & ~kSealMark; }
 // The memory a key changed by the blocks takes besides its values: its entry and its place in
 // the lookup.
 constexpr qint64 kChangeBytes = 64;
 
-quint64 Checksum(const char* bytes, qint64 size) {
-  quint64 h = 0xcbf29ce484222325ULL;  // FNV-1a
+// FNV-1a, carried on from h over more bytes.
+constexpr quint64 kChecksumStart = 0xcbf29ce484222325ULL;
+quint64 ChecksumOn(quint64 h, const char* bytes, qint64 size) {
   for (qint64 i = 0; i < size; ++i) {
     h ^= static_cast<quint8>(bytes[i]);
     h *= 0x100000001b3ULL;
   }
   return h;
 }
+quint64 Checksum(const char* bytes, qint64 size) { return ChecksumOn(kChecksumStart, bytes, size); }
 
 // The hash of a table file's head, its version left out: it changes once blocks follow.
 quint64 HeadHash(QByteArray head) {
@@ -167,6 +173,23 @@ void PutValue(TOut& out, TFieldType t, const QVariant& v) {
 
 }  // namespace
 
+QByteArray EncodeTableHead(const QVector<TFieldDef>& defs, qint32 nextAutoInc, qint32 rows) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  const bool owned =
+      std::any_of(defs.begin(), defs.end(), [](const TFieldDef& d) { return d.Owner != 0; });
+  out << TableFileMagic << (owned ? TableFileOwnerVersion : TableFileVersion)
+      << static_cast<qint32>(defs.size());
+  for (const TFieldDef& d : defs) {
+    out << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
+        << static_cast<qint32>(d.Precision);
+    if (owned) out << static_cast<qint64>(d.Owner);
+  }
+  out << nextAutoInc << rows;
+  return bytes;
+}
+
 int TableKeyField(const QVector<TFieldDef>& defs) {
   for (int f = 0; f < defs.size(); ++f)
     if (defs[f].DataType == TFieldType::ftAutoInc) return f;
@@ -197,15 +220,19 @@ TTableFileExtent TableFileExtent(const QString& fileName) {
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   qint64 baseEnd = 0, lastStart = 0;
   const qint64 size = file.size();
-  if (!ReadTrailer(file, 0, baseEnd, lastStart)) return {size, size, size};
-  // A seal first: its length follows its mark.
-  const QByteArray head = file.seek(baseEnd) ? file.read(kSealHashAt) : QByteArray();
-  const bool sealed = head.size() == kSealHashAt &&
+  if (!ReadTrailer(file, 0, baseEnd, lastStart)) return {size, size, size, false};
+  // A seal first: its length follows its mark, and the mark of its runs its hash.
+  constexpr qint64 kRunsMarkEnd = kSealHashAt + 8 + 8;
+  const QByteArray head = file.seek(baseEnd) ? file.read(kRunsMarkEnd) : QByteArray();
+  const bool sealed = head.size() >= kSealHashAt &&
                       qFromBigEndian<quint32>(head.constData()) == kBlockMagic &&
                       qFromBigEndian<qint64>(head.constData() + kSealHashAt - 8) == kSealMark;
   const qint64 sealLength =
       sealed ? static_cast<qint64>(qFromBigEndian<quint64>(head.constData() + 4)) : 0;
-  return {baseEnd, size, sealed ? std::min(size, baseEnd + kBlockOverhead + sealLength) : baseEnd};
+  const bool runs = sealed && head.size() == kRunsMarkEnd &&
+                    qFromBigEndian<qint64>(head.constData() + kRunsMarkEnd - 8) == kSealRunsMark;
+  return {baseEnd, size, sealed ? std::min(size, baseEnd + kBlockOverhead + sealLength) : baseEnd,
+          runs};
 }
 
 QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges& changes,
@@ -649,12 +676,69 @@ bool ReadHead(const QByteArray& bytes, THead& head) {
   return in.status() == QDataStream::Ok && head.RowCount >= 0;
 }
 
+// A head whose hash fails by one flipped bit gets that bit back; false when no single bit
+// makes it match. Heads past this length are not searched (each bit costs a hash of the rest).
+constexpr qsizetype kLongestMendedHead = 4096;
+bool MendFlippedBit(QByteArray& head, qint64 sealedHash) {
+  if (head.size() > kLongestMendedHead) return false;
+  QByteArray hashed = head;
+  for (qsizetype i = 4; i < 6 && i < hashed.size(); ++i) hashed[i] = 0;  // as HeadHash
+  const auto* bytes = reinterpret_cast<const quint8*>(hashed.constData());
+  const qsizetype n = hashed.size();
+  quint64 prefix = 0xcbf29ce484222325ULL;  // Checksum's, over the bytes before i
+  for (qsizetype i = 0; i < n; ++i) {
+    // The version is not hashed: a bit of it cannot be told.
+    for (int bit = 0; bit < 8 && (i < 4 || i >= 6); ++bit) {
+      quint64 h = (prefix ^ static_cast<quint8>(bytes[i] ^ (1u << bit))) * 0x100000001b3ULL;
+      for (qsizetype j = i + 1; j < n; ++j) h = (h ^ bytes[j]) * 0x100000001b3ULL;
+      if (SealOf(h) == sealedHash) {
+        head[i] = static_cast<char>(head[i] ^ (1 << bit));
+        return true;
+      }
+    }
+    prefix = (prefix ^ bytes[i]) * 0x100000001b3ULL;
+  }
+  return false;
+}
+
+// Whether the block at `at` holds what its checksum says.
+bool BlockChecks(const QByteArray& bytes, qint64 at) {
+  if (at + kBlockHead + 8 > bytes.size()) return false;
+  const quint64 length = qFromBigEndian<quint64>(bytes.constData() + at + 4);
+  if (length > static_cast<quint64>(bytes.size() - at - kBlockHead - 8)) return false;
+  const char* payload = bytes.constData() + at + kBlockHead;
+  const qint64 n = static_cast<qint64>(length);
+  return qFromBigEndian<quint64>(payload + n) == Checksum(payload, n);
+}
+
+// The copy of the head a seal keeps after its runs, whose keys begin at key `first`; empty when
+// it keeps none.
+QByteArray SealedHeadCopy(const QByteArray& bytes, qint64 seal, qint64 first) {
+  const auto key = [&bytes, seal](qint64 i) {
+    const qint64 at = seal + kBlockHead + 4 + 4 + 8 * i;
+    return at + 8 <= bytes.size() ? qFromBigEndian<qint64>(bytes.constData() + at) : 0;
+  };
+  if (key(first) != kSealHeadMark) return {};
+  const qint64 length = Untagged(key(first + 1));
+  if (length <= 0 || length > seal) return {};
+  QByteArray head;
+  for (qint64 i = 0; head.size() < length; ++i) {
+    const qint64 word = key(first + 2 + i);
+    if (word >= 0) return {};  // past the seal, or no key of it
+    for (int b = kHeadBytesPerKey - 1; b >= 0 && head.size() < length; --b)
+      head += static_cast<char>((Untagged(word) >> (8 * b)) & 0xFF);
+  }
+  return head;
+}
+
 // The records kept of a file damaged among them: runs of a seal that check, or for a file with
-// no seal cut short among its records, the whole records before the cut. Empty Bytes when
-// nothing can be told of them.
-TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qint64>& starts) {
+// no seal cut short among its records, the whole records before the cut. A sealed file whose
+// head fails its hash gets it back when one bit was flipped in it, else one made from layout
+// (when given) over the records as the seal tells them. Empty Bytes when nothing can be told
+// of them.
+TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qint64>& starts,
+                                  const QVector<TFieldDef>& layout) {
   THead head;
-  if (!ReadHead(bytes, head)) return {};
   const auto key = [&bytes](qint64 sealAt, qint64 i, qint64& value) {
     const qint64 at = sealAt + kBlockHead + 4 + 4 + 8 * i;
     if (at + 8 > bytes.size()) return false;
@@ -666,20 +750,44 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
   qint64 seal = -1;
   for (const qint64 at : starts) {
     qint64 mark = 0;
-    if (at >= head.End && key(at, 0, mark) && mark == kSealMark) {
+    if (key(at, 0, mark) && mark == kSealMark) {
       seal = at;
       break;
     }
   }
+  QByteArray file;
+  bool rebuilt = false;
   qint64 runs = 0, headEnd = 0, rows = 0, headHash = 0;
   if (seal >= 0) {
     // Only a seal with runs tells which records are whole; an older one keeps none of them.
     if (!key(seal, 2, runs) || runs != kSealRunsMark || !key(seal, 3, headEnd) ||
-        !key(seal, 4, rows) || !key(seal, 5, headHash) || Untagged(headEnd) != head.End ||
-        Untagged(rows) != head.RowCount || SealOf(HeadHash(bytes.left(head.End))) != headHash)
+        !key(seal, 4, rows) || !key(seal, 5, headHash))
       return {};
-    qint64 runStart = head.End;
-    for (qint64 i = 0;; ++i) {
+    headEnd = Untagged(headEnd);
+    rows = Untagged(rows);
+    if (headEnd <= 0 || headEnd > seal || rows > std::numeric_limits<qint32>::max()) return {};
+    file = bytes.left(headEnd);
+    const qint64 runCount = (rows + SealRunRecords - 1) / SealRunRecords;
+    if (SealOf(HeadHash(file)) != headHash) {
+      rebuilt = true;
+      // The head with a bit flipped back; else the seal's copy of it, when it has one that
+      // checks; else one made from the layout, standing on the seal's word alone: the seal must
+      // check.
+      if (!MendFlippedBit(file, headHash)) {
+        const QByteArray copy = SealedHeadCopy(bytes, seal, kSealRunsAt + 2 * runCount);
+        if (copy.size() == headEnd && SealOf(HeadHash(copy)) == headHash)
+          file = copy;
+        else if (!layout.isEmpty() && BlockChecks(bytes, seal))
+          file =
+              EncodeTableHead(layout, qFromBigEndian<qint32>(bytes.constData() + seal + kBlockHead),
+                              static_cast<qint32>(rows));
+        else
+          return {};
+      }
+    }
+    if (!ReadHead(file, head) || head.End != file.size() || head.RowCount != rows) return {};
+    qint64 runStart = headEnd;
+    for (qint64 i = 0; i < runCount; ++i) {
       qint64 end = 0, hash = 0;
       if (!key(seal, kSealRunsAt + 2 * i, end) || !key(seal, kSealRunsAt + 2 * i + 1, hash) ||
           Untagged(end) <= runStart || Untagged(end) > seal)
@@ -692,6 +800,8 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
       runStart = end;
     }
   } else {
+    if (!ReadHead(bytes, head)) return {};
+    file = bytes.left(head.End);
     // Cut short: the records that end before the cut are kept; anything else is no cut.
     TIn in{bytes.constData() + head.End, bytes.constData() + bytes.size()};
     const char* whole = in.At;
@@ -708,7 +818,6 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
   }
   // Nothing kept: the file is lost whole, as any other that cannot be read.
   if (keptRows == 0) return {};
-  QByteArray file = bytes.left(head.End);
   // Written whole again: no blocks follow.
   qToBigEndian<quint16>(
       TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion,
@@ -722,12 +831,13 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
       std::count_if(starts.begin(), starts.end(), [seal](qint64 at) { return at > seal; }));
   if (seal < 0) part.BlocksLost = 0;
   part.Bytes = file;
+  part.HeadRebuilt = rebuilt;
   return part;
 }
 
 }  // namespace
 
-TReadableTablePart ReadableTablePart(const QString& fileName) {
+TReadableTablePart ReadableTablePart(const QString& fileName, const QVector<TFieldDef>& layout) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.readAll();
@@ -793,22 +903,77 @@ TReadableTablePart ReadableTablePart(const QString& fileName) {
     return {end, std::max<int>(1, static_cast<int>(std::max(started, ended))), 0, {}};
   }
   // The records themselves are damaged: what is kept of them must read whole.
-  TReadableTablePart salvaged = SalvageRecords(bytes, starts);
+  TReadableTablePart salvaged = SalvageRecords(bytes, starts, layout);
   if (salvaged.Bytes.isEmpty() || !reads(salvaged.Bytes.constData(), salvaged.Bytes.size()))
     return {};
   return salvaged;
 }
 
+namespace {
+
+// Takes the bytes of a value of that type without making a value of them.
+void SkipValue(TIn& in, TFieldType t) {
+  if (IsTextType(t) || t == TFieldType::ftBlob) {
+    const quint32 length = in.Get<quint32>();
+    if (length != kNullLength) in.Take(length);
+  } else {
+    in.Take(t == TFieldType::ftBoolean ? 1 : 8);  // integers, floats and date-times: 8 bytes
+  }
+}
+
+// A run of records: where it ends and the checksum of its bytes.
+struct TRecordRun {
+  qint64 End = 0;
+  quint64 Hash = 0;
+};
+
+// The runs of SealRunRecords records of a table file (the last one shorter), found and hashed
+// in one pass over the records, none of them made into values: a seal costs little beside the
+// write it follows. False when the records do not fill the file to its end.
+bool RecordRuns(QFile& file, qint64 headEnd, const QVector<TFieldDef>& defs, qint32 rows,
+                std::vector<TRecordRun>& runs) {
+  if (!file.seek(headEnd)) return false;
+  QByteArray buffer;
+  qsizetype at = 0;           // the next record's first byte in buffer
+  qint64 bufferAt = headEnd;  // where buffer begins in the file
+  quint64 hash = kChecksumStart;
+  qint32 inRun = 0;
+  bool end = false;
+  for (qint32 n = 0; n < rows;) {
+    TIn in{buffer.constData() + at, buffer.constData() + buffer.size()};
+    try {
+      for (const TFieldDef& d : defs)
+        if (in.Get<quint8>() != 0) SkipValue(in, d.DataType);
+    } catch (const TShortBlock&) {
+      // The record goes on past what was read: more is read behind it.
+      if (end) return false;
+      buffer.remove(0, at);
+      bufferAt += at;
+      at = 0;
+      const QByteArray more = file.read(kChunk);
+      end = more.isEmpty();
+      buffer += more;
+      continue;
+    }
+    const qsizetype next = in.At - buffer.constData();
+    hash = ChecksumOn(hash, buffer.constData() + at, next - at);
+    at = next;
+    ++n;
+    if (++inRun == SealRunRecords || n == rows) {
+      runs.push_back({bufferAt + at, hash});
+      hash = kChecksumStart;
+      inRun = 0;
+    }
+  }
+  return bufferAt + at == file.size();
+}
+
+}  // namespace
+
 void SealTableFile(const QString& fileName) {
   TTableFileReader reader(fileName);
   if (TableKeyField(reader.FieldDefs()) < 0) return;
-  // Where each run of records ends.
   const qint64 headEnd = reader.RecordAt();
-  std::vector<qint64> runEnds;
-  QVector<QVariant> values;
-  for (qint32 n = 1; reader.Next(values); ++n)
-    if (n % SealRunRecords == 0) runEnds.push_back(reader.RecordAt());
-  if (reader.RowCount() % SealRunRecords != 0) runEnds.push_back(reader.RecordAt());
   QFile file(fileName);
   quint64 hash = 0;
   const qint64 size = file.size();
@@ -816,21 +981,32 @@ void SealTableFile(const QString& fileName) {
     return EInOutError(
         QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
   };
-  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
-      !HashFileBytes(file, size, true, hash) || !file.seek(0))
-    throw failed();
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) throw failed();
+  std::vector<TRecordRun> runs;
+  if (!RecordRuns(file, headEnd, reader.FieldDefs(), reader.RowCount(), runs))
+    throw EDatabaseError(
+        QStringLiteral("File \"%1\" is not a table file: truncated record.").arg(fileName));
+  if (!HashFileBytes(file, size, true, hash) || !file.seek(0)) throw failed();
+  const QByteArray head = file.read(headEnd);
+  if (head.size() != headEnd) throw failed();
   std::vector<qint64> keys{kSealMark,
                            SealOf(hash),
                            kSealRunsMark,
                            Tagged(headEnd),
                            Tagged(reader.RowCount()),
-                           SealOf(HeadHash(file.read(headEnd)))};
-  for (qint64 at = headEnd; const qint64 end : runEnds) {
-    const QByteArray run = file.read(end - at);
-    if (run.size() != end - at) throw failed();
-    keys.push_back(Tagged(end));
-    keys.push_back(SealOf(Checksum(run.constData(), run.size())));
-    at = end;
+                           SealOf(HeadHash(head))};
+  for (const TRecordRun& run : runs) {
+    keys.push_back(Tagged(run.End));
+    keys.push_back(SealOf(run.Hash));
+  }
+  // A head damaged beyond a flipped bit is taken from here, whatever the table's layout.
+  keys.push_back(kSealHeadMark);
+  keys.push_back(Tagged(head.size()));
+  for (qsizetype at = 0; at < head.size(); at += kHeadBytesPerKey) {
+    qint64 word = 0;
+    for (qsizetype i = at; i < at + kHeadBytesPerKey; ++i)
+      word = (word << 8) | (i < head.size() ? static_cast<quint8>(head[i]) : 0);
+    keys.push_back(Tagged(word));
   }
   const QByteArray seal =
       EncodeChangeBlock(reader.FieldDefs(), {reader.NextAutoInc(), keys, {}}, size, size);
@@ -950,18 +1126,10 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
         QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
   FOut.setDevice(&FFile);
   FOut.setVersion(QDataStream::Qt_6_0);
-  const bool owned =
-      std::any_of(FDefs.begin(), FDefs.end(), [](const TFieldDef& d) { return d.Owner != 0; });
-  FOut << TableFileMagic << (owned ? TableFileOwnerVersion : TableFileVersion)
-       << static_cast<qint32>(FDefs.size());
-  for (const TFieldDef& d : FDefs) {
-    FOut << d.Name << static_cast<qint32>(d.DataType) << static_cast<qint32>(d.Size)
-         << static_cast<qint32>(d.Precision);
-    if (owned) FOut << static_cast<qint64>(d.Owner);
-  }
   // The counts are known only at the end; their place is kept and written by Commit.
-  FCountsAt = FFile.pos();
-  FOut << qint32(1) << qint32(0);
+  const QByteArray head = EncodeTableHead(FDefs, 1, 0);
+  FOut.writeRawData(head.constData(), static_cast<int>(head.size()));
+  FCountsAt = head.size() - 8;
 }
 
 void TTableFileWriter::BeginRecord() {

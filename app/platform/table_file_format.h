@@ -86,6 +86,9 @@ struct TTableChanges {
   std::vector<QVector<QVariant>> Put;  // records put, one value per field definition
 };
 
+// The head of a table file of that layout, written whole (what precedes its records).
+QByteArray EncodeTableHead(const QVector<TFieldDef>& defs, qint32 nextAutoInc, qint32 rows);
+
 // The field whose value keys a record in a block of changes (the first auto-increment field);
 // -1 when the layout has none, and its file is then only ever written whole.
 int TableKeyField(const QVector<TFieldDef>& defs);
@@ -98,6 +101,8 @@ struct TTableFileExtent {
   // Where the changes begin: past the seal of a file sealed when written whole (SealTableFile),
   // else BaseEnd. A file written whole and not changed since ends there.
   qint64 ChangesAt = 0;
+  // Sealed with a hash per run of records: damage among them costs only the runs it falls in.
+  bool SealedByRuns = false;
 };
 TTableFileExtent TableFileExtent(const QString& fileName);
 
@@ -111,14 +116,18 @@ QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges
 // themselves cannot be read); BlocksLost: the blocks from the damaged one on. When damage lies in
 // the records of a file sealed with a hash per run of records (or the file was cut short among
 // them), Bytes holds a whole file made of the runs that check, RecordsLost how many records
-// were left out, and Length its size.
+// were left out, and Length its size. When such a file's head (its field definitions and counts)
+// fails its hash, the head is mended when one bit of it was flipped, else made anew from layout
+// (the one the file should have; none given: the file is lost whole), and HeadRebuilt set.
 struct TReadableTablePart {
   qint64 Length = -1;
   int BlocksLost = 0;
   qint64 RecordsLost = 0;
   QByteArray Bytes;
+  bool HeadRebuilt = false;
 };
-TReadableTablePart ReadableTablePart(const QString& fileName);
+TReadableTablePart ReadableTablePart(const QString& fileName,
+                                     const QVector<TFieldDef>& layout = {});
 
 // Seals a table file just written whole (no blocks yet), so that damage anywhere in its records
 // is found on reading: a first block that changes nothing and carries a hash of everything

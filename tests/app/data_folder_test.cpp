@@ -11,6 +11,7 @@
 
 #include "app/gui/options_window/data_folder_move.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
 #include "child_process_support.h"
 #include "data_tab_support.h"
 #include "options_test_support.h"
@@ -169,7 +170,8 @@ TEST_F(DataFolderTest, ADamagedOptionsFileKeepsTheDataFolderItNamed) {
         {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {},
         {{Options::StrtEquation, "Area"}, {Options::FilePath, folder}});
   QByteArray bytes = FileBytes(Path(Options::File));
-  bytes.chop(20);
+  // Cut within its one record: the settings cannot be kept, the folder's name still reads.
+  bytes.truncate(TableFileExtent(Path(Options::File)).BaseEnd - 4);
   {
     QFile cut(Path(Options::File));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -8,6 +8,8 @@
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/gui/options_window/share_tab.h"
+#include "app/platform/file_commit.h"
+#include "app/platform/table_file_format.h"
 #include "app/platform/text_fit.h"
 #include "options_test_support.h"
 
@@ -89,6 +91,35 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
     EXPECT_EQ(FileBytes(Path("Options.cds.damaged")), damaged);
     CloseWindow();
   }
+}
+
+// A bit flipped in the head of the options file (the list of its fields) cost every setting:
+// the head is rebuilt and the settings kept, and the user is told.
+TEST_F(OptionsFileTest, AnOptionsFileWithADamagedHeadKeepsItsSettings) {
+  Write({EquationRecord(1, "Area", "l*w")}, {VariableRecord(1, "Area", "l", 2)}, {},
+        {{Options::FontSize, 22}, {Options::StrtEquation, "Area"}});
+  const QString path = Path(Options::File);
+  WriteSealedTableFile(path, ReadTableFile(path));  // as every Save of the options leaves it
+  QByteArray bytes = FileBytes(path);
+  bytes[9] = static_cast<char>(bytes[9] ^ 0x10);  // the count of fields
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  }
+  TQuillfer1& w = Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.startsWith("The file \"" + QDir::toNativeSeparators(path) +
+                                       "\" cannot be read (the head of the file"))
+      << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.contains("Its head was rebuilt")) << shown[0].Text.toStdString();
+  EXPECT_EQ(FileBytes(path + ".damaged"), bytes) << "kept as it was";
+  EXPECT_EQ(w.FONT_SIZE, 22) << "the settings are kept";
+  EXPECT_EQ(StoredOptions()[Options::FontSize].toInt(), 22);
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+  CloseWindow();
 }
 
 // The next damaged file does not replace the one kept before.

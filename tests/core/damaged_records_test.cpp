@@ -1,11 +1,13 @@
 // A record file written whole (each Save writes it so) whose records are damaged loses only the
 // records the damage falls among: the runs of records whose hash still checks are kept, the user
-// is told how many were lost and where the damaged copy lies.
+// is told how many were lost and where the damaged copy lies. Damage in its head (the fields and
+// counts) costs no record: the head is rebuilt.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "app/core/workspace/record_file_repair.h"
 #include "app/platform/file_commit.h"
@@ -29,13 +31,37 @@ enum class THow {
   FlipInSealEnd,
   CutThreeFromEnd,
   CutInRecords,
-  FlipInVersion  // a version no Quillfer wrote: damage, not a newer program's file
+  FlipInVersion,  // a version no Quillfer wrote: damage, not a newer program's file
+  // The head, which lists the fields and counts the records: mended, the records kept.
+  FlipInFieldCount,
+  FlipInFieldName,
+  FlipInFieldType,
+  FlipInFieldSize,
+  FlipInRecordCount,
+  FlipInHeadAndSecondRun,
+  // More than a bit of the head gone: made anew from the layout the file should have.
+  HeadWiped,
+  HeadWipedAndSecondRun,
+  HeadWipedUnderAnOlderSeal  // whose seal keeps no copy of the head
 };
 
 struct TCase {
   THow How;
   QList<int> Lost;  // the IDs of the records lost; for a cut, the first of them (the rest follow)
+  bool LayoutKnown = true;  // as for a record file; a data table's is not
 };
+
+// The seal as a build before the seal kept a copy of the head wrote it: the keys after the runs
+// left out.
+QByteArray WithOlderSeal(const QByteArray& bytes, const QString& path) {
+  const qint64 baseEnd = TableFileExtent(path).BaseEnd;
+  const char* payload = bytes.constData() + baseEnd + 4 + 8;  // past the block's mark and length
+  std::vector<qint64> keys;
+  for (qint64 i = 0; i < 6 + 2 * ((kRows + SealRunRecords - 1) / SealRunRecords); ++i)
+    keys.push_back(qFromBigEndian<qint64>(payload + 8 + 8 * i));
+  return bytes.left(baseEnd) +
+         EncodeChangeBlock(Fields(), {qFromBigEndian<qint32>(payload), keys, {}}, baseEnd, baseEnd);
+}
 
 class DamagedRecordsTest : public ::testing::TestWithParam<TCase> {
  protected:
@@ -70,6 +96,10 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
   const TCase c = GetParam();
   QByteArray bytes = Bytes(Path());
   const auto flip = [&bytes](qint64 at) { bytes[at] = static_cast<char>(bytes[at] ^ 0x10); };
+  // The second field's name, as the head holds it (UTF-16), and its type and size after it.
+  const qint64 name = bytes.indexOf(QByteArray("\0N\0a\0m\0e", 8));
+  const qint64 headEnd = FStarts[0];
+  const auto wipe = [&] { bytes.replace(6, headEnd - 6, QByteArray(headEnd - 6, '\0')); };
   switch (c.How) {
     case THow::FlipInSecondRun:
       flip((FStarts[64] + FStarts[128]) / 2);
@@ -86,6 +116,36 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
     case THow::FlipInVersion:
       flip(5);
       break;
+    case THow::FlipInFieldCount:
+      flip(9);
+      break;
+    case THow::FlipInFieldName:
+      flip(name + 1);
+      break;
+    case THow::FlipInFieldType:
+      flip(name + 8 + 3);
+      break;
+    case THow::FlipInFieldSize:
+      flip(name + 8 + 4 + 3);
+      break;
+    case THow::FlipInRecordCount:
+      flip(headEnd - 1);
+      break;
+    case THow::FlipInHeadAndSecondRun:
+      flip(headEnd - 1);
+      flip((FStarts[64] + FStarts[128]) / 2);
+      break;
+    case THow::HeadWiped:
+      wipe();
+      break;
+    case THow::HeadWipedAndSecondRun:
+      wipe();
+      flip((FStarts[64] + FStarts[128]) / 2);
+      break;
+    case THow::HeadWipedUnderAnOlderSeal:
+      bytes = WithOlderSeal(bytes, Path());
+      wipe();
+      break;
   }
   {
     QFile f(Path());
@@ -97,7 +157,8 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
     if (!c.Lost.contains(id)) expected << id;
   TTableStore table;
   table.SetFileName(Path());
-  const std::optional<TRecordFileRepair> repair = OpenRecordFile(table, Fields());
+  const std::optional<TRecordFileRepair> repair =
+      c.LayoutKnown ? OpenRecordFile(table, Fields()) : OpenOrSetAside(table, {});
   ASSERT_TRUE(repair.has_value());
   ASSERT_TRUE(repair->KeptReadablePart()) << repair->Message().toStdString();
   EXPECT_EQ(repair->RecordsLost, c.Lost.size());
@@ -107,6 +168,9 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
   EXPECT_TRUE(message.contains(QFileInfo(repair->KeptAs).fileName()) &&
               message.contains(QFileInfo(Path()).fileName()) &&
               (c.Lost.isEmpty() || message.contains(QString::number(c.Lost.size()))))
+      << message.toStdString();
+  const bool head = c.How >= THow::FlipInFieldCount;
+  EXPECT_EQ(message.contains("head of the file") && message.contains("head was rebuilt"), head)
       << message.toStdString();
   // The kept records read again at the next start, with nothing more to repair.
   table.Close();
@@ -122,12 +186,17 @@ QList<int> Range(int first, int last) {
   return ids;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedRecordsTest,
-                         ::testing::Values(TCase{THow::FlipInSecondRun, Range(65, 128)},
-                                           TCase{THow::FlipInSealEnd, {}},
-                                           TCase{THow::CutThreeFromEnd, {}},
-                                           TCase{THow::CutInRecords, Range(151, kRows)},
-                                           TCase{THow::FlipInVersion, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    EachDamage, DamagedRecordsTest,
+    ::testing::Values(TCase{THow::FlipInSecondRun, Range(65, 128)}, TCase{THow::FlipInSealEnd, {}},
+                      TCase{THow::CutThreeFromEnd, {}},
+                      TCase{THow::CutInRecords, Range(151, kRows)}, TCase{THow::FlipInVersion, {}},
+                      TCase{THow::FlipInFieldCount, {}}, TCase{THow::FlipInFieldName, {}},
+                      TCase{THow::FlipInFieldType, {}}, TCase{THow::FlipInFieldSize, {}},
+                      TCase{THow::FlipInRecordCount, {}},
+                      TCase{THow::FlipInHeadAndSecondRun, Range(65, 128)},
+                      TCase{THow::HeadWiped, {}},
+                      TCase{THow::HeadWipedAndSecondRun, Range(65, 128)}));
 
 }  // namespace
 }  // namespace quillfer

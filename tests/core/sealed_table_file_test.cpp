@@ -102,5 +102,42 @@ TEST_F(SealedTableFileTest, ASealedFileStillReadsOnceItsOwnersAreCleared) {
   EXPECT_EQ(read.Rows[0][1].toString(), QStringLiteral("Area"));
 }
 
+// A file written before records had a hash per run reads as it did; its next Save writes it
+// whole with the hashes, so that damage among its records from then on costs only its run (a
+// change appended to it left its records without any check).
+TEST_F(SealedTableFileTest, AFileWrittenBeforeRunHashesReadsAsBeforeAndGetsThemAtItsNextSave) {
+  for (int i = 41; i <= 100; ++i) {
+    FTable.Append();
+    FTable.SetValue("FileName", QStringLiteral("Area %1").arg(i));
+    FTable.Post();
+  }
+  WriteTableFile(Path(), FTable.PostedContent());
+  ASSERT_FALSE(TableFileExtent(Path()).SealedByRuns);
+  TTableStore older;
+  older.SetFileName(Path());
+  older.Open();
+  ASSERT_EQ(older.RecordCount(), 100);
+  EXPECT_EQ(Rows(Path()).value(1), QStringLiteral("2:Area 2=2"));
+  older.MoveTo(2);
+  older.Edit();
+  older.SetValue("VarValue", 6.0);
+  older.Post();
+  {
+    TFileCommit commit(FDir.path());
+    commit.WriteTable(older);
+    commit.Commit();
+  }
+  EXPECT_TRUE(TableFileExtent(Path()).SealedByRuns);
+  EXPECT_EQ(Rows(Path()).value(1), QStringLiteral("2:Area 2=6"));
+  // A bit flipped in the first record costs its run, not the file.
+  QByteArray bytes = Bytes(Path());
+  const qint64 first = TTableFileReader(Path()).RecordAt();
+  bytes[first + 3] = static_cast<char>(bytes[first + 3] ^ 0x20);
+  SetBytes(Path(), bytes);
+  const TReadableTablePart part = ReadableTablePart(Path());
+  EXPECT_EQ(part.RecordsLost, SealRunRecords);
+  EXPECT_FALSE(part.Bytes.isEmpty()) << "the second run kept";
+}
+
 }  // namespace
 }  // namespace quillfer

@@ -9,6 +9,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/core/workspace/workspace.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
@@ -101,38 +102,48 @@ void TOptionsFile::LoadOptions() {
     try {
       t.Open(CheckOptionsLayout);
     } catch (const EDatabaseError& e) {
-      // The settings are lost, not the work: the program starts with the defaults, and the
-      // damaged file is kept for whoever wants to look into it.
+      // The damaged file is kept for whoever wants to look into it.
       const QString why = UnreadableReason(t.FileName(), MessageOf(e));
+      const TReadableTablePart part = ReadableTablePart(t.FileName(), Options::Fields());
       // On a read-only folder the file stays where it is, and nothing is written in its place.
       const QString aside = SetDamagedFileAsideIfWritable(t.FileName());
-      QFile kept(aside.isEmpty() ? t.FileName() : aside);
-      // The data tables are the user's work: the folder they lie in is kept when the damaged
-      // file still tells it, so that none is taken for missing and made anew elsewhere.
-      salvaged =
-          kept.open(QIODevice::ReadOnly) ? DataFolderIn(kept.readAll(), FWork.ROOTPATH) : QString();
-      const bool ask = salvaged.isEmpty() && TablesMissing(FWork.DefaultDataFolder());
-      QString instead =
-          aside.isEmpty()
-              ? QStringLiteral("Quillfer starts with the default settings for this run.")
-              : QStringLiteral(
-                    "Quillfer starts with the default settings; the Options window changes them.");
-      if (!salvaged.isEmpty())
-        instead += QStringLiteral(
-                       " The data tables are still read from \"%1\", the folder it "
-                       "named.")
-                       .arg(QDir::toNativeSeparators(salvaged));
-      else if (ask)
-        instead += QStringLiteral(
-                       " The data tables of your equations are not in \"%1\": please choose "
-                       "the folder that holds them in the next window. Cancel keeps \"%1\".")
-                       .arg(QDir::toNativeSeparators(FWork.DefaultDataFolder()));
-      Dialogs().MessageDlg(aside.isEmpty() ? DamagedFileLeftMessage(t.FileName(), why, instead)
-                                           : DamagedFileMessage(t.FileName(), why, aside, instead),
-                           TMsgDlgType::mtWarning, mbOK);
-      if (ask) salvaged = AskDataFolder();
-      damaged = !aside.isEmpty();
-      if (!damaged && !salvaged.isEmpty()) FWork.FILE_PATH = salvaged;
+      // Settings that still read whole (its head rebuilt, or only later changes lost) are kept.
+      TRecordFileRepair repair{t.FileName(), aside, why, QString()};
+      if (!aside.isEmpty() && part.Length > 0 && part.RecordsLost == 0 &&
+          KeepReadablePart(repair, part, t, CheckOptionsLayout)) {
+        Dialogs().MessageDlg(repair.Message(), TMsgDlgType::mtWarning, mbOK);
+      } else {
+        // The settings are lost, not the work: the program starts with the defaults.
+        QFile kept(aside.isEmpty() ? t.FileName() : aside);
+        // The data tables are the user's work: the folder they lie in is kept when the damaged
+        // file still tells it, so that none is taken for missing and made anew elsewhere.
+        salvaged = kept.open(QIODevice::ReadOnly) ? DataFolderIn(kept.readAll(), FWork.ROOTPATH)
+                                                  : QString();
+        const bool ask = salvaged.isEmpty() && TablesMissing(FWork.DefaultDataFolder());
+        QString instead =
+            aside.isEmpty()
+                ? QStringLiteral("Quillfer starts with the default settings for this run.")
+                : QStringLiteral(
+                      "Quillfer starts with the default settings; the Options window changes "
+                      "them.");
+        if (!salvaged.isEmpty())
+          instead += QStringLiteral(
+                         " The data tables are still read from \"%1\", the folder it "
+                         "named.")
+                         .arg(QDir::toNativeSeparators(salvaged));
+        else if (ask)
+          instead += QStringLiteral(
+                         " The data tables of your equations are not in \"%1\": please choose "
+                         "the folder that holds them in the next window. Cancel keeps \"%1\".")
+                         .arg(QDir::toNativeSeparators(FWork.DefaultDataFolder()));
+        Dialogs().MessageDlg(aside.isEmpty()
+                                 ? DamagedFileLeftMessage(t.FileName(), why, instead)
+                                 : DamagedFileMessage(t.FileName(), why, aside, instead),
+                             TMsgDlgType::mtWarning, mbOK);
+        if (ask) salvaged = AskDataFolder();
+        damaged = !aside.isEmpty();
+        if (!damaged && !salvaged.isEmpty()) FWork.FILE_PATH = salvaged;
+      }
     }
   }
   if (!t.Active()) {

@@ -24,6 +24,10 @@ class EFileLeftAsItIs : public EDatabaseError {
   const char16_t* ClassName() const override { return u"EFileLeftAsItIs"; }
 };
 
+// Why a file whose head (the list of its columns and counts) is damaged cannot be read.
+inline constexpr char DamagedHeadReason[] =
+    "the head of the file, which lists its columns, is damaged";
+
 // Why a file could not be read, in words for the user: the table reader's text without the file
 // name it repeats and without its inner terms ("it is empty", "it is cut short", ...).
 QString UnreadableReason(const QString& path, const QString& readerText);

@@ -24,8 +24,8 @@ void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& f
   if (!same) throw EDatabaseError(QStringLiteral("it holds a table of another layout"));
 }
 
-// Puts the readable part of the file set aside back in its place and opens the table on it;
-// false (the file still aside, the table closed) when that cannot be done.
+}  // namespace
+
 bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
                       const TLayoutCheck& check) {
   QFile damaged(repair.KeptAs);
@@ -55,6 +55,8 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
     return true;
   }
   const QString copy = QFileInfo(repair.KeptAs).fileName();
+  // Whatever the reader first stumbled on, the head is what was damaged.
+  if (part.HeadRebuilt) repair.Reason = QString::fromLatin1(DamagedHeadReason);
   repair.Instead =
       part.RecordsLost == 0
           ? QStringLiteral(
@@ -66,12 +68,11 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
                 "was kept (the copy \"%3\" keeps the damaged ones as they were).")
                 .arg(part.RecordsLost)
                 .arg(part.RecordsLost == 1 ? QStringLiteral("is") : QStringLiteral("are"), copy);
+  if (part.HeadRebuilt) repair.Instead = QStringLiteral("Its head was rebuilt. ") + repair.Instead;
   if (part.BlocksLost > 0)
     repair.Instead += QStringLiteral(" The changes of %1 after them are lost too.").arg(saves);
   return true;
 }
-
-}  // namespace
 
 QString TRecordFileRepair::Message() const {
   if (LeftAsItIs())
@@ -112,7 +113,8 @@ QString UnreplacedFileMessage(const TRecordFileRepair& repair, const QString& wr
                      .arg(why);
 }
 
-std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check) {
+std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
+                                                const QVector<TFieldDef>& layout) {
   const QString path = table.FileName();
   try {
     table.Open(check);
@@ -125,7 +127,7 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
     // The reader names the file; the message names it once, in front.
     TRecordFileRepair repair{path, QString(), UnreadableReason(path, MessageOf(e)), QString()};
     table.Close();
-    const TReadableTablePart part = ReadableTablePart(path);
+    const TReadableTablePart part = ReadableTablePart(path, layout);
     repair.KeptAs = SetDamagedFileAsideIfWritable(path);
     // Only its damaged changes are lost when what comes before them reads.
     if (part.Length > 0 && !repair.KeptAs.isEmpty()) KeepReadablePart(repair, part, table, check);
@@ -137,7 +139,7 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,
                                                 const std::function<qint32()>& firstId) {
   std::optional<TRecordFileRepair> repair = OpenOrSetAside(
-      table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); });
+      table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); }, layout);
   if (!repair || repair->KeptReadablePart()) return repair;
   const QString path = table.FileName();
   table.SetFieldDefs(layout);

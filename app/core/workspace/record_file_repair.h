@@ -45,7 +45,15 @@ struct TRecordFileRepair {
 // that cannot be read, or fails the check, is set aside and the table left closed for the caller to
 // make a new one (or, when its folder cannot be written, left as it is: see LeftAsItIs). Raises
 // only when the file can be neither read nor set aside (EInOutError).
-std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check);
+// layout, when given, is the one the file should have: a damaged head is made anew from it.
+std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
+                                                const QVector<TFieldDef>& layout = {});
+
+// Puts the readable part of a file set aside (repair.KeptAs, read as ReadableTablePart read it
+// before) back in its place (repair.File) and opens the table on it, saying in repair what was
+// kept; false (the file still aside, the table closed) when that cannot be done.
+bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
+                      const TLayoutCheck& check);
 
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another
 // layout (field names and types), is set aside and replaced by an empty table of `layout`, which

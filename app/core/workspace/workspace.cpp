@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -180,10 +181,14 @@ bool TWorkspace::OpenHeaderTables() {
             TMsgDlgType::mtWarning, mbOK);
     }
   } else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FHeader, Header::Fields())) {
-    if (!repair->LeftAsItIs() && !repair->KeptReadablePart())
+    if (!repair->LeftAsItIs() && !repair->KeptReadablePart()) {
       if (const QString moved = SetLostRecordsAside(); !moved.isEmpty())
         repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
                               .arg(QFileInfo(repair->File).fileName(), moved);
+    } else if (repair->KeptReadablePart() && !READONLY_FLG) {
+      if (const QString moved = SetRecordsOfLostEquationsAside(); !moved.isEmpty())
+        repair->Instead += QLatin1Char(' ') + moved;
+    }
     ReportRepair(repair);
   }
   FHeader->Open();
@@ -202,15 +207,119 @@ bool TWorkspace::HoldsRecords(const QString& path) {
   }
 }
 
-QString TWorkspace::SetLostRecordsAside() {
-  // Only files no table holds open are moved; a table open on one would write it back.
-  if (FVariables->Active() || FLinks->Active()) return QString();
+namespace {
+
+// Where the record files and data tables of the equations `whose` ("it held", ...) were moved.
+// Each list names the folder its files really lie in: the record files go one folder down.
+QStringList MovedSentences(const QString& whose, const QString& recordFolder,
+                           const QStringList& records, const QString& folder,
+                           const QStringList& tables) {
+  QStringList said;
+  if (!records.isEmpty())
+    said << QStringLiteral("The variables and links of the equations %1 were moved to \"%2\": %3.")
+                .arg(whose, QDir::toNativeSeparators(recordFolder), NameList(records));
+  if (!tables.isEmpty())
+    said << QStringLiteral("%1 were moved to \"%2\": %3.")
+                .arg(records.isEmpty() ? QStringLiteral("The data tables of the equations ") + whose
+                                       : QStringLiteral("Their data tables"),
+                     QDir::toNativeSeparators(folder), NameList(tables));
+  return said;
+}
+
+}  // namespace
+
+QString TWorkspace::NewSetAsideFolder() const {
   const QString stamp = QStringLiteral("Set aside ") + QDateTime::currentDateTime().toString(
                                                            QStringLiteral("yyyy-MM-dd hh.mm.ss"));
   QString folder = FILE_PATH + stamp;
   for (int n = 2; QFileInfo::exists(folder); ++n)
     folder = FILE_PATH + QStringLiteral("%1 (%2)").arg(stamp).arg(n);
-  folder += FILE_DELIM;
+  return folder + FILE_DELIM;
+}
+
+QString TWorkspace::SetRecordsOfLostEquationsAside() {
+  // Only files no table holds open are rewritten; a table open on one would write it back.
+  if (FVariables->Active() || FLinks->Active()) return QString();
+  QSet<qint64> kept;
+  QSet<QString> keptNames;
+  const TTableFileContent headers = FHeader->PostedContent();
+  const int id = FHeader->FieldIndex(Header::ID);
+  const int name = FHeader->FieldIndex(Header::FileName);
+  for (const QVector<QVariant>& row : headers.Rows) {
+    kept.insert(row[id].toLongLong());
+    keptNames.insert(row[name].toString());
+  }
+  // A record whose equation is gone: its key field names none that was kept.
+  const auto lost = [&kept](const QVariant& key) {
+    return !key.isNull() && !kept.contains(key.toLongLong());
+  };
+  struct TSplit {
+    QLatin1String File;
+    TTableFileContent Kept, Lost;
+  };
+  std::vector<TSplit> splits;
+  QStringList equations;  // the names the lost equations' variables still give
+  for (const auto& [file, layout] :
+       {std::pair{Variables::File, Variables::Fields()}, std::pair{Links::File, Links::Fields()}}) {
+    TTableFileContent content;
+    try {
+      if (!QFile::exists(RecordFilePath(file))) continue;
+      content = ReadTableFile(RecordFilePath(file));
+    } catch (const EDatabaseError&) {
+      continue;  // a file damaged too is repaired when its table opens
+    }
+    TSplit split{file,
+                 {content.FieldDefs, content.NextAutoInc, {}},
+                 {content.FieldDefs, content.NextAutoInc, {}}};
+    const auto field = [&content](QLatin1String f) {
+      for (int i = 0; i < content.FieldDefs.size(); ++i)
+        if (content.FieldDefs[i].Name == f) return i;
+      return -1;
+    };
+    const bool variables = file == Variables::File;
+    const int first = field(variables ? Variables::LinkID : Links::PrimaryID);
+    const int second = variables ? first : field(Links::SecondaryID);
+    const int equation = field(Variables::FileName);
+    if (first < 0 || second < 0) continue;
+    for (QVector<QVariant>& row : content.Rows) {
+      if (!lost(row[first]) && !lost(row[second])) {
+        split.Kept.Rows.push_back(std::move(row));
+        continue;
+      }
+      if (variables && equation >= 0 && !equations.contains(row[equation].toString()) &&
+          !keptNames.contains(row[equation].toString()))
+        equations << row[equation].toString();
+      split.Lost.Rows.push_back(std::move(row));
+    }
+    if (!split.Lost.Rows.empty()) splits.push_back(std::move(split));
+  }
+  QStringList tables;
+  for (const QString& equation : equations)
+    if (QFileInfo(FILE_PATH + equation + DataTable::Extension).isFile())
+      tables << equation + DataTable::Extension;
+  if (splits.empty() && tables.isEmpty()) return QString();
+  // All of it or nothing: a crash halfway leaves no record both aside and in place.
+  const QString folder = NewSetAsideFolder();
+  const QString recordFolder = folder + QStringLiteral("Record files") + FILE_DELIM;
+  TFileCommit commit(ROOTPATH);
+  QStringList movedRecords;
+  if (!splits.empty()) commit.MakeFolder(recordFolder);
+  for (const TSplit& split : splits) {
+    commit.WriteContent(recordFolder + split.File, split.Lost);
+    commit.WriteContent(RecordFilePath(split.File), split.Kept);
+    movedRecords << split.File;
+  }
+  for (const QString& table : tables) commit.Move(FILE_PATH + table, folder + table);
+  commit.Commit();
+  return MovedSentences(QStringLiteral("lost with them"), recordFolder, movedRecords, folder,
+                        tables)
+      .join(QLatin1Char(' '));
+}
+
+QString TWorkspace::SetLostRecordsAside() {
+  // Only files no table holds open are moved; a table open on one would write it back.
+  if (FVariables->Active() || FLinks->Active()) return QString();
+  const QString folder = NewSetAsideFolder();
   // Every record of the other files and every data table belonged to an equation of the lost
   // file; left in place, a new equation would take an old one's ID, name or table.
   TFileCommit commit(ROOTPATH);
@@ -241,18 +350,8 @@ QString TWorkspace::SetLostRecordsAside() {
   }
   if (movedRecords.isEmpty() && movedTables.isEmpty()) return QString();
   commit.Commit();
-  // Each list names the folder its files really lie in: the record files go one folder down.
-  QStringList said;
-  if (!movedRecords.isEmpty())
-    said << QStringLiteral(
-                "The variables and links of the equations it held were moved to \"%1\": %2.")
-                .arg(QDir::toNativeSeparators(recordFolder), NameList(movedRecords));
-  if (!movedTables.isEmpty())
-    said << QStringLiteral("%1 were moved to \"%2\": %3.")
-                .arg(movedRecords.isEmpty()
-                         ? QStringLiteral("The data tables of the equations it held")
-                         : QStringLiteral("Their data tables"),
-                     QDir::toNativeSeparators(folder), NameList(movedTables));
+  QStringList said =
+      MovedSentences(QStringLiteral("it held"), recordFolder, movedRecords, folder, movedTables);
   said << QStringLiteral("New equations start without them.");
   return said.join(QLatin1Char(' '));
 }

@@ -129,6 +129,13 @@ class TWorkspace {
   // folder of their own in the data folder. Gives the sentence saying where, empty when nothing
   // was moved.
   QString SetLostRecordsAside();
+  // After records of the equation file were lost (damaged and left out): the variables and
+  // links of the equations that went with them, and their data tables, go into a folder of their
+  // own in the data folder, so that none is left pointing at an equation that is gone. Gives
+  // the sentences saying where, empty when nothing was moved.
+  QString SetRecordsOfLostEquationsAside();
+  // A new "Set aside <date>" folder in the data folder (not made yet).
+  QString NewSetAsideFolder() const;
   // Whether the record file at path exists and holds records (or cannot be read to tell).
   static bool HoldsRecords(const QString& path);
 
