@@ -1,5 +1,6 @@
 #include "equations_tab_driver.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -70,9 +71,20 @@ QTreeWidgetItem* TEquationsTabDriver::TreeItem(const QString& name) const {
 bool TEquationsTabDriver::PickTreeItem(const QString& name) const {
   QTreeWidgetItem* item = TreeItem(name);
   if (!item) return false;
-  QTreeWidget* tree = TreeView1();
-  tree->scrollToItem(item);
-  auto* parts = qobject_cast<TEquationItemWidget*>(tree->itemWidget(item, 0));
+  TreeView1()->scrollToItem(item);
+  return ClickTreeItem(item);
+}
+
+void TEquationsTabDriver::ChooseOperator(const QString& entry) const {
+  QComboBox* operators = CMBOPER();
+  operators->showPopup();
+  QAbstractItemView* list = operators->view();
+  list->setCurrentIndex(list->model()->index(operators->findText(entry), 0));
+  QTest::keyClick(list, Qt::Key_Return);
+}
+
+bool TEquationsTabDriver::ClickTreeItem(QTreeWidgetItem* item) const {
+  auto* parts = qobject_cast<TEquationItemWidget*>(TreeView1()->itemWidget(item, 0));
   if (!parts) return false;
   QTest::mouseClick(parts->NameLabel, Qt::LeftButton);
   return true;

@@ -74,6 +74,10 @@ class TEquationsTabDriver : public TWindowDriver {
   // -- input
   // The top-level tree item of that equation, or null.
   QTreeWidgetItem* TreeItem(const QString& name) const;
+  // Opens the operator list and chooses the entry with Enter, as a user does.
+  void ChooseOperator(const QString& entry) const;
+  // Clicks the item's name, as a user opens an equation; false when the item shows no name.
+  bool ClickTreeItem(QTreeWidgetItem* item) const;
   // Scrolls to the equation's tree item and clicks its name, as a user opens an equation; false
   // when the tree has no such item.
   bool PickTreeItem(const QString& name) const;

@@ -28,6 +28,9 @@ class TShellDriver : public TWindowDriver {
   QProgressBar* WorkProgress() const;
   QPushButton* WorkCancelBtn() const;
 
+  // The window was painted once since it was shown: the first paint opens an equation.
+  bool Painted() const;
+
   // -- input
   // Clicks the tab's title: 0 Equations, 1 Data, 2 Graphs.
   void ClickTab(int index) const;
