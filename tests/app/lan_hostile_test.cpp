@@ -703,9 +703,9 @@ TEST_F(LanHostileTest, CopiesOnAddressesOfTheirOwnSendToEachOther) {
   for (const auto& d : TakeDialogs())
     EXPECT_FALSE(d.Text.contains("did not pair")) << d.Text.toStdString();
   EXPECT_FALSE(Shell(*Window).Label9()->text().contains("did not pair"));
-  EXPECT_FALSE(WindowB->Label9->text().contains("did not pair"));
+  EXPECT_FALSE(Shell(*WindowB).Label9()->text().contains("did not pair"));
   EXPECT_FALSE(Shell(*Window).Label9()->text().contains("new address"));
-  EXPECT_FALSE(WindowB->Label9->text().contains("new address"));
+  EXPECT_FALSE(Shell(*WindowB).Label9()->text().contains("new address"));
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(LanPeerDataTest, TheReceiverIsShownAsPlainTextInTheSendersStatusBar) {
   ASSERT_NO_FATAL_FAILURE(StartPeers(SenderSeed(), receiver));
   // B's user is busy: its question waits, and A's status bar keeps what it says.
   ClickEquation(*WindowB, "Zeta");
-  TypeInto(WindowB->Edit3, "busy");
+  TypeInto(EquationsTab(*WindowB).Edit3(), "busy");
   ASSERT_NO_FATAL_FAILURE(Tick({"Area"}));
   Dialogs.Answers = {TModalResult::mrYes};
   QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);

@@ -136,7 +136,8 @@ TEST_F(LanSharingTest, AWrongPasswordIsToldOnBothSides) {
                        [&](const auto& d) { return d.Text.contains(part); });
   };
   const auto inStatus = [&](const QString& part) {
-    return Shell(*Window).Label9()->text().contains(part) || WindowB->Label9->text().contains(part);
+    return Shell(*Window).Label9()->text().contains(part) ||
+           Shell(*WindowB).Label9()->text().contains(part);
   };
   ASSERT_TRUE(WaitFor([&] {
     return inStatus("did not pair with you: wrong password.") &&
@@ -215,7 +216,7 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
   EXPECT_EQ(links[0].value(Links::ComFieldNam), "A");
   EXPECT_EQ(links[0].value(Links::TreeIndex).toLongLong(), 5 - 1);
   // The receiver's tree shows the new equations and the link under Volume.
-  EXPECT_EQ(WindowB->TreeView1->topLevelItemCount(), 5);
+  EXPECT_EQ(EquationsTab(*WindowB).TreeView1()->topLevelItemCount(), 5);
 }
 
 // The values of an equation's removed variables (<name>@<k>.cds) stayed behind when the
@@ -314,9 +315,9 @@ TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
   EXPECT_TRUE(shown[1].Text.contains("larger than 100 bytes")) << shown[1].Text.toStdString();
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
   // The receiver's user is told too, without a question to answer.
-  EXPECT_TRUE(WindowB->Label9->text().startsWith("A transfer from " + Window->ProfileText))
-      << WindowB->Label9->text().toStdString();
-  EXPECT_TRUE(WindowB->Label9->text().contains("larger than 100 bytes"));
+  EXPECT_TRUE(Shell(*WindowB).Label9()->text().startsWith("A transfer from " + Window->ProfileText))
+      << Shell(*WindowB).Label9()->text().toStdString();
+  EXPECT_TRUE(Shell(*WindowB).Label9()->text().contains("larger than 100 bytes"));
 }
 
 // Receiving without the network: a forged transfer handed to B's receiving event.

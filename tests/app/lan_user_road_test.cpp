@@ -50,8 +50,8 @@ class LanUserRoadTest : public LanPeersTest {
   void SendAndSeeItWait(const QString& why) {
     Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes};
     QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return WindowB->Label9->text().contains(why); }))
-        << WindowB->Label9->text().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Shell(*WindowB).Label9()->text().contains(why); }))
+        << Shell(*WindowB).Label9()->text().toStdString();
     // A while later it still waits: nothing was asked nor written.
     QTest::qWait(300);
     EXPECT_FALSE(AskedB());

@@ -270,7 +270,7 @@ TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) 
   QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(StoredOptions()[Options::StyleName].toString(), QString());
   CloseWindow();
-  EXPECT_TRUE(Open().STYLE_NAME.isEmpty());
+  EXPECT_TRUE(Open().Workspace().Values.STYLE_NAME.isEmpty());
   EXPECT_EQ(qApp->styleSheet(), QString());
 
   // A style file the user changed is kept at the next start.
