@@ -236,10 +236,9 @@ TEST_F(MainWindowTest, WideningTheLeftPanelWidensItsEditsAndMovesThePicture) {
   TQuillfer1& w = StartWindow();
   const TEquationsTabDriver eqTab(w);
   // The user widens the panel with the splitter.
-  const auto widen = [&w, &eqTab](int width) {
+  const auto widen = [&eqTab](int width) {
     eqTab.Splitter1()->setSizes({width, 2000});
     QApplication::sendPostedEvents();
-    w.Panel1Resize();
   };
   widen(335);
   const int edit = eqTab.Edit2()->width(), grid = eqTab.StrGrid1()->width(),
@@ -262,16 +261,14 @@ TEST_F(MainWindowTest, WideningTheLeftPanelWidensItsEditsAndMovesThePicture) {
 }
 
 TEST_F(MainWindowTest, ClockShowsTheDateAndTime) {
-  TQuillfer1& w = StartWindow();
-  const TShellDriver shell(w);
-  w.Timer1Timer();
+  const TShellDriver shell(StartWindow());
+  shell.Label3()->clear();
+  // The timer refreshes it every second.
+  QTRY_VERIFY_WITH_TIMEOUT(!shell.Label3()->text().isEmpty(), 2500);
   const QLocale locale;
   EXPECT_TRUE(shell.Label3()->text().startsWith(
       locale.toString(QDate::currentDate(), QLocale::ShortFormat) + " "))
       << shell.Label3()->text().toStdString();
-  shell.Label3()->clear();
-  QTRY_VERIFY_WITH_TIMEOUT(!shell.Label3()->text().isEmpty(),
-                           2500);  // the timer refreshes it every second
 }
 
 TEST_F(MainWindowTest, FirstPaintRunsOnceAfterTheShowHandler) {
