@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cmath>
@@ -130,8 +131,9 @@ void RunChartDraw(benchmark::State& state, int kind) {
   TQuillfer1& w = *bench.Window;
   Shell(w).TabControl1()->setCurrentWidget(Shell(w).TabItem3());
   GraphsTab(w).CMBGRPHTYP()->setCurrentIndex(kind);
+  QPushButton* go = GraphsTab(w).GoBtn3();
   for (auto _ : state) {
-    w.GoBtn3Click();
+    go->click();
     bench.Paint();
   }
   Finish(state, bench, PeakMemoryMB());

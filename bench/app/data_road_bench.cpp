@@ -169,8 +169,9 @@ void BM_RoadOpenDataTab(benchmark::State& state) {
 
 void BM_RoadCalculate(benchmark::State& state) {
   auto road = ImportedRoad(Rows(state));
+  auto* const calcBtn = DataTab(*road->Window).CalcBtn();
   for (auto _ : state) {
-    DataTab(*road->Window).CalcBtn()->click();
+    calcBtn->click();
     QApplication::processEvents();
     if (road->Failed(state)) break;
   }
@@ -208,8 +209,9 @@ void BM_RoadSortByColumn(benchmark::State& state) {
 
 void BM_RoadTotal(benchmark::State& state) {
   auto road = ImportedRoad(Rows(state));
+  auto* const colmnTotalBtn = DataTab(*road->Window).ColmnTotalBtn();
   for (auto _ : state) {
-    DataTab(*road->Window).ColmnTotalBtn()->click();
+    colmnTotalBtn->click();
     QApplication::processEvents();
     if (road->Failed(state)) break;
   }
@@ -222,8 +224,9 @@ void BM_RoadExport(benchmark::State& state) {
       .CMBSORT()
       ->setCurrentIndex(DataTab(*road->Window).CMBSORT()->findText(QStringLiteral("b")));
   road->Dialogs.File = QDir::current().filePath(QStringLiteral("Exported.csv"));
+  auto* const exportBtn = DataTab(*road->Window).ExportBtn();
   for (auto _ : state) {
-    DataTab(*road->Window).ExportBtn()->click();
+    exportBtn->click();
     QApplication::processEvents();
     if (road->Failed(state)) break;
   }

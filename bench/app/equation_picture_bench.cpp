@@ -81,8 +81,9 @@ void BM_SaveAmongPictures(benchmark::State& state) {
     window->show();
     for (int i = 0; i < 50 && !Shell(*window).Painted(); ++i) QApplication::processEvents();
     window->FormPaint();
+    auto* const saveBtn = EquationsTab(*window).SaveBtn();
     for (auto _ : state) {
-      EquationsTab(*window).SaveBtn()->click();
+      saveBtn->click();
       QApplication::processEvents();
     }
     if (!dialogs.Failure.isEmpty()) state.SkipWithError(dialogs.Failure.toStdString().c_str());

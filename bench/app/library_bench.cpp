@@ -217,11 +217,12 @@ void BM_LibrarySave(benchmark::State& state) {
   library.Start();
   TVariableRows& rows = library.Window->Document->Variables();
   int edits = 0;
+  auto* const saveBtn = EquationsTab(*library.Window).SaveBtn();
   for (auto _ : state) {
     state.PauseTiming();
     rows.setData(rows.index(1, TVariableRows::ValueColumn), QString::number(4 + ++edits));
     state.ResumeTiming();
-    TLibrary::Press(EquationsTab(*library.Window).SaveBtn());
+    TLibrary::Press(saveBtn);
     if (library.Failed(state)) break;
   }
   Finish(state);
@@ -233,6 +234,7 @@ void BM_LibraryDelete(benchmark::State& state) {
   TLibrary library(Equations(state));
   library.Start();
   QTreeWidget& tree = *EquationsTab(*library.Window).TreeView1();
+  auto* const deleteBtn2 = EquationsTab(*library.Window).DeleteBtn2();
   for (auto _ : state) {
     state.PauseTiming();
     // An equation whose result feeds no other: the last of the tree, ...9 never feeds.
@@ -242,7 +244,7 @@ void BM_LibraryDelete(benchmark::State& state) {
         item = tree.topLevelItem(i);
     tree.setCurrentItem(item);
     state.ResumeTiming();
-    TLibrary::Press(EquationsTab(*library.Window).DeleteBtn2());
+    TLibrary::Press(deleteBtn2);
     if (library.Failed(state)) break;
   }
   Finish(state);
@@ -255,11 +257,12 @@ void BM_LibrarySearch(benchmark::State& state) {
   library.Start();
   TSortSelct1& sort = *SortWindow(*library.Window);
   int search = 0;
+  auto* const sortBtn = EquationsTab(*library.Window).SortBtn();
   for (auto _ : state) {
     state.PauseTiming();
     sort.Edit1->setText(EquationName(1 + (++search * 7) % Equations(state)));
     state.ResumeTiming();
-    TLibrary::Press(EquationsTab(*library.Window).SortBtn());
+    TLibrary::Press(sortBtn);
     if (library.Failed(state)) break;
   }
   Finish(state);

@@ -245,7 +245,7 @@ void BM_LongDataTab(benchmark::State& state) {
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   for (auto _ : state)
-    if (!road.EnterTab(state, 1, [&] { road.Window->NEEDSAVEDTL_FLG = true; })) break;
+    if (!road.EnterTab(state, 1, [&] { road.Window->Document->Mark(TEditPart::DataTable); })) break;
   Finish(state);
 }
 
@@ -300,8 +300,9 @@ void BM_LongImport(benchmark::State& state) {
   road.ShowTab(1);
   road.Dialogs.File = road.Path(QStringLiteral("Big.csv"));
   WriteCsv(road.Dialogs.File, Rows(state));
+  auto* const importBtn = DataTab(*road.Window).ImportBtn();
   for (auto _ : state) {
-    TLargeTable::Press(DataTab(*road.Window).ImportBtn());
+    TLargeTable::Press(importBtn);
     if (road.Failed(state)) break;
   }
   if (road.Window->OpenTable->Table().RecordCount() != Rows(state))
@@ -315,6 +316,7 @@ void BM_LongGraphsTab(benchmark::State& state) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
   road.Choose(kBig);
+  auto* const chart1 = GraphsTab(*road.Window).Chart1();
   for (auto _ : state) {
     // Every entry is the first one after the equation was chosen, as a user comes to the tab
     // (the Data tab's table written then, as it is on that entry), not only the first of the
@@ -324,7 +326,7 @@ void BM_LongGraphsTab(benchmark::State& state) {
           road.Choose(kBig);
         }))
       break;
-    benchmark::DoNotOptimize(GraphsTab(*road.Window).Chart1()->grab());
+    benchmark::DoNotOptimize(chart1->grab());
   }
   Finish(state);
 }
@@ -336,9 +338,11 @@ void RunChart(benchmark::State& state, int kind) {
   road.Choose(kBig);
   road.ShowTab(2);
   GraphsTab(*road.Window).CMBGRPHTYP()->setCurrentIndex(kind);
+  auto* const goBtn3 = GraphsTab(*road.Window).GoBtn3();
+  auto* const chart1 = GraphsTab(*road.Window).Chart1();
   for (auto _ : state) {
-    TLargeTable::Press(GraphsTab(*road.Window).GoBtn3());
-    benchmark::DoNotOptimize(GraphsTab(*road.Window).Chart1()->grab());
+    TLargeTable::Press(goBtn3);
+    benchmark::DoNotOptimize(chart1->grab());
     if (road.Failed(state)) break;
   }
   Finish(state);
@@ -357,8 +361,9 @@ void BM_LongPrintWindow(benchmark::State& state) {
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   road.ShowTab(1);
+  auto* const printBtn3 = DataTab(*road.Window).PrintBtn3();
   for (auto _ : state) {
-    TLargeTable::Press(DataTab(*road.Window).PrintBtn3());
+    TLargeTable::Press(printBtn3);
     state.PauseTiming();
     TLargeTable::Press(PrintWindow(*road.Window)->CancelBtn);
     state.ResumeTiming();

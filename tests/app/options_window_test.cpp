@@ -401,7 +401,7 @@ TEST_F(OptionsWindowTest, DataFolderOfTheOptionsMissingHereFallsBackToTheDefault
   // An existing folder written without its delimiter is used as it is, quietly.
   ASSERT_TRUE(QDir().mkpath(Path("Tables")));
   Write({EquationRecord(1, "Area", "l*w")}, {}, {}, {{Options::FilePath, Path("Tables")}});
-  EXPECT_EQ(Open().FILE_PATH, Path("Tables") + "/");
+  EXPECT_EQ(Open().Workspace().FILE_PATH, Path("Tables") + "/");
 }
 
 TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemForNextTime) {

@@ -323,8 +323,10 @@ TEST_F(PrintingTest, EquationColumnsNeverOverlapAtAnyPrintFactor) {
                         TCase{6, 0.28}, TCase{7, 0.28}}) {
     SCOPED_TRACE(c.Factor);
     const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
-    Start({{"Mwide" + wide, wide, wide, "123456789012.1234"}, {"Next", "n", "y", "2"}}, c.Factor)
-        .PrintBtn->click();
+    EquationsTab(Start({{"Mwide" + wide, wide, wide, "123456789012.1234"}, {"Next", "n", "y", "2"}},
+                       c.Factor))
+        .PrintBtn()
+        ->click();
     PrintTo(QStringLiteral("equations_factor_%1").arg(c.Factor));
     const QList<TWord> words = PressPrint();
     TWord first;
