@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace {
 
@@ -76,7 +79,7 @@ class TBenchWindow {
     WriteEquation(rows);
     Window = std::make_unique<TQuillfer1>();
     Window->show();
-    for (int i = 0; i < 300 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    for (int i = 0; i < 300 && !Shell(*Window).Painted(); ++i) QApplication::processEvents();
   }
   ~TBenchWindow() {
     Window.reset();
@@ -85,7 +88,7 @@ class TBenchWindow {
     QDir::setCurrent(FPrevious);
   }
   // The chart painted as the screen would show it.
-  void Paint() { benchmark::DoNotOptimize(Window->Chart1->grab()); }
+  void Paint() { benchmark::DoNotOptimize(GraphsTab(*Window).Chart1()->grab()); }
 
   TFailingDialogs Dialogs;
   std::unique_ptr<TQuillfer1> Window;
@@ -108,14 +111,15 @@ void BM_GraphsTabShow(benchmark::State& state) {
   ResetPeakMemory();
   TBenchWindow bench(static_cast<int>(state.range(0)));
   TQuillfer1& w = *bench.Window;
+  const TShellDriver shell(w);
   for (auto _ : state) {
     state.PauseTiming();
-    w.TabControl1->setCurrentIndex(0);
+    shell.TabControl1()->setCurrentIndex(0);
     state.ResumeTiming();
-    w.TabControl1->setCurrentWidget(w.TabItem3);
+    shell.TabControl1()->setCurrentWidget(shell.TabItem3());
     bench.Paint();
   }
-  if (w.Chart1->chart()->series().isEmpty()) state.SkipWithError("no chart was drawn");
+  if (GraphsTab(w).Chart1()->chart()->series().isEmpty()) state.SkipWithError("no chart was drawn");
   Finish(state, bench, PeakMemoryMB());
 }
 BENCHMARK(BM_GraphsTabShow)->Apply(OverTableSizes)->Complexity(benchmark::oN);
@@ -125,10 +129,11 @@ void RunChartDraw(benchmark::State& state, int kind) {
   ResetPeakMemory();
   TBenchWindow bench(static_cast<int>(state.range(0)));
   TQuillfer1& w = *bench.Window;
-  w.TabControl1->setCurrentWidget(w.TabItem3);
-  w.CMBGRPHTYP->setCurrentIndex(kind);
+  Shell(w).TabControl1()->setCurrentWidget(Shell(w).TabItem3());
+  GraphsTab(w).CMBGRPHTYP()->setCurrentIndex(kind);
+  QPushButton* go = GraphsTab(w).GoBtn3();
   for (auto _ : state) {
-    w.GoBtn3Click();
+    go->click();
     bench.Paint();
   }
   Finish(state, bench, PeakMemoryMB());

@@ -25,6 +25,8 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace {
 
@@ -91,11 +93,11 @@ class TRoad {
   // Imports the road's CSV file by the Import button.
   void Import() {
     Dialogs.File = Csv;
-    Window->ImportBtn->click();
+    DataTab(*Window).ImportBtn()->click();
     QApplication::processEvents();
   }
   void ShowTab(int index) {
-    Window->TabControl1->setCurrentIndex(index);
+    Shell(*Window).TabControl1()->setCurrentIndex(index);
     QApplication::processEvents();
   }
   // Skips the benchmark when the program showed a message.
@@ -114,7 +116,7 @@ class TRoad {
     Window = std::make_unique<TQuillfer1>();
     Window->resize(1400, 900);
     Window->show();
-    for (int i = 0; i < 50 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    for (int i = 0; i < 50 && !Shell(*Window).Painted(); ++i) QApplication::processEvents();
     Window->FormPaint();
     QApplication::processEvents();
   }
@@ -145,7 +147,8 @@ void BM_RoadImport(benchmark::State& state) {
     road.Import();
     if (road.Failed(state)) break;
   }
-  if (road.Window->ClientDataSet5->RecordCount() != Rows(state)) state.SkipWithError("rows lost");
+  if (road.Window->OpenTable->Table().RecordCount() != Rows(state))
+    state.SkipWithError("rows lost");
   Finish(state);
 }
 
@@ -156,7 +159,7 @@ void BM_RoadOpenDataTab(benchmark::State& state) {
     state.PauseTiming();
     road->ShowTab(0);
     // A grid that was edited is saved by the change of tab: the slower way in.
-    road->Window->NEEDSAVEDTL_FLG = true;
+    road->Window->Document->Mark(TEditPart::DataTable);
     state.ResumeTiming();
     road->ShowTab(1);
     if (road->Failed(state)) break;
@@ -166,8 +169,9 @@ void BM_RoadOpenDataTab(benchmark::State& state) {
 
 void BM_RoadCalculate(benchmark::State& state) {
   auto road = ImportedRoad(Rows(state));
+  auto* const calcBtn = DataTab(*road->Window).CalcBtn();
   for (auto _ : state) {
-    road->Window->CalcBtn->click();
+    calcBtn->click();
     QApplication::processEvents();
     if (road->Failed(state)) break;
   }
@@ -177,10 +181,11 @@ void BM_RoadCalculate(benchmark::State& state) {
 void BM_RoadGoOneRow(benchmark::State& state) {
   auto road = ImportedRoad(Rows(state));
   TQuillfer1& w = *road->Window;
-  QAbstractItemModel* grid = w.StrGrid2->model();
-  w.StrGrid2->setCurrentIndex(grid->index(Rows(state) - 1, 1));
+  const TDataTabDriver dataTab(w);
+  QAbstractItemModel* grid = dataTab.StrGrid2()->model();
+  dataTab.StrGrid2()->setCurrentIndex(grid->index(Rows(state) - 1, 1));
   for (auto _ : state) {
-    w.GoBtn2->click();
+    dataTab.GoBtn2()->click();
     QApplication::processEvents();
     if (road->Failed(state)) break;
   }
@@ -189,7 +194,7 @@ void BM_RoadGoOneRow(benchmark::State& state) {
 
 void BM_RoadSortByColumn(benchmark::State& state) {
   auto road = ImportedRoad(Rows(state));
-  QComboBox& sort = *road->Window->CMBSORT;
+  QComboBox& sort = *DataTab(*road->Window).CMBSORT();
   // Each press sorts anew: by b, whose values are out of order, then back to the rows' order.
   const int columns[] = {sort.findText(QStringLiteral("b")), sort.findText(QStringLiteral("Date"))};
   int next = 0;
@@ -204,8 +209,9 @@ void BM_RoadSortByColumn(benchmark::State& state) {
 
 void BM_RoadTotal(benchmark::State& state) {
   auto road = ImportedRoad(Rows(state));
+  auto* const colmnTotalBtn = DataTab(*road->Window).ColmnTotalBtn();
   for (auto _ : state) {
-    road->Window->ColmnTotalBtn->click();
+    colmnTotalBtn->click();
     QApplication::processEvents();
     if (road->Failed(state)) break;
   }
@@ -214,10 +220,13 @@ void BM_RoadTotal(benchmark::State& state) {
 
 void BM_RoadExport(benchmark::State& state) {
   auto road = ImportedRoad(Rows(state));
-  road->Window->CMBSORT->setCurrentIndex(road->Window->CMBSORT->findText(QStringLiteral("b")));
+  DataTab(*road->Window)
+      .CMBSORT()
+      ->setCurrentIndex(DataTab(*road->Window).CMBSORT()->findText(QStringLiteral("b")));
   road->Dialogs.File = QDir::current().filePath(QStringLiteral("Exported.csv"));
+  auto* const exportBtn = DataTab(*road->Window).ExportBtn();
   for (auto _ : state) {
-    road->Window->ExportBtn->click();
+    exportBtn->click();
     QApplication::processEvents();
     if (road->Failed(state)) break;
   }

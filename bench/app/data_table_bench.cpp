@@ -17,6 +17,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
+#include "drivers/data_tab_driver.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
     TQuillfer1& w = *window;
     w.show();
     QApplication::processEvents();
-    WriteRows(w.FILE_PATH + QStringLiteral("Bench.cds"), rows);
+    WriteRows(w.Workspace().FILE_PATH + QStringLiteral("Bench.cds"), rows);
     w.OpenDataTable(QStringLiteral("Bench"));
     w.Document->Variables().Assign(
         {{0, QStringLiteral("a"), {}, {}}, {0, QStringLiteral("b"), {}, {}}});
-    w.Memo2->setPlainText(QStringLiteral("2*a+sin(b)"));
+    DataTab(w).Memo2()->setPlainText(QStringLiteral("2*a+sin(b)"));
     if (!withEngine)
       w.TranslatorFactory = [] { return std::unique_ptr<TEquationEngine>(new TNoEngine); };
     for (auto _ : state) {
@@ -76,8 +77,8 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
         break;
       }
     }
-    if (w.ClientDataSet5->RecordCount() != rows) state.SkipWithError("rows lost");
-    w.ClientDataSet5->Close();
+    if (w.OpenTable->Table().RecordCount() != rows) state.SkipWithError("rows lost");
+    w.OpenTable->Table().Close();
   }
   SetDialogService(nullptr);
   QDir::setCurrent(previous);

@@ -20,6 +20,8 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "bench/app/bench_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace {
 
@@ -77,10 +79,11 @@ void BM_SaveAmongPictures(benchmark::State& state) {
   {
     auto window = std::make_unique<TQuillfer1>();
     window->show();
-    for (int i = 0; i < 50 && window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    for (int i = 0; i < 50 && !Shell(*window).Painted(); ++i) QApplication::processEvents();
     window->FormPaint();
+    auto* const saveBtn = EquationsTab(*window).SaveBtn();
     for (auto _ : state) {
-      window->SaveBtn->click();
+      saveBtn->click();
       QApplication::processEvents();
     }
     if (!dialogs.Failure.isEmpty()) state.SkipWithError(dialogs.Failure.toStdString().c_str());

@@ -24,6 +24,7 @@
 #include "app/platform/table_file_format.h"
 #include "app/platform/zip_archive.h"
 #include "bench/app/bench_support.h"
+#include "drivers/window_shell_driver.h"
 #include "tests/app/record_builders.h"
 
 namespace {
@@ -91,7 +92,7 @@ class TReceiver {
     Window = std::make_unique<TQuillfer1>();
     Window->resize(1400, 900);
     Window->show();
-    for (int i = 0; i < 50 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    for (int i = 0; i < 50 && !Shell(*Window).Painted(); ++i) QApplication::processEvents();
     QApplication::processEvents();
   }
   ~TReceiver() {
@@ -115,7 +116,8 @@ class TReceiver {
     RunHandler([&] { Window->TetheringAppProfile1ResourceReceived(r); });
     for (int i = 0;
          i < 1000 &&
-         QDir(Window->RVCD_FPATH).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 0;
+         QDir(Window->Workspace().RVCD_FPATH).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() >
+             0;
          ++i)
       QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
@@ -139,7 +141,7 @@ void BM_LanMerge(benchmark::State& state) {
     state.ResumeTiming();
     receiver->Receive(zip);
     state.PauseTiming();
-    const int merged = receiver->Window->ClientDataSet1->RecordCount() - kOwnEquations;
+    const int merged = receiver->Window->Workspace().Header().RecordCount() - kOwnEquations;
     if (!receiver->Dialogs.Failure.isEmpty())
       state.SkipWithError(receiver->Dialogs.Failure.toStdString().c_str());
     else if (merged != n)

@@ -47,6 +47,11 @@
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
 #include "bench/app/window_folder.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/print_window_driver.h"
+#include "drivers/sort_window_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace {
 
@@ -212,11 +217,12 @@ void BM_LibrarySave(benchmark::State& state) {
   library.Start();
   TVariableRows& rows = library.Window->Document->Variables();
   int edits = 0;
+  auto* const saveBtn = EquationsTab(*library.Window).SaveBtn();
   for (auto _ : state) {
     state.PauseTiming();
     rows.setData(rows.index(1, TVariableRows::ValueColumn), QString::number(4 + ++edits));
     state.ResumeTiming();
-    TLibrary::Press(library.Window->SaveBtn);
+    TLibrary::Press(saveBtn);
     if (library.Failed(state)) break;
   }
   Finish(state);
@@ -227,7 +233,8 @@ void BM_LibrarySave(benchmark::State& state) {
 void BM_LibraryDelete(benchmark::State& state) {
   TLibrary library(Equations(state));
   library.Start();
-  QTreeWidget& tree = *library.Window->TreeView1;
+  QTreeWidget& tree = *EquationsTab(*library.Window).TreeView1();
+  auto* const deleteBtn2 = EquationsTab(*library.Window).DeleteBtn2();
   for (auto _ : state) {
     state.PauseTiming();
     // An equation whose result feeds no other: the last of the tree, ...9 never feeds.
@@ -237,7 +244,7 @@ void BM_LibraryDelete(benchmark::State& state) {
         item = tree.topLevelItem(i);
     tree.setCurrentItem(item);
     state.ResumeTiming();
-    TLibrary::Press(library.Window->DeleteBtn2);
+    TLibrary::Press(deleteBtn2);
     if (library.Failed(state)) break;
   }
   Finish(state);
@@ -248,13 +255,14 @@ void BM_LibraryDelete(benchmark::State& state) {
 void BM_LibrarySearch(benchmark::State& state) {
   TLibrary library(Equations(state));
   library.Start();
-  TSortSelct1& sort = *library.Window->SortSelct1;
+  TSortSelct1& sort = *SortWindow(*library.Window);
   int search = 0;
+  auto* const sortBtn = EquationsTab(*library.Window).SortBtn();
   for (auto _ : state) {
     state.PauseTiming();
     sort.Edit1->setText(EquationName(1 + (++search * 7) % Equations(state)));
     state.ResumeTiming();
-    TLibrary::Press(library.Window->SortBtn);
+    TLibrary::Press(sortBtn);
     if (library.Failed(state)) break;
   }
   Finish(state);
@@ -314,10 +322,10 @@ void PrintPages(benchmark::State& state, bool asDialog) {
     auto window = std::make_unique<TQuillfer1>();
     window->resize(1400, 900);
     window->show();
-    for (int i = 0; i < 300 && window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
-    window->TabControl1->setCurrentIndex(1);
+    for (int i = 0; i < 300 && !Shell(*window).Painted(); ++i) QApplication::processEvents();
+    Shell(*window).TabControl1()->setCurrentIndex(1);
     QApplication::processEvents();
-    TPrntEqtn1& print = *window->PrntEqtn1;
+    TPrntEqtn1& print = *PrintWindow(*window);
     const double tableOnly = ResidentMB();
     const QString pdf = folder.filePath(QStringLiteral("Pages.pdf"));
     print.PrinterFactory = [pdf, asDialog] {
@@ -335,7 +343,7 @@ void PrintPages(benchmark::State& state, bool asDialog) {
       printer->setFromTo(1, 100);
       return printer;
     };
-    TLibrary::Press(window->PrintBtn3);
+    TLibrary::Press(DataTab(*window).PrintBtn3());
     for (auto _ : state) {
       TLibrary::Press(print.PrintBtn);
       if (!dialogs.Failure.isEmpty()) {

@@ -49,6 +49,12 @@
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
 #include "bench/app/window_folder.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/options_window_driver.h"
+#include "drivers/print_window_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace {
 
@@ -154,13 +160,13 @@ class TLargeTable : public bench::TWindowFolder {
   // Chooses the equation in the equation list, as a user picks it there: the list tells of a
   // pick only by `activated`, which a change of its index in code does not send.
   void Choose(const QString& name) {
-    const int index = Window->CMBFILE->findText(name);
-    Window->CMBFILE->setCurrentIndex(index);
-    emit Window->CMBFILE->activated(index);
+    const int index = EquationsTab(*Window).CMBFILE()->findText(name);
+    EquationsTab(*Window).CMBFILE()->setCurrentIndex(index);
+    emit EquationsTab(*Window).CMBFILE()->activated(index);
     QApplication::processEvents();
   }
   void ShowTab(int index) {
-    Window->TabControl1->setCurrentIndex(index);
+    Shell(*Window).TabControl1()->setCurrentIndex(index);
     QApplication::processEvents();
   }
   // One timed entry to the tab `index` from the Equations tab, after `prepare` (not timed);
@@ -242,7 +248,7 @@ void BM_LongDataTab(benchmark::State& state) {
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   for (auto _ : state)
-    if (!road.EnterTab(state, 1, [&] { road.Window->NEEDSAVEDTL_FLG = true; })) break;
+    if (!road.EnterTab(state, 1, [&] { road.Window->Document->Mark(TEditPart::DataTable); })) break;
   Finish(state);
 }
 
@@ -260,7 +266,7 @@ void BM_LongRestructure(benchmark::State& state) {
                        QStringLiteral("c%1").arg(++renamed));
         }))
       break;
-  if (road.Window->ClientDataSet5->RecordCount() < Rows(state)) state.SkipWithError("rows lost");
+  if (road.Window->OpenTable->Table().RecordCount() < Rows(state)) state.SkipWithError("rows lost");
   Finish(state);
 }
 
@@ -277,11 +283,11 @@ void OnDataTab(benchmark::State& state, const QString& file, TRun run) {
 }
 
 // A button of the Data tab pressed on the large table, the file dialog answering with file.
-void RunDataTabButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
+void RunDataTabButton(benchmark::State& state, QPushButton* (TDataTabDriver::*button)() const,
                       const QString& file = QString()) {
   OnDataTab(state, file, [&](TLargeTable& road) {
     for (auto _ : state) {
-      TLargeTable::Press((*road.Window).*button);
+      TLargeTable::Press((DataTab(*road.Window).*button)());
       if (road.Failed(state)) break;
     }
     Finish(state);
@@ -289,12 +295,14 @@ void RunDataTabButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
 }
 
 // Calculate over every row, the engine included.
-void BM_LongCalculate(benchmark::State& state) { RunDataTabButton(state, &TQuillfer1::CalcBtn); }
+void BM_LongCalculate(benchmark::State& state) {
+  RunDataTabButton(state, &TDataTabDriver::CalcBtn);
+}
 
 // -- exchange
 
 void BM_LongExport(benchmark::State& state) {
-  RunDataTabButton(state, &TQuillfer1::ExportBtn, QStringLiteral("Exported.csv"));
+  RunDataTabButton(state, &TDataTabDriver::ExportBtn, QStringLiteral("Exported.csv"));
 }
 
 // Import of a CSV file of the same rows: a new equation with its table, shown.
@@ -304,11 +312,13 @@ void BM_LongImport(benchmark::State& state) {
   road.ShowTab(1);
   road.Dialogs.File = road.Path(QStringLiteral("Big.csv"));
   WriteCsv(road.Dialogs.File, Rows(state));
+  auto* const importBtn = DataTab(*road.Window).ImportBtn();
   for (auto _ : state) {
-    TLargeTable::Press(road.Window->ImportBtn);
+    TLargeTable::Press(importBtn);
     if (road.Failed(state)) break;
   }
-  if (road.Window->ClientDataSet5->RecordCount() != Rows(state)) state.SkipWithError("rows lost");
+  if (road.Window->OpenTable->Table().RecordCount() != Rows(state))
+    state.SkipWithError("rows lost");
   Finish(state);
 }
 
@@ -318,6 +328,7 @@ void BM_LongGraphsTab(benchmark::State& state) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
   road.Choose(kBig);
+  auto* const chart1 = GraphsTab(*road.Window).Chart1();
   for (auto _ : state) {
     // Every entry is the first one after the equation was chosen, as a user comes to the tab
     // (the Data tab's table written then, as it is on that entry), not only the first of the
@@ -327,7 +338,7 @@ void BM_LongGraphsTab(benchmark::State& state) {
           road.Choose(kBig);
         }))
       break;
-    benchmark::DoNotOptimize(road.Window->Chart1->grab());
+    benchmark::DoNotOptimize(chart1->grab());
   }
   Finish(state);
 }
@@ -338,10 +349,12 @@ void RunChart(benchmark::State& state, int kind) {
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   road.ShowTab(2);
-  road.Window->CMBGRPHTYP->setCurrentIndex(kind);
+  GraphsTab(*road.Window).CMBGRPHTYP()->setCurrentIndex(kind);
+  auto* const goBtn3 = GraphsTab(*road.Window).GoBtn3();
+  auto* const chart1 = GraphsTab(*road.Window).Chart1();
   for (auto _ : state) {
-    TLargeTable::Press(road.Window->GoBtn3);
-    benchmark::DoNotOptimize(road.Window->Chart1->grab());
+    TLargeTable::Press(goBtn3);
+    benchmark::DoNotOptimize(chart1->grab());
     if (road.Failed(state)) break;
   }
   Finish(state);
@@ -360,10 +373,11 @@ void BM_LongPrintWindow(benchmark::State& state) {
   TLargeTable road(Rows(state));
   road.Choose(kBig);
   road.ShowTab(1);
+  auto* const printBtn3 = DataTab(*road.Window).PrintBtn3();
   for (auto _ : state) {
-    TLargeTable::Press(road.Window->PrintBtn3);
+    TLargeTable::Press(printBtn3);
     state.PauseTiming();
-    TLargeTable::Press(road.Window->PrntEqtn1->CancelBtn);
+    TLargeTable::Press(PrintWindow(*road.Window)->CancelBtn);
     state.ResumeTiming();
     if (road.Failed(state)) break;
   }
@@ -377,7 +391,7 @@ void BM_LongPrintTable(benchmark::State& state) {
   road.Choose(kBig);
   road.ShowTab(1);
   const QString pdf = road.Path(QStringLiteral("Table.pdf"));
-  TPrntEqtn1& print = *road.Window->PrntEqtn1;
+  TPrntEqtn1& print = *PrintWindow(*road.Window);
   print.PrinterFactory = [pdf] {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -385,7 +399,7 @@ void BM_LongPrintTable(benchmark::State& state) {
     printer->setOutputFileName(pdf);
     return printer;
   };
-  TLargeTable::Press(road.Window->PrintBtn3);
+  TLargeTable::Press(DataTab(*road.Window).PrintBtn3());
   for (auto _ : state) {
     TLargeTable::Press(print.PrintBtn);
     if (road.Failed(state)) break;
@@ -408,12 +422,12 @@ void BM_LongQuit(benchmark::State& state) {
     state.PauseTiming();
     if (!road.Window) road.Start();
     road.Choose(kBig);
-    road.Window->ClientDataSet5->Edit();
+    road.Window->OpenTable->Table().Edit();
     // A value it has not held yet: the same one again would change nothing to save. It is left
     // unposted, as typing leaves it: a posted row is written at once, and Quit writes this one.
-    road.Window->ClientDataSet5->SetValue(QStringLiteral("a"), 1.5 + ++edits);
+    road.Window->OpenTable->Table().SetValue(QStringLiteral("a"), 1.5 + ++edits);
     state.ResumeTiming();
-    TLargeTable::Press(road.Window->QuitBtn);
+    TLargeTable::Press(EquationsTab(*road.Window).QuitBtn());
     road.Window.reset();
   }
   Finish(state);
@@ -430,10 +444,10 @@ struct TBackupRoad {
     for (int t = 0; t < kBackupTables; ++t)
       WriteDataTable(Road.TablePath(QStringLiteral("Table%1").arg(t, 2, 10, QLatin1Char('0'))),
                      rows / 5);
-    TLargeTable::Press(Road.Window->OptnBtn);
+    TLargeTable::Press(EquationsTab(*Road.Window).OptnBtn());
     Options().TabControl1->setCurrentWidget(Options().TabItemBackup);
   }
-  TSetOptions1& Options() { return *Road.Window->SetOptions1; }
+  TSetOptions1& Options() { return *OptionsWindow(*Road.Window); }
   QString BackupPath(const QString& name) const { return Backups.filePath(name); }
   TLargeTable Road;
   QTemporaryDir Backups;
@@ -508,10 +522,10 @@ class TRepaintWatch : public QObject {
  public:
   explicit TRepaintWatch(TQuillfer1& window) : FWindow(window) {
     FAsk.setInterval(5);
-    connect(&FAsk, &QTimer::timeout, this, [this] { FWindow.Label3->update(); });
-    FWindow.Label3->installEventFilter(this);
+    connect(&FAsk, &QTimer::timeout, this, [this] { Shell(FWindow).Label3()->update(); });
+    Shell(FWindow).Label3()->installEventFilter(this);
   }
-  ~TRepaintWatch() override { FWindow.Label3->removeEventFilter(this); }
+  ~TRepaintWatch() override { Shell(FWindow).Label3()->removeEventFilter(this); }
 
   void Start() {
     FClock.start();
@@ -542,7 +556,7 @@ class TRepaintWatch : public QObject {
   void Note() {
     const qint64 now = FClock.elapsed();
     FLongest = std::max(FLongest, now - FLast);
-    const bool shown = FWindow.WorkProgress->isVisible();
+    const bool shown = Shell(FWindow).WorkProgress()->isVisible();
     if (FProgressAt >= 0 && !shown) FLongestAtEnd = std::max(FLongestAtEnd, now - FLast);
     FLast = now;
     if (FProgressAt < 0 && shown) FProgressAt = now;
@@ -585,7 +599,7 @@ void RunWhileBusy(benchmark::State& state, TLargeTable& road, TPrepare prepare, 
 
 // Chooses the column in the Data tab's sort list, as a user picks it there.
 void SortBy(TLargeTable& road, const QString& column) {
-  QComboBox* list = road.Window->CMBSORT;
+  QComboBox* list = DataTab(*road.Window).CMBSORT();
   const int index = list->findText(column);
   list->setCurrentIndex(index);
   emit list->activated(index);
@@ -619,25 +633,25 @@ void BM_BusyImport(benchmark::State& state) {
   road.Dialogs.File = road.Path(QStringLiteral("Big.csv"));
   WriteCsv(road.Dialogs.File, Rows(state));
   RunWhileBusy(
-      state, road, [] {}, [&] { TLargeTable::Press(road.Window->ImportBtn); });
+      state, road, [] {}, [&] { TLargeTable::Press(DataTab(*road.Window).ImportBtn()); });
 }
 
 // A button of the Data tab pressed on the large table, shown on the tab.
-void RunBusyButton(benchmark::State& state, QPushButton* TQuillfer1::*button,
+void RunBusyButton(benchmark::State& state, QPushButton* (TDataTabDriver::*button)() const,
                    const QString& file = QString()) {
   OnDataTab(state, file, [&](TLargeTable& road) {
     RunWhileBusy(
-        state, road, [] {}, [&] { TLargeTable::Press((*road.Window).*button); });
+        state, road, [] {}, [&] { TLargeTable::Press((DataTab(*road.Window).*button)()); });
   });
 }
 
 // Export of the large table to a CSV file.
 void BM_BusyExport(benchmark::State& state) {
-  RunBusyButton(state, &TQuillfer1::ExportBtn, QStringLiteral("Exported.csv"));
+  RunBusyButton(state, &TDataTabDriver::ExportBtn, QStringLiteral("Exported.csv"));
 }
 
 // Calculate over every row of the large table, the engine included.
-void BM_BusyCalculate(benchmark::State& state) { RunBusyButton(state, &TQuillfer1::CalcBtn); }
+void BM_BusyCalculate(benchmark::State& state) { RunBusyButton(state, &TDataTabDriver::CalcBtn); }
 
 void OverMillionsOfRows(benchmark::internal::Benchmark* b) {
   b->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -16,6 +16,8 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "bench/app/bench_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace {
 
@@ -44,11 +46,12 @@ void BM_StartWithEndlessComment(benchmark::State& state) {
     auto window = std::make_unique<TQuillfer1>();
     window->resize(1400, 900);
     window->show();
-    for (int i = 0; i < 50 && window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    for (int i = 0; i < 50 && !Shell(*window).Painted(); ++i) QApplication::processEvents();
     QApplication::processEvents();
     window->repaint();
     state.PauseTiming();
-    if (length > 0 && !window->Memo1->toPlainText().startsWith(QStringLiteral("abc")))
+    if (length > 0 &&
+        !EquationsTab(*window).Memo1()->toPlainText().startsWith(QStringLiteral("abc")))
       state.SkipWithError("the comment is not shown");
     window.reset();
     state.ResumeTiming();

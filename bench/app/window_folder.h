@@ -12,6 +12,7 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/screen_area.h"
 #include "bench/app/bench_support.h"
+#include "drivers/window_shell_driver.h"
 
 namespace quillfer::bench {
 
@@ -36,7 +37,7 @@ class TWindowFolder {
     Window = std::make_unique<TQuillfer1>();
     Window->resize(1400, 900);
     Window->show();
-    for (int i = 0; i < 300 && Window->FIRST_TIME_FLG; ++i) QApplication::processEvents();
+    for (int i = 0; i < 300 && !Shell(*Window).Painted(); ++i) QApplication::processEvents();
     QApplication::processEvents();
   }
   QString Path(const QString& name) const { return FFolder.filePath(name); }

@@ -19,6 +19,10 @@
 #include "appended_changes_support.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/options_window_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -55,8 +59,8 @@ class BackupRestoreTest : public CurrentEquationFixture {
   // Presses Backup or Restore on the options window's tab, choosing the backup folder, with the
   // mouse as a user does.
   void Press(bool backup, const QString& folder = QString()) {
-    TSetOptions1& o = *Window->SetOptions1;
-    if (!o.isVisible()) QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
+    TSetOptions1& o = *OptionsWindow(*Window);
+    if (!o.isVisible()) QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
     QTabBar* bar = o.TabControl1->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->tabRect(o.TabControl1->indexOf(o.TabItemBackup)).center());
@@ -227,8 +231,9 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
 
   EXPECT_EQ(TreeNames(), QStringList({"Alpha", "Beta"}));
   EXPECT_EQ(ChildNames(Top(0)), QStringList({"Beta"})) << "the restored link is in the tree";
-  EXPECT_EQ(Entries(w.CMBFILE), QStringList({"Alpha", "Beta"}));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Alpha")) << "a restored equation is current";
+  EXPECT_EQ(Entries(EquationsTab(w).CMBFILE()), QStringList({"Alpha", "Beta"}));
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Alpha"))
+      << "a restored equation is current";
   EXPECT_EQ(ReadTable(Path(Header::File)), ReadTable(Backup(Header::File)));
   EXPECT_EQ(ReadTable(Path(Variables::File)), ReadTable(Backup(Variables::File)));
   EXPECT_EQ(ReadTable(Path(Links::File)), ReadTable(Backup(Links::File)));
@@ -244,16 +249,17 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   // The restored files are the ones the program works on from now on.
   CloseWindow();
   TQuillfer1& again = Open();
-  EXPECT_EQ(again.START_EQUATN, QStringLiteral("Beta"));
-  EXPECT_EQ(again.Edit2->text(), QStringLiteral("Beta"));
+  EXPECT_EQ(again.Workspace().Values.START_EQUATN, QStringLiteral("Beta"));
+  EXPECT_EQ(EquationsTab(again).Edit2()->text(), QStringLiteral("Beta"));
 }
 
 // A restore whose current equation has the same header record as before, with other variables,
 // shows the restored variables: the tables were replaced, not moved.
 TEST_F(BackupRestoreTest, RestoreShowsTheRestoredVariablesOfAnUnchangedHeader) {
   TQuillfer1& w = StartOnTwoEquations();
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Area"));
-  ASSERT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 2);
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
+  ASSERT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), 2);
   for (const auto& [from, to] : {std::pair{Path(Header::File), Backup(Header::File)},
                                  std::pair{Path(Links::File), Backup(Links::File)},
                                  std::pair{Path(Options::File), Backup("Options.CDS")}})
@@ -264,12 +270,12 @@ TEST_F(BackupRestoreTest, RestoreShowsTheRestoredVariablesOfAnUnchangedHeader) {
   Dialogs.Answers.assign(4, TModalResult::mrYes);
   Press(false);
   TakeDialogs();
-  EXPECT_EQ(w.Current->ID(), 1);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
-  EXPECT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 7);
-  EXPECT_EQ(Cell(w.StrGrid1, 1, 0), QStringLiteral("w"));
-  EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"l", "w", "Result"}));
+  EXPECT_EQ(eqTab.Current()->ID(), 1);
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 2);
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), 7);
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 0), QStringLiteral("w"));
+  EXPECT_EQ(ListTexts(GraphsTab(w).ListBox1()), QStringList({"l", "w", "Result"}));
 }
 
 // A data table's columns name the variable records they belong to; a backup and a restore keep
@@ -402,7 +408,7 @@ TEST_F(BackupRestoreTest, EveryTableTheProgramReadsComesBackFromItsOwnBackup) {
   noResult.resize(3);  // ID, l, w
   WriteTable(Path("Files/Area.cds"), noResult, {{{"l", 2.0}, {"w", 5.0}}});
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.ClientDataSet5->FileName(), Path("Files/Area.cds")) << "the program reads it";
+  ASSERT_EQ(w.OpenTable->Table().FileName(), Path("Files/Area.cds")) << "the program reads it";
   Press(true);
   EXPECT_TRUE(TakeDialogs().empty());
   const QList<QVariantMap> area = ReadTable(Backup("Tables/Area.cds"));
@@ -718,8 +724,8 @@ TEST_F(BackupRestoreTest, RestoreSaysWhatItRestoredWhatWasMissingAndWhatWasKept)
 TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand) {
   TQuillfer1& w = StartOnTwoEquations();
   Press(true);
-  TypeInto(w.Edit1, "l*w*2");
-  CurrentEquationFixture::Press(w.SaveBtn);
+  TypeInto(EquationsTab(w).Edit1(), "l*w*2");
+  CurrentEquationFixture::Press(EquationsTab(w).SaveBtn());
   AddAndSave("Cyl", {{"r", "1"}, {"h", "2"}});
   ASSERT_EQ(TreeNames(), QStringList({"Area", "Cyl", "Volume"}));
   const QStringList records = {Header::File, Variables::File, Links::File, Options::File};
@@ -769,9 +775,10 @@ TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand)
   Restart();
   ASSERT_EQ(TreeNames(), QStringList({"Area", "Cyl", "Volume"}));
   ClickTreeItem(tree_item::ID(Top(1)));
-  EXPECT_EQ(Window->Edit2->text(), QStringLiteral("Cyl"));
-  ASSERT_EQ(Window->StrGrid1->rowCount(), 2) << "Cyl has its variables again";
-  QStringList variables = {Cell(Window->StrGrid1, 0, 0), Cell(Window->StrGrid1, 1, 0)};
+  EXPECT_EQ(EquationsTab(*Window).Edit2()->text(), QStringLiteral("Cyl"));
+  ASSERT_EQ(EquationsTab(*Window).StrGrid1()->rowCount(), 2) << "Cyl has its variables again";
+  QStringList variables = {Cell(EquationsTab(*Window).StrGrid1(), 0, 0),
+                           Cell(EquationsTab(*Window).StrGrid1(), 1, 0)};
   variables.sort();
   EXPECT_EQ(variables, QStringList({"h", "r"}));
 }
@@ -869,8 +876,8 @@ TEST_F(BackupRestoreTest, AFolderWithoutRecordFilesIsRefusedAndNothingChanges) {
 
 TEST_F(BackupRestoreTest, TheButtonActsOnlyOnItsTabAndACancelledChoiceCopiesNothing) {
   StartOnTwoEquations();
-  TSetOptions1& o = *Window->SetOptions1;
-  Window->OptnBtn->click();
+  TSetOptions1& o = *OptionsWindow(*Window);
+  EquationsTab(*Window).OptnBtn()->click();
   o.TabControl1->setCurrentWidget(o.TabItemGeneral);
   o.BackRestBtnClick();  // no folder is asked for
   o.TabControl1->setCurrentWidget(o.TabItemBackup);
@@ -908,12 +915,12 @@ TEST_F(BackupRestoreTest, ARestoreFromAnotherFolderWorksOnTheRestoredTables) {
 
   TQuillfer1& w = Restart();
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Alpha"));
-  EXPECT_EQ(w.ClientDataSet5->FileName(), Path("Files/Alpha.cds"));
-  EXPECT_EQ(w.StrGrid2->model()->rowCount(), 2) << "the restored table is shown";
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  ASSERT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Alpha"));
+  EXPECT_EQ(w.OpenTable->Table().FileName(), Path("Files/Alpha.cds"));
+  EXPECT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 2) << "the restored table is shown";
   TypeCell(0, 2, "9");
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(w).SaveBtn(), Qt::LeftButton);
   EXPECT_EQ(ReadTable(Path("Files/Alpha.cds")).value(0)["a"].toDouble(), 9.0);
   EXPECT_EQ(FileBytes(a.filePath("Files/Alpha.cds")), theirs) << "the other folder is untouched";
 }
@@ -1009,7 +1016,8 @@ TEST_F(BackupRestoreTest, ABackupInsideTheWorkingOrDataFolderIsRefused) {
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, "A backup cannot be kept in \"" + chosen +
-                                 "\": it lies inside the working folder \"" + Window->ROOTPATH +
+                                 "\": it lies inside the working folder \"" +
+                                 Window->Workspace().ROOTPATH +
                                  "\" or its folder of data tables, whose files it would be "
                                  "mistaken for. Please choose a folder elsewhere, best on another "
                                  "drive.");
@@ -1033,7 +1041,7 @@ TEST_F(BackupRestoreTest, RestoredSettingsAreNotOverwrittenByTheOpenOptionsWindo
   EXPECT_TRUE(TakeReport(shown).endsWith(
       "\nThe restored settings take effect when Quillfer starts again."));
   const QByteArray restored = FileBytes(Path(Options::File));
-  TSetOptions1& o = *w.SetOptions1;
+  TSetOptions1& o = *OptionsWindow(w);
   ASSERT_TRUE(o.isVisible());
   QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
   shown = TakeDialogs();
@@ -1041,12 +1049,12 @@ TEST_F(BackupRestoreTest, RestoredSettingsAreNotOverwrittenByTheOpenOptionsWindo
   EXPECT_EQ(shown[0].Text, RestoredSettingsKept());
   EXPECT_FALSE(o.isVisible());
   EXPECT_EQ(FileBytes(Path(Options::File)), restored);
-  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(w).QuitBtn(), Qt::LeftButton);
   CloseWindow();
   EXPECT_EQ(FileBytes(Path(Options::File)), restored) << "nor does closing write the bounds";
   TQuillfer1& again = Restart();
-  EXPECT_EQ(again.START_EQUATN, QStringLiteral("Volume"));
-  EXPECT_EQ(again.FONT_SIZE, 30);
+  EXPECT_EQ(again.Workspace().Values.START_EQUATN, QStringLiteral("Volume"));
+  EXPECT_EQ(again.Workspace().Values.FONT_SIZE, 30);
 }
 
 const QString kChildTest =

@@ -56,6 +56,11 @@
 #include "app_fixture.h"
 #include "child_process_support.h"
 #include "data_tab_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/print_window_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "record_builders.h"
 #include "records_test_support.h"
 
@@ -91,15 +96,16 @@ class ChartTest : public AppTest {
     EXPECT_TRUE(QDir().mkpath(Path("Files")));
     WriteTable(Path("Files/Curve.cds"), DataTable::Fields(columns), table);
     TQuillfer1& w = StartWindow();
-    for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
-    EXPECT_FALSE(w.FIRST_TIME_FLG) << "the window was never painted";
+    for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(Shell(w).Painted()) << "the window was never painted";
     return w;
   }
 
   // Selects the entries of those names in the X and Y lists; an empty name leaves that list
   // without a selection.
   void Choose(const QString& x, const QString& y) {
-    for (auto [list, name] : {std::pair{Window->ListBox1, x}, std::pair{Window->ListBox2, y}}) {
+    for (auto [list, name] : {std::pair{GraphsTab(*Window).ListBox1(), x},
+                              std::pair{GraphsTab(*Window).ListBox2(), y}}) {
       list->clearSelection();
       if (name.isEmpty()) continue;
       const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
@@ -109,11 +115,11 @@ class ChartTest : public AppTest {
   }
 
   void Draw(TChartKind kind) {
-    Window->CMBGRPHTYP->setCurrentIndex(static_cast<int>(kind));
-    Window->GoBtn3->click();
+    GraphsTab(*Window).CMBGRPHTYP()->setCurrentIndex(static_cast<int>(kind));
+    GraphsTab(*Window).GoBtn3()->click();
   }
 
-  QChart& Chart() const { return *Window->Chart1->chart(); }
+  QChart& Chart() const { return *GraphsTab(*Window).Chart1()->chart(); }
 
   std::vector<TShownPoint> Shown() const {
     std::vector<TShownPoint> shown;
@@ -179,18 +185,18 @@ class ChartTest : public AppTest {
 
   // Clicks the tab of that page on the main window's tab bar.
   void ClickTab(QWidget* page) {
-    QTabBar* bar = Window->TabControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->tabRect(Window->TabControl1->indexOf(page)).center());
+    const TShellDriver shell(*Window);
+    shell.ClickTab(shell.TabControl1()->indexOf(page));
   }
 
   // Chooses the chart kind from the keyboard and presses Go with the mouse, as a user would.
   void DrawByHand(TChartKind kind) {
-    QComboBox* kinds = Window->CMBGRPHTYP;
+    QComboBox* kinds = GraphsTab(*Window).CMBGRPHTYP();
     QTest::keyClick(kinds, Qt::Key_Home);
     for (int i = 0; i < static_cast<int>(kind); ++i) QTest::keyClick(kinds, Qt::Key_Down);
     EXPECT_EQ(kinds->currentIndex(), static_cast<int>(kind));
-    QTest::mouseClick(Window->GoBtn3, Qt::LeftButton, {}, Window->GoBtn3->rect().center());
+    QTest::mouseClick(GraphsTab(*Window).GoBtn3(), Qt::LeftButton, {},
+                      GraphsTab(*Window).GoBtn3()->rect().center());
     QCoreApplication::processEvents();
   }
 
@@ -205,7 +211,7 @@ class ChartTest : public AppTest {
   // The text items of the chart's scene that read exactly `text`.
   QList<QGraphicsTextItem*> TextItems(const QString& text) const {
     QList<QGraphicsTextItem*> found;
-    for (QGraphicsItem* item : Window->Chart1->scene()->items())
+    for (QGraphicsItem* item : GraphsTab(*Window).Chart1()->scene()->items())
       if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
           t && t->isVisible() && t->toPlainText() == text)
         found << t;
@@ -219,9 +225,12 @@ QString KindName(TChartKind kind) {
 
 TEST_F(ChartTest, TwentyFiveRowsGiveTwentyFivePointsInTheColoursTakenInTurn) {
   TQuillfer1& w = Start();
-  ASSERT_EQ(w.Chart1, w.TabItem3->findChild<QChartView*>()) << "the chart lies on the Graphs tab";
-  EXPECT_EQ(w.ListBox1->currentItem()->text(), "k");  // opening the equation chose k against x
-  EXPECT_EQ(w.ListBox2->currentItem()->text(), "x");
+  const TGraphsTabDriver graphsTab(w);
+  ASSERT_EQ(graphsTab.Chart1(), Shell(w).TabItem3()->findChild<QChartView*>())
+      << "the chart lies on the Graphs tab";
+  EXPECT_EQ(graphsTab.ListBox1()->currentItem()->text(),
+            "k");  // opening the equation chose k against x
+  EXPECT_EQ(graphsTab.ListBox2()->currentItem()->text(), "x");
   Choose("x", "Result");
   for (TChartKind kind : {TChartKind::Line, TChartKind::Bar, TChartKind::Pie}) {
     SCOPED_TRACE(KindName(kind).toStdString());
@@ -258,11 +267,12 @@ TEST_F(ChartTest, GoTwiceGivesTheSameChartAndClearEmptiesIt) {
   Draw(TChartKind::Bar);
   Draw(TChartKind::Bar);
   EXPECT_EQ(Shown().size(), 5u) << "the second Go starts from a blank chart";
-  Window->TClearBtn->click();
+  GraphsTab(*Window).TClearBtn()->click();
   EXPECT_TRUE(Chart().series().isEmpty());
   EXPECT_TRUE(Chart().axes().isEmpty());
   EXPECT_EQ(Chart().title(), "");
-  EXPECT_EQ(Window->ListBox1->currentRow(), 0) << "Clear changes nothing but the chart";
+  EXPECT_EQ(GraphsTab(*Window).ListBox1()->currentRow(), 0)
+      << "Clear changes nothing but the chart";
 }
 
 // Which column each axis plots: a list's choice, "Result", or the row IDs without a choice.
@@ -417,27 +427,28 @@ TEST_F(ChartTest, NumbersAreReadLocaleFreeAndLabelledInTheUsersLocale) {
 // that opening made, so the chart is not drawn from the IDs.
 TEST_F(ChartTest, AxisEquationsOfferTheirVariables) {
   TQuillfer1& w = Start(3);
+  const TGraphsTabDriver graphsTab(w);
   const auto entries = [](const QListWidget* list) {
     QStringList names;
     for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
     return names;
   };
-  w.TClearBtn->click();
-  w.CMBXAXIS->setCurrentIndex(1);
-  emit w.CMBXAXIS->activated(1);
-  EXPECT_EQ(entries(w.ListBox1), QStringList({"p", "q", "r", "Result"}));
-  EXPECT_TRUE(w.ListBox1->selectedItems().isEmpty());
-  EXPECT_EQ(entries(w.ListBox2), QStringList({"k", "x", "Result"}));
+  graphsTab.TClearBtn()->click();
+  graphsTab.CMBXAXIS()->setCurrentIndex(1);
+  emit graphsTab.CMBXAXIS()->activated(1);
+  EXPECT_EQ(entries(graphsTab.ListBox1()), QStringList({"p", "q", "r", "Result"}));
+  EXPECT_TRUE(graphsTab.ListBox1()->selectedItems().isEmpty());
+  EXPECT_EQ(entries(graphsTab.ListBox2()), QStringList({"k", "x", "Result"}));
   EXPECT_TRUE(Chart().series().isEmpty()) << "the chart is not redrawn";
-  w.CMBYAXIS->setCurrentIndex(1);
-  emit w.CMBYAXIS->activated(1);
-  EXPECT_EQ(entries(w.ListBox2), QStringList({"p", "q", "r", "Result"}));
+  graphsTab.CMBYAXIS()->setCurrentIndex(1);
+  emit graphsTab.CMBYAXIS()->activated(1);
+  EXPECT_EQ(entries(graphsTab.ListBox2()), QStringList({"p", "q", "r", "Result"}));
 
-  ChooseEntry(w.CMBFILE, 1);  // open Volume
-  EXPECT_EQ(entries(w.ListBox1), QStringList({"p", "q", "r", "Result"}));
-  EXPECT_EQ(w.ListBox1->currentRow(), 0);
-  EXPECT_EQ(w.ListBox2->currentRow(), 1);
-  EXPECT_TRUE(w.ListBox2->currentItem()->isSelected());
+  ChooseEntry(EquationsTab(w).CMBFILE(), 1);  // open Volume
+  EXPECT_EQ(entries(graphsTab.ListBox1()), QStringList({"p", "q", "r", "Result"}));
+  EXPECT_EQ(graphsTab.ListBox1()->currentRow(), 0);
+  EXPECT_EQ(graphsTab.ListBox2()->currentRow(), 1);
+  EXPECT_TRUE(graphsTab.ListBox2()->currentItem()->isSelected());
   Draw(TChartKind::Line);
   EXPECT_EQ(Shown().size(), 1u) << "opening Volume made its table with the mirror row";
   EXPECT_EQ(Chart().title(), "Volume : p*q*r");
@@ -454,13 +465,13 @@ TEST_F(ChartTest, SavingWritesAReadablePictureOfTheChart) {
                {"picture", "picture.jpg", "jpeg"},
                {"", "", ""}};
   TQuillfer1& w = Start(25);
-  w.TabControl1->setCurrentWidget(w.TabItem3);
+  Shell(w).TabControl1()->setCurrentWidget(Shell(w).TabItem3());
   Draw(TChartKind::Bar);
   QCoreApplication::processEvents();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Chosen.toStdString());
     Dialogs.SaveFiles.push_back(c.Chosen.isEmpty() ? QString() : Path(c.Chosen));
-    w.SaveBtn2->click();
+    GraphsTab(w).SaveBtn2()->click();
     ASSERT_EQ(Dialogs.SaveFileAsks.size(), size_t(&c - cases + 1));
     EXPECT_EQ(Dialogs.SaveFileAsks.back().Proposed, "") << "no name is proposed";
     if (c.Written.isEmpty()) continue;  // cancelled
@@ -468,7 +479,7 @@ TEST_F(ChartTest, SavingWritesAReadablePictureOfTheChart) {
     EXPECT_EQ(reader.format(), c.Format);
     const QImage picture = reader.read();
     ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
-    EXPECT_EQ(picture.size(), w.Chart1->size());
+    EXPECT_EQ(picture.size(), GraphsTab(w).Chart1()->size());
     // The chart's title bar is drawn, not an empty canvas: the picture holds dark pixels.
     bool dark = false;
     for (int y = 0; y < picture.height() && !dark; y += 2)
@@ -483,7 +494,7 @@ TEST_F(ChartTest, APictureFileThatCannotBeWrittenShowsTheWritersMessage) {
   TQuillfer1& w = Start(3);
   Draw(TChartKind::Line);
   Dialogs.SaveFiles.push_back(Path("no such folder/chart.png"));
-  w.SaveBtn2->click();
+  GraphsTab(w).SaveBtn2()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].IsException);
@@ -575,7 +586,7 @@ TEST_F(ChartTest, BarsAndSlicesTooManyToReadAreNotedOnTheChart) {
     QString Noun;  // what the note counts
   } cases[] = {{TChartKind::Bar, "bars"}, {TChartKind::Pie, "slices"}};
   Start(1);
-  ClickTab(Window->TabItem3);
+  ClickTab(Shell(*Window).TabItem3());
   Choose("x", "Result");
   const auto drawn = [this](TChartKind kind) -> int {
     const QList<QAbstractSeries*> all = Chart().series();
@@ -593,7 +604,7 @@ TEST_F(ChartTest, BarsAndSlicesTooManyToReadAreNotedOnTheChart) {
     EXPECT_EQ(drawn(c.Kind), 0) << "nothing is drawn that cannot be read";
     EXPECT_EQ(Chart().series().value(0)->name(), "Curve x Curve");
     EXPECT_EQ(Chart().title(), "Curve : x*x");
-    const QImage picture = Window->Chart1->grab().toImage();
+    const QImage picture = GraphsTab(*Window).Chart1()->grab().toImage();
     const QRect middle(picture.width() / 4, picture.height() / 3, picture.width() / 2,
                        picture.height() / 3);
     int dark = 0;
@@ -624,7 +635,7 @@ TEST_F(ChartTest, BarsAndSlicesTooManyToReadAreNotedOnTheChart) {
       // The last entry lies within the legend, not cut off below it.
       const QRectF legend = Chart().legend()->mapRectToScene(Chart().legend()->rect());
       QList<QRectF> last;
-      for (QGraphicsItem* item : Window->Chart1->scene()->items())
+      for (QGraphicsItem* item : GraphsTab(*Window).Chart1()->scene()->items())
         if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
             t && t->toPlainText().startsWith(QString::number(most) + " "))
           last << t->sceneBoundingRect();
@@ -637,22 +648,24 @@ TEST_F(ChartTest, BarsAndSlicesTooManyToReadAreNotedOnTheChart) {
 // The chart plots the rows the Data tab holds: an edit not yet saved, a row deleted.
 TEST_F(ChartTest, TheChartShowsTheOpenTableAsTheDataTabLeftIt) {
   TQuillfer1& w = Start(2);
-  ClickTab(w.TabItem2);
-  grid_input::TypeIntoCell(w.StrGrid2, 1, 2, "8.25");  // row 2's x, left unposted
-  ClickTab(w.TabItem3);
+  const TDataTabDriver dataTab(w);
+  const TShellDriver shell(w);
+  ClickTab(shell.TabItem2());
+  grid_input::TypeIntoCell(dataTab.StrGrid2(), 1, 2, "8.25");  // row 2's x, left unposted
+  ClickTab(shell.TabItem3());
   Choose("x", "Result");
   DrawByHand(TChartKind::Line);
   std::vector<TShownPoint> points = Shown();
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[1].X, 8.25);
   for (int left = 2; left > 0; --left) {
-    ClickTab(w.TabItem2);
-    grid_input::ClickCell(w.StrGrid2, 0, 1);
+    ClickTab(shell.TabItem2());
+    grid_input::ClickCell(dataTab.StrGrid2(), 0, 1);
     Dialogs.Answers = {TModalResult::mrYes};
-    QTest::mouseClick(w.DeleteBtn3, Qt::LeftButton);
+    QTest::mouseClick(dataTab.DeleteBtn3(), Qt::LeftButton);
     TakeDialogs();
   }
-  ClickTab(w.TabItem3);
+  ClickTab(shell.TabItem3());
   Choose("x", "Result");
   DrawByHand(TChartKind::Line);
   EXPECT_TRUE(Shown().empty()) << "the deleted rows are not plotted";
@@ -666,17 +679,18 @@ TEST_F(ChartTest, AnAxisOfAnotherEquationPlotsThatEquationsColumn) {
   ASSERT_TRUE(QDir().mkpath(Path("Files")));
   WriteTable(Path("Files/Volume.cds"), DataTable::Fields({"p", "q", "r"}), volume);
   TQuillfer1& w = Start(3);
-  ClickTab(w.TabItem3);
-  w.CMBXAXIS->setFocus();
-  QTest::keyClick(w.CMBXAXIS, Qt::Key_Down);
-  ASSERT_EQ(w.CMBXAXIS->currentText(), "Volume");
+  const TGraphsTabDriver graphsTab(w);
+  ClickTab(Shell(w).TabItem3());
+  graphsTab.CMBXAXIS()->setFocus();
+  QTest::keyClick(graphsTab.CMBXAXIS(), Qt::Key_Down);
+  ASSERT_EQ(graphsTab.CMBXAXIS()->currentText(), "Volume");
   const auto click = [](QListWidget* list, const QString& text) {
     QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
     ASSERT_NE(item, nullptr) << text.toStdString();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
   };
-  click(w.ListBox1, "p");
-  click(w.ListBox2, "Result");
+  click(graphsTab.ListBox1(), "p");
+  click(graphsTab.ListBox2(), "Result");
   DrawByHand(TChartKind::Line);
   const std::vector<TShownPoint> points = Shown();
   ASSERT_EQ(points.size(), 3u);
@@ -706,7 +720,7 @@ TEST_F(ChartTest, RowsWithoutAFiniteValueAndNegativeSlicesAreLeftOutAndCounted) 
               {{"x", 4.0}, {DataTable::Result, std::nan("")}},
               {{"x", 5.0}, {DataTable::Result, 6.0}}});
   w.OpenDataTable("Curve");
-  ClickTab(w.TabItem3);
+  ClickTab(Shell(w).TabItem3());
   Choose("x", "Result");
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -758,7 +772,7 @@ TEST_F(ChartTest, EveryRowLeftOutIsNamedWithItsColumn) {
               {{"x", std::nan("")}, {DataTable::Result, 6.0}},
               {{"x", 8.0}, {DataTable::Result, 8.0}}});
   w.OpenDataTable("Curve");
-  ClickTab(w.TabItem3);
+  ClickTab(Shell(w).TabItem3());
   Choose("x", "Result");
   for (const TChartKind kind : {TChartKind::Line, TChartKind::Bar}) {
     SCOPED_TRACE(KindName(kind).toStdString());
@@ -855,7 +869,7 @@ TEST_F(ChartTest, ValuesOfAnyFiniteSizeAreDrawnByEveryKindWhileTheWindowAnswers)
   };
   TQuillfer1& w = Start(1);
   w.resize(1100, 800);
-  ClickTab(w.TabItem3);
+  ClickTab(Shell(w).TabItem3());
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
   TWindowWatch watch;
@@ -966,7 +980,7 @@ TEST_F(ChartTest, GifIsNeverWrittenInAnotherFormat) {
   Draw(TChartKind::Pie);
   const bool gifWritable = WritablePictureFormats().contains("gif");
   Dialogs.SaveFiles.push_back(Path("chart.gif"));
-  w.SaveBtn2->click();
+  GraphsTab(w).SaveBtn2()->click();
   ASSERT_EQ(Dialogs.SaveFileAsks.size(), 1u);
   EXPECT_EQ(Dialogs.SaveFileAsks[0].Filter.contains("*.gif"), gifWritable);
   if (gifWritable) {
@@ -1041,14 +1055,15 @@ TEST_F(ChartTest, ALargeLineIsThinnedToThePlotKeepingItsSpikesAndRange) {
   const int rows = 20000;
   Start(1);
   Window->resize(1100, 800);
-  ClickTab(Window->TabItem3);
+  ClickTab(Shell(*Window).TabItem3());
   WriteCurve(rows, [](int i) { return i == 12345 ? 1e6 : i == 777 ? -5e5 : std::sin(i * 0.01); });
   Choose("x", "Result");
   DrawByHand(TChartKind::Line);
   const auto* line = qobject_cast<QLineSeries*>(Chart().series().value(0));
   ASSERT_NE(line, nullptr);
   const QList<QPointF> points = line->points();
-  const double columns = Window->Chart1->width() * Window->Chart1->devicePixelRatioF();
+  const double columns =
+      GraphsTab(*Window).Chart1()->width() * GraphsTab(*Window).Chart1()->devicePixelRatioF();
   EXPECT_LE(points.size(), 4 * columns);
   EXPECT_FALSE(line->pointsVisible()) << "no markers on points too close to tell apart";
   ASSERT_FALSE(points.isEmpty());
@@ -1070,7 +1085,7 @@ TEST_F(ChartTest, ALargeLineIsThinnedToThePlotKeepingItsSpikesAndRange) {
   QCoreApplication::processEvents();
   EXPECT_GT(line->points().size(), points.size()) << "the wider plot shows more of the line";
   EXPECT_LE(line->points().size(),
-            4 * Chart().plotArea().width() * Window->Chart1->devicePixelRatioF() + 4);
+            4 * Chart().plotArea().width() * GraphsTab(*Window).Chart1()->devicePixelRatioF() + 4);
 }
 
 // Opening an equation or changing its table on another tab leaves the chart alone until the
@@ -1078,33 +1093,35 @@ TEST_F(ChartTest, ALargeLineIsThinnedToThePlotKeepingItsSpikesAndRange) {
 // do not hold those steps up.
 TEST_F(ChartTest, TheChartIsDrawnWhenTheGraphsTabIsShown) {
   TQuillfer1& w = Start(25);
+  const TEquationsTabDriver eqTab(w);
+  const TShellDriver shell(w);
   EXPECT_TRUE(Chart().series().isEmpty()) << "opening the equation on the Equations tab";
-  ClickTab(w.TabItem3);
+  ClickTab(shell.TabItem3());
   EXPECT_EQ(Chart().title(), "Curve : x*x");
   EXPECT_EQ(Shown().size(), 25u);
 
-  ClickTab(w.TabItem1);
-  QTest::keyClick(w.CMBFILE, Qt::Key_Down);  // open Volume
-  ASSERT_EQ(w.CMBFILE->currentText(), "Volume");
+  ClickTab(shell.TabItem1());
+  QTest::keyClick(eqTab.CMBFILE(), Qt::Key_Down);  // open Volume
+  ASSERT_EQ(eqTab.CMBFILE()->currentText(), "Volume");
   EXPECT_EQ(Chart().title(), "Curve : x*x") << "the chart waits";
-  ClickTab(w.TabItem2);
+  ClickTab(shell.TabItem2());
   EXPECT_EQ(Chart().title(), "Curve : x*x") << "the Data tab does not draw it either";
-  ClickTab(w.TabItem3);
+  ClickTab(shell.TabItem3());
   EXPECT_EQ(Chart().title(), "Volume : p*q*r");
 
-  ClickTab(w.TabItem1);
-  QTest::keyClick(w.CMBFILE, Qt::Key_Up);  // back to Curve
-  QTest::mouseClick(w.PrintBtn, Qt::LeftButton, {}, w.PrintBtn->rect().center());
-  ASSERT_EQ(w.PrntEqtn1->TabControl1->currentWidget(), w.PrntEqtn1->TabItem1);
+  ClickTab(shell.TabItem1());
+  QTest::keyClick(eqTab.CMBFILE(), Qt::Key_Up);  // back to Curve
+  QTest::mouseClick(eqTab.PrintBtn(), Qt::LeftButton, {}, eqTab.PrintBtn()->rect().center());
+  ASSERT_EQ(PrintWindow(w)->TabControl1->currentWidget(), PrintWindow(w)->TabItem1);
   EXPECT_EQ(Chart().title(), "Volume : p*q*r") << "the print window's Equations tab";
-  EXPECT_TRUE(w.PrntEqtn1->Chart1->pixmap().isNull());
-  QTabBar* printTabs = w.PrntEqtn1->TabControl1->tabBar();
+  EXPECT_TRUE(PrintWindow(w)->Chart1->pixmap().isNull());
+  QTabBar* printTabs = PrintWindow(w)->TabControl1->tabBar();
   QTest::mouseClick(
       printTabs, Qt::LeftButton, {},
-      printTabs->tabRect(w.PrntEqtn1->TabControl1->indexOf(w.PrntEqtn1->TabItem3)).center());
+      printTabs->tabRect(PrintWindow(w)->TabControl1->indexOf(PrintWindow(w)->TabItem3)).center());
   EXPECT_EQ(Chart().title(), "Curve : x*x") << "the print window shows the current chart";
-  EXPECT_FALSE(w.PrntEqtn1->Chart1->pixmap().isNull());
-  w.PrntEqtn1->close();
+  EXPECT_FALSE(PrintWindow(w)->Chart1->pixmap().isNull());
+  PrintWindow(w)->close();
 }
 
 // The X axis's title stands under the plot and the Y axis's beside it, each centred on its
@@ -1119,7 +1136,7 @@ TEST_F(ChartTest, AxisTitlesSitUnderAndBesideTheirAxes) {
                {TChartKind::Bar, 40},
                {TChartKind::Bar, -1}};  // the most bars drawn
   TQuillfer1& w = Start(1);
-  ClickTab(w.TabItem3);
+  ClickTab(Shell(w).TabItem3());
   Choose("x", "Result");
   const int most = MostDrawn(TChartKind::Bar);
   ASSERT_GT(most, 40);
@@ -1157,7 +1174,7 @@ TEST_F(ChartTest, ScreenshotsOfEachChartKind) {
                {TChartKind::Pie, -1},  // the most slices drawn
                {TChartKind::Pie, 2000}};
   TQuillfer1& w = Start(1);
-  ClickTab(w.TabItem3);
+  ClickTab(Shell(w).TabItem3());
   Choose("x", "Result");
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));

@@ -24,6 +24,9 @@
 #include "app_fixture.h"
 #include "child_process_support.h"
 #include "data_tab_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "record_builders.h"
 #include "records_test_support.h"
 
@@ -72,7 +75,9 @@ class CsvExchangeTest : public DataTabFixture {
 
   TQuillfer1& Started() {
     TQuillfer1& w = StartWindow();
-    w.FormPaint();  // the first paint makes the first equation current
+    // The first paint makes the first equation current.
+    for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(Shell(w).Painted()) << "the window was never painted";
     return w;
   }
 
@@ -86,13 +91,13 @@ class CsvExchangeTest : public DataTabFixture {
   void Export(const QString& path) {
     Dialogs.Answers.push_back(TModalResult::mrYes);
     Dialogs.SaveFiles.push_back(path);
-    Window->ExportBtnClick();
+    DataTab(*Window).ExportBtn()->click();
     TakeDialogs();
   }
 
   void Import(const QString& path) {
     Dialogs.OpenFiles.push_back(path);
-    Window->ImportBtnClick();
+    DataTab(*Window).ImportBtn()->click();
   }
 
   // The header record of that name; empty when there is none.
@@ -120,10 +125,10 @@ class CsvExchangeTest : public DataTabFixture {
 
 TEST_F(CsvExchangeTest, ExportOfTheExampleGivesExactlyItsLinesWhateverTheUserLocale) {
   TQuillfer1& w = StartWithShift();
-  ASSERT_EQ(w.Memo2->toPlainText(), QStringLiteral("r+1.5"));
+  ASSERT_EQ(DataTab(w).Memo2()->toPlainText(), QStringLiteral("r+1.5"));
   Dialogs.Answers.push_back(TModalResult::mrYes);
   Dialogs.SaveFiles.push_back(Path("Shift.Txt"));
-  w.ExportBtnClick();
+  DataTab(w).ExportBtn()->click();
 
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -132,7 +137,7 @@ TEST_F(CsvExchangeTest, ExportOfTheExampleGivesExactlyItsLinesWhateverTheUserLoc
   EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
   EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
   ASSERT_EQ(Dialogs.SaveFileAsks.size(), 1u);
-  EXPECT_EQ(Dialogs.SaveFileAsks[0].Proposed, w.FILE_PATH + "Shift");
+  EXPECT_EQ(Dialogs.SaveFileAsks[0].Proposed, w.Workspace().FILE_PATH + "Shift");
   EXPECT_EQ(Dialogs.SaveFileAsks[0].Filter, TCsvExchange::FileFilter());
   EXPECT_EQ(Dialogs.SaveFileAsks[0].DefaultSuffix, QStringLiteral("Txt"));
   EXPECT_EQ(FileBytes(Path("Shift.Txt")), kShiftFile);
@@ -149,19 +154,20 @@ TEST_F(CsvExchangeTest, ExportOfTheExampleGivesExactlyItsLinesWhateverTheUserLoc
 TEST_F(CsvExchangeTest, ExportStopsAtNoOrACancelledDialog) {
   TQuillfer1& w = StartWithShift();
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  w.ExportBtnClick();
+  DataTab(w).ExportBtn()->click();
   EXPECT_TRUE(Dialogs.SaveFileAsks.empty()) << "No ends the press before the dialog";
   TakeDialogs();
 
   Dialogs.Answers.push_back(TModalResult::mrYes);
   Dialogs.SaveFiles.push_back(QString());
-  w.ExportBtnClick();
+  DataTab(w).ExportBtn()->click();
   TakeDialogs();
   EXPECT_TRUE(QDir(Path(".")).entryList({"*.Txt", "*.csv"}, QDir::Files).isEmpty());
 }
 
 TEST_F(CsvExchangeTest, ImportOfTheExampleGivesItsEquationVariablesAndRowsAndMakesItCurrent) {
   TQuillfer1& w = StartWithOther();
+  const TEquationsTabDriver eqTab(w);
   WriteFile(Path("Shift.Txt"), kShiftFile);
   Import(Path("Shift.Txt"));
 
@@ -193,10 +199,10 @@ TEST_F(CsvExchangeTest, ImportOfTheExampleGivesItsEquationVariablesAndRowsAndMak
     EXPECT_FALSE(rows[k]["Date"].isNull());
   }
 
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Shift"));
-  EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Shift"));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("r"));
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Shift"));
+  EXPECT_EQ(eqTab.CMBFILE()->currentText(), QStringLiteral("Shift"));
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
+  EXPECT_EQ(eqTab.StrGrid1()->Text(0, 0), QStringLiteral("r"));
   EXPECT_TRUE(HeaderNamed("Other")[Header::FileDesc] == QStringLiteral("twice"));
 }
 
@@ -207,12 +213,12 @@ TEST_F(CsvExchangeTest, SavingAnImportedEquationChangesNoRowOfItsTable) {
   WriteFile(Path("Shift.Txt"), kShiftFile);
   ClickTab(1);
   Dialogs.OpenFiles.push_back(Path("Shift.Txt"));
-  ClickButton(w.ImportBtn);
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Shift"));
+  ClickButton(DataTab(w).ImportBtn());
+  ASSERT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Shift"));
   const auto imported = ReadTable(Path("Files/Shift.cds"));
   ASSERT_EQ(imported.size(), 2);
   ClickTab(0);
-  ClickButton(w.SaveBtn);
+  ClickButton(EquationsTab(w).SaveBtn());
   TakeDialogs();
   EXPECT_EQ(ReadTable(Path("Files/Shift.cds")), imported);
   EXPECT_EQ(HeaderNamed("Shift")[Header::EqntTotl].toDouble(), 3.5);
@@ -227,7 +233,7 @@ TEST_F(CsvExchangeTest, ExportWritesTheRowsInTheOrderTheGridShows) {
   const auto exported = [&] {
     Dialogs.Answers.push_back(TModalResult::mrYes);
     Dialogs.SaveFiles.push_back(Path("Shift.Txt"));
-    ClickButton(w.ExportBtn);
+    ClickButton(DataTab(w).ExportBtn());
     TakeDialogs();
     return FileBytes(Path("Shift.Txt"));
   };
@@ -252,7 +258,7 @@ TEST_F(CsvExchangeTest, ImportUnderAnExistingNameIsRefusedAndTakesTheNextFreeImp
 
   Import(Path("Shift.Txt"));
   Import(Path("Shift.Txt"));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("ShiftIMP3"));
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("ShiftIMP3"));
   for (const char* name : {"ShiftIMP1", "ShiftIMP3"}) {
     const QVariantMap header = HeaderNamed(name);
     ASSERT_FALSE(header.isEmpty()) << name;
@@ -321,8 +327,8 @@ TEST_F(CsvExchangeTest, FaultyFileIsRefusedNamingItsLineAndChangesNothing) {
     EXPECT_EQ(shown[0].Text, c.Message);
     EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbOK));
     EXPECT_EQ(Snapshot(), before) << c.Message.toStdString();
-    EXPECT_EQ(w.ClientDataSet1->RecordCount(), 1);
-    EXPECT_EQ(w.Edit2->text(), QStringLiteral("Other"));
+    EXPECT_EQ(w.Workspace().Header().RecordCount(), 1);
+    EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Other"));
   }
 }
 
@@ -342,7 +348,7 @@ TEST_F(CsvExchangeTest, FileWithoutTheMarkerIsImportedOnlyAfterYes) {
       EXPECT_EQ(Snapshot(), before);
     }
   }
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Foreign"));
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Foreign"));
   EXPECT_EQ(ReadTable(Path("Files/Foreign.cds")).size(), 2);
 }
 
@@ -369,7 +375,7 @@ TEST_F(CsvExchangeTest, LongNameThatClashesIsCutToMakeRoomForTheSuffix) {
   for (const QString& name : {longest, cut + "IMP1", cut + "IMP2"}) {
     Import(Path(longest + ".Txt"));
     EXPECT_TRUE(TakeDialogs().empty()) << name.toStdString();
-    EXPECT_EQ(w.Edit2->text(), name);
+    EXPECT_EQ(EquationsTab(w).Edit2()->text(), name);
     ASSERT_FALSE(HeaderNamed(name).isEmpty()) << name.toStdString();
     EXPECT_EQ(ReadTable(Path("Files/" + name + ".cds")).size(), 2) << name.toStdString();
   }
@@ -388,11 +394,11 @@ TEST_F(CsvExchangeTest, CancelledOpenDialogReadsNothing) {
 TEST_F(CsvExchangeTest, ExportNeverWritesOverATableFile) {
   TQuillfer1& w = StartWithShift();
   const QList<QByteArray> before = Snapshot();
-  for (const QString& target : {w.FILE_PATH + "Shift.cds", Path("EqtnHdr.CDS")}) {
+  for (const QString& target : {w.Workspace().FILE_PATH + "Shift.cds", Path("EqtnHdr.CDS")}) {
     SCOPED_TRACE(target.toStdString());
     Dialogs.Answers.push_back(TModalResult::mrYes);
     Dialogs.SaveFiles.push_back(target);
-    w.ExportBtnClick();
+    DataTab(w).ExportBtn()->click();
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[1].Text.contains("is a table file of Quillfer and is not written over"))
@@ -410,15 +416,13 @@ TEST_F(CsvExchangeTest, ChildOnASmallDiskExportsMoreThanItsRoom) {
   TQuillfer1& w = Started();
   Dialogs.Answers.push_back(TModalResult::mrYes);
   Dialogs.SaveFiles.push_back(target);
-  try {
-    w.ExportBtnClick();
-    ADD_FAILURE() << "the export did not fail";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(MessageOf(e), "The disk holding \"" + QDir::toNativeSeparators(target) +
-                                "\" is full: nothing was saved. Every file is as it was before the "
-                                "action. Please make room on it and try again.");
-  }
-  EXPECT_EQ(TakeDialogs().size(), 1u) << "the question";
+  DataTab(w).ExportBtn()->click();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 2u) << "the question, then the failure";
+  EXPECT_TRUE(shown[1].IsException) << "the export did not fail";
+  EXPECT_EQ(shown[1].Text, "The disk holding \"" + QDir::toNativeSeparators(target) +
+                               "\" is full: nothing was saved. Every file is as it was before the "
+                               "action. Please make room on it and try again.");
   EXPECT_FALSE(QFile::exists(target));
   CloseWindow();
 }
@@ -460,9 +464,10 @@ TEST_F(CsvExchangeTest, ImportRefusesNamesThatFormulasCannotUse) {
 // without a question, and No keeps it.
 TEST_F(CsvExchangeTest, ImportAsksBeforeDroppingANewEquationBeingEntered) {
   TQuillfer1& w = StartWithOther();
+  const TEquationsTabDriver eqTab(w);
   WriteFile(Path("Shift.Txt"), kShiftFile);
-  QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
-  QTest::keyClicks(w.Edit2, "Draft");
+  QTest::mouseClick(eqTab.ClearBtn(), Qt::LeftButton);
+  QTest::keyClicks(eqTab.Edit2(), "Draft");
   for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
     Dialogs.Answers.push_back(answer);
     Import(Path("Shift.Txt"));
@@ -471,7 +476,7 @@ TEST_F(CsvExchangeTest, ImportAsksBeforeDroppingANewEquationBeingEntered) {
     EXPECT_EQ(shown[0].Text,
               "The new Equation you are entering has not been Saved and will be dropped by the "
               "Import. Do you want to continue ?");
-    EXPECT_EQ(w.Edit2->text(), answer == TModalResult::mrNo ? "Draft" : "Shift");
+    EXPECT_EQ(eqTab.Edit2()->text(), answer == TModalResult::mrNo ? "Draft" : "Shift");
     EXPECT_EQ(HeaderNamed("Shift").isEmpty(), answer == TModalResult::mrNo);
   }
 }

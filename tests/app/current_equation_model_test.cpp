@@ -10,6 +10,9 @@
 #include <tuple>
 
 #include "current_equation_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
 
 namespace quillfer {
 namespace {
@@ -161,7 +164,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
   }
   qint64 AnyShown() { return AnyOf(Model.InOrder()); }
   // Chooses the group in the main window's group list with the arrow keys.
-  void ChooseGroup(const QString& group) { ChooseInList(Window->CMBGROUP, group); }
+  void ChooseGroup(const QString& group) { ChooseInList(EquationsTab(*Window).CMBGROUP(), group); }
   // The user clicked a grid row of the equation shown.
   void RowClicked(const QString& name) {
     Model.RowOf = Model.Current;
@@ -226,7 +229,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
     Model.Row = e.Variables.back().first;
     ChooseGroup(e.Group);
     if (deleteRow) DeleteGridRow(e, e.Variables.back().first);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).SaveBtn());
     std::sort(e.Variables.begin(), e.Variables.end());
     const qint64 id = Model.NextID++;
     for (const QVariantMap& r : ReadTable(Path(Header::File)))
@@ -244,7 +247,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
     Steps << QStringLiteral("Type %1 into %2's row %3, Save").arg(value).arg(e.Name).arg(row);
     TypeCell(row, 2, QString::number(value));
     RowClicked(e.Variables[static_cast<size_t>(row)].first);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).SaveBtn());
     e.Variables[static_cast<size_t>(row)].second = value;
     return {Model.Current};
   }
@@ -253,7 +256,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
     const QString group = kGroups[Below(3)];
     Steps << QStringLiteral("Group %1 for %2, Save").arg(group, e.Name);
     ChooseGroup(group);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).SaveBtn());
     e.Group = group;
     Model.Saved(Model.Current);
     return {Model.Current};
@@ -271,7 +274,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
     const qint64 id = AnyShown();
     Steps << QStringLiteral("Choose %1 in the list").arg(Model.Equations[id].Name);
     // Every entry passed on the way is chosen too; the last one stays.
-    ChooseInList(Window->CMBFILE, Model.Equations[id].Name);
+    ChooseInList(EquationsTab(*Window).CMBFILE(), Model.Equations[id].Name);
     Model.Current = id;
     return {};
   }
@@ -325,7 +328,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
     bool supplies = false;
     for (const auto& [p, s, f] : Model.Links) supplies = supplies || s == id;
     if (!supplies) Dialogs.Answers.push_back(TModalResult::mrYes);
-    Press(Window->DeleteBtn2);
+    Press(EquationsTab(*Window).DeleteBtn2());
     const auto shown = TakeDialogs();
     EXPECT_EQ(shown.size(), 1u);
     if (!shown.empty()) {
@@ -373,7 +376,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
                  .arg(Model.Equations[id].Name, save ? "save first" : "drop the value");
     TypeCell(row, 2, QString::number(value));
     RowClicked(e.Variables[static_cast<size_t>(row)].first);
-    QTreeWidget* tree = Window->TreeView1;
+    QTreeWidget* tree = EquationsTab(*Window).TreeView1();
     const auto there = [&] {
       QTreeWidgetItem* item = tree->currentItem();
       return item && !item->parent() && tree_item::ID(item) == id;
@@ -385,7 +388,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
       return {};
     }
     Dialogs.Answers = {TModalResult::mrYes, save ? TModalResult::mrYes : TModalResult::mrNo};
-    Press(Window->DeleteBtn2);
+    Press(EquationsTab(*Window).DeleteBtn2());
     const auto shown = TakeDialogs();
     EXPECT_EQ(shown.size(), 2u) << "the deletion, then the typed value";
     if (shown.size() == 2) {
@@ -421,15 +424,16 @@ class CurrentEquationModel : public CurrentEquationFixture,
                  .arg(Model.Equations[other].Name);
     TypeCell(row, 2, QString::number(value));
     RowClicked(e.Variables[static_cast<size_t>(row)].first);
-    ChooseInList(Window->CMBXAXIS, Model.Equations[other].Name);
+    ChooseInList(GraphsTab(*Window).CMBXAXIS(), Model.Equations[other].Name);
     QStringList listed;
-    for (int i = 0; i < Window->ListBox1->count(); ++i) listed << Window->ListBox1->item(i)->text();
+    for (int i = 0; i < GraphsTab(*Window).ListBox1()->count(); ++i)
+      listed << GraphsTab(*Window).ListBox1()->item(i)->text();
     QStringList expected;
     for (const auto& v : Model.Equations[other].Variables) expected << v.first;
     expected << QStringLiteral("Result");
     EXPECT_EQ(listed, expected) << "the X-axis variables of the equation looked at";
-    ChooseInList(Window->CMBXAXIS, e.Name);
-    Press(Window->SaveBtn);
+    ChooseInList(GraphsTab(*Window).CMBXAXIS(), e.Name);
+    Press(EquationsTab(*Window).SaveBtn());
     e.Variables[static_cast<size_t>(row)].second = value;
     Model.Saved(current);
     return {current};
@@ -463,9 +467,10 @@ class CurrentEquationModel : public CurrentEquationFixture,
       ClickCell(row, 0);
       RowClicked(p.Variables[static_cast<size_t>(row)].first);
     }
-    if (secondary != primary) ChooseInList(Window->CMBFILE, Model.Equations[secondary].Name);
+    if (secondary != primary)
+      ChooseInList(EquationsTab(*Window).CMBFILE(), Model.Equations[secondary].Name);
     Model.Current = secondary;
-    Press(Window->MatchBtn);
+    Press(EquationsTab(*Window).MatchBtn());
     const auto shown = TakeDialogs();
     const bool links = Model.RowOf != 0 && Model.Equations.count(Model.RowOf) &&
                        Model.RowOf != secondary && Model.Equations[Model.RowOf].Has(Model.Row);
@@ -488,7 +493,7 @@ class CurrentEquationModel : public CurrentEquationFixture,
     Steps << QStringLiteral("Delete the item %1 = %2 under %3")
                  .arg(field, Model.Equations[secondary].Name, Model.Equations[primary].Name);
     QTreeWidgetItem* item = nullptr;
-    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i)
       if (tree_item::ID(Top(i)) == primary)
         for (int c = 0; c < Top(i)->childCount(); ++c)
           if (tree_item::ID(Top(i)->child(c)) == secondary &&
@@ -498,11 +503,11 @@ class CurrentEquationModel : public CurrentEquationFixture,
       ADD_FAILURE() << "no item for the link";
       return {};
     }
-    Window->TreeView1->scrollToItem(item);
+    EquationsTab(*Window).TreeView1()->scrollToItem(item);
     Click(item);
     Model.OpenedInTree(secondary);
     Dialogs.Answers.push_back(TModalResult::mrYes);
-    Press(Window->DeleteBtn2);
+    Press(EquationsTab(*Window).DeleteBtn2());
     EXPECT_EQ(TakeDialogs().size(), 1u);
     Model.Links.erase({primary, secondary, field});
     return {};
@@ -510,8 +515,8 @@ class CurrentEquationModel : public CurrentEquationFixture,
   std::set<qint64> GoAndSave() {
     TModelEquation& e = Model.Equations[Model.Current];
     Steps << QStringLiteral("Go and Save on %1").arg(e.Name);
-    Press(Window->GoBtn);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).GoBtn());
+    Press(EquationsTab(*Window).SaveBtn());
     e.Total = 0;
     for (const auto& v : e.Variables) e.Total += v.second;
     return {Model.Current};
@@ -522,11 +527,11 @@ class CurrentEquationModel : public CurrentEquationFixture,
     Steps << QStringLiteral("Data tab, Calculate, Equations tab on %1").arg(e.Name);
     ClickTab(1);
     EXPECT_TRUE(TakeDialogs().empty()) << "the Data tab asks nothing about a saved equation";
-    EXPECT_EQ(Window->Memo2->toPlainText().section(QLatin1Char('\n'), 0, 0), e.Formula);
-    Press(Window->CalcBtn);
+    EXPECT_EQ(DataTab(*Window).Memo2()->toPlainText().section(QLatin1Char('\n'), 0, 0), e.Formula);
+    Press(DataTab(*Window).CalcBtn());
     double sum = 0;
     for (const auto& v : e.Variables) sum += v.second;
-    EXPECT_EQ(Window->Label10->text().remove(QLatin1Char(',')).toDouble(), sum)
+    EXPECT_EQ(DataTab(*Window).Label10()->text().remove(QLatin1Char(',')).toDouble(), sum)
         << "the mirror row is calculated with the current equation's values";
     ClickTab(0);
     return {};
@@ -546,9 +551,10 @@ class CurrentEquationModel : public CurrentEquationFixture,
   void CheckViews() {
     const TModelEquation& e = Model.Equations.at(Model.Current);
     ExpectViewsShow(Model.Current, e.Name, e.Formula, e.Variables, e.Created);
-    EXPECT_EQ(Window->CMBGROUP->currentText(), e.Group);
+    EXPECT_EQ(EquationsTab(*Window).CMBGROUP()->currentText(), e.Group);
     QStringList listed;
-    for (int i = 0; i < Window->CMBFILE->count(); ++i) listed << Window->CMBFILE->itemText(i);
+    for (int i = 0; i < EquationsTab(*Window).CMBFILE()->count(); ++i)
+      listed << EquationsTab(*Window).CMBFILE()->itemText(i);
     EXPECT_EQ(listed, Model.Names()) << "the list in the header table's order and group";
   }
   void CheckFiles(const std::set<qint64>& touched) {

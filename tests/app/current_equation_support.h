@@ -27,6 +27,10 @@
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "core/sum_engine.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -54,10 +58,7 @@ class CurrentEquationFixture : public TreeFixture {
     QTest::mouseClick(button, Qt::LeftButton, {},
                       QPoint(std::min(8, button->width() / 2), button->height() / 2));
   }
-  void ClickTab(int index) {
-    QTabBar* bar = Window->TabControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-  }
+  void ClickTab(int index) { Shell(*Window).ClickTab(index); }
   // Moves the list's selection to the entry with the arrow keys, as a user does.
   static void ChooseInList(QComboBox* list, const QString& name) {
     const int target = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -67,23 +68,23 @@ class CurrentEquationFixture : public TreeFixture {
     ASSERT_EQ(list->currentIndex(), target);
   }
   void ClickTreeItem(qint64 id) {
-    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i)
       if (tree_item::ID(Top(i)) == id) {
-        Window->TreeView1->scrollToItem(Top(i));
+        EquationsTab(*Window).TreeView1()->scrollToItem(Top(i));
         Click(Top(i));
         return;
       }
     ADD_FAILURE() << "no tree item for ID " << id;
   }
   void ClickCell(int row, int column) {
-    TVariableGrid* grid = Window->StrGrid1;
+    TVariableGrid* grid = EquationsTab(*Window).StrGrid1();
     grid->scrollTo(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(row, column)).center());
   }
   // Clicks the cell, opens its editor with F2, replaces its text and commits it with Enter.
   void TypeCell(int row, int column, const QString& text) {
-    TVariableGrid* grid = Window->StrGrid1;
+    TVariableGrid* grid = EquationsTab(*Window).StrGrid1();
     ClickCell(row, column);
     // Editors closed before are deleted first, so that only the one F2 opens is found.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -101,14 +102,10 @@ class CurrentEquationFixture : public TreeFixture {
     ASSERT_EQ(Cell(grid, row, column), text) << "the cell took the typed text";
   }
   static void TypeInto(QLineEdit* edit, const QString& text) {
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-      QTest::keyClick(edit, Qt::Key_Delete);
-    else
-      QTest::keyClicks(edit, text);
+    TWindowDriver::TypeInto(edit, text);
   }
   void TypeRowCount(int n) {
-    QSpinBox* spin = Window->SpinBox1;
+    QSpinBox* spin = EquationsTab(*Window).SpinBox1();
     // The grid follows the spin box only when its value changes.
     if (spin->value() == n)
       TypeInto(spin->findChild<QLineEdit*>(), QString::number(n == 1 ? 2 : 1));
@@ -120,14 +117,15 @@ class CurrentEquationFixture : public TreeFixture {
   void Add(const QString& name, const std::vector<std::pair<QString, QString>>& variables,
            QString formula = QString()) {
     TQuillfer1& w = *Window;
-    Press(w.ClearBtn);
-    TypeInto(w.Edit2, name);
+    const TEquationsTabDriver eqTab(w);
+    Press(eqTab.ClearBtn());
+    TypeInto(eqTab.Edit2(), name);
     if (formula.isEmpty()) {
       QStringList names;
       for (const auto& v : variables) names << v.first;
       formula = names.join(QLatin1Char('+'));
     }
-    TypeInto(w.Edit1, formula);
+    TypeInto(eqTab.Edit1(), formula);
     TypeRowCount(static_cast<int>(variables.size()));
     for (int r = 0; r < static_cast<int>(variables.size()); ++r) {
       TypeCell(r, 0, variables[static_cast<size_t>(r)].first);
@@ -136,13 +134,13 @@ class CurrentEquationFixture : public TreeFixture {
   }
   void AddAndSave(const QString& name, const std::vector<std::pair<QString, QString>>& variables) {
     Add(name, variables);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).SaveBtn());
   }
   // Delete Row on the grid's row, answered `answer` when asked.
   void DeleteRow(int row, TModalResult answer = TModalResult::mrYes) {
     ClickCell(row, 0);
     Dialogs.Answers.push_back(answer);
-    Press(Window->DeleteBtn);
+    Press(EquationsTab(*Window).DeleteBtn());
   }
 
   // Sort with the order's radio button (1 to 4), a search text and, for the order by group, the
@@ -157,7 +155,7 @@ class CurrentEquationFixture : public TreeFixture {
       TypeInto(s.Edit1, search);
       Press(s.SortBtn);
     });
-    Press(w.SortBtn);
+    Press(EquationsTab(w).SortBtn());
   }
 
   // -- what the views show
@@ -176,29 +174,32 @@ class CurrentEquationFixture : public TreeFixture {
                        const std::vector<std::pair<QString, double>>& variables,
                        const QString& created) {
     TQuillfer1& w = *Window;
+    const TEquationsTabDriver eqTab(w);
+    const TGraphsTabDriver graphsTab(w);
     SCOPED_TRACE("views of " + name.toStdString());
-    EXPECT_EQ(w.Current->ID(), id);
-    EXPECT_EQ(w.ClientDataSet1->AsInteger(records::Header::ID), id) << "header cursor";
+    EXPECT_EQ(eqTab.Current()->ID(), id);
+    EXPECT_EQ(w.Workspace().Header().AsInteger(records::Header::ID), id) << "header cursor";
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + name);
-    for (QComboBox* list : {w.CMBFILE, w.CMBXAXIS, w.CMBYAXIS})
+    for (QComboBox* list : {eqTab.CMBFILE(), graphsTab.CMBXAXIS(), graphsTab.CMBYAXIS()})
       EXPECT_EQ(list->currentText(), name) << list->objectName().toStdString();
-    QTreeWidgetItem* item = w.TreeView1->currentItem();
+    QTreeWidgetItem* item = eqTab.TreeView1()->currentItem();
     EXPECT_TRUE(item && tree_item::ID(item) == id && item->isSelected()) << "tree selection";
-    EXPECT_EQ(w.Edit2->text(), name);
-    EXPECT_EQ(w.Edit1->text(), formula);
-    EXPECT_EQ(w.Memo2->toPlainText().section(QLatin1Char('\n'), 0, 0), formula) << "Data memo";
+    EXPECT_EQ(eqTab.Edit2()->text(), name);
+    EXPECT_EQ(eqTab.Edit1()->text(), formula);
+    EXPECT_EQ(DataTab(w).Memo2()->toPlainText().section(QLatin1Char('\n'), 0, 0), formula)
+        << "Data memo";
     QStringList gridNames, chartNames;
-    ASSERT_EQ(w.StrGrid1->rowCount(), static_cast<int>(variables.size())) << "grid rows";
-    for (int r = 0; r < w.StrGrid1->rowCount(); ++r) {
+    ASSERT_EQ(eqTab.StrGrid1()->rowCount(), static_cast<int>(variables.size())) << "grid rows";
+    for (int r = 0; r < eqTab.StrGrid1()->rowCount(); ++r) {
       const auto& [varName, value] = variables[static_cast<size_t>(r)];
-      EXPECT_EQ(Cell(w.StrGrid1, r, 0), varName) << "grid row " << r;
-      EXPECT_EQ(Cell(w.StrGrid1, r, 2).toDouble(), value) << "grid row " << r;
+      EXPECT_EQ(Cell(eqTab.StrGrid1(), r, 0), varName) << "grid row " << r;
+      EXPECT_EQ(Cell(eqTab.StrGrid1(), r, 2).toDouble(), value) << "grid row " << r;
       chartNames << varName;
     }
     chartNames << QStringLiteral("Result");
-    EXPECT_EQ(ListTexts(w.ListBox1), chartNames);
-    EXPECT_EQ(ListTexts(w.ListBox2), chartNames);
-    EXPECT_EQ(w.Label6->text(), SetupDate(created));
+    EXPECT_EQ(ListTexts(graphsTab.ListBox1()), chartNames);
+    EXPECT_EQ(ListTexts(graphsTab.ListBox2()), chartNames);
+    EXPECT_EQ(eqTab.Label6()->text(), SetupDate(created));
   }
 };
 

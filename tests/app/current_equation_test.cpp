@@ -10,6 +10,10 @@
 #include "app/core/equations/equation_library.h"
 #include "app/gui/print_window/print_window.h"
 #include "current_equation_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/print_window_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -55,13 +59,14 @@ TEST_F(CurrentEquationTest, SortKeepsTheCurrentEquationAndSaveWritesItsOwnValues
   Sort(2, QString());
   ExpectC();
   EXPECT_EQ(TreeNames(), QStringList({"c", "b", "a"}));
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"r", 3}}));
   EXPECT_EQ(StoredValues(1), (std::map<QString, double>{{"x", 1}, {"y", 2}}));
 }
 
 TEST_F(CurrentEquationTest, SortWithoutSearchKeepsEveryViewOnTheCurrentEquation) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(3);
   for (int order : {1, 2, 3}) {
     SCOPED_TRACE(order);
@@ -74,8 +79,8 @@ TEST_F(CurrentEquationTest, SortWithoutSearchKeepsEveryViewOnTheCurrentEquation)
     Press(s.RDSORT2);
     d.close();
   });
-  Press(w.SortBtn);
-  const auto* order = qobject_cast<const TEquationOrder*>(w.CMBFILE->model());
+  Press(eqTab.SortBtn());
+  const auto* order = qobject_cast<const TEquationOrder*>(eqTab.CMBFILE()->model());
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->Order(), TEquationOrder::TBy::ID) << "close box";
   Dialogs.Modals.push_back([](QDialog& d) {
@@ -83,7 +88,7 @@ TEST_F(CurrentEquationTest, SortWithoutSearchKeepsEveryViewOnTheCurrentEquation)
     Press(s.RDSORT1);
     QTest::keyClick(&d, Qt::Key_Escape);
   });
-  Press(w.SortBtn);
+  Press(eqTab.SortBtn());
   EXPECT_EQ(order->Order(), TEquationOrder::TBy::ID) << "Escape";
   ExpectB();
 }
@@ -101,8 +106,8 @@ TEST_F(CurrentEquationTest, SearchIgnoresLetterCaseAsTheListsDo) {
     SCOPED_TRACE(c.Search);
     Sort(1, c.Search);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + c.Found);
-    EXPECT_EQ(w.CMBFILE->currentText(), c.Found);
-    EXPECT_EQ(tree_item::Name(w.TreeView1->currentItem()), c.Found);
+    EXPECT_EQ(EquationsTab(w).CMBFILE()->currentText(), c.Found);
+    EXPECT_EQ(tree_item::Name(EquationsTab(w).TreeView1()->currentItem()), c.Found);
   }
 }
 
@@ -119,11 +124,11 @@ TEST_F(CurrentEquationTest, SavedNewEquationStaysCurrentAndTheDataTabShowsIt) {
   EXPECT_TRUE(TakeDialogs().empty()) << "no question about restructuring Z";
   EXPECT_TRUE(QFile::exists(Path("Files/Z.cds")));
   EXPECT_EQ(ReadTable(Path("Files/a.cds")).size(), 1) << "a's table gained no row";
-  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("m+n"));
+  EXPECT_EQ(DataTab(w).Memo2()->toPlainText(), QStringLiteral("m+n"));
   ClickTab(0);
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  Press(w.DeleteBtn2);
+  Press(EquationsTab(w).DeleteBtn2());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.endsWith(QStringLiteral("- Z ?"))) << shown[0].Text.toStdString();
@@ -131,18 +136,20 @@ TEST_F(CurrentEquationTest, SavedNewEquationStaysCurrentAndTheDataTabShowsIt) {
 
 TEST_F(CurrentEquationTest, AddShowsTheNewRecordsLabelsAndNoneOfThePreviousEquation) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
+  const TDataTabDriver dataTab(w);
   ClickTreeItem(3);
   ClickTab(1);
-  Press(w.CalcBtn);
-  ASSERT_FALSE(w.Label10->text().isEmpty());
+  Press(dataTab.CalcBtn());
+  ASSERT_FALSE(dataTab.Label10()->text().isEmpty());
   ClickTab(0);
-  Press(w.ClearBtn);
-  EXPECT_TRUE(w.Current->IsNew());
-  EXPECT_NE(w.Label6->text(), SetupDate("20240101000002"));
-  EXPECT_TRUE(w.Label10->text().isEmpty());
-  EXPECT_TRUE(w.Memo2->toPlainText().isEmpty());
-  EXPECT_EQ(w.CMBFILE->currentIndex(), -1);
-  EXPECT_EQ(w.TreeView1->currentItem(), nullptr);
+  Press(eqTab.ClearBtn());
+  EXPECT_TRUE(eqTab.Current()->IsNew());
+  EXPECT_NE(eqTab.Label6()->text(), SetupDate("20240101000002"));
+  EXPECT_TRUE(dataTab.Label10()->text().isEmpty());
+  EXPECT_TRUE(dataTab.Memo2()->toPlainText().isEmpty());
+  EXPECT_EQ(eqTab.CMBFILE()->currentIndex(), -1);
+  EXPECT_EQ(eqTab.TreeView1()->currentItem(), nullptr);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer"));
   ClickTreeItem(2);
   ExpectA();
@@ -152,6 +159,7 @@ TEST_F(CurrentEquationTest, AddShowsTheNewRecordsLabelsAndNoneOfThePreviousEquat
 // the equation, whichever it is, without the action telling them.
 TEST_F(CurrentEquationTest, EveryActionLeavesEveryViewOnTheHeadersCurrentEquation) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(3);
   ExpectB();
   {
@@ -159,7 +167,7 @@ TEST_F(CurrentEquationTest, EveryActionLeavesEveryViewOnTheHeadersCurrentEquatio
     TypeRowCount(4);
     TypeCell(3, 0, "z");
     TypeCell(3, 2, "1");
-    Press(w.SaveBtn);
+    Press(eqTab.SaveBtn());
     EXPECT_TRUE(TakeDialogs().empty());
     ExpectViewsShow(3, "b", "p+q+s", {{"p", 4}, {"q", 5}, {"s", 6}, {"z", 1}}, "20240101000002");
   }
@@ -171,25 +179,25 @@ TEST_F(CurrentEquationTest, EveryActionLeavesEveryViewOnTheHeadersCurrentEquatio
   {
     SCOPED_TRACE("Delete of the current equation");
     Dialogs.Answers.push_back(TModalResult::mrYes);
-    Press(w.DeleteBtn2);
+    Press(eqTab.DeleteBtn2());
     ASSERT_EQ(TakeDialogs().size(), 1u);
-    EXPECT_NE(w.Current->ID(), 1);
-    ASSERT_TRUE(w.Current->ID() == 2 || w.Current->ID() == 3) << w.Current->ID();
-    if (w.Current->ID() == 2)
+    EXPECT_NE(eqTab.Current()->ID(), 1);
+    ASSERT_TRUE(eqTab.Current()->ID() == 2 || eqTab.Current()->ID() == 3) << eqTab.Current()->ID();
+    if (eqTab.Current()->ID() == 2)
       ExpectA();
     else
       ExpectViewsShow(3, "b", "p+q+s", {{"p", 4}, {"q", 5}, {"s", 6}, {"z", 1}}, "20240101000002");
   }
   {
     SCOPED_TRACE("Add");
-    Press(w.ClearBtn);
-    EXPECT_TRUE(w.Current->IsNew());
+    Press(eqTab.ClearBtn());
+    EXPECT_TRUE(eqTab.Current()->IsNew());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer"));
-    EXPECT_TRUE(w.Edit2->text().isEmpty());
-    EXPECT_EQ(w.StrGrid1->rowCount(), 1);
-    EXPECT_TRUE(Cell(w.StrGrid1, 0, 0).isEmpty());
-    EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"Result"}));
-    EXPECT_EQ(w.TreeView1->currentItem(), nullptr);
+    EXPECT_TRUE(eqTab.Edit2()->text().isEmpty());
+    EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 1);
+    EXPECT_TRUE(Cell(eqTab.StrGrid1(), 0, 0).isEmpty());
+    EXPECT_EQ(ListTexts(GraphsTab(w).ListBox1()), QStringList({"Result"}));
+    EXPECT_EQ(eqTab.TreeView1()->currentItem(), nullptr);
   }
 }
 
@@ -198,16 +206,17 @@ TEST_F(CurrentEquationTest, EveryActionLeavesEveryViewOnTheHeadersCurrentEquatio
 // and not saved yet is the one Save stores, into the current equation's record.
 TEST_F(CurrentEquationTest, AWalkOfTheHeaderTableShowsNoOtherEquationAndKeepsTheTypedValue) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(2);
   ExpectA();
   TypeCell(0, 2, "9");
-  w.ClientDataSet1->Locate(Header::ID, {3});
-  w.ClientDataSet1->Last();
-  EXPECT_EQ(w.Current->ID(), 2);
-  EXPECT_EQ(w.ClientDataSet1->AsInteger(Header::ID), 2) << "the cursor is back on it";
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("a"));
-  EXPECT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 9) << "the typed value stays";
-  Press(w.SaveBtn);
+  w.Workspace().Header().Locate(Header::ID, {3});
+  w.Workspace().Header().Last();
+  EXPECT_EQ(eqTab.Current()->ID(), 2);
+  EXPECT_EQ(w.Workspace().Header().AsInteger(Header::ID), 2) << "the cursor is back on it";
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("a"));
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), 9) << "the typed value stays";
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"r", 9}}));
   EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 5}, {"s", 6}}));
@@ -217,17 +226,18 @@ TEST_F(CurrentEquationTest, AWalkOfTheHeaderTableShowsNoOtherEquationAndKeepsThe
 // import, a restore); a write of another equation's records replaces nothing the user typed.
 TEST_F(CurrentEquationTest, StoredChangesOfTheCurrentEquationAreShownAndOthersChangeNothing) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(2);
   ExpectA();
-  w.ClientDataSet2->ReplaceWhere(Variables::LinkID, 2, Variables::VarValue, 3.0, 7.0);
+  w.Workspace().Variables().ReplaceWhere(Variables::LinkID, 2, Variables::VarValue, 3.0, 7.0);
   ExpectViewsShow(2, "a", "r", {{"r", 7}}, "20240101000003");
   TypeCell(0, 2, "8");
-  w.ClientDataSet2->ReplaceWhere(Variables::LinkID, 3, Variables::VarValue, 4.0, 40.0);
-  w.ClientDataSet1->ReplaceWhere(Header::ID, 1, Header::Equation, QStringLiteral("x+y"),
-                                 QStringLiteral("x*y"));
-  EXPECT_EQ(w.Current->ID(), 2);
-  EXPECT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), 8) << "the typed value stays";
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("r"));
+  w.Workspace().Variables().ReplaceWhere(Variables::LinkID, 3, Variables::VarValue, 4.0, 40.0);
+  w.Workspace().Header().ReplaceWhere(Header::ID, 1, Header::Equation, QStringLiteral("x+y"),
+                                      QStringLiteral("x*y"));
+  EXPECT_EQ(eqTab.Current()->ID(), 2);
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), 8) << "the typed value stays";
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("r"));
 }
 
 // A sort that leaves the same equation current is no move: values typed into the grid and not
@@ -237,24 +247,25 @@ TEST_F(CurrentEquationTest, StoredChangesOfTheCurrentEquationAreShownAndOthersCh
 // and reloaded the grid over the typed value.)
 TEST_F(CurrentEquationTest, ASortAsksAboutAnUnsavedEditFirst) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(3);
   TypeCell(1, 2, "50");
   Dialogs.Answers.push_back(TModalResult::mrCancel);
-  Press(w.SortBtn);
+  Press(eqTab.SortBtn());
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u) << "asked, and no sort window opened";
   EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("Save the changes")))
       << shown[0].Text.toStdString();
-  EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("50")) << "Cancel keeps the typed value";
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), QStringLiteral("50")) << "Cancel keeps the typed value";
   EXPECT_NE(StoredValues(3).at("q"), 50);
   for (int order : {2, 3, 1}) {
     SCOPED_TRACE(order);
     if (order == 2) Dialogs.Answers.push_back(TModalResult::mrYes);
     Sort(order, QString());
     EXPECT_EQ(TakeDialogs().size(), order == 2 ? 1u : 0u) << "asked while the edit was unsaved";
-    EXPECT_EQ(w.Current->ID(), 3);
-    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("50"));
-    EXPECT_EQ(tree_item::ID(w.TreeView1->currentItem()), 3);
+    EXPECT_EQ(eqTab.Current()->ID(), 3);
+    EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), QStringLiteral("50"));
+    EXPECT_EQ(tree_item::ID(eqTab.TreeView1()->currentItem()), 3);
   }
   EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 50}, {"s", 6}}));
 }
@@ -263,11 +274,11 @@ TEST_F(CurrentEquationTest, ChoosingAnotherEquationMovesTheDataMemoThatCalculate
   TQuillfer1& w = Start();
   ClickTab(1);
   ClickTab(0);
-  ChooseInList(w.CMBFILE, "b");
+  ChooseInList(EquationsTab(w).CMBFILE(), "b");
   ExpectB();
   ClickTab(1);
-  Press(w.CalcBtn);
-  EXPECT_EQ(w.Label10->text().toDouble(), 15) << "b's values, with b's formula";
+  Press(DataTab(w).CalcBtn());
+  EXPECT_EQ(DataTab(w).Label10()->text().toDouble(), 15) << "b's values, with b's formula";
   ClickTab(0);
 }
 
@@ -275,9 +286,9 @@ TEST_F(CurrentEquationTest, MatchLinksTheRowClickedOnTheReceivingEquation) {
   TQuillfer1& w = Start();
   ClickTreeItem(3);  // b receives
   ClickCell(1, 0);   // in q
-  ChooseInList(w.CMBFILE, "a");
+  ChooseInList(EquationsTab(w).CMBFILE(), "a");
   ExpectA();
-  Press(w.MatchBtn);
+  Press(EquationsTab(w).MatchBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   const QList<QVariantMap> links = ReadTable(Path(Links::File));
   ASSERT_EQ(links.size(), 1);
@@ -294,8 +305,8 @@ TEST_F(CurrentEquationTest, MatchRefusesAFieldThatIsNoVariableOfTheReceivingEqua
   ClickCell(0, 2);
   // Leaving a asks about the rename; No drops it.
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  ChooseInList(w.CMBFILE, "c");
-  Press(w.MatchBtn);
+  ChooseInList(EquationsTab(w).CMBFILE(), "c");
+  Press(EquationsTab(w).MatchBtn());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("Do you want to Save the changes to a first? No drops "
@@ -307,17 +318,18 @@ TEST_F(CurrentEquationTest, MatchRefusesAFieldThatIsNoVariableOfTheReceivingEqua
 
 TEST_F(CurrentEquationTest, GraphsAndPrintPreviewFollowTheCurrentEquation) {
   TQuillfer1& w = Start();
-  Press(w.PrintBtn);
-  ASSERT_TRUE(w.PrntEqtn1->isVisible());
+  const TGraphsTabDriver graphsTab(w);
+  Press(EquationsTab(w).PrintBtn());
+  ASSERT_TRUE(PrintWindow(w)->isVisible());
   ClickTreeItem(3);
-  EXPECT_EQ(w.PrntEqtn1->CMBFILE->currentText(), QStringLiteral("b"));
-  EXPECT_EQ(w.PrntEqtn1->Label3->text(), QStringLiteral("p+q+s"));
+  EXPECT_EQ(PrintWindow(w)->CMBFILE->currentText(), QStringLiteral("b"));
+  EXPECT_EQ(PrintWindow(w)->Label3->text(), QStringLiteral("p+q+s"));
   ClickTab(2);
-  EXPECT_TRUE(w.Chart1->chart()->title().startsWith(QStringLiteral("b : p+q+s")));
-  EXPECT_EQ(w.CMBXAXIS->currentText(), QStringLiteral("b"));
-  EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"p", "q", "s", "Result"}));
+  EXPECT_TRUE(graphsTab.Chart1()->chart()->title().startsWith(QStringLiteral("b : p+q+s")));
+  EXPECT_EQ(graphsTab.CMBXAXIS()->currentText(), QStringLiteral("b"));
+  EXPECT_EQ(ListTexts(graphsTab.ListBox1()), QStringList({"p", "q", "s", "Result"}));
   ClickTab(0);
-  w.PrntEqtn1->close();
+  PrintWindow(w)->close();
 }
 
 TEST_F(CurrentEquationTest, OpeningAndRestartingWriteNoRecordNoOneChanged) {
@@ -335,7 +347,7 @@ TEST_F(CurrentEquationTest, OpeningAndRestartingWriteNoRecordNoOneChanged) {
 TEST_F(CurrentEquationTest, AnEmptyVariableFileGetsNoBlankRecord) {
   Write({EquationRecord(1, "c", "1")});
   TQuillfer1& w = Restart();
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   Restart();
   EXPECT_TRUE(ReadTable(Path(Variables::File)).isEmpty());
 }
@@ -349,7 +361,7 @@ TEST_F(CurrentEquationTest, DeleteRowAfterAddLeavesTheEquationShownBeforeAlone) 
   DeleteRow(0);
   EXPECT_EQ(TakeDialogs().size(), 1u) << "asked";
   EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 5}, {"s", 6}}));
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   EXPECT_EQ(StoredValues(3), (std::map<QString, double>{{"p", 4}, {"q", 5}, {"s", 6}}));
   EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"p", 2}}));
 }
@@ -360,20 +372,21 @@ TEST_F(CurrentEquationTest, DeleteRowStoresTheShownEquationsDeletionAtOnce) {
         {VariableRecord(1, "Area", "x", 1), VariableRecord(1, "Area", "y", 2),
          VariableRecord(2, "Box", "x", 3), VariableRecord(2, "Box", "y", 4)});
   TQuillfer1& w = Restart();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(2);
   DeleteRow(1);
   EXPECT_EQ(TakeDialogs().size(), 1u);
   EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"x", 3}}));
   EXPECT_EQ(StoredValues(1), (std::map<QString, double>{{"x", 1}, {"y", 2}}));
-  EXPECT_EQ(ListTexts(w.ListBox1), QStringList({"x", "Result"}));
+  EXPECT_EQ(ListTexts(GraphsTab(w).ListBox1()), QStringList({"x", "Result"}));
   // The row the grid moved to was not chosen: Match has no row of Box to link.
-  ChooseInList(w.CMBFILE, "Area");
-  Press(w.MatchBtn);
+  ChooseInList(eqTab.CMBFILE(), "Area");
+  Press(eqTab.MatchBtn());
   ASSERT_EQ(TakeDialogs().size(), 1u);
   EXPECT_FALSE(QFile::exists(Path(Links::File)));
   // Another equation's Save carries nothing of it.
   ClickTreeItem(1);
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_EQ(StoredValues(1), (std::map<QString, double>{{"x", 1}, {"y", 2}}));
   EXPECT_EQ(StoredValues(2), (std::map<QString, double>{{"x", 3}}));
 }
@@ -382,15 +395,16 @@ TEST_F(CurrentEquationTest, DeleteRowStoresTheShownEquationsDeletionAtOnce) {
 // typed then went nowhere.
 TEST_F(CurrentEquationTest, DeleteRowOnTheOnlyRowLeavesOneEmptyRowToTypeInto) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Add("N", {{"z", "1"}}, "2");
   DeleteRow(0);
   EXPECT_EQ(TakeDialogs().size(), 1u);
-  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(w.SpinBox1->value(), 1);
-  EXPECT_EQ(Cell(w.StrGrid1, 0, 0), QString());
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
+  EXPECT_EQ(eqTab.SpinBox1()->value(), 1);
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 0), QString());
   TypeCell(0, 0, "w");
   TypeCell(0, 2, "3");
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"w", 3}}));
 }
 
@@ -398,17 +412,18 @@ TEST_F(CurrentEquationTest, DeleteRowOnTheOnlyRowLeavesOneEmptyRowToTypeInto) {
 // stored a link on the equation of the first Match, with its field, without a word.
 TEST_F(CurrentEquationTest, MatchAfterATreeClickWithoutARowIsRefusedWithAMessage) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(3);
   ClickCell(1, 0);  // b's q
-  ChooseInList(w.CMBFILE, "a");
-  Press(w.MatchBtn);
+  ChooseInList(eqTab.CMBFILE(), "a");
+  Press(eqTab.MatchBtn());
   ASSERT_TRUE(TakeDialogs().empty());
   const QList<QVariantMap> links = ReadTable(Path(Links::File));
   ASSERT_EQ(links.size(), 1);
 
   ClickTreeItem(1);  // c receives, but no row of it is chosen
-  ChooseInList(w.CMBFILE, "a");
-  Press(w.MatchBtn);
+  ChooseInList(eqTab.CMBFILE(), "a");
+  Press(eqTab.MatchBtn());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("click the row of the Variable")))
@@ -418,8 +433,8 @@ TEST_F(CurrentEquationTest, MatchAfterATreeClickWithoutARowIsRefusedWithAMessage
   // With a row of c chosen, the same Match links c.
   ClickTreeItem(1);
   ClickCell(0, 0);
-  ChooseInList(w.CMBFILE, "a");
-  Press(w.MatchBtn);
+  ChooseInList(eqTab.CMBFILE(), "a");
+  Press(eqTab.MatchBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(ReadTable(Path(Links::File)).size(), 2);
 }
@@ -439,12 +454,12 @@ TEST_F(CurrentEquationTest, ScreenshotsOfTheViewsFollowingTheCurrentEquation) {
   ExpectC();
   shoot("after_sort");
   AddAndSave("Z", {{"m", "7"}, {"n", "8"}});
-  EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Z"));
+  EXPECT_EQ(EquationsTab(w).CMBFILE()->currentText(), QStringLiteral("Z"));
   EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"m", 7}, {"n", 8}}));
   ExpectViewsShow(4, "Z", "m+n", {{"m", 7}, {"n", 8}},
-                  w.ClientDataSet1->AsString(Header::DateCreated));
+                  w.Workspace().Header().AsString(Header::DateCreated));
   shoot("after_save_of_new");
-  ChooseInList(w.CMBFILE, "b");
+  ChooseInList(EquationsTab(w).CMBFILE(), "b");
   ExpectB();
   shoot("after_change");
 }

@@ -19,6 +19,8 @@
 #include "appended_changes_support.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -93,7 +95,7 @@ TEST_F(DamagedRecordFileTest, AnUnreadableFileIsKeptAsideAndReplacedAndTheProgra
       EXPECT_TRUE(names.contains(QStringLiteral("Tank")));
       EXPECT_EQ(ReadTable(Path(Variables::File)).last()[Variables::VarName].toString(), "v");
 
-      Press(w.QuitBtn);
+      Press(EquationsTab(w).QuitBtn());
       EXPECT_FALSE(w.isVisible()) << "Quit closes";
       // The next start has nothing to report.
       Restart();
@@ -161,13 +163,14 @@ TEST_F(DamagedRecordFileTest, AnUnreadableGroupsFileIsKeptAsideAndTheDefaultGrou
         << shown[0].Text.toStdString();
     EXPECT_TRUE(shown[0].Text.contains("kept as \"Groups.cds.damaged\""));
     EXPECT_EQ(FileBytes(Path(QString(Groups::File) + ".damaged")), bytes);
-    EXPECT_TRUE(Entries(w.CMBGROUP).contains("Algebra")) << "the default groups are offered";
+    EXPECT_TRUE(Entries(EquationsTab(w).CMBGROUP()).contains("Algebra"))
+        << "the default groups are offered";
     EXPECT_FALSE(ReadTable(Path(Groups::File)).isEmpty());
 
-    QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
-    EXPECT_TRUE(w.Group1->isVisible()) << "the groups window opens";
+    QTest::mouseClick(EquationsTab(w).GrpBtn(), Qt::LeftButton);
+    EXPECT_TRUE(GroupsWindow(w)->isVisible()) << "the groups window opens";
     EXPECT_TRUE(TakeDialogs().empty());
-    w.Group1->close();
+    GroupsWindow(w)->close();
     Restart();
     EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
     CloseWindow();
@@ -201,7 +204,7 @@ TEST_F(DamagedRecordFileTest, AnUnreadableDataTableIsKeptAsideAndItsEquationWork
 
   // The equation can be changed and saved, and its Data tab opens without a question.
   TypeCell(0, 2, "9");
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(ReadTable(Path(Variables::File))[0][Variables::VarValue].toString(), "9");
   ClickTab(1);
@@ -287,7 +290,7 @@ TEST_F(DamagedRecordFileTest, ADamagedChangeCostsOnlyThatChange) {
   EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_EQ(ReadTable(Path(Variables::File)), variables);
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 1);
-  EXPECT_EQ(Window->Edit2->text(), QStringLiteral("Area"));
+  EXPECT_EQ(EquationsTab(*Window).Edit2()->text(), QStringLiteral("Area"));
 }
 
 // A data table with one damaged block of changes was set aside whole and replaced by an empty
@@ -319,7 +322,7 @@ TEST_F(DamagedRecordFileTest, ADamagedChangeOfADataTableCostsOnlyThatChange) {
 
   // The equation is saved again without a question, and the next start is silent.
   TypeCell(0, 2, "3");
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   Restart();
   EXPECT_TRUE(TakeDialogs().empty());
@@ -407,7 +410,7 @@ TEST_F(DamagedRecordFileTest, ChildStartsOnAFullDiskWithoutAGroupsFile) {
       << shown[0].Text.toStdString();
   EXPECT_TRUE(shown[0].Text.endsWith("The default groups are offered for this run only."))
       << shown[0].Text.toStdString();
-  EXPECT_GT(w.CMBGROUP->count(), 1) << "the default groups are offered";
+  EXPECT_GT(EquationsTab(w).CMBGROUP()->count(), 1) << "the default groups are offered";
   CloseWindow();
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_FALSE(QFile::exists(Groups::File));
@@ -522,6 +525,7 @@ TEST_F(DamagedRecordFileTest, AfterTheEquationFileIsReplacedEveryRecordFileIsUsa
   CloseWindow();
 
   TQuillfer1& w = Restart();
+  const TEquationsTabDriver eqTab(w);
   EXPECT_TRUE(TakeDialogs().empty()) << "told once";
   const struct {
     QString File;
@@ -544,11 +548,11 @@ TEST_F(DamagedRecordFileTest, AfterTheEquationFileIsReplacedEveryRecordFileIsUsa
   ASSERT_EQ(TreeNames(), QStringList({"Area", "Vol"}));
   // Vol's b takes Area's result, as a user links them.
   Click(Top(1));
-  for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
-    if (w.StrGrid1->Text(r, 0) == "b") ClickCell(r, 0);
+  for (int r = 0; r < eqTab.StrGrid1()->rowCount(); ++r)
+    if (eqTab.StrGrid1()->Text(r, 0) == "b") ClickCell(r, 0);
   ASSERT_EQ(w.CURFIELD, "b");
-  ChooseInList(w.CMBFILE, "Area");
-  Press(w.MatchBtn);
+  ChooseInList(eqTab.CMBFILE(), "Area");
+  Press(eqTab.MatchBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   const QList<QVariantMap> links = ReadTable(Path(Links::File));
   ASSERT_EQ(links.size(), 1);
@@ -645,6 +649,7 @@ TEST_F(DamagedRecordFileTest, ADataTableOfANewerVersionIsLeftAsItIsAndSaidSo) {
   const QMap<QString, QByteArray> before = FolderBytes(QFileInfo(table).path());
 
   TQuillfer1& w = Restart();
+  const TEquationsTabDriver eqTab(w);
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("The file \"%1\" was written by a newer")
@@ -653,18 +658,18 @@ TEST_F(DamagedRecordFileTest, ADataTableOfANewerVersionIsLeftAsItIsAndSaidSo) {
   // The Save stops whole, said so, the typed value kept; the Data tab asks nothing of a table
   // it cannot show, and Quit writes nothing.
   TypeCell(0, 2, "9");
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("written by a newer Quillfer")) << shown[0].Text.toStdString();
   EXPECT_TRUE(shown[0].Text.contains("\"Area\" was not saved")) << shown[0].Text.toStdString();
-  EXPECT_EQ(w.StrGrid1->model()->index(0, 2).data().toString(), "9");
+  EXPECT_EQ(eqTab.StrGrid1()->model()->index(0, 2).data().toString(), "9");
   EXPECT_EQ(ReadTable(Path(Variables::File))[0][Variables::VarValue].toString(), "4");
   ClickTab(1);
   ClickTab(0);
   EXPECT_TRUE(TakeDialogs().empty());
   Dialogs.Answers.push_back(TModalResult::mrNo);  // Save the changes first? No.
-  Press(w.QuitBtn);
+  Press(eqTab.QuitBtn());
   EXPECT_EQ(TakeDialogs().size(), 1u) << "the question, and nothing more";
   CloseWindow();
   EXPECT_TRUE(TakeDialogs().empty());
@@ -712,6 +717,7 @@ class UnreadableFileWordsTest : public DamagedRecordFileTest {
         break;
     }
     TQuillfer1& w = Restart();
+    const TEquationsTabDriver eqTab(w);
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     const QString text = shown[0].Text;
@@ -728,12 +734,13 @@ class UnreadableFileWordsTest : public DamagedRecordFileTest {
     EXPECT_TRUE(QFileInfo(path).isFile());
     if (c.File == Variables::File) {
       // The grid of an equation without variables is one empty row to type into.
-      EXPECT_EQ(w.StrGrid1->rowCount(), 1) << "the equation is shown without variables";
-      EXPECT_TRUE(w.StrGrid1->Text(0, 0).isEmpty()) << "the equation is shown without variables";
+      EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 1) << "the equation is shown without variables";
+      EXPECT_TRUE(eqTab.StrGrid1()->Text(0, 0).isEmpty())
+          << "the equation is shown without variables";
       EXPECT_EQ(TreeNames(), QStringList({"Area", "Vol"}));
     }
     if (c.File == Groups::File) {
-      EXPECT_TRUE(Entries(w.CMBGROUP).contains("Algebra"));
+      EXPECT_TRUE(Entries(eqTab.CMBGROUP()).contains("Algebra"));
     }
     QFile::setPermissions(path + ".damaged", QFile::ReadOwner | QFile::WriteOwner);
     Restart();

@@ -14,6 +14,8 @@
 #include "app/gui/shell/data_table_file.h"
 #include "app/platform/table_file_format.h"
 #include "data_tables_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -48,7 +50,8 @@ class DataColumnsTest : public DataTablesFixture {
   }
   QStringList GridNames() const {
     QStringList names;
-    for (int r = 0; r < Window->StrGrid1->rowCount(); ++r) names << Cell(Window->StrGrid1, r, 0);
+    for (int r = 0; r < EquationsTab(*Window).StrGrid1()->rowCount(); ++r)
+      names << Cell(EquationsTab(*Window).StrGrid1(), r, 0);
     return names;
   }
   int GridRowNamed(const QString& name) const {
@@ -74,13 +77,14 @@ TEST_F(DataColumnsTest, RenamingAVariableOfUnsortedVariablesKeepsEveryRowsValues
   using TRow = std::map<QString, QString>;
   EXPECT_EQ(GridRecords()[2], (TRow{{"b", "30"}, {"k", "10"}, {"x", "20"}, {"Result", ""}}));
   EXPECT_EQ(GridRecords()[3], (TRow{{"b", "300"}, {"k", "100"}, {"x", "200"}, {"Result", ""}}));
-  Press(Window->CalcBtn);
+  Press(DataTab(*Window).CalcBtn());
   EXPECT_EQ(GridCell(GridRowOf(2), "Result"), "60");
   EXPECT_EQ(GridCell(GridRowOf(3), "Result"), "600");
 
   ClickTab(0);
-  TypeInto(Window->Edit1, "k+x+b");  // Save refuses a formula naming m, which is gone
-  Press(Window->SaveBtn);
+  TypeInto(EquationsTab(*Window).Edit1(),
+           "k+x+b");  // Save refuses a formula naming m, which is gone
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_EQ(GridNames(), (QStringList{"b", "k", "x"})) << "m does not come back";
   QStringList stored;
   for (const QVariantMap& r : ReadTable(Path(Variables::File)))
@@ -106,10 +110,10 @@ TEST_F(DataColumnsTest, RemovingOneVariableAndRenamingAnotherKeepsEachVariablesV
                  Row({{"ID", 2}, {"a", 10}, {"b", 20}, {"c", 30}}),
                  Row({{"ID", 3}, {"a", 100}, {"b", 200}, {"c", 300}})});
   Restart();
-  TypeInto(Window->Edit1, "a+c");
+  TypeInto(EquationsTab(*Window).Edit1(), "a+c");
   ClickCell(GridRowNamed("b"), 0);
   Dialogs.Answers = {TModalResult::mrYes};
-  Press(Window->DeleteBtn);
+  Press(EquationsTab(*Window).DeleteBtn());
   ASSERT_EQ(TakeDialogs().size(), 1u);
   TypeCell(GridRowNamed("c"), 0, "z");
   Dialogs.Answers = {TModalResult::mrYes};
@@ -143,13 +147,13 @@ TEST_F(DataColumnsTest, ARefusedRestructureLeavesTheTableAndNeverReadsAVariableA
   if (!EngineCalculates()) GTEST_SKIP() << "the engine does not calculate yet";
   UseRealEngine();
   TypeCell(GridRowNamed("x"), 0, "w");
-  TypeInto(Window->Edit1, "m*w+b");
-  Press(Window->SaveBtn);
+  TypeInto(EquationsTab(*Window).Edit1(), "m*w+b");
+  Press(EquationsTab(*Window).SaveBtn());
   Dialogs.Answers = {TModalResult::mrNo};
   ClickTab(1);
   ASSERT_EQ(TakeDialogs().size(), 1u);
   EXPECT_EQ(GridColumns(), (QStringList{"ID", "m", "x", "b", "Result", "Date"}));
-  Press(Window->CalcBtn);
+  Press(DataTab(*Window).CalcBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   for (const auto& [id, result] : std::map<qint64, QString>{{1, "7"}, {2, "2"}, {3, "6"}})
     EXPECT_EQ(GridCell(GridRowOf(id), "Result"), result) << id;
@@ -158,13 +162,13 @@ TEST_F(DataColumnsTest, ARefusedRestructureLeavesTheTableAndNeverReadsAVariableA
   TypeRowCount(4);
   TypeCell(3, 0, "n");
   TypeCell(3, 2, "4");
-  TypeInto(Window->Edit1, "m*w+b+n");
-  Press(Window->SaveBtn);
+  TypeInto(EquationsTab(*Window).Edit1(), "m*w+b+n");
+  Press(EquationsTab(*Window).SaveBtn());
   Dialogs.Answers = {TModalResult::mrNo};
   ClickTab(1);
   ASSERT_EQ(TakeDialogs().size(), 1u);
   const auto before = GridRecords();
-  for (QPushButton* button : {Window->CalcBtn, Window->GoBtn2}) {
+  for (QPushButton* button : {DataTab(*Window).CalcBtn(), DataTab(*Window).GoBtn2()}) {
     ClickDataCell(GridRowOf(2), "m");
     Press(button);
     const auto shown = TakeDialogs();
@@ -187,7 +191,7 @@ TEST_F(DataColumnsTest, SaveAfterTheFirstRowWasDeletedWritesANewFirstRowNotTheUs
   ASSERT_EQ(TakeDialogs().size(), 1u);
   ClickTab(0);
   TypeCell(GridRowNamed("a"), 2, "4");
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   const auto a = ColumnByID(DataPath("Sum"), "a");
   EXPECT_EQ(a, ByID({{1, 4.0}, {2, 7.0}}));
   EXPECT_EQ(ColumnByID(DataPath("Sum"), "Result"), ByID({{1, 5.0}, {2, 15.0}}));
@@ -206,17 +210,17 @@ TEST_F(DataColumnsTest, ASaveRightAfterImportingASortedExportChangesNoRow) {
   ChooseSortColumn("Result");
   Dialogs.Answers = {TModalResult::mrYes};
   Dialogs.SaveFiles = {Path("Sorted.csv")};
-  Press(Window->ExportBtn);
+  Press(DataTab(*Window).ExportBtn());
   TakeDialogs();
   Dialogs.OpenFiles = {Path("Sorted.csv")};
-  Press(Window->ImportBtn);
-  ASSERT_EQ(Window->Current->Name(), "Sorted");
+  Press(DataTab(*Window).ImportBtn());
+  ASSERT_EQ(EquationsTab(*Window).Current()->Name(), "Sorted");
   const auto imported = ReadTable(DataPath("Sorted"));
   ASSERT_EQ(imported.size(), 3);
   EXPECT_EQ(imported[0]["Result"], QVariant(2.0)) << "the file's first row is the first";
-  EXPECT_EQ(Window->Label4->text(), "2") << "its result is the equation's";
+  EXPECT_EQ(EquationsTab(*Window).Label4()->text(), "2") << "its result is the equation's";
   ClickTab(0);
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_EQ(ReadTable(DataPath("Sorted")), imported);
 }
 
@@ -233,12 +237,12 @@ TEST_F(DataColumnsTest, ResultsFromDependentsPairRowsInIDOrderWhateverTheSort) {
             {Row({{"ID", 1}, {"Result", 10}}), Row({{"ID", 2}, {"Result", 20}}),
              Row({{"ID", 3}, {"Result", 30}})});
   Restart();
-  ChooseInList(Window->CMBFILE, "Total");
+  ChooseInList(EquationsTab(*Window).CMBFILE(), "Total");
   ClickTab(1);
   ChooseSortColumn("y");
   ASSERT_EQ(GridIDs(), (std::vector<qint64>{2, 3, 1}));
-  Press(Window->CHKUSEDEP);
-  Press(Window->CalcBtn);
+  Press(DataTab(*Window).CHKUSEDEP());
+  Press(DataTab(*Window).CalcBtn());
   const auto rows = GridRecords();
   EXPECT_EQ(rows.at(1).at("x"), "10");
   EXPECT_EQ(rows.at(2).at("x"), "20");
@@ -260,7 +264,7 @@ TEST_F(DataColumnsTest, RowsWithoutAFiniteValueAreLeftEmptyAndCounted) {
   QSignalSpy changes(Grid(), &QAbstractItemModel::dataChanged);
   qsizetype toldAtWarning = -1;
   Dialogs.WhileShown = [&](const QString&) { toldAtWarning = resets.count() + changes.count(); };
-  Press(Window->CalcBtn);
+  Press(DataTab(*Window).CalcBtn());
   Dialogs.WhileShown = nullptr;
   EXPECT_GT(toldAtWarning, 0);
   auto shown = TakeDialogs();
@@ -280,12 +284,12 @@ TEST_F(DataColumnsTest, RowsWithoutAFiniteValueAreLeftEmptyAndCounted) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Formula);
     ClickTab(0);
-    TypeInto(Window->Edit1, c.Formula);
-    Press(Window->SaveBtn);
+    TypeInto(EquationsTab(*Window).Edit1(), c.Formula);
+    Press(EquationsTab(*Window).SaveBtn());
     ClickTab(1);
     TypeIntoDataCell(GridRowOf(3), "x", c.X);
     ClickDataCell(GridRowOf(3), "x");
-    Press(Window->GoBtn2);
+    Press(DataTab(*Window).GoBtn2());
     shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("The formula has no finite value for "
@@ -312,9 +316,9 @@ TEST_F(DataColumnsTest, CalculateGivesEveryRowWhatATranslatorOfItsOwnGives) {
     Restart();
     UseRealEngine();
     ClickTab(1);
-    Press(Window->CalcBtn);
+    Press(DataTab(*Window).CalcBtn());
     TakeDialogs();  // the rows without a finite value, told
-    TTableStore& table = *Window->ClientDataSet5;
+    TTableStore& table = Window->OpenTable->Table();
     int checked = 0;
     for (table.First(); !table.Eof(); table.Next(), ++checked) {
       const double a = table.AsFloat("a"), b = table.AsFloat("b");
@@ -340,8 +344,8 @@ TEST_F(DataColumnsTest, TotalsAndMeansFollowAnEdit) {
                 {Row({{"ID", 1}, {"a", 2}, {"b", 3}}), Row({{"ID", 2}, {"a", 4}, {"b", 1}})});
   Restart();
   ClickTab(1);
-  Press(Window->ColmnTotalBtn);
-  Press(Window->ColMeanBtn);
+  Press(DataTab(*Window).ColmnTotalBtn());
+  Press(DataTab(*Window).ColMeanBtn());
   EXPECT_EQ(GridCell(2, "a"), "6");
   EXPECT_EQ(GridCell(3, "a"), "3");
   TypeIntoDataCell(1, "a", "10");
@@ -379,22 +383,23 @@ TEST_F(DataColumnsTest, TheDataTabOfANewEquationNeverWorksOnTheTableOfTheOneBefo
   Restart();
   const auto before = ReadTable(DataPath("Sum"));
   Window->activateWindow();
-  Press(Window->ClearBtn);
-  TypeInto(Window->Edit2, "Pq");
-  TypeInto(Window->Edit1, "p");
+  Press(EquationsTab(*Window).ClearBtn());
+  TypeInto(EquationsTab(*Window).Edit2(), "Pq");
+  TypeInto(EquationsTab(*Window).Edit1(), "p");
   TypeCell(0, 0, "p");
   TypeCell(0, 2, "1");
   ClickTab(1);
   EXPECT_EQ(Grid()->rowCount(), 0) << "the rows of Sum are no rows of the new equation";
   Dialogs.Answers = {TModalResult::mrYes};
-  Press(Window->DeleteBtn3);
+  Press(DataTab(*Window).DeleteBtn3());
   TakeDialogs();
-  QTest::mouseClick(Window->BindNavigator1->Button(TNavigateBtn::nbInsert), Qt::LeftButton);
-  QTest::keyClicks(Window->StrGrid2, "9");
-  QTest::keyClick(Window->StrGrid2, Qt::Key_Return);
+  QTest::mouseClick(DataTab(*Window).BindNavigator1()->Button(TNavigateBtn::nbInsert),
+                    Qt::LeftButton);
+  QTest::keyClicks(DataTab(*Window).StrGrid2(), "9");
+  QTest::keyClick(DataTab(*Window).StrGrid2(), Qt::Key_Return);
   QApplication::processEvents();
   ClickTab(0);
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_EQ(ReadTable(DataPath("Sum")), before);
   const auto made = ReadTable(DataPath("Pq"));
   ASSERT_EQ(made.size(), 1) << "the new equation's table holds its mirror row";
@@ -482,7 +487,7 @@ TEST_F(DataColumnsTest, ColumnsOfUnknownRecordsGoToTheVariablesOfTheirNames) {
   using TRow = std::map<QString, QString>;
   EXPECT_EQ(GridRecords()[2], (TRow{{"A", "3"}, {"H", "4"}, {"Result", "12"}}));
   ClickTab(0);
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   ClickTab(1);
   EXPECT_TRUE(TakeDialogs().empty());
   CloseWindow();
@@ -529,7 +534,7 @@ TEST_F(DataColumnsTest, ATableWithoutAResultColumnIsAdjustedBeforeCalculate) {
   ClickTab(1);
   ASSERT_EQ(TakeDialogs().size(), 1u) << "the adjust question";
   EXPECT_TRUE(GridColumns().contains("Result"));
-  Press(Window->CalcBtn);
+  Press(DataTab(*Window).CalcBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_FALSE(GridCell(GridRowOf(2), "Result").isEmpty());
   EXPECT_EQ(GridCell(GridRowOf(2), "L"), "5") << "the values stay";

@@ -14,6 +14,8 @@
 #include "app/platform/table_file_format.h"
 #include "child_process_support.h"
 #include "data_tab_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -48,8 +50,9 @@ class DataFolderTest : public OptionsFixture {
   }
   // The Data tab shows Area's rows from the folder.
   void ExpectAreaShownFrom(const QString& folder) {
-    EXPECT_EQ(Window->ClientDataSet5->FileName(), folder + "Area.cds");
-    EXPECT_EQ(Window->StrGrid2->model()->rowCount(), 3) << "the user's rows, not a fresh table";
+    EXPECT_EQ(Window->OpenTable->Table().FileName(), folder + "Area.cds");
+    EXPECT_EQ(DataTab(*Window).StrGrid2()->model()->rowCount(), 3)
+        << "the user's rows, not a fresh table";
   }
   const QStringList Tables = {"Area.cds", "Old@1.cds", "Volume.cds"};
   QMap<QString, QList<QVariantMap>> Before;
@@ -89,7 +92,7 @@ TEST_F(DataFolderTest, TheTablesMoveWithTheFolderAndTheDataTabShowsThem) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, MoveTablesQuestion(3, from, c.Full));
     EXPECT_FALSE(Options().isVisible());
-    EXPECT_EQ(Window->FILE_PATH, c.Full);
+    EXPECT_EQ(Window->Workspace().FILE_PATH, c.Full);
     EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), c.Stored);
     ExpectTablesIn(c.Full, from);
     ExpectAreaShownFrom(c.Full);
@@ -100,7 +103,7 @@ TEST_F(DataFolderTest, TheTablesMoveWithTheFolderAndTheDataTabShowsThem) {
   // The next start works on the tables where they went.
   Restart();
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(Window->FILE_PATH, from);
+  EXPECT_EQ(Window->Workspace().FILE_PATH, from);
   ExpectAreaShownFrom(from);
   CloseWindow();  // while its data folder is there
 }
@@ -131,8 +134,9 @@ TEST_F(DataFolderTest, DecliningOrAFolderHoldingTablesOfTheSameNamesMovesNothing
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, c.Message);
     EXPECT_TRUE(Options().isVisible()) << "the window stays open";
-    EXPECT_EQ(Options().Edit2->text(), w.FILE_PATH) << "it shows the folder in use again";
-    EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+    EXPECT_EQ(Options().Edit2->text(), w.Workspace().FILE_PATH)
+        << "it shows the folder in use again";
+    EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
     ExpectTablesIn(Path("Files") + "/", Path("Tables") + "/");
     ExpectAreaShownFrom(Path("Files") + "/");
     EXPECT_EQ(FileBytes(Path(Options::File)), options);
@@ -155,7 +159,7 @@ TEST_F(DataFolderTest, MovingOutOfTheWorkingFolderLeavesTheRecordFilesThere) {
   EXPECT_EQ(ReadTable(Path("Tables/Old.cds")), old);
   for (const QString name : {Header::File, Variables::File, Options::File})
     EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
-  EXPECT_EQ(Restart().Edit2->text(), QStringLiteral("Area"));
+  EXPECT_EQ(EquationsTab(Restart()).Edit2()->text(), QStringLiteral("Area"));
 }
 
 // A damaged options file forgot a data folder outside the working folder: Files/ was read
@@ -184,13 +188,13 @@ TEST_F(DataFolderTest, ADamagedOptionsFileKeepsTheDataFolderItNamed) {
   EXPECT_TRUE(shown[0].Text.endsWith(" The data tables are still read from \"" +
                                      QDir::toNativeSeparators(folder) + "\", the folder it named."))
       << shown[0].Text.toStdString();
-  EXPECT_EQ(w.FILE_PATH, folder);
+  EXPECT_EQ(w.Workspace().FILE_PATH, folder);
   ExpectAreaShownFrom(folder);
   EXPECT_FALSE(QFile::exists(Path("Files/Area.cds"))) << "no new table in place of the user's";
   CloseWindow();
   TQuillfer1& again = Open();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
-  EXPECT_EQ(again.FILE_PATH, folder) << "and reads the same folder";
+  EXPECT_EQ(again.Workspace().FILE_PATH, folder) << "and reads the same folder";
   ExpectAreaShownFrom(folder);
   CloseWindow();  // while the folder is there
 }
@@ -260,7 +264,7 @@ TEST_F(LostOptionsTest, TheUserIsAskedForTheDataFolderAndNoTableIsMadeBefore) {
   Dialogs.Folders.push_back(Outside.path());
   TQuillfer1& w = Open();
   ExpectAskedForTheFolder();
-  EXPECT_EQ(w.FILE_PATH, Folder);
+  EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
   ExpectAreaShownFrom(Folder);
   EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Files).isEmpty())
       << "no new table in place of the user's";
@@ -269,8 +273,8 @@ TEST_F(LostOptionsTest, TheUserIsAskedForTheDataFolderAndNoTableIsMadeBefore) {
   CloseWindow();
   TQuillfer1& again = Open();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
-  EXPECT_EQ(again.FILE_PATH, Folder);
-  EXPECT_TRUE(again.OptnBtn->isEnabled());
+  EXPECT_EQ(again.Workspace().FILE_PATH, Folder);
+  EXPECT_TRUE(EquationsTab(again).OptnBtn()->isEnabled());
   ExpectAreaShownFrom(Folder);
   CloseWindow();
 }
@@ -281,13 +285,14 @@ TEST_F(LostOptionsTest, AfterCancelTheUsersFolderCanStillBeChosenInOptions) {
   Dialogs.Folders.push_back(QString());
   TQuillfer1& w = Open();
   ExpectAskedForTheFolder();
-  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
   EXPECT_TRUE(QFile::exists(Path("Files/Area.cds"))) << "made from the equation's own values";
-  ASSERT_TRUE(w.OptnBtn->isEnabled()) << "the new options file holds a record at once";
+  ASSERT_TRUE(EquationsTab(w).OptnBtn()->isEnabled())
+      << "the new options file holds a record at once";
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Files/"));
   SaveWithDataFolder(Outside.path());
   EXPECT_TRUE(TakeDialogs().empty()) << "no refusal, and nothing else to move";
-  EXPECT_EQ(w.FILE_PATH, Folder);
+  EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
   ExpectAreaShownFrom(Folder);
   EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty()) << "the table made there gave way";
   EXPECT_EQ(ReadTable(Folder + "Volume.cds"), Before["Volume.cds"]);
@@ -307,7 +312,7 @@ TEST_F(LostOptionsTest, ATableWithTheUsersRowsIsNotGivenUp) {
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("already holds data tables of the same names (Area.cds)"));
-  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 2);
   for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
 }
@@ -347,18 +352,19 @@ TEST_P(LostOptionsLaterRunTest, TheTablesMadeAfterCancelGiveWayToTheUsersOwn) {
   ASSERT_EQ(DataTableFiles(Path("Files")), QStringList({"Area.cds", "Volume.cds"}));
   TQuillfer1& w = Open();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
-  ASSERT_EQ(w.FILE_PATH, Path("Files") + "/");
-  EXPECT_EQ(w.StrGrid2->model()->rowCount(), 1) << "the table made after Cancel is shown";
+  ASSERT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 1)
+      << "the table made after Cancel is shown";
   SaveWithDataFolder(Outside.path());
   EXPECT_TRUE(TakeDialogs().empty()) << "no refusal, and nothing else to move";
-  EXPECT_EQ(w.FILE_PATH, Folder);
+  EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), Folder);
   ExpectAreaShownFrom(Folder);
   EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty()) << "the tables made there gave way";
   for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
   TQuillfer1& again = Restart();
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(again.FILE_PATH, Folder);
+  EXPECT_EQ(again.Workspace().FILE_PATH, Folder);
   ExpectAreaShownFrom(Folder);
   CloseWindow();  // while the folder is there
 }
@@ -372,18 +378,18 @@ TEST_F(LostOptionsTest, AMirrorRowTheUserChangedIsNotGivenUp) {
   TQuillfer1& w = Open();
   ExpectAskedForTheFolder();
   CurrentEquationFixture::ClickTab(1);  // the Data tab
-  QAbstractItemModel* grid = w.StrGrid2->model();
+  QAbstractItemModel* grid = DataTab(w).StrGrid2()->model();
   int column = -1;
   for (int c = 0; c < grid->columnCount(); ++c)
     if (grid->headerData(c, Qt::Horizontal).toString() == "l") column = c;
   ASSERT_GE(column, 0);
-  grid_input::TypeIntoCell(w.StrGrid2, 0, column, "5");
+  grid_input::TypeIntoCell(DataTab(w).StrGrid2(), 0, column, "5");
   SaveWithDataFolder(Outside.path());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("already holds data tables of the same names (Area.cds)"))
       << shown[0].Text.toStdString();
-  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
   CloseWindow();
   const QList<QVariantMap> kept = ReadTable(Path("Files/Area.cds"));
   ASSERT_EQ(kept.size(), 1);
@@ -440,19 +446,19 @@ TEST_F(LostOptionsTest, OnlyATableHoldingNoMoreThanTheRecordsGivesWay) {
           {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {},
           {{Options::StrtEquation, "Volume"}, {Options::FilePath, "Files/"}});
     TQuillfer1& w = Open();
-    ASSERT_EQ(w.FILE_PATH, Path("Files") + "/");
+    ASSERT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
     ASSERT_TRUE(QFile::exists(Path("Files/Volume.cds")));
     SaveWithDataFolder(Outside.path());
     const auto shown = TakeDialogs();
     if (c.GivesWay) {
       EXPECT_TRUE(shown.empty()) << shown[0].Text.toStdString();
-      EXPECT_EQ(w.FILE_PATH, Folder);
+      EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
       EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty());
     } else {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_TRUE(shown[0].Text.contains("the same names (Area.cds). Nothing was moved"))
           << shown[0].Text.toStdString();
-      EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+      EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
       EXPECT_EQ(ReadTable(Path("Files/Area.cds")), written) << "nothing overwritten";
     }
     for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
@@ -483,7 +489,7 @@ TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre)
                   : "Quillfer was stopped during " + action +
                         " before any file was changed: it did not happen, and its temporary "
                         "files were removed.");
-  EXPECT_EQ(w.FILE_PATH, moved ? to : from);
+  EXPECT_EQ(w.Workspace().FILE_PATH, moved ? to : from);
   ExpectTablesIn(moved ? to : from, moved ? from : to);
   ExpectAreaShownFrom(moved ? to : from);
   for (const QString& folder : {Path(""), from, to})
@@ -512,7 +518,7 @@ TEST_P(DataFolderGivingWayCrashTest, TheTableGivingWayGoesOnlyWithTheMove) {
   ASSERT_EQ(TakeDialogs().size(), 1u) << "the user is told what became of the move";
   const bool moved = crashAt >= 0;
   const QString to = Path("Tables") + "/", from = Path("Files") + "/";
-  EXPECT_EQ(w.FILE_PATH, moved ? to : from);
+  EXPECT_EQ(w.Workspace().FILE_PATH, moved ? to : from);
   for (const QString& name : Tables)
     EXPECT_EQ(ReadTable((moved || name == "Volume.cds" ? to : from) + name), Before[name])
         << name.toStdString();
@@ -550,7 +556,7 @@ TEST_F(DataFolderTest, AMoveToAnotherDiskKilledWhileItCopiesLeavesNoCopyThere) {
                                "temporary files were removed.");
   EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty())
       << QDir(to).entryList(QDir::Files).join(' ').toStdString();
-  EXPECT_EQ(w.FILE_PATH, from);
+  EXPECT_EQ(w.Workspace().FILE_PATH, from);
   ExpectTablesIn(from, to);
 }
 
@@ -571,7 +577,8 @@ TEST_F(DataFolderTest, ChildOnASmallDiskMovesTablesLargerThanItsRoom) {
   EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty()) << "no copy is left there";
   // The window still showed the failed target as the folder of the tables.
   EXPECT_TRUE(Options().isVisible()) << "the window stays open";
-  EXPECT_EQ(Options().Edit2->text(), Window->FILE_PATH) << "it shows the folder in use again";
+  EXPECT_EQ(Options().Edit2->text(), Window->Workspace().FILE_PATH)
+      << "it shows the folder in use again";
   CloseWindow();
 }
 

@@ -9,6 +9,8 @@
 
 #include "app/gui/equations_tab/record_navigator.h"
 #include "data_tab_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace quillfer {
 namespace {
@@ -32,13 +34,14 @@ TEST_F(DataTabFixture, ScreenshotOfTheDataTabWith25Rows) {
                         {"Date", QDateTime(QDate(2026, 3, 2), QTime(9, 30)).addSecs(r * 3700)}};
   WriteData("Projectile Range", {"v", "angle", "g"}, rows);
   TQuillfer1& w = Open();
+  const TDataTabDriver dataTab(w);
   UseRowEngine([](const QMap<QString, double>& x) {
     return QString::number(x["v"] * x["v"] * std::sin(2 * x["angle"]) / x["g"], 'g', 15);
   });
-  w.TabControl1->setCurrentIndex(1);
-  w.CalcBtn->click();
-  w.ColmnTotalBtn->click();
-  w.ColMeanBtn->click();
+  Shell(w).TabControl1()->setCurrentIndex(1);
+  dataTab.CalcBtn()->click();
+  dataTab.ColmnTotalBtn()->click();
+  dataTab.ColMeanBtn()->click();
   ASSERT_EQ(Grid()->rowCount(), 27);
   EXPECT_EQ(Cell(1, "angle"), QStringLiteral("0.15")) << "no digits beyond a double's precision";
   EXPECT_EQ(Cell(26, "angle"), QStringLiteral("0.7")) << "the mean keeps its leading zero";
@@ -50,15 +53,15 @@ TEST_F(DataTabFixture, ScreenshotOfTheDataTabWith25Rows) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/data_tab_%1.png").arg(size.width())));
     // Every tool shows its text whole and lies inside its tool bar.
-    for (QToolBar* bar : {w.ToolBar2, w.ToolBar4})
+    for (QToolBar* bar : {dataTab.ToolBar2(), dataTab.ToolBar4()})
       for (QPushButton* b : bar->findChildren<QPushButton*>()) {
         SCOPED_TRACE(b->text().toStdString());
         EXPECT_TRUE(b->isVisible());
         EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8);
         EXPECT_LE(b->mapTo(bar, QPoint(b->width(), 0)).x(), bar->width());
       }
-    EXPECT_GE(w.Label10->width(), w.Label10->sizeHint().width());
-    EXPECT_GE(w.StrGrid2->height(), 300) << "the grid takes the rest of the tab";
+    EXPECT_GE(dataTab.Label10()->width(), dataTab.Label10()->sizeHint().width());
+    EXPECT_GE(dataTab.StrGrid2()->height(), 300) << "the grid takes the rest of the tab";
   }
 }
 

@@ -18,6 +18,8 @@
 #include <memory>
 
 #include "app/core/engine_door/equation_engine.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -133,7 +135,7 @@ class DataTabFixture : public TreeFixture {
       return std::make_unique<TRowEngine>(rule, &TranslatorsMade, &RowsCalculated);
     };
   }
-  QAbstractItemModel* Grid() const { return Window->StrGrid2->model(); }
+  QAbstractItemModel* Grid() const { return DataTab(*Window).StrGrid2()->model(); }
   int Column(const QString& name) const {
     for (int c = 0; c < Grid()->columnCount(); ++c)
       if (Grid()->headerData(c, Qt::Horizontal).toString() == name) return c;
@@ -150,9 +152,9 @@ class DataTabFixture : public TreeFixture {
     return texts;
   }
   void Select(int row, int column = 1) {
-    Window->StrGrid2->setCurrentIndex(Grid()->index(row, column));
+    DataTab(*Window).StrGrid2()->setCurrentIndex(Grid()->index(row, column));
   }
-  int SelectedRow() const { return Window->StrGrid2->currentIndex().row(); }
+  int SelectedRow() const { return DataTab(*Window).StrGrid2()->currentIndex().row(); }
   // The stored values of one column of a table file, in stored order.
   QList<QVariant> FileColumn(const QString& path, const QString& column) const {
     QList<QVariant> values;
@@ -164,8 +166,7 @@ class DataTabFixture : public TreeFixture {
 
   // A click on the caption of the main window's tab.
   void ClickTab(int index) {
-    QTabBar* bar = Window->TabControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Shell(*Window).ClickTab(index);
     QApplication::processEvents();
   }
   static void ClickButton(QAbstractButton* button) {
@@ -183,7 +184,7 @@ class DataTabFixture : public TreeFixture {
     grid_input::TypeIntoCell(view, row, column, text);
   }
   void ChooseSortColumn(const QString& name) {
-    grid_input::ChooseSortColumn(Window->CMBSORT, name);
+    grid_input::ChooseSortColumn(DataTab(*Window).CMBSORT(), name);
   }
 
   int TranslatorsMade = 0;

@@ -19,6 +19,9 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_store.h"
 #include "data_tab_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -39,7 +42,7 @@ class DataTabTest : public DataTabFixture {
   TQuillfer1& OpenSum() {
     TQuillfer1& w = Open();
     UseRowEngine();
-    w.TabControl1->setCurrentIndex(1);
+    Shell(w).TabControl1()->setCurrentIndex(1);
     return w;
   }
 };
@@ -48,6 +51,7 @@ TEST_F(DataTabTest, OpeningAnEquationTheFirstTimeCreatesItsTableWithTheMirrorRow
   WriteSum();
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
   TQuillfer1& w = OpenSum();
+  const TDataTabDriver dataTab(w);
   ASSERT_TRUE(QFile::exists(DataPath("Sum")));
   EXPECT_EQ(FieldNames(DataPath("Sum")), (QStringList{"ID", "a", "b", "Result", "Date"}));
   const auto rows = ReadTable(DataPath("Sum"));
@@ -59,13 +63,13 @@ TEST_F(DataTabTest, OpeningAnEquationTheFirstTimeCreatesItsTableWithTheMirrorRow
   EXPECT_GE(made, before);
   EXPECT_LE(made, QDateTime::currentDateTime());
 
-  EXPECT_EQ(w.PRINT_FILE, DataPath("Sum"));
+  EXPECT_EQ(w.OpenTable->Path(), DataPath("Sum"));
   EXPECT_EQ(Grid()->rowCount(), 1);
-  EXPECT_TRUE(w.StrGrid2->isColumnHidden(0)) << "the ID column is hidden";
-  EXPECT_EQ(w.StrGrid2->columnWidth(Column("a")), 200);
-  EXPECT_EQ(Entries(w.CMBSORT), (QStringList{"ID", "a", "b", "Result", "Date"}));
-  EXPECT_EQ(w.CMBSORT->currentIndex(), -1);
-  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("a+b"));
+  EXPECT_TRUE(dataTab.StrGrid2()->isColumnHidden(0)) << "the ID column is hidden";
+  EXPECT_EQ(dataTab.StrGrid2()->columnWidth(Column("a")), 200);
+  EXPECT_EQ(Entries(dataTab.CMBSORT()), (QStringList{"ID", "a", "b", "Result", "Date"}));
+  EXPECT_EQ(dataTab.CMBSORT()->currentIndex(), -1);
+  EXPECT_EQ(dataTab.Memo2()->toPlainText(), QStringLiteral("a+b"));
 }
 
 TEST_F(DataTabTest, GoCalculatesTheSelectedRowWithTheValuesOfTheColumnsOfItsVariablesNames) {
@@ -79,13 +83,13 @@ TEST_F(DataTabTest, GoCalculatesTheSelectedRowWithTheValuesOfTheColumnsOfItsVari
     return QStringLiteral("%1").arg(values["a"] * 100 + values["b"]);
   });
   Select(1);
-  w.GoBtn2->click();
+  DataTab(w).GoBtn2()->click();
   EXPECT_EQ(given, (QMap<QString, double>{{"a", 0.25}, {"b", 20}}));
   EXPECT_EQ(Cell(1, "Result"), QStringLiteral("45"));
-  EXPECT_EQ(w.Label10->text(), QStringLiteral("45"));
+  EXPECT_EQ(DataTab(w).Label10()->text(), QStringLiteral("45"));
   EXPECT_TRUE(Cell(0, "Result").isEmpty()) << "only the selected row is calculated";
-  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse) << "the row is posted";
-  w.TabControl1->setCurrentIndex(2);  // the tab change saves the posted row
+  EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse) << "the row is posted";
+  Shell(w).TabControl1()->setCurrentIndex(2);  // the tab change saves the posted row
   EXPECT_EQ(FileColumn(DataPath("Sum"), "Result")[1].toDouble(), 45.0);
 }
 
@@ -94,24 +98,25 @@ TEST_F(DataTabTest, GoShowsTheResultCutFourCharactersAfterThePoint) {
   TQuillfer1& w = OpenSum();
   UseRowEngine([](const QMap<QString, double>&) { return QStringLiteral("3.14159265"); });
   Select(0);
-  w.GoBtn2->click();
-  EXPECT_EQ(w.Label10->text(), QStringLiteral("3.1415"));
-  EXPECT_DOUBLE_EQ(w.ClientDataSet5->AsFloat("Result"), 3.14159265);
+  DataTab(w).GoBtn2()->click();
+  EXPECT_EQ(DataTab(w).Label10()->text(), QStringLiteral("3.1415"));
+  EXPECT_DOUBLE_EQ(w.OpenTable->Table().AsFloat("Result"), 3.14159265);
 }
 
 TEST_F(DataTabTest, TotalAndMeanAddGridOnlyRowsThatLaterTotalsIgnore) {
   WriteSum({Row({{"a", 1.5}, {"b", 1000}}), Row({{"a", 2}, {"b", 2000}})});
   TQuillfer1& w = OpenSum();
-  w.ColmnTotalBtn->click();
+  const TDataTabDriver dataTab(w);
+  dataTab.ColmnTotalBtn()->click();
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"1.5", "2", "3.5"}));
   EXPECT_EQ(Cell(2, "b"), QStringLiteral("3,000"));
   EXPECT_EQ(Cell(2, "Date"), QStringLiteral("Totals"));
-  w.ColmnTotalBtn->click();
+  dataTab.ColmnTotalBtn()->click();
   EXPECT_EQ(Cell(3, "a"), QStringLiteral("3.5")) << "the first Totals row is not summed";
-  w.ColMeanBtn->click();
+  dataTab.ColMeanBtn()->click();
   EXPECT_EQ(Cell(4, "a"), QStringLiteral("1.75"));
   EXPECT_EQ(Cell(4, "Date"), QStringLiteral("Mean"));
-  EXPECT_EQ(w.ClientDataSet5->RecordCount(), 2) << "grid-only rows are no records";
+  EXPECT_EQ(w.OpenTable->Table().RecordCount(), 2) << "grid-only rows are no records";
   EXPECT_EQ(ReadTable(DataPath("Sum")).size(), 2);
 }
 
@@ -119,10 +124,10 @@ TEST_F(DataTabTest, MeanOfNoRowsShowsNothingRatherThanNaN) {
   WriteSum({Row({{"a", 1}})});
   TQuillfer1& w = OpenSum();
   Dialogs.Answers = {TModalResult::mrYes};
-  w.DeleteBtn3->click();
+  DataTab(w).DeleteBtn3()->click();
   TakeDialogs();
-  ASSERT_EQ(w.ClientDataSet5->RecordCount(), 0);
-  w.ColMeanBtn->click();
+  ASSERT_EQ(w.OpenTable->Table().RecordCount(), 0);
+  DataTab(w).ColMeanBtn()->click();
   ASSERT_EQ(Grid()->rowCount(), 1);
   for (const QString column : {"a", "b", "Result"})
     EXPECT_EQ(Cell(0, column), QString()) << column.toStdString();
@@ -132,12 +137,13 @@ TEST_F(DataTabTest, MeanOfNoRowsShowsNothingRatherThanNaN) {
 TEST_F(DataTabTest, GridOnlyRowsAreNeverTreatedAsRecords) {
   WriteSum({Row({{"a", 1}, {"b", 2}}), Row({{"a", 3}, {"b", 4}})});
   TQuillfer1& w = OpenSum();
-  w.ColmnTotalBtn->click();
+  const TDataTabDriver dataTab(w);
+  dataTab.ColmnTotalBtn()->click();
   Select(2);
-  w.GoBtn2->click();
+  dataTab.GoBtn2()->click();
   EXPECT_EQ(TranslatorsMade, 0) << "Go on a Totals row calculates nothing";
-  EXPECT_TRUE(w.ClientDataSet5->IsNull("Result"));
-  w.CalcBtn->click();
+  EXPECT_TRUE(w.OpenTable->Table().IsNull("Result"));
+  dataTab.CalcBtn()->click();
   EXPECT_EQ(RowsCalculated, 2) << "Calculate walks the records only";
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"3", "7", "10"}))
       << "the Totals row adds up the new results";
@@ -147,26 +153,27 @@ TEST_F(DataTabTest, GridOnlyRowsAreNeverTreatedAsRecords) {
 TEST_F(DataTabTest, DeletingAGridOnlyRowRemovesEveryGridOnlyRowAndNoRecord) {
   WriteSum({Row({{"a", 1}}), Row({{"a", 2}})});
   TQuillfer1& w = OpenSum();
-  w.ColmnTotalBtn->click();
-  w.ColMeanBtn->click();
+  const TDataTabDriver dataTab(w);
+  dataTab.ColmnTotalBtn()->click();
+  dataTab.ColMeanBtn()->click();
   Select(2);
   Dialogs.Answers = {TModalResult::mrNo};
-  w.DeleteBtn3->click();
+  dataTab.DeleteBtn3()->click();
   EXPECT_EQ(Grid()->rowCount(), 4) << "No deletes nothing";
   Select(2);
-  w.NEEDSAVEDTL_FLG = false;
+  w.Document->Clear(TEditPart::DataTable);
   Dialogs.Answers = {TModalResult::mrYes};
-  w.DeleteBtn3->click();
+  dataTab.DeleteBtn3()->click();
   EXPECT_EQ(Grid()->rowCount(), 2);
-  EXPECT_EQ(w.ClientDataSet5->RecordCount(), 2);
-  EXPECT_TRUE(w.NEEDSAVEDTL_FLG);
+  EXPECT_EQ(w.OpenTable->Table().RecordCount(), 2);
+  EXPECT_TRUE(w.Document->Has(TEditPart::DataTable));
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].Text, kDeleteRow);
 
   Select(0);
   Dialogs.Answers = {TModalResult::mrYes};
-  w.DeleteBtn3->click();
+  dataTab.DeleteBtn3()->click();
   TakeDialogs();
   EXPECT_EQ(ColumnTexts("a"), QStringList{"2"}) << "a record row deletes its record";
 }
@@ -174,45 +181,47 @@ TEST_F(DataTabTest, DeletingAGridOnlyRowRemovesEveryGridOnlyRowAndNoRecord) {
 TEST_F(DataTabTest, SortingByAColumnOrdersTheRowsAndDateGivesTheIDOrder) {
   WriteSum({Row({{"a", 3}}), Row({{"a", 1}}), Row({{"a", 2}})});
   TQuillfer1& w = OpenSum();
+  const TDataTabDriver dataTab(w);
   ChooseSortColumn("a");
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"1", "2", "3"}));
   // Go on the row shown first calculates that row, wherever its record is stored.
   UseRowEngine(
       [](const QMap<QString, double>& values) { return QString::number(values["a"] * 10); });
-  ClickCell(w.StrGrid2, 0, Column("b"));
-  ClickButton(w.GoBtn2);
+  ClickCell(dataTab.StrGrid2(), 0, Column("b"));
+  ClickButton(dataTab.GoBtn2());
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"10", "", ""}));
   ChooseSortColumn("Result");
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"3", "2", "1"})) << "empty results sort first";
   // A result that moves its row in the order takes the selection along.
-  ClickCell(w.StrGrid2, 0, Column("b"));
-  ClickButton(w.GoBtn2);
+  ClickCell(dataTab.StrGrid2(), 0, Column("b"));
+  ClickButton(dataTab.GoBtn2());
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"2", "1", "3"}));
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"", "10", "30"}));
   EXPECT_EQ(SelectedRow(), 2);
   ChooseSortColumn("Date");
-  EXPECT_EQ(w.ClientDataSet5->IndexFieldNames(), QStringLiteral("ID"));
+  EXPECT_EQ(w.OpenTable->Table().IndexFieldNames(), QStringLiteral("ID"));
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"3", "1", "2"}));
 }
 
 TEST_F(DataTabTest, NavigatorMovesAddsDeletesPostsAndCancels) {
   WriteSum({Row({{"a", 1}}), Row({{"a", 2}}), Row({{"a", 3}})});
   TQuillfer1& w = OpenSum();
-  TTableStore& table = *w.ClientDataSet5;
+  const TDataTabDriver dataTab(w);
+  TTableStore& table = w.OpenTable->Table();
   const auto press = [&](TNavigateBtn which) {
-    QToolButton* b = w.BindNavigator1->Button(which);
+    QToolButton* b = dataTab.BindNavigator1()->Button(which);
     ASSERT_TRUE(b->isEnabled()) << static_cast<int>(which);
     b->click();
   };
   press(TNavigateBtn::nbLast);
   EXPECT_EQ(table.RecNo(), 3);
   EXPECT_EQ(SelectedRow(), 2) << "the grid follows the table";
-  EXPECT_FALSE(w.BindNavigator1->Button(TNavigateBtn::nbNext)->isEnabled());
+  EXPECT_FALSE(dataTab.BindNavigator1()->Button(TNavigateBtn::nbNext)->isEnabled());
   press(TNavigateBtn::nbPrior);
   EXPECT_EQ(SelectedRow(), 1);
   press(TNavigateBtn::nbFirst);
   EXPECT_EQ(table.RecNo(), 1);
-  EXPECT_FALSE(w.BindNavigator1->Button(TNavigateBtn::nbPrior)->isEnabled());
+  EXPECT_FALSE(dataTab.BindNavigator1()->Button(TNavigateBtn::nbPrior)->isEnabled());
   press(TNavigateBtn::nbNext);
   EXPECT_EQ(table.AsFloat("a"), 2.0);
 
@@ -221,7 +230,7 @@ TEST_F(DataTabTest, NavigatorMovesAddsDeletesPostsAndCancels) {
   EXPECT_EQ(table.State(), TDataSetState::dsInsert);
   EXPECT_EQ(Grid()->rowCount(), 4);
   EXPECT_EQ(SelectedRow(), 3);
-  EXPECT_EQ(w.StrGrid2->currentIndex().column(), Column("a"));
+  EXPECT_EQ(dataTab.StrGrid2()->currentIndex().column(), Column("a"));
   EXPECT_FALSE(table.IsNull("Date")) << "a new row is dated";
   press(TNavigateBtn::nbCancel);
   EXPECT_EQ(Grid()->rowCount(), 3);
@@ -251,11 +260,11 @@ TEST_F(DataTabTest, TheNavigatorsDeleteAsksBeforeAStoredRowGoes) {
   WriteSum({Row({{"a", 1}}), Row({{"a", 2}})});
   TQuillfer1& w = OpenSum();
   const auto press = [&](TNavigateBtn which) {
-    QToolButton* b = w.BindNavigator1->Button(which);
+    QToolButton* b = DataTab(w).BindNavigator1()->Button(which);
     ASSERT_TRUE(b->isEnabled()) << static_cast<int>(which);
     QTest::mouseClick(b, Qt::LeftButton);
   };
-  ClickCell(w.StrGrid2, 1, Column("a"));
+  ClickCell(DataTab(w).StrGrid2(), 1, Column("a"));
   Dialogs.Answers = {TModalResult::mrNo};
   press(TNavigateBtn::nbDelete);
   auto shown = TakeDialogs();
@@ -283,30 +292,31 @@ TEST_F(DataTabTest, TheNavigatorsDeleteAsksBeforeAStoredRowGoes) {
 TEST_F(DataTabTest, EveryPostedRowIsInTheFileAtOnce) {
   WriteSum({Row({{"a", 1}, {"b", 10}}), Row({{"a", 2}, {"b", 20}})});
   TQuillfer1& w = OpenSum();
+  const TDataTabDriver dataTab(w);
   const auto press = [&](TNavigateBtn which) {
-    QToolButton* b = w.BindNavigator1->Button(which);
+    QToolButton* b = dataTab.BindNavigator1()->Button(which);
     ASSERT_TRUE(b->isEnabled()) << static_cast<int>(which);
     QTest::mouseClick(b, Qt::LeftButton);
   };
   // A row inserted, typed and posted.
   press(TNavigateBtn::nbInsert);
-  TypeIntoCell(w.StrGrid2, 2, Column("a"), "7.5");
+  TypeIntoCell(dataTab.StrGrid2(), 2, Column("a"), "7.5");
   press(TNavigateBtn::nbPost);
   EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), (QList<QVariant>{1.0, 2.0, 7.5}));
   // A cell typed over, posted by choosing another row.
-  TypeIntoCell(w.StrGrid2, 0, Column("b"), "11");
+  TypeIntoCell(dataTab.StrGrid2(), 0, Column("b"), "11");
   EXPECT_EQ(FileColumn(DataPath("Sum"), "b").value(0), QVariant(10.0)) << "still being typed";
-  ClickCell(w.StrGrid2, 1, Column("a"));
+  ClickCell(dataTab.StrGrid2(), 1, Column("a"));
   EXPECT_EQ(FileColumn(DataPath("Sum"), "b").value(0), QVariant(11.0));
   // Calculate's results.
-  QTest::mouseClick(w.CalcBtn, Qt::LeftButton);
+  QTest::mouseClick(dataTab.CalcBtn(), Qt::LeftButton);
   EXPECT_EQ(FileColumn(DataPath("Sum"), "Result"), (QList<QVariant>{12.0, 22.0, 7.5}));
   // Go's result for one row.
-  ClickCell(w.StrGrid2, 2, Column("a"));
-  TypeIntoCell(w.StrGrid2, 2, Column("b"), "1");
-  QTest::mouseClick(w.GoBtn2, Qt::LeftButton);
+  ClickCell(dataTab.StrGrid2(), 2, Column("a"));
+  TypeIntoCell(dataTab.StrGrid2(), 2, Column("b"), "1");
+  QTest::mouseClick(dataTab.GoBtn2(), Qt::LeftButton);
   EXPECT_EQ(FileColumn(DataPath("Sum"), "Result"), (QList<QVariant>{12.0, 22.0, 8.5}));
-  EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
+  EXPECT_EQ(w.OpenTable->Table().ChangeCount(), 0) << "nothing is left to write";
 }
 
 // A value typed and ended by Return is in the file as soon as the Data tab is left, whichever
@@ -325,13 +335,13 @@ TEST_F(DataTabTest, LeavingTheDataTabWritesTheValueEndedByReturn) {
     SCOPED_TRACE(s.Typed);
     ClickTab(1);
     const QList<QVariant> before = FileColumn(DataPath("Sum"), "b");
-    TypeIntoCell(w.StrGrid2, s.Row, Column("b"), s.Typed);
+    TypeIntoCell(DataTab(w).StrGrid2(), s.Row, Column("b"), s.Typed);
     ASSERT_EQ(Cell(s.Row, "b"), s.Typed);
     EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), before) << "still in the grid";
     ClickTab(s.LeaveTo);
-    ASSERT_EQ(w.TabControl1->currentIndex(), s.LeaveTo);
+    ASSERT_EQ(Shell(w).TabControl1()->currentIndex(), s.LeaveTo);
     EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), s.Stored);
-    EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
+    EXPECT_EQ(w.OpenTable->Table().ChangeCount(), 0) << "nothing is left to write";
   }
   EXPECT_TRUE(TakeDialogs().empty());
 }
@@ -339,6 +349,7 @@ TEST_F(DataTabTest, LeavingTheDataTabWritesTheValueEndedByReturn) {
 TEST_F(DataTabTest, LeavingTheDataTabWritesAValueStillBeingTypedOnWhicheverRowItIs) {
   WriteSum({Row({{"a", 1}, {"b", 10}}), Row({{"a", 2}, {"b", 20}})});
   TQuillfer1& w = Open();
+  const TDataTabDriver dataTab(w);
   struct TStep {
     int Row;  // the first row's first variable cell is the grid's current cell when the tab opens
     const char* Typed;
@@ -348,21 +359,21 @@ TEST_F(DataTabTest, LeavingTheDataTabWritesAValueStillBeingTypedOnWhicheverRowIt
     SCOPED_TRACE(s.Typed);
     ClickTab(1);
     ASSERT_EQ(Grid()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("a"));
-    ClickCell(w.StrGrid2, s.Row, Column("a"));
+    ClickCell(dataTab.StrGrid2(), s.Row, Column("a"));
     // The first key opens the cell's editor; the rest go into it. No Return ends the typing.
     const QString typed = QString::fromLatin1(s.Typed);
-    QTest::keyClick(w.StrGrid2, typed.at(0).toLatin1());
+    QTest::keyClick(dataTab.StrGrid2(), typed.at(0).toLatin1());
     QLineEdit* editor = nullptr;
-    for (QLineEdit* e : w.StrGrid2->viewport()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : dataTab.StrGrid2()->viewport()->findChildren<QLineEdit*>())
       if (e->isVisible()) editor = e;
     ASSERT_NE(editor, nullptr) << "typing opened no editor";
     QTest::keyClicks(editor, typed.mid(1));
     ASSERT_EQ(editor->text(), typed);
     ClickTab(0);
-    ASSERT_EQ(w.TabControl1->currentIndex(), 0);
+    ASSERT_EQ(Shell(w).TabControl1()->currentIndex(), 0);
     EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), s.Stored);
-    EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse) << "the row is posted";
-    EXPECT_EQ(w.ClientDataSet5->ChangeCount(), 0) << "nothing is left to write";
+    EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse) << "the row is posted";
+    EXPECT_EQ(w.OpenTable->Table().ChangeCount(), 0) << "nothing is left to write";
   }
   EXPECT_TRUE(TakeDialogs().empty());
 }
@@ -380,13 +391,13 @@ TEST_F(DataTabTest, NumbersAreStoredPlainAndShownAndTypedInTheUsersLocale) {
   EXPECT_TRUE(Grid()->setData(Grid()->index(0, Column("b")), "2,75"));
   EXPECT_TRUE(Grid()->setData(Grid()->index(1, Column("b")), "0.5")) << "a point reads too";
   EXPECT_EQ(ColumnTexts("b"), (QStringList{"2,75", "0,5"}));
-  w.ColmnTotalBtn->click();
+  DataTab(w).ColmnTotalBtn()->click();
   EXPECT_EQ(Cell(2, "a"), QStringLiteral("1.235,75"));
   EXPECT_FALSE(Grid()->setData(Grid()->index(0, Column("b")), "abc"));
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("The Value \"abc\" of Variable \"b\" is not a Number."));
-  w.TabControl1->setCurrentIndex(2);
+  Shell(w).TabControl1()->setCurrentIndex(2);
   EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), (QList<QVariant>{2.75, 0.5}));
 }
 
@@ -417,13 +428,13 @@ TEST_F(DataTabTest, CellsShowValuesReadablyAndGiveThemInFullToTheEditorAndTheToo
     const QModelIndex cell = Grid()->index(c.Row, Column(c.Column));
     EXPECT_EQ(cell.data().toString(), c.Shown);
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), c.Full);
-    QLineEdit* editor = OpenEditor(w.StrGrid2, c.Row, Column(c.Column));
+    QLineEdit* editor = OpenEditor(DataTab(w).StrGrid2(), c.Row, Column(c.Column));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), c.Full);
     // Enter on the text as given changes nothing, not even the last bit.
     QTest::keyClick(editor, Qt::Key_Return);
   }
-  TypeIntoCell(w.StrGrid2, 1, Column("a"), "9876.54321");
+  TypeIntoCell(DataTab(w).StrGrid2(), 1, Column("a"), "9876.54321");
   EXPECT_EQ(Cell(1, "a"), QStringLiteral("9876.54321"));
   CloseWindow();  // closing writes the edits
   EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), (QList<QVariant>{0.1 + 0.2, 1e21}));
@@ -463,17 +474,19 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
             Row({{"ID", 9}, {"a", 2}, {"b", 20}, {"Result", 22}, {"Date", made}}),
             Row({{"ID", 12}, {"a", 3}, {"b", QVariant()}, {"Result", 33}, {"Date", made}})});
   TQuillfer1& w = Open();
+  const TEquationsTabDriver eqTab(w);
   UseRowEngine();
   const auto before = ReadTable(DataPath("Sum"));
   for (const auto& [row, name] : c.Typed) {
-    if (row >= w.StrGrid1->rowCount()) {
-      w.SpinBox1->setFocus();
-      QTest::keyClick(w.SpinBox1, Qt::Key_Up);
+    if (row >= eqTab.StrGrid1()->rowCount()) {
+      eqTab.SpinBox1()->setFocus();
+      QTest::keyClick(eqTab.SpinBox1(), Qt::Key_Up);
     }
-    TypeIntoCell(w.StrGrid1, row, 0, name);
+    TypeIntoCell(eqTab.StrGrid1(), row, 0, name);
   }
-  for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
-    if (w.StrGrid1->Text(r, 2).isEmpty()) TypeIntoCell(w.StrGrid1, r, 2, QString::number(r + 7));
+  for (int r = 0; r < eqTab.StrGrid1()->rowCount(); ++r)
+    if (eqTab.StrGrid1()->Text(r, 2).isEmpty())
+      TypeIntoCell(eqTab.StrGrid1(), r, 2, QString::number(r + 7));
 
   Dialogs.Answers = {TModalResult::mrNo};
   ClickTab(1);
@@ -497,7 +510,7 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
   // The first row mirrors the equation: the grid's values and its stored result.
   EXPECT_EQ(rows[0]["ID"], before[0]["ID"]);
   for (int k = 0; k < c.Columns.size(); ++k)
-    EXPECT_EQ(rows[0][c.Columns[k]], QVariant(w.StrGrid1->Text(k, 2).toDouble()));
+    EXPECT_EQ(rows[0][c.Columns[k]], QVariant(eqTab.StrGrid1()->Text(k, 2).toDouble()));
   EXPECT_EQ(rows[0]["Result"], QVariant(5.0));
   // Every old row follows with its values, the old mirror row last under the next number.
   for (int r = 1; r < rows.size(); ++r) {
@@ -518,7 +531,7 @@ TEST_P(RestructureTest, KeepsEveryRowAndEveryValueOfAColumnThatKeptOrChangedItsN
     }
     EXPECT_EQ(rows[r]["Result"], old["Result"]);
   }
-  EXPECT_EQ(Entries(w.CMBSORT), Layout(c.Columns));
+  EXPECT_EQ(Entries(DataTab(w).CMBSORT()), Layout(c.Columns));
   EXPECT_EQ(Grid()->rowCount(), before.size() + 1);
   EXPECT_EQ(Cell(1, c.Columns[0]), c.CarriedFrom[0].isEmpty()
                                        ? QString()
@@ -548,13 +561,14 @@ TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThe
             {Row({{"p", 5}, {"Result", 10}}), Row({{"p", 10}, {"Result", QVariant()}}),
              Row({{"p", 15}, {"Result", 30}})});
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.CMBFILE->currentText(), QStringLiteral("Part"));
-  ChooseEntry(w.CMBFILE, w.CMBFILE->findText("Total"));
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.CMBFILE()->currentText(), QStringLiteral("Part"));
+  ChooseEntry(eqTab.CMBFILE(), eqTab.CMBFILE()->findText("Total"));
   UseRowEngine();
-  w.TabControl1->setCurrentIndex(1);
-  ASSERT_EQ(w.PRINT_FILE, DataPath("Total"));
-  w.CHKUSEDEP->setChecked(true);
-  w.CalcBtn->click();
+  Shell(w).TabControl1()->setCurrentIndex(1);
+  ASSERT_EQ(w.OpenTable->Path(), DataPath("Total"));
+  DataTab(w).CHKUSEDEP()->setChecked(true);
+  DataTab(w).CalcBtn()->click();
   EXPECT_EQ(ColumnTexts("x"), (QStringList{"10", "0", "30"})) << "an empty Result copies nothing";
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"11", "2", "33"}));
   EXPECT_EQ(TranslatorsMade, 1) << "one translator for the run, given each row's values";
@@ -568,14 +582,14 @@ TEST_F(DataTabTest, AnEngineErrorStopsCalculateAtItsRowAndTheRowsBeforeKeepTheir
     if (values["a"] < 0) throw EConvertError(QStringLiteral("negative"));
     return QString::number(values["a"] * 2);
   });
-  w.CalcBtn->click();
+  DataTab(w).CalcBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("negative"));
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"2", "4", "", ""}));
-  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse);
   EXPECT_FALSE(w.DataTab().Calculating());
-  EXPECT_TRUE(w.TabControl1->isEnabled());
+  EXPECT_TRUE(Shell(w).TabControl1()->isEnabled());
 }
 
 // A long Calculate shows its progress, keeps answering events and stops at Cancel, or when
@@ -588,25 +602,26 @@ TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
   for (int r = 0; r < 400; ++r) rows << Row({{"a", r}});
   WriteSum(rows);
   TQuillfer1& w = OpenSum();
+  const TShellDriver shell(w);
   bool progressSeen = false;
   bool stopQueued = false;
   UseRowEngine([&](const QMap<QString, double>& values) {
     QTest::qSleep(2);
-    if (w.WorkProgress->isVisible() && !stopQueued) {
-      progressSeen = w.WorkCancelBtn->isVisible() && !w.TabControl1->isEnabled();
+    if (shell.WorkProgress()->isVisible() && !stopQueued) {
+      progressSeen = shell.WorkCancelBtn()->isVisible() && !shell.TabControl1()->isEnabled();
       // Delivered only if the run lets the window answer its events.
       if (byClosing)
         QTimer::singleShot(0, &w, &QWidget::close);
       else
-        QTimer::singleShot(0, w.WorkCancelBtn, &QPushButton::click);
+        QTimer::singleShot(0, shell.WorkCancelBtn(), &QPushButton::click);
       stopQueued = true;
     }
     return QString::number(values["a"] + 1000);
   });
-  w.CalcBtn->click();
+  DataTab(w).CalcBtn()->click();
   EXPECT_TRUE(progressSeen);
-  EXPECT_FALSE(w.WorkProgress->isVisible());
-  EXPECT_TRUE(w.TabControl1->isEnabled());
+  EXPECT_FALSE(shell.WorkProgress()->isVisible());
+  EXPECT_TRUE(shell.TabControl1()->isEnabled());
   int done = 0;
   if (byClosing) {
     // The run stopped, then the window closes as Quit closes it, writing what was posted.
@@ -622,7 +637,7 @@ TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
     ASSERT_LT(done, 400) << "the run stopped";
     for (int r = 0; r < 400; ++r)
       EXPECT_EQ(results[r], r < done ? QString::number(r + 1000) : QString()) << r;
-    EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse);
     CloseWindow();  // closing writes what was posted
   }
   ASSERT_GT(done, 0);
@@ -638,9 +653,9 @@ TEST_F(DataTabTest, SavingTheEquationKeepsTheOpenTablesEditsAndUpdatesItsMirrorR
   WriteSum({Row({{"a", 1}, {"b", 1}}), Row({{"a", 2}, {"b", 2}})});
   TQuillfer1& w = OpenSum();
   EXPECT_TRUE(Grid()->setData(Grid()->index(1, Column("b")), "8"));
-  w.TabControl1->setCurrentIndex(0);
+  Shell(w).TabControl1()->setCurrentIndex(0);
   FillGrid(w, {{"a", "", "6"}, {"b", "", "7"}});
-  w.SaveBtn->click();
+  EquationsTab(w).SaveBtn()->click();
   TakeDialogs();
   const auto rows = ReadTable(DataPath("Sum"));
   ASSERT_EQ(rows.size(), 2);
@@ -658,10 +673,10 @@ TEST_F(DataTabTest, RebuildingATableLeavesTheTableOfAnEquationNamedAAlone) {
   WriteData("Sum", {"a", "b"}, {Row({{"a", 1}, {"b", 10}})});
   WriteData("A", {"z"}, {Row({{"ID", 1}, {"z", 4}, {"Result", 4}}), Row({{"z", 42}})});
   TQuillfer1& w = Open();
-  Click(Top(w.FindFileNameIndex("Sum")));
-  ASSERT_EQ(w.PRINT_FILE, DataPath("Sum"));
+  Click(EquationsTab(w).TreeItem("Sum"));
+  ASSERT_EQ(w.OpenTable->Path(), DataPath("Sum"));
   const auto a = ReadTable(DataPath("A"));
-  TypeIntoCell(w.StrGrid1, 1, 0, "c");
+  TypeIntoCell(EquationsTab(w).StrGrid1(), 1, 0, "c");
   Dialogs.Answers = {TModalResult::mrYes};
   ClickTab(1);
   auto shown = TakeDialogs();
@@ -679,13 +694,14 @@ TEST_F(DataTabTest, DeletingAnEquationWithItsTableOpenLeavesNoTableUnderItsName)
         {VariableRecord(1, "Sum", "a", 2), VariableRecord(2, "Other", "c", 1)});
   WriteData("Sum", {"a"}, {Row({{"a", 1}})});
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.PRINT_FILE, DataPath("Other"));
-  ChooseEntry(w.CMBFILE, w.CMBFILE->findText("Sum"));
-  ASSERT_EQ(w.PRINT_FILE, DataPath("Sum"));
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(w.OpenTable->Path(), DataPath("Other"));
+  ChooseEntry(eqTab.CMBFILE(), eqTab.CMBFILE()->findText("Sum"));
+  ASSERT_EQ(w.OpenTable->Path(), DataPath("Sum"));
   EXPECT_TRUE(Grid()->setData(Grid()->index(0, Column("a")), "9"));
-  w.TreeView1->setCurrentItem(Top(w.FindFileNameIndex("Sum")));
+  eqTab.TreeView1()->setCurrentItem(eqTab.TreeItem("Sum"));
   Dialogs.Answers = {TModalResult::mrYes};
-  w.DeleteBtn2->click();
+  eqTab.DeleteBtn2()->click();
   TakeDialogs();
   CloseWindow();
   EXPECT_FALSE(QFile::exists(DataPath("Sum")));

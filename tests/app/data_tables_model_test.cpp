@@ -15,6 +15,10 @@
 #include "app/platform/table_store.h"
 #include "core/sum_engine.h"
 #include "data_tables_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/print_window_driver.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -281,7 +285,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     TModelEquation& e = Eq();
     const bool asks = tab != 0 && e.ColumnsDiffer();
     const bool yes = asks && Below(2) == 0;
-    const bool saves = tab != 0 && !asks && Window->NEEDSAVEDTL_FLG;
+    const bool saves = tab != 0 && !asks && Window->Document->Has(TEditPart::DataTable);
     if (asks) {
       Steps << QStringLiteral("  answer %1").arg(yes ? "Yes" : "No");
       Dialogs.Answers.push_back(yes ? TModalResult::mrYes : TModalResult::mrNo);
@@ -334,10 +338,10 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     GoToTab(0);
     const TModelVariable gone = e.Variables[static_cast<size_t>(row)];
     e.Variables.erase(e.Variables.begin() + row);
-    TypeInto(Window->Edit1, e.Formula());
+    TypeInto(EquationsTab(*Window).Edit1(), e.Formula());
     ClickCell(row, 0);
     Dialogs.Answers.push_back(TModalResult::mrYes);
-    Press(Window->DeleteBtn);
+    Press(EquationsTab(*Window).DeleteBtn());
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     QString question = "Do you want to Delete this Variable - " + gone.Name + " ?";
@@ -363,8 +367,8 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
   }
   // Save: the variables are stored, the mirror row written and the table saved.
   void SaveEquation(TModelEquation& e) {
-    TypeInto(Window->Edit1, e.Formula());
-    Press(Window->SaveBtn);
+    TypeInto(EquationsTab(*Window).Edit1(), e.Formula());
+    Press(EquationsTab(*Window).SaveBtn());
     WriteMirrorRow(e);
     e.File = e.Open;
   }
@@ -374,7 +378,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     const QString name = names[Below(static_cast<int>(names.size()))];
     Steps << QStringLiteral("Choose %1").arg(name);
     GoToTab(0);
-    ChooseInList(Window->CMBFILE, name);
+    ChooseInList(EquationsTab(*Window).CMBFILE(), name);
     // Opening another equation closed this one's table, which wrote its changes.
     if (name != Current) Eq().File = Eq().Open;
     Current = name;
@@ -484,8 +488,9 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     Steps << QStringLiteral("Calculate %1 %2 dependents")
                  .arg(e.Name, dependents ? "with" : "without");
     GoToTab(1);
-    if (Window->CHKUSEDEP->isChecked() != dependents) Press(Window->CHKUSEDEP);
-    Press(Window->CalcBtn);
+    if (DataTab(*Window).CHKUSEDEP()->isChecked() != dependents)
+      Press(DataTab(*Window).CHKUSEDEP());
+    Press(DataTab(*Window).CalcBtn());
     if (Refused(e)) return;
     const TModelVariable* linked = e.Name == "Main" ? e.WithID(LinkedVariable) : nullptr;
     if (dependents && linked && e.ColumnOf(*linked)) {
@@ -517,7 +522,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     Steps << QStringLiteral("Go on row %1 of %2").arg(it->first).arg(e.Name);
     GoToTab(1);
     ClickDataCell(GridRowOf(it->first), DataTable::Result);
-    Press(Window->GoBtn2);
+    Press(DataTab(*Window).GoBtn2());
     if (Refused(e)) return;
     it->second.Result = RowResult(e, it->second);
     ASSERT_EQ(TakeDialogs().size(), it->second.Result ? 0u : 1u);
@@ -530,13 +535,13 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     GoToTab(1);
     Dialogs.Answers.push_back(TModalResult::mrYes);
     Dialogs.SaveFiles.push_back(Path(name + ".csv"));
-    Press(Window->ExportBtn);
+    Press(DataTab(*Window).ExportBtn());
     ASSERT_EQ(TakeDialogs().size(), 1u);
     e.File = e.Open;
     // The file's rows stand in the grid's order.
     std::vector<qint64> order = GridIDs();
     Dialogs.OpenFiles.push_back(Path(name + ".csv"));
-    Press(Window->ImportBtn);
+    Press(DataTab(*Window).ImportBtn());
     ASSERT_TRUE(TakeDialogs().empty());
     TModelEquation made{name, {}, {}, {}, {}, 0, {}};
     for (const TModelColumn& c : e.Open.Columns) {
@@ -565,7 +570,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     Current = name;
     const TShown imported = ShownInFile(DataPath(name));
     GoToTab(0);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).SaveBtn());
     EXPECT_EQ(ShownInFile(DataPath(name)), imported) << "Save right after the import";
     WriteMirrorRow(Eq());
     Eq().File = Eq().Open;
@@ -573,15 +578,15 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
   void PrintPreview() {
     Steps << QStringLiteral("Print on the Data tab of %1").arg(Eq().Name);
     GoToTab(1);
-    Press(Window->PrintBtn3);
+    Press(DataTab(*Window).PrintBtn3());
     EXPECT_EQ(PreviewRecords(), Shown(Eq().Open)) << "the print preview";
-    Window->PrntEqtn1->close();
+    PrintWindow(*Window)->close();
   }
   void GraphsTab() {
     Steps << QStringLiteral("Graphs tab of %1").arg(Eq().Name);
     GoToTab(0);
     GoToTab(2);
-    Press(Window->GoBtn3);
+    Press(quillfer::GraphsTab(*Window).GoBtn3());
     // X is the first variable, Y the second or Result, as opening the equation chose them.
     const TModelEquation& e = Eq();
     const TModelVariable& x = e.Variables.front();
@@ -616,8 +621,8 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
   // -- checks after each step
   void CheckGrid() {
     const TModelEquation& e = Eq();
-    if (Window->Current->Name() != e.Name) {
-      ADD_FAILURE() << "the window shows " << Window->Current->Name().toStdString();
+    if (EquationsTab(*Window).Current()->Name() != e.Name) {
+      ADD_FAILURE() << "the window shows " << EquationsTab(*Window).Current()->Name().toStdString();
       return;
     }
     EXPECT_EQ(GridColumns(), e.Layout()) << "the data grid's columns";
@@ -628,7 +633,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
   void CheckFiles() {
     TModelEquation& current = Eq();
     // Closing the window posts the row.
-    if (!Window || Window->ClientDataSet5->State() != TDataSetState::dsEdit)
+    if (!Window || Window->OpenTable->Table().State() != TDataSetState::dsEdit)
       current.Pending.reset();
     for (auto& [name, e] : Equations) {
       if (&e != &current) e.Pending.reset();

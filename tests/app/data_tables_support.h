@@ -20,6 +20,9 @@
 #include "app/gui/print_window/print_window.h"
 #include "current_equation_support.h"
 #include "data_tab_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/print_window_driver.h"
 
 namespace quillfer {
 
@@ -32,7 +35,7 @@ class DataTablesFixture : public CurrentEquationFixture {
   }
 
   // -- the data grid
-  QAbstractItemModel* Grid() const { return Window->StrGrid2->model(); }
+  QAbstractItemModel* Grid() const { return DataTab(*Window).StrGrid2()->model(); }
   QStringList GridColumns() const {
     QStringList names;
     for (int c = 0; c < Grid()->columnCount(); ++c)
@@ -77,24 +80,24 @@ class DataTablesFixture : public CurrentEquationFixture {
 
   // -- input on the Data tab
   void ClickDataCell(int row, const QString& column) {
-    grid_input::ClickCell(Window->StrGrid2, row, GridColumn(column));
+    grid_input::ClickCell(DataTab(*Window).StrGrid2(), row, GridColumn(column));
   }
   void TypeIntoDataCell(int row, const QString& column, const QString& text) {
-    grid_input::TypeIntoCell(Window->StrGrid2, row, GridColumn(column), text);
+    grid_input::TypeIntoCell(DataTab(*Window).StrGrid2(), row, GridColumn(column), text);
   }
   void PressNavigator(TNavigateBtn which) {
-    QToolButton* b = Window->BindNavigator1->Button(which);
+    QToolButton* b = DataTab(*Window).BindNavigator1()->Button(which);
     ASSERT_TRUE(b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
   }
   void ChooseSortColumn(const QString& name) {
-    grid_input::ChooseSortColumn(Window->CMBSORT, name);
+    grid_input::ChooseSortColumn(DataTab(*Window).CMBSORT(), name);
   }
   // Selects the row of that ID and deletes it, answering Yes.
   void DeleteDataRow(qint64 id) {
     ClickDataCell(GridRowOf(id), GridColumns().value(1));
     Dialogs.Answers.push_back(TModalResult::mrYes);
-    Press(Window->DeleteBtn3);
+    Press(DataTab(*Window).DeleteBtn3());
   }
   // Clicks the item of that text in a variable list of the Graphs tab.
   static void ClickListItem(QListWidget* list, const QString& text) {
@@ -109,7 +112,7 @@ class DataTablesFixture : public CurrentEquationFixture {
   // The print window's preview: its rows by ID, each column's text but ID and Date.
   std::map<qint64, std::map<QString, QString>> PreviewRecords() const {
     std::map<qint64, std::map<QString, QString>> rows;
-    const QAbstractItemModel* grid = Window->PrntEqtn1->StrGrid1->model();
+    const QAbstractItemModel* grid = PrintWindow(*Window)->StrGrid1->model();
     QStringList columns;
     for (int c = 0; c < grid->columnCount(); ++c)
       columns << grid->headerData(c, Qt::Horizontal).toString();
@@ -122,7 +125,7 @@ class DataTablesFixture : public CurrentEquationFixture {
     }
     return rows;
   }
-  QChart& Chart() const { return *Window->Chart1->chart(); }
+  QChart& Chart() const { return *GraphsTab(*Window).Chart1()->chart(); }
   // The points of a line chart, as (x, y) pairs in the order drawn.
   std::vector<std::pair<double, double>> LinePoints() const {
     std::vector<std::pair<double, double>> points;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -33,7 +34,7 @@ class DeleteOtherEquationTest : public CurrentEquationFixture {
           {VariableRecord(1, "a", "r", 3), VariableRecord(2, "b", "p", 4),
            VariableRecord(3, "c", "q", 5)});
     TQuillfer1& w = Restart();
-    EXPECT_EQ(w.Current->ID(), 1);
+    EXPECT_EQ(EquationsTab(w).Current()->ID(), 1);
     EXPECT_EQ(TreeNames(), QStringList({"a", "b", "c"}));
     return w;
   }
@@ -71,13 +72,14 @@ TEST_F(DeleteOtherEquationTest, PendingEditIsSettledByTheUsersAnswerBeforeAnothe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
     TQuillfer1& w = Start();
-    TypeInto(w.Edit3, QStringLiteral("typed"));
+    const TEquationsTabDriver eqTab(w);
+    TypeInto(eqTab.Edit3(), QStringLiteral("typed"));
     TypeCell(0, 2, QStringLiteral("55"));
     ClickTreeItem(1);
     ArrowTo(QStringLiteral("b"));
     EXPECT_TRUE(DialogTexts().isEmpty()) << "moving the selection asks nothing";
     Dialogs.Answers = {TModalResult::mrYes, c.Answer};
-    Press(w.DeleteBtn2);
+    Press(eqTab.DeleteBtn2());
     EXPECT_EQ(DialogTexts(), QStringList({Confirmation("b"), kSaveChangesToA}));
 
     EXPECT_EQ(TreeNames(), c.Deleted ? QStringList({"a", "c"}) : QStringList({"a", "b", "c"}));
@@ -93,13 +95,13 @@ TEST_F(DeleteOtherEquationTest, PendingEditIsSettledByTheUsersAnswerBeforeAnothe
     ASSERT_NE(Parts(Top(0)), nullptr);
     EXPECT_EQ(Parts(Top(0))->DescriptionLabel->text(), c.Saved ? "typed" : "old");
     // a stays the equation shown, with the edit as the answer left it.
-    EXPECT_EQ(w.Current->ID(), 1);
+    EXPECT_EQ(eqTab.Current()->ID(), 1);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - a"));
-    EXPECT_EQ(w.Edit3->text(), c.EditShown ? "typed" : "old");
-    EXPECT_EQ(Cell(w.StrGrid1, 0, 2).toDouble(), c.EditShown ? 55 : 3);
+    EXPECT_EQ(eqTab.Edit3()->text(), c.EditShown ? "typed" : "old");
+    EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), c.EditShown ? 55 : 3);
     EXPECT_EQ(w.Document->Modified(), c.EditShown && !c.Saved);
     if (c.Deleted) {
-      EXPECT_EQ(tree_item::ID(w.TreeView1->currentItem()), 1) << "the tree selects a again";
+      EXPECT_EQ(tree_item::ID(eqTab.TreeView1()->currentItem()), 1) << "the tree selects a again";
     }
     CloseWindow();
   }
@@ -118,15 +120,16 @@ TEST_F(DeleteOtherEquationTest, UnsavedNewEquationIsAskedAboutNotDropped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
     TQuillfer1& w = Start();
+    const TEquationsTabDriver eqTab(w);
     Add(QStringLiteral("n"), {{"z", "7"}});
     // Going to another equation is refused: the new one stays.
     Dialogs.Answers = {TModalResult::mrCancel};
     ClickTreeItem(3);
     EXPECT_EQ(DialogTexts(), QStringList({kSaveNew}));
-    ASSERT_EQ(w.Edit2->text(), "n");
+    ASSERT_EQ(eqTab.Edit2()->text(), "n");
     ArrowTo(QStringLiteral("b"));
     Dialogs.Answers = {TModalResult::mrYes, c.Answer};
-    QTest::keyClick(w.TreeView1, Qt::Key_Delete);
+    QTest::keyClick(eqTab.TreeView1(), Qt::Key_Delete);
     EXPECT_EQ(DialogTexts(), QStringList({Confirmation("b"), kSaveNew}));
 
     QStringList stored;
@@ -136,9 +139,9 @@ TEST_F(DeleteOtherEquationTest, UnsavedNewEquationIsAskedAboutNotDropped) {
     if (!c.Deleted) expected.insert(1, "b");
     if (c.Saved) expected << "n";
     EXPECT_EQ(stored, expected);
-    EXPECT_EQ(w.Edit2->text(), "n") << "the new equation is still shown";
-    EXPECT_EQ(Cell(w.StrGrid1, 0, 0), "z");
-    EXPECT_EQ(w.Current->IsNew(), !c.Saved);
+    EXPECT_EQ(eqTab.Edit2()->text(), "n") << "the new equation is still shown";
+    EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 0), "z");
+    EXPECT_EQ(eqTab.Current()->IsNew(), !c.Saved);
     CloseWindow();
   }
 }

@@ -9,6 +9,9 @@
 #include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/options_window/options_window.h"
 #include "current_equation_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/options_window_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -44,13 +47,13 @@ class EditGateTest : public CurrentEquationFixture {
     QApplication::processEvents();
   }
   void PressNavigator(TNavigateBtn which) {
-    QToolButton* b = Window->BindNavigator1->Button(which);
+    QToolButton* b = DataTab(*Window).BindNavigator1()->Button(which);
     ASSERT_TRUE(b->isEnabled()) << b->toolTip().toStdString();
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     QApplication::processEvents();
   }
   QString DataCell(int row, const QString& column) const {
-    const QAbstractItemModel* m = Window->StrGrid2->model();
+    const QAbstractItemModel* m = DataTab(*Window).StrGrid2()->model();
     for (int c = 0; c < m->columnCount(); ++c)
       if (m->headerData(c, Qt::Horizontal).toString() == column)
         return m->index(row, c).data().toString();
@@ -68,7 +71,7 @@ class EditGateTest : public CurrentEquationFixture {
   }
   // Types a description into Edit3 after a click on it, as a user does.
   void TypeDescription(const QString& text) {
-    QLineEdit* edit = Window->Edit3;
+    QLineEdit* edit = EquationsTab(*Window).Edit3();
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     TypeInto(edit, text);
   }
@@ -85,7 +88,7 @@ QString LeaveQuestion(const QString& name) {
 TEST_F(EditGateTest, EachInsertedAndPostedRowKeepsItsOwnValues) {
   TQuillfer1& w = StartOnTwoEquations();
   ClickTab(1);
-  ASSERT_EQ(w.StrGrid2->model()->rowCount(), 1) << "the mirror row";
+  ASSERT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 1) << "the mirror row";
   const QList<std::pair<QString, QString>> typed = {{"25", "16"}, {"7", "8"}, {"1.5", "4"}};
   for (const auto& [l, width] : typed) {
     PressNavigator(TNavigateBtn::nbInsert);
@@ -95,7 +98,7 @@ TEST_F(EditGateTest, EachInsertedAndPostedRowKeepsItsOwnValues) {
     Key(Qt::Key_Tab);
     PressNavigator(TNavigateBtn::nbPost);
   }
-  ASSERT_EQ(w.StrGrid2->model()->rowCount(), 4);
+  ASSERT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 4);
   EXPECT_EQ(DataCell(0, "l"), "2") << "the first row stays as it was";
   EXPECT_EQ(DataCell(0, "w"), "5");
   for (int r = 0; r < typed.size(); ++r) {
@@ -119,7 +122,7 @@ TEST_F(EditGateTest, PostTakesTheValueBeingTyped) {
   Key(Qt::Key_Tab);
   Keys("16");
   PressNavigator(TNavigateBtn::nbPost);
-  EXPECT_EQ(w.ClientDataSet5->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse);
   EXPECT_EQ(DataCell(1, "l"), "25");
   EXPECT_EQ(DataCell(1, "w"), "16") << "the 16 being typed is kept";
 
@@ -143,6 +146,7 @@ TEST_F(EditGateTest, PostTakesTheValueBeingTyped) {
 // what to do with it. No drops it: the Save of the other equation writes nothing of it.
 TEST_F(EditGateTest, MovingAwayAsksAndNoDropsTheTypingForGood) {
   TQuillfer1& w = StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(w);
   TypeDescription("typed for Area");
   Dialogs.Answers.push_back(TModalResult::mrNo);
   ClickTreeItem(2);
@@ -150,33 +154,34 @@ TEST_F(EditGateTest, MovingAwayAsksAndNoDropsTheTypingForGood) {
   ASSERT_EQ(shown.size(), 1u) << "moving away asks";
   EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
   EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
-  ASSERT_EQ(w.Current->Name(), QStringLiteral("Volume"));
-  EXPECT_FALSE(w.NEEDSAVE_FLG);
-  Press(w.SaveBtn);
+  ASSERT_EQ(eqTab.Current()->Name(), QStringLiteral("Volume"));
+  EXPECT_FALSE(w.Document->Modified());
+  Press(eqTab.SaveBtn());
   EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QString())
       << "the typing left behind is not written by Volume's Save";
   ClickTreeItem(1);
   EXPECT_TRUE(TakeDialogs().empty()) << "nothing was left to ask about";
-  EXPECT_EQ(w.Edit3->text(), QString()) << "Area shows what is stored";
+  EXPECT_EQ(eqTab.Edit3()->text(), QString()) << "Area shows what is stored";
 }
 
 // Yes saves the typing whole, with Save's checks, before moving; Cancel stays with it.
 TEST_F(EditGateTest, MovingAwaySavesOnYesAndStaysOnCancel) {
   TQuillfer1& w = StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(w);
   TypeDescription("kept");
   Dialogs.Answers.push_back(TModalResult::mrCancel);
   ClickTreeItem(2);
   EXPECT_EQ(TakeDialogs().size(), 1u);
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Area")) << "Cancel stays";
-  EXPECT_EQ(w.Edit3->text(), QStringLiteral("kept"));
-  EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Area")) << "the lists show Area again";
-  EXPECT_TRUE(w.NEEDSAVE_FLG);
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Area")) << "Cancel stays";
+  EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("kept"));
+  EXPECT_EQ(eqTab.CMBFILE()->currentText(), QStringLiteral("Area")) << "the lists show Area again";
+  EXPECT_TRUE(w.Document->Modified());
 
   // The same from the equation list.
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  ChooseInList(w.CMBFILE, "Volume");
+  ChooseInList(eqTab.CMBFILE(), "Volume");
   EXPECT_EQ(TakeDialogs().size(), 1u);
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Volume"));
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Volume"));
   EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QStringLiteral("kept"));
 }
 
@@ -189,23 +194,24 @@ TEST_F(EditGateTest, AfterCancelTheNextClickOnAnotherEquationAsksAgain) {
     ClickTreeItem(2);
     ASSERT_EQ(TakeDialogs().size(), 1u) << "click " << attempt + 1 << " asks";
     QApplication::processEvents();
-    ASSERT_EQ(w.Current->Name(), QStringLiteral("Area"));
+    ASSERT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Area"));
   }
   Dialogs.Answers.push_back(TModalResult::mrNo);
   ClickTreeItem(2);
   ASSERT_EQ(TakeDialogs().size(), 1u);
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Volume"));
+  EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Volume"));
 }
 
 // The tree shows which equation the typing belongs to: after Cancel its highlight is back on
 // the equation being edited, not on the one clicked.
 TEST_F(EditGateTest, CancelPutsTheTreeHighlightBackOnTheEquationEdited) {
   TQuillfer1& w = StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(w);
   QTreeWidgetItem* area = Top(0);
   ASSERT_EQ(tree_item::Name(area), QStringLiteral("Area"));
   TypeDescription("kept");
   QList<QTreeWidgetItem*> whileAsked;
-  Dialogs.WhileShown = [&](const QString&) { whileAsked = w.TreeView1->selectedItems(); };
+  Dialogs.WhileShown = [&](const QString&) { whileAsked = eqTab.TreeView1()->selectedItems(); };
   Dialogs.Answers.push_back(TModalResult::mrCancel);
   ClickTreeItem(2);
   Dialogs.WhileShown = nullptr;
@@ -213,34 +219,35 @@ TEST_F(EditGateTest, CancelPutsTheTreeHighlightBackOnTheEquationEdited) {
   ASSERT_EQ(whileAsked.size(), 1);
   EXPECT_EQ(tree_item::Name(whileAsked[0]), QStringLiteral("Volume")) << "the click selects";
   QApplication::processEvents();
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Area"));
-  EXPECT_EQ(w.TreeView1->currentItem(), area);
-  EXPECT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{area});
-  EXPECT_EQ(w.Edit3->text(), QStringLiteral("kept"));
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Area"));
+  EXPECT_EQ(eqTab.TreeView1()->currentItem(), area);
+  EXPECT_EQ(eqTab.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>{area});
+  EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("kept"));
 }
 
 // Add would post the changes of the equation shown by appending the new one: it asks first.
 // Cancel stays with the typing; No drops it for good.
 TEST_F(EditGateTest, AddAsksAboutTheChangesOfTheEquationShown) {
   TQuillfer1& w = StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(w);
   TypeDescription("typed for Area");
   Dialogs.Answers.push_back(TModalResult::mrCancel);
-  Press(w.ClearBtn);
+  Press(eqTab.ClearBtn());
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
-  EXPECT_FALSE(w.Current->IsNew()) << "Cancel stays";
-  EXPECT_EQ(w.Edit3->text(), QStringLiteral("typed for Area"));
+  EXPECT_FALSE(eqTab.Current()->IsNew()) << "Cancel stays";
+  EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("typed for Area"));
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  Press(w.ClearBtn);
+  Press(eqTab.ClearBtn());
   EXPECT_EQ(TakeDialogs().size(), 1u);
-  EXPECT_TRUE(w.Current->IsNew());
-  TypeInto(w.Edit2, "Pipe");
-  TypeInto(w.Edit1, "d");
+  EXPECT_TRUE(eqTab.Current()->IsNew());
+  TypeInto(eqTab.Edit2(), "Pipe");
+  TypeInto(eqTab.Edit1(), "d");
   TypeCell(0, 0, "d");
   TypeCell(0, 2, "2");
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QString())
       << "the typing dropped is not written by the next Save";
@@ -250,6 +257,7 @@ TEST_F(EditGateTest, AddAsksAboutTheChangesOfTheEquationShown) {
 // Cancel restores nothing and keeps the typing.
 TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
   TQuillfer1& w = StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(w);
   QTemporaryDir backup;
   WriteTable(backup.filePath(Header::File), Header::Fields(), {EquationRecord(7, "Alpha", "a")});
   WriteTable(backup.filePath(Variables::File), Variables::Fields(),
@@ -257,8 +265,8 @@ TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
   WriteTable(backup.filePath(Links::File), Links::Fields(), {});
   const QByteArray headers = FileBytes(Path(Header::File));
   TypeDescription("not saved yet");
-  TSetOptions1& o = *w.SetOptions1;
-  QTest::mouseClick(w.OptnBtn, Qt::LeftButton);
+  TSetOptions1& o = *OptionsWindow(w);
+  QTest::mouseClick(eqTab.OptnBtn(), Qt::LeftButton);
   QTabBar* bar = o.TabControl1->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {},
                     bar->tabRect(o.TabControl1->indexOf(o.TabItemBackup)).center());
@@ -269,8 +277,8 @@ TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
   auto shown = TakeDialogs();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Area"));
-  EXPECT_EQ(w.Edit3->text(), QStringLiteral("not saved yet"));
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Area"));
+  EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("not saved yet"));
   EXPECT_EQ(FileBytes(Path(Header::File)), headers) << "nothing was restored";
 
   // Yes saves the typing first, then the restore goes on.
@@ -281,8 +289,8 @@ TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
   shown = TakeDialogs();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
-  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Alpha"));
+  EXPECT_FALSE(w.Document->Modified());
 }
 
 // Quit over a new equation typed and not saved asked nothing the user could act on: the window
@@ -291,22 +299,23 @@ TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
 // saves it first.
 TEST_F(EditGateTest, QuitAsksAboutANewEquationAndNoDropsItAndCloses) {
   TQuillfer1& w = StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(w);
   const QString newQuestion = QStringLiteral(
       "Do you want to Save the new equation first? No drops it, Cancel goes back to it.");
-  Press(w.ClearBtn);
-  TypeInto(w.Edit2, "Pipe");
+  Press(eqTab.ClearBtn());
+  TypeInto(eqTab.Edit2(), "Pipe");
   Dialogs.Answers.push_back(TModalResult::mrCancel);
-  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.QuitBtn(), Qt::LeftButton);
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, newQuestion);
   EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
   ASSERT_TRUE(w.isVisible()) << "Cancel stays";
-  EXPECT_TRUE(w.Current->IsNew());
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Pipe"));
+  EXPECT_TRUE(eqTab.Current()->IsNew());
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Pipe"));
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.QuitBtn(), Qt::LeftButton);
   EXPECT_EQ(TakeDialogs().size(), 1u);
   EXPECT_FALSE(w.isVisible()) << "No drops the new equation and closes";
   CloseWindow();
@@ -320,10 +329,11 @@ TEST_F(EditGateTest, QuitAsksAboutANewEquationAndNoDropsItAndCloses) {
 // window open with the typing.
 TEST_F(EditGateTest, QuitSavesOnYesAndStaysWhenTheSaveIsRefused) {
   TQuillfer1& w = StartOnTwoEquations();
-  Press(w.ClearBtn);
-  TypeInto(w.Edit2, "Area");
+  const TEquationsTabDriver eqTab(w);
+  Press(eqTab.ClearBtn());
+  TypeInto(eqTab.Edit2(), "Area");
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.QuitBtn(), Qt::LeftButton);
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].Text, QStringLiteral("Equation Name already Exists. Please enter new name "
@@ -331,9 +341,9 @@ TEST_F(EditGateTest, QuitSavesOnYesAndStaysWhenTheSaveIsRefused) {
   ASSERT_TRUE(w.isVisible()) << "the refused Save keeps the window";
 
   TypeDescription("kept");
-  TypeInto(w.Edit2, "Pipe");
+  TypeInto(eqTab.Edit2(), "Pipe");
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.QuitBtn(), Qt::LeftButton);
   EXPECT_EQ(TakeDialogs().size(), 1u);
   EXPECT_FALSE(w.isVisible());
   CloseWindow();

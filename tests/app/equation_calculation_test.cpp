@@ -15,6 +15,7 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/gui/field_binding.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/format_settings.h"
 
@@ -36,7 +37,7 @@ class CalculationTest : public AppTest {
   }
   // Fills the variable grid as a user would: the spin box first, then the cells.
   void Grid(int spin, const std::vector<TRow>& rows) {
-    Window->SpinBox1->setValue(spin);
+    EquationsTab(*Window).SpinBox1()->setValue(spin);
     TVariableRows& variables = Window->Document->Variables();
     std::vector<TVariableRow> typed = variables.Rows();
     typed.resize(static_cast<size_t>(spin));
@@ -47,40 +48,45 @@ class CalculationTest : public AppTest {
     }
     variables.Assign(typed);
   }
-  QString Comment() const { return Window->ClientDataSet1->AsString(Header::EqtnComt); }
-  QVariant Total() const { return Window->ClientDataSet1->Value(Header::EqntTotl); }
-  void SetComment(const QString& text) { Window->ClientDataSet1->SetValue(Header::EqtnComt, text); }
+  QString Comment() const { return Window->Workspace().Header().AsString(Header::EqtnComt); }
+  QVariant Total() const { return Window->Workspace().Header().Value(Header::EqntTotl); }
+  void SetComment(const QString& text) {
+    Window->Workspace().Header().SetValue(Header::EqtnComt, text);
+  }
 };
 
 TEST_F(CalculationTest, GoStripsBlanksCalculatesAndPutsTheNewestResultFirst) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine(
       [](TFakeEngine& e) { e.OnCalculate = [](const QString&) { return QStringLiteral("7"); }; });
   Grid(2, {{"x", "2"}, {"y", "3"}});
   SetComment("earlier note");
-  w.Edit1->setText(" x * y + 1 ");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText(" x * y + 1 ");
+  eqTab.GoBtn()->click();
 
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x*y+1"));
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("x*y+1"));
   ASSERT_EQ(EngineLog->Added.size(), 2u);
   EXPECT_EQ(EngineLog->Added[0], std::make_pair(QStringLiteral("x"), 2.0));
   EXPECT_EQ(EngineLog->Added[1], std::make_pair(QStringLiteral("y"), 3.0));
   EXPECT_EQ(EngineLog->Calls, (std::vector<QString>{"CheckSyntax x*y+1", "Calculate x*y+1"}));
   EXPECT_EQ(Comment(), QStringLiteral("x*y+1 = 7\r\nearlier note"));
-  EXPECT_EQ(MemoText(w.Memo1), Comment());
+  EXPECT_EQ(MemoText(eqTab.Memo1()), Comment());
   EXPECT_EQ(Total().toDouble(), 7.0);
-  EXPECT_EQ(w.Label4->text(), QStringLiteral("7"));
-  EXPECT_NE(w.ClientDataSet1->State(), TDataSetState::dsBrowse) << "Go leaves the result unposted";
+  EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("7"));
+  EXPECT_NE(w.Workspace().Header().State(), TDataSetState::dsBrowse)
+      << "Go leaves the result unposted";
 }
 
 // The label showed a result cut four characters after the point, and nothing for 0.
 TEST_F(CalculationTest, ResultLabelShowsTheNumberInFullWhenItFits) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   QString result;
   UseFakeEngine(
       [&result](TFakeEngine& e) { e.OnCalculate = [&result](const QString&) { return result; }; });
   Grid(1, {{"x", "1"}});
-  w.Edit1->setText("x");
+  eqTab.Edit1()->setText("x");
   const struct {
     const char* Text;
     double Total;
@@ -92,51 +98,54 @@ TEST_F(CalculationTest, ResultLabelShowsTheNumberInFullWhenItFits) {
                {"463037.04", 463037.04, "463,037.04"}};
   for (const auto& c : cases) {
     result = c.Text;
-    w.GoBtn->click();
+    eqTab.GoBtn()->click();
     EXPECT_EQ(Total().toDouble(), c.Total) << c.Text;
-    EXPECT_EQ(w.Label4->text(), QString::fromUtf8(c.Label)) << c.Text;
+    EXPECT_EQ(eqTab.Label4()->text(), QString::fromUtf8(c.Label)) << c.Text;
     EXPECT_TRUE(Comment().startsWith("x = " + result + "\r\n")) << c.Text;
   }
 }
 
 TEST_F(CalculationTest, ResultWrittenWithACommaSeparatorKeepsItsFraction) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine([](TFakeEngine& e) {
     e.OnCalculate = [](const QString&) { return QStringLiteral("1234,5678"); };
   });
   Grid(1, {{"x", "1"}});
-  w.Edit1->setText("x");
+  eqTab.Edit1()->setText("x");
   engine::SetDecimalSeparator(u',');
-  w.GoBtn->click();
+  eqTab.GoBtn()->click();
   engine::SetDecimalSeparator(u'.');
   EXPECT_EQ(Total().toDouble(), 1234.5678);
-  EXPECT_EQ(w.Label4->text(), QStringLiteral("1,234.5678"))
+  EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("1,234.5678"))
       << "no point in the text: the number, formatted";
   EXPECT_TRUE(Comment().startsWith("x = 1234,5678\r\n"));
 }
 
 TEST_F(CalculationTest, RepeatedNamesStopGoWithAWarning) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
   Grid(3, {{"a", "1"}, {"a", "2"}, {"b", "3"}});
-  w.Edit1->setText("a + b");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("a + b");
+  eqTab.GoBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("All Variables must have a Unique Name."));
   EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
   EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("a+b")) << "the blanks are already stripped";
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("a+b")) << "the blanks are already stripped";
   EXPECT_TRUE(EngineLog->Calls.empty());
   EXPECT_FALSE(w.FTranslator);
 }
 
 TEST_F(CalculationTest, UnbalancedParenthesesStopGoWithAWarning) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
   Grid(1, {{"x", "1"}});
-  w.Edit1->setText("((x)");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("((x)");
+  eqTab.GoBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(
@@ -146,19 +155,20 @@ TEST_F(CalculationTest, UnbalancedParenthesesStopGoWithAWarning) {
   EXPECT_EQ(w.NORGPARN, 1);
   EXPECT_TRUE(EngineLog->Calls.empty());
 
-  w.Edit1->setText("(x))(");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("(x))(");
+  eqTab.GoBtn()->click();
   EXPECT_FALSE(EngineLog->Calls.empty()) << "only the counts are compared";
 }
 
 TEST_F(CalculationTest, VariableCountIsCutBackToTheRowsBeforeTheFirstEmptyName) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
   Grid(5, {{"a", "1"}, {"b", "2"}});
-  w.Edit1->setText("a+b");
-  w.GoBtn->click();
-  EXPECT_EQ(w.SpinBox1->value(), 2);
-  EXPECT_EQ(w.StrGrid1->rowCount(), 2);
+  eqTab.Edit1()->setText("a+b");
+  eqTab.GoBtn()->click();
+  EXPECT_EQ(eqTab.SpinBox1()->value(), 2);
+  EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 2);
   ASSERT_EQ(EngineLog->Added.size(), 2u);
 }
 
@@ -166,26 +176,28 @@ TEST_F(CalculationTest, RepeatedLaterNameIsRefusedQuietlyByTheTranslator) {
   TQuillfer1& w = Start();
   UseFakeEngine();
   Grid(3, {{"a", "1"}, {"b", "2"}, {"b", "9"}});
-  w.Edit1->setText("a+b");
-  w.GoBtn->click();
+  EquationsTab(w).Edit1()->setText("a+b");
+  EquationsTab(w).GoBtn()->click();
   ASSERT_EQ(EngineLog->Added.size(), 2u);
   EXPECT_EQ(EngineLog->Added[1].second, 2.0) << "the first b counts";
 }
 
 TEST_F(CalculationTest, EmptyEquationEndsGoBeforeAnyTranslatorIsMade) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
   Grid(1, {{"x", "1"}});
-  w.Edit1->setText("   ");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("   ");
+  eqTab.GoBtn()->click();
   EXPECT_FALSE(w.FTranslator);
-  EXPECT_EQ(w.Edit1->text(), QString());
+  EXPECT_EQ(eqTab.Edit1()->text(), QString());
 }
 
 // An engine error used to replace the whole comment history in the memo, which is the stored
 // comment once the memo loses the focus.
 TEST_F(CalculationTest, EngineErrorGoesOnTopOfTheCommentHistoryInTheBoxOnly) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine([](TFakeEngine& e) {
     e.OnCheckSyntax = [](const QString&) {
       throw engine::EArgumentException(u"Unexpected symbol at 3.");
@@ -193,47 +205,49 @@ TEST_F(CalculationTest, EngineErrorGoesOnTopOfTheCommentHistoryInTheBoxOnly) {
   });
   Grid(1, {{"x", "1"}});
   SetComment("kept");
-  w.ClientDataSet1->SetValue(Header::EqntTotl, 42.0);
-  w.Edit1->setText("x+*1");
-  w.GoBtn->click();
-  EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("ERROR: Unexpected symbol at 3.\nkept"));
+  w.Workspace().Header().SetValue(Header::EqntTotl, 42.0);
+  eqTab.Edit1()->setText("x+*1");
+  eqTab.GoBtn()->click();
+  EXPECT_EQ(eqTab.Memo1()->toPlainText(), QStringLiteral("ERROR: Unexpected symbol at 3.\nkept"));
   EXPECT_EQ(Comment(), QStringLiteral("kept"));
   EXPECT_EQ(Total().toDouble(), 42.0);
 
-  w.GoBtn->click();
-  EXPECT_EQ(w.Memo1->toPlainText(),
+  eqTab.GoBtn()->click();
+  EXPECT_EQ(eqTab.Memo1()->toPlainText(),
             QStringLiteral("ERROR: Unexpected symbol at 3.\nERROR: Unexpected symbol at 3.\nkept"))
       << "each error goes on top";
   QFocusEvent out(QEvent::FocusOut);
-  QCoreApplication::sendEvent(w.Memo1, &out);
+  QCoreApplication::sendEvent(eqTab.Memo1(), &out);
   EXPECT_TRUE(Comment().endsWith("\r\nkept")) << "what the memo writes back keeps the history";
 }
 
 TEST_F(CalculationTest, ForeignExceptionsPassToTheExceptionDisplay) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine([](TFakeEngine& e) {
     e.OnCalculate = [](const QString&) -> QString { throw std::runtime_error("not ours"); };
   });
   Grid(1, {{"x", "1"}});
-  w.Edit1->setText("x");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("x");
+  eqTab.GoBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].IsException);
   EXPECT_EQ(shown[0].Text, QStringLiteral("not ours"));
-  EXPECT_NE(w.Memo1->toPlainText(), QStringLiteral("ERROR: not ours"));
+  EXPECT_NE(eqTab.Memo1()->toPlainText(), QStringLiteral("ERROR: not ours"));
 }
 
 TEST_F(CalculationTest, EnterInTheEquationBoxRunsGo) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine(
       [](TFakeEngine& e) { e.OnCalculate = [](const QString&) { return QStringLiteral("3"); }; });
   Grid(1, {{"x", "3"}});
-  w.Edit1->setText("x");
-  QTest::keyClick(w.Edit1, Qt::Key_A);
+  eqTab.Edit1()->setText("x");
+  QTest::keyClick(eqTab.Edit1(), Qt::Key_A);
   EXPECT_TRUE(EngineLog->Calls.empty()) << "other keys only type";
-  w.Edit1->setText("x");
-  QTest::keyClick(w.Edit1, Qt::Key_Return);
+  eqTab.Edit1()->setText("x");
+  QTest::keyClick(eqTab.Edit1(), Qt::Key_Return);
   EXPECT_EQ(Total().toDouble(), 3.0);
   EXPECT_EQ(EngineLog->Calls.size(), 2u) << "one syntax check and one calculation";
 }
@@ -245,8 +259,8 @@ TEST_F(CalculationTest, DerivativeWritesOneLineForEachVariableInTheText) {
   });
   Grid(3, {{"x", "1"}, {"z", "2"}, {"xy", "3"}});
   SetComment("old");
-  w.Edit1->setText("x^2+xy");
-  w.DervtvBtn->click();
+  EquationsTab(w).Edit1()->setText("x^2+xy");
+  EquationsTab(w).DervtvBtn()->click();
   EXPECT_EQ(Comment(), QStringLiteral("old\rx^2+xy\r"
                                       "Derivative for x  dx = d(x^2+xy)/dx\r"
                                       "Derivative for xy  dxy = d(x^2+xy)/dxy\r"));
@@ -255,21 +269,23 @@ TEST_F(CalculationTest, DerivativeWritesOneLineForEachVariableInTheText) {
 
 TEST_F(CalculationTest, IntegralUsesTheFirstRowsVariableAndNamesIt) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine([](TFakeEngine& e) {
     e.OnIntegral = [](const QString&, const QString& v) { return v + "^2/2"; };
   });
   Grid(2, {{"t", "1"}, {"x", "2"}});
   SetComment("old");
-  w.Edit1->setText("x*t");
-  w.IntgrlBtn->click();
+  eqTab.Edit1()->setText("x*t");
+  eqTab.IntgrlBtn()->click();
   EXPECT_EQ(Comment(), QStringLiteral("old\r\nIntegral for t = t^2/2"));
   SetComment(QString());
-  w.IntgrlBtn->click();
+  eqTab.IntgrlBtn()->click();
   EXPECT_EQ(Comment(), QStringLiteral("Integral for t = t^2/2"));
 }
 
 TEST_F(CalculationTest, DerivativeAndIntegralErrorsReachTheExceptionDisplay) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine([](TFakeEngine& e) {
     e.OnDerivative = [](const QString&, const QString&) -> QString {
       throw engine::EMathError(u"no rule");
@@ -280,9 +296,9 @@ TEST_F(CalculationTest, DerivativeAndIntegralErrorsReachTheExceptionDisplay) {
   });
   Grid(1, {{"x", "1"}});
   SetComment("kept");
-  w.Edit1->setText("f(x)");
-  w.DervtvBtn->click();
-  w.IntgrlBtn->click();
+  eqTab.Edit1()->setText("f(x)");
+  eqTab.DervtvBtn()->click();
+  eqTab.IntgrlBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("no rule"));
@@ -292,36 +308,36 @@ TEST_F(CalculationTest, DerivativeAndIntegralErrorsReachTheExceptionDisplay) {
 
 TEST_F(CalculationTest, OperatorListReplacesTheSelectionOrInsertsAtTheCaret) {
   TQuillfer1& w = Start();
-  ASSERT_EQ(w.CMBOPER->count(), 25);
-  EXPECT_EQ(w.CMBOPER->itemText(24), QStringLiteral("sqrt"));
-  w.Edit1->setText("cos(x)");
-  w.Edit1->setSelection(0, 3);
-  w.CMBOPER->setCurrentText("sin");
-  w.CMBOPERChange();
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("sin(x)"));
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.CMBOPER()->count(), 25);
+  EXPECT_EQ(eqTab.CMBOPER()->itemText(24), QStringLiteral("sqrt"));
+  eqTab.Edit1()->setText("cos(x)");
+  eqTab.Edit1()->setSelection(0, 3);
+  eqTab.ChooseOperator("sin");
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("sin(x)"));
 
-  w.Edit1->setText("x1");
-  w.Edit1->setCursorPosition(1);
-  w.CMBOPER->setCurrentText("^");
-  w.CMBOPERChange();
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x^1"));
+  eqTab.Edit1()->setText("x1");
+  eqTab.Edit1()->setCursorPosition(1);
+  eqTab.ChooseOperator("^");
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("x^1"));
 
   // The program moving the list (as a refill does) inserts nothing: only the user's choice does.
-  w.CMBOPER->setCurrentText("sin");
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x^1"));
+  eqTab.CMBOPER()->setCurrentText("sin");
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("x^1"));
 }
 
 TEST_F(CalculationTest, DeleteRowRefusesAVariableTheEquationUses) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Grid(2, {{"ab", "1"}, {"c", "2"}});
-  w.Edit1->setText("xab+c");  // "ab" occurs inside a longer name
-  w.StrGrid1->setCurrentCell(0, 0);
-  w.DeleteBtn->click();
+  eqTab.Edit1()->setText("xab+c");  // "ab" occurs inside a longer name
+  eqTab.StrGrid1()->setCurrentCell(0, 0);
+  eqTab.DeleteBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text,
             QStringLiteral("Deleting this Variable will prevent Equation from Calculating."));
-  EXPECT_EQ(w.StrGrid1->rowCount(), 2);
+  EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 2);
 }
 
 TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
@@ -336,38 +352,39 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   WriteTable(Path(Variables::File), Variables::Fields(),
              {variable("l", 4), variable("spare", 0), variable("w", 2)});
   TQuillfer1& w = Start();
-  ASSERT_EQ(w.StrGrid1->rowCount(), 3);
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 3);
   // The user chooses the row with a click.
-  const QModelIndex spare = w.StrGrid1->model()->index(1, 0);
-  QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {},
-                    w.StrGrid1->visualRect(spare).center());
+  const QModelIndex spare = eqTab.StrGrid1()->model()->index(1, 0);
+  QTest::mouseClick(eqTab.StrGrid1()->viewport(), Qt::LeftButton, {},
+                    eqTab.StrGrid1()->visualRect(spare).center());
   EXPECT_EQ(w.CURFIELD, QStringLiteral("spare"));
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  w.DeleteBtn->click();
-  EXPECT_EQ(w.StrGrid1->rowCount(), 3);
+  eqTab.DeleteBtn()->click();
+  EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 3);
 
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  w.DeleteBtn->click();
+  eqTab.DeleteBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].Text, QStringLiteral("Do you want to Delete this Variable - spare ?"));
   EXPECT_EQ(shown[1].Buttons, unsigned(mbYes | mbNo));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
-  EXPECT_EQ(w.StrGrid1->Text(1, 0), QStringLiteral("w"));
-  EXPECT_EQ(w.StrGrid1->Text(1, 2), QStringLiteral("2"));
-  EXPECT_EQ(w.SpinBox1->value(), 2);
-  EXPECT_FALSE(w.ClientDataSet2->Locate(Variables::VarName, {"spare"}));
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 2);
+  EXPECT_EQ(eqTab.StrGrid1()->Text(1, 0), QStringLiteral("w"));
+  EXPECT_EQ(eqTab.StrGrid1()->Text(1, 2), QStringLiteral("2"));
+  EXPECT_EQ(eqTab.SpinBox1()->value(), 2);
+  EXPECT_FALSE(w.Workspace().Variables().Locate(Variables::VarName, {"spare"}));
   EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2) << "the deletion reaches the file at once";
 }
 
 TEST_F(CalculationTest, TypingADescriptionMarksUnsavedWork) {
   TQuillfer1& w = Start();
-  EXPECT_FALSE(w.NEEDSAVE_FLG);
-  w.Edit3->setText("a");
-  EXPECT_FALSE(w.NEEDSAVE_FLG) << "the program filling the edit does not count";
-  QTest::keyClicks(w.Edit3, "b");
-  EXPECT_TRUE(w.NEEDSAVE_FLG);
+  EXPECT_FALSE(w.Document->Modified());
+  EquationsTab(w).Edit3()->setText("a");
+  EXPECT_FALSE(w.Document->Modified()) << "the program filling the edit does not count";
+  QTest::keyClicks(EquationsTab(w).Edit3(), "b");
+  EXPECT_TRUE(w.Document->Modified());
 }
 
 // With the engine's own translator: an engine that cannot calculate fails these tests.
@@ -381,27 +398,30 @@ class RealEngineTest : public CalculationTest {
 
 TEST_F(RealEngineTest, GoCalculatesWithTheGridsVariables) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Grid(2, {{"x", "2"}, {"y", "3"}});
-  w.Edit1->setText("x * y + 1");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("x * y + 1");
+  eqTab.GoBtn()->click();
   EXPECT_EQ(Total().toDouble(), 7.0);
-  EXPECT_EQ(w.Label4->text(), QStringLiteral("7"));
+  EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("7"));
   EXPECT_TRUE(Comment().startsWith("x*y+1 = 7\r\n"));
 
   Grid(1, {{"a", "1"}});
-  w.Edit1->setText("2+3");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("2+3");
+  eqTab.GoBtn()->click();
   EXPECT_EQ(Total().toDouble(), 5.0);
 }
 
 TEST_F(RealEngineTest, SyntaxErrorIsShownInTheCommentBox) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Grid(1, {{"x", "2"}});
   SetComment("kept");
-  w.Edit1->setText("x+*");
-  w.GoBtn->click();
-  EXPECT_TRUE(w.Memo1->toPlainText().startsWith("ERROR: ")) << w.Memo1->toPlainText().toStdString();
-  EXPECT_GT(w.Memo1->toPlainText().size(), 7);
+  eqTab.Edit1()->setText("x+*");
+  eqTab.GoBtn()->click();
+  EXPECT_TRUE(eqTab.Memo1()->toPlainText().startsWith("ERROR: "))
+      << eqTab.Memo1()->toPlainText().toStdString();
+  EXPECT_GT(eqTab.Memo1()->toPlainText().size(), 7);
   EXPECT_EQ(Comment(), QStringLiteral("kept"));
 }
 
@@ -410,8 +430,8 @@ TEST_F(RealEngineTest, DerivativeOfASquare) {
   ASSERT_TRUE(gap.isEmpty()) << "the engine does not differentiate x^2: " << gap.toStdString();
   TQuillfer1& w = Start();
   Grid(2, {{"x", "2"}, {"y", "3"}});
-  w.Edit1->setText("x^2");
-  w.DervtvBtn->click();
+  EquationsTab(w).Edit1()->setText("x^2");
+  EquationsTab(w).DervtvBtn()->click();
   const QString comment = Comment();
   EXPECT_TRUE(comment.contains("Derivative for x  dx = ")) << comment.toStdString();
   EXPECT_FALSE(comment.contains("Derivative for y"));

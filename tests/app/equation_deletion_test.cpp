@@ -12,6 +12,7 @@
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -64,12 +65,12 @@ class DeletionTest : public AppTest {
   TQuillfer1& Start() {
     // The equation tree lists Area, Box and Volume, with Area linked under Volume.
     TQuillfer1& w = StartWindow();
-    EXPECT_EQ(w.TreeView1->topLevelItemCount(), 3);
+    EXPECT_EQ(EquationsTab(w).TreeView1()->topLevelItemCount(), 3);
     return w;
   }
   // The top-level item of that equation, or the first item linked under one.
   QTreeWidgetItem* Item(const QString& name) const {
-    QTreeWidget* tree = Window->TreeView1;
+    QTreeWidget* tree = EquationsTab(*Window).TreeView1();
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
       if (tree_item::Name(tree->topLevelItem(i)) == name) return tree->topLevelItem(i);
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -92,24 +93,26 @@ class DeletionTest : public AppTest {
 
 TEST_F(DeletionTest, EquationWhoseResultIsInUseCannotBeDeleted) {
   TQuillfer1& w = Start();
-  w.TreeView1->setCurrentItem(Item("Area"));
-  w.DeleteBtn2->click();
+  const TEquationsTabDriver eqTab(w);
+  eqTab.TreeView1()->setCurrentItem(Item("Area"));
+  eqTab.DeleteBtn2()->click();
   EXPECT_EQ(OnlyDialog(), kInUse);
-  EXPECT_EQ(w.TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(eqTab.TreeView1()->topLevelItemCount(), 3);
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Area", "Volume", "Box"}));
 }
 
 TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   QFile older(Path("Files/Volume@1.cds"));
   ASSERT_TRUE(older.open(QIODevice::WriteOnly));
   older.write("an equation deleted before");
   older.close();
   const QByteArray table = FileBytes(Path("Files/Volume.cds"));
 
-  w.TreeView1->setCurrentItem(Item("Volume"));
+  eqTab.TreeView1()->setCurrentItem(Item("Volume"));
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  w.DeleteBtn2->click();
+  eqTab.DeleteBtn2()->click();
   EXPECT_EQ(OnlyDialog(), Confirmation("Volume"));
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Area", "Box"}))
       << "the deletion is stored at once";
@@ -119,47 +122,49 @@ TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   // The table of the Volume deleted before keeps its copy; this one takes the next number.
   EXPECT_EQ(FileBytes(Path("Files/Volume@1.cds")), QByteArray("an equation deleted before"));
   EXPECT_EQ(FileBytes(Path("Files/Volume@2.cds")), table);
-  ASSERT_EQ(w.TreeView1->topLevelItemCount(), 2);
+  ASSERT_EQ(eqTab.TreeView1()->topLevelItemCount(), 2);
   EXPECT_EQ(Item("Volume"), nullptr);
-  EXPECT_EQ(w.CMBFILE->findText("Volume"), -1);
+  EXPECT_EQ(eqTab.CMBFILE()->findText("Volume"), -1);
 
   // The grid shows the equation that is now current, not the deleted one's variables.
-  const QString current = w.ClientDataSet1->AsString(Header::FileName);
-  EXPECT_EQ(w.Edit2->text(), current);
-  EXPECT_EQ(w.CMBFILE->currentText(), current);
-  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(w.StrGrid1->Text(0, 0), current == "Area" ? "r" : "w");
+  const QString current = w.Workspace().Header().AsString(Header::FileName);
+  EXPECT_EQ(eqTab.Edit2()->text(), current);
+  EXPECT_EQ(eqTab.CMBFILE()->currentText(), current);
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
+  EXPECT_EQ(eqTab.StrGrid1()->Text(0, 0), current == "Area" ? "r" : "w");
 
   // Nothing uses Area any more, and the name Volume is free again.
-  w.TreeView1->setCurrentItem(Item("Area"));
+  eqTab.TreeView1()->setCurrentItem(Item("Area"));
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  w.DeleteBtn2->click();
+  eqTab.DeleteBtn2()->click();
   EXPECT_EQ(OnlyDialog(), Confirmation("Area"));
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Box"}));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(DeletionTest, LinkedItemTakesOnlyItsLink) {
   TQuillfer1& w = Start();
-  w.TreeView1->setCurrentItem(Item("Volume")->child(0));
+  const TEquationsTabDriver eqTab(w);
+  eqTab.TreeView1()->setCurrentItem(Item("Volume")->child(0));
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  w.DeleteBtn2->click();
+  eqTab.DeleteBtn2()->click();
   EXPECT_EQ(OnlyDialog(), Confirmation("Area"));
   EXPECT_TRUE(ReadTable(Path(Links::File)).isEmpty());
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Area", "Volume", "Box"}));
   EXPECT_EQ(Stored(Variables::File, Variables::VarName), (QStringList{"r", "a", "h", "w"}));
   EXPECT_TRUE(QFile::exists(Path("Files/Area.cds")));
-  EXPECT_EQ(w.TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(eqTab.TreeView1()->topLevelItemCount(), 3);
   EXPECT_EQ(Item("Volume")->childCount(), 0);
 }
 
 TEST_F(DeletionTest, AnsweringNoDeletesNothing) {
   TQuillfer1& w = Start();
-  w.TreeView1->setCurrentItem(Item("Box"));
+  const TEquationsTabDriver eqTab(w);
+  eqTab.TreeView1()->setCurrentItem(Item("Box"));
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  w.DeleteBtn2->click();
+  eqTab.DeleteBtn2()->click();
   EXPECT_EQ(OnlyDialog(), Confirmation("Box"));
-  EXPECT_EQ(w.TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(eqTab.TreeView1()->topLevelItemCount(), 3);
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Area", "Volume", "Box"}));
   EXPECT_TRUE(QFile::exists(Path("Files/Box.cds")));
 }
@@ -168,15 +173,16 @@ TEST_F(DeletionTest, AnsweringNoDeletesNothing) {
 // equation instead of the one about to be deleted.
 TEST_F(DeletionTest, DeleteKeyChecksAsTheButtonAndNamesTheEquationItDeletes) {
   TQuillfer1& w = Start();
-  ChooseEntry(w.CMBFILE, 1);  // Box is the current equation
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Box"));
-  w.TreeView1->setCurrentItem(Item("Area"));
-  QTest::keyClick(w.TreeView1, Qt::Key_Delete);
+  const TEquationsTabDriver eqTab(w);
+  ChooseEntry(eqTab.CMBFILE(), 1);  // Box is the current equation
+  ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Box"));
+  eqTab.TreeView1()->setCurrentItem(Item("Area"));
+  QTest::keyClick(eqTab.TreeView1(), Qt::Key_Delete);
   EXPECT_EQ(OnlyDialog(), kInUse);
 
-  w.TreeView1->setCurrentItem(Item("Volume"));
+  eqTab.TreeView1()->setCurrentItem(Item("Volume"));
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  QTest::keyClick(w.TreeView1, Qt::Key_Delete);
+  QTest::keyClick(eqTab.TreeView1(), Qt::Key_Delete);
   EXPECT_EQ(OnlyDialog(), Confirmation("Volume"));
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Area", "Box"}));
   EXPECT_FALSE(QFile::exists(Path("Files/Volume.cds")));

@@ -7,6 +7,8 @@
 
 #include "app/platform/table_store.h"
 #include "current_equation_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
 
 namespace quillfer {
 namespace {
@@ -28,16 +30,18 @@ class EquationLinksTest : public CurrentEquationFixture {
   void PrepareMatch(QTreeWidgetItem* primaryItem, const QString& variable,
                     const QString& secondary) {
     TQuillfer1& w = *Window;
+    const TEquationsTabDriver eqTab(w);
     Click(primaryItem);
-    for (int r = 0; r < w.StrGrid1->rowCount(); ++r)
-      if (w.StrGrid1->Text(r, 0) == variable) ClickCell(r, 0);
+    for (int r = 0; r < eqTab.StrGrid1()->rowCount(); ++r)
+      if (eqTab.StrGrid1()->Text(r, 0) == variable) ClickCell(r, 0);
     ASSERT_EQ(w.CURFIELD, variable);
-    ChooseInList(w.CMBFILE, secondary);
+    ChooseInList(eqTab.CMBFILE(), secondary);
   }
   QList<QVariantMap> StoredLinks() const { return ReadTable(Path(Links::File)); }
   QString GridValue(const QString& variable) const {
-    for (int r = 0; r < Window->StrGrid1->rowCount(); ++r)
-      if (Window->StrGrid1->Text(r, 0) == variable) return Window->StrGrid1->Text(r, 2);
+    for (int r = 0; r < EquationsTab(*Window).StrGrid1()->rowCount(); ++r)
+      if (EquationsTab(*Window).StrGrid1()->Text(r, 0) == variable)
+        return EquationsTab(*Window).StrGrid1()->Text(r, 2);
     return QStringLiteral("<no such row>");
   }
 };
@@ -45,8 +49,9 @@ class EquationLinksTest : public CurrentEquationFixture {
 TEST_F(EquationLinksTest, MatchStoresOneLinkAndShowsTheSuppliedResultUnderTheReceiver) {
   WriteEquations();
   TQuillfer1& w = Open();
+  const TEquationsTabDriver eqTab(w);
   PrepareMatch(Top(0), "r", "Circle");
-  Press(w.MatchBtn);
+  Press(eqTab.MatchBtn());
 
   QList<QVariantMap> links = StoredLinks();
   ASSERT_EQ(links.size(), 1);
@@ -65,18 +70,19 @@ TEST_F(EquationLinksTest, MatchStoresOneLinkAndShowsTheSuppliedResultUnderTheRec
   EXPECT_EQ(tree_item::OwnerID(child), 1);
   EXPECT_EQ(tree_item::Value(child), 5678.5);
   EXPECT_EQ(tree_item::Level(child), 2);
-  ASSERT_NE(w.TreeView1->currentItem(), nullptr);
-  EXPECT_EQ(tree_item::ID(w.TreeView1->currentItem()), 2) << "the tree shows the current equation";
+  ASSERT_NE(eqTab.TreeView1()->currentItem(), nullptr);
+  EXPECT_EQ(tree_item::ID(eqTab.TreeView1()->currentItem()), 2)
+      << "the tree shows the current equation";
   EXPECT_EQ(TreeNames(), QStringList({"Area", "Circle", "Square"}));
 
   // The same link again: the record is updated, not repeated, and shown once.
-  Press(w.MatchBtn);
+  Press(eqTab.MatchBtn());
   EXPECT_EQ(StoredLinks().size(), 1);
   EXPECT_EQ(ChildNames(Top(0)), QStringList{"Circle"});
 
   // A second variable of the same pair is a link of its own.
   PrepareMatch(Top(0), "k", "Circle");
-  Press(w.MatchBtn);
+  Press(eqTab.MatchBtn());
   EXPECT_EQ(StoredLinks().size(), 2);
   EXPECT_EQ(ChildNames(Top(0)), QStringList({"Circle", "Circle"}));
 }
@@ -86,7 +92,7 @@ TEST_F(EquationLinksTest, MatchAfterOpeningAnotherEquationDoesNotRepeatTheLink) 
   TQuillfer1& w = Open();
   Click(Top(2));  // lists Square's links: the link table now passes Square's only
   PrepareMatch(Top(0), "r", "Circle");
-  Press(w.MatchBtn);
+  Press(EquationsTab(w).MatchBtn());
   EXPECT_EQ(StoredLinks().size(), 1);
   EXPECT_EQ(ChildNames(Top(0)), QStringList{"Circle"});
 }
@@ -96,7 +102,7 @@ TEST_F(EquationLinksTest, MatchFromALinkedItemLinksTheEquationItShows) {
   TQuillfer1& w = Open();
   // Circle, shown under Area, receives Square's result in d.
   PrepareMatch(Top(0)->child(0), "d", "Square");
-  Press(w.MatchBtn);
+  Press(EquationsTab(w).MatchBtn());
   const QList<QVariantMap> links = StoredLinks();
   ASSERT_EQ(links.size(), 2);
   EXPECT_EQ(links[1][Links::PrimaryID].toLongLong(), 2);
@@ -110,22 +116,23 @@ TEST_F(EquationLinksTest, MatchFromALinkedItemLinksTheEquationItShows) {
 TEST_F(EquationLinksTest, StoredValuesShownAgainKeepTheRowChosenForMatch) {
   WriteEquations({LinkRecord(1, 3, "r")});
   TQuillfer1& w = Open();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
   Click(Top(0));
-  Press(w.CHKUSESUBEQTN);
-  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
-  const QString chosen = w.StrGrid1->Text(1, 0);
-  ASSERT_NE(chosen, w.StrGrid1->Text(0, 0));
+  Press(eqTab.CHKUSESUBEQTN());
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 2);
+  const QString chosen = eqTab.StrGrid1()->Text(1, 0);
+  ASSERT_NE(chosen, eqTab.StrGrid1()->Text(0, 0));
   ClickCell(1, 0);
   ASSERT_EQ(w.CURFIELD, chosen);
-  Press(w.CHKUSESUBEQTN);
+  Press(eqTab.CHKUSESUBEQTN());
   EXPECT_EQ(w.CURFIELD, chosen) << "showing the stored values is no choice of a row";
 
   // The substituted values and the result are dropped when Circle is chosen.
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  ChooseInList(w.CMBFILE, "Circle");
+  ChooseInList(eqTab.CMBFILE(), "Circle");
   ASSERT_EQ(TakeDialogs().size(), 1u);
-  Press(w.MatchBtn);
+  Press(eqTab.MatchBtn());
   QStringList linked;
   for (const QVariantMap& link : StoredLinks())
     if (link[Links::SecondaryID].toLongLong() == 2) linked << link[Links::ComFieldNam].toString();
@@ -137,7 +144,7 @@ TEST_F(EquationLinksTest, LinkingAnEquationToItselfIsRefused) {
   TQuillfer1& w = Open();
   // Before any row of a receiving equation was chosen, Match stores nothing and says why.
   Click(Top(1));
-  Press(w.MatchBtn);
+  Press(EquationsTab(w).MatchBtn());
   const auto first = TakeDialogs();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_TRUE(
@@ -146,7 +153,7 @@ TEST_F(EquationLinksTest, LinkingAnEquationToItselfIsRefused) {
 
   Click(Top(0));
   ClickCell(0, 0);
-  Press(w.MatchBtn);
+  Press(EquationsTab(w).MatchBtn());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text,
@@ -165,12 +172,13 @@ TEST_F(EquationLinksTest, StoredLinksAreShownUnderTheirReceiversAndListedOnTheDa
       << "in index order; links to missing equations are left out";
   EXPECT_EQ(Parts(Top(0)->child(0))->LinkLabel->text(), QStringLiteral("k = 5,678.5"));
   EXPECT_EQ(Parts(Top(0)->child(1))->LinkLabel->text(), QStringLiteral("r = 98,765.5"));
-  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("r*2\npi*d\ns^2"));
+  EXPECT_EQ(DataTab(w).Memo2()->toPlainText(), QStringLiteral("r*2\npi*d\ns^2"));
   EXPECT_TRUE(w.GetMatchData(2));
   EXPECT_EQ(Top(0)->childCount(), 2) << "shown once however often the links are added";
 
   Click(Top(2));
-  EXPECT_EQ(w.Memo2->toPlainText(), QStringLiteral("s^2")) << "no links: the formula alone";
+  EXPECT_EQ(DataTab(w).Memo2()->toPlainText(), QStringLiteral("s^2"))
+      << "no links: the formula alone";
   EXPECT_FALSE(w.ListLinkedEquations(3));
 }
 
@@ -181,15 +189,16 @@ TEST_F(EquationLinksTest, DeletingALinkedItemDeletesExactlyItsLink) {
     SCOPED_TRACE(byKey ? "Delete key" : "Delete button");
     WriteEquations({LinkRecord(1, 2, "r"), LinkRecord(1, 2, "k")});
     TQuillfer1& w = Open();
+    const TEquationsTabDriver eqTab(w);
     ASSERT_EQ(ChildNames(Top(0)), QStringList({"Circle", "Circle"}));
     QTreeWidgetItem* k = Top(0)->child(1);
     ASSERT_EQ(tree_item::LinkField(k), QStringLiteral("k"));
     Click(k);
     Dialogs.Answers.push_back(TModalResult::mrYes);
     if (byKey)
-      QTest::keyClick(w.TreeView1, Qt::Key_Delete);
+      QTest::keyClick(eqTab.TreeView1(), Qt::Key_Delete);
     else
-      Press(w.DeleteBtn2);
+      Press(eqTab.DeleteBtn2());
     EXPECT_EQ(TakeDialogs().size(), 1u);
     const QList<QVariantMap> links = StoredLinks();
     ASSERT_EQ(links.size(), 1);
@@ -197,7 +206,7 @@ TEST_F(EquationLinksTest, DeletingALinkedItemDeletesExactlyItsLink) {
     ASSERT_EQ(Top(0)->childCount(), 1);
     EXPECT_EQ(Parts(Top(0)->child(0))->LinkLabel->text(), QStringLiteral("r = 5,678.5"));
     // Circle's own item is selected, not its other link, which a second Delete would take.
-    EXPECT_EQ(w.TreeView1->currentItem(), Top(1));
+    EXPECT_EQ(eqTab.TreeView1()->currentItem(), Top(1));
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Circle", "Square"})) << "the equations stay";
     CloseWindow();
   }
@@ -206,12 +215,13 @@ TEST_F(EquationLinksTest, DeletingALinkedItemDeletesExactlyItsLink) {
 TEST_F(EquationLinksTest, UsingSubEquationTotalsSubstitutesTheLinkedResultsAndCalculates) {
   WriteEquations({LinkRecord(1, 2, "r"), LinkRecord(1, 3, "r")});
   TQuillfer1& w = Open();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
   TVariableRows& rows = w.Document->Variables();
   rows.setData(rows.index(1, TVariableRows::ValueColumn), "7");  // typed, never saved
 
-  w.CHKUSESUBEQTN->click();
+  eqTab.CHKUSESUBEQTN()->click();
   EXPECT_EQ(GridValue("r"), QStringLiteral("98765.5"))
       << "of two links to one variable the larger supplying ID wins";
   EXPECT_EQ(GridValue("k"), QStringLiteral("3"));
@@ -220,7 +230,7 @@ TEST_F(EquationLinksTest, UsingSubEquationTotalsSubstitutesTheLinkedResultsAndCa
   EXPECT_EQ(EngineLog->Added, (std::vector<std::pair<QString, double>>{{"k", 3}, {"r", 98765.5}}));
 
   EngineLog->Added.clear();
-  w.CHKUSESUBEQTN->click();
+  eqTab.CHKUSESUBEQTN()->click();
   EXPECT_EQ(GridValue("r"), QStringLiteral("1")) << "the stored values come back";
   EXPECT_EQ(GridValue("k"), QStringLiteral("3"));
   EXPECT_EQ(EngineLog->Added, (std::vector<std::pair<QString, double>>{{"k", 3}, {"r", 1}}));

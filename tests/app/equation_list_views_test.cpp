@@ -11,6 +11,8 @@
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/table_store.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -36,11 +38,12 @@ class EquationListViewsTest : public TreeFixture {
            VariableRecord(5, "Edge", "e", 0)},
           {LinkRecord(3, 5, "r")});
     TQuillfer1& w = Open();
-    w.CMBGROUP->addItems({"Math", "Solid"});
+    EquationsTab(w).CMBGROUP()->addItems({"Math", "Solid"});
     return w;
   }
   const TEquationOrder& Model() const {
-    const auto* order = qobject_cast<const TEquationOrder*>(Window->CMBFILE->model());
+    const auto* order =
+        qobject_cast<const TEquationOrder*>(EquationsTab(*Window).CMBFILE()->model());
     EXPECT_NE(order, nullptr) << "the equation list shows the equation model";
     return *order;
   }
@@ -56,10 +59,11 @@ class EquationListViewsTest : public TreeFixture {
   // What the tree and each list show, in the same form.
   std::vector<QStringList> Shown() const {
     QStringList tree;
-    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i)
       tree << QString::number(tree_item::ID(Top(i))) + QLatin1Char(' ') + tree_item::Name(Top(i));
     std::vector<QStringList> shown{tree};
-    for (const QComboBox* list : {Window->CMBFILE, Window->CMBXAXIS, Window->CMBYAXIS}) {
+    for (const QComboBox* list : {EquationsTab(*Window).CMBFILE(), GraphsTab(*Window).CMBXAXIS(),
+                                  GraphsTab(*Window).CMBYAXIS()}) {
       QStringList entries;
       for (int i = 0; i < list->count(); ++i)
         entries << list->itemData(i, TEquationLibrary::IDRole).toString() + QLatin1Char(' ') +
@@ -79,7 +83,8 @@ class EquationListViewsTest : public TreeFixture {
   }
   // The header table's cursor: its position and the ID of its record.
   std::pair<int, qint64> Cursor() const {
-    return {Window->ClientDataSet1->RecNo(), Window->ClientDataSet1->AsInteger(Header::ID)};
+    return {Window->Workspace().Header().RecNo(),
+            Window->Workspace().Header().AsInteger(Header::ID)};
   }
   void Sort(QRadioButton* TSortSelct1::*choice, const char* group = nullptr) {
     Dialogs.Modals.push_back([=](QDialog& dialog) {
@@ -89,7 +94,7 @@ class EquationListViewsTest : public TreeFixture {
       s.CMBGROUP2->setCurrentIndex(group ? s.CMBGROUP2->findText(group) : 0);
       QTest::mouseClick(s.SortBtn, Qt::LeftButton);
     });
-    QTest::mouseClick(Window->SortBtn, Qt::LeftButton);
+    QTest::mouseClick(EquationsTab(*Window).SortBtn(), Qt::LeftButton);
   }
   void Retype(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -103,7 +108,7 @@ TEST_F(EquationListViewsTest, SortsShowTheModelsOrderAndLeaveTheHeaderCursorWher
   TQuillfer1& w = OpenLibrary();
   ExpectViewsShowTheModel("start", {"Area", "Base", "Cone", "disc", "Edge"});
   const auto cursor = Cursor();
-  ASSERT_EQ(w.Current->Name(), "Area");
+  ASSERT_EQ(EquationsTab(w).Current()->Name(), "Area");
   const struct {
     const char* Step;
     QRadioButton* TSortSelct1::*Choice;
@@ -119,12 +124,13 @@ TEST_F(EquationListViewsTest, SortsShowTheModelsOrderAndLeaveTheHeaderCursorWher
     Sort(s.Choice, s.Group);
     ExpectViewsShowTheModel(s.Step, s.Names);
     EXPECT_EQ(Cursor(), cursor) << s.Step;
-    EXPECT_EQ(w.CMBFILE->currentText(), "Area") << s.Step;
+    EXPECT_EQ(EquationsTab(w).CMBFILE()->currentText(), "Area") << s.Step;
   }
 }
 
 TEST_F(EquationListViewsTest, SaveAndDeleteChangeOneRowOfEachViewAndTheHeaderStaysOnTheEquation) {
   TQuillfer1& w = OpenLibrary();
+  const TEquationsTabDriver eqTab(w);
   Sort(&TSortSelct1::RDSORT2);
   ExpectViewsShowTheModel("by date", {"Edge", "disc", "Area", "Base", "Cone"});
 
@@ -136,40 +142,40 @@ TEST_F(EquationListViewsTest, SaveAndDeleteChangeOneRowOfEachViewAndTheHeaderSta
   QSignalSpy reset(&library, &QAbstractItemModel::modelReset);
 
   // A new name keeps the date order; the header table stays on the saved equation.
-  const qint64 area = w.Current->ID();
-  Retype(w.Edit2, "Zone");
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  const qint64 area = eqTab.Current()->ID();
+  Retype(eqTab.Edit2(), "Zone");
+  QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text.toStdString();
   ExpectViewsShowTheModel("a new name", {"Edge", "disc", "Zone", "Base", "Cone"});
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(inserted.count() + removed.count() + reset.count(), 0);
   EXPECT_EQ(Cursor().second, area);
-  EXPECT_EQ(w.CMBYAXIS->currentText(), "Zone");
+  EXPECT_EQ(GraphsTab(w).CMBYAXIS()->currentText(), "Zone");
 
   // Another equation deleted: the cursor stays on the current one.
   const auto cursor = Cursor();
   ArrowTo("Base");
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  QTest::mouseClick(w.DeleteBtn2, Qt::LeftButton);
+  QTest::mouseClick(eqTab.DeleteBtn2(), Qt::LeftButton);
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   Dialogs.Shown.clear();
   ExpectViewsShowTheModel("another deleted", {"Edge", "disc", "Zone", "Cone"});
   EXPECT_EQ(removed.count(), 1);
   EXPECT_EQ(changed.count() + inserted.count() + reset.count(), 1);
   EXPECT_EQ(Cursor().second, cursor.second);
-  EXPECT_EQ(w.Current->Name(), "Zone");
+  EXPECT_EQ(eqTab.Current()->Name(), "Zone");
 
   // The current equation deleted: the one after it in the lists is current.
-  ASSERT_NE(w.TreeView1->currentItem(), nullptr);
-  ASSERT_EQ(tree_item::Name(w.TreeView1->currentItem()), "Zone");
+  ASSERT_NE(eqTab.TreeView1()->currentItem(), nullptr);
+  ASSERT_EQ(tree_item::Name(eqTab.TreeView1()->currentItem()), "Zone");
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  QTest::mouseClick(w.DeleteBtn2, Qt::LeftButton);
+  QTest::mouseClick(eqTab.DeleteBtn2(), Qt::LeftButton);
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   Dialogs.Shown.clear();
   ExpectViewsShowTheModel("the current one deleted", {"Edge", "disc", "Cone"});
-  EXPECT_EQ(w.Current->Name(), "Cone");
-  EXPECT_EQ(w.CMBFILE->currentText(), "Cone");
-  EXPECT_EQ(tree_item::Name(w.TreeView1->currentItem()), "Cone");
+  EXPECT_EQ(eqTab.Current()->Name(), "Cone");
+  EXPECT_EQ(eqTab.CMBFILE()->currentText(), "Cone");
+  EXPECT_EQ(tree_item::Name(eqTab.TreeView1()->currentItem()), "Cone");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
 
 namespace quillfer {
 namespace {
@@ -42,7 +43,7 @@ class PictureTest : public CurrentEquationFixture {
   // A double click on the picture, answered with the file.
   void ChoosePicture(const QString& file) {
     Dialogs.OpenFiles.push_back(file);
-    QTest::mouseDClick(Window->Image1, Qt::LeftButton);
+    QTest::mouseDClick(EquationsTab(*Window).Image1(), Qt::LeftButton);
   }
   QByteArray StoredPicture(qint64 id) const {
     for (const QVariantMap& r : ReadTable(Path(Header::File)))
@@ -57,21 +58,22 @@ class PictureTest : public CurrentEquationFixture {
 // equation encoded and rewrote it.
 TEST_F(PictureTest, ALargePhotoIsStoredSmallWithItsAspectAndNoSaveEncodesItAgain) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(1);
   ChoosePicture(Picture("photo.jpg", {3000, 2000}, "JPG"));
   EXPECT_TRUE(TakeDialogs().empty());
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   const QByteArray stored = StoredPicture(1);
   EXPECT_EQ(QImage::fromData(stored).size(), QSize(StoredPictureSide, 170));
   EXPECT_LT(stored.size(), 64 * 1024);
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(StoredPictureSide, 170));
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(StoredPictureSide, 170));
 
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   ClickTreeItem(2);
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   TQuillfer1& again = Restart();
   ClickTreeItem(1);
-  Press(again.SaveBtn);
+  Press(EquationsTab(again).SaveBtn());
   EXPECT_EQ(StoredPicture(1), stored) << "the picture's bytes were written as they were chosen";
 }
 
@@ -89,7 +91,7 @@ TEST_F(PictureTest, APictureStoredWholeBeforeIsMadeSmallByItsEquationsSave) {
         {VariableRecord(1, "Area", "r", 1), VariableRecord(2, "Box", "w", 2)});
   TQuillfer1& w = Restart();
   ClickTreeItem(1);
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   EXPECT_EQ(QImage::fromData(StoredPicture(1)).size(), QSize(StoredPictureSide, 204));
   EXPECT_EQ(StoredPicture(2), whole) << "another equation's picture is left as it is";
 }
@@ -98,22 +100,23 @@ TEST_F(PictureTest, APictureStoredWholeBeforeIsMadeSmallByItsEquationsSave) {
 // stores nothing, and the next one stores the picture with the rest.
 TEST_F(PictureTest, APictureChosenBeforeASaveThatFailedIsStoredByTheNextSave) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(1);
   ChoosePicture(Picture("photo.png", {600, 300}, "PNG"));
   TFileCommit::WriteHook = [](const QString& target) {
     if (target.endsWith(QLatin1String("/EqtnHdr.cds")))
       throw EInOutError(QStringLiteral("No space left on device."));
   };
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   TFileCommit::WriteHook = nullptr;
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("EqtnHdr.cds\" is full: nothing was saved.")))
       << shown[0].Text.toStdString();
   EXPECT_TRUE(StoredPicture(1).isEmpty());
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide / 2));
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide / 2));
 
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(QImage::fromData(StoredPicture(1)).size(),
             QSize(StoredPictureSide, StoredPictureSide / 2));
@@ -124,12 +127,13 @@ TEST_F(PictureTest, APictureChosenBeforeASaveThatFailedIsStoredByTheNextSave) {
 // Played with a smaller picture under a smaller memory limit for one picture.
 TEST_F(PictureTest, APictureIsReadAtItsSmallSizeOrRefusedAsTooLarge) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(1);
   const QString photo = Picture("photo.jpg", {2000, 2000}, "JPG");
   QImageReader::setAllocationLimit(8);  // MB; the picture takes 16 at full size
   ChoosePicture(photo);
   EXPECT_TRUE(TakeDialogs().empty()) << "a JPEG is read straight at the small size";
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide));
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide));
   QImageReader::setAllocationLimit(FLimit);
 
   // A PNG of 30000 x 30000 pixels (its header and a little data): no memory limit lets it be
@@ -155,30 +159,31 @@ TEST_F(PictureTest, APictureIsReadAtItsSmallSizeOrRefusedAsTooLarge) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(png);
   }
-  const QImage shown = w.Image1->pixmap().toImage();
+  const QImage shown = eqTab.Image1()->pixmap().toImage();
   ChoosePicture(drawing);
   const auto refused = TakeDialogs();
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].Text, QStringLiteral("The picture \"%1\" is too large to load: 30000 x "
                                             "30000 pixels. Choose a smaller picture.")
                                  .arg(drawing));
-  EXPECT_EQ(w.Image1->pixmap().toImage(), shown) << "the picture chosen before stays";
+  EXPECT_EQ(eqTab.Image1()->pixmap().toImage(), shown) << "the picture chosen before stays";
 }
 
 // A strip of 20 x 6000 pixels was refused with "Cannot load picture ... Unknown error": scaled to
 // the small size it came out zero pixels wide.
 TEST_F(PictureTest, ANarrowStripIsStoredAtLeastOnePixelAcross) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(1);
   ChoosePicture(Picture("tall.png", {20, 6000}, "PNG"));
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(1, StoredPictureSide));
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(1, StoredPictureSide));
   ChoosePicture(Picture("wide.bmp", {6000, 20}, "BMP"));
   EXPECT_TRUE(TakeDialogs().empty());
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(QImage::fromData(StoredPicture(1)).size(), QSize(StoredPictureSide, 1));
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(StoredPictureSide, 1));
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(StoredPictureSide, 1));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/current_equation.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -34,14 +36,14 @@ class SaveTest : public AppTest {
     return w;
   }
   void Equation(const QString& name, const std::vector<TGridRow>& rows) {
-    Window->Edit2->setText(name);
+    EquationsTab(*Window).Edit2()->setText(name);
     FillGrid(*Window, rows);
   }
   QString AreaTable() const { return Path("Files/Area.cds"); }
   // Types into a cell of the variable grid as the user does: a click makes it current, F2 opens
   // its editor, Return closes it.
   static void TypeCell(TQuillfer1& w, int row, int column, const QString& text) {
-    TVariableGrid* grid = w.StrGrid1;
+    TVariableGrid* grid = EquationsTab(w).StrGrid1();
     const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     ASSERT_EQ(grid->currentRow(), row);
@@ -81,19 +83,20 @@ TEST_F(SaveTest, AddLeavesOneEmptyRowToTypeIntoAndStoresNothingUnsaved) {
       before << "Box";
     }
     TQuillfer1& w = Start();
+    const TEquationsTabDriver eqTab(w);
     // The first paint opens the first equation; Add comes after it, as a user's would.
-    for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
-    ASSERT_FALSE(w.FIRST_TIME_FLG);
-    QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
-    EXPECT_EQ(w.SpinBox1->value(), 1);
-    ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+    for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(Shell(w).Painted());
+    QTest::mouseClick(eqTab.ClearBtn(), Qt::LeftButton);
+    EXPECT_EQ(eqTab.SpinBox1()->value(), 1);
+    ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
     for (int column = 0; column < 3; ++column) {
-      EXPECT_TRUE(w.StrGrid1->Text(0, column).isEmpty()) << "column " << column;
+      EXPECT_TRUE(eqTab.StrGrid1()->Text(0, column).isEmpty()) << "column " << column;
     }
-    QTest::keyClicks(w.Edit2, "Area");
+    QTest::keyClicks(eqTab.Edit2(), "Area");
     TypeCell(w, 0, 0, "r");
     TypeCell(w, 0, 2, "3");
-    QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
     QStringList names;
     for (const QVariantMap& r : ReadTable(Path(Header::File)))
       names << r[Header::FileName].toString();
@@ -109,12 +112,13 @@ TEST_F(SaveTest, AddLeavesOneEmptyRowToTypeIntoAndStoresNothingUnsaved) {
 
 TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemWhenSavedAgain) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ASSERT_TRUE(w.FIRSTDATA_FLG);
   Equation("Area", {{"r", "radius", "2"}});
-  w.Edit1->setText("pi*r^2");
-  QTest::keyClicks(w.Edit3, "circle");
-  ASSERT_TRUE(w.NEEDSAVE_FLG);
-  w.SaveBtn->click();
+  eqTab.Edit1()->setText("pi*r^2");
+  QTest::keyClicks(eqTab.Edit3(), "circle");
+  ASSERT_TRUE(w.Document->Modified());
+  eqTab.SaveBtn()->click();
 
   auto headers = ReadTable(Path(Header::File));
   ASSERT_EQ(headers.size(), 1);
@@ -137,16 +141,17 @@ TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemW
   EXPECT_EQ(rows[0]["r"].toDouble(), 2.0);
   EXPECT_FALSE(rows[0][DataTable::Date].isNull());
 
-  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  EXPECT_FALSE(w.Document->Modified());
   EXPECT_FALSE(w.FIRSTDATA_FLG) << "the first save ends the first run";
-  EXPECT_TRUE(w.TabControl1->isTabEnabled(1));
-  EXPECT_TRUE(w.TabControl1->isTabEnabled(2));
-  for (QPushButton* b : {w.MatchBtn, w.DeleteBtn2, w.SortBtn, w.PrintBtn, w.OptnBtn})
+  EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(1));
+  EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(2));
+  for (QPushButton* b :
+       {eqTab.MatchBtn(), eqTab.DeleteBtn2(), eqTab.SortBtn(), eqTab.PrintBtn(), eqTab.OptnBtn()})
     EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
 
   FillGrid(w, {{"r", "", "3"}});
-  w.SaveBtn->click();
+  eqTab.SaveBtn()->click();
   headers = ReadTable(Path(Header::File));
   ASSERT_EQ(headers.size(), 1);
   EXPECT_EQ(headers[0][Header::ID].toLongLong(), id);
@@ -162,17 +167,18 @@ TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemW
 
 TEST_F(SaveTest, TypingInTheDescriptionNoLongerTrapsTheUserOnceSaved) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Equation("Area", {{"r", "", "2"}});
-  w.SaveBtn->click();
-  QTest::keyClicks(w.Edit3, "more");
+  eqTab.SaveBtn()->click();
+  QTest::keyClicks(eqTab.Edit3(), "more");
   Dialogs.Answers.push_back(TModalResult::mrCancel);
-  w.QuitBtn->click();
+  eqTab.QuitBtn()->click();
   ASSERT_EQ(TakeDialogs().size(), 1u) << "the close asks while the typing is unsaved";
   ASSERT_TRUE(w.isVisible());
-  w.SaveBtn->click();
+  eqTab.SaveBtn()->click();
   EXPECT_EQ(ReadTable(Path(Header::File)).value(0)[Header::FileDesc].toString(),
             QStringLiteral("more"));
-  w.QuitBtn->click();
+  eqTab.QuitBtn()->click();
   EXPECT_FALSE(w.isVisible());
 }
 
@@ -186,18 +192,19 @@ TEST_F(SaveTest, AnEquationStoredUnderANameNowRefusedStillSavesWhileNewOnesAreRe
                {Variables::VarName, "x"},
                {Variables::VarValue, 1}}});
   TQuillfer1& w = Start();
-  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);  // the first paint
-  ASSERT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("a"));
-  QTest::keyClicks(w.Edit3, "kept");
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  const TEquationsTabDriver eqTab(w);
+  for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);  // the first paint
+  ASSERT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("a"));
+  QTest::keyClicks(eqTab.Edit3(), "kept");
+  QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   EXPECT_EQ(ReadTable(Path(Header::File)).value(0)[Header::FileDesc].toString(),
             QStringLiteral("kept"));
 
-  QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
-  QTest::keyClicks(w.Edit2, "options");
+  QTest::mouseClick(eqTab.ClearBtn(), Qt::LeftButton);
+  QTest::keyClicks(eqTab.Edit2(), "options");
   TypeCell(w, 0, 0, "y");
   TypeCell(w, 0, 2, "2");
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, RefusedEquationNameMessage("options", EquationNameFault("options")));
@@ -206,14 +213,15 @@ TEST_F(SaveTest, AnEquationStoredUnderANameNowRefusedStillSavesWhileNewOnesAreRe
 
 TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Equation("Area", {{"r", "", "2"}});
-  w.SaveBtn->click();
+  eqTab.SaveBtn()->click();
   const QByteArray headerFile = FileBytes(Path(Header::File));
   const QByteArray variableFile = FileBytes(Path(Variables::File));
 
-  w.ClearBtn->click();
+  eqTab.ClearBtn()->click();
   Equation("Area", {{"h", "", "5"}});
-  w.SaveBtn->click();
+  eqTab.SaveBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("Equation Name already Exists. Please enter new name or "
@@ -221,23 +229,24 @@ TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {
   EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
   EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
   EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
-  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert) << "the record stays unsaved";
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Area"), QStringLiteral("AreaLAN1"));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsInsert) << "the record stays unsaved";
+  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Area"), QStringLiteral("AreaLAN1"));
+  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Equation("Area", {{"r", "", "2"}});
-  w.SaveBtn->click();
-  w.ClearBtn->click();
+  eqTab.SaveBtn()->click();
+  eqTab.ClearBtn()->click();
   Equation("Volume", {{"h", "", "5"}});
-  w.SaveBtn->click();
+  eqTab.SaveBtn()->click();
   const QByteArray headerFile = FileBytes(Path(Header::File));
   const QByteArray variableFile = FileBytes(Path(Variables::File));
 
-  w.Edit2->setText("Area");
-  w.SaveBtn->click();
+  eqTab.Edit2()->setText("Area");
+  eqTab.SaveBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, NameOfAnotherEquationMessage("Area"));
@@ -245,21 +254,22 @@ TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
   EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
 
   // Nor can the rename reach the file by another way: any post of the header is checked.
-  EXPECT_THROW(w.ClientDataSet1->Post(), EEquationName);
+  EXPECT_THROW(w.Workspace().Header().Post(), EEquationName);
 }
 
 TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Equation("Area", {{"r", "", "2"}});
-  w.SaveBtn->click();
-  w.Edit2->setText("Circle");
-  w.SaveBtn->click();
+  eqTab.SaveBtn()->click();
+  eqTab.Edit2()->setText("Circle");
+  eqTab.SaveBtn()->click();
   const auto variables = ReadTable(Path(Variables::File));
   ASSERT_EQ(variables.size(), 1) << "no record stays behind under the old name";
   EXPECT_EQ(variables[0][Variables::FileName].toString(), QStringLiteral("Circle"));
   EXPECT_FALSE(QFile::exists(AreaTable()));
   EXPECT_TRUE(QFile::exists(Path("Files/Circle.cds")));
-  EXPECT_EQ(UniqueEquationName(*w.ClientDataSet1, "Area"), QStringLiteral("Area"))
+  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Area"), QStringLiteral("Area"))
       << "the old name is free";
 }
 
@@ -267,8 +277,9 @@ TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
 // earlier rows stored.
 TEST_F(SaveTest, BadCellStopsSaveBeforeAnythingIsWritten) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Equation("Area", {{"r", "", "2"}});
-  w.SaveBtn->click();
+  eqTab.SaveBtn()->click();
   const QByteArray headerFile = FileBytes(Path(Header::File));
   const QByteArray variableFile = FileBytes(Path(Variables::File));
   const QByteArray dataTable = FileBytes(AreaTable());
@@ -284,9 +295,9 @@ TEST_F(SaveTest, BadCellStopsSaveBeforeAnythingIsWritten) {
        "The Variable Name \"a_name_of_twenty_ones\" is longer than 20 characters."},
   };
   for (const auto& c : cases) {
-    w.Edit3->setText("changed");
+    eqTab.Edit3()->setText("changed");
     FillGrid(w, {{"r", "", "5"}, c.Bad, {"k", "", "1"}});
-    w.SaveBtn->click();
+    eqTab.SaveBtn()->click();
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u) << c.Message;
     EXPECT_EQ(shown[0].Text, QString::fromUtf8(c.Message));
@@ -298,16 +309,17 @@ TEST_F(SaveTest, BadCellStopsSaveBeforeAnythingIsWritten) {
 
 TEST_F(SaveTest, NameBoxTakesNoMoreThanTheNameFieldKeeps) {
   TQuillfer1& w = Start();
-  w.Edit2->clear();
-  QTest::keyClicks(w.Edit2, QString(60, QLatin1Char('n')));
-  EXPECT_EQ(w.Edit2->text().size(), 50);
+  const TEquationsTabDriver eqTab(w);
+  eqTab.Edit2()->clear();
+  QTest::keyClicks(eqTab.Edit2(), QString(60, QLatin1Char('n')));
+  EXPECT_EQ(eqTab.Edit2()->text().size(), 50);
   EXPECT_EQ(TakeDialogs().size(), 10u) << "each key beyond the name's size is refused and said";
 }
 
 TEST_F(SaveTest, EmptyValueCellIsStoredEmptyAndRowsWithoutANameAreNoVariables) {
   TQuillfer1& w = Start();
   Equation("Area", {{"r", "", ""}, {"", "", ""}, {"h", "", "4"}});
-  w.SaveBtn->click();
+  EquationsTab(w).SaveBtn()->click();
   const auto variables = ReadTable(Path(Variables::File));
   ASSERT_EQ(variables.size(), 2);
   EXPECT_EQ(variables[0][Variables::VarName].toString(), QStringLiteral("r"));
@@ -319,7 +331,7 @@ TEST_F(SaveTest, EmptyValueCellIsStoredEmptyAndRowsWithoutANameAreNoVariables) {
 TEST_F(SaveTest, RefusedNameStopsSaveBeforeAnythingIsWritten) {
   TQuillfer1& w = Start();
   Equation("../Area", {{"r", "", "2"}});
-  w.SaveBtn->click();
+  EquationsTab(w).SaveBtn()->click();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, RefusedEquationNameMessage("../Area", EquationNameFault("../Area")));
@@ -330,21 +342,22 @@ TEST_F(SaveTest, RefusedNameStopsSaveBeforeAnythingIsWritten) {
 
 TEST_F(SaveTest, EveryPostOfTheHeaderPassesTheNameCheck) {
   TQuillfer1& w = Start();
-  w.ClientDataSet1->SetValue(Header::FileName, "Files/../Options");
-  EXPECT_THROW(w.ClientDataSet1->Post(), EEquationName);
-  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert);
+  w.Workspace().Header().SetValue(Header::FileName, "Files/../Options");
+  EXPECT_THROW(w.Workspace().Header().Post(), EEquationName);
+  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsInsert);
 }
 
 TEST_F(SaveTest, QuoteInTheNameStaysInsideItsFilter) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Equation("Bob's Area", {{"r", "", "2"}});
-  w.SaveBtn->click();
-  w.ClearBtn->click();
+  eqTab.SaveBtn()->click();
+  eqTab.ClearBtn()->click();
   Equation("Bob", {{"h", "", "7"}});
-  w.SaveBtn->click();
-  ASSERT_TRUE(w.Current->ChooseName("Bob's Area"));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("r"));
+  eqTab.SaveBtn()->click();
+  ASSERT_TRUE(eqTab.Current()->ChooseName("Bob's Area"));
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
+  EXPECT_EQ(eqTab.StrGrid1()->Text(0, 0), QStringLiteral("r"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/gui/field_binding.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -50,66 +51,73 @@ class SelectionTest : public AppTest {
                  {Variables::VarName, "h"},
                  {Variables::VarValue, 4}}});
     TQuillfer1& w = StartWindow();
+    const TEquationsTabDriver eqTab(w);
     // The lists that the equation tree and the groups window fill.
-    w.CMBFILE->addItems({"Area", "Volume"});
-    w.CMBGROUP->addItems({"Geometry", "Physics", "Misc"});
-    w.CMBFILE->setCurrentIndex(-1);
-    w.CMBGROUP->setCurrentIndex(2);
+    eqTab.CMBFILE()->addItems({"Area", "Volume"});
+    eqTab.CMBGROUP()->addItems({"Geometry", "Physics", "Misc"});
+    eqTab.CMBFILE()->setCurrentIndex(-1);
+    eqTab.CMBGROUP()->setCurrentIndex(2);
     return w;
   }
-  QString GridCell(int row, int column) const { return Window->StrGrid1->Text(row, column); }
+  QString GridCell(int row, int column) const {
+    return EquationsTab(*Window).StrGrid1()->Text(row, column);
+  }
 };
 
 TEST_F(SelectionTest, ChoosingAnEquationLoadsItAndClearsTheUnsavedTypingFlag) {
   TQuillfer1& w = Start();
-  ChooseEntry(w.CMBFILE, 1);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
+  const TEquationsTabDriver eqTab(w);
+  ChooseEntry(eqTab.CMBFILE(), 1);
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 2);
   EXPECT_EQ(GridCell(1, 0), QStringLiteral("h"));
-  EXPECT_TRUE(w.Image1->pixmap().isNull()) << "an unreadable picture leaves the picture empty";
+  EXPECT_TRUE(eqTab.Image1()->pixmap().isNull())
+      << "an unreadable picture leaves the picture empty";
 
-  QTest::keyClicks(w.Edit3, "typed");
-  ASSERT_TRUE(w.NEEDSAVE_FLG);
+  QTest::keyClicks(eqTab.Edit3(), "typed");
+  ASSERT_TRUE(w.Document->Modified());
   // Leaving Volume asks about the typing; No drops it.
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  ChooseEntry(w.CMBFILE, 0);
+  ChooseEntry(eqTab.CMBFILE(), 0);
   const auto asked = TakeDialogs();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].Text, QStringLiteral("Do you want to Save the changes to Volume first? No "
                                           "drops them, Cancel goes back to them."));
-  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  EXPECT_FALSE(w.Document->Modified());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
-  EXPECT_EQ(w.Edit3->text(), QStringLiteral("circle"));
-  EXPECT_EQ(MemoText(w.Memo1), QStringLiteral("pi*r^2 = 12.56"));
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(5, 5));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 1);
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
+  EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("circle"));
+  EXPECT_EQ(MemoText(eqTab.Memo1()), QStringLiteral("pi*r^2 = 12.56"));
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(5, 5));
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
   EXPECT_EQ(GridCell(0, 0), QStringLiteral("r"));
   EXPECT_EQ(GridCell(0, 2), QStringLiteral("2.5"));
-  EXPECT_EQ(w.Label6->text(), QStringLiteral("03/05/2024  07:08:09"));
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Geometry"));
+  EXPECT_EQ(eqTab.Label6()->text(), QStringLiteral("03/05/2024  07:08:09"));
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Geometry"));
 }
 
 TEST_F(SelectionTest, ChoosingAnotherEquationDropsANewOneThatWasNeverSaved) {
   TQuillfer1& w = Start();
-  w.ClearBtn->click();
-  w.Edit2->setText("Draft");
-  ChooseEntry(w.CMBFILE, 1);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
-  EXPECT_EQ(w.ClientDataSet1->RecordCount(), 2);
-  EXPECT_FALSE(w.ClientDataSet1->Locate(Header::FileName, {"Draft"}));
+  const TEquationsTabDriver eqTab(w);
+  eqTab.ClearBtn()->click();
+  eqTab.Edit2()->setText("Draft");
+  ChooseEntry(eqTab.CMBFILE(), 1);
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(w.Workspace().Header().RecordCount(), 2);
+  EXPECT_FALSE(w.Workspace().Header().Locate(Header::FileName, {"Draft"}));
 }
 
 TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
   TQuillfer1& w = Start();
-  ChooseEntry(w.CMBFILE, 1);
-  ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse)
+  const TEquationsTabDriver eqTab(w);
+  ChooseEntry(eqTab.CMBFILE(), 1);
+  ASSERT_EQ(w.Workspace().Header().State(), TDataSetState::dsBrowse)
       << "showing the loaded equation's group is no edit; only the user's choice is";
-  const int geometry = w.CMBGROUP->findText(QStringLiteral("Geometry"));
+  const int geometry = eqTab.CMBGROUP()->findText(QStringLiteral("Geometry"));
   ASSERT_GE(geometry, 0);
-  w.CMBGROUP->setCurrentIndex(geometry);
-  emit w.CMBGROUP->activated(geometry);
-  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit);
+  eqTab.CMBGROUP()->setCurrentIndex(geometry);
+  emit eqTab.CMBGROUP()->activated(geometry);
+  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsEdit);
 
   const QString picture = Path("blue.png");
   QFile file(picture);
@@ -117,43 +125,46 @@ TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
   file.write(PngBytes(7, Qt::blue));
   file.close();
   Dialogs.OpenFiles.push_back(picture);
-  QTest::mouseDClick(w.Image1, Qt::LeftButton);
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(7, 7));
-  w.SaveBtn->click();
+  QTest::mouseDClick(eqTab.Image1(), Qt::LeftButton);
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(7, 7));
+  eqTab.SaveBtn()->click();
 
-  ChooseEntry(w.CMBFILE, 0);
-  ChooseEntry(w.CMBFILE, 1);
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(7, 7));
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Geometry"));
-  EXPECT_EQ(w.ClientDataSet1->AsString(Header::GroupName), QStringLiteral("Geometry"));
+  ChooseEntry(eqTab.CMBFILE(), 0);
+  ChooseEntry(eqTab.CMBFILE(), 1);
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(7, 7));
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Geometry"));
+  EXPECT_EQ(w.Workspace().Header().AsString(Header::GroupName), QStringLiteral("Geometry"));
 }
 
 TEST_F(SelectionTest, CancelledPictureDialogChangesNothing) {
   TQuillfer1& w = Start();
-  ChooseEntry(w.CMBFILE, 0);
-  w.SaveBtn->click();
-  ASSERT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse);
+  const TEquationsTabDriver eqTab(w);
+  ChooseEntry(eqTab.CMBFILE(), 0);
+  eqTab.SaveBtn()->click();
+  ASSERT_EQ(w.Workspace().Header().State(), TDataSetState::dsBrowse);
   Dialogs.OpenFiles.push_back(QString());
-  QTest::mouseDClick(w.Image1, Qt::LeftButton);
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(5, 5));
-  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsBrowse);
+  QTest::mouseDClick(eqTab.Image1(), Qt::LeftButton);
+  EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(5, 5));
+  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsBrowse);
 }
 
 // A group the list lacked left the previous equation's group selected, and Save moved the
 // equation into it.
 TEST_F(SelectionTest, GroupItemIsSelectedByItsExactNameAndAGroupNotListedIsOffered) {
   TQuillfer1& w = Start();
-  const int listed = w.CMBGROUP->count();
+  const TEquationsTabDriver eqTab(w);
+  const int listed = eqTab.CMBGROUP()->count();
   w.SelectGroupItem("Physics");
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
-  EXPECT_EQ(w.CMBGROUP->count(), listed);
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Physics"));
+  EXPECT_EQ(eqTab.CMBGROUP()->count(), listed);
   w.SelectGroupItem("Phys");
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Phys"));
-  EXPECT_EQ(w.CMBGROUP->itemText(w.CMBGROUP->currentIndex() + 1), QStringLiteral("Physics"))
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Phys"));
+  EXPECT_EQ(eqTab.CMBGROUP()->itemText(eqTab.CMBGROUP()->currentIndex() + 1),
+            QStringLiteral("Physics"))
       << "offered in name order";
   w.SelectGroupItem("Physics");
   w.SelectGroupItem("Phys");
-  EXPECT_EQ(w.CMBGROUP->count(), listed + 1) << "offered once";
+  EXPECT_EQ(eqTab.CMBGROUP()->count(), listed + 1) << "offered once";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -41,7 +43,7 @@ class TreeRefreshTest : public TreeFixture {
            VariableRecord(6, "Frame", "f", 5)},
           {LinkRecord(3, 2, "r"), LinkRecord(3, 1, "h"), LinkRecord(2, 4, "r")});
     TQuillfer1& w = Open();
-    w.CMBGROUP->addItems({"Math", "Solid"});
+    EquationsTab(w).CMBGROUP()->addItems({"Math", "Solid"});
     return w;
   }
 
@@ -49,7 +51,7 @@ class TreeRefreshTest : public TreeFixture {
   // selected: everything a user sees of the tree and the lists.
   QStringList Shown() {
     QApplication::processEvents();
-    QTreeWidget& tree = *Window->TreeView1;
+    QTreeWidget& tree = *EquationsTab(*Window).TreeView1();
     QStringList lines;
     for (int i = 0; i < tree.topLevelItemCount(); ++i) {
       QTreeWidgetItem* top = tree.topLevelItem(i);
@@ -57,7 +59,8 @@ class TreeRefreshTest : public TreeFixture {
       for (int c = 0; c < top->childCount(); ++c)
         lines << QStringLiteral("  ") + Describe(top->child(c));
     }
-    for (const QComboBox* list : {Window->CMBFILE, Window->CMBXAXIS, Window->CMBYAXIS})
+    for (const QComboBox* list : {EquationsTab(*Window).CMBFILE(), GraphsTab(*Window).CMBXAXIS(),
+                                  GraphsTab(*Window).CMBYAXIS()})
       lines << Entries(list).join(QLatin1Char(',')) + QStringLiteral(" at ") +
                    QString::number(list->currentIndex());
     QTreeWidgetItem* current = tree.currentItem();
@@ -93,7 +96,7 @@ class TreeRefreshTest : public TreeFixture {
     EXPECT_EQ(kept, refilled);
   }
   QTreeWidgetItem* Item(const QString& name) const {
-    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i)
       if (tree_item::Name(Top(i)) == name) return Top(i);
     return nullptr;
   }
@@ -101,10 +104,10 @@ class TreeRefreshTest : public TreeFixture {
   void OpenEquation(const QString& name) {
     QTreeWidgetItem* item = Item(name);
     ASSERT_NE(item, nullptr) << name.toStdString();
-    Window->TreeView1->scrollToItem(item);
+    EquationsTab(*Window).TreeView1()->scrollToItem(item);
     QApplication::processEvents();
     Click(item);
-    ASSERT_EQ(Window->Current->Name(), name);
+    ASSERT_EQ(EquationsTab(*Window).Current()->Name(), name);
   }
   void Retype(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -113,7 +116,7 @@ class TreeRefreshTest : public TreeFixture {
     QTest::keyClicks(edit, text);
   }
   void PressSave() {
-    QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);
     ASSERT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text.toStdString();
   }
   void Sort(QRadioButton* TSortSelct1::*choice, const char* group = nullptr,
@@ -128,12 +131,12 @@ class TreeRefreshTest : public TreeFixture {
       s.Edit1->setText(QString::fromLatin1(search));
       QTest::mouseClick(s.SortBtn, Qt::LeftButton);
     });
-    QTest::mouseClick(Window->SortBtn, Qt::LeftButton);
+    QTest::mouseClick(EquationsTab(*Window).SortBtn(), Qt::LeftButton);
   }
   // The items (and their widgets) of every equation but the one named.
   std::vector<std::pair<QTreeWidgetItem*, QWidget*>> OtherItems(const QString& except) {
     std::vector<std::pair<QTreeWidgetItem*, QWidget*>> items;
-    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i)
       if (tree_item::Name(Top(i)) != except) items.emplace_back(Top(i), Parts(Top(i)));
     return items;
   }
@@ -141,12 +144,13 @@ class TreeRefreshTest : public TreeFixture {
 
 TEST_F(TreeRefreshTest, SaveShowsTheSavedEquationInPlaceAsARefillWould) {
   TQuillfer1& w = OpenLibrary();
+  const TEquationsTabDriver eqTab(w);
   ExpectAsRefilled("start-up");
 
   // Area feeds Cone and is fed by Disc: its own item, the item under Cone and the lists change.
   OpenEquation("Area");
   auto others = OtherItems("Area");
-  Retype(w.Edit3, "circle area");
+  Retype(eqTab.Edit3(), "circle area");
   PressSave();
   EXPECT_EQ(OtherItems("Area"), others) << "the other items stay as they were";
   ASSERT_NE(Parts(Item("Area")), nullptr);
@@ -157,35 +161,36 @@ TEST_F(TreeRefreshTest, SaveShowsTheSavedEquationInPlaceAsARefillWould) {
 
   // A new name moves it to its place in name order, in the tree and in each list.
   OpenEquation("Area");
-  Retype(w.Edit2, "Zone");
+  Retype(eqTab.Edit2(), "Zone");
   PressSave();
   EXPECT_EQ(TreeNames(), (QStringList{"Base", "Cone", "Disc", "Edge", "Frame", "Zone"}));
-  EXPECT_EQ(w.CMBFILE->currentText(), "Zone");
+  EXPECT_EQ(eqTab.CMBFILE()->currentText(), "Zone");
   ExpectAsRefilled("a new name");
 
   // And back to the front, with its linked item.
   OpenEquation("Zone");
-  Retype(w.Edit2, "Arch");
+  Retype(eqTab.Edit2(), "Arch");
   PressSave();
   EXPECT_EQ(ChildNames(Item("Arch")), QStringList{"Disc"});
   EXPECT_EQ(ChildNames(Item("Cone")), (QStringList{"Base", "Arch"}));
   ExpectAsRefilled("a name back at the front");
 
   // A new equation gets its item at its place.
-  QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
-  QTest::keyClicks(w.Edit2, "Dome");
+  QTest::mouseClick(eqTab.ClearBtn(), Qt::LeftButton);
+  QTest::keyClicks(eqTab.Edit2(), "Dome");
   PressSave();
   EXPECT_EQ(TreeNames(), (QStringList{"Arch", "Base", "Cone", "Disc", "Dome", "Edge", "Frame"}));
-  EXPECT_EQ(w.CMBXAXIS->itemText(4), "Dome");
+  EXPECT_EQ(GraphsTab(w).CMBXAXIS()->itemText(4), "Dome");
   ExpectAsRefilled("a new equation");
 }
 
 TEST_F(TreeRefreshTest, SaveUnderAnotherOrderOrAGroupViewShowsWhatARefillShows) {
   TQuillfer1& w = OpenLibrary();
+  const TEquationsTabDriver eqTab(w);
   // By date, a new equation is the last one.
   Sort(&TSortSelct1::RDSORT2);
-  QTest::mouseClick(w.ClearBtn, Qt::LeftButton);
-  QTest::keyClicks(w.Edit2, "Apex");
+  QTest::mouseClick(eqTab.ClearBtn(), Qt::LeftButton);
+  QTest::keyClicks(eqTab.Edit2(), "Apex");
   PressSave();
   EXPECT_EQ(TreeNames().last(), "Apex");
   ExpectAsRefilled("a new equation by date");
@@ -194,10 +199,10 @@ TEST_F(TreeRefreshTest, SaveUnderAnotherOrderOrAGroupViewShowsWhatARefillShows) 
   Sort(&TSortSelct1::RDSORT4, "Math");
   EXPECT_EQ(TreeNames(), (QStringList{"Base", "Area", "Disc", "Frame", "Apex"}));
   OpenEquation("Base");
-  ASSERT_EQ(w.CMBGROUP->currentText(), "Math");
-  w.CMBGROUP->setFocus();
-  QTest::keyClicks(w.CMBGROUP, "Solid");
-  ASSERT_EQ(w.CMBGROUP->currentText(), "Solid");
+  ASSERT_EQ(eqTab.CMBGROUP()->currentText(), "Math");
+  eqTab.CMBGROUP()->setFocus();
+  QTest::keyClicks(eqTab.CMBGROUP(), "Solid");
+  ASSERT_EQ(eqTab.CMBGROUP()->currentText(), "Solid");
   PressSave();
   EXPECT_EQ(TreeNames().size(), 7) << "every group shows again";
   ExpectAsRefilled("a group view lifted");
@@ -209,7 +214,7 @@ TEST_F(TreeRefreshTest, DeleteRemovesOneItemAsARefillWould) {
   OpenEquation("Cone");
   Click(Item("Cone")->child(0));
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  QTest::mouseClick(w.DeleteBtn2, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(w).DeleteBtn2(), Qt::LeftButton);
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   Dialogs.Shown.clear();
   EXPECT_EQ(ChildNames(Item("Cone")), QStringList{"Area"});
@@ -219,7 +224,7 @@ TEST_F(TreeRefreshTest, DeleteRemovesOneItemAsARefillWould) {
   auto others = OtherItems("Cone");
   OpenEquation("Cone");
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  QTest::mouseClick(w.DeleteBtn2, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(w).DeleteBtn2(), Qt::LeftButton);
   ASSERT_EQ(Dialogs.Shown.size(), 1u);
   Dialogs.Shown.clear();
   EXPECT_EQ(TreeNames(), (QStringList{"Area", "Base", "Disc", "Edge", "Frame"}));
@@ -234,7 +239,7 @@ TEST_F(TreeRefreshTest, SortMovesTheItemsItKeepsAsARefillWould) {
 
   // The order shown already, with a search: the items stay, and the search opens Disc.
   Sort(&TSortSelct1::RDSORT1, nullptr, "D");
-  EXPECT_EQ(w.Current->Name(), "Disc");
+  EXPECT_EQ(EquationsTab(w).Current()->Name(), "Disc");
   EXPECT_EQ(OtherItems(QString()), byName) << "no item made anew";
   ExpectAsRefilled("the same order, a search");
 

@@ -9,6 +9,8 @@
 
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/table_store.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
 #include "records_test_support.h"
 #include "tree_test_support.h"
 
@@ -25,15 +27,16 @@ TEST_F(EquationTreeTest, EquationsSavedAsBACAreListedAndTreedAsABC) {
   TQuillfer1& w = Open();
   const QStringList abc{"a", "b", "c"};
   EXPECT_EQ(TreeNames(), abc);
-  EXPECT_EQ(Entries(w.CMBFILE), abc);
-  EXPECT_EQ(Entries(w.CMBXAXIS), abc);
-  EXPECT_EQ(Entries(w.CMBYAXIS), abc);
+  EXPECT_EQ(Entries(EquationsTab(w).CMBFILE()), abc);
+  EXPECT_EQ(Entries(GraphsTab(w).CMBXAXIS()), abc);
+  EXPECT_EQ(Entries(GraphsTab(w).CMBYAXIS()), abc);
   EXPECT_EQ(tree_item::Formula(Top(0)), QStringLiteral("y*2"));
   EXPECT_EQ(tree_item::ID(Top(0)), 2);
   EXPECT_EQ(tree_item::Level(Top(0)), 1);
   EXPECT_EQ(Parts(Top(0))->EquationLabel->text(), QStringLiteral("y*2"));
   EXPECT_EQ(w.TREE_INDEX, 0);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("a")) << "the first paint opens the first equation";
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("a"))
+      << "the first paint opens the first equation";
 }
 
 TEST_F(EquationTreeTest, FirstPaintOpensTheStartUpEquationOrElseTheFirst) {
@@ -49,14 +52,15 @@ TEST_F(EquationTreeTest, FirstPaintOpensTheStartUpEquationOrElseTheFirst) {
           {VariableRecord(3, "c", "z", 4), VariableRecord(2, "a", "y", 5)}, {},
           {{Options::StrtEquation, c.StartUp}});
     TQuillfer1& w = Open();
+    const TEquationsTabDriver eqTab(w);
     EXPECT_EQ(w.TREE_INDEX, c.Index);
-    for (QComboBox* list : {w.CMBFILE, w.CMBXAXIS, w.CMBYAXIS})
+    for (QComboBox* list : {eqTab.CMBFILE(), GraphsTab(w).CMBXAXIS(), GraphsTab(w).CMBYAXIS()})
       EXPECT_EQ(list->currentIndex(), c.Index);
-    EXPECT_EQ(w.TreeView1->currentItem(), Top(c.Index));
-    EXPECT_EQ(w.Edit2->text(), QString::fromLatin1(c.Opened));
+    EXPECT_EQ(eqTab.TreeView1()->currentItem(), Top(c.Index));
+    EXPECT_EQ(eqTab.Edit2()->text(), QString::fromLatin1(c.Opened));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + c.Opened);
-    ASSERT_EQ(w.StrGrid1->rowCount(), 1);
-    EXPECT_EQ(w.StrGrid1->Text(0, 0), QString(c.Index == 2 ? "z" : "y"));
+    ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
+    EXPECT_EQ(eqTab.StrGrid1()->Text(0, 0), QString(c.Index == 2 ? "z" : "y"));
     CloseWindow();
   }
 }
@@ -71,8 +75,9 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
         {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3),
          VariableRecord(2, "Volume", "w", 4)});
   TQuillfer1& w = Open();
-  w.CMBGROUP->addItems({"Math", "Physics"});
-  w.NEEDSAVE_FLG = true;
+  const TEquationsTabDriver eqTab(w);
+  eqTab.CMBGROUP()->addItems({"Math", "Physics"});
+  w.Document->Mark(TEditPart::Header);
   // Moving away asks about the changes; No drops them.
   Dialogs.Answers.push_back(TModalResult::mrNo);
   Click(Top(1));
@@ -81,25 +86,25 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
   EXPECT_EQ(asked[0].Text, QStringLiteral("Do you want to Save the changes to Area first? No "
                                           "drops them, Cancel goes back to them."));
 
-  EXPECT_EQ(w.TreeView1->currentItem(), Top(1));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
-  EXPECT_EQ(w.Edit3->text(), QStringLiteral("Box volume"));
+  EXPECT_EQ(eqTab.TreeView1()->currentItem(), Top(1));
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("Box volume"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Volume"));
-  EXPECT_EQ(w.CMBFILE->currentIndex(), 1);
+  EXPECT_EQ(eqTab.CMBFILE()->currentIndex(), 1);
   EXPECT_EQ(w.TREE_INDEX, 1);
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
-  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("h"));
-  EXPECT_EQ(w.StrGrid1->Text(1, 2), QStringLiteral("4"));
-  EXPECT_EQ(w.Label6->text(), QStringLiteral("03/15/2024  09:30:05"));
-  EXPECT_FALSE(w.Image1->pixmap().isNull());
-  EXPECT_EQ(w.Image1->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
-  EXPECT_FALSE(w.NEEDSAVE_FLG);
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Physics"));
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 2);
+  EXPECT_EQ(eqTab.StrGrid1()->Text(0, 0), QStringLiteral("h"));
+  EXPECT_EQ(eqTab.StrGrid1()->Text(1, 2), QStringLiteral("4"));
+  EXPECT_EQ(eqTab.Label6()->text(), QStringLiteral("03/15/2024  09:30:05"));
+  EXPECT_FALSE(eqTab.Image1()->pixmap().isNull());
+  EXPECT_EQ(eqTab.Image1()->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_FALSE(w.Document->Modified());
 
   Click(Top(0));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
-  EXPECT_TRUE(w.Image1->pixmap().isNull()) << "an equation without picture shows none";
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Math"));
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
+  EXPECT_TRUE(eqTab.Image1()->pixmap().isNull()) << "an equation without picture shows none";
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Math"));
 }
 
 TEST_F(EquationTreeTest, ClickOnTheCommentOpensTheEquationToo) {
@@ -111,29 +116,29 @@ TEST_F(EquationTreeTest, ClickOnTheCommentOpensTheEquationToo) {
   EXPECT_EQ(comment->toPlainText(), QStringLiteral("l*w*h = 24\nnote"));
   EXPECT_TRUE(comment->isReadOnly());
   QTest::mouseClick(comment->viewport(), Qt::LeftButton);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Volume"));
   EXPECT_EQ(Parts(Top(0))->CommentMemo, nullptr) << "no comment, no comment part";
 }
 
 TEST_F(EquationTreeTest, AnEquationGoneFromTheHeaderTableLeavesTheTreeAndTheLists) {
   Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.ClientDataSet1->DeleteWhere(Header::ID, 2), 1);
-  ASSERT_EQ(w.Current->ID(), 1);
+  ASSERT_EQ(w.Workspace().Header().DeleteWhere(Header::ID, 2), 1);
+  ASSERT_EQ(EquationsTab(w).Current()->ID(), 1);
   EXPECT_EQ(TreeNames(), QStringList{"Area"});
-  EXPECT_EQ(Entries(w.CMBXAXIS), QStringList{"Area"});
+  EXPECT_EQ(Entries(GraphsTab(w).CMBXAXIS()), QStringList{"Area"});
   Click(Top(0));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Area"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
 }
 
 TEST_F(EquationTreeTest, OpeningFromTheTreeAfterAddDoesNotStoreTheUnsavedEquation) {
   Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
   TQuillfer1& w = Open();
-  w.ClearBtn->click();
-  w.ClientDataSet1->SetValue(Header::FileName, "Area");  // a name Save would refuse
+  EquationsTab(w).ClearBtn()->click();
+  w.Workspace().Header().SetValue(Header::FileName, "Area");  // a name Save would refuse
   Click(Top(1));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Volume"));
   CloseWindow();
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 2);
 }
@@ -165,17 +170,18 @@ TEST_F(EquationTreeTest, FindFileNameIndexLooksUpNamesAmongTopLevelItems) {
 TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) {
   Write({EquationRecord(1, "b", "x"), EquationRecord(2, "a", "x")});
   TQuillfer1& w = Open();
+  const TEquationsTabDriver eqTab(w);
   Click(Top(1));
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("b"));
-  TTableStore& view = *w.ClientDataSet1;
+  ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("b"));
+  TTableStore& view = w.Workspace().Header();
   view.Append();
   view.SetValue(Header::FileName, "aa");
   view.Post();
-  ASSERT_TRUE(w.Current->Choose(1));
+  ASSERT_TRUE(eqTab.Current()->Choose(1));
   w.LoadCMBFILE();
   EXPECT_EQ(TreeNames(), QStringList({"a", "aa", "b"}));
-  EXPECT_EQ(Entries(w.CMBFILE), QStringList({"a", "aa", "b"}));
-  EXPECT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("b"))
+  EXPECT_EQ(Entries(eqTab.CMBFILE()), QStringList({"a", "aa", "b"}));
+  EXPECT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("b"))
       << "the walk returns to the record that was current";
 }
 
@@ -208,8 +214,9 @@ TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
   }
   Write(equations, {}, links);
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
-  EXPECT_LT(w.TreeView1->findChildren<TEquationItemWidget*>().size(), 200);
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.TreeView1()->topLevelItemCount(), kEquations);
+  EXPECT_LT(eqTab.TreeView1()->findChildren<TEquationItemWidget*>().size(), 200);
   ASSERT_NE(Parts(Top(0)), nullptr);
   EXPECT_EQ(Parts(Top(0))->NameLabel->text(), QStringLiteral("Eq0001"));
   EXPECT_EQ(Parts(Top(kEquations - 1)), nullptr) << "far below the rows in view";
@@ -217,13 +224,13 @@ TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
   // The jump to the end shows its items in the widgets of the items it leaves: a widget is made
   // only where the end has a linked item more than the top (a widget serves its own kind).
   QSet<TEquationItemWidget*> before;
-  for (TEquationItemWidget* widget : w.TreeView1->findChildren<TEquationItemWidget*>())
+  for (TEquationItemWidget* widget : eqTab.TreeView1()->findChildren<TEquationItemWidget*>())
     before.insert(widget);
-  w.TreeView1->setFocus();
-  QTest::keyClick(w.TreeView1, Qt::Key_End);
+  eqTab.TreeView1()->setFocus();
+  QTest::keyClick(eqTab.TreeView1(), Qt::Key_End);
   QTest::qWait(50);
   int made = 0;
-  for (TEquationItemWidget* widget : w.TreeView1->findChildren<TEquationItemWidget*>())
+  for (TEquationItemWidget* widget : eqTab.TreeView1()->findChildren<TEquationItemWidget*>())
     made += !before.contains(widget);
   EXPECT_LE(made, 2);
   QTreeWidgetItem* last = Top(kEquations - 1);
@@ -233,11 +240,11 @@ TEST_F(EquationTreeTest, ALargeLibraryMakesItemWidgetsAsTheTreeScrolls) {
   ASSERT_EQ(last->childCount(), 1);
   ASSERT_NE(Parts(last->child(0)), nullptr);
   EXPECT_EQ(Parts(last->child(0))->NameLabel->text(), QStringLiteral("Eq0599"));
-  EXPECT_LT(w.TreeView1->findChildren<TEquationItemWidget*>().size(), 400);
+  EXPECT_LT(eqTab.TreeView1()->findChildren<TEquationItemWidget*>().size(), 400);
 
   // The item made by the scroll opens its equation when clicked.
   Click(Top(kEquations - 3));
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0598"));
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Eq0598"));
 }
 
 // An item without a description that takes over the widget of an item with one is laid out as
@@ -251,8 +258,8 @@ TEST_F(EquationTreeTest, AnItemWithoutADescriptionLooksTheSameInAWidgetItTakesOv
         {{Header::FileDesc, i <= kEquations / 2 ? QStringLiteral("number %1").arg(i) : QString()}});
   Write(equations);
   TQuillfer1& w = Open();
-  w.TreeView1->setFocus();
-  QTest::keyClick(w.TreeView1, Qt::Key_End);
+  EquationsTab(w).TreeView1()->setFocus();
+  QTest::keyClick(EquationsTab(w).TreeView1(), Qt::Key_End);
   QTest::qWait(50);
   TEquationItemWidget* taken = Parts(Top(kEquations - 2));
   ASSERT_NE(taken, nullptr);
@@ -261,8 +268,9 @@ TEST_F(EquationTreeTest, AnItemWithoutADescriptionLooksTheSameInAWidgetItTakesOv
   data.Formula = QStringLiteral("a*b+c");
   data.ID = kEquations - 1;
   TEquationItemWidget made(data, false, taken->Picture->pixmap(),
-                           {w.FONT_NAME, w.FONT_SIZE, QColor::fromRgba(w.FONT_COLOR)},
-                           w.TREEITEM_HEIGHT);
+                           {w.Workspace().Values.FONT_NAME, w.Workspace().Values.FONT_SIZE,
+                            QColor::fromRgba(w.Workspace().Values.FONT_COLOR)},
+                           w.Workspace().Values.TREEITEM_HEIGHT);
   made.resize(taken->size());
   made.show();
   QApplication::processEvents();
@@ -298,7 +306,8 @@ TEST_F(EquationTreeTest, ItemsScrolledIntoViewShowTheirOwnPartsAndOpenTheirOwnEq
   }
   Write(equations, {}, links);
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.TreeView1()->topLevelItemCount(), kEquations);
   const auto checkShown = [&](const char* where) {
     SCOPED_TRACE(where);
     int shown = 0;
@@ -328,15 +337,15 @@ TEST_F(EquationTreeTest, ItemsScrolledIntoViewShowTheirOwnPartsAndOpenTheirOwnEq
     }
     EXPECT_GT(shown, 10);
   };
-  w.TreeView1->setFocus();
-  QTest::keyClick(w.TreeView1, Qt::Key_End);
+  eqTab.TreeView1()->setFocus();
+  QTest::keyClick(eqTab.TreeView1(), Qt::Key_End);
   QTest::qWait(50);
   checkShown("at the end");
   // Back by pages, as a user goes up the list, then at once to the top.
-  for (int page = 0; page < 6; ++page) QTest::keyClick(w.TreeView1, Qt::Key_PageUp);
+  for (int page = 0; page < 6; ++page) QTest::keyClick(eqTab.TreeView1(), Qt::Key_PageUp);
   QTest::qWait(50);
   checkShown("some pages up");
-  QTest::keyClick(w.TreeView1, Qt::Key_Home);
+  QTest::keyClick(eqTab.TreeView1(), Qt::Key_Home);
   QTest::qWait(50);
   checkShown("at the top");
 
@@ -346,8 +355,8 @@ TEST_F(EquationTreeTest, ItemsScrolledIntoViewShowTheirOwnPartsAndOpenTheirOwnEq
   ASSERT_NE(parts, nullptr);
   ASSERT_NE(parts->CommentMemo, nullptr);
   QTest::mouseClick(parts->CommentMemo->viewport(), Qt::LeftButton);
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0005"));
-  EXPECT_EQ(w.TreeView1->currentItem(), item);
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Eq0005"));
+  EXPECT_EQ(eqTab.TreeView1()->currentItem(), item);
 }
 
 // Paging through a large library lets go of the widgets of the items left far behind (the view
@@ -362,7 +371,8 @@ TEST_F(EquationTreeTest, PagingThroughALargeLibraryKeepsWidgetsNearTheView) {
   }
   Write(equations, {}, links);
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.TreeView1()->topLevelItemCount(), kEquations);
   const auto withWidgets = [&] {
     int items = 0;
     for (int i = 0; i < kEquations; ++i) {
@@ -371,16 +381,16 @@ TEST_F(EquationTreeTest, PagingThroughALargeLibraryKeepsWidgetsNearTheView) {
     }
     return items;
   };
-  w.TreeView1->setFocus();
+  eqTab.TreeView1()->setFocus();
   for (int page = 0; page < 200 && !Parts(Top(kEquations - 1)); ++page) {
-    QTest::keyClick(w.TreeView1, Qt::Key_PageDown);
+    QTest::keyClick(eqTab.TreeView1(), Qt::Key_PageDown);
     QApplication::processEvents();
   }
   ASSERT_NE(Parts(Top(kEquations - 1)), nullptr) << "paged to the end";
   EXPECT_LT(withWidgets(), 300);
   EXPECT_EQ(Parts(Top(0)), nullptr) << "far above the rows in view";
 
-  QTest::keyClick(w.TreeView1, Qt::Key_Home);
+  QTest::keyClick(eqTab.TreeView1(), Qt::Key_Home);
   QApplication::processEvents();
   ASSERT_NE(Parts(Top(0)), nullptr);
   EXPECT_EQ(Parts(Top(0))->NameLabel->text(), QStringLiteral("Eq0001"));
@@ -388,7 +398,7 @@ TEST_F(EquationTreeTest, PagingThroughALargeLibraryKeepsWidgetsNearTheView) {
   EXPECT_LT(withWidgets(), 300);
   // The item given its widget again opens its equation when clicked.
   Click(Top(1));
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Eq0002"));
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Eq0002"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/gui/main_window/main_window.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -40,11 +41,11 @@ TEST_F(FolderLockTest, ASecondCopyOnTheFolderIsRefusedAndTouchesNoFile) {
     TQuillfer1 second;
     second.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(second.FOLDERBUSY_FLG);
+    EXPECT_TRUE(second.Workspace().FOLDERBUSY_FLG);
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, SecondCopyMessage(first.ROOTPATH));
-    EXPECT_FALSE(second.ClientDataSet1->Active()) << "it reads no record file";
+    EXPECT_EQ(shown[0].Text, SecondCopyMessage(first.Workspace().ROOTPATH));
+    EXPECT_FALSE(second.Workspace().Header().Active()) << "it reads no record file";
     second.close();
   }
   EXPECT_TRUE(TakeDialogs().empty()) << "closing it asks and writes nothing";
@@ -55,7 +56,7 @@ TEST_F(FolderLockTest, ASecondCopyOnTheFolderIsRefusedAndTouchesNoFile) {
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 2);
   CloseWindow();
   EXPECT_FALSE(QFile::exists(Path(TFolderLock::FileName)));
-  EXPECT_FALSE(Restart().FOLDERBUSY_FLG);
+  EXPECT_FALSE(Restart().Workspace().FOLDERBUSY_FLG);
   EXPECT_TRUE(TakeDialogs().empty());
 }
 
@@ -75,9 +76,9 @@ TEST_F(FolderLockTest, ALockLeftByACopyThatCrashedDoesNotKeepTheFolderLocked) {
                    Path(""), {}));
   ASSERT_TRUE(QFile::exists(Path(TFolderLock::FileName))) << "the crashed copy left its lock";
   TQuillfer1& w = Restart();
-  EXPECT_FALSE(w.FOLDERBUSY_FLG);
+  EXPECT_FALSE(w.Workspace().FOLDERBUSY_FLG);
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area"));
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Area"));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
+#include "drivers/sort_window_driver.h"
 
 namespace quillfer {
 namespace {
@@ -29,7 +32,7 @@ class GroupListViewsTest : public CurrentEquationFixture {
       offered = Entries(s.CMBGROUP2);
       Press(s.CancelBtn);
     });
-    Press(Window->SortBtn);
+    Press(EquationsTab(*Window).SortBtn());
     return offered;
   }
 };
@@ -38,8 +41,8 @@ TEST_F(GroupListViewsTest, AGroupAddedAndTheGroupsWindowClosedIsOfferedAtOnceByB
   Write({EquationRecord(1, "Circle", "r", 0, {{Header::GroupName, "Math"}})},
         {VariableRecord(1, "Circle", "r", 1)});
   TQuillfer1& w = Restart();
-  Press(w.GrpBtn);
-  TGroup1& groups = *w.Group1;
+  Press(EquationsTab(w).GrpBtn());
+  TGroup1& groups = *GroupsWindow(w);
   ASSERT_TRUE(groups.isVisible());
   Press(groups.AddBtn);
   QTest::keyClicks(groups.Edit1, "Art");
@@ -47,13 +50,15 @@ TEST_F(GroupListViewsTest, AGroupAddedAndTheGroupsWindowClosedIsOfferedAtOnceByB
   QTest::keyClick(groups.Edit1, Qt::Key_Escape);
   ASSERT_FALSE(groups.isVisible());
 
-  EXPECT_EQ(Entries(w.CMBGROUP).mid(0, 3), QStringList({"Algebra", "Art", "Astronomy"}))
+  EXPECT_EQ(Entries(EquationsTab(w).CMBGROUP()).mid(0, 3),
+            QStringList({"Algebra", "Art", "Astronomy"}))
       << "in name order";
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Math")) << "the equation's group stays";
+  EXPECT_EQ(EquationsTab(w).CMBGROUP()->currentText(), QStringLiteral("Math"))
+      << "the equation's group stays";
   const QStringList sorting = SortWindowGroups();
   ASSERT_FALSE(sorting.isEmpty());
   EXPECT_EQ(sorting.first(), TSortSelct1::AllGroups());
-  EXPECT_EQ(sorting.mid(1), Entries(w.CMBGROUP));
+  EXPECT_EQ(sorting.mid(1), Entries(EquationsTab(w).CMBGROUP()));
 }
 
 // Ring's group, Optics, is in no groups file: it is offered while Ring is saved in it, whatever
@@ -63,19 +68,19 @@ TEST_F(GroupListViewsTest, AGroupOnlyEquationsHoldIsOfferedWhileASavedEquationHo
          EquationRecord(2, "Ring", "r", 0, {{Header::GroupName, "Optics"}})},
         {VariableRecord(1, "Circle", "r", 1), VariableRecord(2, "Ring", "r", 5)});
   TQuillfer1& w = Restart();
-  ASSERT_EQ(w.Current->Name(), QStringLiteral("Circle"));
-  EXPECT_TRUE(Entries(w.CMBGROUP).contains("Optics"));
+  ASSERT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Circle"));
+  EXPECT_TRUE(Entries(EquationsTab(w).CMBGROUP()).contains("Optics"));
   Sort(4, QString(), "Optics");
   EXPECT_EQ(TreeNames(), QStringList({"Ring"}));
 
   ClickTreeItem(2);
-  ASSERT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Optics"));
-  ChooseInList(w.CMBGROUP, "Physics");
-  Press(w.SaveBtn);
-  EXPECT_FALSE(Entries(w.CMBGROUP).contains("Optics"));
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"));
+  ASSERT_EQ(EquationsTab(w).CMBGROUP()->currentText(), QStringLiteral("Optics"));
+  ChooseInList(EquationsTab(w).CMBGROUP(), "Physics");
+  Press(EquationsTab(w).SaveBtn());
+  EXPECT_FALSE(Entries(EquationsTab(w).CMBGROUP()).contains("Optics"));
+  EXPECT_EQ(EquationsTab(w).CMBGROUP()->currentText(), QStringLiteral("Physics"));
   EXPECT_FALSE(SortWindowGroups().contains("Optics"));
-  EXPECT_EQ(w.SortSelct1->ChosenGroup(), QString()) << "the group gone gives way to All Groups";
+  EXPECT_EQ(SortWindow(w)->ChosenGroup(), QString()) << "the group gone gives way to All Groups";
   EXPECT_EQ(TreeNames(), QStringList({"Circle", "Ring"}));
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/gui/sort_window/sort_window.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/sort_window_driver.h"
 
 namespace quillfer {
 namespace {
@@ -41,11 +43,12 @@ class GroupViewTest : public CurrentEquationFixture {
   }
   void ExpectCurrent(const QString& name) {
     TQuillfer1& w = *Window;
-    EXPECT_EQ(w.Current->Name(), name);
-    EXPECT_EQ(w.Edit2->text(), name);
-    EXPECT_EQ(w.CMBFILE->currentText(), name);
-    ASSERT_NE(w.TreeView1->currentItem(), nullptr);
-    EXPECT_EQ(tree_item::Name(w.TreeView1->currentItem()), name);
+    const TEquationsTabDriver eqTab(w);
+    EXPECT_EQ(eqTab.Current()->Name(), name);
+    EXPECT_EQ(eqTab.Edit2()->text(), name);
+    EXPECT_EQ(eqTab.CMBFILE()->currentText(), name);
+    ASSERT_NE(eqTab.TreeView1()->currentItem(), nullptr);
+    EXPECT_EQ(tree_item::Name(eqTab.TreeView1()->currentItem()), name);
   }
 };
 
@@ -60,8 +63,8 @@ TEST_F(GroupViewTest, AllGroupsShowsEveryEquationByGroupAndAGroupShowsItsOwn) {
   // choice stays.
   ClickTab(1);
   ClickTab(0);
-  EXPECT_EQ(w.SortSelct1->CMBGROUP2->itemText(0), TSortSelct1::AllGroups());
-  EXPECT_EQ(w.SortSelct1->CMBGROUP2->currentText(), QStringLiteral("Physics"));
+  EXPECT_EQ(SortWindow(w)->CMBGROUP2->itemText(0), TSortSelct1::AllGroups());
+  EXPECT_EQ(SortWindow(w)->CMBGROUP2->currentText(), QStringLiteral("Physics"));
   Sort(4, QString());
   EXPECT_EQ(TreeNames(), QStringList({"Circle", "Cube", "Ring"}));
   ExpectCurrent("Ring");
@@ -73,24 +76,25 @@ TEST_F(GroupViewTest, AllGroupsShowsEveryEquationByGroupAndAGroupShowsItsOwn) {
 // name that was not empty.
 TEST_F(GroupViewTest, SaveOutsideTheGroupShownStoresTheShownEquationsOwnRecords) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Sort(4, QString(), "Math");
   ExpectCurrent("Circle");
-  ChooseInList(w.CMBGROUP, "Physics");
+  ChooseInList(eqTab.CMBGROUP(), "Physics");
   TypeCell(0, 2, "9");
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(Stored(), QStringList({"1/Circle/r=9", "2/Ring/r=5", "3/Cube/a=2"}));
   EXPECT_EQ(StoredGroup(1), QStringLiteral("Physics"));
   // The view shows every group again, so that the saved equation stays in view and current.
   EXPECT_EQ(TreeNames(), QStringList({"Cube", "Circle", "Ring"}));
   ExpectCurrent("Circle");
-  EXPECT_EQ(w.SortSelct1->ChosenGroup(), QString());
+  EXPECT_EQ(SortWindow(w)->ChosenGroup(), QString());
 
   Sort(4, QString(), "Math");
   ExpectCurrent("Cube");
   Add("Tank", {{"r", "7"}});
-  ChooseInList(w.CMBGROUP, "Physics");
-  Press(w.SaveBtn);
+  ChooseInList(eqTab.CMBGROUP(), "Physics");
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(Stored(), QStringList({"1/Circle/r=9", "2/Ring/r=5", "3/Cube/a=2", "4/Tank/r=7"}));
   EXPECT_EQ(StoredGroup(4), QStringLiteral("Physics"));
@@ -99,8 +103,8 @@ TEST_F(GroupViewTest, SaveOutsideTheGroupShownStoresTheShownEquationsOwnRecords)
   // Cube, the last of Math, moves out: nothing is refused, and Cube stays current.
   Sort(4, QString(), "Math");
   ExpectCurrent("Cube");
-  ChooseInList(w.CMBGROUP, "Algebra");
-  Press(w.SaveBtn);
+  ChooseInList(eqTab.CMBGROUP(), "Algebra");
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(StoredGroup(3), QStringLiteral("Algebra"));
   ExpectCurrent("Cube");
@@ -109,17 +113,18 @@ TEST_F(GroupViewTest, SaveOutsideTheGroupShownStoresTheShownEquationsOwnRecords)
 
 TEST_F(GroupViewTest, AGroupWithoutEquationsStartsANewEquationInIt) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   Sort(4, QString(), "Biology");
   EXPECT_TRUE(TreeNames().isEmpty());
-  EXPECT_TRUE(w.Current->IsNew());
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Biology"));
-  EXPECT_EQ(w.StrGrid1->rowCount(), 1);
-  EXPECT_EQ(Cell(w.StrGrid1, 0, 0), QString()) << "nothing of the equation shown before";
-  TypeInto(w.Edit2, QStringLiteral("Cell"));
-  TypeInto(w.Edit1, QStringLiteral("n"));
+  EXPECT_TRUE(eqTab.Current()->IsNew());
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Biology"));
+  EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 1);
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 0), QString()) << "nothing of the equation shown before";
+  TypeInto(eqTab.Edit2(), QStringLiteral("Cell"));
+  TypeInto(eqTab.Edit1(), QStringLiteral("n"));
   TypeCell(0, 0, "n");
   TypeCell(0, 2, "4");
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(StoredGroup(4), QStringLiteral("Biology"));
   EXPECT_EQ(TreeNames(), QStringList({"Cell"}));
@@ -130,14 +135,15 @@ TEST_F(GroupViewTest, AGroupWithoutEquationsStartsANewEquationInIt) {
 // cannot open Circle; it stays selected, and Delete takes that link, not Ring.
 TEST_F(GroupViewTest, ALinkedItemOfAnEquationOutsideTheGroupDeletesOnlyItsLink) {
   TQuillfer1& w = Start({LinkRecord(2, 1, "r")});
+  const TEquationsTabDriver eqTab(w);
   Sort(4, QString(), "Physics");
   ASSERT_EQ(ChildNames(Top(0)), QStringList({"Circle"}));
   Click(Top(0)->child(0));
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Ring"));
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Ring"));
-  EXPECT_EQ(w.TreeView1->currentItem(), Top(0)->child(0));
+  EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Ring"));
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Ring"));
+  EXPECT_EQ(eqTab.TreeView1()->currentItem(), Top(0)->child(0));
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  Press(w.DeleteBtn2);
+  Press(eqTab.DeleteBtn2());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.endsWith(QStringLiteral("- Circle ?"))) << shown[0].Text.toStdString();

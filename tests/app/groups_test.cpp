@@ -16,6 +16,9 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/text_fit.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -44,10 +47,11 @@ struct TNameFault {
 
 class GroupsTest : public AppTest {
  protected:
-  TGroup1& Groups() { return *Window->Group1; }
+  TGroup1& Groups() { return *GroupsWindow(*Window); }
   QStringList GroupList() const {
     QStringList names;
-    for (int i = 0; i < Window->CMBGROUP->count(); ++i) names << Window->CMBGROUP->itemText(i);
+    for (int i = 0; i < EquationsTab(*Window).CMBGROUP()->count(); ++i)
+      names << EquationsTab(*Window).CMBGROUP()->itemText(i);
     return names;
   }
   QStringList StoredNames() {
@@ -59,7 +63,7 @@ class GroupsTest : public AppTest {
   // Shows the groups window and makes the group of that name the current one, as a click on
   // its row in the grid does.
   void ChooseGroup(const QString& name) {
-    QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+    QTest::mouseClick(EquationsTab(*Window).GrpBtn(), Qt::LeftButton);
     const auto found = Groups().Grid1->findItems(name, Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty()) << name.toStdString();
     Groups().Grid1->setCurrentCell(found.first()->row(), 1);
@@ -86,8 +90,8 @@ TEST_F(GroupsTest, FirstStartWritesTheDefaultGroupsAndListsThemByName) {
     EXPECT_FALSE(stored[i][records::Groups::DateCreated].toString().isEmpty());
   }
   EXPECT_EQ(GroupList(), kDefaultsByName);
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Algebra"));
-  EXPECT_EQ(w.ClientDataSet1->AsString(Header::GroupName), QStringLiteral("Algebra"))
+  EXPECT_EQ(EquationsTab(w).CMBGROUP()->currentText(), QStringLiteral("Algebra"));
+  EXPECT_EQ(w.Workspace().Header().AsString(Header::GroupName), QStringLiteral("Algebra"))
       << "the first equation takes the selected group";
 }
 
@@ -97,15 +101,16 @@ TEST_F(GroupsTest, LaterStartListsTheStoredGroupsByNameWithTheFirstSelected) {
              {{{records::Groups::Name, "Zoo"}}, {{records::Groups::Name, "Art"}}});
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(GroupList(), QStringList({"Art", "Zoo"}));
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Art"));
+  EXPECT_EQ(EquationsTab(w).CMBGROUP()->currentText(), QStringLiteral("Art"));
   EXPECT_EQ(StoredNames(), QStringList({"Zoo", "Art"})) << "no defaults are added";
 }
 
 TEST_F(GroupsTest, AddedGroupIsSavedStampedAndListedKeepingTheSelectedGroup) {
   Equations({{"Orbit", "Physics"}});
   TQuillfer1& w = StartWindow();
-  w.CMBGROUP->setCurrentText("Physics");  // as choosing the equation selects its group
-  w.GrpBtn->click();
+  const TEquationsTabDriver eqTab(w);
+  eqTab.CMBGROUP()->setCurrentText("Physics");  // as choosing the equation selects its group
+  eqTab.GrpBtn()->click();
   EXPECT_TRUE(Groups().isVisible());
   EXPECT_FALSE(Groups().isModal());
   EXPECT_EQ(Groups().windowTitle(), QStringLiteral("Group Maintenance"));
@@ -137,7 +142,7 @@ TEST_F(GroupsTest, AddedGroupIsSavedStampedAndListedKeepingTheSelectedGroup) {
   EXPECT_EQ(Groups().Edit1->text(), QStringLiteral("Chemistry")) << "still the current group";
   EXPECT_EQ(Groups().Label4->text(), stamp);
   EXPECT_EQ(GroupList().indexOf("Chemistry"), 4) << "by name, after Business";
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Physics"))
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Physics"))
       << "the next equation save must not move the equation to another group";
 }
 
@@ -205,7 +210,7 @@ TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
   Equations({{"Orbit", "Physics"}, {"Area", "Geometry"}});
   TQuillfer1& w = StartWindow();
   // A sort by group hides the equation that uses the group; it still counts.
-  w.ClientDataSet1->SetFilter("[GroupName] = 'Geometry'");
+  w.Workspace().Header().SetFilter("[GroupName] = 'Geometry'");
   ChooseGroup("Physics");
   Groups().DeltBtn->click();
   auto shown = TakeDialogs();
@@ -217,8 +222,8 @@ TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
 
   // A group chosen for an equation and not saved yet is in use as well.
   ChooseGroup("Math");
-  w.ClientDataSet1->Edit();
-  w.ClientDataSet1->SetValue(Header::GroupName, "Math");
+  w.Workspace().Header().Edit();
+  w.Workspace().Header().SetValue(Header::GroupName, "Math");
   Groups().DeltBtn->click();
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -226,11 +231,11 @@ TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
             QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."));
 
   // Once the equation moved to another group, the group can go.
-  w.ClientDataSet1->SetFilter(QString());
-  ASSERT_EQ(
-      w.ClientDataSet1->ReplaceWhere(Header::FileName, QStringLiteral("Orbit"), Header::GroupName,
-                                     QStringLiteral("Physics"), QStringLiteral("Astronomy")),
-      1);
+  w.Workspace().Header().SetFilter(QString());
+  ASSERT_EQ(w.Workspace().Header().ReplaceWhere(Header::FileName, QStringLiteral("Orbit"),
+                                                Header::GroupName, QStringLiteral("Physics"),
+                                                QStringLiteral("Astronomy")),
+            1);
   ChooseGroup("Physics");
   Dialogs.Answers.push_back(TModalResult::mrYes);
   Groups().DeltBtn->click();
@@ -278,7 +283,7 @@ TEST_F(GroupsTest, EmptyDuplicateAndInUseNamesAreRefusedWithAMessage) {
       ChooseGroup(c.Group);
       QTest::mouseClick(Groups().EdtBtn, Qt::LeftButton);
     } else {
-      QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+      QTest::mouseClick(EquationsTab(*Window).GrpBtn(), Qt::LeftButton);
       QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
     }
     Groups().Edit1->selectAll();
@@ -358,7 +363,7 @@ TEST_F(GroupChecksTest, TheNameChecksHoldHoweverTheRecordIsLeft) {
                    (way == kAnotherRow ? "another row"
                     : way == kAdd      ? "Add"
                                        : "closing"));
-      QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+      QTest::mouseClick(EquationsTab(*Window).GrpBtn(), Qt::LeftButton);
       if (f.Group) {
         ClickRow(f.Group);
         QTest::mouseClick(Groups().EdtBtn, Qt::LeftButton);
@@ -392,7 +397,7 @@ TEST_F(GroupChecksTest, TheNameChecksHoldHoweverTheRecordIsLeft) {
     }
   }
   // A sound group typed and left by closing the window is kept.
-  QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(*Window).GrpBtn(), Qt::LeftButton);
   QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
   Retype(Groups().Edit1, "Chemistry");
   Groups().close();
@@ -403,7 +408,7 @@ TEST_F(GroupChecksTest, TheNameChecksHoldHoweverTheRecordIsLeft) {
 TEST_F(GroupChecksTest, ANameLongerThanTheFieldIsRefusedWhereItIsTyped) {
   StartWindow();
   const QString message = TextTooLongMessage("The Name of a Group", 20);
-  QTest::mouseClick(Window->GrpBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(*Window).GrpBtn(), Qt::LeftButton);
   QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
   Retype(Groups().Edit1, "Electrical Engineering I");
   const auto typed = TakeDialogs();
@@ -437,23 +442,24 @@ TEST_F(GroupChecksTest, ANameLongerThanTheFieldIsRefusedWhereItIsTyped) {
 TEST_F(GroupChecksTest, AnEquationKeepsAGroupTheListDoesNotOffer) {
   Equations({{"Area", "Geometry"}, {"Orbit", "Celestial Mechanics"}});
   TQuillfer1& w = StartWindow();
-  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Area"));
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Geometry"));
-  w.CMBFILE->setFocus();
-  QTest::keyClick(w.CMBFILE, Qt::Key_Down);
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Orbit"));
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Celestial Mechanics"));
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  const TEquationsTabDriver eqTab(w);
+  for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+  ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Geometry"));
+  eqTab.CMBFILE()->setFocus();
+  QTest::keyClick(eqTab.CMBFILE(), Qt::Key_Down);
+  ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Orbit"));
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Celestial Mechanics"));
+  QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   EXPECT_EQ(ReadTable(Path(Header::File)).value(1)[Header::GroupName].toString(),
             QStringLiteral("Celestial Mechanics"));
   // A group saved in the groups window refills the list; the equation's group stays offered.
-  QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.GrpBtn(), Qt::LeftButton);
   QTest::mouseClick(Groups().AddBtn, Qt::LeftButton);
   Retype(Groups().Edit1, "Chemistry");
   QTest::mouseClick(Groups().SavBtn, Qt::LeftButton);
   EXPECT_TRUE(GroupList().contains("Celestial Mechanics"));
-  EXPECT_EQ(w.CMBGROUP->currentText(), QStringLiteral("Celestial Mechanics"));
+  EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Celestial Mechanics"));
   EXPECT_FALSE(StoredNames().contains("Celestial Mechanics")) << "the groups file is not changed";
 }
 

@@ -14,6 +14,13 @@
 #include "app/gui/help_window/tips_window.h"
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/sort_window/sort_window.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/help_window_driver.h"
+#include "drivers/options_window_driver.h"
+#include "drivers/sort_window_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -23,8 +30,8 @@ using namespace records;
 
 class HelpTest : public TreeFixture {
  protected:
-  THelpWin1& Help() { return *Window->HelpWin1; }
-  TQuikStart1& Tips() { return *Window->QuikStart1; }
+  THelpWin1& Help() { return *HelpWindow(*Window); }
+  TQuikStart1& Tips() { return *TipsWindow(*Window); }
   // A saved equation and an options record, which enables the Options button.
   TQuillfer1& StartOnAnEquation(const QVariantMap& options = {{Options::StyleName, "Air.Style"}}) {
     Write({EquationRecord(1, "Area", "l*w")}, {VariableRecord(1, "Area", "l", 2)}, {}, options);
@@ -52,29 +59,29 @@ TEST_F(HelpTest, HelpOpensAtThePageOfWhatTheUserIsDoing) {
     int Page;
   };
   const std::vector<TCase> cases = {
-      {"Equations tab", [](TQuillfer1& w) { w.HelpBtn->click(); }, 1},
+      {"Equations tab", [](TQuillfer1& w) { EquationsTab(w).HelpBtn()->click(); }, 1},
       {"Data tab",
        [](TQuillfer1& w) {
-         w.TabControl1->setCurrentWidget(w.TabItem2);
-         w.HelpBtn2Click();
+         Shell(w).TabControl1()->setCurrentWidget(Shell(w).TabItem2());
+         DataTab(w).HelpBtn2()->click();
        },
        5},
       {"Graphs tab",
        [](TQuillfer1& w) {
-         w.TabControl1->setCurrentWidget(w.TabItem3);
-         w.HelpBtn3Click();
+         Shell(w).TabControl1()->setCurrentWidget(Shell(w).TabItem3());
+         GraphsTab(w).HelpBtn3()->click();
        },
        6},
       {"sort window",
        [](TQuillfer1& w) {
-         w.SortSelct1->HelpBtnClick();  // sets the sort window's flag
-         w.HelpBtnClick();
+         SortWindow(w)->HelpBtnClick();  // sets the sort window's flag
+         EquationsTab(w).HelpBtn()->click();
        },
        4},
       {"options window",
        [](TQuillfer1& w) {
-         w.OptnBtn->click();
-         w.SetOptions1->HelpBtn->click();
+         EquationsTab(w).OptnBtn()->click();
+         OptionsWindow(w)->HelpBtn->click();
        },
        9},
   };
@@ -92,23 +99,23 @@ TEST_F(HelpTest, HelpOpensAtThePageOfWhatTheUserIsDoing) {
 
 TEST_F(HelpTest, AShowingWindowKeepsItsPageUnlessOpenedAtAContext) {
   TQuillfer1& w = StartOnAnEquation();
-  w.HelpBtn->click();
-  w.TabControl1->setCurrentWidget(w.TabItem2);
-  w.HelpBtn2Click();
+  EquationsTab(w).HelpBtn()->click();
+  Shell(w).TabControl1()->setCurrentWidget(Shell(w).TabItem2());
+  DataTab(w).HelpBtn2()->click();
   EXPECT_EQ(Help().Page(), 1) << "the page is chosen when the window becomes visible";
   Help().OpenAt(THelpContext::Data);
   EXPECT_EQ(Help().Page(), 5);
   Help().OpenAt(THelpContext::Sort);
   EXPECT_EQ(Help().Memo1->toPlainText(), HelpPage(4));
   Help().close();
-  w.HelpBtn->click();
+  EquationsTab(w).HelpBtn()->click();
   EXPECT_EQ(Help().Page(), 5) << "shown anew from the Data tab";
 }
 
 // The Sort window is modal: help opened from it took no input until Sort was closed.
 TEST_F(HelpTest, HelpOpenedFromTheModalSortWindowTakesInput) {
   StartOnAnEquation();
-  TSortSelct1& sort = *Window->SortSelct1;
+  TSortSelct1& sort = *SortWindow(*Window);
   ModalWindowsExpected = true;
   sort.setWindowModality(Qt::ApplicationModal);  // as the Sort button shows it
   sort.show();
@@ -137,7 +144,7 @@ TEST_F(HelpTest, HelpOpenedFromTheModalSortWindowTakesInput) {
   sort.close();
   sort.setWindowModality(Qt::NonModal);
   ModalWindowsExpected = false;
-  QTest::mouseClick(Window->HelpBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(*Window).HelpBtn(), Qt::LeftButton);
   EXPECT_EQ(help.windowModality(), Qt::NonModal);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   QTest::mouseClick(window, Qt::LeftButton, {}, at(help.ContBtn, help.ContBtn->rect().center()));
@@ -146,7 +153,7 @@ TEST_F(HelpTest, HelpOpenedFromTheModalSortWindowTakesInput) {
 
 TEST_F(HelpTest, ContentsListOpensEachPageAndItsButtonShowsAndHidesIt) {
   StartOnAnEquation();
-  Window->HelpBtn->click();
+  EquationsTab(*Window).HelpBtn()->click();
   EXPECT_FALSE(Help().ListBox1->isVisible());
   Help().ContBtn->click();
   EXPECT_TRUE(Help().ListBox1->isVisible());
@@ -191,7 +198,7 @@ TEST_F(HelpTest, HelpAndTipTextsKeepEachPageWithinItsLines) {
 
 TEST_F(HelpTest, ZoomStepsStopAtAFloorAndACeiling) {
   StartOnAnEquation();
-  Window->HelpBtn->click();
+  EquationsTab(*Window).HelpBtn()->click();
   const QSize start = Help().size();
   for (int i = 0; i < 40; ++i) QTest::mouseClick(Help().Memo1->viewport(), Qt::LeftButton);
   EXPECT_EQ(Help().ZoomSteps(), THelpWin1::kMostSteps);
@@ -202,7 +209,7 @@ TEST_F(HelpTest, ZoomStepsStopAtAFloorAndACeiling) {
   EXPECT_EQ(Help().size(), start + QSize(25, 25) * THelpWin1::kFewestSteps);
   EXPECT_EQ(Help().Memo1->font().pixelSize(), 8);
   Help().close();
-  Window->HelpBtn->click();
+  EquationsTab(*Window).HelpBtn()->click();
   EXPECT_EQ(Help().ZoomSteps(), THelpWin1::kFewestSteps) << "the zoom is kept between showings";
 }
 
@@ -253,8 +260,8 @@ TEST_F(HelpTest, ScreenshotsOfTheOptionsHelpAndTipsWindows) {
   TQuillfer1& w = StartOnAnEquation({{Options::QuikStrt, true}});
   const QString folder = Screenshots();
   EXPECT_TRUE(Tips().grab().save(folder + "tips_window.png"));
-  w.OptnBtn->click();
-  TSetOptions1& o = *w.SetOptions1;
+  EquationsTab(w).OptnBtn()->click();
+  TSetOptions1& o = *OptionsWindow(w);
   for (QWidget* tab : {o.TabItemGeneral, o.TabItemStyles, o.TabItemShare, o.TabItemBackup}) {
     o.TabControl1->setCurrentWidget(tab);
     QCoreApplication::processEvents();

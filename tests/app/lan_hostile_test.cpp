@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "app/gui/options_window/options_window.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/options_window_driver.h"
+#include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
 
 namespace quillfer {
@@ -84,7 +88,7 @@ class LanHostileTest : public LanPeersTest {
     l.MaxDiscoveredPerAddress = 4;
     if (configure) configure(b);
     b.show();
-    ASSERT_TRUE(WaitFor([&] { return !b.FIRST_TIME_FLG; }));
+    ASSERT_TRUE(WaitFor([&] { return Shell(b).Painted(); }));
     FDescriptors = OpenDescriptors();
     FPeak = PeakMemoryBytes();
     FTicker.setInterval(10);
@@ -104,8 +108,8 @@ class LanHostileTest : public LanPeersTest {
     EXPECT_LT(FLongestGap, 1000) << "the window's timers waited this long (ms)";
     EXPECT_LT(PeakMemoryBytes() - FPeak, 64LL * 1024 * 1024);
     ClickEquation(*Window, "Zeta");
-    TypeInto(Window->Edit3, "saved all along");
-    QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+    TypeInto(EquationsTab(*Window).Edit3(), "saved all along");
+    QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);
     EXPECT_EQ(Find(ReadTable(Path(Header::File)), Header::FileName, "Zeta").value(Header::FileDesc),
               "saved all along");
   }
@@ -253,19 +257,19 @@ TEST_F(LanHostileTest, ForgedDiscoveryAnswersOpenFewConnectionsAndTheRealPeerIsL
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
-  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  QComboBox& users = *SharePage(*Window)->CMBUSERS;
   ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
   QTest::qWait(200);
   EXPECT_EQ(trapped.size(), 0u);
 
   // The user presses Connect on the Share tab while the stranger answers with the number.
   echo = true;
-  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
-  TSetOptions1& options = *Window->SetOptions1;
+  QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
+  TSetOptions1& options = *OptionsWindow(*Window);
   QTabBar* tabs = options.TabControl1->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->ConnectBtn->isVisible(); }));
-  QTest::mouseClick(Window->ShareTab1->ConnectBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->ConnectBtn->isVisible(); }));
+  QTest::mouseClick(SharePage(*Window)->ConnectBtn, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
   EXPECT_EQ(users.itemText(0), "QuillferApp1:Ann 1");
   EXPECT_LE(trapped.size(), 1u);
@@ -343,21 +347,21 @@ TEST_F(LanHostileTest, AForgedAnswerUnderAPeersIdentityDoesNotHideThePeer) {
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), relay->Socket.localPort()}};
   });
-  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  QComboBox& users = *SharePage(*Window)->CMBUSERS;
   ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
   EXPECT_EQ(users.itemText(0), "QuillferApp1:Ann 1");
   EXPECT_GE(trapped, 1);
   EXPECT_TRUE(Window->TethMangr1->IsPaired(ann.Manager.Identifier()));
 
   // Connect again: the forged answer now comes under a known identity from a new address.
-  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
-  TSetOptions1& options = *Window->SetOptions1;
+  QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
+  TSetOptions1& options = *OptionsWindow(*Window);
   QTabBar* tabs = options.TabControl1->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->ConnectBtn->isVisible(); }));
-  QTest::mouseClick(Window->ShareTab1->ConnectBtn, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return Window->Label9->text().contains("new address"); }));
-  EXPECT_EQ(Window->Label9->text(),
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->ConnectBtn->isVisible(); }));
+  QTest::mouseClick(SharePage(*Window)->ConnectBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Label9()->text().contains("new address"); }));
+  EXPECT_EQ(Shell(*Window).Label9()->text(),
             "An answer as QuillferApp1:Ann 1 came from a new address, 127.0.0.2 (it paired from "
             "127.0.0.1 before).");
   ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
@@ -384,7 +388,7 @@ TEST_F(LanHostileTest, TwinUserNamesAreToldApartAndASendGoesToTheOnePicked) {
         {Loopback(2), twin.Manager.DiscoveryPort()},
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
-  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  QComboBox& users = *SharePage(*Window)->CMBUSERS;
   ASSERT_TRUE(WaitFor([&] { return users.count() == 2; }));
   EXPECT_NE(users.itemText(0), users.itemText(1));
   int annEntry = -1;
@@ -400,7 +404,7 @@ TEST_F(LanHostileTest, TwinUserNamesAreToldApartAndASendGoesToTheOnePicked) {
     QTest::keyClick(&users, users.currentIndex() < annEntry ? Qt::Key_Down : Qt::Key_Up);
   ASSERT_EQ(users.currentIndex(), annEntry);
   Dialogs.Answers = {TModalResult::mrYes};
-  QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+  QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return annReceived + twinReceived > 0; }));
   QTest::qWait(200);
   EXPECT_EQ(annReceived, 1);
@@ -414,7 +418,7 @@ TEST_F(LanHostileTest, TwinUserNamesAreToldApartAndASendGoesToTheOnePicked) {
 TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
   Start();
   ClickEquation(*Window, "Area");
-  TypeInto(Window->Edit3, "busy");
+  TypeInto(EquationsTab(*Window).Edit3(), "busy");
   QStringList pairings;
   std::vector<TRawPairing> paired;
   for (int i = 0; i < 20; ++i) {
@@ -452,11 +456,11 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
   }
   const QString full = "refused 3 transfers from your address already wait for an answer";
   EXPECT_EQ(replies, QStringList({"stored ", "stored ", "stored ", full, full, full}));
-  EXPECT_EQ(Window->Label9->text().left(16), "A transfer from ");
-  EXPECT_TRUE(Window->Label9->text().contains("already wait for an answer"));
+  EXPECT_EQ(Shell(*Window).Label9()->text().left(16), "A transfer from ");
+  EXPECT_TRUE(Shell(*Window).Label9()->text().contains("already wait for an answer"));
   // The user is asked about the three once the edit is saved.
   Dialogs.Answers = {TModalResult::mrNo, TModalResult::mrNo, TModalResult::mrNo};
-  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
   QTest::qWait(100);
   EXPECT_EQ(TakeDialogs().size(), 3u);
@@ -478,15 +482,15 @@ TEST_F(LanHostileTest, DisturbingProfileTextsAreShownOnOneLineAndCut) {
     if (!pairing.isEmpty()) paired.push_back(pairing);
   }
   ASSERT_EQ(paired.size(), 6u);
-  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  QComboBox& users = *SharePage(*Window)->CMBUSERS;
   ASSERT_TRUE(WaitFor([&] { return users.count() == 6; }));
   for (int i = 0; i < users.count(); ++i) {
     const QString shown = users.itemText(i);
     EXPECT_LE(shown.size(), kPeerTextLength);
     EXPECT_TRUE(shown.startsWith("QuillferApp1:Mallory   xxx")) << shown.left(40).toStdString();
   }
-  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
-  TSetOptions1& options = *Window->SetOptions1;
+  QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
+  TSetOptions1& options = *OptionsWindow(*Window);
   QTabBar* tabs = options.TabControl1->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
   ASSERT_TRUE(WaitFor([&] { return users.isVisible(); }));
@@ -556,18 +560,18 @@ TEST_F(LanHostileTest, AFrameThatFailsItsCheckEndsTheTransferAndIsTold) {
   Dialogs.Answers = {TModalResult::mrNo};
   for (const auto& [name, frames] : faults) {
     SCOPED_TRACE(name);
-    Window->Label9->setText(QString());
+    Shell(*Window).Label9()->setText(QString());
     QTcpSocket s;
     ASSERT_TRUE(ConnectFrom(s, Loopback(2), StreamPort()));
     TRawSealed connection(s);
     ASSERT_TRUE(connection.Open(mallory));
     s.write(frames(connection));
     EXPECT_TRUE(WaitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }));
-    ASSERT_TRUE(WaitFor([&] { return !Window->Label9->text().isEmpty(); }));
-    EXPECT_TRUE(Window->Label9->text().startsWith(
+    ASSERT_TRUE(WaitFor([&] { return !Shell(*Window).Label9()->text().isEmpty(); }));
+    EXPECT_TRUE(Shell(*Window).Label9()->text().startsWith(
         "A transfer from QuillferApp1:Raw at 127.0.0.2 was refused (a frame failed its check: "
         "changed, replayed, out of order or sealed for another pairing) at "))
-        << Window->Label9->text().toStdString();
+        << Shell(*Window).Label9()->text().toStdString();
     EXPECT_EQ(Window->TethMangr1->BytesInFlight(), 0);
   }
   QTest::qWait(100);
@@ -684,9 +688,9 @@ TEST_F(LanHostileTest, CopiesOnAddressesOfTheirOwnSendToEachOther) {
     b.LAN_ENDPOINT.Address = Loopback(3);
     b.LAN_ENDPOINT.DiscoveryTargets = {{Loopback(2), a.DiscoveryPort}};
   }));
-  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }));
-  ASSERT_TRUE(WaitFor([&] { return WindowB->ShareTab1->CMBUSERS->count() == 1; }));
-  ASSERT_TRUE(WaitFor([&] { return !Window->FIRST_TIME_FLG && !WindowB->FIRST_TIME_FLG; }));
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*WindowB)->CMBUSERS->count() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted() && Shell(*WindowB).Painted(); }));
   for (const auto& w : {Window.get(), WindowB.get()}) {
     const QList<TTetheringProfileInfo> profiles = w->TethMangr1->RemoteProfiles();
     ASSERT_EQ(profiles.size(), 1);
@@ -698,10 +702,10 @@ TEST_F(LanHostileTest, CopiesOnAddressesOfTheirOwnSendToEachOther) {
   EXPECT_TRUE(Names(ReadTable(PathB(Header::File))).contains("AreaLAN2"));
   for (const auto& d : TakeDialogs())
     EXPECT_FALSE(d.Text.contains("did not pair")) << d.Text.toStdString();
-  EXPECT_FALSE(Window->Label9->text().contains("did not pair"));
-  EXPECT_FALSE(WindowB->Label9->text().contains("did not pair"));
-  EXPECT_FALSE(Window->Label9->text().contains("new address"));
-  EXPECT_FALSE(WindowB->Label9->text().contains("new address"));
+  EXPECT_FALSE(Shell(*Window).Label9()->text().contains("did not pair"));
+  EXPECT_FALSE(Shell(*WindowB).Label9()->text().contains("did not pair"));
+  EXPECT_FALSE(Shell(*Window).Label9()->text().contains("new address"));
+  EXPECT_FALSE(Shell(*WindowB).Label9()->text().contains("new address"));
 }
 
 }  // namespace

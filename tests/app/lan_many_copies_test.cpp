@@ -15,6 +15,8 @@
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/gui/tethering.h"
 #include "app_fixture.h"
+#include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
 #include "lan_test_support.h"
 
@@ -76,7 +78,7 @@ class LanManyCopiesTest : public AppTest {
           {QHostAddress(QHostAddress::LocalHost), peer->Manager.DiscoveryPort()});
     if (configure) configure(w);
     w.show();
-    ASSERT_TRUE(WaitFor([&] { return !w.FIRST_TIME_FLG; }));
+    ASSERT_TRUE(WaitFor([&] { return Shell(w).Painted(); }));
   }
 
   static std::vector<std::unique_ptr<TLoopbackPeer>> Peers(int count) {
@@ -97,9 +99,9 @@ TEST_F(LanManyCopiesTest, ARefusedPairingTheUserDidNotAskIsToldWithoutAQuestion)
   auto peers = Peers(3);
   peers[1]->Manager.Limits.MaxPairedPerAddress = 0;
   ASSERT_NO_FATAL_FAILURE(StartAmong(peers));
-  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 2; }));
-  ASSERT_TRUE(WaitFor([&] { return Window->Label9->text().contains("did not pair"); }));
-  EXPECT_EQ(Window->Label9->text(),
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Label9()->text().contains("did not pair"); }));
+  EXPECT_EQ(Shell(*Window).Label9()->text(),
             QStringLiteral("The LAN User at 127.0.0.1 did not pair with you: too many peers are "
                            "paired from your address."));
   // Given the chance, a message would have opened by now.
@@ -112,7 +114,7 @@ TEST_F(LanManyCopiesTest, ARefusedPairingTheUserDidNotAskIsToldWithoutAQuestion)
 TEST_F(LanManyCopiesTest, CopiesClosingTogetherRemakeTheUserListOnce) {
   auto peers = Peers(8);
   ASSERT_NO_FATAL_FAILURE(StartAmong(peers));
-  QComboBox& users = *Window->ShareTab1->CMBUSERS;
+  QComboBox& users = *SharePage(*Window)->CMBUSERS;
   ASSERT_TRUE(WaitFor([&] { return users.count() == 8; }));
   QTest::qWait(50);
   int listed = 0;
@@ -122,7 +124,7 @@ TEST_F(LanManyCopiesTest, CopiesClosingTogetherRemakeTheUserListOnce) {
   ASSERT_TRUE(WaitFor([&] { return users.count() == 2; }));
   QTest::qWait(50);
   EXPECT_EQ(listed, 2);
-  EXPECT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
+  EXPECT_TRUE(SharePage(*Window)->SendBtn->isEnabled());
   EXPECT_TRUE(TakeDialogs().empty());
 }
 

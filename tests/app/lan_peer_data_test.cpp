@@ -26,6 +26,10 @@
 #include "app/platform/gui/field_binding.h"
 #include "app/platform/table_file_format.h"
 #include "appended_changes_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
 
 namespace quillfer {
@@ -72,10 +76,11 @@ QSize DeclaredSize(const QByteArray& bytes) {
 }
 
 QPixmap TreePicture(TQuillfer1& w, const QString& name) {
-  for (int i = 0; i < w.TreeView1->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = w.TreeView1->topLevelItem(i);
+  for (int i = 0; i < EquationsTab(w).TreeView1()->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = EquationsTab(w).TreeView1()->topLevelItem(i);
     if (tree_item::Name(item) != name) continue;
-    if (auto* parts = qobject_cast<TEquationItemWidget*>(w.TreeView1->itemWidget(item, 0)))
+    if (auto* parts =
+            qobject_cast<TEquationItemWidget*>(EquationsTab(w).TreeView1()->itemWidget(item, 0)))
       return parts->Picture->pixmap();
   }
   ADD_FAILURE() << "no equation " << name.toStdString() << " in the tree";
@@ -110,7 +115,7 @@ class LanPeerDataTest : public LanPeersTest {
     Window->LAN_ENDPOINT.DiscoveryPort = FreeLoopbackPort();
     Window->LAN_ENDPOINT.DiscoveryTimeoutMs = 200;
     Window->show();
-    ASSERT_TRUE(WaitFor([&] { return !Window->FIRST_TIME_FLG; }));
+    ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted(); }));
   }
 
   // Zips the forged folder's files and hands them to the window as a paired peer's transfer.
@@ -142,13 +147,15 @@ TEST_F(LanPeerDataTest, TheWaitingSenderIsShownAsPlainTextInTheStatusBar) {
   Start();
   WriteTable(Path("forge/Transfer.cds"), Header::Fields(), {EquationRecord(1, "Sent", "x")});
   ClickEquation(*Window, "Zeta");
-  TypeInto(Window->Edit3, "busy");
+  TypeInto(EquationsTab(*Window).Edit3(), "busy");
   Arrive({"Transfer.cds"}, "QuillferApp1:" + Markup);
-  ASSERT_TRUE(WaitFor([&] { return Window->Label9->text().startsWith("Equations sent by"); }));
-  EXPECT_TRUE(Window->Label9->text().contains(Markup)) << Window->Label9->text().toStdString();
-  ExpectPlain(*Window->Label9);
+  ASSERT_TRUE(
+      WaitFor([&] { return Shell(*Window).Label9()->text().startsWith("Equations sent by"); }));
+  EXPECT_TRUE(Shell(*Window).Label9()->text().contains(Markup))
+      << Shell(*Window).Label9()->text().toStdString();
+  ExpectPlain(*Shell(*Window).Label9());
   Dialogs.Answers = {TModalResult::mrNo};
-  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
   TakeDialogs();
 }
@@ -171,9 +178,11 @@ TEST_F(LanPeerDataTest, ARefusedSenderIsShownAsPlainTextInTheStatusBar) {
                      Window->LAN_MAXBYTES + 1)
                 .value("type"),
             "accepted");
-  ASSERT_TRUE(WaitFor([&] { return Window->Label9->text().startsWith("A transfer from"); }));
-  EXPECT_TRUE(Window->Label9->text().contains(Markup)) << Window->Label9->text().toStdString();
-  ExpectPlain(*Window->Label9);
+  ASSERT_TRUE(
+      WaitFor([&] { return Shell(*Window).Label9()->text().startsWith("A transfer from"); }));
+  EXPECT_TRUE(Shell(*Window).Label9()->text().contains(Markup))
+      << Shell(*Window).Label9()->text().toStdString();
+  ExpectPlain(*Shell(*Window).Label9());
 }
 
 // The sender is told in its status bar that the receiver, whose profile text holds markup, has
@@ -186,13 +195,15 @@ TEST_F(LanPeerDataTest, TheReceiverIsShownAsPlainTextInTheSendersStatusBar) {
   ASSERT_NO_FATAL_FAILURE(StartPeers(SenderSeed(), receiver));
   // B's user is busy: its question waits, and A's status bar keeps what it says.
   ClickEquation(*WindowB, "Zeta");
-  TypeInto(WindowB->Edit3, "busy");
+  TypeInto(EquationsTab(*WindowB).Edit3(), "busy");
   ASSERT_NO_FATAL_FAILURE(Tick({"Area"}));
   Dialogs.Answers = {TModalResult::mrYes};
-  QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return Window->Label9->text().contains("has the Equations"); }));
-  EXPECT_TRUE(Window->Label9->text().contains(markup)) << Window->Label9->text().toStdString();
-  ExpectPlain(*Window->Label9);
+  QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
+  ASSERT_TRUE(
+      WaitFor([&] { return Shell(*Window).Label9()->text().contains("has the Equations"); }));
+  EXPECT_TRUE(Shell(*Window).Label9()->text().contains(markup))
+      << Shell(*Window).Label9()->text().toStdString();
+  ExpectPlain(*Shell(*Window).Label9());
   TakeDialogs();
 }
 
@@ -308,8 +319,8 @@ TEST_F(LanPeerDataTest, AReceivedCommentOfOneEndlessLineIsCutAndShownInShortLine
                              .toString();
   EXPECT_EQ(stored, endless.left(TLanMerge::kCommentLength));
   ClickEquation(*Window, "Long");
-  EXPECT_LE(LongestLine(*Window->Memo1), kMemoLineLength);
-  EXPECT_EQ(Window->Memo1->toPlainText().remove(u'\n'), stored);
+  EXPECT_LE(LongestLine(*EquationsTab(*Window).Memo1()), kMemoLineLength);
+  EXPECT_EQ(EquationsTab(*Window).Memo1()->toPlainText().remove(u'\n'), stored);
 }
 
 // A record file of this peer's own that holds such a comment: the window starts and shows it
@@ -322,19 +333,20 @@ TEST_F(LanPeerDataTest, AnEndlessCommentInTheRecordsIsShownInShortLinesAndKeptAs
   seed.Headers[2][Header::EqtnComt] = endless;  // Zeta
   Start(seed);
   ClickEquation(*Window, "Zeta");
-  EXPECT_LE(LongestLine(*Window->Memo1), kMemoLineLength);
-  for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = Window->TreeView1->topLevelItem(i);
-    auto* parts = qobject_cast<TEquationItemWidget*>(Window->TreeView1->itemWidget(item, 0));
+  EXPECT_LE(LongestLine(*EquationsTab(*Window).Memo1()), kMemoLineLength);
+  for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = EquationsTab(*Window).TreeView1()->topLevelItem(i);
+    auto* parts =
+        qobject_cast<TEquationItemWidget*>(EquationsTab(*Window).TreeView1()->itemWidget(item, 0));
     if (parts && parts->CommentMemo) {
       EXPECT_LE(parts->CommentMemo->toPlainText().size(), 4100);
       EXPECT_LE(LongestLine(*parts->CommentMemo), kMemoLineLength);
     }
   }
   // The memo is entered and left without a change.
-  QTest::mouseClick(Window->Memo1->viewport(), Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(*Window).Memo1()->viewport(), Qt::LeftButton);
   ClickEquation(*Window, "Area");
-  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);
   TakeDialogs();
   EXPECT_EQ(Find(ReadTable(Path(Header::File)), Header::FileName, "Zeta").value(Header::EqtnComt),
             endless);
@@ -370,7 +382,8 @@ TEST_F(LanPeerDataTest, ReceivedPicturesAreStoredSmallAndOnesTooLargeToDecodeAre
   EXPECT_TRUE(
       Find(stored, Header::FileName, "NoPicture").value(Header::EqtnIcon).toByteArray().isEmpty());
   ClickEquation(*Window, "Bomb1");
-  EXPECT_EQ(Window->Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide));
+  EXPECT_EQ(EquationsTab(*Window).Image1()->pixmap().size(),
+            QSize(StoredPictureSide, StoredPictureSide));
   EXPECT_LT(PeakMemoryBytes() - peakBefore, 64 * 1024 * 1024);
 }
 
@@ -383,7 +396,8 @@ TEST_F(LanPeerDataTest, AHugeStoredPictureIsShownSmallInLittleMemory) {
   Start(seed);
   EXPECT_LE(TreePicture(*Window, "Zeta").width(), 48);
   ClickEquation(*Window, "Zeta");
-  EXPECT_EQ(Window->Image1->pixmap().size(), QSize(StoredPictureSide, StoredPictureSide));
+  EXPECT_EQ(EquationsTab(*Window).Image1()->pixmap().size(),
+            QSize(StoredPictureSide, StoredPictureSide));
   EXPECT_LT(PeakMemoryBytes() - peakBefore, 64 * 1024 * 1024);
 }
 
@@ -422,7 +436,7 @@ TEST_F(LanPeerDataTest, ReceivedVariableAndGroupNamesAreCleanedAndCutNamesKeptOn
   EXPECT_EQ(Find(headers, Header::FileName, "Grouped").value(Header::GroupName).toString(),
             "Physics");
   ClickEquation(*Window, "Names");
-  EXPECT_EQ(Window->CMBGROUP->findText("<i>grp</i>"), -1);
+  EXPECT_EQ(EquationsTab(*Window).CMBGROUP()->findText("<i>grp</i>"), -1);
 }
 
 // A picture value larger than any received value may be refuses the transfer with a message that
@@ -481,7 +495,7 @@ TEST_F(LanPeerDataTest, EveryReceivedTextIsStoredWithoutHiddenOrReversingCharact
   ASSERT_EQ(links.size(), 1);
   EXPECT_EQ(links[0].value(Links::ComFieldNam).toString(), "x");
   bool shown = false;
-  for (const auto* item : Window->TreeView1->findChildren<TEquationItemWidget*>())
+  for (const auto* item : EquationsTab(*Window).TreeView1()->findChildren<TEquationItemWidget*>())
     if (item->NameLabel->text() == "Pic") {
       shown = true;
       EXPECT_EQ(item->DescriptionLabel->text(), "gnp.exe");
@@ -576,20 +590,22 @@ TEST_F(LanPeerDataTest, TheChartShowsAReceivedNameAndFormulaAsTheyStand) {
   Receive({"Transfer.cds", "Transfer2.cds"});
   TakeDialogs();
   ClickEquation(*Window, name);
-  QTabBar* bar = Window->TabControl1->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {},
-                    bar->tabRect(Window->TabControl1->indexOf(Window->TabItem3)).center());
-  for (QComboBox* axis : {Window->CMBXAXIS, Window->CMBYAXIS}) {
+  QTabBar* bar = Shell(*Window).TabControl1()->tabBar();
+  QTest::mouseClick(
+      bar, Qt::LeftButton, {},
+      bar->tabRect(Shell(*Window).TabControl1()->indexOf(Shell(*Window).TabItem3())).center());
+  for (QComboBox* axis : {GraphsTab(*Window).CMBXAXIS(), GraphsTab(*Window).CMBYAXIS()}) {
     axis->setFocus();
     QTest::keyClick(axis, Qt::Key_Home);
     while (axis->currentText() != name && axis->currentIndex() + 1 < axis->count())
       QTest::keyClick(axis, Qt::Key_Down);
     ASSERT_EQ(axis->currentText(), name);
   }
-  QTest::mouseClick(Window->GoBtn3, Qt::LeftButton, {}, Window->GoBtn3->rect().center());
+  QTest::mouseClick(GraphsTab(*Window).GoBtn3(), Qt::LeftButton, {},
+                    GraphsTab(*Window).GoBtn3()->rect().center());
   QCoreApplication::processEvents();
   QStringList texts;
-  for (QGraphicsItem* item : Window->Chart1->scene()->items())
+  for (QGraphicsItem* item : GraphsTab(*Window).Chart1()->scene()->items())
     if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item); t && t->isVisible())
       texts << t->toPlainText();
   EXPECT_TRUE(texts.contains(name + " : " + formula)) << texts.join(" | ").toStdString();

@@ -28,6 +28,9 @@
 #include "app/platform/gui/tethering.h"
 #include "app/platform/zip_archive.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
 
@@ -138,24 +141,16 @@ class LanPeersTest : public AppTest {
   void StartPeers(const TSeed& a, const TSeed& b,
                   const std::function<void(TQuillfer1&)>& beforeShowB = {}) {
     ASSERT_NO_FATAL_FAILURE(StartBoth(a, b, beforeShowB));
-    ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return WindowB->ShareTab1->CMBUSERS->count() == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return !Window->FIRST_TIME_FLG && !WindowB->FIRST_TIME_FLG; }));
+    ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return SharePage(*WindowB)->CMBUSERS->count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted() && Shell(*WindowB).Painted(); }));
   }
 
   // -- input as a user gives it
   // A click on the name of the equation's item in the window's tree.
   static void ClickEquation(TQuillfer1& w, const QString& name) {
-    for (int i = 0; i < w.TreeView1->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = w.TreeView1->topLevelItem(i);
-      if (tree_item::Name(item) != name) continue;
-      w.TreeView1->scrollToItem(item);
-      auto* parts = qobject_cast<TEquationItemWidget*>(w.TreeView1->itemWidget(item, 0));
-      ASSERT_NE(parts, nullptr);
-      QTest::mouseClick(parts->NameLabel, Qt::LeftButton);
-      return;
-    }
-    ADD_FAILURE() << "no equation " << name.toStdString() << " in the tree";
+    EXPECT_TRUE(EquationsTab(w).PickTreeItem(name))
+        << "no equation " << name.toStdString() << " in the tree";
   }
   // Everything in the edit replaced by the typed text.
   static void TypeInto(QLineEdit* edit, const QString& text) {
@@ -183,7 +178,7 @@ class LanPeersTest : public AppTest {
 
   // Ticks the named equations in A's share tree with the mouse, as its user does.
   void Tick(const QStringList& names) {
-    TShareTab& tab = *Window->ShareTab1;
+    TShareTab& tab = *SharePage(*Window);
     tab.FillShareTree();
     tab.resize(700, 500);
     tab.show();
@@ -200,8 +195,8 @@ class LanPeersTest : public AppTest {
   // told what B did.
   void Send(TModalResult receiverAnswer) {
     Dialogs.Answers = {TModalResult::mrYes, receiverAnswer};
-    ASSERT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
-    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+    ASSERT_TRUE(SharePage(*Window)->SendBtn->isEnabled());
+    QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
     ASSERT_TRUE(WaitFor([&] { return !Report().isEmpty(); }));
   }

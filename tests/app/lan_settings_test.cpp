@@ -19,6 +19,8 @@
 #include "app/platform/gui/spake2.h"
 #include "app/platform/peer_text.h"
 #include "app_fixture.h"
+#include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_test_support.h"
 
 namespace quillfer {
@@ -40,7 +42,7 @@ class LanSettingsTest : public AppTest {
   // port it answers on.
   quint16 StartAnswering() {
     TQuillfer1& w = StartWindow();
-    QTest::mouseClick(w.ShareTab1->ConnectBtn, Qt::LeftButton);
+    QTest::mouseClick(SharePage(w)->ConnectBtn, Qt::LeftButton);
     EXPECT_TRUE(w.TethMangr1->Enabled());
     return w.TethMangr1->StreamPort();
   }
@@ -121,9 +123,9 @@ TEST_F(LanSettingsTest, PairedAddressesAreForgottenWithThePasswordTheyWereMadeUn
   {
     TQuillfer1& w = StartWindow();
     ASSERT_EQ(w.TethMangr1->TrustedAddresses(), QStringList({"10.0.0.9"}));
-    QTest::mouseClick(w.ShareTab1->PasswordEdit, Qt::LeftButton);
-    QTest::keyClicks(w.ShareTab1->PasswordEdit, "long walk 7");
-    QTest::mouseClick(w.ShareTab1->PasswordBtn, Qt::LeftButton);
+    QTest::mouseClick(SharePage(w)->PasswordEdit, Qt::LeftButton);
+    QTest::keyClicks(SharePage(w)->PasswordEdit, "long walk 7");
+    QTest::mouseClick(SharePage(w)->PasswordBtn, Qt::LeftButton);
     EXPECT_TRUE(w.TethMangr1->TrustedAddresses().isEmpty());
     CloseWindow();
   }
@@ -239,7 +241,7 @@ TEST_F(LanSettingsTest, SomeoneGuessingIsToldInTheStatusBar) {
   QTcpSocket s;
   ASSERT_TRUE(ConnectFrom(s, Loopback(5), port));
   TryPairing(s, QStringLiteral("g\u202E\n<b>x</b>"), "0000");
-  const QString status = Window->Label9->text();
+  const QString status = Shell(*Window).Label9()->text();
   EXPECT_TRUE(
       status.startsWith("A LAN User at 127.0.0.5 gave a wrong password when pairing (1 in "
                         "a row) at "))
@@ -262,7 +264,7 @@ TEST_F(LanSettingsTest, GuessesFromManyAddressesInterruptOnceAndAreCountedInTheS
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown.front().Text.startsWith("A LAN User at 127.0.0.2 gave a wrong password"));
-  const QString status = Window->Label9->text();
+  const QString status = Shell(*Window).Label9()->text();
   EXPECT_TRUE(
       status.startsWith("A LAN User at 127.0.0.2 gave a wrong password when pairing (2 in "
                         "a row) at "))

@@ -28,6 +28,9 @@
 #include "app/platform/gui/tethering.h"
 #include "app/platform/zip_archive.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
@@ -41,14 +44,14 @@ class LanSharingTest : public LanPeersTest {};
 
 TEST_F(LanSharingTest, PeersListEachOtherByProfileText) {
   StartPeers(SenderSeed(), ReceiverSeed());
-  EXPECT_TRUE(Window->ShareTab1->CMBUSERS->itemText(0).startsWith("QuillferApp1:Bob "));
-  EXPECT_EQ(Window->ShareTab1->CMBUSERS->itemText(0), WindowB->ProfileText);
-  EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->itemText(0), Window->ProfileText);
+  EXPECT_TRUE(SharePage(*Window)->CMBUSERS->itemText(0).startsWith("QuillferApp1:Bob "));
+  EXPECT_EQ(SharePage(*Window)->CMBUSERS->itemText(0), WindowB->ProfileText);
+  EXPECT_EQ(SharePage(*WindowB)->CMBUSERS->itemText(0), Window->ProfileText);
   const QString number = Window->ProfileText.section(' ', 1);
   EXPECT_TRUE(Window->ProfileText.startsWith("QuillferApp1:Ann "));
   EXPECT_GE(number.toInt(), 0);
   EXPECT_LT(number.toInt(), 150);
-  EXPECT_TRUE(Window->ShareTab1->SendBtn->isEnabled());
+  EXPECT_TRUE(SharePage(*Window)->SendBtn->isEnabled());
   EXPECT_TRUE(Window->CONNECTED_FLG);
 }
 
@@ -79,7 +82,7 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
   bool listed = false;
   QObject::connect(Window->TethMangr1, &TTetheringManager::EndProfilesDiscovery,
                    [&] { listed = true; });
-  Window->ShareTab1->ConnectBtnClick();
+  SharePage(*Window)->ConnectBtnClick();
   ASSERT_TRUE(WaitFor([&] { return listed && Window->TethMangr1->PairedManagers().size() == 2; }));
   QTest::qWait(100);
   QStringList paired;
@@ -87,12 +90,12 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
   EXPECT_EQ(paired, QStringList({"Quillfer", "Quillfer"}));
   EXPECT_FALSE(Window->TethMangr1->IsPaired(other->Identifier()));
   EXPECT_TRUE(Window->TethMangr1->IsPaired(foreign->Identifier()));
-  ASSERT_EQ(Window->ShareTab1->CMBUSERS->count(), 1);
-  EXPECT_EQ(Window->ShareTab1->CMBUSERS->itemText(0), WindowB->ProfileText);
+  ASSERT_EQ(SharePage(*Window)->CMBUSERS->count(), 1);
+  EXPECT_EQ(SharePage(*Window)->CMBUSERS->itemText(0), WindowB->ProfileText);
 
   WindowB.reset();
-  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 0; }));
-  EXPECT_FALSE(Window->ShareTab1->SendBtn->isEnabled());
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 0; }));
+  EXPECT_FALSE(SharePage(*Window)->SendBtn->isEnabled());
 }
 
 // A copy whose user never chose a password neither answers pairing nor pairs at its start: the
@@ -100,25 +103,26 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
 TEST_F(LanSharingTest, ACopyWithoutAChosenPasswordPairsWithNoOneUntilTheUserChooses) {
   StartBoth(SenderSeed(), ReceiverSeed(),
             [](TQuillfer1& b) { b.LanSettings.PasswordChosen = false; });
-  ASSERT_TRUE(WaitFor([&] { return !Window->FIRST_TIME_FLG && !WindowB->FIRST_TIME_FLG; }));
+  ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted() && Shell(*WindowB).Painted(); }));
   // A's search at its start ends within its 200 ms; B would have paired with it by then.
   QTest::qWait(600);
   EXPECT_FALSE(WindowB->TethMangr1->Enabled());
   EXPECT_TRUE(Window->TethMangr1->PairedManagers().isEmpty());
-  EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->count(), 0);
+  EXPECT_EQ(SharePage(*WindowB)->CMBUSERS->count(), 0);
   Dialogs.Modals.push_back([this](QDialog& dialog) {
     auto* d = dynamic_cast<TLanPasswordDialog*>(&dialog);
     ASSERT_NE(d, nullptr);
     Dialogs.Answers.push_back(TModalResult::mrYes);  // the warning that every copy knows it
     QTest::mouseClick(d->KeepBtn, Qt::LeftButton);
   });
-  QTest::mouseClick(WindowB->ShareTab1->ConnectBtn, Qt::LeftButton);
+  QTest::mouseClick(SharePage(*WindowB)->ConnectBtn, Qt::LeftButton);
   EXPECT_TRUE(Dialogs.Modals.empty());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.startsWith("The old password is the same on every copy"));
   EXPECT_TRUE(WaitFor([&] {
-    return Window->ShareTab1->CMBUSERS->count() == 1 && WindowB->ShareTab1->CMBUSERS->count() == 1;
+    return SharePage(*Window)->CMBUSERS->count() == 1 &&
+           SharePage(*WindowB)->CMBUSERS->count() == 1;
   }));
 }
 
@@ -132,15 +136,16 @@ TEST_F(LanSharingTest, AWrongPasswordIsToldOnBothSides) {
                        [&](const auto& d) { return d.Text.contains(part); });
   };
   const auto inStatus = [&](const QString& part) {
-    return Window->Label9->text().contains(part) || WindowB->Label9->text().contains(part);
+    return Shell(*Window).Label9()->text().contains(part) ||
+           Shell(*WindowB).Label9()->text().contains(part);
   };
   ASSERT_TRUE(WaitFor([&] {
     return inStatus("did not pair with you: wrong password.") &&
            told("gave a wrong password when pairing (1 in a row).");
   }));
   EXPECT_FALSE(told("did not pair with you"));
-  EXPECT_EQ(Window->ShareTab1->CMBUSERS->count(), 0);
-  EXPECT_EQ(WindowB->ShareTab1->CMBUSERS->count(), 0);
+  EXPECT_EQ(SharePage(*Window)->CMBUSERS->count(), 0);
+  EXPECT_EQ(SharePage(*WindowB)->CMBUSERS->count(), 0);
   WindowB.reset();
   Window.reset();
   TakeDialogs();
@@ -211,7 +216,7 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
   EXPECT_EQ(links[0].value(Links::ComFieldNam), "A");
   EXPECT_EQ(links[0].value(Links::TreeIndex).toLongLong(), 5 - 1);
   // The receiver's tree shows the new equations and the link under Volume.
-  EXPECT_EQ(WindowB->TreeView1->topLevelItemCount(), 5);
+  EXPECT_EQ(EquationsTab(*WindowB).TreeView1()->topLevelItemCount(), 5);
 }
 
 // The values of an equation's removed variables (<name>@<k>.cds) stayed behind when the
@@ -303,16 +308,16 @@ TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
   StartPeers(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LAN_MAXBYTES = 100; });
   Tick({"Area"});
   Dialogs.Answers = {TModalResult::mrYes};
-  QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+  QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Shown.size() == 2; }));
   const auto shown = TakeDialogs();
   EXPECT_TRUE(shown[1].IsException);
   EXPECT_TRUE(shown[1].Text.contains("larger than 100 bytes")) << shown[1].Text.toStdString();
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
   // The receiver's user is told too, without a question to answer.
-  EXPECT_TRUE(WindowB->Label9->text().startsWith("A transfer from " + Window->ProfileText))
-      << WindowB->Label9->text().toStdString();
-  EXPECT_TRUE(WindowB->Label9->text().contains("larger than 100 bytes"));
+  EXPECT_TRUE(Shell(*WindowB).Label9()->text().startsWith("A transfer from " + Window->ProfileText))
+      << Shell(*WindowB).Label9()->text().toStdString();
+  EXPECT_TRUE(Shell(*WindowB).Label9()->text().contains("larger than 100 bytes"));
 }
 
 // Receiving without the network: a forged transfer handed to B's receiving event.
@@ -420,7 +425,7 @@ TEST_F(LanReceivingTest, AFailureBeforeTheCommitLeavesFilesAndMemoryAsTheyWere) 
   EXPECT_EQ(shown[1].Text, "The disk is full.");
   ExpectUnchanged();
   // The window goes on with the equations it had.
-  EXPECT_EQ(Window->TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(EquationsTab(*Window).TreeView1()->topLevelItemCount(), 3);
   Receive({"Transfer.cds", "Transfer2.cds", "First.cds"});
   TakeDialogs();
   EXPECT_EQ(Names(ReadTable(Path(Header::File))),

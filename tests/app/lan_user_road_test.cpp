@@ -13,6 +13,10 @@
 
 #include "app/gui/options_window/options_window.h"
 #include "app/platform/dialog_service.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/options_window_driver.h"
+#include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
 
 namespace quillfer {
@@ -45,9 +49,9 @@ class LanUserRoadTest : public LanPeersTest {
   // Presses Send on A, answers A's question, and waits until B shows why the arrival waits.
   void SendAndSeeItWait(const QString& why) {
     Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes};
-    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return WindowB->Label9->text().contains(why); }))
-        << WindowB->Label9->text().toStdString();
+    QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Shell(*WindowB).Label9()->text().contains(why); }))
+        << Shell(*WindowB).Label9()->text().toStdString();
     // A while later it still waits: nothing was asked nor written.
     QTest::qWait(300);
     EXPECT_FALSE(AskedB());
@@ -91,27 +95,27 @@ TEST_F(LanUserRoadTest, ATickedEquationRenamedWhileTheOptionsWindowIsOpenTravels
   a.Tables = {"Circle"};
   a.Links.clear();
   StartPeers(a, ReceiverSeed());
-  QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
-  TSetOptions1& options = *Window->SetOptions1;
+  QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
+  TSetOptions1& options = *OptionsWindow(*Window);
   ASSERT_TRUE(WaitFor([&] { return options.isVisible(); }));
   QTabBar* tabs = options.TabControl1->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-  QTreeWidget& tree = *Window->ShareTab1->TreeView1;
+  QTreeWidget& tree = *SharePage(*Window)->TreeView1;
   ASSERT_TRUE(WaitFor([&] { return tree.isVisible(); }));
   ClickCheckBox(tree, tree.topLevelItem(0));
-  ASSERT_EQ(Window->ShareTab1->TickedEquations().size(), 1);
+  ASSERT_EQ(SharePage(*Window)->TickedEquations().size(), 1);
 
   ClickEquation(*Window, "Circle");
-  TypeInto(Window->Edit2, "Ring");
-  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  TypeInto(EquationsTab(*Window).Edit2(), "Ring");
+  QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] {
     return tree.topLevelItem(0)->data(0, TShareTab::TagStringRole).toString() == "Ring";
   }));
   EXPECT_EQ(tree.topLevelItem(0)->checkState(0), Qt::Checked);
   ASSERT_TRUE(QFile::exists(Path("Files/Ring.cds")));
   // Saved again under the same name, with a new description: the tree shows the one it has now.
-  TypeInto(Window->Edit3, "a flat ring");
-  QTest::mouseClick(Window->SaveBtn, Qt::LeftButton);
+  TypeInto(EquationsTab(*Window).Edit3(), "a flat ring");
+  QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] {
     return tree.topLevelItem(0)->data(0, TShareTab::DescriptionRole).toString() == "a flat ring";
   }));
@@ -132,16 +136,17 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsUntilTheEditOfASavedEquationIsSaved) {
   StartPeers(SenderSeed(), ReceiverSeed());
   Tick({"Area"});
   TQuillfer1& b = *WindowB;
+  const TEquationsTabDriver eqTab(b);
   ClickEquation(b, "Area");
-  TypeInto(b.Edit3, "typed, not saved");
-  TypeIntoCell(b.StrGrid1, 0, 2, "9");
+  TypeInto(eqTab.Edit3(), "typed, not saved");
+  TypeIntoCell(eqTab.StrGrid1(), 0, 2, "9");
   const QByteArray headers = Bytes(PathB(Header::File));
   SendAndSeeItWait("wait until the changes to Area are saved or left");
   EXPECT_EQ(Bytes(PathB(Header::File)), headers);
-  EXPECT_EQ(b.Edit3->text(), "typed, not saved");
-  EXPECT_EQ(b.StrGrid1->Text(0, 2), "9");
+  EXPECT_EQ(eqTab.Edit3()->text(), "typed, not saved");
+  EXPECT_EQ(eqTab.StrGrid1()->Text(0, 2), "9");
 
-  QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
   TakeDialogs();
   EXPECT_EQ(HeaderB("Area").value(Header::FileDesc), "typed, not saved");
@@ -150,8 +155,8 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsUntilTheEditOfASavedEquationIsSaved) {
   EXPECT_EQ(VariablesB("AreaLAN2"), QStringList({"x=1.5", "y=2.5"}));
   EXPECT_EQ(TableXB("AreaLAN2"), 1.5);
   // The user's equation stays the one shown.
-  EXPECT_EQ(b.Edit2->text(), "Area");
-  EXPECT_EQ(b.StrGrid1->Text(0, 2), "9");
+  EXPECT_EQ(eqTab.Edit2()->text(), "Area");
+  EXPECT_EQ(eqTab.StrGrid1()->Text(0, 2), "9");
 }
 
 // A new equation after Add, named as the one that arrives: it is saved as the user made it, and
@@ -160,14 +165,15 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsForANewEquationOfTheSameNameAndTakesAFreeN
   StartPeers(SenderSeed(), ReceiverSeed());
   Tick({"Volume"});
   TQuillfer1& b = *WindowB;
-  QTest::mouseClick(b.ClearBtn, Qt::LeftButton);
-  TypeInto(b.Edit2, "Volume");
-  TypeInto(b.Edit1, "w");
-  TypeIntoCell(b.StrGrid1, 0, 0, "w");
-  TypeIntoCell(b.StrGrid1, 0, 2, "3");
+  const TEquationsTabDriver eqTab(b);
+  QTest::mouseClick(eqTab.ClearBtn(), Qt::LeftButton);
+  TypeInto(eqTab.Edit2(), "Volume");
+  TypeInto(eqTab.Edit1(), "w");
+  TypeIntoCell(eqTab.StrGrid1(), 0, 0, "w");
+  TypeIntoCell(eqTab.StrGrid1(), 0, 2, "3");
   SendAndSeeItWait("wait until the new equation is saved or left");
 
-  QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
   // Volume's link to Area, which was not sent, stays behind.
   EXPECT_EQ(Report(),
@@ -190,21 +196,22 @@ TEST_F(LanUserRoadTest, AnArrivalIsAskedAboutOnlyOnceAnOpenQuestionIsAnswered) {
   bool askedUnderDelete = false, stored = false;
   Dialogs.WhileShown = [&](const QString& text) {
     if (!text.startsWith("Do you want to Delete this Item")) return;
-    QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
-    stored = WaitFor([&] { return b.Label9->text().contains("wait until the action under way"); });
+    QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
+    stored = WaitFor(
+        [&] { return Shell(b).Label9()->text().contains("wait until the action under way"); });
     QTest::qWait(300);
     askedUnderDelete = AskedB();
   };
   // A's Send question comes while B's Delete question is open, then Delete, then the arrival.
   Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes, TModalResult::mrYes};
-  QTest::mouseClick(b.DeleteBtn2, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(b).DeleteBtn2(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
   Dialogs.WhileShown = nullptr;
   TakeDialogs();
   EXPECT_TRUE(stored);
   EXPECT_FALSE(askedUnderDelete);
   EXPECT_EQ(Names(ReadTable(PathB(Header::File))), QStringList({"Area", "AreaLAN1", "AreaLAN2"}));
-  EXPECT_EQ(b.TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(EquationsTab(b).TreeView1()->topLevelItemCount(), 3);
   EXPECT_EQ(TableXB("AreaLAN2"), 1.5);
 }
 

@@ -13,6 +13,8 @@
 #include "app/platform/table_filter.h"
 #include "app/platform/table_store.h"
 #include "data_tables_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -53,16 +55,16 @@ class LinkedVariablesTest : public DataTablesFixture {
           &TranslatorsMade, &RowsCalculated);
     };
     ClickTreeItem(2);
-    ASSERT_EQ(Window->Edit2->text(), QStringLiteral("Vol"));
+    ASSERT_EQ(EquationsTab(*Window).Edit2()->text(), QStringLiteral("Vol"));
   }
   int GridRowNamed(const QString& name) const {
-    for (int r = 0; r < Window->StrGrid1->rowCount(); ++r)
-      if (Cell(Window->StrGrid1, r, 0) == name) return r;
+    for (int r = 0; r < EquationsTab(*Window).StrGrid1()->rowCount(); ++r)
+      if (Cell(EquationsTab(*Window).StrGrid1(), r, 0) == name) return r;
     ADD_FAILURE() << "no grid row " << name.toStdString();
     return 0;
   }
   QString GridValue(const QString& name) const {
-    return Cell(Window->StrGrid1, GridRowNamed(name), 2);
+    return Cell(EquationsTab(*Window).StrGrid1(), GridRowNamed(name), 2);
   }
   QStringList StoredLinkFields() const {
     QStringList fields;
@@ -82,8 +84,8 @@ class LinkedVariablesTest : public DataTablesFixture {
     Dialogs.Answers = {TModalResult::mrYes};
     ClickTab(1);
     Dialogs.Answers.clear();
-    if (!Window->CHKUSEDEP->isChecked()) Press(Window->CHKUSEDEP);
-    Press(Window->CalcBtn);
+    if (!DataTab(*Window).CHKUSEDEP()->isChecked()) Press(DataTab(*Window).CHKUSEDEP());
+    Press(DataTab(*Window).CalcBtn());
   }
   std::map<qint64, QString> ColumnTexts(const QString& column) const {
     std::map<qint64, QString> texts;
@@ -159,8 +161,8 @@ TEST_F(LinkedVariablesTest, CalculateWithDependentsThatCannotFinishChangesNothin
     ASSERT_EQ(GridColumns(), (QStringList{"ID", column, "h", "Result", "Date"}));
     const QList<QVariantMap> before = ReadTable(DataPath("Vol"));
     const TByID valuesBefore = ColumnTexts(column), resultsBefore = ColumnTexts("Result");
-    if (!Window->CHKUSEDEP->isChecked()) Press(Window->CHKUSEDEP);
-    Press(Window->CalcBtn);
+    if (!DataTab(*Window).CHKUSEDEP()->isChecked()) Press(DataTab(*Window).CHKUSEDEP());
+    Press(DataTab(*Window).CalcBtn());
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].Text.contains(QString::fromLatin1(c.Shown)))
@@ -181,8 +183,8 @@ TEST_F(LinkedVariablesTest, RenamingALinkedVariableKeepsItsLinkThroughSaveAndCal
   WriteEquations();
   OpenVol();
   TypeCell(GridRowNamed("a"), 0, "base");
-  TypeInto(Window->Edit1, "base*h");
-  Press(Window->SaveBtn);
+  TypeInto(EquationsTab(*Window).Edit1(), "base*h");
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_EQ(StoredLinkFields(), QStringList{"base"}) << "the link follows its variable";
   EXPECT_EQ(LinkLabels(2), QStringList{"base = 18"});
 
@@ -196,8 +198,8 @@ TEST_F(LinkedVariablesTest, RenamingALinkedVariableKeepsItsLinkThroughSaveAndCal
   EXPECT_EQ(GridColumns(), (QStringList{"ID", "base", "h", "Result", "Date"}));
   EXPECT_EQ(ColumnTexts("base"), (TByID{{1, "18"}, {2, "7"}, {3, "8"}, {4, "18"}}));
 
-  Press(Window->CHKUSEDEP);
-  Press(Window->CalcBtn);
+  Press(DataTab(*Window).CHKUSEDEP());
+  Press(DataTab(*Window).CalcBtn());
   EXPECT_EQ(ColumnTexts("base"), (TByID{{1, "18"}, {2, "20"}, {3, "10"}, {4, "18"}}));
   EXPECT_EQ(ColumnTexts("Result"), (TByID{{1, "180"}, {2, "400"}, {3, "10"}, {4, "180"}}));
 
@@ -205,8 +207,8 @@ TEST_F(LinkedVariablesTest, RenamingALinkedVariableKeepsItsLinkThroughSaveAndCal
   ClickTab(0);
   ClickTreeItem(2);
   ClickCell(GridRowNamed("base"), 0);
-  ChooseInList(Window->CMBFILE, "Area");
-  Press(Window->MatchBtn);
+  ChooseInList(EquationsTab(*Window).CMBFILE(), "Area");
+  Press(EquationsTab(*Window).MatchBtn());
   EXPECT_EQ(StoredLinkFields(), QStringList{"base"});
 }
 
@@ -218,7 +220,7 @@ TEST_F(LinkedVariablesTest, SaveTellsWhenTheFormulaStillNamesARenamedVariable) {
   OpenVol();
   const QList<QVariantMap> before = ReadTable(Path(Variables::File));
   TypeCell(GridRowNamed("h"), 0, "height");
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u) << "Save tells the user";
   EXPECT_EQ(shown[0].Text,
@@ -226,12 +228,13 @@ TEST_F(LinkedVariablesTest, SaveTellsWhenTheFormulaStillNamesARenamedVariable) {
                            "named any longer, so it cannot be calculated. Please change the "
                            "Equation to the new name, or give the Variable its old name back, "
                            "then Save again."));
-  EXPECT_EQ(Window->Edit1->text(), QStringLiteral("a*h")) << "the formula is not rewritten";
+  EXPECT_EQ(EquationsTab(*Window).Edit1()->text(), QStringLiteral("a*h"))
+      << "the formula is not rewritten";
   EXPECT_EQ(ReadTable(Path(Variables::File)), before) << "nothing is stored";
-  EXPECT_TRUE(Window->NEEDSAVE_FLG) << "the rename waits for the next Save";
+  EXPECT_TRUE(Window->Document->Modified()) << "the rename waits for the next Save";
 
-  TypeInto(Window->Edit1, "a*height");
-  Press(Window->SaveBtn);
+  TypeInto(EquationsTab(*Window).Edit1(), "a*height");
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   QStringList names;
   for (const QVariantMap& v : ReadTable(Path(Variables::File)))
@@ -245,10 +248,10 @@ TEST_F(LinkedVariablesTest, SaveTellsWhenTheFormulaStillNamesARenamedVariable) {
 TEST_F(LinkedVariablesTest, RenamesInOneSaveMoveEachLinkWithItsOwnVariable) {
   WriteEquations({LinkRecord(2, 1, "a"), LinkRecord(2, 3, "h")});
   OpenVol();
-  TypeInto(Window->Edit1, "h*x");
+  TypeInto(EquationsTab(*Window).Edit1(), "h*x");
   TypeCell(GridRowNamed("h"), 0, "x");
   TypeCell(GridRowNamed("a"), 0, "h");
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_EQ(StoredLinkFields(), (QStringList{"h", "x"}));
   EXPECT_EQ(LinkLabels(2), (QStringList{"h = 18", "x = 4"}));
 }
@@ -260,10 +263,10 @@ TEST_F(LinkedVariablesTest, AnUnsavedRenameStillTakesTheLinkedResults) {
   OpenVol();
   TypeCell(GridRowNamed("a"), 0, "base");
   TypeCell(GridRowNamed("base"), 2, "7");
-  Press(Window->CHKUSESUBEQTN);
+  Press(EquationsTab(*Window).CHKUSESUBEQTN());
   EXPECT_EQ(GridValue("base"), QStringLiteral("18"));
-  EXPECT_EQ(Window->Label4->text(), QStringLiteral("180"));
-  Press(Window->CHKUSESUBEQTN);
+  EXPECT_EQ(EquationsTab(*Window).Label4()->text(), QStringLiteral("180"));
+  Press(EquationsTab(*Window).CHKUSESUBEQTN());
 
   TypeCell(GridRowNamed("a"), 0, "base");
   CalculateWithDependents();
@@ -276,10 +279,10 @@ TEST_F(LinkedVariablesTest, AnUnsavedRenameStillTakesTheLinkedResults) {
 TEST_F(LinkedVariablesTest, DeletingALinkedVariableDeletesItsLinkWithIt) {
   WriteEquations();
   OpenVol();
-  TypeInto(Window->Edit1, "h");
+  TypeInto(EquationsTab(*Window).Edit1(), "h");
   ClickCell(GridRowNamed("a"), 0);
   Dialogs.Answers = {TModalResult::mrNo};
-  Press(Window->DeleteBtn);
+  Press(EquationsTab(*Window).DeleteBtn());
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.startsWith("Do you want to Delete this Variable - a ?"))
@@ -288,7 +291,7 @@ TEST_F(LinkedVariablesTest, DeletingALinkedVariableDeletesItsLinkWithIt) {
   EXPECT_EQ(StoredLinkFields(), QStringList{"a"}) << "No keeps both";
 
   Dialogs.Answers = {TModalResult::mrYes};
-  Press(Window->DeleteBtn);
+  Press(EquationsTab(*Window).DeleteBtn());
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(StoredLinkFields().isEmpty());
@@ -305,14 +308,14 @@ TEST_F(LinkedVariablesTest, ALinkToAVariableThatIsGoneIsReportedWhereItWouldBeUs
   WriteEquations({LinkRecord(2, 1, "a"), LinkRecord(2, 1, "z")});
   OpenVol();
   TypeCell(GridRowNamed("a"), 2, "7");
-  Press(Window->CHKUSESUBEQTN);
+  Press(EquationsTab(*Window).CHKUSESUBEQTN());
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("z") && shown[0].Text.contains("Vol") &&
               shown[0].Text.contains("Area"))
       << shown[0].Text.toStdString();
   EXPECT_EQ(GridValue("a"), QStringLiteral("18"));
-  Press(Window->CHKUSESUBEQTN);
+  Press(EquationsTab(*Window).CHKUSESUBEQTN());
 
   CalculateWithDependents();
   shown = TakeDialogs();
@@ -379,20 +382,21 @@ TEST(LinkedVariableTest, RenamesOfOneSaveMoveEachLinkOnce) {
 TEST_F(LinkedVariablesTest, TheSubEquationTotalsBoxShowsWhatTheGridShowsOnReturn) {
   WriteEquations({LinkRecord(2, 3, "a")});
   OpenVol();
-  Press(Window->CHKUSESUBEQTN);
-  ASSERT_TRUE(Window->CHKUSESUBEQTN->isChecked());
+  Press(EquationsTab(*Window).CHKUSESUBEQTN());
+  ASSERT_TRUE(EquationsTab(*Window).CHKUSESUBEQTN()->isChecked());
   ASSERT_EQ(GridValue("a"), QStringLiteral("4")) << "Height's result";
   Dialogs.Answers = {TModalResult::mrNo};  // the substituted value is not saved
   ClickTreeItem(1);
   TakeDialogs();
-  ASSERT_EQ(Window->Edit2->text(), QStringLiteral("Area"));
-  EXPECT_FALSE(Window->CHKUSESUBEQTN->isChecked()) << "Area shows its stored values";
+  ASSERT_EQ(EquationsTab(*Window).Edit2()->text(), QStringLiteral("Area"));
+  EXPECT_FALSE(EquationsTab(*Window).CHKUSESUBEQTN()->isChecked())
+      << "Area shows its stored values";
   ClickTreeItem(2);
-  ASSERT_EQ(Window->Edit2->text(), QStringLiteral("Vol"));
+  ASSERT_EQ(EquationsTab(*Window).Edit2()->text(), QStringLiteral("Vol"));
   EXPECT_EQ(GridValue("a"), QStringLiteral("18")) << "the stored value";
-  EXPECT_FALSE(Window->CHKUSESUBEQTN->isChecked());
-  Press(Window->CHKUSESUBEQTN);
-  EXPECT_TRUE(Window->CHKUSESUBEQTN->isChecked());
+  EXPECT_FALSE(EquationsTab(*Window).CHKUSESUBEQTN()->isChecked());
+  Press(EquationsTab(*Window).CHKUSESUBEQTN());
+  EXPECT_TRUE(EquationsTab(*Window).CHKUSESUBEQTN()->isChecked());
   EXPECT_EQ(GridValue("a"), QStringLiteral("4"));
 }
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
 
 namespace quillfer {
 namespace {
@@ -27,39 +28,42 @@ class LocaleGridTest : public CurrentEquationFixture {
 TEST_F(LocaleGridTest, GermanValuesShowAsTypedAlsoAfterARestart) {
   const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   TypeCell(0, 2, QStringLiteral("1234,56"));
   TypeCell(1, 2, QStringLiteral("0,19"));
-  Press(w.GoBtn);
+  Press(eqTab.GoBtn());
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(w.Label4->text(), QStringLiteral("1.234,75")) << "the values were read as meant";
-  Press(w.SaveBtn);
-  EXPECT_EQ(w.ClientDataSet2->Locate(Variables::VarName, {QStringLiteral("net")}), true);
-  EXPECT_EQ(w.ClientDataSet2->AsFloat(Variables::VarValue), 1234.56) << "stored as a number";
+  EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("1.234,75")) << "the values were read as meant";
+  Press(eqTab.SaveBtn());
+  EXPECT_EQ(w.Workspace().Variables().Locate(Variables::VarName, {QStringLiteral("net")}), true);
+  EXPECT_EQ(w.Workspace().Variables().AsFloat(Variables::VarValue), 1234.56)
+      << "stored as a number";
 
   Restart();
-  ASSERT_EQ(Window->StrGrid1->rowCount(), 2);
-  EXPECT_EQ(Cell(Window->StrGrid1, 0, 2), QStringLiteral("1234,56"));
-  EXPECT_EQ(Cell(Window->StrGrid1, 1, 2), QStringLiteral("0,19"));
+  ASSERT_EQ(EquationsTab(*Window).StrGrid1()->rowCount(), 2);
+  EXPECT_EQ(Cell(EquationsTab(*Window).StrGrid1(), 0, 2), QStringLiteral("1234,56"));
+  EXPECT_EQ(Cell(EquationsTab(*Window).StrGrid1(), 1, 2), QStringLiteral("0,19"));
 }
 
 TEST_F(LocaleGridTest, AValueWhoseGroupMarksMakeItAmbiguousIsRefused) {
   const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
   TQuillfer1& w = Start();
-  const QString comment = w.Memo1->toPlainText();
+  const TEquationsTabDriver eqTab(w);
+  const QString comment = eqTab.Memo1()->toPlainText();
   TypeCell(0, 2, QStringLiteral("1.500"));
-  Press(w.GoBtn);
+  Press(eqTab.GoBtn());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("The Value \"1.500\" of Variable \"net\" may mean 1,5 or "
                                           "1500. Type it without thousands separators."));
-  EXPECT_EQ(w.Memo1->toPlainText(), comment) << "nothing calculated";
+  EXPECT_EQ(eqTab.Memo1()->toPlainText(), comment) << "nothing calculated";
 
   // Written with the locale's group mark and decimal mark, or plainly, it is read.
   for (const char* text : {"1.500,0", "1500"}) {
     TypeCell(0, 2, QString::fromUtf8(text));
-    Press(w.GoBtn);
+    Press(eqTab.GoBtn());
     EXPECT_TRUE(TakeDialogs().empty()) << text;
-    EXPECT_EQ(w.Label4->text(), QStringLiteral("1.502")) << text;
+    EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("1.502")) << text;
   }
 }
 

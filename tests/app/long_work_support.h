@@ -24,6 +24,7 @@
 #include "app/gui/shell/long_work.h"
 #include "app/platform/table_file_format.h"
 #include "data_tab_support.h"
+#include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -55,9 +56,9 @@ class LongWorkFixture : public DataTabFixture {
   TWatch RunWatched(const std::function<void()>& step, int cancelAfter,
                     QAbstractButton* cancel = nullptr, int tickMs = 1,
                     const std::function<void()>& stop = {}) {
-    if (!cancel) cancel = Window->WorkCancelBtn;
+    if (!cancel) cancel = Shell(*Window).WorkCancelBtn();
     TWatch watch;
-    QTimer* clock = Window->Timer1;
+    QTimer* clock = Shell(*Window).Timer1();
     const int interval = clock->interval();
     clock->setInterval(tickMs);
     const QMetaObject::Connection ticking = QObject::connect(clock, &QTimer::timeout, [&] {
@@ -75,9 +76,10 @@ class LongWorkFixture : public DataTabFixture {
     step();
     QObject::disconnect(ticking);
     clock->setInterval(interval);
-    EXPECT_FALSE(Window->WorkProgress->isVisible()) << "the progress goes once the step ends";
-    EXPECT_FALSE(Window->WorkCancelBtn->isVisible());
-    EXPECT_TRUE(Window->TabControl1->isEnabled());
+    EXPECT_FALSE(Shell(*Window).WorkProgress()->isVisible())
+        << "the progress goes once the step ends";
+    EXPECT_FALSE(Shell(*Window).WorkCancelBtn()->isVisible());
+    EXPECT_TRUE(Shell(*Window).TabControl1()->isEnabled());
     return watch;
   }
 

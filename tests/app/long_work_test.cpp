@@ -21,6 +21,11 @@
 #include "app/gui/print_window/print_window.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/file_commit.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/options_window_driver.h"
+#include "drivers/print_window_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "long_work_support.h"
 
 namespace quillfer {
@@ -44,14 +49,14 @@ class LongWorkTest : public LongWorkFixture {
     WriteData("Alpha", {"x"}, {Row({{"x", 1}})});
     WriteLargeTable("Big", {"a", "b"}, kRows);
     TQuillfer1& w = Open();
-    EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
+    EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Alpha"));
     return w;
   }
   static QVariantMap Row(const QVariantMap& values) { return values; }
 
   // Picks the equation in the equation list with the keyboard.
   void ChooseEquation(const QString& name) {
-    QComboBox* list = Window->CMBFILE;
+    QComboBox* list = EquationsTab(*Window).CMBFILE();
     const int target = list->findText(name);
     ASSERT_GE(target, 0) << name.toStdString();
     list->setFocus();
@@ -72,8 +77,8 @@ class LongWorkTest : public LongWorkFixture {
     }
     ChooseEquation("Big");
     ClickTab(1);
-    QComboBox* list = Window->CMBSORT;
-    ASSERT_EQ(Window->ClientDataSet5->RecordCount(), rows);
+    QComboBox* list = DataTab(*Window).CMBSORT();
+    ASSERT_EQ(Window->OpenTable->Table().RecordCount(), rows);
     ASSERT_NE(Cell(1, "b"), QStringLiteral("1"));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);  // ID
@@ -84,15 +89,15 @@ class LongWorkTest : public LongWorkFixture {
   void EditBig() {
     ChooseEquation("Big");
     ClickTab(1);
-    ASSERT_EQ(Window->ClientDataSet5->RecordCount(), kRows);
-    TypeIntoCell(Window->StrGrid2, 5, Column("a"), "123");
+    ASSERT_EQ(Window->OpenTable->Table().RecordCount(), kRows);
+    TypeIntoCell(DataTab(*Window).StrGrid2(), 5, Column("a"), "123");
     ASSERT_EQ(Cell(5, "a"), QStringLiteral("123"));
   }
   static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // The options window on its Backup / Restore tab with the choice made.
   TSetOptions1& BackupTab(bool backup) {
-    TSetOptions1& o = *Window->SetOptions1;
-    if (!o.isVisible()) Click(Window->OptnBtn);
+    TSetOptions1& o = *OptionsWindow(*Window);
+    if (!o.isVisible()) Click(EquationsTab(*Window).OptnBtn());
     o.TabControl1->setCurrentWidget(o.TabItemBackup);
     // On the choice's mark: the radio button is wider than its mark and text.
     QRadioButton* choice = backup ? o.RDBACKREST1 : o.RDBACKREST2;
@@ -136,7 +141,7 @@ class LongWorkTest : public LongWorkFixture {
            ClickTab(1);
            Dialogs.OpenFiles.push_back(Path("Wide.Txt"));
          },
-         [this] { ClickButton(Window->ImportBtn); }},
+         [this] { ClickButton(DataTab(*Window).ImportBtn()); }},
         {"export",
          {"a", "b"},
          [this, onBigsData] {
@@ -144,7 +149,7 @@ class LongWorkTest : public LongWorkFixture {
            Dialogs.Answers.push_back(TModalResult::mrYes);
            Dialogs.SaveFiles.push_back(Path("Big.Txt"));
          },
-         [this] { ClickButton(Window->ExportBtn); }},
+         [this] { ClickButton(DataTab(*Window).ExportBtn()); }},
         {"restructure for a new variable",
          {"a", "b", "c"},
          [this] {
@@ -157,8 +162,8 @@ class LongWorkTest : public LongWorkFixture {
          {"a", "b"},
          [this, onBigsData] {
            onBigsData();
-           ClickButton(Window->PrintBtn3);
-           Window->PrntEqtn1->PrinterFactory = [this] {
+           ClickButton(DataTab(*Window).PrintBtn3());
+           PrintWindow(*Window)->PrinterFactory = [this] {
              auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
              printer->setOutputFormat(QPrinter::PdfFormat);
              printer->setOutputFileName(Path("Big.pdf"));
@@ -167,9 +172,9 @@ class LongWorkTest : public LongWorkFixture {
              return printer;
            };
          },
-         [this] { ClickButton(Window->PrntEqtn1->PrintBtn); },
+         [this] { ClickButton(PrintWindow(*Window)->PrintBtn); },
          true},
-        {"calculate", {"a", "b"}, onBigsData, [this] { ClickButton(Window->CalcBtn); }},
+        {"calculate", {"a", "b"}, onBigsData, [this] { ClickButton(DataTab(*Window).CalcBtn()); }},
         {"opening a large table", {"a", "b"}, [] {}, [this] { ChooseEquation("Big"); }},
     };
   }
@@ -183,10 +188,10 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
   const auto before = FilesUnder();
   const TWatch stopped = RunWatched([&] { ChooseEquation("Big"); }, 3);
   ASSERT_TRUE(stopped.Cancelled);
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Big"));
-  EXPECT_FALSE(w.ClientDataSet5->Active());
+  EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Big"));
+  EXPECT_FALSE(w.OpenTable->Table().Active());
   EXPECT_EQ(Grid()->rowCount(), 0);
-  EXPECT_EQ(w.Label9->text(), QStringLiteral("The data table of Big was not opened."));
+  EXPECT_EQ(Shell(w).Label9()->text(), QStringLiteral("The data table of Big was not opened."));
   EXPECT_EQ(FilesUnder(), before);
 
   // Chosen again it opens whole, the clock ticking on meanwhile.
@@ -197,8 +202,8 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
       },
       0);
   EXPECT_GE(opened.TicksWithProgress, 3);
-  EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
-  EXPECT_EQ(w.Label9->text(), QStringLiteral("."));
+  EXPECT_EQ(w.OpenTable->Table().RecordCount(), kRows);
+  EXPECT_EQ(Shell(w).Label9()->text(), QStringLiteral("."));
   EXPECT_EQ(FilesUnder(), before);
 }
 
@@ -210,7 +215,7 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersBeforeItsProgressShows) {
   const TWatch opened = RunWatched([&] { ChooseEquation("Big"); }, 0, nullptr, 0);
   EXPECT_EQ(opened.TicksWithProgress, 0);
   EXPECT_GE(opened.Ticks, 3) << "the window stood still until the table was open";
-  EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
+  EXPECT_EQ(w.OpenTable->Table().RecordCount(), kRows);
 }
 
 // The first paint chooses the equation shown first; its large table opens as a long work, whose
@@ -220,11 +225,11 @@ TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
         {VariableRecord(1, "Big", "a", 1), VariableRecord(1, "Big", "b", 2)});
   WriteLargeTable("Big", {"a", "b"}, kRows);
   TQuillfer1& w = StartWindow();
-  for (int i = 0; i < 500 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
-  EXPECT_FALSE(w.FIRST_TIME_FLG) << "the first paint's choice never ended";
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Big"));
-  ASSERT_TRUE(w.ClientDataSet5->Active());
-  EXPECT_EQ(w.ClientDataSet5->RecordCount(), kRows);
+  for (int i = 0; i < 500 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+  EXPECT_TRUE(Shell(w).Painted()) << "the first paint's choice never ended";
+  EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Big"));
+  ASSERT_TRUE(w.OpenTable->Table().Active());
+  EXPECT_EQ(w.OpenTable->Table().RecordCount(), kRows);
 }
 
 // The edits of the grid are saved when the Data tab is left and when the window closes. Once a
@@ -238,7 +243,8 @@ TEST_F(LongWorkTest, SavingEditsCanBeCancelledLeavingTheFileAndTheEdits) {
   };
   const std::vector<TCase> cases = {
       {"leaving the Data tab", [this] { ClickTab(0); }, [this] { ClickTab(1); }, false},
-      {"Quit", [this] { Click(Window->QuitBtn); }, [this] { Click(Window->QuitBtn); }, true},
+      {"Quit", [this] { Click(EquationsTab(*Window).QuitBtn()); },
+       [this] { Click(EquationsTab(*Window).QuitBtn()); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -266,9 +272,11 @@ TEST_F(LongWorkTest, ClosingTheWindowWhileEditsAreSavedClosesItOnceTheyAre) {
   TQuillfer1& w = StartOnBig();
   EditBig();
   int shown = 0;
-  const QMetaObject::Connection closing = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
-    if (w.WorkProgress->isVisible() && ++shown == 2) QTimer::singleShot(0, &w, &QWidget::close);
-  });
+  const QMetaObject::Connection closing =
+      QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
+        if (Shell(w).WorkProgress()->isVisible() && ++shown == 2)
+          QTimer::singleShot(0, &w, &QWidget::close);
+      });
   const TWatch saved = RunWatched([&] { ChooseEquation("Alpha"); }, 0);
   QObject::disconnect(closing);
   ASSERT_GE(saved.TicksWithProgress, 2);
@@ -319,22 +327,24 @@ TEST_F(LongWorkTest, RestoreCancelledWhileReadingTheBackupChangesNothing) {
   EXPECT_GE(done.TicksWithProgress, 3);
   TakeDialogs();
   EXPECT_EQ(ReadTable(DataPath("Big")).size(), kRows);
-  EXPECT_EQ(w.Current->Name(), QStringLiteral("Alpha"));
+  EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Alpha"));
 }
 
 // Sorting a large table by a column shows its progress before it begins ordering the rows, and
 // keeps the window answering until the rows are in that column's order.
 TEST_F(LongWorkTest, SortingALargeTableByAColumnAnswersMeanwhile) {
   TQuillfer1& w = StartOnBig();
+  const TShellDriver shell(w);
   constexpr int kSorted = 200000;
   WriteScrambledAndSortByA(kSorted);
   int firstShown = -1;  // the bar's value when the window first answered with it shown
-  const QMetaObject::Connection watching = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
-    if (firstShown < 0 && w.WorkProgress->isVisible()) firstShown = w.WorkProgress->value();
+  const QMetaObject::Connection watching = QObject::connect(shell.Timer1(), &QTimer::timeout, [&] {
+    if (firstShown < 0 && shell.WorkProgress()->isVisible())
+      firstShown = shell.WorkProgress()->value();
   });
-  const TWatch sorted = RunWatched([&] { QTest::keyClick(w.CMBSORT, Qt::Key_Down); }, 0);
+  const TWatch sorted = RunWatched([&] { QTest::keyClick(DataTab(w).CMBSORT(), Qt::Key_Down); }, 0);
   QObject::disconnect(watching);
-  ASSERT_EQ(w.CMBSORT->currentText(), QStringLiteral("b"));
+  ASSERT_EQ(DataTab(w).CMBSORT()->currentText(), QStringLiteral("b"));
   EXPECT_GE(sorted.TicksWithProgress, 3) << "the clock ticked " << sorted.Ticks << " times";
   EXPECT_EQ(firstShown, 0) << "the window stood still until part of the rows was ordered";
   EXPECT_EQ(Cell(0, "b"), QStringLiteral("0"));
@@ -346,21 +356,22 @@ TEST_F(LongWorkTest, SortingALargeTableByAColumnAnswersMeanwhile) {
 // names that order; the next choice sorts them.
 TEST_F(LongWorkTest, SortingALargeTableCanBeCancelledKeepingTheOrder) {
   TQuillfer1& w = StartOnBig();
+  const TDataTabDriver dataTab(w);
   // Rows enough that ordering them outlasts a few answers of the window.
   constexpr int kSorted = 1000000;
   WriteScrambledAndSortByA(kSorted);
   const QString firstB = Cell(0, "b"), secondB = Cell(1, "b");
   const TWatch stopped =
-      RunWatched([&] { QTest::keyClick(w.CMBSORT, Qt::Key_Down); }, 2, nullptr, 0);
+      RunWatched([&] { QTest::keyClick(dataTab.CMBSORT(), Qt::Key_Down); }, 2, nullptr, 0);
   ASSERT_TRUE(stopped.Cancelled);
-  EXPECT_EQ(w.CMBSORT->currentText(), QStringLiteral("a"));
-  EXPECT_EQ(w.ClientDataSet5->IndexFieldNames(), QStringLiteral("a"));
+  EXPECT_EQ(dataTab.CMBSORT()->currentText(), QStringLiteral("a"));
+  EXPECT_EQ(w.OpenTable->Table().IndexFieldNames(), QStringLiteral("a"));
   EXPECT_EQ(Cell(0, "b"), firstB);
   EXPECT_EQ(Cell(1, "b"), secondB);
   EXPECT_TRUE(TakeDialogs().empty()) << "Cancel is no error";
 
-  QTest::keyClick(w.CMBSORT, Qt::Key_Down);
-  ASSERT_EQ(w.CMBSORT->currentText(), QStringLiteral("b"));
+  QTest::keyClick(dataTab.CMBSORT(), Qt::Key_Down);
+  ASSERT_EQ(dataTab.CMBSORT()->currentText(), QStringLiteral("b"));
   EXPECT_EQ(Cell(0, "b"), QStringLiteral("0"));
   EXPECT_EQ(Cell(1, "b"), QStringLiteral("1"));
 }
@@ -378,6 +389,7 @@ TEST_F(LongWorkTest, DeletingFromALargeLibraryAnswersMeanwhileAndCancelKeepsEver
   }
   Write(equations, variables);
   TQuillfer1& w = Open();
+  const TEquationsTabDriver eqTab(w);
   // Another program has touched the equation file since it was read (a backup, a sync): a
   // deletion writes it whole, which takes a while.
   {
@@ -386,23 +398,23 @@ TEST_F(LongWorkTest, DeletingFromALargeLibraryAnswersMeanwhileAndCancelKeepsEver
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                                  QFileDevice::FileModificationTime));
   }
-  w.TreeView1->setFocus();
-  QTest::keyClick(w.TreeView1, Qt::Key_End);
-  ASSERT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(kEquations - 1));
+  eqTab.TreeView1()->setFocus();
+  QTest::keyClick(eqTab.TreeView1(), Qt::Key_End);
+  ASSERT_EQ(eqTab.TreeView1()->currentItem(), eqTab.TreeView1()->topLevelItem(kEquations - 1));
   const auto before = FilesUnder();
-  const QString current = w.Current->Name();
+  const QString current = eqTab.Current()->Name();
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  const TWatch stopped = RunWatched([&] { ClickButton(w.DeleteBtn2); }, 3);
+  const TWatch stopped = RunWatched([&] { ClickButton(eqTab.DeleteBtn2()); }, 3);
   ASSERT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
   EXPECT_EQ(FilesUnder(), before);
-  EXPECT_EQ(w.Current->Name(), current);
-  EXPECT_EQ(w.TreeView1->topLevelItemCount(), kEquations);
+  EXPECT_EQ(eqTab.Current()->Name(), current);
+  EXPECT_EQ(eqTab.TreeView1()->topLevelItemCount(), kEquations);
   TakeDialogs();
 
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  const TWatch done = RunWatched([&] { ClickButton(w.DeleteBtn2); }, 0);
+  const TWatch done = RunWatched([&] { ClickButton(eqTab.DeleteBtn2()); }, 0);
   EXPECT_GE(done.TicksWithProgress, 3);
-  EXPECT_EQ(w.TreeView1->topLevelItemCount(), kEquations - 1);
+  EXPECT_EQ(eqTab.TreeView1()->topLevelItemCount(), kEquations - 1);
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), kEquations - 1);
   EXPECT_EQ(ReadTable(Path(Variables::File)).size(), kEquations - 1);
   TakeDialogs();
@@ -423,9 +435,11 @@ TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCance
     // The clock ticks each time the window answers: ticks while the table still has its old
     // columns show that the rows are carried into the new ones in stretches, not at once.
     int ticksCarrying = 0;
-    const QMetaObject::Connection watching = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
-      if (w.WorkCancelBtn->isVisible() && w.ClientDataSet5->FieldIndex("c") < 0) ++ticksCarrying;
-    });
+    const QMetaObject::Connection watching =
+        QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
+          if (Shell(w).WorkCancelBtn()->isVisible() && w.OpenTable->Table().FieldIndex("c") < 0)
+            ++ticksCarrying;
+        });
     const TWatch watch = RunWatched([this] { ClickTab(1); }, cancelAfter, nullptr, 0);
     QObject::disconnect(watching);
     TakeDialogs();
@@ -433,12 +447,12 @@ TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCance
       EXPECT_TRUE(watch.Cancelled);
       EXPECT_EQ(ticksCarrying, watch.TicksWithProgress) << "Cancel was seen while carrying";
       EXPECT_EQ(FilesUnder(), before);
-      EXPECT_EQ(w.ClientDataSet5->FieldIndex("c"), -1);
-      EXPECT_EQ(w.ClientDataSet5->RecordCount(), kLarge);
+      EXPECT_EQ(w.OpenTable->Table().FieldIndex("c"), -1);
+      EXPECT_EQ(w.OpenTable->Table().RecordCount(), kLarge);
     } else {
       EXPECT_GE(ticksCarrying, 100) << "of " << watch.TicksWithProgress << " ticks";
       // The mirror row stays as a row of its own beside the new one.
-      EXPECT_EQ(w.ClientDataSet5->RecordCount(), kLarge + 1);
+      EXPECT_EQ(w.OpenTable->Table().RecordCount(), kLarge + 1);
       EXPECT_EQ(ReadTable(DataPath("Big")).size(), kLarge + 1);
       EXPECT_EQ(FileColumn(DataPath("Big"), "b")[kLarge - 1].toDouble(), (kLarge - 1) * 0.5 + 1);
     }
@@ -455,12 +469,12 @@ TEST_F(LongWorkTest, EveryLongStepAnswersMeanwhileAndCancelLeavesEveryFile) {
     StartOnBig(c.BigVariables);
     c.Prepare();
     const auto before = FilesUnder();
-    QAbstractButton* cancel = c.CancelInPrintWindow ? Window->PrntEqtn1->StopBtn : nullptr;
+    QAbstractButton* cancel = c.CancelInPrintWindow ? PrintWindow(*Window)->StopBtn : nullptr;
     const TWatch stopped = RunWatched(c.Step, 3, cancel);
     EXPECT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
     EXPECT_EQ(FilesUnder(), before);
     TakeDialogs();
-    if (Window->PrntEqtn1) Window->PrntEqtn1->close();
+    if (PrintWindow(*Window)) PrintWindow(*Window)->close();
     CloseWindow();
   }
 }
@@ -483,7 +497,7 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringEachLongStepStopsItAndQuits) {
       EXPECT_EQ(FilesUnder(Path("Files")), before);
     }
     TakeDialogs();
-    if (Window->PrntEqtn1) Window->PrntEqtn1->close();
+    if (PrintWindow(*Window)) PrintWindow(*Window)->close();
     CloseWindow();
   }
 }
@@ -501,38 +515,38 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringASortABackupARestoreOrTheFirstOpenQui
   QString backup;
   const std::vector<TCase> cases = {
       {"sort", [this] { WriteScrambledAndSortByA(200000); },
-       [this] { QTest::keyClick(Window->CMBSORT, Qt::Key_Down); }},
+       [this] { QTest::keyClick(DataTab(*Window).CMBSORT(), Qt::Key_Down); }},
       {"backup",
        [&] {
          backup = BackupFolder();
          BackupTab(true);
          Dialogs.Folders.push_back(backup);
        },
-       [this] { Click(Window->SetOptions1->BackRestBtn); }, true},
+       [this] { Click(OptionsWindow(*Window)->BackRestBtn); }, true},
       {"restore",
        [&] {
          backup = BackupFolder();
          BackupTab(true);
          Dialogs.Folders.push_back(backup);
-         Click(Window->SetOptions1->BackRestBtn);
+         Click(OptionsWindow(*Window)->BackRestBtn);
          BackupTab(false);
          Dialogs.Folders.push_back(backup);
        },
-       [this] { Click(Window->SetOptions1->BackRestBtn); }, true},
+       [this] { Click(OptionsWindow(*Window)->BackRestBtn); }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TQuillfer1& w = StartOnBig();
     c.Prepare();
     const auto before = FilesUnder(Path("Files"));
-    QAbstractButton* shown = c.OnOptions ? w.SetOptions1->CopyCancelBtn : nullptr;
+    QAbstractButton* shown = c.OnOptions ? OptionsWindow(w)->CopyCancelBtn : nullptr;
     const TWatch stopped = RunWatched(c.Step, 3, shown, 1, [&w] { CloseAsTheUserDoes(w); });
     ASSERT_TRUE(stopped.Cancelled) << "the clock ticked " << stopped.Ticks << " times";
     for (int i = 0; i < 100 && w.isVisible(); ++i) QTest::qWait(10);
     EXPECT_FALSE(w.isVisible()) << "the close was lost";
     EXPECT_EQ(FilesUnder(Path("Files")), before);
     TakeDialogs();
-    if (w.SetOptions1) w.SetOptions1->close();
+    if (TSetOptions1* options = OptionsWindow(w)) options->close();
     CloseWindow();
     if (!backup.isEmpty()) QDir(backup).removeRecursively();
   }
@@ -546,7 +560,7 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringASortABackupARestoreOrTheFirstOpenQui
   QTimer watch;
   watch.setInterval(1);
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (Window && Window->WorkProgress->isVisible() && ++shownTicks == 3)
+    if (Window && Shell(*Window).WorkProgress()->isVisible() && ++shownTicks == 3)
       CloseAsTheUserDoes(*Window);
   });
   watch.start();
@@ -555,7 +569,7 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringASortABackupARestoreOrTheFirstOpenQui
   watch.stop();
   ASSERT_GE(shownTicks, 3) << "the first open showed no progress";
   EXPECT_FALSE(w.isVisible()) << "the close was lost";
-  EXPECT_FALSE(w.ClientDataSet5->Active()) << "the open was not stopped";
+  EXPECT_FALSE(w.OpenTable->Table().Active()) << "the open was not stopped";
   EXPECT_EQ(FilesUnder(Path("Files")), before);
   TakeDialogs();
 }
@@ -575,9 +589,10 @@ TEST_F(LongWorkTest, TheWindowAnswersWhileAnImportIsPutInPlace) {
     placing = false;
   };
   int ticksWhilePlacing = 0;
-  const QMetaObject::Connection counting = QObject::connect(w.Timer1, &QTimer::timeout, [&] {
-    if (placing && w.WorkProgress->isVisible()) ++ticksWhilePlacing;
-  });
+  const QMetaObject::Connection counting =
+      QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
+        if (placing && Shell(w).WorkProgress()->isVisible()) ++ticksWhilePlacing;
+      });
   RunWatched(import.Step, 0);
   QObject::disconnect(counting);
   TFileCommit::StepHook = nullptr;

@@ -32,6 +32,8 @@
 #include "app/gui/shell/screen_area.h"
 #include "app/gui/shell/window_fit.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
 
 namespace quillfer {
 namespace {
@@ -47,7 +49,7 @@ class MainRoadTest : public AppTest {
     return StartWindow();
   }
   void Grid(const QString& name, const QString& value) {
-    Window->SpinBox1->setValue(1);
+    EquationsTab(*Window).SpinBox1()->setValue(1);
     TVariableRows& rows = Window->Document->Variables();
     rows.Assign({{0, name, rows.Row(0).Description, value}});
   }
@@ -74,11 +76,12 @@ class MainRoadTest : public AppTest {
 // it showed only four decimals. Now it shows all the digits it has room for.
 TEST_F(MainRoadTest, ResultLabelKeepsTheExponentAndShowsTheWholeResult) {
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   QString result;
   UseFakeEngine(
       [&result](TFakeEngine& e) { e.OnCalculate = [&result](const QString&) { return result; }; });
   Grid("x", "1");
-  w.Edit1->setText("x");
+  eqTab.Edit1()->setText("x");
   const struct {
     const char* Text;
     const char* Label;
@@ -89,35 +92,37 @@ TEST_F(MainRoadTest, ResultLabelKeepsTheExponentAndShowsTheWholeResult) {
                {"-12345678901.2345678", "-12,345,678,901.2346"}};
   for (const auto& c : cases) {
     result = c.Text;
-    w.GoBtn->click();
-    EXPECT_EQ(w.Label4->text(), QString::fromUtf8(c.Label)) << c.Text;
-    EXPECT_TRUE(TextFits(w.Label4)) << c.Label << " is cut at the default panel width";
-    EXPECT_LE(InWindow(w.Label4).right(), InWindow(w.Panel1).right()) << c.Label;
+    eqTab.GoBtn()->click();
+    EXPECT_EQ(eqTab.Label4()->text(), QString::fromUtf8(c.Label)) << c.Text;
+    EXPECT_TRUE(TextFits(eqTab.Label4())) << c.Label << " is cut at the default panel width";
+    EXPECT_LE(InWindow(eqTab.Label4()).right(), InWindow(eqTab.Panel1()).right()) << c.Label;
   }
   // More digits than the label has room for: rounded, the exponent kept.
   result = "-1.23456789012345E-308";
-  QTest::mouseClick(w.GoBtn, Qt::LeftButton);
-  EXPECT_TRUE(w.Label4->text().startsWith("-1.23456")) << w.Label4->text().toStdString();
-  EXPECT_TRUE(w.Label4->text().endsWith("E-308")) << w.Label4->text().toStdString();
-  EXPECT_TRUE(TextFits(w.Label4));
+  QTest::mouseClick(eqTab.GoBtn(), Qt::LeftButton);
+  EXPECT_TRUE(eqTab.Label4()->text().startsWith("-1.23456"))
+      << eqTab.Label4()->text().toStdString();
+  EXPECT_TRUE(eqTab.Label4()->text().endsWith("E-308")) << eqTab.Label4()->text().toStdString();
+  EXPECT_TRUE(TextFits(eqTab.Label4()));
 }
 
 // The box took any length but the field kept 200 characters, cut silently on focus loss, so
 // Go by Enter and Go by mouse calculated different formulas.
 TEST_F(MainRoadTest, EquationBoxTakesNoMoreThanItsFieldKeeps) {
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   int fieldSize = 0;
   for (const TFieldDef& d : Header::Fields())
     if (d.Name == Header::Equation) fieldSize = d.Size;
   ASSERT_EQ(fieldSize, 200);
 
-  w.Edit1->clear();
-  QTest::keyClicks(w.Edit1, QString(250, QLatin1Char('x')));
-  EXPECT_EQ(w.Edit1->text().size(), fieldSize) << "typing stops at the field's length";
+  eqTab.Edit1()->clear();
+  QTest::keyClicks(eqTab.Edit1(), QString(250, QLatin1Char('x')));
+  EXPECT_EQ(eqTab.Edit1()->text().size(), fieldSize) << "typing stops at the field's length";
   EXPECT_EQ(TakeDialogs().size(), 50u) << "and each key beyond it is refused with a message";
   QFocusEvent out(QEvent::FocusOut);
-  QCoreApplication::sendEvent(w.Edit1, &out);
-  EXPECT_EQ(w.ClientDataSet1->AsString(Header::Equation), w.Edit1->text())
+  QCoreApplication::sendEvent(eqTab.Edit1(), &out);
+  EXPECT_EQ(w.Workspace().Header().AsString(Header::Equation), eqTab.Edit1()->text())
       << "what is seen is what is stored";
 }
 
@@ -125,20 +130,18 @@ TEST_F(MainRoadTest, EquationBoxTakesNoMoreThanItsFieldKeeps) {
 // that "sin" was appended instead of replacing the selected "cos".
 TEST_F(MainRoadTest, OperatorListReplacesTheSelectionAfterItWasClosedWithEscape) {
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   QApplication::setActiveWindow(&w);
-  w.Edit1->setFocus();
-  w.Edit1->clear();
-  QTest::keyClicks(w.Edit1, "cos(x)");  // typed, not yet in the record
-  w.Edit1->setSelection(0, 3);
-  w.CMBOPER->showPopup();
-  QTest::keyClick(w.CMBOPER->view(), Qt::Key_Escape);
-  EXPECT_EQ(w.Edit1->selectedText(), QStringLiteral("cos")) << "the selection is shown again";
+  eqTab.Edit1()->setFocus();
+  eqTab.Edit1()->clear();
+  QTest::keyClicks(eqTab.Edit1(), "cos(x)");  // typed, not yet in the record
+  eqTab.Edit1()->setSelection(0, 3);
+  eqTab.CMBOPER()->showPopup();
+  QTest::keyClick(eqTab.CMBOPER()->view(), Qt::Key_Escape);
+  EXPECT_EQ(eqTab.Edit1()->selectedText(), QStringLiteral("cos")) << "the selection is shown again";
 
-  w.CMBOPER->showPopup();
-  QAbstractItemView* list = w.CMBOPER->view();
-  list->setCurrentIndex(list->model()->index(w.CMBOPER->findText("sin"), 0));
-  QTest::keyClick(list, Qt::Key_Return);
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("sin(x)"));
+  eqTab.ChooseOperator("sin");
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("sin(x)"));
 }
 
 // A stored result showed as "4.63e+05" (four significant digits) once the equation was loaded
@@ -148,11 +151,13 @@ TEST_F(MainRoadTest, StoredResultShowsWithAllItsDigitsAndRoundsWhereTheLabelIsNa
       Path(Header::File), Header::Fields(),
       {{{Header::FileName, "Area"}, {Header::Equation, "l*w"}, {Header::EqntTotl, 463037.04}}});
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.Label4->text(), QStringLiteral("463,037.04"));
-  w.Label4->resize(w.Label4->fontMetrics().horizontalAdvance(QStringLiteral("463,037")) + 2,
-                   w.Label4->height());
-  EXPECT_EQ(w.Label4->text(), QStringLiteral("463,037"));
-  EXPECT_TRUE(TextFits(w.Label4));
+  const TEquationsTabDriver eqTab(w);
+  EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("463,037.04"));
+  eqTab.Label4()->resize(
+      eqTab.Label4()->fontMetrics().horizontalAdvance(QStringLiteral("463,037")) + 2,
+      eqTab.Label4()->height());
+  EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("463,037"));
+  EXPECT_TRUE(TextFits(eqTab.Label4()));
 }
 
 // Choosing from the operator list left the keyboard on the list, so the next key typed went
@@ -160,60 +165,64 @@ TEST_F(MainRoadTest, StoredResultShowsWithAllItsDigitsAndRoundsWhereTheLabelIsNa
 // the keyboard at all.
 TEST_F(MainRoadTest, OperatorListGivesTheFormulaBoxBackWithTheCaretAfterTheOperator) {
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   QApplication::setActiveWindow(&w);
-  w.Edit1->setFocus();
-  w.Edit1->clear();
-  QTest::keyClicks(w.Edit1, "cos(x)");
-  QTest::keyClick(w.Edit1, Qt::Key_Home);
-  for (int i = 0; i < 3; ++i) QTest::keyClick(w.Edit1, Qt::Key_Right, Qt::ShiftModifier);
-  ASSERT_EQ(w.Edit1->selectedText(), QStringLiteral("cos"));
+  eqTab.Edit1()->setFocus();
+  eqTab.Edit1()->clear();
+  QTest::keyClicks(eqTab.Edit1(), "cos(x)");
+  QTest::keyClick(eqTab.Edit1(), Qt::Key_Home);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(eqTab.Edit1(), Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(eqTab.Edit1()->selectedText(), QStringLiteral("cos"));
 
   // A click opens the list; the arrow keys move to the entry and Enter chooses it.
-  QTest::mouseClick(w.CMBOPER, Qt::LeftButton, {}, w.CMBOPER->rect().center());
-  QAbstractItemView* list = w.CMBOPER->view();
+  QTest::mouseClick(eqTab.CMBOPER(), Qt::LeftButton, {}, eqTab.CMBOPER()->rect().center());
+  QAbstractItemView* list = eqTab.CMBOPER()->view();
   ASSERT_TRUE(list->isVisible()) << "the list opened";
   const auto moveTo = [list](const QModelIndex& target) {
     for (int guard = 0; list->currentIndex() != target && guard < 30; ++guard)
       QTest::keyClick(list, list->currentIndex().row() < target.row() ? Qt::Key_Down : Qt::Key_Up);
   };
-  moveTo(list->model()->index(w.CMBOPER->findText("sin"), 0));
+  moveTo(list->model()->index(eqTab.CMBOPER()->findText("sin"), 0));
   QTest::keyClick(list, Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("sin(x)"));
-  EXPECT_EQ(QApplication::focusWidget(), w.Edit1) << "the formula box has the keyboard again";
-  EXPECT_EQ(w.Edit1->cursorPosition(), 3) << "the caret stands after what was inserted";
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("sin(x)"));
+  EXPECT_EQ(QApplication::focusWidget(), eqTab.Edit1()) << "the formula box has the keyboard again";
+  EXPECT_EQ(eqTab.Edit1()->cursorPosition(), 3) << "the caret stands after what was inserted";
 
   // By keyboard: Tab reaches the list, Down opens it, the arrows move in it, Enter chooses.
-  w.Edit1->clear();
-  QTest::keyClicks(w.Edit1, "x");
-  QTest::keyClick(w.Edit1, Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), w.CMBOPER) << "Tab goes from the formula to the list";
-  QTest::keyClick(w.CMBOPER, Qt::Key_Down);
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x")) << "moving in the list inserts nothing";
+  eqTab.Edit1()->clear();
+  QTest::keyClicks(eqTab.Edit1(), "x");
+  QTest::keyClick(eqTab.Edit1(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), eqTab.CMBOPER())
+      << "Tab goes from the formula to the list";
+  QTest::keyClick(eqTab.CMBOPER(), Qt::Key_Down);
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("x")) << "moving in the list inserts nothing";
   ASSERT_TRUE(list->isVisible()) << "the arrow key opened the list";
-  moveTo(list->model()->index(w.CMBOPER->findText("*"), 0));
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x"));
+  moveTo(list->model()->index(eqTab.CMBOPER()->findText("*"), 0));
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("x"));
   QTest::keyClick(list, Qt::Key_Return);
   QCoreApplication::processEvents();
-  ASSERT_EQ(QApplication::focusWidget(), w.Edit1);
+  ASSERT_EQ(QApplication::focusWidget(), eqTab.Edit1());
   QTest::keyClicks(QApplication::focusWidget(), "3");
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("x*3"));
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("x*3"));
 }
 
 // Below about 1100 pixels Options, Help and Quit went into a tool-bar overflow that opened
 // nothing, already at the fallback size of 920 x 900.
 TEST_F(MainRoadTest, OptionsHelpAndQuitStayVisibleAtTheRightEdgeAtEveryWidth) {
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   for (const int width : {w.minimumWidth(), 920, 1100, 1310}) {
     w.resize(width, 900);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
-    for (const QToolButton* more : w.ToolBar1->findChildren<QToolButton*>())
+    for (const QToolButton* more : eqTab.ToolBar1()->findChildren<QToolButton*>())
       EXPECT_FALSE(more->isVisible()) << "no overflow button at " << width;
     const QWidget* previous = nullptr;
     for (const QWidget* c : std::initializer_list<const QWidget*>{
-             w.ClearBtn, w.SaveBtn, w.DeleteBtn, w.MatchBtn, w.DeleteBtn2, w.SortBtn, w.PrintBtn,
-             w.GrpBtn, w.CMBGROUP, w.OptnBtn, w.HelpBtn, w.QuitBtn}) {
+             eqTab.ClearBtn(), eqTab.SaveBtn(), eqTab.DeleteBtn(), eqTab.MatchBtn(),
+             eqTab.DeleteBtn2(), eqTab.SortBtn(), eqTab.PrintBtn(), eqTab.GrpBtn(),
+             eqTab.CMBGROUP(), eqTab.OptnBtn(), eqTab.HelpBtn(), eqTab.QuitBtn()}) {
       EXPECT_TRUE(ShownWhole(c)) << c->metaObject()->className() << " at " << width;
       if (const auto* b = qobject_cast<const QPushButton*>(c)) {
         EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
@@ -224,8 +233,8 @@ TEST_F(MainRoadTest, OptionsHelpAndQuitStayVisibleAtTheRightEdgeAtEveryWidth) {
       }
       previous = c;
     }
-    EXPECT_EQ(w.OptnBtn->width(), 90);
-    EXPECT_GE(InWindow(w.QuitBtn).right(), w.width() - 20) << "anchored right at " << width;
+    EXPECT_EQ(eqTab.OptnBtn()->width(), 90);
+    EXPECT_GE(InWindow(eqTab.QuitBtn()).right(), w.width() - 20) << "anchored right at " << width;
   }
 }
 
@@ -234,19 +243,20 @@ TEST_F(MainRoadTest, RestoredBoundsAreClampedToTheAvailableScreen) {
   const QRect laptop(0, 0, 1366, 728);  // 768 less a task bar
   SetScreenArea([laptop] { return laptop; });
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   EXPECT_TRUE(laptop.contains(w.frameGeometry())) << "default bounds 100, 100, 1310 x 775";
   EXPECT_LE(w.minimumHeight(), laptop.height()) << "the minimum gives way to a smaller screen";
   EXPECT_TRUE(ShownWhole(w.statusBar()));
   // Go and everything below it can be reached: the left panel scrolls.
-  auto* scroll = qobject_cast<QScrollArea*>(w.Panel1->parentWidget()->parentWidget());
+  auto* scroll = qobject_cast<QScrollArea*>(eqTab.Panel1()->parentWidget()->parentWidget());
   ASSERT_TRUE(scroll);
   QApplication::processEvents();
-  for (QWidget* c : std::initializer_list<QWidget*>{w.GoBtn, w.CHKUSESUBEQTN}) {
+  for (QWidget* c : std::initializer_list<QWidget*>{eqTab.GoBtn(), eqTab.CHKUSESUBEQTN()}) {
     scroll->ensureWidgetVisible(c);
     EXPECT_TRUE(ShownWhole(c)) << c->metaObject()->className();
     EXPECT_LT(InWindow(c).bottom(), InWindow(w.statusBar()).top());
   }
-  EXPECT_TRUE(TextFits(w.Label8)) << "the scroll bar takes no room the texts need";
+  EXPECT_TRUE(TextFits(eqTab.Label8())) << "the scroll bar takes no room the texts need";
   EXPECT_TRUE(w.grab().save(Screenshots() + "main_window_1366x768.png"));
   CloseWindow();
 
@@ -330,18 +340,19 @@ TEST(FitIntoAreaTest, AWindowFramedAfterItShowsIsFittedAgain) {
 // than its panel, so the name column scrolled out of view.
 TEST_F(MainRoadTest, PictureCaptionAndGridNameColumnFitTheDefaultPanel) {
   TQuillfer1& w = StartWithArea();
-  EXPECT_TRUE(TextFits(w.Label8)) << w.Label8->width();
-  EXPECT_LT(InWindow(w.Label8).right(), InWindow(w.Image1).left());
-  EXPECT_TRUE(TextFits(w.Label5));
-  EXPECT_LT(InWindow(w.Label5).right(), InWindow(w.SpinBox1).left());
-  EXPECT_LE(InWindow(w.StrGrid1).right(), InWindow(w.Panel1).right());
+  const TEquationsTabDriver eqTab(w);
+  EXPECT_TRUE(TextFits(eqTab.Label8())) << eqTab.Label8()->width();
+  EXPECT_LT(InWindow(eqTab.Label8()).right(), InWindow(eqTab.Image1()).left());
+  EXPECT_TRUE(TextFits(eqTab.Label5()));
+  EXPECT_LT(InWindow(eqTab.Label5()).right(), InWindow(eqTab.SpinBox1()).left());
+  EXPECT_LE(InWindow(eqTab.StrGrid1()).right(), InWindow(eqTab.Panel1()).right());
 
-  w.StrGrid1->setCurrentCell(0, 2);  // the value column
-  w.StrGrid1->scrollTo(w.StrGrid1->model()->index(0, 2));
-  EXPECT_EQ(w.StrGrid1->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
-  const QRect name = w.StrGrid1->visualRect(w.StrGrid1->model()->index(0, 0));
-  EXPECT_TRUE(w.StrGrid1->viewport()->rect().contains(name));
-  EXPECT_GE(w.StrGrid1->columnWidth(1), 50) << "the description keeps room";
+  eqTab.StrGrid1()->setCurrentCell(0, 2);  // the value column
+  eqTab.StrGrid1()->scrollTo(eqTab.StrGrid1()->model()->index(0, 2));
+  EXPECT_EQ(eqTab.StrGrid1()->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
+  const QRect name = eqTab.StrGrid1()->visualRect(eqTab.StrGrid1()->model()->index(0, 0));
+  EXPECT_TRUE(eqTab.StrGrid1()->viewport()->rect().contains(name));
+  EXPECT_GE(eqTab.StrGrid1()->columnWidth(1), 50) << "the description keeps room";
 }
 
 // The title read "Quillfer - " with the program's name added again by the window system.
@@ -365,26 +376,28 @@ TEST_F(MainRoadTest, TitleReadsQuillferAndTheEquationsNameOnly) {
 // New Derivative and Integral text was added below the visible lines of the comment box.
 TEST_F(MainRoadTest, DerivativeAndIntegralTextIsScrolledIntoView) {
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine([](TFakeEngine& e) {
     e.OnDerivative = [](const QString&, const QString&) { return QStringLiteral("2*x"); };
     e.OnIntegral = [](const QString&, const QString&) { return QStringLiteral("x^3/3"); };
   });
   Grid("x", "2");
-  w.Edit1->setText("x^2");
+  eqTab.Edit1()->setText("x^2");
   QStringList history;
   for (int i = 0; i < 30; ++i) history << QStringLiteral("note %1").arg(i);
-  for (QPushButton* press : {w.DervtvBtn, w.IntgrlBtn}) {
-    w.ClientDataSet1->SetValue(Header::EqtnComt, history.join("\r\n"));
-    QScrollBar* bar = w.Memo1->verticalScrollBar();
+  for (QPushButton* press : {eqTab.DervtvBtn(), eqTab.IntgrlBtn()}) {
+    w.Workspace().Header().SetValue(Header::EqtnComt, history.join("\r\n"));
+    QScrollBar* bar = eqTab.Memo1()->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
     press->click();
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_GT(bar->value(), bar->maximum() / 2) << press->text().toStdString();
     // Derivative ends its text with a line break; Integral ends on its result.
-    const QTextBlock newest = press == w.DervtvBtn ? w.Memo1->document()->lastBlock().previous()
-                                                   : w.Memo1->document()->lastBlock();
+    const QTextBlock newest = press == eqTab.DervtvBtn()
+                                  ? eqTab.Memo1()->document()->lastBlock().previous()
+                                  : eqTab.Memo1()->document()->lastBlock();
     const QTextCursor last(newest);
-    EXPECT_TRUE(w.Memo1->viewport()->rect().contains(w.Memo1->cursorRect(last)))
+    EXPECT_TRUE(eqTab.Memo1()->viewport()->rect().contains(eqTab.Memo1()->cursorRect(last)))
         << "the new text is in view";
   }
 }
@@ -392,21 +405,22 @@ TEST_F(MainRoadTest, DerivativeAndIntegralTextIsScrolledIntoView) {
 // Screenshots of the window as a user first sees it, kept beside the test program.
 TEST_F(MainRoadTest, ScreenshotsOfTheMainAndGroupsWindows) {
   TQuillfer1& w = StartWithArea();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine([](TFakeEngine& e) {
     e.OnCalculate = [](const QString&) { return QStringLiteral("6.66666666666667E-12"); };
   });
   Grid("l", "2");
-  w.Edit1->setText("l*3.33333333333333E-12");
-  w.GoBtn->click();
+  eqTab.Edit1()->setText("l*3.33333333333333E-12");
+  eqTab.GoBtn()->click();
   QApplication::processEvents();
   const QString folder = Screenshots();
   EXPECT_TRUE(w.grab().save(folder + "main_window_default.png"));
   w.resize(920, 900);
   QApplication::processEvents();
   EXPECT_TRUE(w.grab().save(folder + "main_window_920x900.png"));
-  w.GrpBtn->click();
+  eqTab.GrpBtn()->click();
   QApplication::processEvents();
-  EXPECT_TRUE(w.Group1->grab().save(folder + "groups_window.png"));
+  EXPECT_TRUE(GroupsWindow(w)->grab().save(folder + "groups_window.png"));
 }
 
 }  // namespace

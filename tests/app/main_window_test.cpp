@@ -21,6 +21,8 @@
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app_fixture.h"
 #include "child_process_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -54,14 +56,15 @@ TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
          {Options::Height, 850},
          {Options::PrntFactr, 3}});
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.FONT_COLOR, 0xFFFF7F50u);
-  EXPECT_EQ(w.FONT_SIZE, 11);
-  EXPECT_EQ(w.FONT_NAME, QStringLiteral("Arial")) << "a null field keeps the default";
-  EXPECT_EQ(w.START_EQUATN, QString());
-  EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Air.Style"));
-  EXPECT_EQ(w.MULTPLYFONT.toInt(), 3);
-  EXPECT_FALSE(w.RUNQKSTRT_FLG);
-  EXPECT_TRUE(w.OptnBtn->isEnabled());
+  EXPECT_EQ(w.Workspace().Values.FONT_COLOR, 0xFFFF7F50u);
+  EXPECT_EQ(w.Workspace().Values.FONT_SIZE, 11);
+  EXPECT_EQ(w.Workspace().Values.FONT_NAME, QStringLiteral("Arial"))
+      << "a null field keeps the default";
+  EXPECT_EQ(w.Workspace().Values.START_EQUATN, QString());
+  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QStringLiteral("Air.Style"));
+  EXPECT_EQ(w.Workspace().Values.MULTPLYFONT.toInt(), 3);
+  EXPECT_FALSE(w.Workspace().Values.RUNQKSTRT_FLG);
+  EXPECT_TRUE(EquationsTab(w).OptnBtn()->isEnabled());
   EXPECT_EQ(w.pos(), QPoint(30, 40));
   EXPECT_EQ(w.size(), QSize(1000, 850));
   EXPECT_TRUE(w.ProfileText.startsWith("QuillferApp1:Ann ")) << w.ProfileText.toStdString();
@@ -95,7 +98,7 @@ TEST_F(MainWindowTest, ClosingOutsideTheFirstRunWritesTheWindowBounds) {
   TQuillfer1& w = StartWindow();
   w.move(120, 130);
   w.resize(900, 820);
-  w.QuitBtn->click();
+  EquationsTab(w).QuitBtn()->click();
   EXPECT_FALSE(w.isVisible());
   const QVariantMap stored = StoredOptions();
   EXPECT_EQ(stored[Options::Left].toInt(), w.x());
@@ -108,9 +111,10 @@ TEST_F(MainWindowTest, ClosingOutsideTheFirstRunWritesTheWindowBounds) {
 TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpenUntilTheUserDecides) {
   Saved({});
   TQuillfer1& w = StartWindow();
-  QTest::keyClicks(w.Edit3, "more");
+  const TEquationsTabDriver eqTab(w);
+  QTest::keyClicks(eqTab.Edit3(), "more");
   Dialogs.Answers.push_back(TModalResult::mrCancel);
-  w.QuitBtn->click();
+  eqTab.QuitBtn()->click();
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("Do you want to Save the changes to ")))
@@ -121,7 +125,7 @@ TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpenUntilTheUserDecides) 
       << "a window that stays open writes no bounds";
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  w.QuitBtn->click();
+  eqTab.QuitBtn()->click();
   EXPECT_EQ(TakeDialogs().size(), 1u);
   EXPECT_FALSE(w.isVisible()) << "No drops the typing and closes";
   EXPECT_FALSE(StoredOptions()[Options::Left].isNull()) << "the closed window's bounds are kept";
@@ -137,7 +141,8 @@ TEST_F(MainWindowTest, ChildQuitsOnAFullDisk) {
   ASSERT_TRUE(FillDisk(disk));
   const QByteArray options = FileBytes(Options::File);
   const auto quit = [this] {
-    QTest::mouseClick(Window->QuitBtn, Qt::LeftButton, {}, Window->QuitBtn->rect().center());
+    QTest::mouseClick(EquationsTab(*Window).QuitBtn(), Qt::LeftButton, {},
+                      EquationsTab(*Window).QuitBtn()->rect().center());
   };
   // Nothing changed: the window closes without a word.
   TQuillfer1& first = StartWindow();
@@ -149,7 +154,7 @@ TEST_F(MainWindowTest, ChildQuitsOnAFullDisk) {
 
   // Typing kept by Cancel: the question is all that is shown.
   TQuillfer1& w = StartWindow();
-  QTest::keyClicks(w.Edit3, "more");
+  QTest::keyClicks(EquationsTab(w).Edit3(), "more");
   Dialogs.Answers.push_back(TModalResult::mrCancel);
   quit();
   const auto shown = TakeDialogs();
@@ -169,7 +174,7 @@ TEST_F(MainWindowTest, ChildQuitsOnAFullDisk) {
   }
   TQuillfer1& dropped = StartWindow();
   ASSERT_TRUE(TakeDialogs().empty());
-  QTest::keyClicks(dropped.Edit3, "more");
+  QTest::keyClicks(EquationsTab(dropped).Edit3(), "more");
   Dialogs.Answers.push_back(TModalResult::mrNo);
   quit();
   const auto asked = TakeDialogs();
@@ -204,7 +209,7 @@ TEST_F(MainWindowTest, BoundsThatDoNotFitTheFileAreReportedWithoutTrappingTheUse
   Saved({});
   TQuillfer1& w = StartWindow();
   w.move(40000, 100);  // beyond the 16-bit field
-  w.QuitBtn->click();
+  EquationsTab(w).QuitBtn()->click();
   if (w.x() <= 32767) GTEST_SKIP() << "the window system kept the window on screen";
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -229,58 +234,62 @@ TEST_F(MainWindowTest, SavedStyleIsAppliedOnlyWhenItsFileExists) {
 
 TEST_F(MainWindowTest, WideningTheLeftPanelWidensItsEditsAndMovesThePicture) {
   TQuillfer1& w = StartWindow();
+  const TEquationsTabDriver eqTab(w);
   // The user widens the panel with the splitter.
-  const auto widen = [&w](int width) {
-    w.Splitter1->setSizes({width, 2000});
+  const auto widen = [&eqTab](int width) {
+    eqTab.Splitter1()->setSizes({width, 2000});
     QApplication::sendPostedEvents();
-    w.Panel1Resize();
   };
   widen(335);
-  const int edit = w.Edit2->width(), grid = w.StrGrid1->width(), memo = w.Memo1->width();
-  const int picture = w.Image1->x(), spin = w.SpinBox1->x(), panel = w.Panel1->width();
+  const int edit = eqTab.Edit2()->width(), grid = eqTab.StrGrid1()->width(),
+            memo = eqTab.Memo1()->width();
+  const int picture = eqTab.Image1()->x(), spin = eqTab.SpinBox1()->x(),
+            panel = eqTab.Panel1()->width();
   widen(435);
-  ASSERT_EQ(w.Panel1->width(), panel + 100);
-  EXPECT_EQ(w.Edit2->width(), edit + 100);
-  EXPECT_EQ(w.Edit3->width(), edit + 100);
-  EXPECT_EQ(w.StrGrid1->width(), grid + 100);
-  EXPECT_EQ(w.StrGrid1->columnWidth(0) + w.StrGrid1->columnWidth(1) + w.StrGrid1->columnWidth(2),
-            w.StrGrid1->viewport()->width())
+  ASSERT_EQ(eqTab.Panel1()->width(), panel + 100);
+  EXPECT_EQ(eqTab.Edit2()->width(), edit + 100);
+  EXPECT_EQ(eqTab.Edit3()->width(), edit + 100);
+  EXPECT_EQ(eqTab.StrGrid1()->width(), grid + 100);
+  EXPECT_EQ(eqTab.StrGrid1()->columnWidth(0) + eqTab.StrGrid1()->columnWidth(1) +
+                eqTab.StrGrid1()->columnWidth(2),
+            eqTab.StrGrid1()->viewport()->width())
       << "the description column takes what the name and value columns leave";
-  EXPECT_EQ(w.Memo1->width(), memo + 100);
-  EXPECT_EQ(w.Image1->x(), picture + 100);
-  EXPECT_EQ(w.SpinBox1->x(), spin + 100);
-  EXPECT_EQ(w.Edit1->width(), 174) << "nothing else moves";
+  EXPECT_EQ(eqTab.Memo1()->width(), memo + 100);
+  EXPECT_EQ(eqTab.Image1()->x(), picture + 100);
+  EXPECT_EQ(eqTab.SpinBox1()->x(), spin + 100);
+  EXPECT_EQ(eqTab.Edit1()->width(), 174) << "nothing else moves";
 }
 
 TEST_F(MainWindowTest, ClockShowsTheDateAndTime) {
-  TQuillfer1& w = StartWindow();
-  w.Timer1Timer();
+  const TShellDriver shell(StartWindow());
+  shell.Label3()->clear();
+  // The timer refreshes it every second.
+  QTRY_VERIFY_WITH_TIMEOUT(!shell.Label3()->text().isEmpty(), 2500);
   const QLocale locale;
-  EXPECT_TRUE(w.Label3->text().startsWith(
+  EXPECT_TRUE(shell.Label3()->text().startsWith(
       locale.toString(QDate::currentDate(), QLocale::ShortFormat) + " "))
-      << w.Label3->text().toStdString();
-  w.Label3->clear();
-  QTRY_VERIFY_WITH_TIMEOUT(!w.Label3->text().isEmpty(),
-                           2500);  // the timer refreshes it every second
+      << shell.Label3()->text().toStdString();
 }
 
 TEST_F(MainWindowTest, FirstPaintRunsOnceAfterTheShowHandler) {
   TQuillfer1& w = StartWindow();
-  EXPECT_TRUE(w.FIRST_TIME_FLG) << "set by the show handler until the window is painted";
-  QTRY_VERIFY_WITH_TIMEOUT(!w.FIRST_TIME_FLG, 2000);
+  EXPECT_FALSE(Shell(w).Painted()) << "the show handler leaves the opening to the first paint";
+  QTRY_VERIFY_WITH_TIMEOUT(Shell(w).Painted(), 2000);
 }
 
 TEST_F(MainWindowTest, FirstPaintSelectsTheTreeItemAtTheCurrentPositionOnlyOnce) {
   TQuillfer1& w = StartWindow();
-  ASSERT_TRUE(w.FIRST_TIME_FLG);
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_FALSE(Shell(w).Painted());
   for (const char* name : {"Area", "Volume"})
-    w.TreeView1->addTopLevelItem(new QTreeWidgetItem({name}));
+    eqTab.TreeView1()->addTopLevelItem(new QTreeWidgetItem({name}));
   w.TREE_INDEX = 1;
   w.FormPaint();
-  EXPECT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(1));
+  EXPECT_EQ(eqTab.TreeView1()->currentItem(), eqTab.TreeView1()->topLevelItem(1));
   w.TREE_INDEX = 0;
   w.FormPaint();
-  EXPECT_EQ(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(1)) << "later paints do nothing";
+  EXPECT_EQ(eqTab.TreeView1()->currentItem(), eqTab.TreeView1()->topLevelItem(1))
+      << "later paints do nothing";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/text_fit.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/share_page_driver.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -68,9 +70,10 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
     EXPECT_TRUE(shown[0].Text.contains("It was kept as \"Options.cds.damaged\""));
     EXPECT_FALSE(shown[0].Text.contains(".).")) << "one full stop ends the reason";
     EXPECT_EQ(FileBytes(Path("Options.cds.damaged")), damaged) << "kept as it was";
-    EXPECT_EQ(w.FONT_SIZE, 14) << "the default settings";
-    EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
-    EXPECT_EQ(w.Edit2->text(), QStringLiteral("Area")) << "the record files are open";
+    EXPECT_EQ(w.Workspace().Values.FONT_SIZE, 14) << "the default settings";
+    EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+    EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Area"))
+        << "the record files are open";
     // A start ended without Quit leaves a record of every setting, which Options can change.
     EXPECT_EQ(StoredOptions()[Options::FontSize].toInt(), 14);
 
@@ -82,7 +85,7 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
     EXPECT_EQ(names, QStringList({"Area", "Volume"}));
 
     // Options works and its Save writes a new options file.
-    ASSERT_TRUE(w.OptnBtn->isEnabled());
+    ASSERT_TRUE(EquationsTab(w).OptnBtn()->isEnabled());
     TSetOptions1& o = OpenOptions();
     o.SpinBox3->setFocus();
     QTest::keyClick(o.SpinBox3, Qt::Key_Down);
@@ -161,12 +164,13 @@ TEST_F(OptionsFileTest, ACopiedWorkingFolderWorksOnItsOwnDataTables) {
   ASSERT_TRUE(QDir::setCurrent(copy.path()));
   const QByteArray original = FileBytes(Path("Tables/Area.cds"));
   TQuillfer1& w = Open();
-  EXPECT_EQ(w.FILE_PATH, copy.filePath("Tables") + "/");
-  EXPECT_EQ(w.ICON_PATH, copy.filePath("Bmps/item.png"));
-  EXPECT_EQ(w.PRINT_FILE, copy.filePath("Tables/Area.cds")) << "the copy's own table is open";
+  EXPECT_EQ(w.Workspace().FILE_PATH, copy.filePath("Tables") + "/");
+  EXPECT_EQ(w.Workspace().Values.ICON_PATH, copy.filePath("Bmps/item.png"));
+  EXPECT_EQ(w.OpenTable->Path(), copy.filePath("Tables/Area.cds"))
+      << "the copy's own table is open";
   // A value saved in the copy reaches the copy's table only.
   TypeCell(0, 2, "9");
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   CloseWindow();
   EXPECT_EQ(ReadTable(copy.filePath("Tables/Area.cds")).value(0)["l"].toDouble(), 9.0);
   EXPECT_EQ(FileBytes(Path("Tables/Area.cds")), original);
@@ -186,7 +190,7 @@ TEST_F(OptionsFileTest, AnOlderOptionsFileNamingAnotherWorkingFoldersTablesFalls
   EXPECT_EQ(shown[0].Text, "The options named the data folder \"" + foreign +
                                "\" of another working folder. This folder's own \"" +
                                Path("Files") + "/\" is used instead.");
-  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
   EXPECT_TRUE(QDir(other.filePath("Files")).isEmpty()) << "nothing is written there";
 }
 
@@ -207,7 +211,7 @@ TEST_F(OptionsFileTest, ALongStartUpEquationIsStoredWholeAlsoOverAnOlderFile) {
   QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(StoredOptions()[Options::StrtEquation].toString(), longName);
   TQuillfer1& again = Restart();
-  EXPECT_EQ(again.Edit2->text(), longName);
+  EXPECT_EQ(EquationsTab(again).Edit2()->text(), longName);
 }
 
 // The user name was cut to 25 characters without a word.
@@ -215,7 +219,7 @@ TEST_F(OptionsFileTest, AUserNameLongerThanTheFieldIsRefusedWhereItIsTyped) {
   TQuillfer1& w = StartOnTwoEquations();
   TSetOptions1& o = OpenOptions();
   ClickTab(o, o.TabItemShare);
-  QLineEdit* user = w.ShareTab1->Edit34;
+  QLineEdit* user = SharePage(w)->Edit34;
   Retype(user, QString(25, QLatin1Char('u')));
   EXPECT_TRUE(TakeDialogs().empty());
   QTest::keyClicks(user, "v");

@@ -14,13 +14,15 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/options_window/options_window.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/options_window_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
 
 class OptionsFixture : public CurrentEquationFixture {
  protected:
-  TSetOptions1& Options() { return *Window->SetOptions1; }
+  TSetOptions1& Options() { return *OptionsWindow(*Window); }
   // Two saved equations and an options record (which enables the Options button), and the window
   // started on them.
   TQuillfer1& StartOnTwoEquations(const QVariantMap& options = {
@@ -30,7 +32,7 @@ class OptionsFixture : public CurrentEquationFixture {
     return Open();
   }
   TSetOptions1& OpenOptions() {
-    QTest::mouseClick(Window->OptnBtn, Qt::LeftButton);
+    QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
     EXPECT_TRUE(Options().isVisible());
     return Options();
   }

@@ -21,6 +21,9 @@
 #include "app/core/workspace/data_folder.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/options_window/share_tab.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/share_page_driver.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -64,7 +67,8 @@ TEST_F(OptionsWindowTest, OpensOnlyOutsideTheFirstRunAndWithSavedEquations) {
                  c.WithEquation ? QList<QVariantMap>{EquationRecord(1, "Area", "l*w")}
                                 : QList<QVariantMap>{});
     TQuillfer1& w = StartWindow();
-    w.OptnBtnClick();  // also the Graphs tab's Options button, which is never disabled
+    // The Graphs tab's Options button, which is never disabled, as the one on the tool bar is.
+    GraphsTab(w).CornerButton4()->click();
     EXPECT_EQ(Options().isVisible(), c.Opens);
     EXPECT_EQ(w.FRMOPTIONS_FLG, c.Opens);
     if (c.Opens) {
@@ -102,7 +106,7 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
   const QString fontName = o.TMSFMXFontNamePicker1->itemText(font);
   o.SpinBox3->setValue(3);
   o.CHKQKSTRT->setChecked(true);
-  w.ShareTab1->Edit34->setText("Ann");  // the share page's user name, whichever tab shows
+  SharePage(w)->Edit34->setText("Ann");  // the share page's user name, whichever tab shows
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
   Dialogs.Answers.push_back(TModalResult::mrYes);  // the data tables move to Data2
   o.SaveBtn->click();
@@ -120,10 +124,10 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
   EXPECT_EQ(stored[Options::FontColor].toLongLong(), 4278190208LL) << "navy, ARGB FF000080";
   EXPECT_EQ(stored[Options::FontName].toString(), fontName);
   EXPECT_EQ(stored[Options::LocalUser].toString(), QStringLiteral("Ann"));
-  EXPECT_EQ(stored[Options::Left].toInt(), w.WINLEFT);
-  EXPECT_EQ(stored[Options::Top].toInt(), w.WINTOP);
-  EXPECT_EQ(stored[Options::Height].toInt(), w.WINHEIGHT);
-  EXPECT_EQ(stored[Options::Width].toInt(), w.WINWIDTH);
+  EXPECT_EQ(stored[Options::Left].toInt(), w.Workspace().Values.WINLEFT);
+  EXPECT_EQ(stored[Options::Top].toInt(), w.Workspace().Values.WINTOP);
+  EXPECT_EQ(stored[Options::Height].toInt(), w.Workspace().Values.WINHEIGHT);
+  EXPECT_EQ(stored[Options::Width].toInt(), w.Workspace().Values.WINWIDTH);
   EXPECT_TRUE(stored[Options::QuikStrt].toBool());
   const QDateTime written = stored[Options::LastUpdated].toDateTime();
   EXPECT_TRUE(written >= before && written <= QDateTime::currentDateTime());
@@ -132,17 +136,17 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
 
   CloseWindow();
   TQuillfer1& again = Open();
-  EXPECT_EQ(again.STYLE_NAME, QStringLiteral("Dark.style"));
-  EXPECT_EQ(again.FILE_PATH, Path("Data2") + "/");
-  EXPECT_EQ(again.ICON_PATH, Path("Bmps/item.png"));
-  EXPECT_EQ(again.START_EQUATN, QStringLiteral("Volume"));
-  EXPECT_EQ(again.TREEITEM_HEIGHT, 150);
-  EXPECT_EQ(again.FONT_SIZE, 20);
-  EXPECT_EQ(again.FONT_COLOR, 0xFF000080u);
-  EXPECT_EQ(again.FONT_NAME, fontName);
-  EXPECT_EQ(again.MULTPLYFONT.toInt(), 3);
-  EXPECT_TRUE(again.RUNQKSTRT_FLG);
-  EXPECT_EQ(again.CMBFILE->currentText(), QStringLiteral("Volume"));
+  EXPECT_EQ(again.Workspace().Values.STYLE_NAME, QStringLiteral("Dark.style"));
+  EXPECT_EQ(again.Workspace().FILE_PATH, Path("Data2") + "/");
+  EXPECT_EQ(again.Workspace().Values.ICON_PATH, Path("Bmps/item.png"));
+  EXPECT_EQ(again.Workspace().Values.START_EQUATN, QStringLiteral("Volume"));
+  EXPECT_EQ(again.Workspace().Values.TREEITEM_HEIGHT, 150);
+  EXPECT_EQ(again.Workspace().Values.FONT_SIZE, 20);
+  EXPECT_EQ(again.Workspace().Values.FONT_COLOR, 0xFF000080u);
+  EXPECT_EQ(again.Workspace().Values.FONT_NAME, fontName);
+  EXPECT_EQ(again.Workspace().Values.MULTPLYFONT.toInt(), 3);
+  EXPECT_TRUE(again.Workspace().Values.RUNQKSTRT_FLG);
+  EXPECT_EQ(EquationsTab(again).CMBFILE()->currentText(), QStringLiteral("Volume"));
 }
 
 TEST_F(OptionsWindowTest, TheLookOfTheItemsRebuildsTheTreeAndNothingElseDoes) {
@@ -175,8 +179,9 @@ TEST_F(OptionsWindowTest, TheLookOfTheItemsRebuildsTheTreeAndNothingElseDoes) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TQuillfer1& w = StartOnTwoEquations();
+    const TEquationsTabDriver eqTab(w);
     Click(Top(1));
-    ASSERT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
+    ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
     const TEquationItemWidget* before = Parts(Top(1));
     TSetOptions1& o = OpenOptions();
     EXPECT_FALSE(o.RFRSHTREE_FLG) << "filling the window marks nothing";
@@ -186,11 +191,12 @@ TEST_F(OptionsWindowTest, TheLookOfTheItemsRebuildsTheTreeAndNothingElseDoes) {
     EXPECT_EQ(Parts(Top(1)) != before, c.Rebuilds);
     TEquationItemWidget* parts = Parts(Top(1));
     ASSERT_NE(parts, nullptr);
-    EXPECT_EQ(parts->NameLabel->font().pixelSize(), w.FONT_SIZE);
-    EXPECT_EQ(Top(1)->sizeHint(0).height(), w.TREEITEM_HEIGHT);
-    EXPECT_EQ(parts->NameLabel->palette().color(QPalette::WindowText).rgba(), w.FONT_COLOR);
-    EXPECT_EQ(w.TreeView1->currentItem(), Top(1)) << "the current equation stays selected";
-    EXPECT_EQ(w.CMBFILE->currentText(), QStringLiteral("Volume"));
+    EXPECT_EQ(parts->NameLabel->font().pixelSize(), w.Workspace().Values.FONT_SIZE);
+    EXPECT_EQ(Top(1)->sizeHint(0).height(), w.Workspace().Values.TREEITEM_HEIGHT);
+    EXPECT_EQ(parts->NameLabel->palette().color(QPalette::WindowText).rgba(),
+              w.Workspace().Values.FONT_COLOR);
+    EXPECT_EQ(eqTab.TreeView1()->currentItem(), Top(1)) << "the current equation stays selected";
+    EXPECT_EQ(eqTab.CMBFILE()->currentText(), QStringLiteral("Volume"));
     CloseWindow();
     QFile::remove(Path(Options::File));
   }
@@ -200,29 +206,30 @@ TEST_F(OptionsWindowTest, OpeningTheWindowLeavesTheCurrentEquationSelectedInTheT
   // Filling the Share page's tree lists the links into that tree only: the main tree keeps
   // showing the current equation selected, the item Delete and Match act on.
   TQuillfer1& w = StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(w);
   Click(Top(1));
-  ASSERT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
+  ASSERT_EQ(eqTab.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
   TSetOptions1& o = OpenOptions();
-  EXPECT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
+  EXPECT_EQ(eqTab.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
   o.close();
-  EXPECT_EQ(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
+  EXPECT_EQ(eqTab.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>({Top(1)}));
 }
 
 TEST_F(OptionsWindowTest, StartUpEquationFollowsTheListAndClearEmptiesIt) {
   TQuillfer1& w = StartOnTwoEquations();
-  ASSERT_TRUE(w.START_EQUATN.isEmpty());
+  ASSERT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
   TSetOptions1& o = OpenOptions();
   EXPECT_EQ(Entries(o.CMBFILE2), QStringList({"Area", "Volume"}));
   EXPECT_EQ(o.CMBFILE2->currentIndex(), -1) << "no start-up equation, no selection";
-  EXPECT_TRUE(w.START_EQUATN.isEmpty());
+  EXPECT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
   o.CMBFILE2->setCurrentIndex(1);
-  EXPECT_EQ(w.START_EQUATN, QStringLiteral("Volume"));
+  EXPECT_EQ(w.Workspace().Values.START_EQUATN, QStringLiteral("Volume"));
   EXPECT_FALSE(o.FIRST_TIME_FLG);
   o.ClearBtn->click();
-  EXPECT_TRUE(w.START_EQUATN.isEmpty());
+  EXPECT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
   EXPECT_EQ(o.CMBFILE2->currentIndex(), -1);
 
-  w.START_EQUATN = "Volume";
+  w.Workspace().Values.START_EQUATN = "Volume";
   o.close();
   OpenOptions();
   EXPECT_EQ(o.CMBFILE2->currentText(), QStringLiteral("Volume")) << "opening shows the field";
@@ -247,23 +254,23 @@ TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) 
   ClickTab(o, o.TabItemStyles);
   ClickStyle(o, "Jet.Style");
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
-  EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Jet.Style"));
+  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QStringLiteral("Jet.Style"));
   ClickStyle(o, "Dark.style");
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(FileBytes(Path("Styles/Dark.style"))));
   ASSERT_TRUE(QFile::remove(Path("Styles/Jet.Style")));
   ClickStyle(o, "Jet.Style");  // its file went since the opening: the look stays, the name is taken
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(FileBytes(Path("Styles/Dark.style"))));
-  EXPECT_EQ(w.STYLE_NAME, QStringLiteral("Jet.Style"));
+  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QStringLiteral("Jet.Style"));
 
   // Once a style was chosen, the list leads back to the program's own look, also at the next
   // start.
   ClickStyle(o, BuiltInLook());
   EXPECT_EQ(qApp->styleSheet(), QString());
-  EXPECT_EQ(w.STYLE_NAME, QString());
+  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QString());
   QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(StoredOptions()[Options::StyleName].toString(), QString());
   CloseWindow();
-  EXPECT_TRUE(Open().STYLE_NAME.isEmpty());
+  EXPECT_TRUE(Open().Workspace().Values.STYLE_NAME.isEmpty());
   EXPECT_EQ(qApp->styleSheet(), QString());
 
   // A style file the user changed is kept at the next start.
@@ -312,15 +319,15 @@ TEST_F(OptionsWindowTest, SaveTakesWhatWasTypedOnEveryTabWhicheverTabShows) {
     ClickTab(o, o.TabItemGeneral);
     Retype(o.Edit1, icon);
     ClickTab(o, o.TabItemShare);
-    Retype(Window->ShareTab1->Edit34, user);
+    Retype(SharePage(*Window)->Edit34, user);
     ClickTab(o, o.TabControl1->widget(last));
     QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
     EXPECT_FALSE(o.isVisible());
     const QVariantMap stored = StoredOptions();
     EXPECT_EQ(stored[Options::IconPath].toString(), QStringLiteral("Bmps/icon%1.png").arg(last));
-    EXPECT_EQ(Window->ICON_PATH, icon);
+    EXPECT_EQ(Window->Workspace().Values.ICON_PATH, icon);
     EXPECT_EQ(stored[Options::LocalUser].toString(), user);
-    EXPECT_EQ(Window->LOCAL_USER, user);
+    EXPECT_EQ(Window->Workspace().Values.LOCAL_USER, user);
   }
 }
 
@@ -329,7 +336,7 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
   TQuillfer1& w = StartOnTwoEquations();
-  const QString kept = w.FILE_PATH;
+  const QString kept = w.Workspace().FILE_PATH;
   const QByteArray stored = FileBytes(Path(Options::File));
   struct TCase {
     QString Typed;
@@ -340,9 +347,9 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   for (const TCase& c : {TCase{Path("Missing"), DataFolderRefusal(Path("Missing"))},
                          TCase{Path("plain.txt"), DataFolderRefusal(Path("plain.txt"))},
                          TCase{QString(), DataFolderRefusal(QString())},
-                         TCase{Path(""), WorkingFolderRefusal(w.ROOTPATH)},
-                         TCase{".", WorkingFolderRefusal(w.ROOTPATH)},
-                         TCase{"Files/..", WorkingFolderRefusal(w.ROOTPATH)}}) {
+                         TCase{Path(""), WorkingFolderRefusal(w.Workspace().ROOTPATH)},
+                         TCase{".", WorkingFolderRefusal(w.Workspace().ROOTPATH)},
+                         TCase{"Files/..", WorkingFolderRefusal(w.Workspace().ROOTPATH)}}) {
     const QString& bad = c.Typed;
     SCOPED_TRACE(bad.toStdString());
     TSetOptions1& o = OpenOptions();
@@ -354,7 +361,7 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
     EXPECT_EQ(shown[0].Text, c.Message);
     EXPECT_EQ(shown[0].Buttons, mbOK);
     EXPECT_TRUE(o.isVisible()) << "the window stays open for another folder";
-    EXPECT_EQ(w.FILE_PATH, kept);
+    EXPECT_EQ(w.Workspace().FILE_PATH, kept);
     EXPECT_EQ(FileBytes(Path(Options::File)), stored) << "nothing is written";
     o.close();
   }
@@ -366,7 +373,7 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   EXPECT_EQ(o.Edit2->text(), Path("Tables") + "/");
   Dialogs.Answers.push_back(TModalResult::mrYes);  // the open equation's table moves along
   o.SaveBtn->click();
-  EXPECT_EQ(w.FILE_PATH, Path("Tables") + "/");
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Tables") + "/");
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Tables/"));
 
   // A folder named relative to the working folder is taken there.
@@ -374,7 +381,7 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   Retype(o.Edit2, "Tables/../Files");
   Dialogs.Answers.push_back(TModalResult::mrYes);
   QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
-  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Files/"));
   EXPECT_EQ(TakeDialogs().size(), 2u);  // the two questions
 }
@@ -388,13 +395,13 @@ TEST_F(OptionsWindowTest, DataFolderOfTheOptionsMissingHereFallsBackToTheDefault
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.startsWith(DataFolderRefusal(foreign)));
   EXPECT_TRUE(shown[0].Text.contains(Path("Files") + "/"));
-  EXPECT_EQ(w.FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
   CloseWindow();
 
   // An existing folder written without its delimiter is used as it is, quietly.
   ASSERT_TRUE(QDir().mkpath(Path("Tables")));
   Write({EquationRecord(1, "Area", "l*w")}, {}, {}, {{Options::FilePath, Path("Tables")}});
-  EXPECT_EQ(Open().FILE_PATH, Path("Tables") + "/");
+  EXPECT_EQ(Open().Workspace().FILE_PATH, Path("Tables") + "/");
 }
 
 TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemForNextTime) {
@@ -402,7 +409,7 @@ TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemFo
   TSetOptions1& o = OpenOptions();
   Dialogs.OpenFiles.push_back(QString());  // cancelled: nothing changes
   QTest::mouseDClick(o.Edit1, Qt::LeftButton);
-  EXPECT_EQ(w.ICON_PATH, w.DFLTICON_PATH);
+  EXPECT_EQ(w.Workspace().Values.ICON_PATH, w.Workspace().DFLTICON_PATH);
   EXPECT_EQ(Dialogs.LastOpenFileIn.Folder, Path("Bmps"));
   EXPECT_EQ(Dialogs.LastOpenFileIn.FilterIndex, 5);
   const QStringList filters = Dialogs.LastOpenFileIn.Filter.split(";;");
@@ -416,7 +423,7 @@ TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemFo
   Dialogs.OpenFiles.push_back("/pictures/items/gear.png");
   QTest::mouseDClick(o.Edit1, Qt::LeftButton);
   EXPECT_EQ(o.Edit1->text(), QStringLiteral("/pictures/items/gear.png"));
-  EXPECT_EQ(w.ICON_PATH, QStringLiteral("/pictures/items/gear.png"));
+  EXPECT_EQ(w.Workspace().Values.ICON_PATH, QStringLiteral("/pictures/items/gear.png"));
   EXPECT_EQ(o.HLDFOLDER, QStringLiteral("/pictures/items/"));
 }
 

@@ -32,6 +32,11 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/print_window/print_window.h"
 #include "app_fixture.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/print_window_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -66,11 +71,11 @@ QString RunTool(const QString& program, const QStringList& args) {
 class PrintingTest : public AppTest {
  protected:
   void TearDown() override {
-    if (Window) Window->PrntEqtn1->close();
+    if (Window) PrintWindow(*Window)->close();
     AppTest::TearDown();
   }
 
-  TPrntEqtn1& Print() { return *Window->PrntEqtn1; }
+  TPrntEqtn1& Print() { return *PrintWindow(*Window); }
 
   // Saved equations (name, description, formula, result) and the window started on them.
   TQuillfer1& Start(const QList<QStringList>& equations, double factor = 5) {
@@ -87,7 +92,7 @@ class PrintingTest : public AppTest {
     }
     WriteTable(Path(Header::File), Header::Fields(), rows);
     TQuillfer1& w = StartWindow();
-    w.MULTPLYFONT = factor;
+    w.Workspace().Values.MULTPLYFONT = factor;
     return w;
   }
 
@@ -195,18 +200,19 @@ TEST(PrintRange, NamesOfTheRangeIgnoreCaseAndBoundTheirBeginning) {
 
 TEST_F(PrintingTest, PrintButtonsOpenTheWindowOnTheirTab) {
   TQuillfer1& w = Start({{"Area", "circle", "pi*r^2", "3"}, {"Volume", "", "a*h", ""}});
-  ASSERT_EQ(w.CMBFILE->currentText(), QStringLiteral("Area"));
-  QTest::keyClick(w.CMBFILE, Qt::Key_Down);  // Volume becomes current
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_EQ(eqTab.CMBFILE()->currentText(), QStringLiteral("Area"));
+  QTest::keyClick(eqTab.CMBFILE(), Qt::Key_Down);  // Volume becomes current
   struct TCase {
     std::function<void()> Press;
     QChar Selects;
     QWidget* Tab;
   };
   const TCase cases[] = {
-      {[&] { w.PrintBtn->click(); }, 'E', Print().TabItem1},
-      {[&] { w.PrintBtn3Click(); }, 'D', Print().TabItem2},
-      {[&] { w.PrintBtn2Click(); }, 'G', Print().TabItem3},
-      {[&] { w.PrintBtn->click(); }, 'E', Print().TabItem1},
+      {[&] { eqTab.PrintBtn()->click(); }, 'E', Print().TabItem1},
+      {[&] { DataTab(w).PrintBtn3()->click(); }, 'D', Print().TabItem2},
+      {[&] { GraphsTab(w).PrintBtn2()->click(); }, 'G', Print().TabItem3},
+      {[&] { eqTab.PrintBtn()->click(); }, 'E', Print().TabItem1},
   };
   for (const TCase& c : cases) {
     Print().Edit1->setText("q");
@@ -231,8 +237,8 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
                          {"zeta", "Riemann", "s", "0"},
                          {"Mass", "", "rho*V", ""}});
   // The header table shows one equation (as a group does); every one is printed all the same.
-  w.ClientDataSet1->SetFilter("[FileName] = 'Area'");
-  w.PrintBtn->click();
+  w.Workspace().Header().SetFilter("[FileName] = 'Area'");
+  EquationsTab(w).PrintBtn()->click();
   PrintTo("equations");
   const QList<TWord> words = PressPrint();
 
@@ -269,16 +275,16 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
   const TWord rule = Line(words, 2.0 + 0.13 + kTop).value(0);
   EXPECT_TRUE(rule.Text.startsWith("-----")) << "closing rule under the last equation";
 
-  EXPECT_EQ(w.ClientDataSet1->Filter(), QStringLiteral("[FileName] = 'Area'"))
+  EXPECT_EQ(w.Workspace().Header().Filter(), QStringLiteral("[FileName] = 'Area'"))
       << "the equations are read by key: the header table's filter stays";
-  EXPECT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("Area"));
+  EXPECT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("Area"));
   EXPECT_EQ(PrintersMade, 1);
 }
 
 // Texts are drawn on their baseline; one with a line break still prints on its own line.
 TEST_F(PrintingTest, ALineBreakInAFieldPrintsOnTheEquationsLine) {
   TQuillfer1& w = Start({{"Area", "one\ntwo", "pi*r^2", "2"}});
-  QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(w).PrintBtn(), Qt::LeftButton);
   PrintTo("line_break");
   const QList<TWord> words = PressPrint();
 
@@ -292,7 +298,7 @@ TEST_F(PrintingTest, EquationListStartsANewPageOncePastTenPointTwoInches) {
   QList<QStringList> equations;
   for (int i = 1; i <= 40; ++i)
     equations << QStringList{QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0')), "", "x", ""};
-  Start(equations).PrintBtn->click();
+  EquationsTab(Start(equations)).PrintBtn()->click();
   PrintTo("equations_two_pages");
   const QList<TWord> words = PressPrint();
   EXPECT_EQ(Info("Pages"), QStringLiteral("2"));
@@ -317,8 +323,10 @@ TEST_F(PrintingTest, EquationColumnsNeverOverlapAtAnyPrintFactor) {
                         TCase{6, 0.28}, TCase{7, 0.28}}) {
     SCOPED_TRACE(c.Factor);
     const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
-    Start({{"Mwide" + wide, wide, wide, "123456789012.1234"}, {"Next", "n", "y", "2"}}, c.Factor)
-        .PrintBtn->click();
+    EquationsTab(Start({{"Mwide" + wide, wide, wide, "123456789012.1234"}, {"Next", "n", "y", "2"}},
+                       c.Factor))
+        .PrintBtn()
+        ->click();
     PrintTo(QStringLiteral("equations_factor_%1").arg(c.Factor));
     const QList<TWord> words = PressPrint();
     TWord first;
@@ -348,7 +356,7 @@ TEST_F(PrintingTest, EquationColumnsNeverOverlapAtAnyPrintFactor) {
 }
 
 TEST_F(PrintingTest, RangeWithoutEquationsIsReportedAndNothingPrinted) {
-  Start({{"Area", "", "x", ""}}).PrintBtn->click();
+  EquationsTab(Start({{"Area", "", "x", ""}})).PrintBtn()->click();
   PrintTo("equations_none");
   Print().Edit1->setText("m");
   Print().Edit2->setText("p");
@@ -362,7 +370,7 @@ TEST_F(PrintingTest, RangeWithoutEquationsIsReportedAndNothingPrinted) {
 }
 
 TEST_F(PrintingTest, PrinterThatCannotStartIsReported) {
-  Start({{"Area", "", "x", ""}}).PrintBtn->click();
+  EquationsTab(Start({{"Area", "", "x", ""}})).PrintBtn()->click();
   Print().PrinterFactory = [this]() {
     auto printer = std::make_unique<QPrinter>();
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -402,11 +410,11 @@ class TRowSum : public TEquationEngine {
 
 class PrintDataTest : public PrintingTest {
  protected:
-  QString TablePath(const QString& name) { return Window->FILE_PATH + name + ".cds"; }
+  QString TablePath(const QString& name) { return Window->Workspace().FILE_PATH + name + ".cds"; }
   // Shift with its formula on the Equations tab, and the print window opened on Data.
   TQuillfer1& StartShift() {
     TQuillfer1& w = Start({{"Shift", "", "x+y*z", ""}});
-    w.Edit1->setText("x+y*z");
+    EquationsTab(w).Edit1()->setText("x+y*z");
     return w;
   }
 };
@@ -422,7 +430,7 @@ TEST_F(PrintDataTest, DataTablePrintsItsColumnsAcrossThePageAndLeavesTheFileAlon
   const QByteArray before = file.readAll();
   file.close();
 
-  w.PrintBtn3Click();
+  DataTab(w).PrintBtn3()->click();
   EXPECT_EQ(Print().StrGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(Print().StrGrid1->model()->rowCount(), 2);
   Print().grab().save(ArtefactFolder() + "/print_window_data_table.png");
@@ -465,7 +473,7 @@ TEST_F(PrintDataTest, WideTableWrapsItsRowsInsteadOfCuttingValues) {
     row[variables.last()] = -123456.1234 * i;
   }
   WriteTable(TablePath("Shift"), DataTable::Fields(variables), {row, row});
-  w.PrintBtn3Click();
+  DataTab(w).PrintBtn3()->click();
   PrintTo("data_table_wide");
   const QList<TWord> words = PressPrint();
   QMap<double, QList<TWord>> lines;
@@ -510,7 +518,7 @@ TEST_F(PrintDataTest, MissingOrUnreadableTableIsReportedNeverCreated) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(c.Content);
     }
-    w.PrintBtn3Click();
+    DataTab(w).PrintBtn3()->click();
     EXPECT_TRUE(Print().TableNote->isVisible());
     EXPECT_FALSE(Print().StrGrid1->isVisible());
     EXPECT_EQ(Print().TableNote->text(), c.Note);
@@ -542,15 +550,15 @@ TEST_F(PrintDataTest, ThePrintShowsTheRowsTheDataTabHolds) {
   QList<QVariantMap> rows;
   for (int i = 1; i <= 4; ++i) rows << QVariantMap{{"ID", i}, {"x", i}, {"y", 10 * i}, {"z", 1}};
   WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
-  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
+  for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
   w.TranslatorFactory = [] { return std::make_unique<TRowSum>(); };
-  QTabBar* tabs = w.TabControl1->tabBar();
+  QTabBar* tabs = Shell(w).TabControl1()->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-  QTest::mouseClick(w.CalcBtn, Qt::LeftButton);
+  QTest::mouseClick(DataTab(w).CalcBtn(), Qt::LeftButton);
   // Calculate wrote its results to the file; the file is put back without them, so that a print
   // read from the file would show none.
   WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
-  QTest::mouseClick(w.PrintBtn3, Qt::LeftButton);
+  QTest::mouseClick(DataTab(w).PrintBtn3(), Qt::LeftButton);
   ASSERT_EQ(Print().StrGrid1->model()->rowCount(), 4);
   const int result = 4;  // ID, x, y, z, Result
   for (int r = 0; r < 4; ++r)
@@ -571,12 +579,12 @@ TEST_F(PrintDataTest, ClosingTheWindowGivesBackTheTableItShowed) {
   QList<QVariantMap> rows;
   for (int i = 1; i <= 300; ++i) rows << QVariantMap{{"ID", i}, {"x", i}};
   WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
-  for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
-  QTabBar* tabs = w.TabControl1->tabBar();
+  for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+  QTabBar* tabs = Shell(w).TabControl1()->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
-    QTest::mouseClick(w.PrintBtn3, Qt::LeftButton);
+    QTest::mouseClick(DataTab(w).PrintBtn3(), Qt::LeftButton);
     ASSERT_TRUE(Print().isVisible());
     ASSERT_EQ(Print().StrGrid1->model()->rowCount(), 300);
     EXPECT_FALSE(Print().StrGrid1->verticalHeader()->isVisible());
@@ -598,7 +606,7 @@ TEST_F(PrintDataTest, APageRangePrintsThosePagesNumberedAsInTheWholePrintout) {
   QList<QVariantMap> rows;
   for (int i = 1; i <= 190; ++i) rows << QVariantMap{{"ID", i}, {"x", i}, {"y", 1e300}};
   WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
-  w.PrintBtn3Click();
+  DataTab(w).PrintBtn3()->click();
   PrintTo("data_table_all_pages");
   const QList<TWord> all = PressPrint();
   ASSERT_EQ(Info("Pages"), "9");
@@ -655,7 +663,7 @@ TEST_F(PrintDataTest, APageRangeOnThePrintDialogsPrinterReadsOnlyItsPages) {
     QLocale::setDefault(c.Locale);
     TQuillfer1& w = Start({{"Shift", "", "x+y*z", ""}}, c.Factor);
     WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
-    w.PrintBtn3Click();
+    DataTab(w).PrintBtn3()->click();
     PrintTo("data_table_dialog_printer");
     Print().PrinterFactory = [this] {
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -695,19 +703,20 @@ TEST_F(PrintDataTest, APageRangeOnThePrintDialogsPrinterReadsOnlyItsPages) {
 
 TEST_F(PrintingTest, GraphPagePrintsTheGraphsTabsChartBelowTheHeader) {
   TQuillfer1& w = Start({{"Growth", "", "a*t", ""}});
+  const TShellDriver shell(w);
   auto* series = new QLineSeries;
   for (int t = 0; t < 10; ++t) series->append(t, t * t);
   auto* chart = new QChart;
   chart->addSeries(series);
   chart->createDefaultAxes();
   chart->setTitle("Growth : a*t");
-  auto* view = new QChartView(chart, w.TabItem3);
+  auto* view = new QChartView(chart, shell.TabItem3());
   view->resize(900, 600);
-  w.TabItem3->layout()->addWidget(view);
-  w.TabControl1->setCurrentWidget(w.TabItem3);
+  shell.TabItem3()->layout()->addWidget(view);
+  shell.TabControl1()->setCurrentWidget(shell.TabItem3());
   view->resize(900, 600);
 
-  w.PrintBtn2Click();
+  GraphsTab(w).PrintBtn2()->click();
   EXPECT_FALSE(Print().Chart1->pixmap().isNull()) << "the window shows the chart it prints";
   Print().grab().save(ArtefactFolder() + "/print_window_graph.png");
   PrintTo("graph");
@@ -738,12 +747,15 @@ TEST_F(PrintingTest, GraphPagePrintsTheGraphsTabsChartBelowTheHeader) {
 TEST_F(PrintingTest, GraphWithoutAChartIsReported) {
   TQuillfer1& w = Start({{"Growth", "", "a*t", ""}});
   // A Graphs tab whose chart view is not among its children; it is put back at the end.
-  w.Chart1->setParent(nullptr);
+  QWidget* chart = GraphsTab(w).Chart1();
+  QWidget* tab = Shell(w).TabItem3();
+  chart->setParent(nullptr);
   struct TChartBack {
-    TQuillfer1& W;
-    ~TChartBack() { W.Chart1->setParent(W.TabItem3); }
-  } chartBack{w};
-  w.PrintBtn2Click();
+    QWidget* Chart;
+    QWidget* Tab;
+    ~TChartBack() { Chart->setParent(Tab); }
+  } chartBack{chart, tab};
+  GraphsTab(w).PrintBtn2()->click();
   PrintTo("graph_none");
   EXPECT_EQ(Print().Chart1->text(),
             QStringLiteral("There is no chart on the Graphs tab to print."));

@@ -22,6 +22,9 @@
 #include "child_process_support.h"
 #include "current_equation_support.h"
 #include "data_tab_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -67,7 +70,7 @@ class ReadOnlyFolderTest : public CurrentEquationFixture {
   // more is said once it is gone.
   void QuitAnsweringNo(TQuillfer1& w) {
     Dialogs.Answers.push_back(TModalResult::mrNo);
-    Press(w.QuitBtn);
+    Press(EquationsTab(w).QuitBtn());
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
     EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
@@ -101,6 +104,7 @@ TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten)
   const bool records = QFile::exists(root + "/" + Header::File);
 
   TQuillfer1& w = Restart();
+  const TEquationsTabDriver eqTab(w);
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
   EXPECT_EQ(shown[0].Text,
@@ -111,27 +115,27 @@ TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten)
   if (records) {
     // The user's equations and table, as stored.
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
-    EXPECT_EQ(w.Edit2->text(), "Area");
-    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "3");
-    EXPECT_EQ(w.ClientDataSet5->FileName(),
+    EXPECT_EQ(eqTab.Edit2()->text(), "Area");
+    EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), "3");
+    EXPECT_EQ(w.OpenTable->Table().FileName(),
               WithTrailingDelimiter(workingFolder ? root + "/Files" : readOnly) + "Area.cds");
-    EXPECT_EQ(w.ClientDataSet5->RecordCount(), 2) << "the user's rows, not a fresh table";
+    EXPECT_EQ(w.OpenTable->Table().RecordCount(), 2) << "the user's rows, not a fresh table";
     // Looking at the table writes nothing, so nothing is refused.
     ClickTab(1);
-    EXPECT_EQ(w.StrGrid2->model()->rowCount(), 2);
+    EXPECT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 2);
     ClickTab(0);
     shown = TakeDialogs();
     EXPECT_TRUE(shown.empty()) << Texts(shown).toStdString();
     TypeCell(1, 2, "7");
   } else {
     // A first start: an equation to type, and the groups to choose from.
-    EXPECT_EQ(w.Edit2->text(), "First Equation");
-    EXPECT_GT(w.CMBGROUP->count(), 0);
+    EXPECT_EQ(eqTab.Edit2()->text(), "First Equation");
+    EXPECT_GT(eqTab.CMBGROUP()->count(), 0);
     Add("Area", {{"l", "2"}, {"w", "7"}});
   }
 
   // Save says in words that nothing was saved; what was typed stays.
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u) << Texts(shown).toStdString();
   EXPECT_TRUE(shown[0].Text.contains("cannot be written to")) << shown[0].Text.toStdString();
@@ -139,13 +143,13 @@ TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten)
   EXPECT_TRUE(shown[0].Text.contains(QDir::toNativeSeparators(readOnly)))
       << shown[0].Text.toStdString();
   EXPECT_FALSE(shown[0].Text.contains(TFileCommit::TemporarySuffix)) << "the user's file is named";
-  EXPECT_EQ(w.Edit2->text(), "Area");
-  EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "7") << "the typed value stays in the window";
+  EXPECT_EQ(eqTab.Edit2()->text(), "Area");
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), "7") << "the typed value stays in the window";
 
   if (workingFolder) {
     // A new group: refused in words, and still there to be saved later.
-    QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
-    TGroup1& groups = *w.Group1;
+    QTest::mouseClick(eqTab.GrpBtn(), Qt::LeftButton);
+    TGroup1& groups = *GroupsWindow(w);
     QTest::mouseClick(groups.AddBtn, Qt::LeftButton);
     QTest::keyClicks(groups.Edit1, "Optics");
     QTest::mouseClick(groups.SavBtn, Qt::LeftButton);
@@ -170,10 +174,11 @@ TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
   if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
   const QString table = QDir::currentPath() + "/Files/Area.cds";
   TQuillfer1& w = Restart();
+  const TDataTabDriver dataTab(w);
   TakeDialogs();  // start-up's word on the folder
   ClickTab(1);
-  ASSERT_EQ(w.ClientDataSet5->FileName(), table);
-  QAbstractItemModel* grid = w.StrGrid2->model();
+  ASSERT_EQ(w.OpenTable->Table().FileName(), table);
+  QAbstractItemModel* grid = dataTab.StrGrid2()->model();
   int l = -1;
   for (int c = 0; c < grid->columnCount(); ++c)
     if (grid->headerData(c, Qt::Horizontal).toString() == "l") l = c;
@@ -184,8 +189,9 @@ TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
     size_t Refusals;
   };
   const std::vector<TStep> steps = {
-      {"typed and ended by Return", [&] { grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9"); }, 0},
-      {"another row clicked", [&] { grid_input::ClickCell(w.StrGrid2, 1, l); }, 1},
+      {"typed and ended by Return",
+       [&] { grid_input::TypeIntoCell(dataTab.StrGrid2(), 0, l, "9"); }, 0},
+      {"another row clicked", [&] { grid_input::ClickCell(dataTab.StrGrid2(), 1, l); }, 1},
       {"the Equations tab chosen", [&] { ClickTab(0); }, 1},
       {"the Data tab chosen again", [&] { ClickTab(1); }, 1},
   };
@@ -204,7 +210,7 @@ TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
   // Quit asks once more; Yes leaves without the edit, and nothing is tried once the window is
   // gone.
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  Press(w.QuitBtn);
+  Press(EquationsTab(w).QuitBtn());
   const auto asked = TakeDialogs();
   ASSERT_EQ(asked.size(), 1u) << Texts(asked).toStdString();
   EXPECT_FALSE(w.isVisible());
@@ -263,21 +269,21 @@ TEST_F(ReadOnlyFolderTest, ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved) {
     TQuillfer1& w = Restart();
     TakeDialogs();  // start-up's word on the folder
     if (c.Variable) TypeCell(1, 2, "7");
-    QAbstractItemModel* grid = w.StrGrid2->model();
+    QAbstractItemModel* grid = DataTab(w).StrGrid2()->model();
     int l = -1;
     if (c.DataCell) {
       ClickTab(1);
       for (int col = 0; col < grid->columnCount(); ++col)
         if (grid->headerData(col, Qt::Horizontal).toString() == "l") l = col;
       ASSERT_GE(l, 0);
-      grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9");
+      grid_input::TypeIntoCell(DataTab(w).StrGrid2(), 0, l, "9");
     }
     auto shown = TakeDialogs();
     ASSERT_TRUE(shown.empty()) << Texts(shown).toStdString();
     for (const TQuit& quit : c.Quits) {
       SCOPED_TRACE(static_cast<int>(quit.Answer));
       Dialogs.Answers.push_back(quit.Answer);
-      Press(w.QuitBtn);
+      Press(EquationsTab(w).QuitBtn());
       shown = TakeDialogs();
       ASSERT_EQ(shown.size(), quit.Shown) << Texts(shown).toStdString();
       EXPECT_NE(shown.front().Buttons, mbOK) << "the first message asks";
@@ -294,7 +300,7 @@ TEST_F(ReadOnlyFolderTest, ChildQuitsAsTheUserAnswersWhenNothingCanBeSaved) {
       ASSERT_EQ(w.isVisible(), quit.Stays);
       if (!quit.Stays) break;
       if (c.Variable) {
-        EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "7") << "the typed value stays";
+        EXPECT_EQ(Cell(EquationsTab(w).StrGrid1(), 1, 2), "7") << "the typed value stays";
       }
       if (c.DataCell) {
         EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the edit stays";
@@ -324,24 +330,24 @@ TEST_F(ReadOnlyFolderTest, ChildKeepsTheOpenTableWhenADeleteIsRefused) {
   TakeDialogs();  // start-up's word on the folder
   ClickTreeItem(1);
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  Press(w.DeleteBtn2);
+  Press(EquationsTab(w).DeleteBtn2());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u) << Texts(shown).toStdString();  // the question, then the refusal
   EXPECT_TRUE(shown[1].Text.contains("cannot be written to")) << shown[1].Text.toStdString();
   EXPECT_TRUE(shown[1].Text.contains("nothing was saved")) << shown[1].Text.toStdString();
   EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
-  EXPECT_EQ(w.Edit2->text(), "Area");
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), "Area");
   // The Data tab showed no columns and a greyed navigator until a restart.
   ClickTab(1);
-  EXPECT_TRUE(w.ClientDataSet5->Active());
-  EXPECT_EQ(w.ClientDataSet5->FileName(), QDir::currentPath() + "/Files/Area.cds");
-  QAbstractItemModel* grid = w.StrGrid2->model();
+  EXPECT_TRUE(w.OpenTable->Table().Active());
+  EXPECT_EQ(w.OpenTable->Table().FileName(), QDir::currentPath() + "/Files/Area.cds");
+  QAbstractItemModel* grid = DataTab(w).StrGrid2()->model();
   EXPECT_EQ(grid->rowCount(), 2) << "the user's rows";
   QStringList columns;
   for (int c = 0; c < grid->columnCount(); ++c)
     columns << grid->headerData(c, Qt::Horizontal).toString();
   EXPECT_TRUE(columns.contains("l") && columns.contains("w")) << columns.join(' ').toStdString();
-  EXPECT_TRUE(w.BindNavigator1->Button(TNavigateBtn::nbNext)->isEnabled());
+  EXPECT_TRUE(DataTab(w).BindNavigator1()->Button(TNavigateBtn::nbNext)->isEnabled());
   ClickTab(0);
   CloseWindow();
   const auto after = TakeDialogs();
@@ -412,21 +418,23 @@ TEST_F(ReadOnlyFolderTest, ChildTellsOneStepOverARefusedTableOnce) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TQuillfer1& w = Restart();
+    const TEquationsTabDriver eqTab(w);
+    const TDataTabDriver dataTab(w);
     TakeDialogs();  // start-up's word on the folder
-    const QString table = QDir::toNativeSeparators(w.ClientDataSet5->FileName());
-    QAbstractItemModel* grid = w.StrGrid2->model();
+    const QString table = QDir::toNativeSeparators(w.OpenTable->Table().FileName());
+    QAbstractItemModel* grid = dataTab.StrGrid2()->model();
     int l = -1;
     const auto typeIntoTable = [&] {
       ClickTab(1);
       for (int col = 0; col < grid->columnCount(); ++col)
         if (grid->headerData(col, Qt::Horizontal).toString() == "l") l = col;
       ASSERT_GE(l, 0);
-      grid_input::TypeIntoCell(w.StrGrid2, 0, l, "9");
+      grid_input::TypeIntoCell(dataTab.StrGrid2(), 0, l, "9");
     };
     if (c.LeaveDataTab) {
       // Another row, then the Equations tab: each write refused once.
       typeIntoTable();
-      grid_input::ClickCell(w.StrGrid2, 1, l);
+      grid_input::ClickCell(dataTab.StrGrid2(), 1, l);
       ClickTab(0);
       const auto refused = TakeDialogs();
       ASSERT_EQ(refused.size(), 2u) << Texts(refused).toStdString();
@@ -441,9 +449,9 @@ TEST_F(ReadOnlyFolderTest, ChildTellsOneStepOverARefusedTableOnce) {
 
     if (c.Quit) {
       Dialogs.Answers.push_back(TModalResult::mrYes);
-      Press(w.QuitBtn);
+      Press(eqTab.QuitBtn());
     } else {
-      Press(w.SaveBtn);
+      Press(eqTab.SaveBtn());
     }
     shown = TakeDialogs();
     Dialogs.Answers.clear();
@@ -452,7 +460,7 @@ TEST_F(ReadOnlyFolderTest, ChildTellsOneStepOverARefusedTableOnce) {
     EXPECT_TRUE(refusal.contains(table)) << "the table's refusal: " << refusal.toStdString();
     EXPECT_TRUE(refusal.contains("nothing was saved")) << refusal.toStdString();
     ASSERT_TRUE(w.isVisible());
-    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), "7") << "the equation's edit stays";
+    EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), "7") << "the equation's edit stays";
     EXPECT_EQ(grid->index(0, l).data().toString(), "9") << "the table's edit stays";
 
     // No leaves without the edits and without a word more, now and once the window is gone.
@@ -511,7 +519,7 @@ TEST_F(ReadOnlyFolderTest, ChildStartsWithADamagedFileItCannotSetAside) {
     return s.Text.contains(QStringLiteral("/") + Header::File + "\" cannot be read");
   });
   if (header)
-    EXPECT_EQ(w.Edit2->text(), "First Equation") << "an empty table of equations";
+    EXPECT_EQ(EquationsTab(w).Edit2()->text(), "First Equation") << "an empty table of equations";
   else
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
   // The Data tab asks nothing of a table it could not open, and raises nothing.
@@ -519,7 +527,7 @@ TEST_F(ReadOnlyFolderTest, ChildStartsWithADamagedFileItCannotSetAside) {
   ClickTab(0);
   EXPECT_TRUE(take().empty());
   // Nothing was changed: Quit asks nothing and writes nothing.
-  Press(w.QuitBtn);
+  Press(EquationsTab(w).QuitBtn());
   EXPECT_TRUE(take().empty());
   EXPECT_FALSE(w.isVisible());
   CloseWindow();

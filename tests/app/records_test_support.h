@@ -14,6 +14,7 @@
 
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/table_store.h"
+#include "drivers/equations_tab_driver.h"
 
 namespace quillfer {
 
@@ -26,7 +27,7 @@ struct TGridRow {
 // Fills the variable grid as a user would: the spin box first, then the cells.
 inline void FillGrid(TQuillfer1& w, const std::vector<TGridRow>& rows) {
   const int count = static_cast<int>(rows.size());
-  w.SpinBox1->setValue(count);
+  EquationsTab(w).SpinBox1()->setValue(count);
   // Every row is typed anew: none stands for a stored record any more.
   std::vector<TVariableRow> typed;
   for (const TGridRow& row : rows) typed.push_back({0, row.Name, row.Description, row.Value});

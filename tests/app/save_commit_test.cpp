@@ -13,6 +13,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -32,7 +33,7 @@ class SaveCommitTest : public CurrentEquationFixture {
            VariableRecord(2, "Other", "k", 4)});
     Restart();
     ClickTreeItem(1);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).SaveBtn());
     CloseWindow();
     Old = Files();
   }
@@ -46,11 +47,12 @@ class SaveCommitTest : public CurrentEquationFixture {
   // The user's edit of Area, short of Save.
   void Edit() {
     TQuillfer1& w = *Window;
+    const TEquationsTabDriver eqTab(w);
     ClickTreeItem(1);
-    TypeInto(w.Edit2, QStringLiteral("Tank"));
-    TypeInto(w.Edit3, QStringLiteral("filled"));
+    TypeInto(eqTab.Edit2(), QStringLiteral("Tank"));
+    TypeInto(eqTab.Edit3(), QStringLiteral("filled"));
     TypeCell(1, 2, QStringLiteral("5"));
-    Press(w.GoBtn);
+    Press(eqTab.GoBtn());
   }
 
   // What the files say, record by record: the equation's header, its variables, its data
@@ -91,7 +93,7 @@ TEST_F(SaveCommitTest, TheFilesBeforeAndAfterTheSaveAreThoseTheTestExpects) {
                               "Other||4", "Other/k=4"}));
   Restart();
   Edit();
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_EQ(Files(), New());
 }
 
@@ -103,6 +105,7 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
                                  QStringLiteral("EqtnDtl.cds"), QStringLiteral("journal")}) {
     SCOPED_TRACE(failing.toStdString());
     TQuillfer1& w = Restart();
+    const TEquationsTabDriver eqTab(w);
     Edit();
     const auto full = [] { throw EInOutError(QStringLiteral("No space left on device.")); };
     if (failing == "journal")
@@ -113,7 +116,7 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
       TFileCommit::WriteHook = [failing, full](const QString& target) {
         if (target.endsWith(failing)) full();
       };
-    Press(w.SaveBtn);
+    Press(eqTab.SaveBtn());
     TFileCommit::WriteHook = nullptr;
     TFileCommit::StepHook = nullptr;
     const auto shown = TakeDialogs();
@@ -128,12 +131,12 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
     EXPECT_TRUE(QDir(Path(".")).entryList({"*.qftmp", "*.qfjournal"}).isEmpty());
     EXPECT_TRUE(QDir(Path("Files")).entryList({"*.qftmp"}).isEmpty());
     // What the user typed is still there, and still to be saved.
-    EXPECT_EQ(w.Edit2->text(), QStringLiteral("Tank"));
-    EXPECT_EQ(w.Edit3->text(), QStringLiteral("filled"));
-    EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("5"));
-    EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Tank"));
+    EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("filled"));
+    EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), QStringLiteral("5"));
+    EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsEdit);
 
-    Press(w.SaveBtn);
+    Press(eqTab.SaveBtn());
     EXPECT_TRUE(TakeDialogs().empty());
     EXPECT_EQ(Files(), New());
     CloseWindow();
@@ -144,7 +147,7 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
     QFile::remove(Path("Files/Tank.cds"));
     Restart();
     ClickTreeItem(1);
-    Press(Window->SaveBtn);
+    Press(EquationsTab(*Window).SaveBtn());
     CloseWindow();
     ASSERT_EQ(Files(), Old);
   }
@@ -161,7 +164,7 @@ TEST_F(SaveCommitTest, ASaveOnAFullDiskSaysSoAndNamesTheUsersFile) {
       throw EInOutError(
           QStringLiteral("Cannot write file \"%1.x1.qftmp\". Unknown error").arg(target));
   };
-  Press(w.SaveBtn);
+  Press(EquationsTab(w).SaveBtn());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "The disk holding \"" +
@@ -169,7 +172,7 @@ TEST_F(SaveCommitTest, ASaveOnAFullDiskSaysSoAndNamesTheUsersFile) {
                                "\" is full: nothing was saved. Every file is as it was before the "
                                "action. Please make room on it and try again.");
   EXPECT_EQ(Files(), Old);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Tank")) << "what was typed stays";
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Tank")) << "what was typed stays";
 }
 
 // A library large enough that a Save appends its changes to the record files: a disk that
@@ -214,17 +217,18 @@ class FullDiskAppendTest : public CurrentEquationFixture,
 TEST_P(FullDiskAppendTest, TheSecondSaveIsWhatTheNextStartFinds) {
   const QString failing = QString::fromLatin1(GetParam());
   TQuillfer1& w = Restart();
+  const TEquationsTabDriver eqTab(w);
   ClickTreeItem(1);
   // A first Save writes the files whole; the next appends its changes.
-  TypeInto(w.Edit3, QStringLiteral("before"));
-  Press(w.SaveBtn);
+  TypeInto(eqTab.Edit3(), QStringLiteral("before"));
+  Press(eqTab.SaveBtn());
   ASSERT_TRUE(TakeDialogs().empty());
-  TypeInto(w.Edit3, QStringLiteral("first try"));
+  TypeInto(eqTab.Edit3(), QStringLiteral("first try"));
   TypeCell(1, 2, QStringLiteral("5"));
   TFileCommit::AppendRoomHook = [failing](const QString& target) {
     return target.endsWith(failing) ? 2 : -1;
   };
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   TFileCommit::AppendRoomHook = nullptr;
   auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -232,8 +236,8 @@ TEST_P(FullDiskAppendTest, TheSecondSaveIsWhatTheNextStartFinds) {
               shown[0].Text.contains(failing + QStringLiteral("\" is full:")))
       << shown[0].Text.toStdString();
 
-  TypeInto(w.Edit3, QStringLiteral("second try"));
-  Press(w.SaveBtn);
+  TypeInto(eqTab.Edit3(), QStringLiteral("second try"));
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   CloseWindow();
 
@@ -297,7 +301,7 @@ TEST_F(SaveCommitTest, ChildOfTheCrashTestStopsItsSaveAtTheStepItIsGiven) {
       if (step == crashAt) _exit(9);
     };
   }
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   _exit(0);
 }
 
@@ -338,7 +342,7 @@ TEST_P(SaveStagingCrashTest, TheNextStartFindsTheEquationAllOldWithoutTemporaryF
   EXPECT_TRUE(QDir(Path("Files")).entryList({"*.qftmp"}).isEmpty());
   // The user's Save, made again, writes it all.
   Edit();
-  Press(Window->SaveBtn);
+  Press(EquationsTab(*Window).SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(Files(), New());
 }

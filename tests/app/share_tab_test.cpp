@@ -18,6 +18,8 @@
 #include "app/gui/options_window/lan_password_dialog.h"
 #include "app/platform/gui/spake2.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/share_page_driver.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
 
@@ -47,7 +49,7 @@ class ShareTabTest : public AppTest {
     WriteTable(Path(Links::File), Links::Fields(),
                {LinkRecord(3, 1, "A"), LinkRecord(2, 3, "V"), LinkRecord(2, 1, "B")});
     StartWindow();
-    Tab = Window->ShareTab1;
+    Tab = SharePage(*Window);
     Tab->FillShareTree();
     // The page on a screen of its own, as the options window shows it.
     Tab->resize(700, 500);
@@ -85,7 +87,7 @@ TEST_F(ShareTabTest, TheTreeHoldsEveryEquationWithItsSuppliersBelow) {
   EXPECT_EQ(Top("Volume")->data(0, TShareTab::TagRole).toLongLong(), 3);
   EXPECT_EQ(Top("Area")->flags() & Qt::ItemIsUserCheckable, Qt::ItemIsUserCheckable);
   // The main tree keeps its own items while the share tree is filled.
-  EXPECT_EQ(Window->TreeView1->topLevelItem(1)->childCount(), 2);
+  EXPECT_EQ(EquationsTab(*Window).TreeView1()->topLevelItem(1)->childCount(), 2);
   EXPECT_FALSE(Window->FRMOPTNS_FLG);
 }
 

@@ -22,6 +22,10 @@
 #include "app/gui/print_window/print_window.h"
 #include "app/gui/shell/screen_area.h"
 #include "child_process_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
+#include "drivers/help_window_driver.h"
+#include "drivers/print_window_driver.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -74,25 +78,25 @@ TEST_F(SmallScreenTest, EveryWindowFitsALaptopScreenWithLargeFonts) {
 
   TQuillfer1& w =
       StartOnTwoEquations({{Options::StyleName, "Air.Style"}, {Options::QuikStrt, true}});
-  ExpectReachable(&w, {w.GoBtn, w.QuitBtn, w.statusBar()});
-  ExpectReachable(w.QuikStart1, {w.QuikStart1->Memo1});
-  w.QuikStart1->close();
+  ExpectReachable(&w, {EquationsTab(w).GoBtn(), EquationsTab(w).QuitBtn(), w.statusBar()});
+  ExpectReachable(TipsWindow(w), {TipsWindow(w)->Memo1});
+  TipsWindow(w)->close();
 
   TSetOptions1& o = OpenOptions();
   ExpectReachable(&o, {o.SaveBtn, o.HelpBtn, o.TabControl1->tabBar()});
   ClickTab(o, o.TabItemGeneral);
   ExpectReachable(&o, {o.SpinBox3, o.CHKQKSTRT});
   QTest::mouseClick(o.HelpBtn, Qt::LeftButton);
-  ExpectReachable(w.HelpWin1, {w.HelpWin1->Memo1});
-  w.HelpWin1->close();
+  ExpectReachable(HelpWindow(w), {HelpWindow(w)->Memo1});
+  HelpWindow(w)->close();
   o.close();
 
-  QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
-  ExpectReachable(w.Group1, {});
-  w.Group1->close();
+  QTest::mouseClick(EquationsTab(w).GrpBtn(), Qt::LeftButton);
+  ExpectReachable(GroupsWindow(w), {});
+  GroupsWindow(w)->close();
 
-  QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
-  TPrntEqtn1& print = *w.PrntEqtn1;
+  QTest::mouseClick(EquationsTab(w).PrintBtn(), Qt::LeftButton);
+  TPrntEqtn1& print = *PrintWindow(w);
   ExpectReachable(&print, {print.PrintBtn, print.HelpBtn, print.TabControl1->tabBar()});
   print.close();
 
@@ -103,7 +107,7 @@ TEST_F(SmallScreenTest, EveryWindowFitsALaptopScreenWithLargeFonts) {
     ExpectReachable(&d, {s.SortBtn, s.CancelBtn, s.HelpBtn});
     d.close();
   });
-  QTest::mouseClick(w.SortBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(w).SortBtn(), Qt::LeftButton);
   EXPECT_TRUE(sortShown);
 }
 

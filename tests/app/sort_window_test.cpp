@@ -6,6 +6,9 @@
 
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/table_store.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/sort_window_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -28,7 +31,7 @@ class SortWindowTest : public TreeFixture {
                         {{Header::DateCreated, "20220101000000"}, {Header::GroupName, "Math"}})},
         {}, {LinkRecord(2, 1, "x")});
     TQuillfer1& w = Open();
-    w.CMBGROUP->addItems({"Algebra", "Kid's", "Math", "Physics"});
+    EquationsTab(w).CMBGROUP()->addItems({"Algebra", "Kid's", "Math", "Physics"});
     return w;
   }
   // Presses Sort on the main window; `choose` acts in the sort window as the user does.
@@ -37,12 +40,12 @@ class SortWindowTest : public TreeFixture {
       EXPECT_TRUE(Window->FRMSORT_FLG) << "the sort window is showing";
       choose(static_cast<TSortSelct1&>(dialog));
     });
-    Window->SortBtn->click();
+    EquationsTab(*Window).SortBtn()->click();
     EXPECT_FALSE(Window->FRMSORT_FLG);
     EXPECT_FALSE(Window->CANCEL_FLG);
   }
   QString Selected() const {
-    const auto selected = Window->TreeView1->selectedItems();
+    const auto selected = EquationsTab(*Window).TreeView1()->selectedItems();
     return selected.isEmpty() ? QStringLiteral("<none>") : tree_item::Name(selected.first());
   }
 };
@@ -67,6 +70,7 @@ TEST_F(SortWindowTest, EachOrderRebuildsTheListsAndTheTree) {
        {"Cone", "Area", "Base", "Arc"}},
   };
   TQuillfer1& w = OpenSorted();
+  const TEquationsTabDriver eqTab(w);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Sort([&](TSortSelct1& s) {
@@ -75,12 +79,12 @@ TEST_F(SortWindowTest, EachOrderRebuildsTheListsAndTheTree) {
       s.SortBtn->click();
     });
     EXPECT_EQ(TreeNames(), c.Order);
-    EXPECT_EQ(Entries(w.CMBFILE), c.Order);
-    EXPECT_EQ(Entries(w.CMBXAXIS), c.Order);
+    EXPECT_EQ(Entries(eqTab.CMBFILE()), c.Order);
+    EXPECT_EQ(Entries(GraphsTab(w).CMBXAXIS()), c.Order);
     // The current equation stays current and selected, unless the group leaves it out.
-    const QString current = w.Current->Name();
+    const QString current = eqTab.Current()->Name();
     EXPECT_TRUE(c.Order.contains(current));
-    EXPECT_EQ(w.CMBFILE->currentText(), current);
+    EXPECT_EQ(eqTab.CMBFILE()->currentText(), current);
     EXPECT_EQ(Selected(), current);
     const int area = static_cast<int>(c.Order.indexOf("Area"));
     if (area >= 0) {
@@ -108,12 +112,12 @@ TEST_F(SortWindowTest, SearchSelectsTheFirstNameNotBeforeTheText) {
     });
     EXPECT_EQ(Selected(), QString::fromLatin1(c.Selected));
   }
-  EXPECT_EQ(w.SortSelct1->Edit1->text(), QStringLiteral("Arc")) << "the search text stays";
+  EXPECT_EQ(SortWindow(w)->Edit1->text(), QStringLiteral("Arc")) << "the search text stays";
 }
 
 TEST_F(SortWindowTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   TQuillfer1& w = OpenSorted();
-  w.TreeView1->setCurrentItem(Top(2));
+  EquationsTab(w).TreeView1()->setCurrentItem(Top(2));
   const QStringList byName{"Arc", "Area", "Base", "Cone"};
   Sort([](TSortSelct1& s) {
     s.RDSORT2->setChecked(true);
@@ -122,7 +126,7 @@ TEST_F(SortWindowTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   });
   EXPECT_EQ(TreeNames(), byName);
   EXPECT_EQ(Selected(), QStringLiteral("Base"));
-  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), QStringLiteral("FileName"));
+  EXPECT_EQ(w.Workspace().Header().IndexFieldNames(), QStringLiteral("FileName"));
 
   Sort([](TSortSelct1& s) { QTest::keyClick(&s, Qt::Key_Escape); });
   EXPECT_EQ(TreeNames(), byName);
@@ -134,7 +138,7 @@ TEST_F(SortWindowTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   });
   EXPECT_EQ(TreeNames(), byName);
   EXPECT_EQ(Selected(), QStringLiteral("Base"));
-  EXPECT_EQ(w.ClientDataSet1->IndexFieldNames(), QStringLiteral("FileName"));
+  EXPECT_EQ(w.Workspace().Header().IndexFieldNames(), QStringLiteral("FileName"));
 }
 
 }  // namespace

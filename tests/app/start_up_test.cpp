@@ -18,6 +18,9 @@
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 
 namespace quillfer {
 namespace {
@@ -38,22 +41,24 @@ using StartUpTest = AppTest;
 
 TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   TQuillfer1& w = StartWindow();
+  const TEquationsTabDriver eqTab(w);
   ASSERT_TRUE(w.ShowHandlerRan());
   for (const char* folder : {"Styles", "Bmps", "Files", "RecdFiles", "SendFiles"})
     EXPECT_TRUE(QDir(Path(folder)).exists()) << folder;
   EXPECT_TRUE(QFile::exists(Path("Bmps/quillferIC.Ico")));
-  EXPECT_FALSE(w.Image1->pixmap().isNull());
+  EXPECT_FALSE(eqTab.Image1()->pixmap().isNull());
   EXPECT_TRUE(w.FIRSTDATA_FLG);
-  EXPECT_TRUE(w.RUNQKSTRT_FLG);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
-  EXPECT_EQ(w.ROOTPATH, QDir::currentPath());
-  EXPECT_EQ(w.DFLTICON_PATH, QDir::currentPath() + "/Bmps/quillferIC.Ico");
-  EXPECT_EQ(w.FILE_PATH, QDir::currentPath() + "/Files/");
-  EXPECT_FALSE(w.TabControl1->isTabEnabled(1));
-  EXPECT_FALSE(w.TabControl1->isTabEnabled(2));
-  for (QPushButton* b : {w.MatchBtn, w.DeleteBtn2, w.SortBtn, w.PrintBtn, w.OptnBtn})
+  EXPECT_TRUE(w.Workspace().Values.RUNQKSTRT_FLG);
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("First Equation"));
+  EXPECT_EQ(w.Workspace().ROOTPATH, QDir::currentPath());
+  EXPECT_EQ(w.Workspace().DFLTICON_PATH, QDir::currentPath() + "/Bmps/quillferIC.Ico");
+  EXPECT_EQ(w.Workspace().FILE_PATH, QDir::currentPath() + "/Files/");
+  EXPECT_FALSE(Shell(w).TabControl1()->isTabEnabled(1));
+  EXPECT_FALSE(Shell(w).TabControl1()->isTabEnabled(2));
+  for (QPushButton* b :
+       {eqTab.MatchBtn(), eqTab.DeleteBtn2(), eqTab.SortBtn(), eqTab.PrintBtn(), eqTab.OptnBtn()})
     EXPECT_FALSE(b->isEnabled());
-  EXPECT_TRUE(w.SaveBtn->isEnabled());
+  EXPECT_TRUE(eqTab.SaveBtn()->isEnabled());
   EXPECT_EQ(w.pos(), QPoint(100, 100));
   EXPECT_EQ(w.width(), 1310);
   EXPECT_EQ(w.height(), 800) << "775 is below the minimum height";
@@ -82,12 +87,12 @@ TEST_F(StartUpTest, AQuitWithoutChangesWritesNoFile) {
   // Starts and waits for the first paint, which opens the first equation.
   const auto start = [this]() -> TQuillfer1& {
     TQuillfer1& w = StartWindow();
-    for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
-    EXPECT_FALSE(w.FIRST_TIME_FLG);
+    for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(Shell(w).Painted());
     return w;
   };
   // The first start writes the options (the window bounds) and the data table it makes.
-  QTest::mouseClick(start().QuitBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(start()).QuitBtn(), Qt::LeftButton);
   CloseWindow();
   // Every file dated far back: a file written again would carry today's date.
   const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
@@ -101,10 +106,11 @@ TEST_F(StartUpTest, AQuitWithoutChangesWritesNoFile) {
     }
   ASSERT_GE(files.size(), 6) << files.join(' ').toStdString();
   TQuillfer1& w = start();
-  w.CMBFILE->setFocus();
-  QTest::keyClick(w.CMBFILE, Qt::Key_Down);  // another equation chosen, nothing typed
-  ASSERT_EQ(w.Edit2->text(), QStringLiteral("Wall"));
-  QTest::mouseClick(w.QuitBtn, Qt::LeftButton);
+  const TEquationsTabDriver eqTab(w);
+  eqTab.CMBFILE()->setFocus();
+  QTest::keyClick(eqTab.CMBFILE(), Qt::Key_Down);  // another equation chosen, nothing typed
+  ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Wall"));
+  QTest::mouseClick(eqTab.QuitBtn(), Qt::LeftButton);
   CloseWindow();
   for (const QString& path : files)
     EXPECT_EQ(QFileInfo(path).lastModified(), old) << path.toStdString();
@@ -114,10 +120,10 @@ TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {
   WriteTable(Path(Header::File), Header::Fields(), {});
   TQuillfer1& w = StartWindow();
   EXPECT_FALSE(w.FIRSTDATA_FLG);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
-  EXPECT_TRUE(w.TabControl1->isTabEnabled(1));
-  EXPECT_TRUE(w.TabControl1->isTabEnabled(2));
-  EXPECT_TRUE(w.MatchBtn->isEnabled());
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("First Equation"));
+  EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(1));
+  EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(2));
+  EXPECT_TRUE(EquationsTab(w).MatchBtn()->isEnabled());
 }
 
 TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrder) {
@@ -128,20 +134,22 @@ TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrd
              {VariableRecord("Volume", "w", 2.5), VariableRecord("Wall", "a", 1),
               VariableRecord("Volume", "h", 3)});
   TQuillfer1& w = StartWindow();
+  const TEquationsTabDriver eqTab(w);
+  const TGraphsTabDriver graphsTab(w);
   EXPECT_FALSE(w.FIRSTDATA_FLG);
-  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsEdit);
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("Volume"));
-  EXPECT_EQ(w.Edit1->text(), QStringLiteral("l*w*h"));
+  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsEdit);
+  EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
+  EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("l*w*h"));
   EXPECT_TRUE(w.windowTitle().startsWith("Quillfer - "));
-  ASSERT_EQ(w.StrGrid1->rowCount(), 2);
-  EXPECT_EQ(w.SpinBox1->value(), 2);
-  EXPECT_EQ(w.StrGrid1->Text(0, 0), QStringLiteral("h"));
-  EXPECT_EQ(w.StrGrid1->Text(1, 0), QStringLiteral("w"));
-  EXPECT_EQ(w.StrGrid1->Text(1, 2), QStringLiteral("2.5"));
-  ASSERT_EQ(w.ListBox1->count(), 3);
-  EXPECT_EQ(w.ListBox1->item(2)->text(), QStringLiteral("Result"));
-  EXPECT_EQ(w.ListBox1->currentRow(), 0);
-  EXPECT_EQ(w.ListBox2->currentRow(), 1);
+  ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 2);
+  EXPECT_EQ(eqTab.SpinBox1()->value(), 2);
+  EXPECT_EQ(eqTab.StrGrid1()->Text(0, 0), QStringLiteral("h"));
+  EXPECT_EQ(eqTab.StrGrid1()->Text(1, 0), QStringLiteral("w"));
+  EXPECT_EQ(eqTab.StrGrid1()->Text(1, 2), QStringLiteral("2.5"));
+  ASSERT_EQ(graphsTab.ListBox1()->count(), 3);
+  EXPECT_EQ(graphsTab.ListBox1()->item(2)->text(), QStringLiteral("Result"));
+  EXPECT_EQ(graphsTab.ListBox1()->currentRow(), 0);
+  EXPECT_EQ(graphsTab.ListBox2()->currentRow(), 1);
 }
 
 TEST_F(StartUpTest, TwentyFiveVariablesAreCutToTheSpinBoxMaximum) {
@@ -151,8 +159,8 @@ TEST_F(StartUpTest, TwentyFiveVariablesAreCutToTheSpinBoxMaximum) {
     variables << VariableRecord("Many", QStringLiteral("v%1").arg(i, 2, 10, QLatin1Char('0')), i);
   WriteTable(Path(Variables::File), Variables::Fields(), variables);
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.SpinBox1->value(), 20);
-  EXPECT_EQ(w.StrGrid1->rowCount(), 20);
+  EXPECT_EQ(EquationsTab(w).SpinBox1()->value(), 20);
+  EXPECT_EQ(EquationsTab(w).StrGrid1()->rowCount(), 20);
 }
 
 TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
@@ -172,8 +180,8 @@ TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
   EXPECT_TRUE(view.IsNull(Header::LastUpDated));
   view.Post();
   EXPECT_FALSE(view.IsNull(Header::LastUpDated));
-  EXPECT_EQ(w.ClientDataSet1->AsString(Header::FileName), QStringLiteral("Area"));
-  EXPECT_TRUE(w.ClientDataSet1->IsNull(Header::DateCreated))
+  EXPECT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("Area"));
+  EXPECT_TRUE(w.Workspace().Header().IsNull(Header::DateCreated))
       << "the header table's record is untouched";
 }
 
@@ -182,14 +190,15 @@ TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
   WriteTable(Path(Variables::File), Variables::Fields(),
              {VariableRecord("Area", "l", 4), VariableRecord("Area", "w", 2)});
   TQuillfer1& w = StartWindow();
-  w.ClearBtn->click();
-  EXPECT_EQ(w.ClientDataSet1->State(), TDataSetState::dsInsert);
-  EXPECT_EQ(w.Edit2->text(), QString());
-  EXPECT_EQ(w.Edit1->text(), QString());
-  EXPECT_EQ(w.SpinBox1->value(), 1);
-  EXPECT_EQ(w.StrGrid1->rowCount(), 1)
+  const TEquationsTabDriver eqTab(w);
+  eqTab.ClearBtn()->click();
+  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsInsert);
+  EXPECT_EQ(eqTab.Edit2()->text(), QString());
+  EXPECT_EQ(eqTab.Edit1()->text(), QString());
+  EXPECT_EQ(eqTab.SpinBox1()->value(), 1);
+  EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 1)
       << "the spin box changed from 2, so the grid follows with one row";
-  EXPECT_EQ(w.ClientDataSet1->AsString(Header::DateCreated).size(), 14);
+  EXPECT_EQ(w.Workspace().Header().AsString(Header::DateCreated).size(), 14);
   CloseWindow();
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 1) << "nothing is saved until Save";
 }
@@ -206,8 +215,8 @@ TEST_F(StartUpTest, UnreadableEquationFileIsKeptAsideAndTheStartUpGoesOn) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_FALSE(shown[0].IsException);
   EXPECT_TRUE(shown[0].Text.contains(Header::File));
-  EXPECT_TRUE(w.ClientDataSet2->Active()) << "the variable file is opened after it";
-  EXPECT_EQ(w.Edit2->text(), QStringLiteral("First Equation"));
+  EXPECT_TRUE(w.Workspace().Variables().Active()) << "the variable file is opened after it";
+  EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("First Equation"));
 }
 
 TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
@@ -221,12 +230,12 @@ TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("quillferIC.Ico"));
   EXPECT_FALSE(QFile::exists(Path(Options::File))) << "the options are not loaded";
-  EXPECT_FALSE(w.ClientDataSet1->Active());
+  EXPECT_FALSE(w.Workspace().Header().Active());
 
   // The window stays open; an equation typed there and saved is refused with a word, not
   // silently dropped.
-  QTest::keyClicks(w.Edit2, QStringLiteral("Volume"));
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  QTest::keyClicks(EquationsTab(w).Edit2(), QStringLiteral("Volume"));
+  QTest::mouseClick(EquationsTab(w).SaveBtn(), Qt::LeftButton);
   const auto refused = TakeDialogs();
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_TRUE(refused[0].Text.startsWith(QStringLiteral("The equation was not saved")))

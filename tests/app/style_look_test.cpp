@@ -14,6 +14,8 @@
 
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/shell/screen_area.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -59,7 +61,8 @@ TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
         {VariableRecord(1, "Area", "l", 2), VariableRecord(1, "Area", "w", 5)}, {},
         {{Options::StyleName, "Air.Style"}, {Options::QuikStrt, false}});
   TQuillfer1& w = Open();
-  auto* scroll = qobject_cast<QScrollArea*>(w.Panel1->parentWidget()->parentWidget());
+  const TEquationsTabDriver eqTab(w);
+  auto* scroll = qobject_cast<QScrollArea*>(eqTab.Panel1()->parentWidget()->parentWidget());
   ASSERT_NE(scroll, nullptr);
   const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -76,10 +79,10 @@ TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
                                                            : QFileInfo(style).baseName().toLower());
     EXPECT_TRUE(o.grab().save(folder + name + QStringLiteral("_options_1366.png")));
     o.close();
-    QTest::mouseClick(w.GrpBtn, Qt::LeftButton);
+    QTest::mouseClick(eqTab.GrpBtn(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.Group1->grab().save(folder + name + QStringLiteral("_groups_1366.png")));
-    w.Group1->close();
+    EXPECT_TRUE(GroupsWindow(w)->grab().save(folder + name + QStringLiteral("_groups_1366.png")));
+    GroupsWindow(w)->close();
     Click(Top(0));
     QCoreApplication::processEvents();
     EXPECT_TRUE(laptop.contains(w.frameGeometry()));
@@ -87,27 +90,30 @@ TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
 
     // Every control of the left panel is in view without scrolling, its text whole.
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the left panel scrolls";
-    for (QWidget* c : std::initializer_list<QWidget*>{w.Edit2, w.StrGrid1, w.Edit1, w.Memo1,
-                                                      w.GoBtn, w.Label6, w.Label7, w.CHKUSESUBEQTN})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             eqTab.Edit2(), eqTab.StrGrid1(), eqTab.Edit1(), eqTab.Memo1(), eqTab.GoBtn(),
+             eqTab.Label6(), eqTab.Label7(), eqTab.CHKUSESUBEQTN()})
       EXPECT_TRUE(ShownWhole(c)) << c->metaObject()->className();
-    EXPECT_GE(w.StrGrid1->viewport()->height(), 3 * w.StrGrid1->rowHeight(0))
+    EXPECT_GE(eqTab.StrGrid1()->viewport()->height(), 3 * eqTab.StrGrid1()->rowHeight(0))
         << "the grid keeps room for a few variables";
-    for (const QLabel* label :
-         {w.Label0, w.Label1, w.Label2, w.Label5, w.Label6, w.Label7, w.Label8})
+    for (const QLabel* label : {eqTab.Label0(), eqTab.Label1(), eqTab.Label2(), eqTab.Label5(),
+                                eqTab.Label6(), eqTab.Label7(), eqTab.Label8()})
       EXPECT_TRUE(TextFits(label)) << label->text().toStdString();
-    EXPECT_LE(w.CHKUSESUBEQTN->sizeHint().width(), w.CHKUSESUBEQTN->width());
+    EXPECT_LE(eqTab.CHKUSESUBEQTN()->sizeHint().width(), eqTab.CHKUSESUBEQTN()->width());
 
     // The spin box shows its arrows: something stands out inside its up and down buttons.
     QStyleOptionSpinBox option;
-    option.initFrom(w.SpinBox1);
+    option.initFrom(eqTab.SpinBox1());
     option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
     option.frame = true;
-    const QImage spin = w.SpinBox1->grab().toImage();
+    const QImage spin = eqTab.SpinBox1()->grab().toImage();
     EXPECT_TRUE(spin.scaled(spin.size() * 4).save(folder + name + QStringLiteral("_spinbox.png")));
     for (const QStyle::SubControl button : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
-      const QRect inner = w.SpinBox1->style()
-                              ->subControlRect(QStyle::CC_SpinBox, &option, button, w.SpinBox1)
-                              .adjusted(3, 2, -3, -2);
+      const QRect inner =
+          eqTab.SpinBox1()
+              ->style()
+              ->subControlRect(QStyle::CC_SpinBox, &option, button, eqTab.SpinBox1())
+              .adjusted(3, 2, -3, -2);
       ASSERT_FALSE(inner.isEmpty());
       const QColor mean = MeanColour(spin, inner);
       int contrast = 0;
@@ -118,9 +124,9 @@ TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
     }
 
     // The current tree item stands out from the others.
-    const QImage tree = w.TreeView1->viewport()->grab().toImage();
-    const QRect current = w.TreeView1->visualItemRect(Top(0));
-    const QRect other = w.TreeView1->visualItemRect(Top(1));
+    const QImage tree = eqTab.TreeView1()->viewport()->grab().toImage();
+    const QRect current = eqTab.TreeView1()->visualItemRect(Top(0));
+    const QRect other = eqTab.TreeView1()->visualItemRect(Top(1));
     const auto strip = [](const QRect& r) { return QRect(r.left() + 1, r.top() + 1, 4, 20); };
     EXPECT_GE(Distance(MeanColour(tree, strip(current)), MeanColour(tree, strip(other))), 60);
   }

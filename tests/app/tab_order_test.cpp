@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
 
 namespace quillfer {
 namespace {
@@ -34,7 +35,8 @@ class TabOrderTest : public CurrentEquationFixture {
 
 TEST_F(TabOrderTest, TabGoesThroughTheGridCellByCellAndOnToTheNextControls) {
   TQuillfer1& w = Start();
-  TVariableGrid* grid = w.StrGrid1;
+  const TEquationsTabDriver eqTab(w);
+  TVariableGrid* grid = eqTab.StrGrid1();
   ASSERT_EQ(grid->rowCount(), 2);
   ClickCell(0, 0);
   ASSERT_EQ(Focus(), grid);
@@ -43,48 +45,50 @@ TEST_F(TabOrderTest, TabGoesThroughTheGridCellByCellAndOnToTheNextControls) {
   EXPECT_EQ(Focus(), grid);
   ClickCell(1, 2);
   Tab();
-  EXPECT_EQ(Focus(), w.Edit1) << "out of the grid after its last cell";
+  EXPECT_EQ(Focus(), eqTab.Edit1()) << "out of the grid after its last cell";
   Tab();
-  EXPECT_EQ(Focus(), w.CMBOPER) << "the operator list beside the formula";
+  EXPECT_EQ(Focus(), eqTab.CMBOPER()) << "the operator list beside the formula";
   Tab();
-  EXPECT_EQ(Focus(), w.Memo1);
-  const QString comment = w.Memo1->toPlainText();
+  EXPECT_EQ(Focus(), eqTab.Memo1());
+  const QString comment = eqTab.Memo1()->toPlainText();
   Tab();
-  EXPECT_EQ(Focus(), w.GoBtn) << "out of the comment";
-  EXPECT_EQ(w.Memo1->toPlainText(), comment) << "no tab character typed";
+  EXPECT_EQ(Focus(), eqTab.GoBtn()) << "out of the comment";
+  EXPECT_EQ(eqTab.Memo1()->toPlainText(), comment) << "no tab character typed";
   ClickCell(0, 0);
   Tab(true);
-  EXPECT_TRUE(w.SpinBox1->hasFocus()) << "Shift+Tab before the grid's first cell";
+  EXPECT_TRUE(eqTab.SpinBox1()->hasFocus()) << "Shift+Tab before the grid's first cell";
 }
 
 TEST_F(TabOrderTest, TabInTheLastCellsEditorTakesTheValueAndLeavesTheGrid) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickCell(1, 2);
-  QTest::keyClick(w.StrGrid1, Qt::Key_F2);
+  QTest::keyClick(eqTab.StrGrid1(), Qt::Key_F2);
   QLineEdit* editor = nullptr;
-  for (QLineEdit* e : w.StrGrid1->viewport()->findChildren<QLineEdit*>())
+  for (QLineEdit* e : eqTab.StrGrid1()->viewport()->findChildren<QLineEdit*>())
     if (e->isVisible()) editor = e;
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(editor, QStringLiteral("7"));
   QTest::keyClick(editor, Qt::Key_Tab);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Cell(w.StrGrid1, 1, 2), QStringLiteral("7"));
-  EXPECT_EQ(Focus(), w.Edit1);
-  for (QLineEdit* e : w.StrGrid1->viewport()->findChildren<QLineEdit*>())
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), QStringLiteral("7"));
+  EXPECT_EQ(Focus(), eqTab.Edit1());
+  for (QLineEdit* e : eqTab.StrGrid1()->viewport()->findChildren<QLineEdit*>())
     EXPECT_FALSE(e->isVisible()) << "no editor left open";
 }
 
 TEST_F(TabOrderTest, CtrlTabLeavesTheGridFromAnyCell) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   ClickCell(0, 0);
-  ASSERT_EQ(Focus(), w.StrGrid1);
+  ASSERT_EQ(Focus(), eqTab.StrGrid1());
   QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(Focus(), w.Edit1) << "past the grid's other cells";
-  EXPECT_EQ(w.StrGrid1->currentColumn(), 0) << "no cell was walked";
+  EXPECT_EQ(Focus(), eqTab.Edit1()) << "past the grid's other cells";
+  EXPECT_EQ(eqTab.StrGrid1()->currentColumn(), 0) << "no cell was walked";
   ClickCell(0, 1);
   QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_TRUE(w.SpinBox1->hasFocus()) << "back before the grid";
+  EXPECT_TRUE(eqTab.SpinBox1()->hasFocus()) << "back before the grid";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "drivers/equations_tab_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -45,8 +46,8 @@ class TreeScreenshotTest : public TreeFixture {
  protected:
   // Every item lies inside the tree, shows its texts whole and leaves its comment room.
   void ExpectItemsWhole() {
-    const int viewport = Window->TreeView1->viewport()->width();
-    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i) {
+    const int viewport = EquationsTab(*Window).TreeView1()->viewport()->width();
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i) {
       QList<QTreeWidgetItem*> items{Top(i)};
       for (int c = 0; c < Top(i)->childCount(); ++c) items << Top(i)->child(c);
       for (QTreeWidgetItem* item : items) {
@@ -137,8 +138,8 @@ TEST_F(TreeScreenshotTest, NumbersAreNeverBrokenInsideAtALargeFont) {
     EXPECT_FALSE(BreaksInsideANumber(parts->CommentMemo)) << tree_item::Name(item).toStdString();
   }
   // The comment box of the Equations tab too, showing Beam's comment.
-  ASSERT_TRUE(w.Memo1->toPlainText().contains(QStringLiteral("0.000536874512345")));
-  EXPECT_FALSE(BreaksInsideANumber(w.Memo1));
+  ASSERT_TRUE(EquationsTab(w).Memo1()->toPlainText().contains(QStringLiteral("0.000536874512345")));
+  EXPECT_FALSE(BreaksInsideANumber(EquationsTab(w).Memo1()));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -28,14 +30,14 @@ class TreeFixture : public AppTest {
   // Starts the window and waits for the first paint, which opens an equation.
   TQuillfer1& Open() {
     TQuillfer1& w = StartWindow();
-    for (int i = 0; i < 300 && w.FIRST_TIME_FLG; ++i) QTest::qWait(10);
-    EXPECT_FALSE(w.FIRST_TIME_FLG) << "the window was never painted";
+    for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(Shell(w).Painted()) << "the window was never painted";
     return w;
   }
   QStringList TreeNames() const {
     QStringList names;
-    for (int i = 0; i < Window->TreeView1->topLevelItemCount(); ++i)
-      names << tree_item::Name(Window->TreeView1->topLevelItem(i));
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i)
+      names << tree_item::Name(EquationsTab(*Window).TreeView1()->topLevelItem(i));
     return names;
   }
   static QStringList ChildNames(const QTreeWidgetItem* item) {
@@ -49,12 +51,13 @@ class TreeFixture : public AppTest {
     return names;
   }
   TEquationItemWidget* Parts(QTreeWidgetItem* item) const {
-    return qobject_cast<TEquationItemWidget*>(Window->TreeView1->itemWidget(item, 0));
+    return qobject_cast<TEquationItemWidget*>(
+        EquationsTab(*Window).TreeView1()->itemWidget(item, 0));
   }
-  QTreeWidgetItem* Top(int i) const { return Window->TreeView1->topLevelItem(i); }
+  QTreeWidgetItem* Top(int i) const { return EquationsTab(*Window).TreeView1()->topLevelItem(i); }
   // The arrow keys move the tree's selection, without opening the equation they land on.
   void ArrowTo(const QString& name) {
-    QTreeWidget* tree = Window->TreeView1;
+    QTreeWidget* tree = EquationsTab(*Window).TreeView1();
     const auto at = [&] {
       return tree->currentItem() && tree_item::Name(tree->currentItem()) == name;
     };
@@ -64,9 +67,7 @@ class TreeFixture : public AppTest {
   }
   // A mouse click on the item's name, as a user opens an equation.
   void Click(QTreeWidgetItem* item) {
-    TEquationItemWidget* parts = Parts(item);
-    ASSERT_NE(parts, nullptr);
-    QTest::mouseClick(parts->NameLabel, Qt::LeftButton);
+    ASSERT_TRUE(EquationsTab(*Window).ClickTreeItem(item)) << "the item shows no name";
   }
 };
 

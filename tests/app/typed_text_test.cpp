@@ -10,6 +10,7 @@
 
 #include "app/platform/text_fit.h"
 #include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
 
 namespace quillfer {
 namespace {
@@ -31,7 +32,7 @@ class TypedTextTest : public CurrentEquationFixture {
   }
   // Opens the cell's editor with F2 and puts the caret at its end.
   QLineEdit* OpenEditor(int row, int column) {
-    TVariableGrid* grid = Window->StrGrid1;
+    TVariableGrid* grid = EquationsTab(*Window).StrGrid1();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ClickCell(row, column);
     QTest::keyClick(grid, Qt::Key_F2);
@@ -54,14 +55,15 @@ class TypedTextTest : public CurrentEquationFixture {
 // refused with a message and leaves the text as it was; what fits is stored whole.
 TEST_F(TypedTextTest, TheEquationsTextBoxesRefuseWhatTheirFieldCannotKeep) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   const struct {
     QLineEdit* Edit;
     const char* What;
     int Size;
     QLatin1String Field;
-  } boxes[] = {{w.Edit2, "The Equation Name", 50, Header::FileName},
-               {w.Edit3, "The Description", 250, Header::FileDesc},
-               {w.Edit1, "The Equation", 200, Header::Equation}};
+  } boxes[] = {{eqTab.Edit2(), "The Equation Name", 50, Header::FileName},
+               {eqTab.Edit3(), "The Description", 250, Header::FileDesc},
+               {eqTab.Edit1(), "The Equation", 200, Header::Equation}};
   for (const auto& b : boxes) {
     SCOPED_TRACE(b.What);
     const QString full = QStringLiteral("r") + QString(b.Size - 1, QLatin1Char('x'));
@@ -82,7 +84,7 @@ TEST_F(TypedTextTest, TheEquationsTextBoxesRefuseWhatTheirFieldCannotKeep) {
     Paste(b.Edit, full.mid(1));
     EXPECT_EQ(b.Edit->text(), full);
   }
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   const QVariantMap stored = ReadTable(Path(Header::File)).value(0);
   for (const auto& b : boxes) {
@@ -93,6 +95,7 @@ TEST_F(TypedTextTest, TheEquationsTextBoxesRefuseWhatTheirFieldCannotKeep) {
 
 TEST_F(TypedTextTest, TheVariableGridRefusesNamesAndDescriptionsItsFileCannotKeep) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   TypeCell(0, 1, QString(100, QLatin1Char('d')));
   // A longer description typed in the cell stops at the field's size, with a message.
   QLineEdit* editor = OpenEditor(0, 1);
@@ -101,7 +104,7 @@ TEST_F(TypedTextTest, TheVariableGridRefusesNamesAndDescriptionsItsFileCannotKee
   EXPECT_EQ(TakeDialogs().size(), 3u) << "each key beyond the size is refused";
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Cell(w.StrGrid1, 0, 1), QString(100, QLatin1Char('d')));
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 1), QString(100, QLatin1Char('d')));
 
   TypeCell(0, 0, QString(20, QLatin1Char('n')));
   editor = OpenEditor(0, 0);
@@ -110,10 +113,10 @@ TEST_F(TypedTextTest, TheVariableGridRefusesNamesAndDescriptionsItsFileCannotKee
   ExpectRefused("The Variable Name", 20);
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Cell(w.StrGrid1, 0, 0), QString(20, QLatin1Char('n')));
+  EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 0), QString(20, QLatin1Char('n')));
   // The formula names the variable by its new name: Save refuses one naming r, which is gone.
-  TypeInto(w.Edit1, QString(20, QLatin1Char('n')));
-  Press(w.SaveBtn);
+  TypeInto(eqTab.Edit1(), QString(20, QLatin1Char('n')));
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   bool found = false;
   for (const QVariantMap& r : ReadTable(Path(Variables::File)))
@@ -128,23 +131,20 @@ TEST_F(TypedTextTest, TheVariableGridRefusesNamesAndDescriptionsItsFileCannotKee
 // calculated another formula.
 TEST_F(TypedTextTest, AnOperatorThatWouldMakeTheFormulaTooLongIsRefused) {
   TQuillfer1& w = Start();
+  const TEquationsTabDriver eqTab(w);
   const QString formula = QStringLiteral("r") + QString(195, QLatin1Char('+')) + "r+r";
   ASSERT_EQ(formula.size(), 200 - 1);
-  TypeInto(w.Edit1, formula);
-  const auto choose = [&w](const QString& entry) {
-    w.CMBOPER->showPopup();
-    QAbstractItemView* list = w.CMBOPER->view();
-    list->setCurrentIndex(list->model()->index(w.CMBOPER->findText(entry), 0));
-    QTest::keyClick(list, Qt::Key_Return);
-  };
-  w.Edit1->setCursorPosition(1);
+  TypeInto(eqTab.Edit1(), formula);
+  const auto choose = [&eqTab](const QString& entry) { eqTab.ChooseOperator(entry); };
+  eqTab.Edit1()->setCursorPosition(1);
   choose(QStringLiteral("sqrt"));
   ExpectRefused("The Equation", 200);
-  EXPECT_EQ(w.Edit1->text(), formula);
+  EXPECT_EQ(eqTab.Edit1()->text(), formula);
   choose(QStringLiteral("-"));
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(w.Edit1->text().size(), 200);
-  EXPECT_TRUE(w.Edit1->text().endsWith(QStringLiteral("r+r"))) << "nothing dropped at the end";
+  EXPECT_EQ(eqTab.Edit1()->text().size(), 200);
+  EXPECT_TRUE(eqTab.Edit1()->text().endsWith(QStringLiteral("r+r")))
+      << "nothing dropped at the end";
 }
 
 }  // namespace

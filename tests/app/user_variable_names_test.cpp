@@ -16,6 +16,9 @@
 #include "app/gui/help_window/tips_window.h"
 #include "app/platform/gui/field_binding.h"
 #include "data_tables_support.h"
+#include "drivers/data_tab_driver.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/help_window_driver.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -48,7 +51,7 @@ class UserVariableNamesTest : public DataTablesFixture {
     Write(records, rows, links);
     TQuillfer1& w = Open();
     ClickTreeItem(1);
-    EXPECT_EQ(w.Edit2->text(), name);
+    EXPECT_EQ(EquationsTab(w).Edit2()->text(), name);
     return w;
   }
   // Types the text over the edit's own, also characters that no key of the keyboard gives
@@ -63,8 +66,8 @@ class UserVariableNamesTest : public DataTablesFixture {
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
   }
-  QString Comment() const { return Window->ClientDataSet1->AsString(Header::EqtnComt); }
-  double Total() const { return Window->ClientDataSet1->Value(Header::EqntTotl).toDouble(); }
+  QString Comment() const { return Window->Workspace().Header().AsString(Header::EqtnComt); }
+  double Total() const { return Window->Workspace().Header().Value(Header::EqntTotl).toDouble(); }
   // The comment's lines, without empty ones.
   QStringList CommentLines() const {
     return Comment().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
@@ -94,7 +97,7 @@ TEST_F(UserVariableNamesTest, GoCalculatesWithTheUsersValueOfANameThatReadsAsACo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Formula);
     TQuillfer1& w = OpenEquation(QStringLiteral("Case"), c.Formula, c.Variables);
-    Press(w.GoBtn);
+    Press(EquationsTab(w).GoBtn());
     EXPECT_TRUE(TakeDialogs().empty());
     ASSERT_FALSE(Comment().startsWith(QStringLiteral("ERROR"))) << Comment().toStdString();
     EXPECT_NEAR(Total(), c.Result, std::abs(c.Result) * 1e-12) << Comment().toStdString();
@@ -113,16 +116,16 @@ TEST_F(UserVariableNamesTest, LinkedResultsAndTheDataTabCalculateWithTheUsersVal
       {VariableRecord(2, QStringLiteral("Inertia"), QStringLiteral("b"), 0.102),
        VariableRecord(2, QStringLiteral("Inertia"), QStringLiteral("h"), 0.1)},
       {LinkRecord(1, 2, QStringLiteral("I"))});
-  Press(w.CHKUSESUBEQTN);
+  Press(EquationsTab(w).CHKUSESUBEQTN());
   EXPECT_NEAR(Total(), 1000.0 * 8 / (3 * 2e11 * 8.5e-6), 1e-15) << Comment().toStdString();
-  Press(w.CHKUSESUBEQTN);
+  Press(EquationsTab(w).CHKUSESUBEQTN());
   EXPECT_NEAR(Total(), kBeam, 1e-15) << "the stored I again";
 
   Dialogs.Answers = {TModalResult::mrYes};
   ClickTab(1);
   Dialogs.Answers.clear();
   TakeDialogs();
-  Press(w.CalcBtn);
+  Press(DataTab(w).CalcBtn());
   ASSERT_GE(Grid()->rowCount(), 1);
   EXPECT_NEAR(GridCell(0, QStringLiteral("Result")).toDouble(), kBeam, 1e-12);
 }
@@ -132,7 +135,7 @@ TEST_F(UserVariableNamesTest, LinkedResultsAndTheDataTabCalculateWithTheUsersVal
 TEST_F(UserVariableNamesTest, DerivativesByANameThatReadsAsAConstantAreByTheUsersVariable) {
   TQuillfer1& w = OpenEquation(QStringLiteral("Ellipse"), QStringLiteral("a*sqrt(1-e^2)+I*e"),
                                {{"a", 5}, {"e", 0.6}, {"I", 2}});
-  Press(w.DervtvBtn);
+  Press(EquationsTab(w).DervtvBtn());
   EXPECT_TRUE(TakeDialogs().empty());
   const QStringList lines = CommentLines();
   ASSERT_GE(lines.size(), 4);
@@ -150,8 +153,8 @@ TEST_F(UserVariableNamesTest, DerivativesByANameThatReadsAsAConstantAreByTheUser
                            QStringLiteral(" = ");
     ASSERT_TRUE(line.startsWith(prefix));
     ASSERT_TRUE(expected.count(name));
-    TypeInto(w.Edit1, line.mid(prefix.size()));
-    Press(w.GoBtn);
+    TypeInto(EquationsTab(w).Edit1(), line.mid(prefix.size()));
+    Press(EquationsTab(w).GoBtn());
     ASSERT_FALSE(Comment().startsWith(QStringLiteral("ERROR"))) << Comment().toStdString();
     EXPECT_NEAR(Total(), expected.at(name), 1e-12);
   }
@@ -163,56 +166,60 @@ TEST_F(UserVariableNamesTest, IntegralNamesItsVariableAndKeepsItThroughSaveAndRe
   Write({EquationRecord(1, QStringLiteral("Other"), QStringLiteral("x"))},
         {VariableRecord(1, QStringLiteral("Other"), QStringLiteral("x"), 1)});
   TQuillfer1& w = Open();
+  const TEquationsTabDriver eqTab(w);
   Add(QStringLiteral("Motion"), {{"t", "2"}, {"a", "3"}}, QStringLiteral("a*t^2"));
-  Press(w.IntgrlBtn);
+  Press(eqTab.IntgrlBtn());
   const QString line = CommentLines().last();
   EXPECT_TRUE(line.startsWith(QStringLiteral("Integral for t = "))) << line.toStdString();
 
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   EXPECT_TRUE(TakeDialogs().empty());
-  ASSERT_EQ(Cell(w.StrGrid1, 0, 0), QStringLiteral("a")) << "Save brings the rows back sorted";
-  Press(w.IntgrlBtn);
+  ASSERT_EQ(Cell(eqTab.StrGrid1(), 0, 0), QStringLiteral("a"))
+      << "Save brings the rows back sorted";
+  Press(eqTab.IntgrlBtn());
   EXPECT_EQ(CommentLines().last(), line);
 
-  Press(w.SaveBtn);
+  Press(eqTab.SaveBtn());
   CloseWindow();
   TQuillfer1& again = Open();
   ClickTreeItem(2);
-  ASSERT_EQ(again.Edit2->text(), QStringLiteral("Motion"));
-  Press(again.IntgrlBtn);
+  ASSERT_EQ(EquationsTab(again).Edit2()->text(), QStringLiteral("Motion"));
+  Press(EquationsTab(again).IntgrlBtn());
   EXPECT_EQ(CommentLines().last(), line) << "and after a restart";
 }
 
 // On an empty formula Derivative wrote blank lines and Integral "Integral = ", without a word.
 TEST_F(UserVariableNamesTest, DerivativeAndIntegralOfAnEmptyFormulaSaySoAndWriteNothing) {
   TQuillfer1& w = OpenEquation(QStringLiteral("Empty"), QStringLiteral("x^2"), {{"x", 2}});
-  Press(w.GoBtn);
+  const TEquationsTabDriver eqTab(w);
+  Press(eqTab.GoBtn());
   const QString comment = Comment();
   ASSERT_TRUE(comment.startsWith(QStringLiteral("x^2 = 4")));
-  TypeInto(w.Edit1, QString());
-  for (QPushButton* button : {w.DervtvBtn, w.IntgrlBtn}) {
+  TypeInto(eqTab.Edit1(), QString());
+  for (QPushButton* button : {eqTab.DervtvBtn(), eqTab.IntgrlBtn()}) {
     SCOPED_TRACE(button->text().toStdString());
     Press(button);
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, QStringLiteral("There is no Equation to %1: type one first.")
-                                 .arg(button == w.DervtvBtn ? "differentiate" : "integrate"));
+                                 .arg(button == eqTab.DervtvBtn() ? "differentiate" : "integrate"));
     EXPECT_EQ(Comment(), comment);
-    EXPECT_EQ(MemoText(w.Memo1), comment);
+    EXPECT_EQ(MemoText(eqTab.Memo1()), comment);
   }
 }
 
 // The derivative of Γ is written with ψ: typed back, the answer calculates.
 TEST_F(UserVariableNamesTest, AFunctionADerivativeIsWrittenWithCanBeTypedBack) {
   TQuillfer1& w = OpenEquation(QStringLiteral("Gamma"), QStringLiteral("Γ(x)"), {{"x", 2}});
-  Press(w.DervtvBtn);
+  const TEquationsTabDriver eqTab(w);
+  Press(eqTab.DervtvBtn());
   const QString line = CommentLines().last();
   const QString prefix = QStringLiteral("Derivative for x  dx = ");
   ASSERT_TRUE(line.startsWith(prefix)) << line.toStdString();
   ASSERT_TRUE(line.contains(QStringLiteral("ψ"))) << line.toStdString();
-  TypeText(w.Edit1, line.mid(prefix.size()));
-  ASSERT_EQ(w.Edit1->text(), line.mid(prefix.size()));
-  Press(w.GoBtn);
+  TypeText(eqTab.Edit1(), line.mid(prefix.size()));
+  ASSERT_EQ(eqTab.Edit1()->text(), line.mid(prefix.size()));
+  Press(eqTab.GoBtn());
   ASSERT_FALSE(Comment().startsWith(QStringLiteral("ERROR"))) << Comment().toStdString();
   EXPECT_NEAR(Total(), 0.42278433509846713, 1e-12) << "Γ'(2) = Γ(2)ψ(2) = 1 - γ";
 }
@@ -221,8 +228,9 @@ TEST_F(UserVariableNamesTest, AFunctionADerivativeIsWrittenWithCanBeTypedBack) {
 // calculates; the tips mention it once; the help says that a variable wins over a constant.
 TEST_F(UserVariableNamesTest, TheHelpTellsHowMinusAndPowersGroupAndGoAgrees) {
   TQuillfer1& w = OpenEquation(QStringLiteral("Powers"), QStringLiteral("-x^2"), {{"x", 3}});
-  Press(w.HelpBtn);
-  const QString page = Window->HelpWin1->Memo1->toPlainText();
+  const TEquationsTabDriver eqTab(w);
+  Press(eqTab.HelpBtn());
+  const QString page = HelpWindow(*Window)->Memo1->toPlainText();
   EXPECT_TRUE(page.contains(QStringLiteral("-x^2 is (-x)^2, 9 for x = 3"))) << page.toStdString();
   EXPECT_TRUE(page.contains(QStringLiteral("2^3^2 is (2^3)^2 = 64"))) << page.toStdString();
   EXPECT_TRUE(HelpLines().join('\n').contains(
@@ -230,15 +238,15 @@ TEST_F(UserVariableNamesTest, TheHelpTellsHowMinusAndPowersGroupAndGoAgrees) {
   int tips = 0;
   for (const QString& line : TipLines()) tips += line.count(QStringLiteral("-x^2"));
   EXPECT_EQ(tips, 1);
-  Window->HelpWin1->close();
+  HelpWindow(*Window)->close();
 
-  Press(w.GoBtn);
+  Press(eqTab.GoBtn());
   EXPECT_EQ(Total(), 9);
-  TypeInto(w.Edit1, QStringLiteral("2^3^2"));
-  Press(w.GoBtn);
+  TypeInto(eqTab.Edit1(), QStringLiteral("2^3^2"));
+  Press(eqTab.GoBtn());
   EXPECT_EQ(Total(), 64);
-  TypeInto(w.Edit1, QStringLiteral("-(x^2)"));
-  Press(w.GoBtn);
+  TypeInto(eqTab.Edit1(), QStringLiteral("-(x^2)"));
+  Press(eqTab.GoBtn());
   EXPECT_EQ(Total(), -9);
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/equations/equation_text.h"
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
+#include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -74,11 +75,12 @@ class GoValueTest : public AppTest {};
 // Regression: "abc" was calculated as 0, "1,5" as 1 and "2x" as 2, and Go reported success.
 TEST_F(GoValueTest, GoRefusesAValueThatIsNotANumberNamingTheVariable) {
   TQuillfer1& w = StartWindow();
+  const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
-  w.Edit1->setText("x+y");
+  eqTab.Edit1()->setText("x+y");
   for (const char* text : {"abc", "2x", "1,5"}) {
     FillGrid(w, {{"x", "", "1"}, {"y", "", QString::fromUtf8(text)}});
-    w.GoBtn->click();
+    eqTab.GoBtn()->click();
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u) << text;
     EXPECT_EQ(shown[0].Text,
@@ -88,7 +90,7 @@ TEST_F(GoValueTest, GoRefusesAValueThatIsNotANumberNamingTheVariable) {
     EXPECT_FALSE(w.FTranslator) << "no translator is made for a refused press";
   }
   FillGrid(w, {{"x", "", "1"}, {"y", "", "1.5"}});
-  w.GoBtn->click();
+  eqTab.GoBtn()->click();
   ASSERT_EQ(EngineLog->Added.size(), 2u);
   EXPECT_EQ(EngineLog->Added[1].second, 1.5);
 }

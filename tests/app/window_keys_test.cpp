@@ -14,6 +14,12 @@
 #include "app/gui/help_window/tips_window.h"
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/print_window/print_window.h"
+#include "drivers/equations_tab_driver.h"
+#include "drivers/groups_window_driver.h"
+#include "drivers/help_window_driver.h"
+#include "drivers/options_window_driver.h"
+#include "drivers/print_window_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "tree_test_support.h"
 
 namespace quillfer {
@@ -43,18 +49,19 @@ class WindowKeysTest : public TreeFixture {
 
 TEST_F(WindowKeysTest, EscapeClosesEveryWindowWithACancelOrClose) {
   TQuillfer1& w = Start({{Options::StyleName, "Air.Style"}, {Options::QuikStrt, true}});
-  ASSERT_TRUE(w.QuikStart1->isVisible());
-  Key(w.QuikStart1, Qt::Key_Escape);
-  EXPECT_FALSE(w.QuikStart1->isVisible()) << "Getting Started";
+  const TEquationsTabDriver eqTab(w);
+  ASSERT_TRUE(TipsWindow(w)->isVisible());
+  Key(TipsWindow(w), Qt::Key_Escape);
+  EXPECT_FALSE(TipsWindow(w)->isVisible()) << "Getting Started";
 
   const struct {
     const char* Name;
     QPushButton* Opener;
     QWidget* Window;
-  } cases[] = {{"Options", w.OptnBtn, w.SetOptions1},
-               {"Groups", w.GrpBtn, w.Group1},
-               {"Help", w.HelpBtn, w.HelpWin1},
-               {"Print", w.PrintBtn, w.PrntEqtn1}};
+  } cases[] = {{"Options", eqTab.OptnBtn(), OptionsWindow(w)},
+               {"Groups", eqTab.GrpBtn(), GroupsWindow(w)},
+               {"Help", eqTab.HelpBtn(), HelpWindow(w)},
+               {"Print", eqTab.PrintBtn(), PrintWindow(w)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     QTest::mouseClick(c.Opener, Qt::LeftButton);
@@ -69,16 +76,17 @@ TEST_F(WindowKeysTest, EscapeClosesEveryWindowWithACancelOrClose) {
 
 TEST_F(WindowKeysTest, F1OpensTheHelpPageOfTheControlWithTheFocus) {
   TQuillfer1& w = Start();
-  THelpWin1& help = *w.HelpWin1;
+  const TEquationsTabDriver eqTab(w);
+  THelpWin1& help = *HelpWindow(w);
   const struct {
     const char* Name;
     QWidget* Control;
     int Page;
-  } cases[] = {{"formula box", w.Edit1, 1},
-               {"operator list", w.CMBOPER, 1},
-               {"variable grid", w.StrGrid1, 2},
-               {"Go", w.GoBtn, 2},
-               {"tree", w.TreeView1, 3}};
+  } cases[] = {{"formula box", eqTab.Edit1(), 1},
+               {"operator list", eqTab.CMBOPER(), 1},
+               {"variable grid", eqTab.StrGrid1(), 2},
+               {"Go", eqTab.GoBtn(), 2},
+               {"tree", eqTab.TreeView1(), 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     help.close();
@@ -88,18 +96,18 @@ TEST_F(WindowKeysTest, F1OpensTheHelpPageOfTheControlWithTheFocus) {
   }
 
   help.close();
-  QTest::mouseClick(w.TabControl1->tabBar(), Qt::LeftButton, {},
-                    w.TabControl1->tabBar()->tabRect(1).center());
+  QTest::mouseClick(Shell(w).TabControl1()->tabBar(), Qt::LeftButton, {},
+                    Shell(w).TabControl1()->tabBar()->tabRect(1).center());
   Key(&w, Qt::Key_F1);
   EXPECT_EQ(help.Page(), 5) << "elsewhere on the Data tab: the tab's page";
 
   help.close();
-  QTest::mouseClick(w.OptnBtn, Qt::LeftButton);
+  QTest::mouseClick(eqTab.OptnBtn(), Qt::LeftButton);
   QCoreApplication::processEvents();
-  ASSERT_TRUE(w.SetOptions1->isVisible());
-  KeyTo(w.SetOptions1->SpinBox2, Qt::Key_F1);
+  ASSERT_TRUE(OptionsWindow(w)->isVisible());
+  KeyTo(OptionsWindow(w)->SpinBox2, Qt::Key_F1);
   EXPECT_EQ(help.Page(), 9) << "the options window";
-  Key(w.SetOptions1, Qt::Key_Escape);
+  Key(OptionsWindow(w), Qt::Key_Escape);
   EXPECT_TRUE(TakeDialogs().empty());
 }
 

@@ -51,9 +51,11 @@ void TGroup1::CreateControls() {
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
   page->addWidget(Splitter1);
 
   Grid1 = new QTableWidget(Splitter1);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->verticalHeader()->setDefaultSectionSize(21);
   Grid1->verticalHeader()->setVisible(false);
   Grid1->setAlternatingRowColors(true);
@@ -68,6 +70,7 @@ void TGroup1::CreateControls() {
   column->setSpacing(2);
   // A plain row rather than a tool bar, which would hide what does not fit behind a menu.
   ToolBar1 = new QWidget(side);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   auto* row = new QHBoxLayout(ToolBar1);
   row->setContentsMargins(0, 4, 0, 4);
   row->setSpacing(2);
@@ -83,9 +86,13 @@ void TGroup1::CreateControls() {
     return b;
   };
   AddBtn = button(QStringLiteral("Add"), QStringLiteral("Add New Group"));
+  AddBtn->setObjectName(QStringLiteral("AddBtn"));
   EdtBtn = button(QStringLiteral("Edit"), QStringLiteral("Edit Group Information"));
+  EdtBtn->setObjectName(QStringLiteral("EdtBtn"));
   SavBtn = button(QStringLiteral("Save"), QStringLiteral("Save Group Information"));
+  SavBtn->setObjectName(QStringLiteral("SavBtn"));
   DeltBtn = button(QStringLiteral("Delete"), QStringLiteral("Delete Group Information"));
+  DeltBtn->setObjectName(QStringLiteral("DeltBtn"));
   column->addWidget(ToolBar1);
   const auto edit = [&](const QString& caption, const QString& hint) {
     column->addWidget(new QLabel(caption, side));
@@ -95,11 +102,15 @@ void TGroup1::CreateControls() {
     return e;
   };
   Edit1 = edit(QStringLiteral("Name"), QStringLiteral("Enter Name of Group"));
+  Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit2 = edit(QStringLiteral("Description"), QStringLiteral("Enter Description of Group"));
+  Edit2->setObjectName(QStringLiteral("Edit2"));
   Edit3 = edit(QStringLiteral("Icon Path"),
                QStringLiteral("Load Icon Path - Double Click to Locate Icon"));
+  Edit3->setObjectName(QStringLiteral("Edit3"));
   column->addStretch(1);
   Label4 = new QLabel(side);
+  Label4->setObjectName(QStringLiteral("Label4"));
   column->addWidget(Label4);
 
   Splitter1->addWidget(Grid1);

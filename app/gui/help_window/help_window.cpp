@@ -45,9 +45,12 @@ THelpWin1::THelpWin1(QWidget& window, std::function<THelpContext()> situation)
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
   ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   ContBtn = new QPushButton(QStringLiteral("Contents"), ToolBar1);
+  ContBtn->setObjectName(QStringLiteral("ContBtn"));
   SizeBtn = new QPushButton(QStringLiteral("Reduce"), ToolBar1);
+  SizeBtn->setObjectName(QStringLiteral("SizeBtn"));
   SizeBtn->setToolTip(QStringLiteral("Double Click to reduce Text Size"));
   auto* spacer = new QWidget(ToolBar1);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -56,6 +59,7 @@ THelpWin1::THelpWin1(QWidget& window, std::function<THelpContext()> situation)
   ToolBar1->addWidget(SizeBtn);
   page->addWidget(ToolBar1);
   Memo1 = new QTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   Memo1->setToolTip(QStringLiteral("Double Click to enlarge Text"));
   QFont text = Memo1->font();
@@ -68,6 +72,7 @@ THelpWin1::THelpWin1(QWidget& window, std::function<THelpContext()> situation)
 
   // Floats over the text.
   ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setGeometry(8, 70, 245, 151);
   ListBox1->addItems(HelpContents());
   ListBox1->setDragEnabled(true);

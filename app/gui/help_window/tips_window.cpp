@@ -36,6 +36,7 @@ TQuikStart1::TQuikStart1(QWidget& parent)
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
   ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   const auto button = [this](const QString& text, QStyle::StandardPixmap picture) {
     auto* b = new QPushButton(style()->standardIcon(picture), text, ToolBar1);
@@ -44,8 +45,11 @@ TQuikStart1::TQuikStart1(QWidget& parent)
     return b;
   };
   PrevBtn = button(QStringLiteral("Back"), QStyle::SP_ArrowBack);
+  PrevBtn->setObjectName(QStringLiteral("PrevBtn"));
   NextBtn = button(QStringLiteral("Next"), QStyle::SP_ArrowForward);
+  NextBtn->setObjectName(QStringLiteral("NextBtn"));
   CloseBtn = button(QStringLiteral("Close"), QStyle::SP_DialogCloseButton);
+  CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
   auto* spacer = new QWidget(ToolBar1);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   ToolBar1->addWidget(PrevBtn);
@@ -54,6 +58,7 @@ TQuikStart1::TQuikStart1(QWidget& parent)
   ToolBar1->addWidget(CloseBtn);
   page->addWidget(ToolBar1);
   Memo1 = new QTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   QFont text = Memo1->font();
   text.setPixelSize(16);

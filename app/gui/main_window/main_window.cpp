@@ -64,6 +64,7 @@ namespace quillfer {
 
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   Current = new TCurrentEquation(*ClientDataSet1, *ClientDataSet2, this);
+  Current->setObjectName(QStringLiteral("Current"));
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
@@ -118,9 +119,11 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                DrawPendingChart();
                return TabItem3 ? TabItem3->findChild<QChartView*>() : nullptr;
              }});
+  PrntEqtn1->setObjectName(QStringLiteral("PrntEqtn1"));
   SortSelct1 = new TSortSelct1(this, FRMSORT_FLG, CANCEL_FLG, [this] {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
+  SortSelct1->setObjectName(QStringLiteral("SortSelct1"));
   FDataTables = std::make_unique<TDataTableFile>(*FWorkspace, *Document, *Current, *OpenTable);
   FSelection = std::make_unique<TEquationSelection>(
       *FWorkspace, *Document, *Current,
@@ -189,6 +192,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, ShareTab1,
        FRMOPTIONS_FLG, WKFILTER, [this] { HelpWin1->Open(); }, [this] { SetGridProperties(); },
        [this](const QString& name) { OpenDataTable(name); }});
+  SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
   HelpWin1 = new THelpWin1(*this, [this] {
     if (FRMOPTIONS_FLG) return THelpContext::Options;
     if (FRMSORT_FLG) return THelpContext::Sort;
@@ -196,6 +200,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
     if (TabControl1->currentWidget() == TabItem2) return THelpContext::Data;
     return THelpContext::Equations;
   });
+  HelpWin1->setObjectName(QStringLiteral("HelpWin1"));
   // F1 opens the help page of the control that has the focus, in every window.
   new TF1Help(this, [this](QWidget* focus) {
     if (HelpWin1) HelpWin1->OpenFor(focus);
@@ -222,6 +227,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                                                        {OptnBtn, 9}})
     SetHelpPage(*control, page);
   QuikStart1 = new TQuikStart1(*this);
+  QuikStart1->setObjectName(QStringLiteral("QuikStart1"));
   // The group lists offer the groups of the groups file and of the saved equations; the
   // companion windows follow the create handler, and the groups window opens its file.
   // Made after the sort window, which lets it go first.
@@ -229,6 +235,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   CMBGROUP->setModel(groups);
   SortSelct1->ListGroups(*CMBGROUP);
   Group1 = new TGroup1(*this, *FWorkspace, *groups);
+  Group1->setObjectName(QStringLiteral("Group1"));
   Timer1->start();
 }
 

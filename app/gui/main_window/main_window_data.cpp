@@ -48,26 +48,35 @@ void TQuillfer1::CreateDataTab() {
 
   QWidget* strip = nullptr;
   QHBoxLayout* top = ToolRow(w.ToolBar2, strip, page, column);
+  w.ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
   w.ImportBtn = Button(strip, QStringLiteral("Import"),
                        QStringLiteral("Create Table below from Text CSV Data."), 99);
+  w.ImportBtn->setObjectName(QStringLiteral("ImportBtn"));
   w.ExportBtn = Button(strip, QStringLiteral("Export"),
                        QStringLiteral("Create a Text CSV file from Table below."), 99);
+  w.ExportBtn->setObjectName(QStringLiteral("ExportBtn"));
   w.BindNavigator1 = new TBindNavigator(w.ClientDataSet5, strip);
+  w.BindNavigator1->setObjectName(QStringLiteral("BindNavigator1"));
   w.BindNavigator1->setMinimumWidth(300);
   w.BindNavigator1->setMaximumWidth(340);
   w.CalcBtn = Button(strip, QStringLiteral("Calculate"),
                      QStringLiteral("Calculate new Result from Data Row using Equation."), 99);
+  w.CalcBtn->setObjectName(QStringLiteral("CalcBtn"));
   w.ColmnTotalBtn =
       Button(strip, QStringLiteral("Total"), QStringLiteral("Total Columns on Grid"), 99);
+  w.ColmnTotalBtn->setObjectName(QStringLiteral("ColmnTotalBtn"));
   w.PrintBtn3 = Button(strip, QStringLiteral("Print"),
                        QStringLiteral("Print all Entrered and Calculated Data"), 87);
+  w.PrintBtn3->setObjectName(QStringLiteral("PrintBtn3"));
   w.CMBSORT = new QComboBox(strip);
+  w.CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
   w.CMBSORT->setToolTip(QStringLiteral("Sort By Variable Column low to high"));
   w.CMBSORT->setPlaceholderText(QStringLiteral("Sort By"));
   w.CMBSORT->setMinimumWidth(108);
   w.CMBSORT->setMaximumWidth(160);
   w.CMBSORT->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   w.HelpBtn2 = Button(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
+  w.HelpBtn2->setObjectName(QStringLiteral("HelpBtn2"));
   w.HelpBtn2->setFixedWidth(75);
   for (QWidget* c :
        std::initializer_list<QWidget*>{w.ImportBtn, w.ExportBtn, w.BindNavigator1, w.CalcBtn,
@@ -77,7 +86,9 @@ void TQuillfer1::CreateDataTab() {
   top->addWidget(w.HelpBtn2);
 
   QHBoxLayout* second = ToolRow(w.ToolBar4, strip, page, column);
+  w.ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
   w.Memo2 = new QPlainTextEdit(strip);
+  w.Memo2->setObjectName(QStringLiteral("Memo2"));
   w.Memo2->setReadOnly(true);
   w.Memo2->setFixedHeight(35);
   w.Memo2->setMinimumWidth(200);
@@ -86,13 +97,18 @@ void TQuillfer1::CreateDataTab() {
   w.Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
   w.Memo2->setToolTip(QStringLiteral("Enter Comments after equation."));
   w.GoBtn2 = Button(strip, QStringLiteral("Go"), QStringLiteral("Perform Calculations"), 56);
+  w.GoBtn2->setObjectName(QStringLiteral("GoBtn2"));
   w.CHKUSEDEP = new QCheckBox(QStringLiteral("Use Results from Dependents"), strip);
+  w.CHKUSEDEP->setObjectName(QStringLiteral("CHKUSEDEP"));
   w.CHKUSEDEP->setToolTip(QStringLiteral("Plug in Results from Dependent Equations"));
   w.DeleteBtn3 = Button(strip, QStringLiteral("Delete"),
                         QStringLiteral("Delete Data Row from Selected Table."), 99);
+  w.DeleteBtn3->setObjectName(QStringLiteral("DeleteBtn3"));
   w.ColMeanBtn = Button(strip, QStringLiteral("Mean"),
                         QStringLiteral("Get Mean Value for Columns on Grid"), 99);
+  w.ColMeanBtn->setObjectName(QStringLiteral("ColMeanBtn"));
   w.Label10 = new QLabel(QStringLiteral("Result"), strip);
+  w.Label10->setObjectName(QStringLiteral("Label10"));
   w.Label10->setTextFormat(Qt::PlainText);  // shows the equation's text
   QFont result = w.Label10->font();
   result.setPixelSize(15);
@@ -105,6 +121,7 @@ void TQuillfer1::CreateDataTab() {
   second->addStretch(1);
 
   w.StrGrid2 = new QTableView(page);
+  w.StrGrid2->setObjectName(QStringLiteral("StrGrid2"));
   w.StrGrid2->setAlternatingRowColors(true);
   w.StrGrid2->setShowGrid(true);
   w.StrGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -54,6 +54,7 @@ void TQuillfer1::CreateGraphsTab() {
 
   // -- tool bar: drawing on the left, Options and Help at the right edge
   ToolBar3 = new QToolBar(TabItem3);
+  ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
   ToolBar3->setFixedHeight(40);
   ToolBar3->setMovable(false);
   page->addWidget(ToolBar3);
@@ -63,14 +64,20 @@ void TQuillfer1::CreateGraphsTab() {
   row->setContentsMargins(24, 0, 12, 0);
   row->setSpacing(20);
   GoBtn3 = ToolButton(strip, QStringLiteral("Go"), QStringLiteral("Draw Graph"), 75);
+  GoBtn3->setObjectName(QStringLiteral("GoBtn3"));
   TClearBtn =
       ToolButton(strip, QStringLiteral("Clear"), QStringLiteral("Clear Graph on Right"), 80);
+  TClearBtn->setObjectName(QStringLiteral("TClearBtn"));
   PrintBtn2 = ToolButton(strip, QStringLiteral("Print"), QStringLiteral("Print Current Graph"), 99);
+  PrintBtn2->setObjectName(QStringLiteral("PrintBtn2"));
   SaveBtn2 =
       ToolButton(strip, QStringLiteral("Save"), QStringLiteral("Save Chart to JPeg File"), 75);
+  SaveBtn2->setObjectName(QStringLiteral("SaveBtn2"));
   CornerButton4 =
       ToolButton(strip, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
+  CornerButton4->setObjectName(QStringLiteral("CornerButton4"));
   HelpBtn3 = ToolButton(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
+  HelpBtn3->setObjectName(QStringLiteral("HelpBtn3"));
   for (QPushButton* b : {GoBtn3, TClearBtn, PrintBtn2, SaveBtn2}) row->addWidget(b);
   row->addStretch(1);
   row->addWidget(CornerButton4);
@@ -79,9 +86,11 @@ void TQuillfer1::CreateGraphsTab() {
 
   // -- the choices on the left, the chart filling the rest
   Splitter2 = new QSplitter(Qt::Horizontal, TabItem3);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
   Splitter2->setHandleWidth(10);
   page->addWidget(Splitter2, 1);
   Panel2 = new QWidget(Splitter2);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setMinimumWidth(20);
   QWidget* p = Panel2;
   auto* kindCaption = PanelLabel(p, QStringLiteral("Select Graph Type"), 23);
@@ -90,19 +99,25 @@ void TQuillfer1::CreateGraphsTab() {
   kindCaption->setFont(captionFont);
   kindCaption->setAlignment(Qt::AlignCenter);
   CMBGRPHTYP = At(new QComboBox(p), 51, 22);
+  CMBGRPHTYP->setObjectName(QStringLiteral("CMBGRPHTYP"));
   CMBGRPHTYP->addItems(
       {QStringLiteral("Line Graph"), QStringLiteral("Bar Chart"), QStringLiteral("Pie Chart")});
   CMBGRPHTYP->setCurrentIndex(0);
   PanelLabel(p, QStringLiteral("X - Axis Equation Name"), 104);
   CMBXAXIS = At(new QComboBox(p), 135, 22);
+  CMBXAXIS->setObjectName(QStringLiteral("CMBXAXIS"));
   PanelLabel(p, QStringLiteral("X - Axis Variable Name"), 159);
   ListBox1 = At(new QListWidget(p), 190, 110);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
   PanelLabel(p, QStringLiteral("Y - Axis Equation Name"), 341);
   CMBYAXIS = At(new QComboBox(p), 369, 22);
+  CMBYAXIS->setObjectName(QStringLiteral("CMBYAXIS"));
   PanelLabel(p, QStringLiteral("Y - Axis Variable Name"), 399);
   ListBox2 = At(new QListWidget(p), 423, 110);
+  ListBox2->setObjectName(QStringLiteral("ListBox2"));
   Panel2->setMinimumHeight(ListBox2->geometry().bottom() + 12);
   Chart1 = new QChartView(Splitter2);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
   Chart1->setRenderHint(QPainter::Antialiasing);
   Chart1->setMinimumSize(20, 20);
   Splitter2->addWidget(Panel2);

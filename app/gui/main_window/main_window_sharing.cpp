@@ -28,7 +28,9 @@ namespace quillfer {
 void TQuillfer1::CreateSharing() {
   ReadLanSettings(LanSettings);
   TethMangr1 = new TTetheringManager;
+  TethMangr1->setObjectName(QStringLiteral("TethMangr1"));
   TetheringAppProfile1 = new TTetheringAppProfile(*TethMangr1);
+  TetheringAppProfile1->setObjectName(QStringLiteral("TetheringAppProfile1"));
   // Peers paired in earlier runs are heard as paired ones while strangers guess, and strangers
   // who guessed in earlier runs find their pauses and the network's allowance as they left them.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
@@ -49,6 +51,7 @@ void TQuillfer1::CreateSharing() {
                                if (EnsureLanPassword()) FLanSending->SendTickedEquations();
                              },
                              [this](const QString& password) { SetLanPassword(password); }});
+  ShareTab1->setObjectName(QStringLiteral("ShareTab1"));
   FLanSending = std::make_unique<TLanSending>(
       TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
                        LanSettings, ProfileText, CONNECTED_FLG, [this] { OpenMatchFile(); }});

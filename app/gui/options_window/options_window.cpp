@@ -140,6 +140,7 @@ void TSetOptions1::CreateControls() {
   auto* page = new QVBoxLayout(ScrollingPage(*this));
 
   TabControl1 = new QTabWidget(this);
+  TabControl1->setObjectName(QStringLiteral("TabControl1"));
   TabControl1->setTabPosition(QTabWidget::South);
   // The four tabs share the window's width; a style with larger text shortens their captions
   // rather than hiding the last tab behind scroll arrows.
@@ -148,9 +149,13 @@ void TSetOptions1::CreateControls() {
   TabControl1->setStyleSheet(
       QStringLiteral("QTabBar::tab { min-width: 120px; height: 31px; font-size: 14px; }"));
   TabItemStyles = new QWidget;
+  TabItemStyles->setObjectName(QStringLiteral("TabItemStyles"));
   TabItemGeneral = new QWidget;
+  TabItemGeneral->setObjectName(QStringLiteral("TabItemGeneral"));
   TabItemShare = new QWidget;
+  TabItemShare->setObjectName(QStringLiteral("TabItemShare"));
   TabItemBackup = new QWidget;
+  TabItemBackup->setObjectName(QStringLiteral("TabItemBackup"));
   TabControl1->addTab(TabItemStyles, QStringLiteral("Styles"));
   TabControl1->addTab(TabItemGeneral, QStringLiteral("General"));
   TabControl1->addTab(TabItemShare, QStringLiteral("Share"));
@@ -160,6 +165,7 @@ void TSetOptions1::CreateControls() {
   // -- Styles
   auto* styles = new QVBoxLayout(TabItemStyles);
   ListBox1 = new QListWidget(TabItemStyles);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
   FillStyleList();
   styles->addWidget(ListBox1);
 
@@ -177,8 +183,10 @@ void TSetOptions1::CreateControls() {
   auto* buttons = new QHBoxLayout;
   SaveBtn = Sized(new QPushButton(QStringLiteral("Save"), this), 14,
                   QStringLiteral("Save Changes per Options Tab"));
+  SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
   HelpBtn =
       Sized(new QPushButton(QStringLiteral("Help"), this), 14, QStringLiteral("Help with Options"));
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
   buttons->addWidget(SaveBtn);
   buttons->addWidget(HelpBtn);
   buttons->addStretch(1);
@@ -214,21 +222,29 @@ void TSetOptions1::CreateGeneralTab() {
 
   Edit1 = Sized(new QLineEdit(TabItemGeneral), 14,
                 QStringLiteral("Double Click to Select Icon or Picture File from Computer"));
+  Edit1->setObjectName(QStringLiteral("Edit1"));
   caption(QStringLiteral("Use Icon for Items:"), Edit1);
   Edit2 = Sized(new QLineEdit(TabItemGeneral), 14,
                 QStringLiteral("Double Click to Select the Folder for Data Files"));
+  Edit2->setObjectName(QStringLiteral("Edit2"));
   Label2 = caption(QStringLiteral("Location for Detail Files:"), Edit2);
+  Label2->setObjectName(QStringLiteral("Label2"));
   CMBFILE2 = Sized(new QComboBox(TabItemGeneral), 14,
                    QStringLiteral("Select Equation File to load on App Startup"));
+  CMBFILE2->setObjectName(QStringLiteral("CMBFILE2"));
   ClearBtn = Sized(new QPushButton(QStringLiteral("Clear"), TabItemGeneral), 14,
                    QStringLiteral("Do not load any Brannock Files at startup"));
+  ClearBtn->setObjectName(QStringLiteral("ClearBtn"));
   caption(QStringLiteral("Load Equation File when Starting App:"), CMBFILE2, ClearBtn);
   SpinBox1 = spin(50, 250, 100, QStringLiteral("Select Height of Brannock Item"));
+  SpinBox1->setObjectName(QStringLiteral("SpinBox1"));
   caption(QStringLiteral("Select Height of Item:"), SpinBox1);
   SpinBox2 = spin(12, 40, 25, QStringLiteral("Select Font Size of Brannock Item"));
+  SpinBox2->setObjectName(QStringLiteral("SpinBox2"));
   caption(QStringLiteral("Select Font Size for Item:"), SpinBox2);
   CMBFONTCLR = Sized(new QComboBox(TabItemGeneral), 14,
                      QStringLiteral("Select Font Color of Brannock Item"));
+  CMBFONTCLR->setObjectName(QStringLiteral("CMBFONTCLR"));
   for (const QString& name : QColor::colorNames()) {
     const QColor colour = QColor::fromString(name);
     QPixmap swatch(14, 14);
@@ -238,12 +254,15 @@ void TSetOptions1::CreateGeneralTab() {
   CMBFONTCLR->setCurrentIndex(ColorIndex(QColor(Qt::black).rgba()));
   caption(QStringLiteral("Select Font Color for Item:"), CMBFONTCLR);
   TMSFMXFontNamePicker1 = Sized(new QFontComboBox(TabItemGeneral), 14);
+  TMSFMXFontNamePicker1->setObjectName(QStringLiteral("TMSFMXFontNamePicker1"));
   TMSFMXFontNamePicker1->view()->setMinimumWidth(200);
   caption(QStringLiteral("Select Font Name for Item:"), TMSFMXFontNamePicker1);
   SpinBox3 = spin(2, 7, 5, QStringLiteral("Select Font Size for Printouts:"));
+  SpinBox3->setObjectName(QStringLiteral("SpinBox3"));
   caption(QStringLiteral("Select Font Size for Printout:"), SpinBox3);
   CHKQKSTRT = Sized(new QCheckBox(QStringLiteral("Show Quick Tips at Start up."), TabItemGeneral),
                     14, QStringLiteral("Show Quick Tips at Start Up."));
+  CHKQKSTRT->setObjectName(QStringLiteral("CHKQKSTRT"));
   grid->addWidget(CHKQKSTRT, row++, 1);
   grid->setRowStretch(row, 1);
 }
@@ -252,27 +271,34 @@ void TSetOptions1::CreateBackupTab() {
   auto* page = new QVBoxLayout(TabItemBackup);
   GroupBox1 =
       Sized(new QGroupBox(QStringLiteral(" Backup or Restore All Files "), TabItemBackup), 16);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   auto* choices = new QVBoxLayout(GroupBox1);
   RDBACKREST1 = Sized(new QRadioButton(QStringLiteral("Backup All Brannock Files"), GroupBox1), 15);
+  RDBACKREST1->setObjectName(QStringLiteral("RDBACKREST1"));
   RDBACKREST2 = Sized(new QRadioButton(QStringLiteral("Restore Brannock Files"), GroupBox1), 15);
+  RDBACKREST2->setObjectName(QStringLiteral("RDBACKREST2"));
   RDBACKREST1->setChecked(true);
   choices->addWidget(RDBACKREST1);
   choices->addWidget(RDBACKREST2);
   page->addWidget(GroupBox1);
   BackRestBtn = Sized(new QPushButton(QStringLiteral("Backup"), TabItemBackup), 14);
+  BackRestBtn->setObjectName(QStringLiteral("BackRestBtn"));
   auto* row = new QHBoxLayout;
   row->addWidget(BackRestBtn);
   row->addStretch(1);
   page->addLayout(row);
   Panel1 = new QWidget(TabItemBackup);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
   auto* panel = new QVBoxLayout(Panel1);
   auto* copying = Sized(new QLabel(QStringLiteral("Copying Files"), Panel1), 16);
   copying->setAlignment(Qt::AlignCenter);
   panel->addWidget(copying);
   // How far the copying is, and its Cancel, once it takes a moment (long_work.h).
   CopyProgress = new QProgressBar(Panel1);
+  CopyProgress->setObjectName(QStringLiteral("CopyProgress"));
   CopyProgress->hide();
   CopyCancelBtn = new QPushButton(QStringLiteral("Cancel"), Panel1);
+  CopyCancelBtn->setObjectName(QStringLiteral("CopyCancelBtn"));
   CopyCancelBtn->setToolTip(QStringLiteral("Stop copying; every file is left as it was"));
   CopyCancelBtn->hide();
   auto* progress = new QHBoxLayout;

@@ -70,6 +70,7 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new QLabel(QStringLiteral("Select App LAN User"), this));
   CMBUSERS = new QComboBox(this);
+  CMBUSERS->setObjectName(QStringLiteral("CMBUSERS"));
   CMBUSERS->setToolTip(QStringLiteral("Select Local User to Connect"));
   // The list is as wide as a user's name needs, never as wide as the longest text a peer sends.
   CMBUSERS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -77,9 +78,11 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   layout->addWidget(CMBUSERS);
   auto* buttons = new QHBoxLayout;
   ConnectBtn = new QPushButton(QStringLiteral("Connect"), this);
+  ConnectBtn->setObjectName(QStringLiteral("ConnectBtn"));
   ConnectBtn->setToolTip(QStringLiteral(
       "Find any computer or device on LAN running Tarnwick or Velderon to share data"));
   SendBtn = new QPushButton(QStringLiteral("Send"), this);
+  SendBtn->setObjectName(QStringLiteral("SendBtn"));
   SendBtn->setToolTip(QStringLiteral("Send Data to Selected User"));
   SendBtn->setEnabled(false);
   buttons->addWidget(ConnectBtn);
@@ -88,19 +91,23 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   layout->addLayout(buttons);
   layout->addWidget(new QLabel(QStringLiteral("LAN User Name Display:"), this));
   Edit34 = new QLineEdit(this);
+  Edit34->setObjectName(QStringLiteral("Edit34"));
   Edit34->setToolTip(QStringLiteral("Enter Name you want to Display to other Users on LAN"));
   layout->addWidget(Edit34);
   layout->addWidget(new QLabel(QStringLiteral("LAN Password:"), this));
   auto* password = new QHBoxLayout;
   PasswordEdit = new QLineEdit(this);
+  PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
   PasswordEdit->setEchoMode(QLineEdit::Password);
   PasswordEdit->setToolTip(QStringLiteral("Enter the password with which this computer pairs"));
   PasswordBtn = new QPushButton(QStringLiteral("Set Password"), this);
+  PasswordBtn->setObjectName(QStringLiteral("PasswordBtn"));
   password->addWidget(PasswordEdit, 1);
   password->addWidget(PasswordBtn);
   layout->addLayout(password);
   layout->addWidget(new QLabel(QLatin1String(kSamePasswordNote), this));
   TreeView1 = new QTreeWidget(this);
+  TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
   TreeView1->setToolTip(QStringLiteral("Select Equations to Send over the Local Area Network"));
   TreeView1->setItemDelegate(new TShareItemDelegate(TreeView1));

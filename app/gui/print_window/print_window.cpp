@@ -92,12 +92,16 @@ void TPrntEqtn1::CreateControls() {
   page->setFixedSize(441, 516);
 
   TabControl1 = new QTabWidget(page);
+  TabControl1->setObjectName(QStringLiteral("TabControl1"));
   TabControl1->setGeometry(0, 0, 441, 445);
   TabControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 31px; }"));
   SetPixelFont(TabControl1, 14);
   TabItem1 = new QWidget;
+  TabItem1->setObjectName(QStringLiteral("TabItem1"));
   TabItem2 = new QWidget;
+  TabItem2->setObjectName(QStringLiteral("TabItem2"));
   TabItem3 = new QWidget;
+  TabItem3->setObjectName(QStringLiteral("TabItem3"));
   TabControl1->addTab(TabItem1, QStringLiteral("Equations"));
   TabControl1->addTab(TabItem2, QStringLiteral("Data"));
   TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
@@ -111,11 +115,15 @@ void TPrntEqtn1::CreateControls() {
     return l;
   };
   Label1 = caption(QStringLiteral("Enter Starting Letter for Equations:"), 107);
+  Label1->setObjectName(QStringLiteral("Label1"));
   Edit1 = new QLineEdit(TabItem1);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(258, 107, 136, 22);
   Edit1->setToolTip(QStringLiteral("Enter Letter or Letters from to Start Printing "));
   Label2 = caption(QStringLiteral("Enter Ending Letter for Equations:"), 182);
+  Label2->setObjectName(QStringLiteral("Label2"));
   Edit2 = new QLineEdit(TabItem1);
+  Edit2->setObjectName(QStringLiteral("Edit2"));
   Edit2->setGeometry(258, 182, 136, 22);
   Edit2->setToolTip(QStringLiteral("Enter Letter or Letters to End Printing "));
 
@@ -127,12 +135,15 @@ void TPrntEqtn1::CreateControls() {
   toolBar->setFixedHeight(40);
   data->addWidget(toolBar);
   CMBFILE = new QComboBox(toolBar);
+  CMBFILE->setObjectName(QStringLiteral("CMBFILE"));
   CMBFILE->setGeometry(21, 8, 178, 22);
   Label3 = new QLabel(toolBar);
+  Label3->setObjectName(QStringLiteral("Label3"));
   Label3->setTextFormat(Qt::PlainText);  // an equation's text, perhaps from another peer
   Label3->setGeometry(207, 8, 226, 24);
   SetPixelFont(Label3, 14);
   StrGrid1 = new QTableView(TabItem2);
+  StrGrid1->setObjectName(QStringLiteral("StrGrid1"));
   FModel = new TPrintTableModel(FTable, StrGrid1);
   StrGrid1->setModel(FModel);
   StrGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -141,6 +152,7 @@ void TPrntEqtn1::CreateControls() {
   NewRowHeader();
   data->addWidget(StrGrid1, 1);
   TableNote = new QLabel(TabItem2);
+  TableNote->setObjectName(QStringLiteral("TableNote"));
   TableNote->setTextFormat(Qt::PlainText);  // may name an equation
   TableNote->setAlignment(Qt::AlignCenter);
   TableNote->setWordWrap(true);
@@ -151,6 +163,7 @@ void TPrntEqtn1::CreateControls() {
   // -- Graphs: what the Graphs tab's chart looks like
   auto* graphs = new QVBoxLayout(TabItem3);
   Chart1 = new QLabel(TabItem3);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
   Chart1->setAlignment(Qt::AlignCenter);
   Chart1->setWordWrap(true);
   SetPixelFont(Chart1, 14);
@@ -165,15 +178,20 @@ void TPrntEqtn1::CreateControls() {
   };
   PrintBtn = button(QStringLiteral("Print"),
                     QStringLiteral("Print all Entrered and Calculated Data"), 30, 81);
+  PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
   CancelBtn = button(QStringLiteral("Cancel"),
                      QStringLiteral("Print all Entrered and Calculated Data"), 186, 81);
+  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
   HelpBtn = button(QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 339, 75);
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
   // Between the tabs and the buttons, while a long print or reading runs.
   PrintProgress = new QProgressBar(page);
+  PrintProgress->setObjectName(QStringLiteral("PrintProgress"));
   PrintProgress->setGeometry(30, 447, 300, 20);
   PrintProgress->hide();
   StopBtn =
       button(QStringLiteral("Stop"), QStringLiteral("Stop printing; no page is printed"), 339, 75);
+  StopBtn->setObjectName(QStringLiteral("StopBtn"));
   StopBtn->move(339, 446);
   StopBtn->hide();
 }

@@ -28,16 +28,22 @@ TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
   auto* page = new QVBoxLayout(ScrollingPage(*this));
 
   GRPSELCT = Sized(new QGroupBox(QStringLiteral(" Select Sort Order "), this), 15);
+  GRPSELCT->setObjectName(QStringLiteral("GRPSELCT"));
   auto* choices = new QVBoxLayout(GRPSELCT);
   RDSORT1 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Name"), GRPSELCT), 14,
                   QStringLiteral("Sort by Equation Name"));
+  RDSORT1->setObjectName(QStringLiteral("RDSORT1"));
   RDSORT2 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Date (yyyymmdd)"), GRPSELCT),
                   14, QStringLiteral("Sort by Equation Date"));
+  RDSORT2->setObjectName(QStringLiteral("RDSORT2"));
   RDSORT3 = Sized(new QRadioButton(QStringLiteral("Sort by Equation Sequence"), GRPSELCT), 14,
                   QStringLiteral("Sort by Equation Sequence Added"));
+  RDSORT3->setObjectName(QStringLiteral("RDSORT3"));
   RDSORT4 = Sized(new QRadioButton(QStringLiteral("Sort by Group"), GRPSELCT), 14,
                   QStringLiteral("Sort by Group"));
+  RDSORT4->setObjectName(QStringLiteral("RDSORT4"));
   CMBGROUP2 = Sized(new QComboBox(GRPSELCT), 14);
+  CMBGROUP2->setObjectName(QStringLiteral("CMBGROUP2"));
   FGroups = new QConcatenateTablesProxyModel(CMBGROUP2);
   FGroups->addSourceModel(new QStringListModel({AllGroups()}, FGroups));
   CMBGROUP2->setModel(FGroups);
@@ -56,14 +62,18 @@ TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
       Sized(new QLabel(QStringLiteral("Enter Search Name, Date, or Equation Added."), this), 14));
   Edit1 = Sized(new QLineEdit(this), 14,
                 QStringLiteral("Enter Search Name, Date, or Equation Added sequence number."));
+  Edit1->setObjectName(QStringLiteral("Edit1"));
   page->addWidget(Edit1);
   page->addStretch(1);
 
   auto* buttons = new QHBoxLayout;
   SortBtn = Sized(new QPushButton(QStringLiteral("Sort"), this), 14);
+  SortBtn->setObjectName(QStringLiteral("SortBtn"));
   CancelBtn = Sized(new QPushButton(QStringLiteral("Cancel"), this), 14);
+  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
   HelpBtn = Sized(new QPushButton(QStringLiteral("Help"), this), 14,
                   QStringLiteral("help with Quillfer"));
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
   SortBtn->setDefault(true);
   for (QPushButton* b : {SortBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
   page->addLayout(buttons);
