@@ -14,10 +14,10 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "app/gui/equations_tab/current_equation.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/variable_grid.h"
+#include "app/gui/shell/current_equation.h"
 
 namespace quillfer {
 
