@@ -11,7 +11,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
@@ -48,8 +47,6 @@ constexpr int kPairingWorkMs = 10000;
 // How long this copy works for another's pairing at most, counted in the time a manager asked
 // to pair has to answer: a made-up manager that asks for work holds a pairing place no longer.
 constexpr int kPairingWorkBudgetMs = 4000;
-// How many works for others' pairings run at once: some cores stay the program's.
-int MaxWorksAtOnce() { return std::max(2, QThread::idealThreadCount() / 2); }
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
@@ -134,6 +131,11 @@ TTetheringManagerInfo ManagerOf(const QJsonObject& message, const QHostAddress& 
 // the first did.
 bool SamePlace(const TTetheringManagerInfo& a, const TTetheringManagerInfo& b) {
   return a.Address == b.Address && a.StreamPort == b.StreamPort && a.NoticePort == b.NoticePort;
+}
+
+// A manager that asked for work: one identity at one place.
+QString WorkAskerKey(const TTetheringManagerInfo& m) {
+  return m.ManagerIdentifier + '@' + Key(m.Address) + ':' + QString::number(m.StreamPort);
 }
 
 QJsonObject ManagerMessage(const QString& id, const QString& text, quint16 noticePort,
@@ -317,6 +319,7 @@ void TTetheringManager::Disable() {
   FRemoteManagers.clear();
   FPairingsUnderWay -= static_cast<int>(FPairingQueue.size());
   FPairingQueue.clear();
+  FWorkAskers.clear();
   FDiscoveryTimer->stop();
   FDiscovering = false;
   delete FUdp;
@@ -667,17 +670,22 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
   });
 }
 
+bool TTetheringManager::PairedBefore(const TTetheringManagerInfo& manager) const {
+  const auto known = FKnownPlaces.constFind(manager.ManagerIdentifier);
+  return (known != FKnownPlaces.constEnd() && known->Address == manager.Address) ||
+         FTrustedAddresses.contains(Key(manager.Address));
+}
+
 void TTetheringManager::StartQueuedPairings() {
-  // Managers that paired before, where they paired, go first: answers made up by a stranger
-  // queue behind them.
-  // queue behind them. The others go round the addresses, the least asked first and of those
-  // the ones with fewer answers: made-up answers from a few addresses hold no other back.
+  // Managers that paired before go first: answers made up by a stranger queue behind them.
+  // Those that asked for work come last. The others go round the addresses, the least asked
+  // first and of those the ones with fewer answers: made-up answers from a few addresses hold
+  // no other back.
   QHash<QString, int> answers;
   for (const TTetheringManagerInfo& m : FPairingQueue) ++answers[Key(m.Address)];
   const auto order = [&](const TTetheringManagerInfo& m) {
-    const auto known = FKnownPlaces.constFind(m.ManagerIdentifier);
     const QString key = Key(m.Address);
-    return std::make_tuple(known != FKnownPlaces.constEnd() && known->Address == m.Address ? 0 : 1,
+    return std::make_tuple(PairedBefore(m) ? 0 : 1, FWorkAskers.contains(WorkAskerKey(m)) ? 1 : 0,
                            FPairingsAskedAt.value(key), FPairingsAt.value(key) + answers[key]);
   };
   std::stable_sort(FPairingQueue.begin(), FPairingQueue.end(),
@@ -696,6 +704,7 @@ void TTetheringManager::StartQueuedPairings() {
     ++FPairingsAskedAt[key];
     AskPairing(manager);
   }
+  if (FPairingsUnderWay > 0) emit PairingsInProgress(FPairingsUnderWay, FUnansweredPairings);
 }
 
 void TTetheringManager::PairingEnded(const QHostAddress& address) {
@@ -705,10 +714,34 @@ void TTetheringManager::PairingEnded(const QHostAddress& address) {
   StartQueuedPairings();
   if (--FPairingsUnderWay == 0) {
     FPairingsAskedAt.clear();
-    if (const int unanswered = std::exchange(FUnansweredPairings, 0); unanswered > 0)
-      emit PairingsUnanswered(unanswered);
+    FWorkAskers.clear();
+    FStrangerWorkDone = 0;
+    const int unanswered = std::exchange(FUnansweredPairings, 0);
+    const int declined = std::exchange(FWorkDeclined, 0);
+    emit PairingsInProgress(0, unanswered);
+    if (unanswered > 0) emit PairingsUnanswered(unanswered);
+    if (declined > 0) emit PairingWorkDeclined(declined);
     emit EndProfilesDiscovery(RemoteProfiles());
   }
+}
+
+TTetheringManager::TWorkTurn TTetheringManager::TurnForWork(const TTetheringManagerInfo& manager,
+                                                            int bits) {
+  if (PairedBefore(manager)) return TWorkTurn::Now;
+  // The first time, it waits behind the managers that do not ask for work: made-up managers
+  // that all ask hold back no peer that does not.
+  const QString asker = WorkAskerKey(manager);
+  if (!FWorkAskers.contains(asker)) {
+    FWorkAskers.insert(asker);
+    return TWorkTurn::Later;
+  }
+  const qint64 hashes = 1LL << std::clamp(bits, 0, 62);
+  if (FStrangerWorkDone + hashes > Limits.StrangerWorkHashes) {
+    ++FWorkDeclined;
+    return TWorkTurn::Never;
+  }
+  FStrangerWorkDone += hashes;
+  return TWorkTurn::Now;
 }
 
 void TTetheringManager::QueueWork(std::function<void(const std::function<void()>& done)> work) {
@@ -717,7 +750,7 @@ void TTetheringManager::QueueWork(std::function<void(const std::function<void()>
 }
 
 void TTetheringManager::StartQueuedWork() {
-  while (FWorksRunning < MaxWorksAtOnce() && !FWorkQueue.isEmpty()) {
+  while (FWorksRunning < std::max(1, Limits.MaxWorksAtOnce) && !FWorkQueue.isEmpty()) {
     ++FWorksRunning;
     // Told once when the work ends, whichever way it does.
     QPointer<TTetheringManager> self(this);
@@ -797,6 +830,17 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
       if (bits < 0 || bits > most || challenge.size() != kRandomBytes)
         return refuse(QStringLiteral("too much work asked"),
                       QStringLiteral("it asked for too much work before pairing"));
+      switch (TurnForWork(manager, bits)) {
+        case TWorkTurn::Now:
+          break;
+        case TWorkTurn::Later:
+          // Asked again once the others had their turn; it holds no place meanwhile.
+          ++FPairingsUnderWay;
+          FPairingQueue.append(manager);
+          return end();
+        case TWorkTurn::Never:
+          return end();
+      }
       *worked = true;
       const int budget =
           std::min(Limits.HandshakeMs, Limits.PairingAnswerMs) + kPairingWorkBudgetMs;

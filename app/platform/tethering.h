@@ -100,15 +100,26 @@ struct TLanLimits {
   // all and of one address. Pairings go round the addresses: each address in turn, those with
   // fewer answers first.
   // Past MaxDiscovered, an address with fewer answers takes the place of the last answer of the
-  // address with the most. Managers paired before are asked first.
+  // address with the most. Managers paired before (in this run, or from an address that paired
+  // in an earlier one) are asked first.
   // Answers are small: many addresses of one answer each cannot fill the list before a peer's.
   int MaxDiscovered = 1024;
   int MaxDiscoveredPerAddress = 16;
-  int MaxPairingsAtOnce = 16;
+  // Many at once, each with a short limit for its first answer: a few hundred made-up managers
+  // that accept and stay silent hold the search a few seconds, not half a minute.
+  int MaxPairingsAtOnce = 64;
   int MaxPairingsPerAddress = 1;
   // How long a manager asked to pair has for its first answer (or HandshakeMs when shorter):
-  // one that accepts and stays silent holds a pairing place no longer.
-  int PairingAnswerMs = 2000;
+  // one that accepts and stays silent holds a pairing place no longer. A copy answers at once.
+  int PairingAnswerMs = 1000;
+  // Work other managers ask before they pair (pairing_work.h). A manager not paired before that
+  // asks for work waits until every manager that did not ask had its turn; works run this many
+  // at once; and from a discovery's pairings until they all ended, the work done for managers
+  // not paired before is at most this many hashes as expected (2^bits each): past it, such a
+  // manager is given up. Made-up managers that all ask for work cost a few seconds of a core or
+  // two, whatever their number.
+  int MaxWorksAtOnce = 2;
+  qint64 StrangerWorkHashes = 1LL << 25;
   // Wrong passwords from one address in a row before it is refused for a pause; the pause
   // starts at PairingPauseMs and doubles with every further failure, up to an hour.
   int PairingFailuresAllowed = 5;
@@ -233,6 +244,8 @@ class TTetheringManager : public QObject {
   // The profiles of the paired managers, in pairing order.
   QList<TTetheringProfileInfo> RemoteProfiles() const;
   bool IsPaired(const QString& managerIdentifier) const;
+  // Answers to the latest discovery that were not taken (see DiscoveryAnswersDropped).
+  int DroppedAnswers() const { return FDroppedAnswers; }
   // The bytes of the streams arriving now that have arrived so far.
   qint64 BytesInFlight() const { return FBytesInFlight; }
   // Connections open now: those not yet shown to come from a paired manager, and all.
@@ -271,6 +284,13 @@ class TTetheringManager : public QObject {
   // Managers asked to pair that never answered in time (made up, or gone); comes just before
   // the EndProfilesDiscovery that follows the last pairing asked.
   void PairingsUnanswered(int count);
+  // Managers not paired before that asked for more work than was left to do for such managers,
+  // and were given up; comes with PairingsUnanswered.
+  void PairingWorkDeclined(int count);
+  // Pairings asked are under way: how many have not ended yet, and how many of those that ended
+  // never answered. Told as they start and as each ends; `waiting` is 0 once all ended (just
+  // before PairingsUnanswered).
+  void PairingsInProgress(int waiting, int unanswered);
   void RemoteManagerShutdown(const QString& managerIdentifier);
   // A stream sent by SendStream was taken whole, or failed with a reason (printable text).
   void StreamSent(bool ok, const QString& reason, const QString& transferIdentifier);
@@ -327,6 +347,14 @@ class TTetheringManager : public QObject {
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
   void PairingEnded(const QHostAddress& address);
+  // Whether that manager paired before where it answers now, in this run or (by its address)
+  // in an earlier one.
+  bool PairedBefore(const TTetheringManagerInfo& manager) const;
+  // A manager asked for work of that many bits: whether to work for it now. One not paired
+  // before is first put back behind the managers that did not ask, then worked for while the
+  // work left for such managers allows, and given up past it.
+  enum class TWorkTurn { Now, Later, Never };
+  TWorkTurn TurnForWork(const TTetheringManagerInfo& manager, int bits);
   // Runs `work` once fewer works than the cores given to them run; `work` calls `done` once it
   // ends (it may call it more often).
   void QueueWork(std::function<void(const std::function<void()>& done)> work);
@@ -395,6 +423,11 @@ class TTetheringManager : public QObject {
   QHash<QString, int> FPairingsAskedAt;
   bool FPairingsScheduled = false;  // StartQueuedPairings is due
   int FUnansweredPairings = 0;      // of those under way, ended without a word from the other side
+  // Managers not paired before that asked for work while these pairings are under way (by
+  // identity and place), the hashes worked for them so far, and how many were given up.
+  QSet<QString> FWorkAskers;
+  qint64 FStrangerWorkDone = 0;
+  int FWorkDeclined = 0;
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections
