@@ -133,11 +133,6 @@ bool SamePlace(const TTetheringManagerInfo& a, const TTetheringManagerInfo& b) {
   return a.Address == b.Address && a.StreamPort == b.StreamPort && a.NoticePort == b.NoticePort;
 }
 
-// A manager that asked for work: one identity at one place.
-QString WorkAskerKey(const TTetheringManagerInfo& m) {
-  return m.ManagerIdentifier + '@' + Key(m.Address) + ':' + QString::number(m.StreamPort);
-}
-
 QJsonObject ManagerMessage(const QString& id, const QString& text, quint16 noticePort,
                            quint16 streamPort) {
   return QJsonObject{{"id", id},
@@ -319,7 +314,6 @@ void TTetheringManager::Disable() {
   FRemoteManagers.clear();
   FPairingsUnderWay -= static_cast<int>(FPairingQueue.size());
   FPairingQueue.clear();
-  FWorkAskers.clear();
   FDiscoveryTimer->stop();
   FDiscovering = false;
   delete FUdp;
@@ -667,6 +661,7 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
   QTimer::singleShot(0, this, [this] {
     FPairingsScheduled = false;
     StartQueuedPairings();
+    if (FPairingsUnderWay > 0) emit PairingsInProgress(FPairingsUnderWay, FUnansweredPairings);
   });
 }
 
@@ -678,15 +673,14 @@ bool TTetheringManager::PairedBefore(const TTetheringManagerInfo& manager) const
 
 void TTetheringManager::StartQueuedPairings() {
   // Managers that paired before go first: answers made up by a stranger queue behind them.
-  // Those that asked for work come last. The others go round the addresses, the least asked
-  // first and of those the ones with fewer answers: made-up answers from a few addresses hold
-  // no other back.
+  // The others go round the addresses, the least asked first and of those the ones with fewer
+  // answers: made-up answers from a few addresses hold no other back.
   QHash<QString, int> answers;
   for (const TTetheringManagerInfo& m : FPairingQueue) ++answers[Key(m.Address)];
   const auto order = [&](const TTetheringManagerInfo& m) {
     const QString key = Key(m.Address);
-    return std::make_tuple(PairedBefore(m) ? 0 : 1, FWorkAskers.contains(WorkAskerKey(m)) ? 1 : 0,
-                           FPairingsAskedAt.value(key), FPairingsAt.value(key) + answers[key]);
+    return std::make_tuple(PairedBefore(m) ? 0 : 1, FPairingsAskedAt.value(key),
+                           FPairingsAt.value(key) + answers[key]);
   };
   std::stable_sort(FPairingQueue.begin(), FPairingQueue.end(),
                    [&](const TTetheringManagerInfo& a, const TTetheringManagerInfo& b) {
@@ -704,17 +698,26 @@ void TTetheringManager::StartQueuedPairings() {
     ++FPairingsAskedAt[key];
     AskPairing(manager);
   }
-  if (FPairingsUnderWay > 0) emit PairingsInProgress(FPairingsUnderWay, FUnansweredPairings);
+  StartWorksPutOff();
 }
 
-void TTetheringManager::PairingEnded(const QHostAddress& address) {
+void TTetheringManager::StartWorksPutOff() {
+  if (!FPairingQueue.isEmpty()) return;
+  for (auto& work : std::exchange(FWorksPutOff, {})) QueueWork(std::move(work));
+}
+
+void TTetheringManager::GivePlace(const QHostAddress& address) {
   const QString key = Key(address);
   if (--FPairingsAt[key] <= 0) FPairingsAt.remove(key);
   --FPairingsRunning;
   StartQueuedPairings();
-  if (--FPairingsUnderWay == 0) {
+}
+
+void TTetheringManager::PairingEnded(const QHostAddress& address, bool heldPlace) {
+  if (heldPlace) GivePlace(address);
+  if (--FPairingsUnderWay > 0) emit PairingsInProgress(FPairingsUnderWay, FUnansweredPairings);
+  if (FPairingsUnderWay == 0) {
     FPairingsAskedAt.clear();
-    FWorkAskers.clear();
     FStrangerWorkDone = 0;
     const int unanswered = std::exchange(FUnansweredPairings, 0);
     const int declined = std::exchange(FWorkDeclined, 0);
@@ -728,20 +731,14 @@ void TTetheringManager::PairingEnded(const QHostAddress& address) {
 TTetheringManager::TWorkTurn TTetheringManager::TurnForWork(const TTetheringManagerInfo& manager,
                                                             int bits) {
   if (PairedBefore(manager)) return TWorkTurn::Now;
-  // The first time, it waits behind the managers that do not ask for work: made-up managers
-  // that all ask hold back no peer that does not.
-  const QString asker = WorkAskerKey(manager);
-  if (!FWorkAskers.contains(asker)) {
-    FWorkAskers.insert(asker);
-    return TWorkTurn::Later;
-  }
   const qint64 hashes = 1LL << std::clamp(bits, 0, 62);
   if (FStrangerWorkDone + hashes > Limits.StrangerWorkHashes) {
     ++FWorkDeclined;
     return TWorkTurn::Never;
   }
   FStrangerWorkDone += hashes;
-  return TWorkTurn::Now;
+  // Made-up managers that all ask for work hold back no peer that does not.
+  return FPairingQueue.isEmpty() ? TWorkTurn::Now : TWorkTurn::Later;
 }
 
 void TTetheringManager::QueueWork(std::function<void(const std::function<void()>& done)> work) {
@@ -778,19 +775,21 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
   auto worked = std::make_shared<bool>(false);
   QPointer<TTetheringManager> self(this);
   const QHostAddress address = manager.Address;
-  const auto end = [self, session, ended, address, close = Limits.HandshakeMs] {
+  // Whether the pairing still holds its place among those running.
+  auto holding = std::make_shared<bool>(true);
+  const auto end = [self, session, ended, address, holding, close = Limits.HandshakeMs] {
     if (*ended) return;
     *ended = true;
     session->Finish(close);
-    if (self) self->PairingEnded(address);
+    if (self) self->PairingEnded(address, *holding);
   };
   auto answered = std::make_shared<bool>(false);
-  session->OnClosed = [self, ended, address, answered] {
+  session->OnClosed = [self, ended, address, answered, holding] {
     if (*ended) return;
     *ended = true;
     if (!self) return;
     if (!*answered) ++self->FUnansweredPairings;
-    self->PairingEnded(address);
+    self->PairingEnded(address, *holding);
   };
   // An address whose answers gave wrong passwords is not asked again for a while.
   if (const qint64 pause = PairingPauseLeftMs(address); pause > 0) {
@@ -830,17 +829,8 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
       if (bits < 0 || bits > most || challenge.size() != kRandomBytes)
         return refuse(QStringLiteral("too much work asked"),
                       QStringLiteral("it asked for too much work before pairing"));
-      switch (TurnForWork(manager, bits)) {
-        case TWorkTurn::Now:
-          break;
-        case TWorkTurn::Later:
-          // Asked again once the others had their turn; it holds no place meanwhile.
-          ++FPairingsUnderWay;
-          FPairingQueue.append(manager);
-          return end();
-        case TWorkTurn::Never:
-          return end();
-      }
+      const TWorkTurn turn = TurnForWork(manager, bits);
+      if (turn == TWorkTurn::Never) return end();
       *worked = true;
       const int budget =
           std::min(Limits.HandshakeMs, Limits.PairingAnswerMs) + kPairingWorkBudgetMs;
@@ -848,7 +838,7 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
       auto started = std::make_shared<bool>(false);
       // Each work runs aside within its budget, several at once: a made-up manager's work
       // holds up no other pairing. Past the cores given to it, work waits for its turn.
-      QueueWork([=, this](const std::function<void()>& done) {
+      auto work = [=, this](const std::function<void()>& done) {
         if (!alive) return done();
         *started = true;
         session->SetDeadline(budget);
@@ -863,7 +853,15 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
                    {"share", Hex(share)},
                    {"work", Hex(answer)}});
             });
-      });
+      };
+      if (turn == TWorkTurn::Later) {
+        // Put off, it gives its place to the managers still waiting to be asked.
+        *holding = false;
+        FWorksPutOff.append(std::move(work));
+        GivePlace(address);
+      } else {
+        QueueWork(std::move(work));
+      }
       if (!*started) session->SetDeadline(kPairingWorkMs);
       return;
     }

@@ -346,15 +346,20 @@ class TTetheringManager : public QObject {
   void EndDiscovery();
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
-  void PairingEnded(const QHostAddress& address);
+  // heldPlace: the pairing still held its place among those running (see GivePlace).
+  void PairingEnded(const QHostAddress& address, bool heldPlace = true);
+  // A pairing under way gives its place among those running to the next waiting.
+  void GivePlace(const QHostAddress& address);
   // Whether that manager paired before where it answers now, in this run or (by its address)
   // in an earlier one.
   bool PairedBefore(const TTetheringManagerInfo& manager) const;
-  // A manager asked for work of that many bits: whether to work for it now. One not paired
-  // before is first put back behind the managers that did not ask, then worked for while the
-  // work left for such managers allows, and given up past it.
+  // A manager asked for work of that many bits: whether to work for it now, once the managers
+  // still waiting to be asked were (a manager not paired before that asks for work waits behind
+  // those that may not), or not at all (the work left for managers not paired before is less).
   enum class TWorkTurn { Now, Later, Never };
   TWorkTurn TurnForWork(const TTetheringManagerInfo& manager, int bits);
+  // Starts the works put off for later once no pairing waits to be asked.
+  void StartWorksPutOff();
   // Runs `work` once fewer works than the cores given to them run; `work` calls `done` once it
   // ends (it may call it more often).
   void QueueWork(std::function<void(const std::function<void()>& done)> work);
@@ -423,11 +428,12 @@ class TTetheringManager : public QObject {
   QHash<QString, int> FPairingsAskedAt;
   bool FPairingsScheduled = false;  // StartQueuedPairings is due
   int FUnansweredPairings = 0;      // of those under way, ended without a word from the other side
-  // Managers not paired before that asked for work while these pairings are under way (by
-  // identity and place), the hashes worked for them so far, and how many were given up.
-  QSet<QString> FWorkAskers;
+  // Work for managers not paired before while these pairings are under way: the hashes it may
+  // take so far, how many such managers were given up, and the works put off until every
+  // manager waiting was asked.
   qint64 FStrangerWorkDone = 0;
   int FWorkDeclined = 0;
+  QList<std::function<void(const std::function<void()>& done)>> FWorksPutOff;
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections

@@ -73,8 +73,8 @@ TEST(LanMadeUpManagersTest, APeerFromAnAddressPairedInAnEarlierRunIsAskedFirst) 
   copy.Manager.TrustAddresses({QStringLiteral("127.0.0.1")});
   copy.Search(crowd);
   EXPECT_TRUE(WaitFor([&] { return copy.Manager.IsPaired(bob.Manager.Identifier()); }, 3000));
-  // Paired in the first round: the other three asked with it are all that were taken.
-  EXPECT_LE(crowd.Accepted, 3);
+  // Paired in the first round: the others asked with it, and one in its place, were all taken.
+  EXPECT_LE(crowd.Accepted, copy.Manager.Limits.MaxPairingsAtOnce);
 }
 
 // Hundreds of made-up managers that accept and stay silent: the peer that answers after them is

@@ -126,13 +126,16 @@ void TQuillfer1::CreateSharing() {
   });
   // Pairings held up by managers a stranger made up take seconds: the user sees them go on, and
   // what was dropped, from the start. Once they ended, the progress gives way to what is left
-  // to tell, unless something else was told meanwhile.
-  auto progress = std::make_shared<QString>();
+  // to tell; a refusal or a wrong password told meanwhile stays.
+  auto progress = std::make_shared<QString>();        // empty between searches
   auto unansweredTold = std::make_shared<QString>();  // by the latest pairings to end
   connect(TethMangr1, &TTetheringManager::PairingsInProgress, this,
           [this, progress, unansweredTold](int waiting, int unanswered) {
-            if (waiting > 0) unansweredTold->clear();
-            if (waiting == 0 && Label9->text() != *progress) return;
+            const bool first = waiting > 0 && progress->isEmpty();
+            if (first) unansweredTold->clear();
+            const bool mine = first || Label9->text() == *progress;
+            if (waiting == 0) progress->clear();
+            if (!mine) return;
             const int dropped = TethMangr1->DroppedAnswers();
             QString text;
             if (waiting > 0) {
@@ -150,7 +153,7 @@ void TQuillfer1::CreateSharing() {
             if (waiting == 0 && dropped > 0)
               text += QStringLiteral(" If a user is missing, press Connect to search again.");
             Label9->setText(text);
-            *progress = text;
+            if (waiting > 0) *progress = text;
           });
   // Managers that answered the search but never answered pairing, or asked for more work than a
   // copy does for strangers, may be made up by a stranger to hold a real user back: the user
