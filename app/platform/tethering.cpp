@@ -46,7 +46,7 @@ constexpr qint64 kClockDriftMs = 60000;
 constexpr int kPairingWorkMs = 10000;
 // How long this copy works for another's pairing at most, counted in the time a manager asked
 // to pair has to answer: a made-up manager that asks for work holds a pairing place no longer.
-constexpr int kPairingWorkBudgetMs = 4000;
+constexpr int kPairingWorkBudgetMs = 5000;
 // A discovery request is padded to this size, and an answer is never larger than the request it
 // answers: a request with a forged sender cannot make a copy send more than it was sent.
 constexpr int kDiscoveryRequestBytes = 512;
@@ -1186,9 +1186,11 @@ int TTetheringManager::GuessWorkBitsFor(const QHostAddress& address) const {
   if (FTrustedAddresses.contains(Key(address)) || Limits.GuessWorkBits <= 0) return 0;
   const qint64 recent = NetworkFailuresPastAllowance();
   if (recent == 0) return 0;
-  int bits = Limits.GuessWorkBits;
-  for (qint64 n = std::max<qint64>(1, Limits.GlobalFailuresAllowed) * 2; n <= recent; n *= 2)
-    ++bits;
+  // One bit more for every allowance's worth of wrong passwords lately: a flood of guesses soon
+  // costs every guess the most work, while a newcomer pays it once.
+  const qint64 allowance = std::max(1, Limits.GlobalFailuresAllowed);
+  const qint64 more = std::min<qint64>(recent / allowance - 1, kMaxPairingWorkBits);
+  const int bits = Limits.GuessWorkBits + static_cast<int>(std::max<qint64>(0, more));
   return std::min(
       {bits, std::max(Limits.GuessWorkBits, Limits.MaxGuessWorkBits), kMaxPairingWorkBits});
 }

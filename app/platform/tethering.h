@@ -127,8 +127,8 @@ struct TLanLimits {
   // Wrong passwords from all addresses together within FailureWindowMs; beyond them, for
   // GlobalPauseMs, the network's allowance is spent: an address that gave a wrong password
   // meanwhile is refused, and one that never did (nor paired) is heard only after it showed
-  // work (pairing_work.h) of GuessWorkBits, one bit more for every doubling of the wrong
-  // passwords past the allowance, up to MaxGuessWorkBits. A stranger guessing from many
+  // work (pairing_work.h) of GuessWorkBits, one bit more for every further allowance's worth of
+  // wrong passwords, up to MaxGuessWorkBits. A stranger guessing from many
   // addresses then pays that work for every guess, while a newcomer that knows the password
   // pays it once and is never locked out. An address that paired before pays nothing. The work
   // takes a core a fraction of a second at first and a second or two at the most (a few in
