@@ -19,6 +19,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/platform/lan_address.h"
 #include "app/platform/pairing_work.h"
 #include "app/platform/spake2.h"
 #include "app/platform/tethering_session.h"
@@ -35,13 +36,6 @@ constexpr int kMaxProfilesKept = 16;
 // The longest report on a transfer taken, and how many sent transfers wait for one.
 constexpr int kMaxReportLength = 4000;
 constexpr int kMaxAwaitingReports = 64;
-constexpr qint64 kLongestPairingPauseMs = 60LL * 60 * 1000;
-// What a kept guessing history may hold: the latest wrong passwords of the network (more than
-// the work's doubling ever counts), wrong passwords in a row of an address, and how far ahead
-// of now a time may lie.
-constexpr qsizetype kRecentFailuresKept = 1024;
-constexpr int kMostFailuresKept = 1 << 20;
-constexpr qint64 kClockDriftMs = 60000;
 // How much longer a pairing conversation may last when work is asked of the asker.
 constexpr int kPairingWorkMs = 10000;
 // How long this copy works for another's pairing at most, counted in the time a manager asked
@@ -70,14 +64,6 @@ const QString kUnsealedAnswerer = QStringLiteral(
     "on both computers");
 // What a pairing says of the connections that follow it.
 const QString kSealedTransfers = QStringLiteral("sealed");
-
-QHostAddress Normal(const QHostAddress& address) {
-  bool isV4 = false;
-  const quint32 v4 = address.toIPv4Address(&isV4);
-  return isV4 ? QHostAddress(v4) : address;
-}
-
-QString Key(const QHostAddress& address) { return Normal(address).toString(); }
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -123,7 +109,7 @@ TTetheringManagerInfo ManagerOf(const QJsonObject& message, const QHostAddress& 
   info.ManagerText = m.value("text").toString().left(kMaxPeerTextLength);
   info.NoticePort = static_cast<quint16>(m.value("noticePort").toInt());
   info.StreamPort = static_cast<quint16>(m.value("streamPort").toInt());
-  info.Address = Normal(address);
+  info.Address = NormalAddress(address);
   return info;
 }
 
@@ -180,12 +166,14 @@ void Refuse(TTetherSession* session, const QString& reason, int closeMs) {
   session->Finish(closeMs);
 }
 
-// Opens a connection to a paired manager sealed by the key of the pairing: this side names the
-// pairing and draws its number, the other side answers with its own, and both seal from there.
-// `opened` runs once the session is sealed; whatever else the other side says first goes to
-// `other`.
-void OpenSealed(TTetherSession* session, const QString& ownIdentifier, const QByteArray& ke,
-                std::function<void()> opened, std::function<void(const QJsonObject&)> other) {
+// Sends `first` to a paired manager on a connection of its own, from the endpoint's own address,
+// sealed by the key of the pairing: this side names the pairing and draws its number, the other
+// side answers with its own, and both seal from there. The other side's answers go to
+// `answered`; whatever it says instead of opening goes to `unsealed`.
+void SendSealed(TTetherSession* session, const QString& ownIdentifier, const QByteArray& ke,
+                const QJsonObject& first, std::function<void(const QJsonObject&)> answered,
+                std::function<void(const QJsonObject&)> unsealed, const QHostAddress& own,
+                const TTetheringManagerInfo& to) {
   const QByteArray nonce = RandomBytes();
   QObject::connect(session->Socket, &QTcpSocket::connected, session,
                    [session, ownIdentifier, ke, nonce] {
@@ -194,13 +182,15 @@ void OpenSealed(TTetherSession* session, const QString& ownIdentifier, const QBy
                                     {"pairing", Hex(TSealedChannel::PairingName(ke))},
                                     {"nonce", Hex(nonce)}});
                    });
-  session->OnMessage = [session, ke, nonce, opened, other](const QJsonObject& message) {
+  session->OnMessage = [session, ke, nonce, first, answered, unsealed](const QJsonObject& message) {
     const QByteArray theirs = FromHex(message.value("nonce"));
     if (message.value("type").toString() != "open" || theirs.size() != kRandomBytes)
-      return other(message);
+      return unsealed(message);
     session->SealConnection(TSealedChannel::ForConnection(ke, nonce, theirs, true));
-    opened();
+    session->OnMessage = answered;
+    session->Send(first);
   };
+  ConnectFromOwnAddress(session->Socket, own, to.Address, to.StreamPort);
 }
 
 // What the opener of a connection is told when it ends before its answer: why it was ended here,
@@ -439,7 +429,7 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
     if (!doc.isObject()) continue;
     const QJsonObject message = doc.object();
     const QString type = message.value("type").toString();
-    const QHostAddress sender = Normal(datagram.senderAddress());
+    const QHostAddress sender = NormalAddress(datagram.senderAddress());
     if (type == "discover" && !own) {
       if (message.value("manager").toObject().value("id").toString() == FIdentifier) continue;
       const QByteArray answer =
@@ -450,7 +440,7 @@ void TTetheringManager::ReadDatagrams(QUdpSocket* socket) {
       // answered a few times a second at most, whatever it sends.
       if (answer.size() > datagram.data().size()) continue;
       const qint64 now = Now();
-      QList<qint64>& sent = FAnswersSent[Key(sender)];
+      QList<qint64>& sent = FAnswersSent[AddressKey(sender)];
       sent.removeIf([now](qint64 t) { return t <= now - 1000; });
       if (sent.size() >= Limits.DiscoveryAnswersPerSecond) continue;
       sent.append(now);
@@ -500,11 +490,11 @@ void TTetheringManager::TakeDiscoveryAnswer(const QJsonObject& message,
   if (FRemoteManagers.size() >= Limits.MaxDiscovered) {
     ++FDroppedAnswers;
     QHash<QString, int> held;
-    for (const TTetheringManagerInfo& m : FRemoteManagers) ++held[Key(m.Address)];
+    for (const TTetheringManagerInfo& m : FRemoteManagers) ++held[AddressKey(m.Address)];
     qsizetype last = -1;
     int most = fromThere + 1;
     for (qsizetype i = FRemoteManagers.size() - 1; i >= 0; --i)
-      if (const int n = held.value(Key(FRemoteManagers[i].Address)); n > most) {
+      if (const int n = held.value(AddressKey(FRemoteManagers[i].Address)); n > most) {
         most = n;
         last = i;
       }
@@ -513,7 +503,7 @@ void TTetheringManager::TakeDiscoveryAnswer(const QJsonObject& message,
   }
   FRemoteManagers.append(info);
   const auto known = FKnownPlaces.constFind(info.ManagerIdentifier);
-  const QString move = info.ManagerIdentifier + '@' + Key(info.Address);
+  const QString move = info.ManagerIdentifier + '@' + AddressKey(info.Address);
   if (known != FKnownPlaces.constEnd() && known->Address != info.Address &&
       !FToldMoves.contains(move)) {
     FToldMoves.insert(move);
@@ -565,7 +555,7 @@ QString TTetheringManager::RefusalOfPairing(const TTetheringManagerInfo& info) c
 }
 
 int TTetheringManager::PairedAt(const QHostAddress& address) const {
-  const QHostAddress at = Normal(address);
+  const QHostAddress at = NormalAddress(address);
   return static_cast<int>(std::count_if(FPaired.begin(), FPaired.end(),
                                         [&](const auto& p) { return p->Info.Address == at; }));
 }
@@ -588,7 +578,7 @@ void TTetheringManager::ForgetGoneAt(const QHostAddress& address, std::function<
     if (--*left == 0 && self) (*next)();
   };
   const int waitMs = std::max(1, std::min(Limits.IdentifyMs, Limits.HandshakeMs / 2));
-  const QHostAddress at = Normal(address);
+  const QHostAddress at = NormalAddress(address);
   for (const auto& p : FPaired) {
     // A manager that named no port cannot be asked: it keeps its place.
     if (p->Info.Address != at || p->Info.StreamPort == 0) continue;
@@ -668,7 +658,7 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
 bool TTetheringManager::PairedBefore(const TTetheringManagerInfo& manager) const {
   const auto known = FKnownPlaces.constFind(manager.ManagerIdentifier);
   return (known != FKnownPlaces.constEnd() && known->Address == manager.Address) ||
-         FTrustedAddresses.contains(Key(manager.Address));
+         FGuesses.IsTrusted(manager.Address);
 }
 
 void TTetheringManager::StartQueuedPairings() {
@@ -676,9 +666,9 @@ void TTetheringManager::StartQueuedPairings() {
   // The others go round the addresses, the least asked first and of those the ones with fewer
   // answers: made-up answers from a few addresses hold no other back.
   QHash<QString, int> answers;
-  for (const TTetheringManagerInfo& m : FPairingQueue) ++answers[Key(m.Address)];
+  for (const TTetheringManagerInfo& m : FPairingQueue) ++answers[AddressKey(m.Address)];
   const auto order = [&](const TTetheringManagerInfo& m) {
-    const QString key = Key(m.Address);
+    const QString key = AddressKey(m.Address);
     return std::make_tuple(PairedBefore(m) ? 0 : 1, FPairingsAskedAt.value(key),
                            FPairingsAt.value(key) + answers[key]);
   };
@@ -687,7 +677,7 @@ void TTetheringManager::StartQueuedPairings() {
                      return order(a) < order(b);
                    });
   for (int i = 0; i < FPairingQueue.size() && FPairingsRunning < Limits.MaxPairingsAtOnce;) {
-    const QString key = Key(FPairingQueue[i].Address);
+    const QString key = AddressKey(FPairingQueue[i].Address);
     if (FPairingsAt.value(key) >= Limits.MaxPairingsPerAddress) {
       ++i;
       continue;
@@ -707,7 +697,7 @@ void TTetheringManager::StartWorksPutOff() {
 }
 
 void TTetheringManager::GivePlace(const QHostAddress& address) {
-  const QString key = Key(address);
+  const QString key = AddressKey(address);
   if (--FPairingsAt[key] <= 0) FPairingsAt.remove(key);
   --FPairingsRunning;
   StartQueuedPairings();
@@ -878,7 +868,7 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
         CountWrongPassword(address, Now());
         return refuse(QStringLiteral("wrong password"), QStringLiteral("wrong password"));
       }
-      if (FFailures.remove(Key(address)) > 0) emit GuessingHistoryChanged();
+      if (FGuesses.ClearFailures(address)) emit GuessingHistoryChanged();
       session->Send({{"type", "confirm"}, {"confirm", Hex(spake->OwnConfirmation())}});
       session->Seal(spake->Ke(), true);
       *confirmed = true;
@@ -921,15 +911,15 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
 void TTetheringManager::AcceptConnection() {
   while (FServer && FServer->hasPendingConnections()) {
     QTcpSocket* socket = FServer->nextPendingConnection();
-    const QHostAddress address = Normal(socket->peerAddress());
-    const QString key = Key(address);
+    const QHostAddress address = NormalAddress(socket->peerAddress());
+    const QString key = AddressKey(address);
     // Connections that have shown nothing yet are few, and few from one address: a stranger
     // who opens many holds none of them, and the descriptors stay free for the program. Those
     // from addresses that paired with the password have places of their own, so that strangers
     // elsewhere who hold every other place keep no paired peer out. When the strangers' places
     // are all taken, a newcomer takes the place of the oldest from an address that holds more
     // than its own: a burst from many addresses cannot keep a peer out.
-    const bool known = FTrustedAddresses.contains(key);
+    const bool known = FGuesses.IsTrusted(address);
     const int held = known ? FKnown : FUnpaired;
     const int heldAt = (known ? FKnownAt : FUnpairedAt).value(key);
     const int identifyMs = std::min(Limits.IdentifyMs, Limits.HandshakeMs);
@@ -1007,7 +997,7 @@ void TTetheringManager::AnswerSealed(TTetherSession* session, const QHostAddress
   const QByteArray name = FromHex(message.value("pairing"));
   const QByteArray theirs = FromHex(message.value("nonce"));
   QByteArray key;
-  if (paired && paired->Info.Address == Normal(address))
+  if (paired && paired->Info.Address == NormalAddress(address))
     for (const TPaired::TAccepted& a : paired->Accepted)
       if (a.Name == name) key = a.Key;
   if (key.isEmpty() || theirs.size() != kRandomBytes)
@@ -1040,8 +1030,9 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
   const int close = Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   if (!message.contains("share")) return refuse(kOlderAsker);
-  if (const QString refusal = RefusalOfGuess(address); !refusal.isEmpty()) return refuse(refusal);
-  const int bits = GuessWorkBitsFor(address);
+  if (const QString refusal = FGuesses.RefusalOfGuess(address); !refusal.isEmpty())
+    return refuse(refusal);
+  const int bits = FGuesses.WorkBitsFor(address);
   if (bits == 0) return TakeGuess(session, address, message);
   // The guess is taken once the asker showed the work, asked again with its share.
   const QByteArray challenge = RandomBytes();
@@ -1051,7 +1042,8 @@ void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddres
     if (again.value("type").toString() != "pair" || !again.contains("share") ||
         !PairingWorkSolves(challenge, FromHex(again.value("work")), bits))
       return refuse(QStringLiteral("no work shown"));
-    if (const QString refusal = RefusalOfGuess(address); !refusal.isEmpty()) return refuse(refusal);
+    if (const QString refusal = FGuesses.RefusalOfGuess(address); !refusal.isEmpty())
+      return refuse(refusal);
     session->SetDeadline(close);
     TakeGuess(session, address, again);
   };
@@ -1069,7 +1061,7 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
                      FIdentifier.toUtf8()))
     return refuse(QStringLiteral("no valid share"));
   const qint64 at = Now();
-  const int failures = FFailures.value(Key(address)).Count + 1;
+  const int failures = FGuesses.FailuresOf(address) + 1;
   const qint64 pause = CountWrongPassword(address, at);
   // The guess is settled once: right when the asker's confirmation is, wrong otherwise (also
   // when the asker goes without one).
@@ -1082,9 +1074,7 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
       emit self->WrongPasswordGiven(address, failures, pause);
       return;
     }
-    self->FFailures.remove(Key(address));
-    self->FRecentFailures.removeOne(at);
-    if (self->FGlobalPauseUntil == at + self->Limits.GlobalPauseMs) self->FGlobalPauseUntil = 0;
+    self->FGuesses.TakeBack(address, at);
     self->Trust(address);
     emit self->GuessingHistoryChanged();
   };
@@ -1150,51 +1140,6 @@ void TTetheringManager::AnswerProvenPeer(TTetherSession* session,
   };
 }
 
-QString TTetheringManager::RefusalOfGuess(const QHostAddress& address) const {
-  if (const qint64 pause = PairingPauseLeftMs(address); pause > 0)
-    return QStringLiteral("too many wrong passwords; try again in %1 s").arg(SecondsText(pause));
-  const QString key = Key(address);
-  const qint64 now = Now();
-  if (NetworkFailuresPastAllowance() == 0) return QString();
-  // The network's allowance is spent: it holds the addresses that gave wrong passwords and
-  // never paired. Any other is heard, after showing work (GuessWorkBitsFor).
-  if (FTrustedAddresses.contains(key) || !FFailures.contains(key)) return QString();
-  // An address with a few wrong passwords (a user who mistyped) waits a short pause of its own
-  // after each, then is heard with work; only one past its allowance waits for the network.
-  if (const TFailures f = FFailures.value(key); f.Count < Limits.PairingFailuresAllowed) {
-    const qint64 own = f.LastAt + Limits.MistakePauseMs - now;
-    if (own <= 0) return QString();
-    return QStringLiteral("too many wrong passwords on the network; try again in %1 s")
-        .arg(SecondsText(own));
-  }
-  qint64 wait = GlobalPauseLeftMs();
-  if (!FRecentFailures.isEmpty())
-    wait = std::max(wait, FRecentFailures.front() + Limits.FailureWindowMs - now);
-  return QStringLiteral("too many wrong passwords on the network; try again in %1 s")
-      .arg(SecondsText(std::max<qint64>(wait, 1000)));
-}
-
-qint64 TTetheringManager::NetworkFailuresPastAllowance() const {
-  const qint64 since = Now() - Limits.FailureWindowMs;
-  const qint64 recent = std::count_if(FRecentFailures.begin(), FRecentFailures.end(),
-                                      [since](qint64 t) { return t > since; });
-  if (GlobalPauseLeftMs() == 0 && recent < Limits.GlobalFailuresAllowed) return 0;
-  return std::max<qint64>(recent, 1);
-}
-
-int TTetheringManager::GuessWorkBitsFor(const QHostAddress& address) const {
-  if (FTrustedAddresses.contains(Key(address)) || Limits.GuessWorkBits <= 0) return 0;
-  const qint64 recent = NetworkFailuresPastAllowance();
-  if (recent == 0) return 0;
-  // One bit more for every allowance's worth of wrong passwords lately: a flood of guesses soon
-  // costs every guess the most work, while a newcomer pays it once.
-  const qint64 allowance = std::max(1, Limits.GlobalFailuresAllowed);
-  const qint64 more = std::min<qint64>(recent / allowance - 1, kMaxPairingWorkBits);
-  const int bits = Limits.GuessWorkBits + static_cast<int>(std::max<qint64>(0, more));
-  return std::min(
-      {bits, std::max(Limits.GuessWorkBits, Limits.MaxGuessWorkBits), kMaxPairingWorkBits});
-}
-
 void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
                                               const QString& managerId,
                                               const QJsonObject& message) {
@@ -1202,7 +1147,7 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   // The pairing may have ended since the connection opened.
   const TPaired* paired = FindPaired(managerId);
-  if (!paired || paired->Info.Address != Normal(address))
+  if (!paired || paired->Info.Address != NormalAddress(address))
     return refuse(QStringLiteral("not paired"));
   // A paired peer's stream that is refused is told on both sides.
   const auto tell = [&](const QString& reason) {
@@ -1223,7 +1168,7 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   if (announced > static_cast<double>(MaxStreamBytes))
     return tell(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
   const qint64 size = static_cast<qint64>(announced);
-  const QString key = Key(address);
+  const QString key = AddressKey(address);
   if (FReceivingFrom.contains(managerId))
     return tell(QStringLiteral("a transfer from you is under way"));
   if (FStreamsAt.value(key) >= Limits.MaxStreamsPerAddress)
@@ -1328,41 +1273,23 @@ bool TTetheringManager::SendReport(const QString& managerIdentifier,
   const auto done = [session, close = Limits.HandshakeMs](const QJsonObject&) {
     session->Finish(close);
   };
-  OpenSealed(
-      session, FIdentifier, paired->SendKey,
-      [session, report, done] {
-        session->OnMessage = done;
-        session->Send(report);
-      },
-      done);
-  ConnectFromOwnAddress(session->Socket, FEndpoint.Address, paired->Info.Address,
-                        paired->Info.StreamPort);
+  SendSealed(session, FIdentifier, paired->SendKey, report, done, done, FEndpoint.Address,
+             paired->Info);
   return true;
 }
 
 qint64 TTetheringManager::PairingPauseLeftMs(const QHostAddress& address) const {
-  const auto it = FFailures.constFind(Key(address));
-  if (it == FFailures.constEnd()) return 0;
-  return std::max<qint64>(0, it->RefusedUntil - Now());
+  return FGuesses.PauseLeftMs(address);
 }
 
 void TTetheringManager::Trust(const QHostAddress& address) {
-  const QString key = Key(address);
-  if (FTrustedAddresses.contains(key)) return;
-  FTrustedAddresses.insert(key);
-  emit AddressTrusted(Normal(address));
+  if (FGuesses.Trust(address)) emit AddressTrusted(NormalAddress(address));
 }
 
-QStringList TTetheringManager::TrustedAddresses() const {
-  QStringList list(FTrustedAddresses.cbegin(), FTrustedAddresses.cend());
-  list.sort();
-  return list;
-}
+QStringList TTetheringManager::TrustedAddresses() const { return FGuesses.TrustedAddresses(); }
 
 void TTetheringManager::TrustAddresses(const QStringList& addresses) {
-  FTrustedAddresses.clear();
-  for (const QString& a : addresses)
-    if (const QHostAddress address(a); !address.isNull()) FTrustedAddresses.insert(Key(address));
+  FGuesses.TrustAddresses(addresses);
 }
 
 qint64 TTetheringManager::MinBytesPerIntervalFor(qint64 size) const {
@@ -1373,79 +1300,16 @@ qint64 TTetheringManager::MinBytesPerIntervalFor(qint64 size) const {
   return std::max(Limits.MinBytesPerInterval, static_cast<qint64>(std::ceil(rate)));
 }
 
-qint64 TTetheringManager::GlobalPauseLeftMs() const {
-  return std::max<qint64>(0, FGlobalPauseUntil - Now());
-}
-
 qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address, qint64 now) {
-  // Every wrong password counts towards the network's too, whichever address it came from.
-  FRecentFailures.append(now);
-  while (!FRecentFailures.isEmpty() && FRecentFailures.front() <= now - Limits.FailureWindowMs)
-    FRecentFailures.removeFirst();
-  if (FRecentFailures.size() >= Limits.GlobalFailuresAllowed)
-    FGlobalPauseUntil = now + Limits.GlobalPauseMs;
-  // Past the addresses remembered, a wrong password counts for the network only.
-  const QString key = Key(address);
-  if (!FFailures.contains(key) && FFailures.size() >= std::max(1, Limits.FailingAddressesKept)) {
-    auto quietest = FFailures.begin();
-    for (auto it = FFailures.begin(); it != FFailures.end(); ++it)
-      if (it->LastAt < quietest->LastAt) quietest = it;
-    FFailures.erase(quietest);
-  }
-  TFailures& f = FFailures[key];
-  ++f.Count;
-  f.LastAt = now;
-  if (f.Count < Limits.PairingFailuresAllowed) {
-    emit GuessingHistoryChanged();
-    return 0;
-  }
-  // The pause doubles with every failure past the allowed ones.
-  qint64 pause = Limits.PairingPauseMs;
-  for (int i = Limits.PairingFailuresAllowed; i < f.Count && pause < kLongestPairingPauseMs; ++i)
-    pause *= 2;
-  pause = std::min(pause, kLongestPairingPauseMs);
-  f.RefusedUntil = now + pause;
+  const qint64 pause = FGuesses.CountWrongPassword(address, now);
   emit GuessingHistoryChanged();
   return pause;
 }
 
-TGuessingHistory TTetheringManager::GuessingHistory() const {
-  TGuessingHistory history;
-  for (auto it = FFailures.cbegin(); it != FFailures.cend(); ++it)
-    history.Addresses.append({it.key(), it->Count, it->RefusedUntil, it->LastAt});
-  history.Recent =
-      FRecentFailures.mid(std::max<qsizetype>(0, FRecentFailures.size() - kRecentFailuresKept));
-  history.GlobalPauseUntil = FGlobalPauseUntil;
-  return history;
-}
+TGuessingHistory TTetheringManager::GuessingHistory() const { return FGuesses.History(); }
 
 void TTetheringManager::RestoreGuessingHistory(const TGuessingHistory& history) {
-  const qint64 now = Now();
-  // A time ahead of now by more than clocks drift came from no run of this copy.
-  const qint64 latest = now + kClockDriftMs;
-  for (const TGuessingHistory::TAddress& a : history.Addresses) {
-    const QHostAddress address(a.Address);
-    if (address.isNull() || a.Count <= 0 || a.Count > kMostFailuresKept || a.LastAt > latest ||
-        a.RefusedUntil > a.LastAt + kLongestPairingPauseMs)
-      continue;
-    TFailures& f = FFailures[Key(address)];
-    f.Count = std::max(f.Count, a.Count);
-    f.LastAt = std::max(f.LastAt, std::min(a.LastAt, now));
-    f.RefusedUntil = std::max(f.RefusedUntil, a.RefusedUntil);
-  }
-  while (FFailures.size() > std::max(1, Limits.FailingAddressesKept)) {
-    auto quietest = FFailures.begin();
-    for (auto it = FFailures.begin(); it != FFailures.end(); ++it)
-      if (it->LastAt < quietest->LastAt) quietest = it;
-    FFailures.erase(quietest);
-  }
-  for (const qint64 t : history.Recent)
-    if (t > now - Limits.FailureWindowMs && t <= latest) FRecentFailures.append(std::min(t, now));
-  std::sort(FRecentFailures.begin(), FRecentFailures.end());
-  FRecentFailures =
-      FRecentFailures.mid(std::max<qsizetype>(0, FRecentFailures.size() - kRecentFailuresKept));
-  if (history.GlobalPauseUntil > now && history.GlobalPauseUntil <= latest + Limits.GlobalPauseMs)
-    FGlobalPauseUntil = std::max(FGlobalPauseUntil, history.GlobalPauseUntil);
+  FGuesses.Restore(history);
 }
 
 // -- streams this manager sends
@@ -1459,7 +1323,7 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
   const TPaired* paired = FindPaired(target.ManagerIdentifier);
   if (!FEnabled || !paired) return false;
   // A profile listed from one place is sent to there only.
-  if (target.StreamPort != 0 && (paired->Info.Address != Normal(target.Address) ||
+  if (target.StreamPort != 0 && (paired->Info.Address != NormalAddress(target.Address) ||
                                  paired->Info.StreamPort != target.StreamPort))
     return false;
   const QString transfer = Hex(RandomBytes());
@@ -1504,15 +1368,8 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
                         : QStringLiteral("the receiver did not open a sealed connection"),
                     transfer);
   };
-  OpenSealed(
-      session, FIdentifier, paired->SendKey,
-      [session, announce, answered] {
-        session->OnMessage = answered;
-        session->Send(announce);
-      },
-      unsealed);
-  ConnectFromOwnAddress(session->Socket, FEndpoint.Address, paired->Info.Address,
-                        paired->Info.StreamPort);
+  SendSealed(session, FIdentifier, paired->SendKey, announce, answered, unsealed, FEndpoint.Address,
+             paired->Info);
   return true;
 }
 

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/guess_limits.h"
 #include "app/platform/guessing_history.h"
 #include "app/platform/peer_text.h"
 #include "engine/runtime/exceptions.h"
@@ -364,15 +365,6 @@ class TTetheringManager : public QObject {
   // ends (it may call it more often).
   void QueueWork(std::function<void(const std::function<void()>& done)> work);
   void StartQueuedWork();
-  // Why a pairing conversation with that address may not be had now (its guess may not be
-  // taken); empty when it may.
-  QString RefusalOfGuess(const QHostAddress& address) const;
-  // The wrong passwords from the network lately while its allowance is spent (at least 1); 0
-  // while it is not.
-  qint64 NetworkFailuresPastAllowance() const;
-  // The zero bits of work a conversation from that address must show before its guess is
-  // taken; 0 when none.
-  int GuessWorkBitsFor(const QHostAddress& address) const;
   // Answers a pairing request whose guess may be taken now.
   void TakeGuess(TTetherSession* session, const QHostAddress& address, const QJsonObject& message);
   QString AnswerFor(const TTetheringManagerInfo& remote) const;
@@ -396,10 +388,9 @@ class TTetheringManager : public QObject {
                              const QString& managerId, const QJsonObject& message);
   void HandleReportMessage(TTetherSession* session, const QString& managerId,
                            const QJsonObject& message);
-  // Counts a wrong password from the address at that time; returns the pause that now applies
-  // to the address.
+  // Counts a wrong password from the address at that time, and tells so; returns the pause that
+  // now applies to the address.
   qint64 CountWrongPassword(const QHostAddress& address, qint64 now);
-  qint64 GlobalPauseLeftMs() const;
   void Trust(const QHostAddress& address);
 
   QString FIdentifier;
@@ -463,16 +454,7 @@ class TTetheringManager : public QObject {
   int FRefusing = 0;
   int FStreams = 0;
   QHash<QString, int> FStreamsAt;
-  // Wrong passwords in a row per address, and until when (ms since the epoch) it is refused.
-  struct TFailures {
-    int Count = 0;
-    qint64 RefusedUntil = 0;
-    qint64 LastAt = 0;  // when the latest came
-  };
-  QHash<QString, TFailures> FFailures;
-  QList<qint64> FRecentFailures;  // when the latest wrong passwords came, from any address
-  qint64 FGlobalPauseUntil = 0;
-  QSet<QString> FTrustedAddresses;  // addresses that paired with the right password
+  TGuessLimits FGuesses{Limits};
   // Discovery answers sent lately, per address (when each went).
   QHash<QString, QList<qint64>> FAnswersSent;
   // Where each manager paired last, and what it was listed as: an answer under its identity
