@@ -120,7 +120,7 @@ struct TLanLimits {
   // manager is given up. Made-up managers that all ask for work cost a few seconds of a core or
   // two, whatever their number.
   int MaxWorksAtOnce = 2;
-  qint64 StrangerWorkHashes = 1LL << 25;
+  qint64 StrangerWorkHashes = 1LL << 24;
   // Wrong passwords from one address in a row before it is refused for a pause; the pause
   // starts at PairingPauseMs and doubles with every further failure, up to an hour.
   int PairingFailuresAllowed = 5;
