@@ -23,6 +23,7 @@
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
+#include "made_up_managers.h"
 
 namespace quillfer {
 namespace {
@@ -278,6 +279,40 @@ TEST_F(LanHostileTest, ForgedDiscoveryAnswersOpenFewConnectionsAndTheRealPeerIsL
   EXPECT_LE(trapped.size(), 4u);
   EXPECT_EQ(users.count(), 1);
   options.close();
+  ExpectTheWindowAnswers();
+}
+
+// Made-up managers that accept pairings and stay silent hold the search a while: the status bar
+// tells from the start that pairings go on, the peer is listed, and at the end the user hears
+// how many never answered.
+TEST_F(LanHostileTest, TheStatusBarTellsOfPairingsUnderWayWhileMadeUpManagersStaySilent) {
+  constexpr int kFakes = 100;
+  THonestPeer ann;
+  std::unique_ptr<TMadeUpCrowd> crowd;
+  QElapsedTimer clock;
+  Start([&](TQuillfer1& b) {
+    b.LAN_LIMITS.HandshakeMs = 1500;
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    crowd = std::make_unique<TMadeUpCrowd>(kFakes, -1, ann.Manager.DiscoveryPort(), 4);
+    b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
+    clock.start();
+  });
+  const QLabel& status = *Window->Label9;
+  ASSERT_TRUE(
+      WaitFor([&] { return status.text().startsWith("Pairing with the LAN users found: "); }, 3000))
+      << status.text().toStdString();
+  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }, 8000));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return status.text() ==
+               QStringLiteral(
+                   "%1 LAN user(s) found did not answer when asked to pair, and were "
+                   "left out. If a user is missing, press Connect to search again.")
+                   .arg(kFakes);
+      },
+      8000))
+      << status.text().toStdString();
   ExpectTheWindowAnswers();
 }
 

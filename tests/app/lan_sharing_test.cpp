@@ -559,8 +559,9 @@ TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty(); }));
   Dialogs.WhileShown = nullptr;
   TakeDialogs();
-  EXPECT_EQ(refusals, QStringList({"a transfer from you still waits for an answer", "",
-                                   "the receiver holds too many waiting transfers"}));
+  EXPECT_EQ(refusals, QStringList({"the other user has not yet accepted your earlier send; try "
+                                   "again after they answer",
+                                   "", "the receiver holds too many waiting transfers"}));
   // Once answered, Ann may send again.
   EXPECT_EQ(
       Window->TethMangr1->OnStreamAnnounced("m-ann", QHostAddress(QHostAddress::LocalHost), 10),

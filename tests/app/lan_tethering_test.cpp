@@ -1054,6 +1054,31 @@ TEST_F(TetheringTest, APeerPairsWhileAStrangerBurstsFromManyAddresses) {
   EXPECT_TRUE(ok);
 }
 
+// Each further allowance's worth of wrong passwords on the network costs every guess one bit
+// more of work, up to the most asked: a flood of guesses soon pays the most for each.
+TEST_F(TetheringTest, EveryFurtherAllowanceOfWrongPasswordsCostsAGuessOneBitMore) {
+  TPeer b(QStringLiteral("0864"), QStringLiteral("QuillferApp1:Bob 3"));
+  b.Manager->Limits.GlobalFailuresAllowed = 4;
+  b.Manager->Limits.MaxGuessWorkBits = 10;
+  b.Manager->Enable(TLanEndpoint());
+  QList<int> bitsAsked;  // of the guess made after that many wrong passwords
+  for (int host = 2; host < 30; ++host) {
+    QTcpSocket s;
+    ASSERT_TRUE(ConnectFrom(s, QHostAddress(QStringLiteral("127.0.0.%1").arg(host)),
+                            b.Manager->StreamPort()));
+    int bits = -1;
+    EXPECT_EQ(TryPairing(s, QStringLiteral("g%1").arg(host), "0000", "QuillferApp1:G", nullptr,
+                         true, &bits)
+                  .value("reason"),
+              "wrong password")
+        << host;
+    bitsAsked << bits;
+  }
+  const std::map<int, int> expected{{3, 0},  {4, 6},   {7, 6},   {8, 7},  {12, 8},
+                                    {16, 9}, {20, 10}, {24, 10}, {27, 10}};
+  for (const auto& [wrong, bits] : expected) EXPECT_EQ(bitsAsked.value(wrong), bits) << wrong;
+}
+
 // Discovery requests with a forged sender: a short one is not answered at all, a padded one is
 // answered with no more bytes than it had, a few times a second at most.
 TEST_F(TetheringTest, DiscoveryAnswersDoNotAmplify) {

@@ -159,6 +159,35 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsUntilTheEditOfASavedEquationIsSaved) {
   EXPECT_EQ(eqTab.StrGrid1()->Text(0, 2), "9");
 }
 
+// A second Send while the receiver's user has not answered the first: the sender is told in
+// plain words that the other user has not accepted the earlier send yet, and to try again after
+// they answer; once they did, a send goes through.
+TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  Tick({"Area"});
+  TQuillfer1& b = *WindowB;
+  ClickEquation(b, "Area");
+  TypeInto(b.Edit3, "typed, not saved");
+  SendAndSeeItWait("wait until the changes to Area are saved or left");
+  TakeDialogs();
+  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes};
+  QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+  const auto refusal = [&] {
+    for (const auto& d : Dialogs.Shown)
+      if (d.Text.startsWith("The Equations could not be sent")) return d.Text;
+    return QString();
+  };
+  ASSERT_TRUE(WaitFor([&] { return !refusal().isEmpty(); }));
+  EXPECT_EQ(refusal(), "The Equations could not be sent: " + b.ProfileText +
+                           " has not yet accepted the Equations you sent earlier. Try again "
+                           "after they answer.");
+  // The first send is answered once the edit is saved.
+  QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
+  TakeDialogs();
+  EXPECT_EQ(HeaderB("AreaLAN2").value(Header::Equation), "x*y");
+}
+
 // A new equation after Add, named as the one that arrives: it is saved as the user made it, and
 // the arriving one in full under a free name.
 TEST_F(LanUserRoadTest, AnArrivalWaitsForANewEquationOfTheSameNameAndTakesAFreeName) {

@@ -17,6 +17,7 @@
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/user_edit.h"
+#include "app/gui/lan/earlier_send_waits.h"
 #include "app/gui/lan/lan_settings.h"
 #include "app/gui/shell/long_work.h"
 #include "app/gui/shell/window_services.h"
@@ -129,8 +130,7 @@ QString TLanReceiving::RefusalOfStream(const QString& managerIdentifier,
                                        const QHostAddress& address, qint64 size) const {
   int fromThere = 0;
   for (const TArrival& a : FArrivals) {
-    if (a.ManagerIdentifier == managerIdentifier)
-      return QStringLiteral("a transfer from you still waits for an answer");
+    if (a.ManagerIdentifier == managerIdentifier) return kEarlierSendWaits;
     fromThere += a.Address == address ? 1 : 0;
   }
   if (fromThere >= FSettings.WaitPerAddress)

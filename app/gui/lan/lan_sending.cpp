@@ -16,6 +16,7 @@
 #include "app/core/sharing/transfer_tables.h"
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/workspace.h"
+#include "app/gui/lan/earlier_send_waits.h"
 #include "app/gui/lan/lan_settings.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/gui/shell/window_services.h"
@@ -302,6 +303,13 @@ void TLanSending::StreamSent(bool ok, const QString& reason, const QString& tran
   if (!ok) {
     FSentTo.remove(transferIdentifier);
     P.Window.ShowStatus(QString());
+    if (IsEarlierSendWaiting(reason)) {
+      Dialogs().ShowException(QStringLiteral("The Equations could not be sent: %1 has not yet "
+                                             "accepted the Equations you sent earlier. Try again "
+                                             "after they answer.")
+                                  .arg(user));
+      return;
+    }
     Dialogs().ShowException(QStringLiteral("The Equations could not be sent: ") + reason + '.');
     return;
   }

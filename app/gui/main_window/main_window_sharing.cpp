@@ -127,14 +127,63 @@ void TQuillfer1::CreateSharing() {
                                    "missing, press Connect to search again.")
                         .arg(count));
   });
-  // Managers that answered the search but never answered pairing may be made up by a stranger
-  // to hold a real user back: the user hears of them.
-  connect(TethMangr1, &TTetheringManager::PairingsUnanswered, this, [this](int count) {
-    Label9->setText(QStringLiteral("%1 LAN user(s) found did not answer when asked to pair, and "
-                                   "were left out. If a user is missing, press Connect to search "
-                                   "again.")
-                        .arg(count));
-  });
+  // Pairings held up by managers a stranger made up take seconds: the user sees them go on, and
+  // what was dropped, from the start. Once they ended, the progress gives way to what is left
+  // to tell; a refusal or a wrong password told meanwhile stays.
+  auto progress = std::make_shared<QString>();        // empty between searches
+  auto unansweredTold = std::make_shared<QString>();  // by the latest pairings to end
+  connect(TethMangr1, &TTetheringManager::PairingsInProgress, this,
+          [this, progress, unansweredTold](int waiting, int unanswered) {
+            const bool first = waiting > 0 && progress->isEmpty();
+            if (first) unansweredTold->clear();
+            const bool mine = first || Label9->text() == *progress;
+            if (waiting == 0) progress->clear();
+            if (!mine) return;
+            const int dropped = TethMangr1->DroppedAnswers();
+            QString text;
+            if (waiting > 0) {
+              text = QStringLiteral("Pairing with the LAN users found: %1 to go").arg(waiting);
+              if (unanswered > 0)
+                text += QStringLiteral(", %1 did not answer in time").arg(unanswered);
+              text += QLatin1Char('.');
+            }
+            if (dropped > 0)
+              text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                      QStringLiteral(
+                          "%1 answer(s) to the search for LAN users were not taken: "
+                          "too many came, or too many from one address.")
+                          .arg(dropped);
+            if (waiting == 0 && dropped > 0)
+              text += QStringLiteral(" If a user is missing, press Connect to search again.");
+            Label9->setText(text);
+            if (waiting > 0) *progress = text;
+          });
+  // Managers that answered the search but never answered pairing, or asked for more work than a
+  // copy does for strangers, may be made up by a stranger to hold a real user back: the user
+  // hears of them.
+  connect(
+      TethMangr1, &TTetheringManager::PairingsUnanswered, this, [this, unansweredTold](int count) {
+        *unansweredTold = QStringLiteral(
+                              "%1 LAN user(s) found did not answer when asked to "
+                              "pair, and were left out.")
+                              .arg(count);
+        Label9->setText(*unansweredTold +
+                        QStringLiteral(" If a user is missing, press Connect to search again."));
+      });
+  connect(TethMangr1, &TTetheringManager::PairingWorkDeclined, this,
+          [this, unansweredTold](int count) {
+            const QString before =
+                Label9->text().startsWith(*unansweredTold) && !unansweredTold->isEmpty()
+                    ? *unansweredTold + QLatin1Char(' ')
+                    : QString();
+            unansweredTold->clear();
+            Label9->setText(before + QStringLiteral("%1 LAN user(s) found asked for more work "
+                                                    "before pairing than this copy does for users "
+                                                    "it never paired with, and were left out. If "
+                                                    "a user is missing, press Connect to search "
+                                                    "again.")
+                                         .arg(count));
+          });
   connect(TethMangr1, &TTetheringManager::AddressTrusted, this,
           [this](const QHostAddress& address) {
             RememberPairedAddress(LanSettings, address.toString());

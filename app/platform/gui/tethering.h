@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/gui/guess_limits.h"
 #include "app/platform/gui/guessing_history.h"
 #include "app/platform/peer_text.h"
 #include "engine/runtime/exceptions.h"
@@ -100,15 +101,26 @@ struct TLanLimits {
   // all and of one address. Pairings go round the addresses: each address in turn, those with
   // fewer answers first.
   // Past MaxDiscovered, an address with fewer answers takes the place of the last answer of the
-  // address with the most. Managers paired before are asked first.
+  // address with the most. Managers paired before (in this run, or from an address that paired
+  // in an earlier one) are asked first.
   // Answers are small: many addresses of one answer each cannot fill the list before a peer's.
   int MaxDiscovered = 1024;
   int MaxDiscoveredPerAddress = 16;
-  int MaxPairingsAtOnce = 16;
+  // Many at once, each with a short limit for its first answer: a few hundred made-up managers
+  // that accept and stay silent hold the search a few seconds, not half a minute.
+  int MaxPairingsAtOnce = 64;
   int MaxPairingsPerAddress = 1;
   // How long a manager asked to pair has for its first answer (or HandshakeMs when shorter):
-  // one that accepts and stays silent holds a pairing place no longer.
-  int PairingAnswerMs = 2000;
+  // one that accepts and stays silent holds a pairing place no longer. A copy answers at once.
+  int PairingAnswerMs = 1000;
+  // Work other managers ask before they pair (pairing_work.h). A manager not paired before that
+  // asks for work waits until every manager that did not ask had its turn; works run this many
+  // at once; and from a discovery's pairings until they all ended, the work done for managers
+  // not paired before is at most this many hashes as expected (2^bits each): past it, such a
+  // manager is given up. Made-up managers that all ask for work cost a few seconds of a core or
+  // two, whatever their number.
+  int MaxWorksAtOnce = 2;
+  qint64 StrangerWorkHashes = 1LL << 24;
   // Wrong passwords from one address in a row before it is refused for a pause; the pause
   // starts at PairingPauseMs and doubles with every further failure, up to an hour.
   int PairingFailuresAllowed = 5;
@@ -116,8 +128,8 @@ struct TLanLimits {
   // Wrong passwords from all addresses together within FailureWindowMs; beyond them, for
   // GlobalPauseMs, the network's allowance is spent: an address that gave a wrong password
   // meanwhile is refused, and one that never did (nor paired) is heard only after it showed
-  // work (pairing_work.h) of GuessWorkBits, one bit more for every doubling of the wrong
-  // passwords past the allowance, up to MaxGuessWorkBits. A stranger guessing from many
+  // work (pairing_work.h) of GuessWorkBits, one bit more for every further allowance's worth of
+  // wrong passwords, up to MaxGuessWorkBits. A stranger guessing from many
   // addresses then pays that work for every guess, while a newcomer that knows the password
   // pays it once and is never locked out. An address that paired before pays nothing. The work
   // takes a core a fraction of a second at first and a second or two at the most (a few in
@@ -233,6 +245,8 @@ class TTetheringManager : public QObject {
   // The profiles of the paired managers, in pairing order.
   QList<TTetheringProfileInfo> RemoteProfiles() const;
   bool IsPaired(const QString& managerIdentifier) const;
+  // Answers to the latest discovery that were not taken (see DiscoveryAnswersDropped).
+  int DroppedAnswers() const { return FDroppedAnswers; }
   // The bytes of the streams arriving now that have arrived so far.
   qint64 BytesInFlight() const { return FBytesInFlight; }
   // Connections open now: those not yet shown to come from a paired manager, and all.
@@ -271,6 +285,13 @@ class TTetheringManager : public QObject {
   // Managers asked to pair that never answered in time (made up, or gone); comes just before
   // the EndProfilesDiscovery that follows the last pairing asked.
   void PairingsUnanswered(int count);
+  // Managers not paired before that asked for more work than was left to do for such managers,
+  // and were given up; comes with PairingsUnanswered.
+  void PairingWorkDeclined(int count);
+  // Pairings asked are under way: how many have not ended yet, and how many of those that ended
+  // never answered. Told as they start and as each ends; `waiting` is 0 once all ended (just
+  // before PairingsUnanswered).
+  void PairingsInProgress(int waiting, int unanswered);
   void RemoteManagerShutdown(const QString& managerIdentifier);
   // A stream sent by SendStream was taken whole, or failed with a reason (printable text).
   void StreamSent(bool ok, const QString& reason, const QString& transferIdentifier);
@@ -326,20 +347,24 @@ class TTetheringManager : public QObject {
   void EndDiscovery();
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
-  void PairingEnded(const QHostAddress& address);
+  // heldPlace: the pairing still held its place among those running (see GivePlace).
+  void PairingEnded(const QHostAddress& address, bool heldPlace = true);
+  // A pairing under way gives its place among those running to the next waiting.
+  void GivePlace(const QHostAddress& address);
+  // Whether that manager paired before where it answers now, in this run or (by its address)
+  // in an earlier one.
+  bool PairedBefore(const TTetheringManagerInfo& manager) const;
+  // A manager asked for work of that many bits: whether to work for it now, once the managers
+  // still waiting to be asked were (a manager not paired before that asks for work waits behind
+  // those that may not), or not at all (the work left for managers not paired before is less).
+  enum class TWorkTurn { Now, Later, Never };
+  TWorkTurn TurnForWork(const TTetheringManagerInfo& manager, int bits);
+  // Starts the works put off for later once no pairing waits to be asked.
+  void StartWorksPutOff();
   // Runs `work` once fewer works than the cores given to them run; `work` calls `done` once it
   // ends (it may call it more often).
   void QueueWork(std::function<void(const std::function<void()>& done)> work);
   void StartQueuedWork();
-  // Why a pairing conversation with that address may not be had now (its guess may not be
-  // taken); empty when it may.
-  QString RefusalOfGuess(const QHostAddress& address) const;
-  // The wrong passwords from the network lately while its allowance is spent (at least 1); 0
-  // while it is not.
-  qint64 NetworkFailuresPastAllowance() const;
-  // The zero bits of work a conversation from that address must show before its guess is
-  // taken; 0 when none.
-  int GuessWorkBitsFor(const QHostAddress& address) const;
   // Answers a pairing request whose guess may be taken now.
   void TakeGuess(TTetherSession* session, const QHostAddress& address, const QJsonObject& message);
   QString AnswerFor(const TTetheringManagerInfo& remote) const;
@@ -363,10 +388,9 @@ class TTetheringManager : public QObject {
                              const QString& managerId, const QJsonObject& message);
   void HandleReportMessage(TTetherSession* session, const QString& managerId,
                            const QJsonObject& message);
-  // Counts a wrong password from the address at that time; returns the pause that now applies
-  // to the address.
+  // Counts a wrong password from the address at that time, and tells so; returns the pause that
+  // now applies to the address.
   qint64 CountWrongPassword(const QHostAddress& address, qint64 now);
-  qint64 GlobalPauseLeftMs() const;
   void Trust(const QHostAddress& address);
 
   QString FIdentifier;
@@ -395,6 +419,12 @@ class TTetheringManager : public QObject {
   QHash<QString, int> FPairingsAskedAt;
   bool FPairingsScheduled = false;  // StartQueuedPairings is due
   int FUnansweredPairings = 0;      // of those under way, ended without a word from the other side
+  // Work for managers not paired before while these pairings are under way: the hashes it may
+  // take so far, how many such managers were given up, and the works put off until every
+  // manager waiting was asked.
+  qint64 FStrangerWorkDone = 0;
+  int FWorkDeclined = 0;
+  QList<std::function<void(const std::function<void()>& done)>> FWorksPutOff;
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections
@@ -424,16 +454,7 @@ class TTetheringManager : public QObject {
   int FRefusing = 0;
   int FStreams = 0;
   QHash<QString, int> FStreamsAt;
-  // Wrong passwords in a row per address, and until when (ms since the epoch) it is refused.
-  struct TFailures {
-    int Count = 0;
-    qint64 RefusedUntil = 0;
-    qint64 LastAt = 0;  // when the latest came
-  };
-  QHash<QString, TFailures> FFailures;
-  QList<qint64> FRecentFailures;  // when the latest wrong passwords came, from any address
-  qint64 FGlobalPauseUntil = 0;
-  QSet<QString> FTrustedAddresses;  // addresses that paired with the right password
+  TGuessLimits FGuesses{Limits};
   // Discovery answers sent lately, per address (when each went).
   QHash<QString, QList<qint64>> FAnswersSent;
   // Where each manager paired last, and what it was listed as: an answer under its identity

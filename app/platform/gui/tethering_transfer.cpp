@@ -1,0 +1,246 @@
+// Streams and reports between paired LAN managers, sent and received, and the app profiles
+// they go between.
+#include "app/platform/gui/tethering_wire.h"
+
+namespace quillfer {
+
+using namespace tether;
+
+void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
+                                              const QString& managerId,
+                                              const QJsonObject& message) {
+  const int close = Limits.HandshakeMs;
+  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
+  // The pairing may have ended since the connection opened.
+  const TPaired* paired = FindPaired(managerId);
+  if (!paired || paired->Info.Address != NormalAddress(address))
+    return refuse(QStringLiteral("not paired"));
+  // A paired peer's stream that is refused is told on both sides.
+  const auto tell = [&](const QString& reason) {
+    refuse(reason);
+    emit StreamRefused(managerId, address, reason);
+  };
+  TTetheringAppProfile* target = nullptr;
+  for (TTetheringAppProfile* p : FProfiles)
+    if (p->Identifier() == message.value("profile").toString()) target = p;
+  if (!target) return refuse(QStringLiteral("no such profile"));
+  const QString description = message.value("description").toString();
+  if (description.size() > kMaxDescriptionLength)
+    return tell(QStringLiteral("description too long"));
+  const QJsonValue sizeValue = message.value("size");
+  const double announced = sizeValue.toDouble(-1);
+  if (!sizeValue.isDouble() || announced < 0 || announced != std::floor(announced))
+    return tell(QStringLiteral("the announced size is not a number of bytes"));
+  if (announced > static_cast<double>(MaxStreamBytes))
+    return tell(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
+  const qint64 size = static_cast<qint64>(announced);
+  const QString key = AddressKey(address);
+  if (FReceivingFrom.contains(managerId))
+    return tell(QStringLiteral("a transfer from you is under way"));
+  if (FStreamsAt.value(key) >= Limits.MaxStreamsPerAddress)
+    return tell(QStringLiteral("too many transfers from your address are under way"));
+  if (OnStreamAnnounced)
+    if (const QString reason = OnStreamAnnounced(managerId, address, size); !reason.isEmpty())
+      return tell(reason);
+  if (FStreams >= Limits.MaxStreams && !EndStreamForNewcomer(key))
+    return tell(QStringLiteral("the receiver takes too many transfers at once"));
+
+  TRemoteResource resource;
+  resource.Hint = description;
+  resource.Size = size;
+  resource.SenderAddress = paired->Info.Address;
+  resource.SenderManagerIdentifier = managerId;
+  resource.SenderManagerText = paired->Info.ManagerText;
+  resource.TransferIdentifier = message.value("transfer").toString().left(64);
+  for (const TTetheringProfileInfo& p : paired->Profiles)
+    if (p.ProfileIdentifier == message.value("from").toString())
+      resource.SenderProfileText = p.ProfileText;
+
+  const QString folder = IncomingFolder.isEmpty() ? QDir::tempPath() : IncomingFolder;
+  auto file = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/stream-XXXXXX.part"));
+  if (!file->open()) return tell(QStringLiteral("cannot store the stream"));
+  QPointer<TTetheringAppProfile> receiver(target);
+  // Until the stream is handed on or dropped, it holds a place among the streams, its peer's
+  // one transfer at a time, and the bytes it brought so far.
+  Hold(session, TSlot::Stream, key);
+  FReceivingFrom.insert(managerId);
+  QPointer<TTetheringManager> self(this);
+  auto received = std::make_shared<qint64>(0);
+  FSessions[session].StartedAt = Now();
+  FSessions[session].Received = received;
+  auto released = std::make_shared<bool>(false);
+  const auto release = [self, session, managerId, received, released] {
+    if (*released || !self) return;
+    *released = true;
+    self->FReceivingFrom.remove(managerId);
+    self->FBytesInFlight -= *received;
+    self->Hold(session, TSlot::None);
+  };
+  // A stream that breaks off, stalls or drips is dropped with its file: nothing of it stays.
+  // One whose frame failed its check is told.
+  session->OnClosed = [self, session, file, release, managerId, address] {
+    file->remove();
+    release();
+    if (self && !session->Failure().isEmpty())
+      emit self->StreamRefused(managerId, address, session->Failure());
+  };
+  session->OnBodyDone = [self, session, file, resource, receiver, release, managerId, address,
+                         close]() mutable {
+    session->OnClosed = nullptr;
+    session->Detach();
+    file->flush();
+    file->seek(0);
+    QString refusal;
+    resource.Stream = file.get();
+    resource.Refusal = &refusal;
+    if (receiver) emit receiver->ResourceReceived(resource);
+    file->remove();
+    release();
+    if (!refusal.isEmpty()) {
+      Refuse(session, refusal, close);
+      if (self) emit self->StreamRefused(managerId, address, PrintableText(refusal));
+      return;
+    }
+    session->Send({{"type", "stored"}});
+    session->Finish(close);
+  };
+  session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };
+  session->SetDeadline(0);
+  session->WatchProgress(Limits.ProgressIntervalMs, MinBytesPerIntervalFor(size));
+  session->Send({{"type", "accepted"}});
+  session->ExpectBody(size, file.get(), [self, received](qint64 n) {
+    *received += n;
+    if (self) self->FBytesInFlight += n;
+  });
+}
+
+void TTetheringManager::HandleReportMessage(TTetherSession* session, const QString& managerId,
+                                            const QJsonObject& message) {
+  const TPaired* paired = FindPaired(managerId);
+  const QString transfer = message.value("transfer").toString().left(64);
+  // Only a report on a transfer this manager sent, and only one, is heard. The transfer's name
+  // is known to its receiver alone, which may have paired anew since (after a restart).
+  if (paired && !transfer.isEmpty() && FAwaitingReports.removeOne(transfer)) {
+    session->Send({{"type", "noted"}});
+    emit ReportReceived(paired->Info.ManagerIdentifier, transfer,
+                        PrintableText(message.value("text").toString(), kMaxReportLength));
+  }
+  session->Finish(Limits.HandshakeMs);
+}
+
+bool TTetheringManager::SendReport(const QString& managerIdentifier,
+                                   const QString& transferIdentifier, const QString& text) {
+  const TPaired* paired = FindPaired(managerIdentifier);
+  if (!FEnabled || !paired || transferIdentifier.isEmpty()) return false;
+  auto* session = NewSession(new QTcpSocket);
+  session->SetDeadline(Limits.HandshakeMs);
+  const QJsonObject report{
+      {"type", "report"}, {"transfer", transferIdentifier}, {"text", text.left(kMaxReportLength)}};
+  const auto done = [session, close = Limits.HandshakeMs](const QJsonObject&) {
+    session->Finish(close);
+  };
+  SendSealed(session, FIdentifier, paired->SendKey, report, done, done, FEndpoint.Address,
+             paired->Info);
+  return true;
+}
+
+qint64 TTetheringManager::MinBytesPerIntervalFor(qint64 size) const {
+  if (Limits.LongestTransferMs <= 0) return Limits.MinBytesPerInterval;
+  // Rounded up, in a wide enough type: sizes reach gigabytes and intervals seconds.
+  const double rate = static_cast<double>(size) * Limits.ProgressIntervalMs /
+                      static_cast<double>(Limits.LongestTransferMs);
+  return std::max(Limits.MinBytesPerInterval, static_cast<qint64>(std::ceil(rate)));
+}
+
+// -- streams this manager sends
+
+void TTetheringManager::Register(TTetheringAppProfile* profile) { FProfiles.append(profile); }
+void TTetheringManager::Unregister(TTetheringAppProfile* profile) { FProfiles.removeAll(profile); }
+
+bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QString& description,
+                                   QByteArray data, const TTetheringAppProfile* from,
+                                   QString* transferIdentifier) {
+  const TPaired* paired = FindPaired(target.ManagerIdentifier);
+  if (!FEnabled || !paired) return false;
+  // A profile listed from one place is sent to there only.
+  if (target.StreamPort != 0 && (paired->Info.Address != NormalAddress(target.Address) ||
+                                 paired->Info.StreamPort != target.StreamPort))
+    return false;
+  const QString transfer = Hex(RandomBytes());
+  if (transferIdentifier) *transferIdentifier = transfer;
+  auto* session = NewSession(new QTcpSocket);
+  session->SetDeadline(Limits.HandshakeMs);
+  const QJsonObject announce{
+      {"type", "resource"},         {"profile", target.ProfileIdentifier},
+      {"from", from->Identifier()}, {"description", description},
+      {"transfer", transfer},       {"size", static_cast<double>(data.size())}};
+  session->OnClosed = [this, session, transfer] {
+    emit StreamSent(false, ClosedReason(session), transfer);
+  };
+  const TLanLimits limits = Limits;
+  const auto answered = [this, session, data, transfer, limits](const QJsonObject& message) {
+    const QString type = message.value("type").toString();
+    if (type == "accepted") {
+      // The stream must keep moving; once all of it left, the receiver's answer has a while.
+      session->SetDeadline(data.isEmpty() ? limits.ReplyMs : 0);
+      session->OnBodySent = [session, limits] { session->SetDeadline(limits.ReplyMs); };
+      session->WatchProgress(limits.ProgressIntervalMs, MinBytesPerIntervalFor(data.size()));
+      session->SendBody(data);
+      return;
+    }
+    session->Finish(limits.HandshakeMs);
+    // "received" is what receivers said before they kept streams for a later answer.
+    if (type == "stored" || type == "received") {
+      FAwaitingReports.append(transfer);
+      while (FAwaitingReports.size() > kMaxAwaitingReports) FAwaitingReports.removeFirst();
+      emit StreamSent(true, QString(), transfer);
+    } else {
+      emit StreamSent(false, PrintableText(message.value("reason").toString()), transfer);
+    }
+  };
+  // Nothing is sent unless sealed: a refusal before the connection is sealed ends the sending.
+  const auto unsealed = [this, session, transfer,
+                         close = Limits.HandshakeMs](const QJsonObject& message) {
+    session->Finish(close);
+    emit StreamSent(false,
+                    message.value("type").toString() == "refused"
+                        ? PrintableText(message.value("reason").toString())
+                        : QStringLiteral("the receiver did not open a sealed connection"),
+                    transfer);
+  };
+  SendSealed(session, FIdentifier, paired->SendKey, announce, answered, unsealed, FEndpoint.Address,
+             paired->Info);
+  return true;
+}
+
+TTetheringAppProfile::TTetheringAppProfile(TTetheringManager& manager, QObject* parent)
+    : QObject(parent),
+      FManager(&manager),
+      FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+  FManager->Register(this);
+}
+
+TTetheringAppProfile::~TTetheringAppProfile() {
+  if (FManager) FManager->Unregister(this);
+}
+
+bool TTetheringAppProfile::Connect(const TTetheringProfileInfo& profile) const {
+  // Only that manager's profiles are looked at: connecting to each of many listed users stays
+  // cheap.
+  const TTetheringManager::TPaired* paired =
+      FManager ? FManager->FindPaired(profile.ManagerIdentifier) : nullptr;
+  if (!paired) return false;
+  return std::any_of(paired->Profiles.begin(), paired->Profiles.end(),
+                     [&](const TTetheringProfileInfo& p) {
+                       return p.ProfileIdentifier == profile.ProfileIdentifier;
+                     });
+}
+
+bool TTetheringAppProfile::SendStream(const TTetheringProfileInfo& profile,
+                                      const QString& description, QIODevice& stream,
+                                      QString* transferIdentifier) {
+  return FManager &&
+         FManager->SendStream(profile, description, stream.readAll(), this, transferIdentifier);
+}
+
+}  // namespace quillfer
