@@ -297,12 +297,12 @@ TEST_F(LanHostileTest, TheStatusBarTellsOfPairingsUnderWayWhileMadeUpManagersSta
     b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
     clock.start();
   });
-  const QLabel& status = *Window->Label9;
+  const QLabel& status = *Shell(*Window).Label9();
   ASSERT_TRUE(
       WaitFor([&] { return status.text().startsWith("Pairing with the LAN users found: "); }, 3000))
       << status.text().toStdString();
   EXPECT_LT(clock.elapsed(), 2000);
-  ASSERT_TRUE(WaitFor([&] { return Window->ShareTab1->CMBUSERS->count() == 1; }, 8000));
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }, 8000));
   EXPECT_TRUE(WaitFor(
       [&] {
         return status.text() ==

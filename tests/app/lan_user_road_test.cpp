@@ -171,7 +171,7 @@ TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait)
   SendAndSeeItWait("wait until the changes to Area are saved or left");
   TakeDialogs();
   Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes};
-  QTest::mouseClick(Window->ShareTab1->SendBtn, Qt::LeftButton);
+  QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
   const auto refusal = [&] {
     for (const auto& d : Dialogs.Shown)
       if (d.Text.startsWith("The Equations could not be sent")) return d.Text;
