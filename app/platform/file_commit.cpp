@@ -146,11 +146,16 @@ bool RunAppend(const TJournalStep& s, QString& why) {
   return QFile::remove(s.From);
 }
 
-// Seals a table file written whole (SealTableFile) aside: reading it through for its hash and
-// syncing it take long on a large table, and the window keeps answering meanwhile. A stop asked
-// meanwhile raises once the seal has ended.
-void SealAside(const QString& temporary) {
-  RunAside(0, [&temporary](TAside&) { SealTableFile(temporary); });
+// Fills temporary with a table file of the library's own, sealed: a table writer seals it as it
+// writes, with one sync for records and seal. What another writer wrote is sealed after it
+// (SealTableFile), aside: reading it through for its hash and syncing it take long on a large
+// table, and the window keeps answering meanwhile. A stop asked meanwhile raises once the seal
+// has ended.
+void FillSealed(const QString& temporary,
+                const std::function<void(const QString& temporary)>& writer) {
+  TSealWhileWriting sealing(temporary);
+  writer(temporary);
+  if (!sealing.Done()) RunAside(0, [&temporary](TAside&) { SealTableFile(temporary); });
 }
 
 // Runs one step; each can run again after a crash without harm. False when it failed, with the
@@ -290,11 +295,7 @@ void WriteSealedTableFile(const QString& path,
                           const std::function<void(const QString& temporary)>& writer) {
   const QString temporary = TemporaryBeside(path);
   FillTemporary(
-      path, temporary,
-      [&writer](const QString& t) {
-        writer(t);
-        SealAside(t);
-      },
+      path, temporary, [&writer](const QString& t) { FillSealed(t, writer); },
       [](const QString& reason, qint64) { return reason; });
   QString why;  // the system's reason, taken on the thread that renamed
   RunHeldAside([&] {
@@ -456,10 +457,7 @@ void TFileCommit::WriteContent(const QString& path, const TTableFileContent& con
 
 void TFileCommit::WriteSealed(const QString& path,
                               const std::function<void(const QString& temporary)>& writer) {
-  WriteWith(path, [&writer](const QString& temporary) {
-    writer(temporary);
-    SealAside(temporary);
-  });
+  WriteWith(path, [&writer](const QString& temporary) { FillSealed(temporary, writer); });
 }
 
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {

@@ -51,6 +51,41 @@ bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash) {
   return true;
 }
 
+TFileBytesHash::TFileBytesHash(qint64 length)
+    : FHash(0x9e3779b97f4a7c15ULL ^ static_cast<quint64>(length)) {}
+
+void TFileBytesHash::Mix(quint64 word) {
+  FHash ^= word;
+  FHash *= 0x100000001b3ULL;
+  FHash ^= FHash >> 29;
+}
+
+void TFileBytesHash::Add(const char* bytes, qint64 size) {
+  qint64 i = 0;
+  // A word begun earlier, and the first word, whose version bytes count as zero, a byte at a time.
+  while (i < size && (FHeld > 0 || FAt < 8)) {
+    FWord[FHeld++] = FAt >= kVersionAt && FAt < kVersionEnd ? 0 : static_cast<quint8>(bytes[i]);
+    ++FAt;
+    ++i;
+    if (FHeld == 8) {
+      Mix(qFromLittleEndian<quint64>(FWord));
+      FHeld = 0;
+    }
+  }
+  for (; i + 8 <= size; i += 8, FAt += 8) Mix(qFromLittleEndian<quint64>(bytes + i));
+  for (; i < size; ++i, ++FAt) FWord[FHeld++] = static_cast<quint8>(bytes[i]);
+}
+
+quint64 TFileBytesHash::Result() const {
+  // The bytes after the last whole word count one by one.
+  quint64 h = FHash;
+  for (int i = 0; i < FHeld; ++i) {
+    h ^= FWord[i];
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
 QString FileState(const QString& path, qint64 length) {
   QFile file(path);
   if (!file.exists()) return QStringLiteral("-");

@@ -12,6 +12,24 @@ namespace quillfer {
 // when they cannot all be read.
 bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash);
 
+// The hash HashFileBytes gives of every byte of a file `length` bytes long, made from its bytes
+// in order as they are written: a writer that has them in memory need not read the file again.
+class TFileBytesHash {
+ public:
+  explicit TFileBytesHash(qint64 length);
+  void Add(const char* bytes, qint64 size);
+  // Once all `length` bytes were added.
+  quint64 Result() const;
+
+ private:
+  void Mix(quint64 word);
+
+  quint64 FHash;
+  qint64 FAt = 0;  // bytes added so far
+  unsigned char FWord[8] = {};
+  int FHeld = 0;  // bytes of FWord still to make a word
+};
+
 // The state of the first `length` bytes of the file (the whole file when length is negative):
 // "-" for a missing file, else its length and a hash of its bytes. The version of a table file
 // (the two bytes after its magic number) is left out: an append marks it as it runs.

@@ -80,6 +80,9 @@ quint64 HeadHash(QByteArray head) {
   return Checksum(head.constData(), head.size());
 }
 
+// Runs of records, each by where it ends and the checksum of its bytes.
+using TRecordRuns = std::vector<std::pair<qint64, quint64>>;
+
 // A block ends short of what it declares.
 struct TShortBlock {};
 
@@ -921,17 +924,11 @@ void SkipValue(TIn& in, TFieldType t) {
   }
 }
 
-// A run of records: where it ends and the checksum of its bytes.
-struct TRecordRun {
-  qint64 End = 0;
-  quint64 Hash = 0;
-};
-
 // The runs of SealRunRecords records of a table file (the last one shorter), found and hashed
 // in one pass over the records, none of them made into values: a seal costs little beside the
 // write it follows. False when the records do not fill the file to its end.
 bool RecordRuns(QFile& file, qint64 headEnd, const QVector<TFieldDef>& defs, qint32 rows,
-                std::vector<TRecordRun>& runs) {
+                TRecordRuns& runs) {
   if (!file.seek(headEnd)) return false;
   QByteArray buffer;
   qsizetype at = 0;           // the next record's first byte in buffer
@@ -960,12 +957,34 @@ bool RecordRuns(QFile& file, qint64 headEnd, const QVector<TFieldDef>& defs, qin
     at = next;
     ++n;
     if (++inRun == SealRunRecords || n == rows) {
-      runs.push_back({bufferAt + at, hash});
+      runs.emplace_back(bufferAt + at, hash);
       hash = kChecksumStart;
       inRun = 0;
     }
   }
   return bufferAt + at == file.size();
+}
+
+// The seal of a table file written whole, `size` bytes long: hash is its bytes' (HashFileBytes),
+// head its bytes up to its first record.
+QByteArray SealBlock(const QVector<TFieldDef>& defs, qint32 nextAutoInc, qint32 rows,
+                     const QByteArray& head, qint64 size, quint64 hash, const TRecordRuns& runs) {
+  std::vector<qint64> keys{kSealMark,           SealOf(hash), kSealRunsMark,
+                           Tagged(head.size()), Tagged(rows), SealOf(HeadHash(head))};
+  for (const auto& [end, runHash] : runs) {
+    keys.push_back(Tagged(end));
+    keys.push_back(SealOf(runHash));
+  }
+  // A head damaged beyond a flipped bit is taken from here, whatever the table's layout.
+  keys.push_back(kSealHeadMark);
+  keys.push_back(Tagged(head.size()));
+  for (qsizetype at = 0; at < head.size(); at += kHeadBytesPerKey) {
+    qint64 word = 0;
+    for (qsizetype i = at; i < at + kHeadBytesPerKey; ++i)
+      word = (word << 8) | (i < head.size() ? static_cast<quint8>(head[i]) : 0);
+    keys.push_back(Tagged(word));
+  }
+  return EncodeChangeBlock(defs, {nextAutoInc, keys, {}}, size, size);
 }
 
 }  // namespace
@@ -982,34 +1001,15 @@ void SealTableFile(const QString& fileName) {
         QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
   };
   if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) throw failed();
-  std::vector<TRecordRun> runs;
+  TRecordRuns runs;
   if (!RecordRuns(file, headEnd, reader.FieldDefs(), reader.RowCount(), runs))
     throw EDatabaseError(
         QStringLiteral("File \"%1\" is not a table file: truncated record.").arg(fileName));
   if (!HashFileBytes(file, size, true, hash) || !file.seek(0)) throw failed();
   const QByteArray head = file.read(headEnd);
   if (head.size() != headEnd) throw failed();
-  std::vector<qint64> keys{kSealMark,
-                           SealOf(hash),
-                           kSealRunsMark,
-                           Tagged(headEnd),
-                           Tagged(reader.RowCount()),
-                           SealOf(HeadHash(head))};
-  for (const TRecordRun& run : runs) {
-    keys.push_back(Tagged(run.End));
-    keys.push_back(SealOf(run.Hash));
-  }
-  // A head damaged beyond a flipped bit is taken from here, whatever the table's layout.
-  keys.push_back(kSealHeadMark);
-  keys.push_back(Tagged(head.size()));
-  for (qsizetype at = 0; at < head.size(); at += kHeadBytesPerKey) {
-    qint64 word = 0;
-    for (qsizetype i = at; i < at + kHeadBytesPerKey; ++i)
-      word = (word << 8) | (i < head.size() ? static_cast<quint8>(head[i]) : 0);
-    keys.push_back(Tagged(word));
-  }
-  const QByteArray seal =
-      EncodeChangeBlock(reader.FieldDefs(), {reader.NextAutoInc(), keys, {}}, size, size);
+  const QByteArray seal = SealBlock(reader.FieldDefs(), reader.NextAutoInc(), reader.RowCount(),
+                                    head, size, hash, runs);
   // On the disk before the file takes its target's place: a seal cut short by a crash would
   // leave records that can neither be read nor be cut back to.
   if (!file.seek(size) || file.write(seal) != seal.size() || !file.flush() ||
@@ -1118,29 +1118,76 @@ void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
   writer.Commit(content.NextAutoInc);
 }
 
+namespace {
+
+thread_local TSealWhileWriting* tSealing = nullptr;
+
+}  // namespace
+
+TSealWhileWriting::TSealWhileWriting(QString path) : FPath(std::move(path)), FOuter(tSealing) {
+  tSealing = this;
+}
+
+TSealWhileWriting::~TSealWhileWriting() { tSealing = FOuter; }
+
+TSealWhileWriting* TSealWhileWriting::For(const QString& fileName) {
+  for (TSealWhileWriting* s = tSealing; s; s = s->FOuter)
+    if (s->FPath == fileName) return s;
+  return nullptr;
+}
+
 TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
                                    qint64 expectedRows)
-    : FFileName(fileName), FDefs(defs), FFile(fileName), FExpectedRows(expectedRows) {
-  if (!FFile.open(QIODevice::WriteOnly))
+    : FFileName(fileName),
+      FDefs(defs),
+      FSealing(TableKeyField(defs) >= 0 ? TSealWhileWriting::For(fileName) : nullptr),
+      FSaved(fileName),
+      FPlain(fileName),
+      FFile(FSealing ? static_cast<QFileDevice*>(&FPlain) : &FSaved),
+      FExpectedRows(expectedRows) {
+  // Read too: the seal marks the file's version once written.
+  if (!FFile->open(FSealing ? QIODevice::ReadWrite | QIODevice::Truncate
+                            : QIODevice::OpenMode(QIODevice::WriteOnly)))
     throw EInOutError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
-  FOut.setDevice(&FFile);
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile->errorString()));
+  FOut.setDevice(FFile);
   FOut.setVersion(QDataStream::Qt_6_0);
   // The counts are known only at the end; their place is kept and written by Commit.
   const QByteArray head = EncodeTableHead(FDefs, 1, 0);
   FOut.writeRawData(head.constData(), static_cast<int>(head.size()));
   FCountsAt = head.size() - 8;
+  if (FSealing) {
+    FHead = head;
+    FBufferAt = head.size();
+  }
+}
+
+TTableFileWriter::~TTableFileWriter() {
+  // What was written in place goes; QSaveFile discards its own.
+  if (FSealing && !FCommitted) {
+    FPlain.close();
+    QFile::remove(FFileName);
+  }
 }
 
 void TTableFileWriter::BeginRecord() {
   if (FRows == std::numeric_limits<qint32>::max())
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". Too many records.").arg(FFileName));
   if (FRows % RowsPerReport == 0) ReportRows(FRows, std::max<qint64>(FExpectedRows, 0));
+  FRecordStart = FFilled;
 }
 
 void TTableFileWriter::EndRecord() {
   ++FRows;
-  if (FFilled >= kChunk) Flush();
+  if (FSealing) {
+    if (FInRun == 0) FRunHash = kChecksumStart;
+    FRunHash = ChecksumOn(FRunHash, FBuffer.constData() + FRecordStart, FFilled - FRecordStart);
+    if (++FInRun == SealRunRecords) {
+      FRuns.emplace_back(FBufferAt + FFilled, FRunHash);
+      FInRun = 0;
+    }
+  }
+  if (FFilled >= (FSealing ? SealHeldBytes : kChunk)) Flush();
 }
 
 void TTableFileWriter::Append(const QVector<QVariant>& values) {
@@ -1174,19 +1221,55 @@ void TTableFileWriter::AppendWords(const quint8* present, const quint64* words,
 
 void TTableFileWriter::Flush() {
   if (FFilled == 0) return;
-  if (FFile.write(FBuffer.constData(), FFilled) != FFilled) throw WriteFailed();
+  if (FFile->write(FBuffer.constData(), FFilled) != FFilled) throw WriteFailed();
+  FBufferAt += FFilled;
+  FSpilled = FSealing != nullptr;
   FFilled = 0;
 }
 
 void TTableFileWriter::Commit(qint32 nextAutoInc) {
+  if (FSealing) return Seal(nextAutoInc);
   Flush();
-  bool written = FOut.status() == QDataStream::Ok && FFile.seek(FCountsAt);
+  bool written = FOut.status() == QDataStream::Ok && FFile->seek(FCountsAt);
   if (written) {
     FOut << nextAutoInc << FRows;
     // Flushed while open: a commit that fails discards the file first.
-    written = FOut.status() == QDataStream::Ok && FFile.flush();
+    written = FOut.status() == QDataStream::Ok && FFile->flush();
   }
-  if (!written || !FFile.commit()) throw WriteFailed();
+  if (!written || !FSaved.commit()) throw WriteFailed();
+}
+
+void TTableFileWriter::Seal(qint32 nextAutoInc) {
+  if (FInRun > 0) FRuns.emplace_back(FBufferAt + FFilled, FRunHash);
+  FInRun = 0;
+  qToBigEndian<qint32>(nextAutoInc, FHead.data() + FCountsAt);
+  qToBigEndian<qint32>(FRows, FHead.data() + FCountsAt + 4);
+  const qint64 size = FBufferAt + FFilled;
+  quint64 hash = 0;
+  if (!FSpilled) {
+    TFileBytesHash whole(size);
+    whole.Add(FHead.constData(), FHead.size());
+    whole.Add(FBuffer.constData(), FFilled);
+    hash = whole.Result();
+  }
+  const bool readBack = FSpilled;
+  Flush();
+  bool written = FOut.status() == QDataStream::Ok && FPlain.seek(FCountsAt);
+  if (written) {
+    FOut << nextAutoInc << FRows;
+    written = FOut.status() == QDataStream::Ok && FPlain.flush();
+  }
+  if (written && readBack) written = HashFileBytes(FPlain, size, true, hash);
+  if (!written) throw WriteFailed();
+  const QByteArray seal = SealBlock(FDefs, nextAutoInc, FRows, FHead, size, hash, FRuns);
+  // Records and seal on the disk before the file takes its target's place, by one sync: a seal
+  // cut short by a crash would leave records that can neither be read nor be cut back to.
+  if (!FPlain.seek(size) || FPlain.write(seal) != seal.size() || !FPlain.flush() ||
+      !MarkTableFileChanged(FPlain) || !SyncFile(FPlain))
+    throw WriteFailed();
+  FPlain.close();
+  FCommitted = true;
+  FSealing->FDone = true;
 }
 
 EInOutError TTableFileWriter::WriteFailed() const {
@@ -1194,7 +1277,7 @@ EInOutError TTableFileWriter::WriteFailed() const {
   // full may look roomy.
   return EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
                          .arg(FFileName, WriteErrorReason(QFileInfo(FFileName).absolutePath(),
-                                                          FFile.errorString())));
+                                                          FFile->errorString())));
 }
 
 }  // namespace quillfer

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/platform/app_exceptions.h"
@@ -260,6 +261,28 @@ void ClearFieldOwners(const QString& fileName);
 // EInOutError when the file cannot be created or written.
 void WriteTableFile(const QString& fileName, const TTableFileContent& content);
 
+// While one stands on a thread, a TTableFileWriter made there on its path writes the file sealed
+// as SealTableFile seals it (when its table has a key field): the hashes are made from the bytes
+// as they are written, and records and seal reach the disk by one sync. Done: whether a writer
+// sealed the file; if not, it is still to be sealed. For whoever seals every table file its
+// writer writes, whatever that writer is.
+class TSealWhileWriting {
+ public:
+  explicit TSealWhileWriting(QString path);
+  ~TSealWhileWriting();
+  TSealWhileWriting(const TSealWhileWriting&) = delete;
+  TSealWhileWriting& operator=(const TSealWhileWriting&) = delete;
+  bool Done() const { return FDone; }
+
+ private:
+  friend class TTableFileWriter;
+  // The one standing for fileName on this thread, if any.
+  static TSealWhileWriting* For(const QString& fileName);
+  QString FPath;
+  bool FDone = false;
+  TSealWhileWriting* FOuter;
+};
+
 // Writes a table file one record at a time, for a table read from elsewhere that need not be
 // held whole in memory. Nothing replaces fileName until Commit; a writer destroyed before it
 // leaves the previous file as it was and removes what it wrote. Reading and writing report
@@ -270,6 +293,7 @@ class TTableFileWriter {
   // records will be appended (for the progress reports).
   TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
                    qint64 expectedRows = -1);
+  ~TTableFileWriter();
   TTableFileWriter(const TTableFileWriter&) = delete;
   TTableFileWriter& operator=(const TTableFileWriter&) = delete;
 
@@ -284,6 +308,11 @@ class TTableFileWriter {
   // Completes the file and puts it in place of fileName; raises EInOutError when it cannot.
   void Commit(qint32 nextAutoInc);
 
+  // The records a writer sealing as it writes keeps in memory, to hash the whole file from there
+  // once its head is complete; those of a larger table are read back for that hash. Tests lower
+  // it to have them read back.
+  static inline qsizetype SealHeldBytes = qsizetype(64) << 20;
+
  private:
   void Flush();
   // The error of a write that failed, told while the file is still open.
@@ -291,16 +320,35 @@ class TTableFileWriter {
   // Before and after each record: the count checked and reported, the buffer written when full.
   void BeginRecord();
   void EndRecord();
+  // Appends the seal to the file written whole, and syncs records and seal at once.
+  void Seal(qint32 nextAutoInc);
 
   QString FFileName;
   QVector<TFieldDef> FDefs;
-  QSaveFile FFile;
+  // A file sealed as it is written is itself the temporary file of whoever seals it: written in
+  // place (FPlain), synced once with its seal. Any other goes through FSaved.
+  TSealWhileWriting* FSealing = nullptr;
+  QSaveFile FSaved;
+  QFile FPlain;
+  QFileDevice* FFile;
+  bool FCommitted = false;
   QDataStream FOut;
   QByteArray FBuffer;  // records not yet written to the file, in its first FFilled bytes
   qsizetype FFilled = 0;
   qint64 FCountsAt = 0;  // where the next auto-increment number and the record count stand
   qint32 FRows = 0;
   qint64 FExpectedRows = -1;
+  // While sealing: the head as written, where FBuffer begins in the file, whether records left
+  // memory before the end (the whole file's hash then reads them back), the hash of the run of
+  // records under way and the first byte of the record being written, and each run's end and
+  // hash.
+  QByteArray FHead;
+  qint64 FBufferAt = 0;
+  bool FSpilled = false;
+  quint64 FRunHash = 0;
+  qint32 FInRun = 0;
+  qsizetype FRecordStart = 0;
+  std::vector<std::pair<qint64, quint64>> FRuns;
 };
 
 }  // namespace quillfer

@@ -3,7 +3,7 @@
 // by one commit, with the seal (a hash of every byte of the records, a block after them, synced)
 // and without it. scripts/bench_app.sh prints the ratio of the two, from one run:
 //   scripts/bench_app.sh --benchmark_filter=BM_SaveWhole
-// Times are wall-clock times: the seal reads back what was just written and waits for the disk.
+// Times are wall-clock times: both wait for the disk, once per file.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>

@@ -139,5 +139,43 @@ TEST_F(SealedTableFileTest, AFileWrittenBeforeRunHashesReadsAsBeforeAndGetsThemA
   EXPECT_FALSE(part.Bytes.isEmpty()) << "the second run kept";
 }
 
+// Sealed by its writer as it writes (one sync, no reading back), a file must be byte for byte the
+// one sealed after it was written, which every build reads: with a run cut short or not, and
+// with its records kept in memory or read back for the whole file's hash.
+TEST(SealWhileWritingTest, GivesTheFileTheSealGivenAfterWriting) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct TCase {
+    int Rows;
+    qsizetype Held;
+  };
+  const qsizetype held = TTableFileWriter::SealHeldBytes;
+  for (const TCase c : {TCase{0, held}, TCase{1, held}, TCase{SealRunRecords, held},
+                        TCase{SealRunRecords + 1, held}, TCase{3 * SealRunRecords + 5, held},
+                        TCase{3 * SealRunRecords + 5, 100}}) {
+    const auto write = [&c](const QString& path) {
+      TTableFileWriter writer(path, Fields(), c.Rows);
+      for (int i = 1; i <= c.Rows; ++i)
+        writer.Append({qint64(i), QStringLiteral("Area %1").arg(i), i * 0.5,
+                       QDateTime::fromMSecsSinceEpoch(1700000000000 + i, Qt::UTC)});
+      writer.Commit(c.Rows + 7);
+    };
+    const QString name = QStringLiteral("%1-%2").arg(c.Rows).arg(c.Held);
+    const QString after = dir.filePath(name + QStringLiteral("-after.cds"));
+    write(after);
+    SealTableFile(after);
+    const QString whileWriting = dir.filePath(name + QStringLiteral("-while.cds"));
+    TTableFileWriter::SealHeldBytes = c.Held;
+    {
+      TSealWhileWriting sealing(whileWriting);
+      write(whileWriting);
+      EXPECT_TRUE(sealing.Done()) << name.toStdString();
+    }
+    TTableFileWriter::SealHeldBytes = held;
+    EXPECT_EQ(Bytes(whileWriting), Bytes(after)) << name.toStdString();
+    EXPECT_EQ(ReadTableFile(whileWriting).Rows.size(), c.Rows);
+  }
+}
+
 }  // namespace
 }  // namespace quillfer
