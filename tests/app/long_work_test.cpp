@@ -93,6 +93,11 @@ class LongWorkTest : public LongWorkFixture {
     TypeIntoCell(DataTab(*Window).StrGrid2(), 5, Column("a"), "123");
     ASSERT_EQ(Cell(5, "a"), QStringLiteral("123"));
   }
+  // Whether the window shows the progress of opening the data table of `name`.
+  static bool Opening(TQuillfer1& w, const QString& name) {
+    const QProgressBar* bar = Shell(w).WorkProgress();
+    return bar->isVisible() && bar->format().startsWith("Opening the data table of " + name);
+  }
   static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // The options window on its Backup / Restore tab with the choice made.
   TSetOptions1& BackupTab(bool backup) {
@@ -572,6 +577,113 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringASortABackupARestoreOrTheFirstOpenQui
   EXPECT_FALSE(w.OpenTable->Table().Active()) << "the open was not stopped";
   EXPECT_EQ(FilesUnder(Path("Files")), before);
   TakeDialogs();
+}
+
+// The close box clicked in any phase of an import (reading its rows, putting its files in
+// place, which cannot be stopped, or opening the new table it made) ends the import the safe way
+// and then closes the window; a close box clicked again meanwhile is never ignored.
+TEST_F(LongWorkTest, ClosingTheWindowInEachPhaseOfAnImportQuits) {
+  enum class TPhase { Reading, Placing, OpeningTheNewTable };
+  struct TCase {
+    const char* Name;
+    TPhase Phase;
+    bool Imported;  // the import has come too far to be stopped
+  };
+  for (const TCase& c : {TCase{"reading its rows", TPhase::Reading, false},
+                         TCase{"putting its files in place", TPhase::Placing, true},
+                         TCase{"opening the new table", TPhase::OpeningTheNewTable, true}}) {
+    for (const int closes : {1, 2}) {
+      // Only a stretch that cannot be stopped runs on to see a second close.
+      if (c.Phase != TPhase::Placing && closes == 2) continue;
+      SCOPED_TRACE(std::string(c.Name) + (closes == 2 ? ", closed twice" : ""));
+      const TLongStep import = LongSteps().front();
+      TQuillfer1& w = StartOnBig(import.BigVariables);
+      import.Prepare();
+      std::atomic<int> placing{0};  // 1 while the files are put in place, 2 once they are
+      TFileCommit::StepHook = [&placing](int step) {
+        if (step != 0) {
+          if (step > 0 && placing == 1) placing = 2;
+          return;
+        }
+        placing = 1;
+        QThread::msleep(100);
+      };
+      int closed = 0;
+      const QMetaObject::Connection closing =
+          QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
+            const bool shown = Shell(w).WorkProgress()->isVisible();
+            if (closed >= closes || !shown) return;
+            const bool now = c.Phase == TPhase::Reading
+                                 ? placing == 0 && Shell(w).WorkProgress()->value() > 0
+                             : c.Phase == TPhase::Placing ? placing == 1
+                                                          : placing == 2 && Opening(w, "Wide");
+            if (now) {
+              ++closed;
+              CloseAsTheUserDoes(w);
+            }
+          });
+      RunWatched(import.Step, 0);
+      QObject::disconnect(closing);
+      TFileCommit::StepHook = nullptr;
+      EXPECT_EQ(closed, closes) << "the phase was never seen";
+      for (int i = 0; i < 200 && w.isVisible(); ++i) QTest::qWait(10);
+      EXPECT_FALSE(w.isVisible()) << "the close was lost";
+      EXPECT_EQ(QFile::exists(DataPath("Wide")), c.Imported);
+      TakeDialogs();
+      CloseWindow();
+    }
+  }
+}
+
+// The close box clicked as a sort or the first open of the start nears its end (its last
+// steps, the switch to what it made) still closes the window.
+TEST_F(LongWorkTest, ClosingTheWindowAsASortOrTheFirstOpenEndsQuits) {
+  // How far the bar is (per mille) when the close box is clicked: the first open's bar stops
+  // short of its end while the rows it read are laid out.
+  for (const auto& [sortAt, openAt] : {std::pair{900, 750}, {990, 850}, {999, 870}}) {
+    SCOPED_TRACE(sortAt);
+    {
+      TQuillfer1& w = StartOnBig();
+      WriteScrambledAndSortByA(200000);
+      bool closed = false;
+      const QMetaObject::Connection closing =
+          QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
+            if (!closed && Shell(w).WorkProgress()->isVisible() &&
+                Shell(w).WorkProgress()->value() >= sortAt) {
+              closed = true;
+              CloseAsTheUserDoes(w);
+            }
+          });
+      RunWatched([this] { QTest::keyClick(DataTab(*Window).CMBSORT(), Qt::Key_Down); }, 0);
+      QObject::disconnect(closing);
+      for (int i = 0; i < 200 && w.isVisible(); ++i) QTest::qWait(10);
+      EXPECT_TRUE(closed) << "sort";
+      EXPECT_FALSE(w.isVisible()) << "the close during the sort was lost";
+      TakeDialogs();
+      CloseWindow();
+    }
+    Write({EquationRecord(1, "Big", "a+b")},
+          {VariableRecord(1, "Big", "a", 1), VariableRecord(1, "Big", "b", 2)});
+    WriteLargeTable("Big", {"a", "b"}, kRows);
+    bool closed = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!closed && Window && Shell(*Window).WorkProgress()->isVisible() &&
+          Shell(*Window).WorkProgress()->value() >= openAt) {
+        closed = true;
+        CloseAsTheUserDoes(*Window);
+      }
+    });
+    watch.start();
+    TQuillfer1& w = StartWindow();
+    for (int i = 0; i < 500 && (w.isVisible() || !closed); ++i) QTest::qWait(10);
+    watch.stop();
+    EXPECT_TRUE(closed) << "first open";
+    EXPECT_FALSE(w.isVisible()) << "the close during the first open was lost";
+    TakeDialogs();
+    CloseWindow();
+  }
 }
 
 // Putting an action's files in place (its journal, syncs and renames) can take long on a busy
