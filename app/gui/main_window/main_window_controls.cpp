@@ -28,6 +28,7 @@
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/variable_grid.h"
+#include "app/gui/graphs_tab/graphs_tab.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/control_sizing.h"
 
@@ -69,11 +70,8 @@ void TQuillfer1::CreateControls() {
   TabItem1->setObjectName(QStringLiteral("TabItem1"));
   TabItem2 = new QWidget;
   TabItem2->setObjectName(QStringLiteral("TabItem2"));
-  TabItem3 = new QWidget;
-  TabItem3->setObjectName(QStringLiteral("TabItem3"));
   TabControl1->addTab(TabItem1, QStringLiteral("Equations"));
   TabControl1->addTab(TabItem2, QStringLiteral("Data"));
-  TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 
   // -- tool bar: one strip of controls, so that nothing ever moves into an overflow menu. The
   // controls on the left give up width down to their texts when the window is narrow; the last
@@ -274,7 +272,8 @@ void TQuillfer1::CreateControls() {
 
   // -- Data and Graphs tabs: the controls that the Equations tab fills
   CreateDataTab();
-  CreateGraphsTab();
+  TabItem3 = new TGraphsTab({*FWorkspace, *OpenTable, *this, *TabControl1, *Edit2, *Edit1});
+  TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 
   // -- status bar with the clock
   statusBar()->setFixedHeight(27);

@@ -1,5 +1,7 @@
-// The Graphs tab: its controls with their texts, hints and design sizes, and the main window's
-// handlers for them, which forward to the chart drawing.
+// The Graphs tab's controls with their texts, hints and design sizes, and its handlers, which
+// forward to the chart drawing.
+#include "app/gui/graphs_tab/graphs_tab.h"
+
 #include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,7 +16,6 @@
 #include <algorithm>
 
 #include "app/gui/graphs_tab/chart_drawing.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
@@ -39,21 +40,28 @@ QLabel* PanelLabel(QWidget* parent, const QString& text, int y) {
   return At(new QLabel(text, parent), y, 26);
 }
 
-TChartDrawing Drawing(TQuillfer1& w) {
-  return TChartDrawing(w.Workspace(), *w.OpenTable, w,
-                       {*w.Chart1, *w.CMBGRPHTYP, *w.CMBXAXIS, *w.CMBYAXIS, *w.ListBox1,
-                        *w.ListBox2, *w.TabControl1, *w.Edit2, *w.Edit1});
-}
-
 }  // namespace
 
-void TQuillfer1::CreateGraphsTab() {
-  auto* page = new QVBoxLayout(TabItem3);
+TGraphsTab::TGraphsTab(const TGraphsTabSources& sources, QWidget* parent)
+    : QWidget(parent), S(sources) {
+  setObjectName(QStringLiteral("TabItem3"));
+  CreateControls();
+  ConnectHandlers();
+}
+
+TChartDrawing TGraphsTab::Drawing() {
+  return TChartDrawing(S.Workspace, S.Open, S.Window,
+                       {*Chart1, *CMBGRPHTYP, *CMBXAXIS, *CMBYAXIS, *ListBox1, *ListBox2, S.Tabs,
+                        S.Name, S.Formula});
+}
+
+void TGraphsTab::CreateControls() {
+  auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
 
   // -- tool bar: drawing on the left, Options and Help at the right edge
-  ToolBar3 = new QToolBar(TabItem3);
+  ToolBar3 = new QToolBar(this);
   ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
   ToolBar3->setFixedHeight(40);
   ToolBar3->setMovable(false);
@@ -85,7 +93,7 @@ void TQuillfer1::CreateGraphsTab() {
   ToolBar3->addWidget(strip);
 
   // -- the choices on the left, the chart filling the rest
-  Splitter2 = new QSplitter(Qt::Horizontal, TabItem3);
+  Splitter2 = new QSplitter(Qt::Horizontal, this);
   Splitter2->setObjectName(QStringLiteral("Splitter2"));
   Splitter2->setHandleWidth(10);
   page->addWidget(Splitter2, 1);
@@ -126,41 +134,39 @@ void TQuillfer1::CreateGraphsTab() {
   Splitter2->setSizes({280, 1316 - 280});
 }
 
-void TQuillfer1::ConnectGraphsTab() {
-  connect(GoBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GoBtn3Click));
-  connect(TClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::TClearBtnClick));
-  connect(SaveBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SaveBtn2Click));
+void TGraphsTab::ConnectHandlers() {
+  connect(GoBtn3, &QPushButton::clicked, this, Guarded(this, &TGraphsTab::GoBtn3Click));
+  connect(TClearBtn, &QPushButton::clicked, this, Guarded(this, &TGraphsTab::TClearBtnClick));
+  connect(SaveBtn2, &QPushButton::clicked, this, Guarded(this, &TGraphsTab::SaveBtn2Click));
   // Only the user's choice refills a variable list: the equation lists are also moved by the
   // program when an equation is opened, and a refill then would drop the variables that opening
   // had just selected for the chart.
-  connect(CMBXAXIS, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBXAXISChange));
-  connect(CMBYAXIS, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBYAXISChange));
-  // Connected after the Data tab's tab-change handler, which draws the chart itself on the Graphs
-  // tab once a pending restructure is done; this one draws a chart it left waiting.
-  connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
-    if (TabControl1->currentWidget() == TabItem3) RunHandler([this] { DrawPendingChart(); });
-  });
+  connect(CMBXAXIS, &QComboBox::activated, this, Guarded(this, &TGraphsTab::CMBXAXISChange));
+  connect(CMBYAXIS, &QComboBox::activated, this, Guarded(this, &TGraphsTab::CMBYAXISChange));
+  connect(PrintBtn2, &QPushButton::clicked, this, &TGraphsTab::PrintRequested);
+  connect(HelpBtn3, &QPushButton::clicked, this, &TGraphsTab::HelpRequested);
+  connect(CornerButton4, &QPushButton::clicked, this, &TGraphsTab::OptionsRequested);
 }
 
-void TQuillfer1::GoBtn3Click() {
+void TGraphsTab::GoBtn3Click() {
   ChartPending = false;
-  Drawing(*this).Draw();
+  Drawing().Draw();
 }
 // Drawing a large table takes time that opening, importing or calculating on another tab should
 // not wait for: the chart is drawn when it can be seen.
-void TQuillfer1::DrawChart() {
-  ChartPending = TabControl1->currentWidget() != TabItem3;
+void TGraphsTab::DrawChart() {
+  ChartPending = S.Tabs.currentWidget() != this;
   if (!ChartPending) GoBtn3Click();
 }
 
-void TQuillfer1::DrawPendingChart() {
+void TGraphsTab::DrawPendingChart() {
   if (!ChartPending) return;
   ChartPending = false;
   GoBtn3Click();
 }
-void TQuillfer1::TClearBtnClick() { Drawing(*this).Clear(); }
-void TQuillfer1::CMBXAXISChange() { Drawing(*this).FillVariables(*CMBXAXIS, *ListBox1); }
-void TQuillfer1::CMBYAXISChange() { Drawing(*this).FillVariables(*CMBYAXIS, *ListBox2); }
-void TQuillfer1::SaveBtn2Click() { Drawing(*this).SavePicture(); }
+void TGraphsTab::TClearBtnClick() { Drawing().Clear(); }
+void TGraphsTab::CMBXAXISChange() { Drawing().FillVariables(*CMBXAXIS, *ListBox1); }
+void TGraphsTab::CMBYAXISChange() { Drawing().FillVariables(*CMBYAXIS, *ListBox2); }
+void TGraphsTab::SaveBtn2Click() { Drawing().SavePicture(); }
 
 }  // namespace quillfer
