@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/gui/graphs_tab/chart_drawing.h"
+#include "app/gui/shell/tab_tool_bar.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
@@ -61,31 +62,26 @@ void TGraphsTab::CreateControls() {
   page->setSpacing(0);
 
   // -- tool bar: drawing on the left, Options and Help at the right edge
-  ToolBar3 = new QToolBar(this);
-  ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
-  ToolBar3->setFixedHeight(40);
-  ToolBar3->setMovable(false);
-  page->addWidget(ToolBar3);
-  auto* strip = new QWidget(ToolBar3);
-  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(24, 0, 12, 0);
-  row->setSpacing(20);
-  GoBtn3 = ToolButton(strip, QStringLiteral("Go"), QStringLiteral("Draw Graph"), 75);
-  GoBtn3->setObjectName(QStringLiteral("GoBtn3"));
+  const TTabToolBar bar = AddTabToolBar(*this, *page, QStringLiteral("ToolBar3"), 24, 12, 20);
+  ToolBar3 = bar.Bar;
+  QWidget* strip = bar.Strip;
+  QHBoxLayout* row = bar.Row;
+  const auto button = [strip](const char* name, const QString& text, const QString& hint,
+                              int width) {
+    QPushButton* b = ToolButton(strip, text, hint, width);
+    b->setObjectName(QLatin1String(name));
+    return b;
+  };
+  GoBtn3 = button("GoBtn3", QStringLiteral("Go"), QStringLiteral("Draw Graph"), 75);
   TClearBtn =
-      ToolButton(strip, QStringLiteral("Clear"), QStringLiteral("Clear Graph on Right"), 80);
-  TClearBtn->setObjectName(QStringLiteral("TClearBtn"));
-  PrintBtn2 = ToolButton(strip, QStringLiteral("Print"), QStringLiteral("Print Current Graph"), 99);
-  PrintBtn2->setObjectName(QStringLiteral("PrintBtn2"));
+      button("TClearBtn", QStringLiteral("Clear"), QStringLiteral("Clear Graph on Right"), 80);
+  PrintBtn2 =
+      button("PrintBtn2", QStringLiteral("Print"), QStringLiteral("Print Current Graph"), 99);
   SaveBtn2 =
-      ToolButton(strip, QStringLiteral("Save"), QStringLiteral("Save Chart to JPeg File"), 75);
-  SaveBtn2->setObjectName(QStringLiteral("SaveBtn2"));
-  CornerButton4 =
-      ToolButton(strip, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
-  CornerButton4->setObjectName(QStringLiteral("CornerButton4"));
-  HelpBtn3 = ToolButton(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
-  HelpBtn3->setObjectName(QStringLiteral("HelpBtn3"));
+      button("SaveBtn2", QStringLiteral("Save"), QStringLiteral("Save Chart to JPeg File"), 75);
+  CornerButton4 = button("CornerButton4", QStringLiteral("Options"),
+                         QStringLiteral("Set Interface Options"), 90);
+  HelpBtn3 = button("HelpBtn3", QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
   for (QPushButton* b : {GoBtn3, TClearBtn, PrintBtn2, SaveBtn2}) row->addWidget(b);
   row->addStretch(1);
   row->addWidget(CornerButton4);

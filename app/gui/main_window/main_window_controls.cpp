@@ -31,6 +31,7 @@
 #include "app/gui/graphs_tab/graphs_tab.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/control_sizing.h"
+#include "app/gui/shell/tab_tool_bar.h"
 
 namespace quillfer {
 
@@ -78,16 +79,10 @@ void TQuillfer1::CreateControls() {
   // three keep theirs and stay at the right edge.
   auto* page = new QVBoxLayout(TabItem1);
   page->setContentsMargins(0, 0, 0, 0);
-  ToolBar1 = new QToolBar(TabItem1);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setFixedHeight(40);
-  ToolBar1->setMovable(false);
-  page->addWidget(ToolBar1);
-  auto* strip = new QWidget(ToolBar1);
-  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(4, 0, 4, 0);
-  row->setSpacing(3);
+  const TTabToolBar bar1 = AddTabToolBar(*TabItem1, *page, QStringLiteral("ToolBar1"), 4, 4, 3);
+  ToolBar1 = bar1.Bar;
+  QWidget* strip = bar1.Strip;
+  QHBoxLayout* row = bar1.Row;
   ClearBtn = Button(strip, QStringLiteral("Add"), QStringLiteral("Clear and Start New Record"), 75);
   ClearBtn->setObjectName(QStringLiteral("ClearBtn"));
   SaveBtn = Button(strip, QStringLiteral("Save"),
