@@ -39,6 +39,7 @@
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/equations_tab/variable_grid.h"
+#include "app/gui/graphs_tab/graphs_tab.h"
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/help_window/help_window.h"
 #include "app/gui/help_window/tips_window.h"
@@ -68,19 +69,20 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
-      TRecordFilesParts{*this, *CMBGROUP, *ListBox1, *ListBox2, *SpinBox1, *Memo2, *Image1, *Edit2,
-                        FIRSTDATA_FLG, FRMOPTNS_FLG},
+      TRecordFilesParts{*this, *CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2, *SpinBox1,
+                        *Memo2, *Image1, *Edit2, FIRSTDATA_FLG, FRMOPTNS_FLG},
       TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { SelectCurrentEquation(); },
                         [this](int child) { return GetMatchData(child); },
-                        [this] { LoadVariables(); }, [this] { DrawChart(); },
+                        [this] { LoadVariables(); }, [this] { TabItem3->DrawChart(); },
                         [this] { CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
       *FWorkspace, [this] { OptnBtn->setEnabled(true); }, ApplyStyleFile);
   FCalculation = std::make_unique<TEquationCalculation>(
       *FWorkspace, *Document, *Current,
-      TEquationCalculationParts{*Edit1, *CMBOPER, *SpinBox1, *Memo1, *Label4, *StrGrid1, *ListBox1,
-                                *ListBox2, NOLFPARN, NORGPARN, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG,
-                                FTranslator, TranslatorFactory},
+      TEquationCalculationParts{*Edit1, *CMBOPER, *SpinBox1, *Memo1, *Label4, *StrGrid1,
+                                *TabItem3->ListBox1, *TabItem3->ListBox2, NOLFPARN, NORGPARN,
+                                CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, FTranslator,
+                                TranslatorFactory},
       TEquationCalculationSteps{[this](int child) { return GetMatchData(child); },
                                 [this](qint64 id) { return ListLinkedEquations(id); },
                                 [this] { SelectCurrentEquation(); }, [this] { OpenMatchFile(); }});
@@ -107,8 +109,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                  DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
   FTree = std::make_unique<TEquationTree>(
       *FWorkspace, *Document, *Current,
-      TEquationTreeParts{*TreeView1, *CMBFILE, *CMBXAXIS, *CMBYAXIS, FIRSTDATA_FLG, CURFIELD,
-                         CURFIELD_ID, [this] { SelectCurrentEquation(); }});
+      TEquationTreeParts{*TreeView1, *CMBFILE, *TabItem3->CMBXAXIS, *TabItem3->CMBYAXIS,
+                         FIRSTDATA_FLG, CURFIELD, CURFIELD_ID,
+                         [this] { SelectCurrentEquation(); }});
   FLinks = std::make_unique<TEquationLinks>(
       *FWorkspace, *Document, *Current, *FTree,
       TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, ShareTab1,
@@ -116,8 +119,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                           [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
-               DrawPendingChart();
-               return TabItem3 ? TabItem3->findChild<QChartView*>() : nullptr;
+               TabItem3->DrawPendingChart();
+               return TabItem3->findChild<QChartView*>();
              }});
   PrntEqtn1->setObjectName(QStringLiteral("PrntEqtn1"));
   SortSelct1 = new TSortSelct1(this, FRMSORT_FLG, CANCEL_FLG, [this] {
@@ -136,9 +139,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                          [this] { SelectCurrentEquation(); }});
   FViews = std::make_unique<TEquationViews>(
       *Current, *FSelection,
-      TEquationViewsParts{*this, *CMBFILE, *CMBXAXIS, *CMBYAXIS, *TreeView1, TREE_INDEX, *Image1,
-                          *ListBox1, *ListBox2, *Label6, *Label10, *Memo2, *PrntEqtn1,
-                          [this] { LoadVariables(); },
+      TEquationViewsParts{*this, *CMBFILE, *TabItem3->CMBXAXIS, *TabItem3->CMBYAXIS, *TreeView1,
+                          TREE_INDEX, *Image1, *TabItem3->ListBox1, *TabItem3->ListBox2, *Label6,
+                          *Label10, *Memo2, *PrntEqtn1, [this] { LoadVariables(); },
                           [this](qint64 id) { ListLinkedEquations(id); },
                           [this](const QString& name) {
                             if (!QUITDROP_FLG) OpenDataTable(name);
@@ -175,7 +178,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                     *CMBGROUP, *GoBtn2, *CalcBtn, *ColmnTotalBtn, *ColMeanBtn, *DeleteBtn3,
                     *BindNavigator1, SortSelct1, FIRSTDATA_FLG, FIRST_TIME_FLG, FTranslator,
                     TranslatorFactory},
-      TDataTabSteps{[this] { DrawChart(); }, [this] { OpenMatchFile(); }});
+      TDataTabSteps{[this] { TabItem3->DrawChart(); }, [this] { OpenMatchFile(); }});
   FCsvExchange = std::make_unique<TCsvExchange>(
       *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
       TCsvViews{[this] { return PictureBytes(Image1); },
@@ -306,21 +309,26 @@ void TQuillfer1::ConnectHandlers() {
   connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtnClick));
   // -- printing
   connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtnClick));
-  connect(PrintBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtn2Click));
+  connect(TabItem3, &TGraphsTab::PrintRequested, this, Guarded(this, &TQuillfer1::PrintBtn2Click));
   connect(PrintBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtn3Click));
   // -- the Data and Graphs tabs' buttons that open other windows or exchange CSV text
   connect(ImportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ImportBtnClick));
   connect(ExportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ExportBtnClick));
   connect(HelpBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtn2Click));
-  connect(HelpBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtn3Click));
-  connect(CornerButton4, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::OptnBtnClick));
+  connect(TabItem3, &TGraphsTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtn3Click));
+  connect(TabItem3, &TGraphsTab::OptionsRequested, this, Guarded(this, &TQuillfer1::OptnBtnClick));
   Image1->installEventFilter(this);
   TreeView1->installEventFilter(this);
   Edit1->installEventFilter(this);
   Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
   FDataTab->ConnectHandlers();
-  ConnectGraphsTab();
+  // After the Data tab's tab-change handler, which draws the chart itself on the Graphs tab once
+  // a pending restructure is done; this one draws a chart the Graphs tab left waiting.
+  connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
+    if (TabControl1->currentWidget() == TabItem3)
+      RunHandler([this] { TabItem3->DrawPendingChart(); });
+  });
   connect(Current, &TCurrentEquation::Changed, this,
           Guarded(this, &TQuillfer1::ShowCurrentEquation));
   FDocumentViews = new TDocumentViews(*FWorkspace, *Document, *Current,

@@ -25,7 +25,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -38,7 +37,6 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
-class QChartView;
 
 namespace quillfer {
 
@@ -57,6 +55,7 @@ class TEquationSort;
 class TEquationTree;
 class TEquationSave;
 class TEquationSelection;
+class TGraphsTab;
 class TGroup1;
 class THelpWin1;
 class TQuikStart1;
@@ -192,7 +191,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   QTabWidget* TabControl1 = nullptr;  // the tabs filling the window
   QWidget* TabItem1 = nullptr;        // "Equations"
   QWidget* TabItem2 = nullptr;        // "Data": the current equation's data table
-  QWidget* TabItem3 = nullptr;        // "Graphs": the chart
+  TGraphsTab* TabItem3 = nullptr;     // "Graphs": the chart, its choices and its tool bar
   QToolBar* ToolBar1 = nullptr;       // the Equations tab's tool bar
   QPushButton* ClearBtn = nullptr;    // "Add": starts a new, unsaved equation
   QPushButton* SaveBtn = nullptr;     // "Save": stores the equation and its variables
@@ -233,12 +232,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   QLabel* Label7 = nullptr;            // time of the last post (LastUpDated)
   QCheckBox* CHKUSESUBEQTN = nullptr;  // linked variables take the supplying equations' totals
 
-  // -- controls: Data and Graphs tabs, status bar, clock
+  // -- controls: Data tab, status bar, clock
   QPlainTextEdit* Memo2 = nullptr;  // the Data tab's formula and its linked formulas
-  QComboBox* CMBXAXIS = nullptr;    // X-axis equation, the names of CMBFILE
-  QComboBox* CMBYAXIS = nullptr;    // Y-axis equation, the names of CMBFILE
-  QListWidget* ListBox1 = nullptr;  // X variable: the current equation's variables and "Result"
-  QListWidget* ListBox2 = nullptr;  // Y variable: the same names
   QLabel* Label9 = nullptr;         // status bar text, left
   QLabel* Label3 = nullptr;         // the clock, right in the status bar
   QTimer* Timer1 = nullptr;         // ticks every second to refresh the clock
@@ -246,20 +241,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // in the status bar while one runs (long_work.h).
   QProgressBar* WorkProgress = nullptr;
   QPushButton* WorkCancelBtn = nullptr;
-
-  // -- controls: Graphs tab (tool bar, left panel, chart)
-  QToolBar* ToolBar3 = nullptr;          // the Graphs tab's tool bar
-  QPushButton* GoBtn3 = nullptr;         // "Go": draws the chart
-  QPushButton* TClearBtn = nullptr;      // "Clear": empties the chart
-  QPushButton* PrintBtn2 = nullptr;      // "Print": the print window on its chart page
-  QPushButton* SaveBtn2 = nullptr;       // "Save": the chart as a picture file
-  QPushButton* CornerButton4 = nullptr;  // "Options": the options window
-  QPushButton* HelpBtn3 = nullptr;       // "Help": the help window at the Graphs page
-  QSplitter* Splitter2 = nullptr;        // between the chart's choices and the chart
-  QWidget* Panel2 = nullptr;             // the chart's choices: kind, equations, variables
-  QComboBox* CMBGRPHTYP = nullptr;       // chart kind: "Line Graph", "Bar Chart", "Pie Chart"
-  QChartView* Chart1 = nullptr;          // the chart; its view is the only one on the Graphs tab
-  bool ChartPending = false;             // a draw waits for the Graphs tab to be shown
 
   // -- windows the main window opens
   TSortSelct1* SortSelct1 = nullptr;  // sort order, group and search of the equation lists
@@ -300,12 +281,10 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // -- steps of data tables, charts, LAN sharing, groups and start-up tips, called where those
   // parts act; the data-table ones live in main_window_data.cpp, the groups and tips ones in
   // main_window_hooks.cpp.
-  void FindList();           // starts looking for LAN peers
-  void SetGridProperties();  // applies the appearance to the data grid
-  void OpenGroupsFile();     // opens the groups file, which CMBGROUP follows
-  void ShowStartupTips();    // shows the start-up tips window
-  void DrawChart();          // draws the chart now when the Graphs tab shows, else once it does
-  void DrawPendingChart();   // draws a chart still waiting for the Graphs tab (print needs it)
+  void FindList();                          // starts looking for LAN peers
+  void SetGridProperties();                 // applies the appearance to the data grid
+  void OpenGroupsFile();                    // opens the groups file, which CMBGROUP follows
+  void ShowStartupTips();                   // shows the start-up tips window
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
   void CloseDataTable();  // a new equation's Data tab shows no table until Save makes one
   // Asks for a LAN password while the user never chose one; false when the user cancelled.
@@ -399,12 +378,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void HelpBtnClick();   // the help window, at the page for what the user is doing
   void HelpBtn2Click();  // the Data tab's Help button: as HelpBtnClick
   void HelpBtn3Click();  // the Graphs tab's Help button: as HelpBtnClick
-  // -- Graphs tab
-  void GoBtn3Click();     // clears the chart and draws the open data table's chosen columns
-  void TClearBtnClick();  // clears the chart
-  void CMBXAXISChange();  // ListBox1 := the variables of the equation chosen for X
-  void CMBYAXISChange();  // ListBox2 := the variables of the equation chosen for Y
-  void SaveBtn2Click();   // saves the chart as a picture file
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -414,9 +387,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
  private:
   void CreateControls();
   void ConnectHandlers();
-  void CreateDataTab();     // the Data tab's controls (before their handlers exist)
-  void CreateGraphsTab();   // the Graphs tab's controls
-  void ConnectGraphsTab();  // the Graphs tab's handlers
+  void CreateDataTab();  // the Data tab's controls (before their handlers exist)
   void CloseTables();
 
   std::unique_ptr<TRecordFiles> FRecordFiles;

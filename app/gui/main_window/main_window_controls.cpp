@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,8 +27,10 @@
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/variable_grid.h"
+#include "app/gui/graphs_tab/graphs_tab.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/control_sizing.h"
+#include "app/gui/shell/tab_tool_bar.h"
 
 namespace quillfer {
 
@@ -69,27 +70,18 @@ void TQuillfer1::CreateControls() {
   TabItem1->setObjectName(QStringLiteral("TabItem1"));
   TabItem2 = new QWidget;
   TabItem2->setObjectName(QStringLiteral("TabItem2"));
-  TabItem3 = new QWidget;
-  TabItem3->setObjectName(QStringLiteral("TabItem3"));
   TabControl1->addTab(TabItem1, QStringLiteral("Equations"));
   TabControl1->addTab(TabItem2, QStringLiteral("Data"));
-  TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 
   // -- tool bar: one strip of controls, so that nothing ever moves into an overflow menu. The
   // controls on the left give up width down to their texts when the window is narrow; the last
   // three keep theirs and stay at the right edge.
   auto* page = new QVBoxLayout(TabItem1);
   page->setContentsMargins(0, 0, 0, 0);
-  ToolBar1 = new QToolBar(TabItem1);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setFixedHeight(40);
-  ToolBar1->setMovable(false);
-  page->addWidget(ToolBar1);
-  auto* strip = new QWidget(ToolBar1);
-  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(4, 0, 4, 0);
-  row->setSpacing(3);
+  const TTabToolBar bar1 = AddTabToolBar(*TabItem1, *page, QStringLiteral("ToolBar1"), 4, 4, 3);
+  ToolBar1 = bar1.Bar;
+  QWidget* strip = bar1.Strip;
+  QHBoxLayout* row = bar1.Row;
   ClearBtn = Button(strip, QStringLiteral("Add"), QStringLiteral("Clear and Start New Record"), 75);
   ClearBtn->setObjectName(QStringLiteral("ClearBtn"));
   SaveBtn = Button(strip, QStringLiteral("Save"),
@@ -274,7 +266,8 @@ void TQuillfer1::CreateControls() {
 
   // -- Data and Graphs tabs: the controls that the Equations tab fills
   CreateDataTab();
-  CreateGraphsTab();
+  TabItem3 = new TGraphsTab({*FWorkspace, *OpenTable, *this, *TabControl1, *Edit2, *Edit1});
+  TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 
   // -- status bar with the clock
   statusBar()->setFixedHeight(27);

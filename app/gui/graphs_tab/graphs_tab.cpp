@@ -1,5 +1,7 @@
-// The Graphs tab: its controls with their texts, hints and design sizes, and the main window's
-// handlers for them, which forward to the chart drawing.
+// The Graphs tab's controls with their texts, hints and design sizes, and its handlers, which
+// forward to the chart drawing.
+#include "app/gui/graphs_tab/graphs_tab.h"
+
 #include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,7 +16,7 @@
 #include <algorithm>
 
 #include "app/gui/graphs_tab/chart_drawing.h"
-#include "app/gui/main_window/main_window.h"
+#include "app/gui/shell/tab_tool_bar.h"
 #include "app/platform/exception_display.h"
 
 namespace quillfer {
@@ -39,45 +41,47 @@ QLabel* PanelLabel(QWidget* parent, const QString& text, int y) {
   return At(new QLabel(text, parent), y, 26);
 }
 
-TChartDrawing Drawing(TQuillfer1& w) {
-  return TChartDrawing(w.Workspace(), *w.OpenTable, w,
-                       {*w.Chart1, *w.CMBGRPHTYP, *w.CMBXAXIS, *w.CMBYAXIS, *w.ListBox1,
-                        *w.ListBox2, *w.TabControl1, *w.Edit2, *w.Edit1});
-}
-
 }  // namespace
 
-void TQuillfer1::CreateGraphsTab() {
-  auto* page = new QVBoxLayout(TabItem3);
+TGraphsTab::TGraphsTab(const TGraphsTabSources& sources, QWidget* parent)
+    : QWidget(parent), S(sources) {
+  setObjectName(QStringLiteral("TabItem3"));
+  CreateControls();
+  ConnectHandlers();
+}
+
+TChartDrawing TGraphsTab::Drawing() {
+  return TChartDrawing(S.Workspace, S.Open, S.Window,
+                       {*Chart1, *CMBGRPHTYP, *CMBXAXIS, *CMBYAXIS, *ListBox1, *ListBox2, S.Tabs,
+                        S.Name, S.Formula});
+}
+
+void TGraphsTab::CreateControls() {
+  auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
 
   // -- tool bar: drawing on the left, Options and Help at the right edge
-  ToolBar3 = new QToolBar(TabItem3);
-  ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
-  ToolBar3->setFixedHeight(40);
-  ToolBar3->setMovable(false);
-  page->addWidget(ToolBar3);
-  auto* strip = new QWidget(ToolBar3);
-  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(24, 0, 12, 0);
-  row->setSpacing(20);
-  GoBtn3 = ToolButton(strip, QStringLiteral("Go"), QStringLiteral("Draw Graph"), 75);
-  GoBtn3->setObjectName(QStringLiteral("GoBtn3"));
+  const TTabToolBar bar = AddTabToolBar(*this, *page, QStringLiteral("ToolBar3"), 24, 12, 20);
+  ToolBar3 = bar.Bar;
+  QWidget* strip = bar.Strip;
+  QHBoxLayout* row = bar.Row;
+  const auto button = [strip](const char* name, const QString& text, const QString& hint,
+                              int width) {
+    QPushButton* b = ToolButton(strip, text, hint, width);
+    b->setObjectName(QLatin1String(name));
+    return b;
+  };
+  GoBtn3 = button("GoBtn3", QStringLiteral("Go"), QStringLiteral("Draw Graph"), 75);
   TClearBtn =
-      ToolButton(strip, QStringLiteral("Clear"), QStringLiteral("Clear Graph on Right"), 80);
-  TClearBtn->setObjectName(QStringLiteral("TClearBtn"));
-  PrintBtn2 = ToolButton(strip, QStringLiteral("Print"), QStringLiteral("Print Current Graph"), 99);
-  PrintBtn2->setObjectName(QStringLiteral("PrintBtn2"));
+      button("TClearBtn", QStringLiteral("Clear"), QStringLiteral("Clear Graph on Right"), 80);
+  PrintBtn2 =
+      button("PrintBtn2", QStringLiteral("Print"), QStringLiteral("Print Current Graph"), 99);
   SaveBtn2 =
-      ToolButton(strip, QStringLiteral("Save"), QStringLiteral("Save Chart to JPeg File"), 75);
-  SaveBtn2->setObjectName(QStringLiteral("SaveBtn2"));
-  CornerButton4 =
-      ToolButton(strip, QStringLiteral("Options"), QStringLiteral("Set Interface Options"), 90);
-  CornerButton4->setObjectName(QStringLiteral("CornerButton4"));
-  HelpBtn3 = ToolButton(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
-  HelpBtn3->setObjectName(QStringLiteral("HelpBtn3"));
+      button("SaveBtn2", QStringLiteral("Save"), QStringLiteral("Save Chart to JPeg File"), 75);
+  CornerButton4 = button("CornerButton4", QStringLiteral("Options"),
+                         QStringLiteral("Set Interface Options"), 90);
+  HelpBtn3 = button("HelpBtn3", QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
   for (QPushButton* b : {GoBtn3, TClearBtn, PrintBtn2, SaveBtn2}) row->addWidget(b);
   row->addStretch(1);
   row->addWidget(CornerButton4);
@@ -85,7 +89,7 @@ void TQuillfer1::CreateGraphsTab() {
   ToolBar3->addWidget(strip);
 
   // -- the choices on the left, the chart filling the rest
-  Splitter2 = new QSplitter(Qt::Horizontal, TabItem3);
+  Splitter2 = new QSplitter(Qt::Horizontal, this);
   Splitter2->setObjectName(QStringLiteral("Splitter2"));
   Splitter2->setHandleWidth(10);
   page->addWidget(Splitter2, 1);
@@ -126,41 +130,39 @@ void TQuillfer1::CreateGraphsTab() {
   Splitter2->setSizes({280, 1316 - 280});
 }
 
-void TQuillfer1::ConnectGraphsTab() {
-  connect(GoBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GoBtn3Click));
-  connect(TClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::TClearBtnClick));
-  connect(SaveBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SaveBtn2Click));
+void TGraphsTab::ConnectHandlers() {
+  connect(GoBtn3, &QPushButton::clicked, this, Guarded(this, &TGraphsTab::GoBtn3Click));
+  connect(TClearBtn, &QPushButton::clicked, this, Guarded(this, &TGraphsTab::TClearBtnClick));
+  connect(SaveBtn2, &QPushButton::clicked, this, Guarded(this, &TGraphsTab::SaveBtn2Click));
   // Only the user's choice refills a variable list: the equation lists are also moved by the
   // program when an equation is opened, and a refill then would drop the variables that opening
   // had just selected for the chart.
-  connect(CMBXAXIS, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBXAXISChange));
-  connect(CMBYAXIS, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBYAXISChange));
-  // Connected after the Data tab's tab-change handler, which draws the chart itself on the Graphs
-  // tab once a pending restructure is done; this one draws a chart it left waiting.
-  connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
-    if (TabControl1->currentWidget() == TabItem3) RunHandler([this] { DrawPendingChart(); });
-  });
+  connect(CMBXAXIS, &QComboBox::activated, this, Guarded(this, &TGraphsTab::CMBXAXISChange));
+  connect(CMBYAXIS, &QComboBox::activated, this, Guarded(this, &TGraphsTab::CMBYAXISChange));
+  connect(PrintBtn2, &QPushButton::clicked, this, &TGraphsTab::PrintRequested);
+  connect(HelpBtn3, &QPushButton::clicked, this, &TGraphsTab::HelpRequested);
+  connect(CornerButton4, &QPushButton::clicked, this, &TGraphsTab::OptionsRequested);
 }
 
-void TQuillfer1::GoBtn3Click() {
+void TGraphsTab::GoBtn3Click() {
   ChartPending = false;
-  Drawing(*this).Draw();
+  Drawing().Draw();
 }
 // Drawing a large table takes time that opening, importing or calculating on another tab should
 // not wait for: the chart is drawn when it can be seen.
-void TQuillfer1::DrawChart() {
-  ChartPending = TabControl1->currentWidget() != TabItem3;
+void TGraphsTab::DrawChart() {
+  ChartPending = S.Tabs.currentWidget() != this;
   if (!ChartPending) GoBtn3Click();
 }
 
-void TQuillfer1::DrawPendingChart() {
+void TGraphsTab::DrawPendingChart() {
   if (!ChartPending) return;
   ChartPending = false;
   GoBtn3Click();
 }
-void TQuillfer1::TClearBtnClick() { Drawing(*this).Clear(); }
-void TQuillfer1::CMBXAXISChange() { Drawing(*this).FillVariables(*CMBXAXIS, *ListBox1); }
-void TQuillfer1::CMBYAXISChange() { Drawing(*this).FillVariables(*CMBYAXIS, *ListBox2); }
-void TQuillfer1::SaveBtn2Click() { Drawing(*this).SavePicture(); }
+void TGraphsTab::TClearBtnClick() { Drawing().Clear(); }
+void TGraphsTab::CMBXAXISChange() { Drawing().FillVariables(*CMBXAXIS, *ListBox1); }
+void TGraphsTab::CMBYAXISChange() { Drawing().FillVariables(*CMBYAXIS, *ListBox2); }
+void TGraphsTab::SaveBtn2Click() { Drawing().SavePicture(); }
 
 }  // namespace quillfer
