@@ -70,13 +70,13 @@ TEST_F(OptionsWindowTest, OpensOnlyOutsideTheFirstRunAndWithSavedEquations) {
     // The Graphs tab's Options button, which is never disabled, as the one on the tool bar is.
     GraphsTab(w).CornerButton4()->click();
     EXPECT_EQ(Options().isVisible(), c.Opens);
-    EXPECT_EQ(w.FRMOPTIONS_FLG, c.Opens);
+    EXPECT_EQ(w.SetOptions1->Showing(), c.Opens);
     if (c.Opens) {
       EXPECT_FALSE(Options().isModal());
       EXPECT_EQ(Options().windowTitle(), QStringLiteral("Options for Quillfer"));
       EXPECT_EQ(Options().TabControl1->currentWidget(), Options().TabItemGeneral);
       Options().close();
-      EXPECT_FALSE(w.FRMOPTIONS_FLG);
+      EXPECT_FALSE(w.SetOptions1->Showing());
     }
     CloseWindow();
   }

@@ -46,7 +46,6 @@ struct TOptionsWindowParts {
   TWindowServices& Window;
   const QComboBox& Equations;       // the equation list: the choices of the start-up equation
   QPointer<TShareTab> Share;        // the Share page, shown on the Share tab
-  bool& Showing;                    // set while the window shows (the help window reads it)
   QString& FileFilter;              // the file-type filter given to the picture dialog
   std::function<void()> Help;       // the help window, at the page for what the user is doing
   std::function<void()> ApplyLook;  // the data grid takes the look anew
@@ -73,6 +72,9 @@ class TSetOptions1 : public QWidget {
  public:
   TSetOptions1(QWidget* parent, TWorkspace& workspace, TOptionsWindowParts parts);
   ~TSetOptions1() override;
+
+  // True while the window shows: the help window opens at the options page then.
+  bool Showing() const { return FRMOPTIONS_FLG; }
 
   bool FIRST_TIME_FLG = false;  // set at opening; cleared by the first change of CMBFILE2
   bool RFRSHTREE_FLG = false;   // the look of the tree items changed; Save rebuilds the tree
@@ -166,6 +168,7 @@ class TSetOptions1 : public QWidget {
   TWorkspace& FWork;
   TOptionsWindowParts FParts;
   std::unique_ptr<TWindowBackupRestore> FBackup;
+  bool FRMOPTIONS_FLG = false;  // set while the window shows
 };
 
 }  // namespace quillfer
