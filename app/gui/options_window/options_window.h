@@ -76,11 +76,13 @@ class TSetOptions1 : public QWidget {
   // True while the window shows: the help window opens at the options page then.
   bool Showing() const { return FRMOPTIONS_FLG; }
 
-  bool FIRST_TIME_FLG = false;  // set at opening; cleared by the first change of CMBFILE2
-  bool RFRSHTREE_FLG = false;   // the look of the tree items changed; Save rebuilds the tree
-  QString WKFOLDER;             // folder of the latest backup or restore, without a delimiter
-  QString HLDFOLDER;            // folder the picture dialog opens in
-  int HLDFILTER_INDEX = 0;      // 1-based filter the picture dialog opens with
+  // Opened, and the start-up equation not changed since.
+  bool FirstTime() const { return FIRST_TIME_FLG; }
+  // The look of the tree items changed: Save rebuilds the tree.
+  bool TreeLookChanged() const { return RFRSHTREE_FLG; }
+  QString WKFOLDER;         // folder of the latest backup or restore, without a delimiter
+  QString HLDFOLDER;        // folder the picture dialog opens in
+  int HLDFILTER_INDEX = 0;  // 1-based filter the picture dialog opens with
 
   // -- controls
   QTabWidget* TabControl1 = nullptr;  // tabs at the bottom: Styles, General, Share, Backup
@@ -169,6 +171,8 @@ class TSetOptions1 : public QWidget {
   TOptionsWindowParts FParts;
   std::unique_ptr<TWindowBackupRestore> FBackup;
   bool FRMOPTIONS_FLG = false;  // set while the window shows
+  bool FIRST_TIME_FLG = false;  // set at opening; cleared by the first change of CMBFILE2
+  bool RFRSHTREE_FLG = false;   // the look of the tree items changed; Save rebuilds the tree
 };
 
 }  // namespace quillfer
