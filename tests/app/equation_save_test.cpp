@@ -113,7 +113,7 @@ TEST_F(SaveTest, AddLeavesOneEmptyRowToTypeIntoAndStoresNothingUnsaved) {
 TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemWhenSavedAgain) {
   TQuillfer1& w = Start();
   const TEquationsTabDriver eqTab(w);
-  ASSERT_TRUE(w.FIRSTDATA_FLG);
+  ASSERT_TRUE(w.Workspace().FIRSTDATA_FLG);
   Equation("Area", {{"r", "radius", "2"}});
   eqTab.Edit1()->setText("pi*r^2");
   QTest::keyClicks(eqTab.Edit3(), "circle");
@@ -142,7 +142,7 @@ TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemW
   EXPECT_FALSE(rows[0][DataTable::Date].isNull());
 
   EXPECT_FALSE(w.Document->Modified());
-  EXPECT_FALSE(w.FIRSTDATA_FLG) << "the first save ends the first run";
+  EXPECT_FALSE(w.Workspace().FIRSTDATA_FLG) << "the first save ends the first run";
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(1));
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(2));
   for (QPushButton* b :

@@ -77,9 +77,9 @@ class LanHostileTest : public LanPeersTest {
     ZipFiles(Path("forge"), {"Transfer.cds"}, Path("small.zip"));
     Window = std::make_unique<TQuillfer1>();
     TQuillfer1& b = *Window;
-    b.LAN_ENDPOINT.DiscoveryPort = FreeLoopbackPort();
-    b.LAN_ENDPOINT.DiscoveryTimeoutMs = 300;
-    TLanLimits& l = b.LAN_LIMITS;
+    b.LanSettings.Endpoint.DiscoveryPort = FreeLoopbackPort();
+    b.LanSettings.Endpoint.DiscoveryTimeoutMs = 300;
+    TLanLimits& l = b.LanSettings.Limits;
     l.HandshakeMs = 300;
     l.ProgressIntervalMs = 100;
     l.MinBytesPerInterval = 1000;
@@ -174,8 +174,8 @@ TEST_F(LanHostileTest, SilentStrangersHoldNeitherDescriptorsNorTheWindow) {
 TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
-    b.LAN_ENDPOINT.DiscoveryTargets = {
+    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
+    b.LanSettings.Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
   ASSERT_TRUE(PairUntil(ann.Manager, 1));
@@ -188,8 +188,9 @@ TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
     auto s = std::make_unique<QTcpSocket>();
     ASSERT_TRUE(ConnectFrom(*s, Loopback(2 + i), StreamPort()));
     sealed.push_back(std::make_unique<TRawSealed>(*s));
-    ASSERT_EQ(Announce(*sealed.back(), pairing, Profile(), Window->LAN_MAXBYTES).value("type"),
-              "accepted");
+    ASSERT_EQ(
+        Announce(*sealed.back(), pairing, Profile(), Window->LanSettings.MaxBytes).value("type"),
+        "accepted");
     drips.push_back(std::move(s));
   }
   Dialogs.Answers = {TModalResult::mrNo};
@@ -252,9 +253,9 @@ TEST_F(LanHostileTest, ForgedDiscoveryAnswersOpenFewConnectionsAndTheRealPeerIsL
   });
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    b.LAN_LIMITS.HandshakeMs = 500;
-    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
-    b.LAN_ENDPOINT.DiscoveryTargets = {
+    b.LanSettings.Limits.HandshakeMs = 500;
+    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
+    b.LanSettings.Endpoint.DiscoveryTargets = {
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
@@ -291,10 +292,11 @@ TEST_F(LanHostileTest, TheStatusBarTellsOfPairingsUnderWayWhileMadeUpManagersSta
   std::unique_ptr<TMadeUpCrowd> crowd;
   QElapsedTimer clock;
   Start([&](TQuillfer1& b) {
-    b.LAN_LIMITS.HandshakeMs = 1500;
-    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    b.LanSettings.Limits.HandshakeMs = 1500;
+    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
     crowd = std::make_unique<TMadeUpCrowd>(kFakes, -1, ann.Manager.DiscoveryPort(), 4);
-    b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
+    b.LanSettings.Endpoint.DiscoveryTargets = {
+        {QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
     clock.start();
   });
   const QLabel& status = *Shell(*Window).Label9();
@@ -377,8 +379,8 @@ TEST_F(LanHostileTest, AForgedAnswerUnderAPeersIdentityDoesNotHideThePeer) {
     ann.Enable(0, {}, 200);
     relay = std::make_unique<TSlowRelay>(ann.Manager.DiscoveryPort());
     // Ann's answer comes late by design; the discovery waits for it on a busy machine too.
-    b.LAN_ENDPOINT.DiscoveryTimeoutMs = 1500;
-    b.LAN_ENDPOINT.DiscoveryTargets = {
+    b.LanSettings.Endpoint.DiscoveryTimeoutMs = 1500;
+    b.LanSettings.Endpoint.DiscoveryTargets = {
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), relay->Socket.localPort()}};
   });
@@ -419,7 +421,7 @@ TEST_F(LanHostileTest, TwinUserNamesAreToldApartAndASendGoesToTheOnePicked) {
   Start([&](TQuillfer1& b) {
     twin.Enable(0, {}, 200, Loopback(2));
     ann.Enable(0, {}, 200);
-    b.LAN_ENDPOINT.DiscoveryTargets = {
+    b.LanSettings.Endpoint.DiscoveryTargets = {
         {Loopback(2), twin.Manager.DiscoveryPort()},
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
@@ -668,8 +670,8 @@ struct TSilentFlood {
 TEST_F(LanHostileTest, SilentStrangersElsewhereKeepNoPairedPeerOut) {
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
-    b.LAN_ENDPOINT.DiscoveryTargets = {
+    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
+    b.LanSettings.Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
   ASSERT_TRUE(PairUntil(ann.Manager, 1));
@@ -696,9 +698,9 @@ TEST_F(LanHostileTest, SilentStrangersElsewhereKeepNoPairedPeerOut) {
 TEST_F(LanHostileTest, APairedPeerWhoseAddressIsFloodedIsToldWhy) {
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    b.LAN_LIMITS.HandshakeMs = 2000;
-    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
-    b.LAN_ENDPOINT.DiscoveryTargets = {
+    b.LanSettings.Limits.HandshakeMs = 2000;
+    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
+    b.LanSettings.Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
   ASSERT_TRUE(PairUntil(ann.Manager, 1));
@@ -717,11 +719,11 @@ TEST_F(LanHostileTest, APairedPeerWhoseAddressIsFloodedIsToldWhy) {
 // pair and send: each connects from its own address, where the other found it.
 TEST_F(LanHostileTest, CopiesOnAddressesOfTheirOwnSendToEachOther) {
   ASSERT_NO_FATAL_FAILURE(StartBoth(SenderSeed(), ReceiverSeed(), [&](TQuillfer1& b) {
-    TLanEndpoint& a = Window->LAN_ENDPOINT;
+    TLanEndpoint& a = Window->LanSettings.Endpoint;
     a.Address = Loopback(2);
-    a.DiscoveryTargets = {{Loopback(3), b.LAN_ENDPOINT.DiscoveryPort}};
-    b.LAN_ENDPOINT.Address = Loopback(3);
-    b.LAN_ENDPOINT.DiscoveryTargets = {{Loopback(2), a.DiscoveryPort}};
+    a.DiscoveryTargets = {{Loopback(3), b.LanSettings.Endpoint.DiscoveryPort}};
+    b.LanSettings.Endpoint.Address = Loopback(3);
+    b.LanSettings.Endpoint.DiscoveryTargets = {{Loopback(2), a.DiscoveryPort}};
   }));
   ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }));
   ASSERT_TRUE(WaitFor([&] { return SharePage(*WindowB)->CMBUSERS->count() == 1; }));

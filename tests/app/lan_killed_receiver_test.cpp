@@ -91,9 +91,9 @@ TEST_F(LanKilledReceiverTest, KilledWhileAskingItAsksAgainAtTheNextStart) {
 
   // The next start, here, finds the sender again and asks.
   Window = std::make_unique<TQuillfer1>();
-  Window->LAN_ENDPOINT.DiscoveryPort = pb;
-  Window->LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), pt}};
-  Window->LAN_ENDPOINT.DiscoveryTimeoutMs = 300;
+  Window->LanSettings.Endpoint.DiscoveryPort = pb;
+  Window->LanSettings.Endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), pt}};
+  Window->LanSettings.Endpoint.DiscoveryTimeoutMs = 300;
   Dialogs.WhileShown = [&](const QString& text) {
     // The answer waits until the sender is found, so that it can be told.
     if (text.startsWith("Do You want to Add"))

@@ -71,10 +71,10 @@ class LanManyCopiesTest : public AppTest {
     WriteSeed(QDir(Path(".")), ReceiverSeed());
     Window = std::make_unique<TQuillfer1>();
     TQuillfer1& w = *Window;
-    w.LAN_ENDPOINT.DiscoveryPort = FreeLoopbackPort();
-    w.LAN_ENDPOINT.DiscoveryTimeoutMs = 300;
+    w.LanSettings.Endpoint.DiscoveryPort = FreeLoopbackPort();
+    w.LanSettings.Endpoint.DiscoveryTimeoutMs = 300;
     for (const auto& peer : peers)
-      w.LAN_ENDPOINT.DiscoveryTargets.append(
+      w.LanSettings.Endpoint.DiscoveryTargets.append(
           {QHostAddress(QHostAddress::LocalHost), peer->Manager.DiscoveryPort()});
     if (configure) configure(w);
     w.show();

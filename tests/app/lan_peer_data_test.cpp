@@ -112,8 +112,8 @@ class LanPeerDataTest : public LanPeersTest {
   void Start(TSeed seed = ReceiverSeed()) {
     WriteSeed(QDir(Path(".")), seed);
     Window = std::make_unique<TQuillfer1>();
-    Window->LAN_ENDPOINT.DiscoveryPort = FreeLoopbackPort();
-    Window->LAN_ENDPOINT.DiscoveryTimeoutMs = 200;
+    Window->LanSettings.Endpoint.DiscoveryPort = FreeLoopbackPort();
+    Window->LanSettings.Endpoint.DiscoveryTimeoutMs = 200;
     Window->show();
     ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted(); }));
   }
@@ -175,7 +175,7 @@ TEST_F(LanPeerDataTest, ARefusedSenderIsShownAsPlainTextInTheStatusBar) {
       ConnectFrom(s, QHostAddress(QHostAddress::LocalHost), Window->TethMangr1->StreamPort()));
   TRawSealed sealed(s);
   EXPECT_NE(Announce(sealed, mallory, Window->TetheringAppProfile1->Identifier(),
-                     Window->LAN_MAXBYTES + 1)
+                     Window->LanSettings.MaxBytes + 1)
                 .value("type"),
             "accepted");
   ASSERT_TRUE(

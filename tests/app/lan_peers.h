@@ -113,9 +113,9 @@ class LanPeersTest : public AppTest {
   QString PathB(const QString& name) const { return FFolderB.filePath(name); }
 
   static void Configure(TQuillfer1& w, quint16 own, quint16 other) {
-    w.LAN_ENDPOINT.DiscoveryPort = own;
-    w.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), other}};
-    w.LAN_ENDPOINT.DiscoveryTimeoutMs = 200;
+    w.LanSettings.Endpoint.DiscoveryPort = own;
+    w.LanSettings.Endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), other}};
+    w.LanSettings.Endpoint.DiscoveryTimeoutMs = 200;
   }
 
   // Writes both folders and starts A in the test's folder and B in its own.

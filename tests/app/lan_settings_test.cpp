@@ -54,8 +54,8 @@ class LanSettingsTest : public AppTest {
 
 TEST_F(LanSettingsTest, WithoutSettingsTheDefaultsHold) {
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.LAN_PASSWORD, QStringLiteral("0864"));
-  EXPECT_EQ(w.LAN_MAXBYTES, 256LL * 1024 * 1024);
+  EXPECT_EQ(w.LanSettings.Password, QStringLiteral("0864"));
+  EXPECT_EQ(w.LanSettings.MaxBytes, 256LL * 1024 * 1024);
 }
 
 TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
@@ -65,8 +65,8 @@ TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
     settings.setValue(QStringLiteral("LAN/MaxBytes"), 1024);
   }
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.LAN_PASSWORD, QStringLiteral("s3cret"));
-  EXPECT_EQ(w.LAN_MAXBYTES, 1024);
+  EXPECT_EQ(w.LanSettings.Password, QStringLiteral("s3cret"));
+  EXPECT_EQ(w.LanSettings.MaxBytes, 1024);
 }
 
 // The settings never hold the password in clear: a clear one of older settings is turned into

@@ -52,7 +52,7 @@ TEST_F(LanSharingTest, PeersListEachOtherByProfileText) {
   EXPECT_GE(number.toInt(), 0);
   EXPECT_LT(number.toInt(), 150);
   EXPECT_TRUE(SharePage(*Window)->SendBtn->isEnabled());
-  EXPECT_TRUE(Window->CONNECTED_FLG);
+  EXPECT_TRUE(Window->Connected());
 }
 
 TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList) {
@@ -73,9 +73,9 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
   };
   auto other = stranger("Tarnwick", "QuillferApp1:Mallory 1");
   auto foreign = stranger("Quillfer", "TarnwickApp1:Eve 2");
-  Window->LAN_ENDPOINT.DiscoveryTargets.append(
+  Window->LanSettings.Endpoint.DiscoveryTargets.append(
       {QHostAddress(QHostAddress::LocalHost), other->DiscoveryPort()});
-  Window->LAN_ENDPOINT.DiscoveryTargets.append(
+  Window->LanSettings.Endpoint.DiscoveryTargets.append(
       {QHostAddress(QHostAddress::LocalHost), foreign->DiscoveryPort()});
   // The endpoint is read when the network starts; restart it with the longer target list.
   Window->TethMangr1->Disable();
@@ -130,7 +130,7 @@ TEST_F(LanSharingTest, ACopyWithoutAChosenPasswordPairsWithNoOneUntilTheUserChoo
 // the one asking, in its status bar (it asked by itself), that it was refused for a wrong
 // password.
 TEST_F(LanSharingTest, AWrongPasswordIsToldOnBothSides) {
-  StartBoth(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LAN_PASSWORD = "1234"; });
+  StartBoth(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LanSettings.Password = "1234"; });
   const auto told = [&](const QString& part) {
     return std::any_of(Dialogs.Shown.begin(), Dialogs.Shown.end(),
                        [&](const auto& d) { return d.Text.contains(part); });
@@ -305,7 +305,7 @@ TEST_F(LanSharingTest, MoreThanFiftyEquationsArriveWithTheirLinks) {
 }
 
 TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
-  StartPeers(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LAN_MAXBYTES = 100; });
+  StartPeers(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LanSettings.MaxBytes = 100; });
   Tick({"Area"});
   Dialogs.Answers = {TModalResult::mrYes};
   QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
@@ -545,7 +545,7 @@ TEST_F(LanReceivingTest, ArrivalsWaitTheirTurnAndEachAnswerMergesItsOwnSendersDa
 TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   WriteHeaders({EquationRecord(1, "FromAnn", "x")});
   const QString ann = Zip("forge", {"Transfer.cds"});
-  Window->LAN_HELDBYTES = 3 * QFileInfo(ann).size();
+  Window->LanSettings.HeldBytes = 3 * QFileInfo(ann).size();
   QStringList refusals;
   Dialogs.WhileShown = [&](const QString&) {
     const qint64 size = QFileInfo(ann).size();

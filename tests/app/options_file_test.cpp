@@ -118,7 +118,7 @@ TEST_F(OptionsFileTest, AnOptionsFileWithADamagedHeadKeepsItsSettings) {
       << shown[0].Text.toStdString();
   EXPECT_TRUE(shown[0].Text.contains("Its head was rebuilt")) << shown[0].Text.toStdString();
   EXPECT_EQ(FileBytes(path + ".damaged"), bytes) << "kept as it was";
-  EXPECT_EQ(w.FONT_SIZE, 22) << "the settings are kept";
+  EXPECT_EQ(w.Workspace().Values.FONT_SIZE, 22) << "the settings are kept";
   EXPECT_EQ(StoredOptions()[Options::FontSize].toInt(), 22);
   Restart();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";

@@ -70,13 +70,13 @@ TEST_F(OptionsWindowTest, OpensOnlyOutsideTheFirstRunAndWithSavedEquations) {
     // The Graphs tab's Options button, which is never disabled, as the one on the tool bar is.
     GraphsTab(w).CornerButton4()->click();
     EXPECT_EQ(Options().isVisible(), c.Opens);
-    EXPECT_EQ(w.FRMOPTIONS_FLG, c.Opens);
+    EXPECT_EQ(w.SetOptions1->Showing(), c.Opens);
     if (c.Opens) {
       EXPECT_FALSE(Options().isModal());
       EXPECT_EQ(Options().windowTitle(), QStringLiteral("Options for Quillfer"));
       EXPECT_EQ(Options().TabControl1->currentWidget(), Options().TabItemGeneral);
       Options().close();
-      EXPECT_FALSE(w.FRMOPTIONS_FLG);
+      EXPECT_FALSE(w.SetOptions1->Showing());
     }
     CloseWindow();
   }
@@ -184,7 +184,7 @@ TEST_F(OptionsWindowTest, TheLookOfTheItemsRebuildsTheTreeAndNothingElseDoes) {
     ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
     const TEquationItemWidget* before = Parts(Top(1));
     TSetOptions1& o = OpenOptions();
-    EXPECT_FALSE(o.RFRSHTREE_FLG) << "filling the window marks nothing";
+    EXPECT_FALSE(o.TreeLookChanged()) << "filling the window marks nothing";
     c.Change(o);
     o.SaveBtn->click();
     EXPECT_EQ(StoredOptions().isEmpty(), false);
@@ -224,7 +224,7 @@ TEST_F(OptionsWindowTest, StartUpEquationFollowsTheListAndClearEmptiesIt) {
   EXPECT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
   o.CMBFILE2->setCurrentIndex(1);
   EXPECT_EQ(w.Workspace().Values.START_EQUATN, QStringLiteral("Volume"));
-  EXPECT_FALSE(o.FIRST_TIME_FLG);
+  EXPECT_FALSE(o.FirstTime());
   o.ClearBtn->click();
   EXPECT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
   EXPECT_EQ(o.CMBFILE2->currentIndex(), -1);

@@ -88,7 +88,10 @@ TEST_F(ShareTabTest, TheTreeHoldsEveryEquationWithItsSuppliersBelow) {
   EXPECT_EQ(Top("Area")->flags() & Qt::ItemIsUserCheckable, Qt::ItemIsUserCheckable);
   // The main tree keeps its own items while the share tree is filled.
   EXPECT_EQ(EquationsTab(*Window).TreeView1()->topLevelItem(1)->childCount(), 2);
-  EXPECT_FALSE(Window->FRMOPTNS_FLG);
+  // The main tree's next listing of links is its own again; the share tree keeps one copy.
+  Window->GetMatchData(2);
+  EXPECT_EQ(EquationsTab(*Window).TreeView1()->topLevelItem(1)->childCount(), 2);
+  EXPECT_EQ(Top("Mass")->childCount(), 2);
 }
 
 TEST_F(ShareTabTest, AClickOnTheBoxTicksAndUnticksTheEquation) {

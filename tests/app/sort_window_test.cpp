@@ -37,12 +37,11 @@ class SortWindowTest : public TreeFixture {
   // Presses Sort on the main window; `choose` acts in the sort window as the user does.
   void Sort(const std::function<void(TSortSelct1&)>& choose) {
     Dialogs.Modals.push_back([this, choose](QDialog& dialog) {
-      EXPECT_TRUE(Window->FRMSORT_FLG) << "the sort window is showing";
+      EXPECT_TRUE(Window->SortSelct1->Showing()) << "the sort window is showing";
       choose(static_cast<TSortSelct1&>(dialog));
     });
     EquationsTab(*Window).SortBtn()->click();
-    EXPECT_FALSE(Window->FRMSORT_FLG);
-    EXPECT_FALSE(Window->CANCEL_FLG);
+    EXPECT_FALSE(Window->SortSelct1->Showing());
   }
   QString Selected() const {
     const auto selected = EquationsTab(*Window).TreeView1()->selectedItems();
@@ -139,6 +138,10 @@ TEST_F(SortWindowTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   EXPECT_EQ(TreeNames(), byName);
   EXPECT_EQ(Selected(), QStringLiteral("Base"));
   EXPECT_EQ(w.Workspace().Header().IndexFieldNames(), QStringLiteral("FileName"));
+
+  // A cancel holds only for its own showing: the next Sort pressed applies its order.
+  Sort([](TSortSelct1& s) { s.SortBtn->click(); });
+  EXPECT_EQ(TreeNames(), QStringList({"Cone", "Area", "Base", "Arc"}));
 }
 
 }  // namespace

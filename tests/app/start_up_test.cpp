@@ -47,7 +47,7 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
     EXPECT_TRUE(QDir(Path(folder)).exists()) << folder;
   EXPECT_TRUE(QFile::exists(Path("Bmps/quillferIC.Ico")));
   EXPECT_FALSE(eqTab.Image1()->pixmap().isNull());
-  EXPECT_TRUE(w.FIRSTDATA_FLG);
+  EXPECT_TRUE(w.Workspace().FIRSTDATA_FLG);
   EXPECT_TRUE(w.Workspace().Values.RUNQKSTRT_FLG);
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("First Equation"));
   EXPECT_EQ(w.Workspace().ROOTPATH, QDir::currentPath());
@@ -74,7 +74,7 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   for (const QString name : {Header::File, Variables::File, Links::File})
     EXPECT_FALSE(QFile::exists(Path(name))) << name.toStdString();
   EXPECT_TRUE(ReadTable(Path(Options::File)).isEmpty()) << "a first run writes no window bounds";
-  EXPECT_TRUE(StartWindow().FIRSTDATA_FLG);
+  EXPECT_TRUE(StartWindow().Workspace().FIRSTDATA_FLG);
 }
 
 // A start followed by Quit rewrote every record file although nothing had changed.
@@ -119,7 +119,7 @@ TEST_F(StartUpTest, AQuitWithoutChangesWritesNoFile) {
 TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {
   WriteTable(Path(Header::File), Header::Fields(), {});
   TQuillfer1& w = StartWindow();
-  EXPECT_FALSE(w.FIRSTDATA_FLG);
+  EXPECT_FALSE(w.Workspace().FIRSTDATA_FLG);
   EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("First Equation"));
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(1));
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(2));
@@ -136,7 +136,7 @@ TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrd
   TQuillfer1& w = StartWindow();
   const TEquationsTabDriver eqTab(w);
   const TGraphsTabDriver graphsTab(w);
-  EXPECT_FALSE(w.FIRSTDATA_FLG);
+  EXPECT_FALSE(w.Workspace().FIRSTDATA_FLG);
   EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsEdit);
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
   EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("l*w*h"));

@@ -78,6 +78,8 @@ class TWorkspace {
   // A restore replaced the options file: its settings take effect at the next start, and
   // nothing writes over them before.
   bool OPTNSRESTORED_FLG = false;
+  // The folder held no equation file at start-up (the first run), until the first save.
+  bool FIRSTDATA_FLG = false;
 
   // Makes `root` the working folder and every other folder its default inside it; the options
   // values take their defaults too.

@@ -137,7 +137,7 @@ void TDataTab::SetGridProperties() {
   QHeaderView& rows = *P.StrGrid2.verticalHeader();
   if (const int height = P.StrGrid2.fontMetrics().height() + 8; rows.defaultSectionSize() != height)
     rows.setDefaultSectionSize(height);
-  LayColumns(!P.FIRST_TIME_FLG);
+  LayColumns(!P.FirstPaintPending());
   P.StrGrid2.viewport()->update();
 }
 
@@ -217,7 +217,7 @@ void TDataTab::TabControl1Change() {
   FDocument.Pass(TOutsideAction::Tab);
   const int tab = P.TabControl1.currentIndex();
   // A new equation has no table until Save makes one.
-  if (P.FirstRun || FCurrent.ID() == 0) return;
+  if (FWork.FIRSTDATA_FLG || FCurrent.ID() == 0) return;
   const bool showsTable = tab == kDataTabIndex || tab == kGraphsTabIndex;
   TTableStore& table = FOpen.Table();
   if (table.FileName().isEmpty() || !QFile::exists(table.FileName())) return;

@@ -55,8 +55,7 @@ struct TDataTabParts {
   QPushButton& DeleteBtn3;
   TBindNavigator& BindNavigator1;
   TSortSelct1* const& SortSelct1;
-  const bool& FirstRun;        // no equation file at start-up until the first save
-  const bool& FIRST_TIME_FLG;  // shown but not painted yet: the ID column shows
+  std::function<bool()> FirstPaintPending;       // shown but not painted yet: the ID column shows
   std::unique_ptr<TEquationEngine>& Translator;  // the window's current translator
   // Makes the translators when set (tests), else the engine's own.
   const std::function<std::unique_ptr<TEquationEngine>()>& TranslatorFactory;

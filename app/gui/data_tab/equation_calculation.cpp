@@ -303,7 +303,6 @@ void TEquationCalculation::DeleteRow() {
   }
   // The grid shows the rows left and the spin box counts them. The row chosen for Match is gone.
   if (unlinked) {
-    P.FRMOPTNS_FLG = false;
     S.GetMatchData(3);
     S.ListLinkedEquations(id);
     S.SelectCurrentEquation();

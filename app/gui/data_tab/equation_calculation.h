@@ -38,8 +38,7 @@ struct TEquationCalculationParts {
   int& NOLFPARN;
   int& NORGPARN;  // the parentheses counted by the last check
   QString& CURFIELD;
-  qint64& CURFIELD_ID;  // the grid row Match links to, and its equation
-  bool& FRMOPTNS_FLG;
+  qint64& CURFIELD_ID;                           // the grid row Match links to, and its equation
   std::unique_ptr<TEquationEngine>& Translator;  // the window's current translator
   // Makes the translators when set (tests), else the engine's own.
   const std::function<std::unique_ptr<TEquationEngine>()>& TranslatorFactory;

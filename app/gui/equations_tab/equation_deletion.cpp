@@ -120,7 +120,6 @@ void TEquationDeletion::AfterEquationDeleted() {
   // A group view left without equations shows every group again.
   if (P.LiftEmptyGroupView()) {
     P.SortSelct1.ShowAllGroups();
-    P.FRMOPTNS_FLG = false;
     P.GetMatchData();
   }
   if (FWork.Header().IsEmpty()) P.ClearBtnClick();

@@ -28,7 +28,6 @@ struct TEquationDeletionParts {
   QTreeWidget& TreeView1;
   TEquationOrder& Order;    // the equations the lists and the tree show, in their order
   TSortSelct1& SortSelct1;  // shows every group again when a group view is left empty
-  bool& FRMOPTNS_FLG;       // link look-ups add to the Share page's tree
   std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
   // Shows every group again when the group shown holds no equation; true when it did.
   std::function<bool()> LiftEmptyGroupView;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -89,16 +90,22 @@ void TEquationLinks::MatchBtnClick() {
   // The receiving equation's item is a top-level one.
   TLinkStore(FWork).Match(primary, secondary, P.CURFIELD, 1, FTree.FindFileNameIndex(primaryName));
 
-  P.FRMOPTNS_FLG = false;
   P.TreeView1.clearSelection();
   GetMatchData();
   P.SelectCurrentEquation();
 }
 
+void TEquationLinks::FillShareTree() {
+  FRMOPTNS_FLG = true;
+  // Cleared however the listing ends, so that the main tree's next look-up is its own.
+  const QScopeGuard cleared([this] { FRMOPTNS_FLG = false; });
+  GetMatchData();
+}
+
 bool TEquationLinks::GetMatchData() {
   const std::vector<TStoredLink> links = TLinkStore(FWork).All();
   // The share tree's mode: the options window fills its own tree, the main tree stays.
-  const bool shareTree = P.FRMOPTNS_FLG && P.ShareTab1;
+  const bool shareTree = FRMOPTNS_FLG && P.ShareTab1;
   // Every link is added anew, so that each shows once however often this runs.
   if (!shareTree) FTree.RemoveLinkedItems();
   const int items = P.TreeView1.topLevelItemCount();

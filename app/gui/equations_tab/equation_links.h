@@ -33,7 +33,6 @@ struct TEquationLinksParts {
   // The variable grid's row Match links to, and its equation.
   const QString& CURFIELD;
   const qint64& CURFIELD_ID;
-  bool& FRMOPTNS_FLG;  // link look-ups add to the Share page's tree instead of the main one
   const QPointer<TShareTab>& ShareTab1;
   QCheckBox& CHKUSESUBEQTN;                     // the linked results stand in the variable grid
   QPlainTextEdit& Memo2;                        // the Data tab's formula and its linked formulas
@@ -57,6 +56,9 @@ class TEquationLinks {
   void MatchBtnClick();
   // Whether the saved variables of the equation with that ID include one of that name.
   bool IsVariableOf(qint64 id, const QString& name);
+  // Lists every link into the Share page's tree instead; the main tree keeps its items and its
+  // selection.
+  void FillShareTree();
   // Shows every link once, as an item under its primary's top-level item; true when the link
   // file holds any link.
   bool GetMatchData();
@@ -83,6 +85,8 @@ class TEquationLinks {
   TCurrentEquation& FCurrent;
   TEquationTree& FTree;
   TEquationLinksParts P;
+  // Set only while FillShareTree lists: the look-ups add to the Share page's tree.
+  bool FRMOPTNS_FLG = false;
 };
 
 }  // namespace quillfer

@@ -56,7 +56,7 @@ void TEquationSave::Save() {
   const TCurrentEquation::THold hold(FCurrent);
 
   TSaveRequest request;
-  request.FirstRun = P.FIRSTDATA_FLG;
+  request.FirstRun = FWork.FIRSTDATA_FLG;
   // The picture went into the record small when it was chosen, so that a Save never encodes it
   // again; one stored whole by an earlier version is made small with its equation's Save.
   // The data table's first row mirrors the equation, in the same commit.
@@ -94,14 +94,13 @@ void TEquationSave::Save() {
   FDocument.Clear(TEditPart::Header);
   FDocument.Clear(TEditPart::Variables);
   P.OptnBtn.setEnabled(true);
-  if (!P.FIRSTDATA_FLG) P.FRMOPTNS_FLG = false;
   // The lists and the tree show the saved equation already; its links and its selection follow.
   if (P.ShowSavedEquation() || outcome.GroupsLifted) P.SortSelct1.ShowAllGroups();
   EnableAfterFirstSave();
 }
 
 void TEquationSave::EnableAfterFirstSave() {
-  P.FIRSTDATA_FLG = false;
+  FWork.FIRSTDATA_FLG = false;
   P.TabControl1.setTabEnabled(1, true);
   P.TabControl1.setTabEnabled(2, true);
   for (QPushButton* b : P.FirstRunDisabled) b->setEnabled(true);

@@ -24,8 +24,6 @@ class TWorkspace;
 // The controls a Save reads and enables, and the window's steps it runs.
 struct TEquationSaveParts {
   QObject& Frame;           // holds the field links of the header's edits and memos
-  bool& FIRSTDATA_FLG;      // no equation file at start-up until the first save
-  bool& FRMOPTNS_FLG;       // link look-ups add to the Share page's tree
   TSortSelct1& SortSelct1;  // shows every group again when the saved group lifts a group view
   QPushButton& OptnBtn;
   QTabWidget& TabControl1;  // the Data and Graphs tabs open after the first save

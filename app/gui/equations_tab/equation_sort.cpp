@@ -49,14 +49,10 @@ bool TEquationSort::Search() {
 
 void TEquationSort::SortBtnClick() {
   Dialogs().ShowModal(P.SortSelct1);
-  if (P.CANCEL_FLG) {
-    P.CANCEL_FLG = false;
-    return;
-  }
+  if (P.SortSelct1.Cancelled()) return;
   // The views follow the current equation once the order stands.
   const TCurrentEquation::THold hold(FCurrent);
   const bool regrouped = ApplyOrder();
-  P.FRMOPTNS_FLG = false;
   // The items that came in with another group get their linked items.
   if (regrouped) P.GetMatchData();
   // A group that holds no equation yet starts a new one in it, so that the panel never shows an

@@ -20,8 +20,6 @@ class TSortSelct1;
 struct TEquationSortParts {
   TSortSelct1& SortSelct1;
   QTreeWidget& TreeView1;  // where the search text is looked for
-  bool& CANCEL_FLG;        // the sort window was cancelled
-  bool& FRMOPTNS_FLG;      // link look-ups add to the Share page's tree
   TEquationOrder& Order;   // the order and group the lists and the tree show
   std::function<int(const QString&)> FindFileNameIndex2;  // first name at or after the text
   std::function<void()> GetMatchData;                     // lists the links of the equations

@@ -179,7 +179,7 @@ void TEquationTree::LoadCMBFILE() {
     P.TreeView1.clear();
   }
   FollowModel();
-  if (P.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
+  if (FWork.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
   // The lists keep showing the equation that the actions act on; start-up moves to the start-up
   // equation before it fills them.
   P.SelectCurrentEquation();

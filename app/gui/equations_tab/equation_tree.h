@@ -51,7 +51,6 @@ struct TEquationTreeParts {
   QComboBox& CMBFILE;
   QComboBox& CMBXAXIS;
   QComboBox& CMBYAXIS;
-  const bool& FIRSTDATA_FLG;  // no equation stored yet: a refill selects none
   // The variable grid's row Match links to, and its equation; another equation clears it.
   QString& CURFIELD;
   qint64& CURFIELD_ID;

@@ -36,7 +36,7 @@ class TLanReceiving : public QObject {
   void ResourceReceived(const TRemoteResource& resource);
   // Why a stream of `size` bytes from that manager and address is not taken now; empty when it
   // is: one transfer per peer and a few per address wait at a time, and all that wait or arrive
-  // together stay within LAN_HELDBYTES.
+  // together stay within the LAN settings' HeldBytes.
   QString RefusalOfStream(const QString& managerIdentifier, const QHostAddress& address,
                           qint64 size) const;
   // The bytes of the transfers that wait for an answer or are being merged.

@@ -131,7 +131,7 @@ void TLanSending::ListRemoteUsers() {
   }
   users.setCurrentIndex(std::max(0, users.findData(chosen)));
   // Every listed user is connected in turn; the last one's outcome is the one kept.
-  for (const TTetheringProfileInfo& p : listed) P.Connected = P.Profile.Connect(p);
+  for (const TTetheringProfileInfo& p : listed) CONNECTED_FLG = P.Profile.Connect(p);
   P.Share.SendBtn->setEnabled(true);
 }
 
@@ -284,7 +284,7 @@ void TLanSending::SendZipFile(const QString& WrkZipFile) {
   const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   const TTetheringProfileInfo profile = ChosenProfile();
   const QString tail = kManagerText + QStringLiteral("^|^") + profile.ProfileText;
-  if (!P.Connected) P.Connected = P.Profile.Connect(profile);
+  if (!CONNECTED_FLG) CONNECTED_FLG = P.Profile.Connect(profile);
   QFile archive(WrkZipFile);
   if (!archive.open(QIODevice::ReadOnly))
     throw EInOutError(

@@ -28,7 +28,6 @@ struct TLanSendingParts {
   TTetheringAppProfile& Profile;
   const TLanSettings& Settings;
   const QString& ProfileText;       // this program's name among LAN peers
-  bool& Connected;                  // the last connection to a LAN peer succeeded
   std::function<void()> OpenLinks;  // opens the link table when it is not open
 };
 
@@ -61,11 +60,15 @@ class TLanSending {
   void StreamSent(bool ok, const QString& reason, const QString& transferIdentifier);
   void ReportReceived(const QString& transferIdentifier, const QString& text);
 
+  // The last connection to a LAN peer succeeded.
+  bool Connected() const { return CONNECTED_FLG; }
+
  private:
   // The remote profile of the chosen LAN user; empty when none is chosen.
   TTetheringProfileInfo ChosenProfile() const;
 
   TLanSendingParts P;
+  bool CONNECTED_FLG = false;
   TTableStore* FTransfer;  // the transfer table being written
   QList<qint64> FTicked;   // the IDs of the ticked equations, in tree order
   // The equations written into this transfer: ID and the name they bear now.

@@ -47,10 +47,10 @@ int RunApplication(QApplication& app) {
   {
     TQuillfer1 window;
     // Another copy works on this folder: it was said, and this one ends without touching it.
-    if (window.FOLDERBUSY_FLG) {
+    if (window.Workspace().FOLDERBUSY_FLG) {
       rc = 1;
     } else {
-      window.LAN_ENDPOINT = LanEndpointFromArguments(QApplication::arguments());
+      window.LanSettings.Endpoint = LanEndpointFromArguments(QApplication::arguments());
       window.show();
       rc = app.exec();
     }

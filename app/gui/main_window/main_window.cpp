@@ -70,7 +70,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
       TRecordFilesParts{*this, *CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2, *SpinBox1,
-                        *Memo2, *Image1, *Edit2, FIRSTDATA_FLG, FRMOPTNS_FLG},
+                        *Memo2, *Image1, *Edit2},
       TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { SelectCurrentEquation(); },
                         [this](int child) { return GetMatchData(child); },
                         [this] { LoadVariables(); }, [this] { TabItem3->DrawChart(); },
@@ -81,8 +81,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Document, *Current,
       TEquationCalculationParts{*Edit1, *CMBOPER, *SpinBox1, *Memo1, *Label4, *StrGrid1,
                                 *TabItem3->ListBox1, *TabItem3->ListBox2, NOLFPARN, NORGPARN,
-                                CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, FTranslator,
-                                TranslatorFactory},
+                                CURFIELD, CURFIELD_ID, FTranslator, TranslatorFactory},
       TEquationCalculationSteps{[this](int child) { return GetMatchData(child); },
                                 [this](qint64 id) { return ListLinkedEquations(id); },
                                 [this] { SelectCurrentEquation(); }, [this] { OpenMatchFile(); }});
@@ -94,9 +93,6 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                        *Label3,
                        *OptnBtn,
                        {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
-                       FIRSTDATA_FLG,
-                       FIRST_TIME_FLG,
-                       QUITDROP_FLG,
                        TREE_INDEX,
                        ProfileText},
       TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
@@ -109,21 +105,20 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                  DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
   FTree = std::make_unique<TEquationTree>(
       *FWorkspace, *Document, *Current,
-      TEquationTreeParts{*TreeView1, *CMBFILE, *TabItem3->CMBXAXIS, *TabItem3->CMBYAXIS,
-                         FIRSTDATA_FLG, CURFIELD, CURFIELD_ID,
-                         [this] { SelectCurrentEquation(); }});
+      TEquationTreeParts{*TreeView1, *CMBFILE, *TabItem3->CMBXAXIS, *TabItem3->CMBYAXIS, CURFIELD,
+                         CURFIELD_ID, [this] { SelectCurrentEquation(); }});
   FLinks = std::make_unique<TEquationLinks>(
       *FWorkspace, *Document, *Current, *FTree,
-      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, FRMOPTNS_FLG, ShareTab1,
-                          *CHKUSESUBEQTN, *Memo2, *Edit1, [this] { SelectCurrentEquation(); },
-                          [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
+      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, ShareTab1, *CHKUSESUBEQTN, *Memo2,
+                          *Edit1, [this] { SelectCurrentEquation(); }, [this] { LoadVariables(); },
+                          [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                TabItem3->DrawPendingChart();
                return TabItem3->findChild<QChartView*>();
              }});
   PrntEqtn1->setObjectName(QStringLiteral("PrntEqtn1"));
-  SortSelct1 = new TSortSelct1(this, FRMSORT_FLG, CANCEL_FLG, [this] {
+  SortSelct1 = new TSortSelct1(this, [this] {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
   SortSelct1->setObjectName(QStringLiteral("SortSelct1"));
@@ -133,7 +128,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
   FSort = std::make_unique<TEquationSort>(
       *Current, *FSelection,
-      TEquationSortParts{*SortSelct1, *TreeView1, CANCEL_FLG, FRMOPTNS_FLG, FTree->Order(),
+      TEquationSortParts{*SortSelct1, *TreeView1, FTree->Order(),
                          [this](const QString& text) { return FindFileNameIndex2(text); },
                          [this] { GetMatchData(2); }, [this] { ClearBtnClick(); },
                          [this] { SelectCurrentEquation(); }});
@@ -144,13 +139,11 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                           *Label10, *Memo2, *PrntEqtn1, [this] { LoadVariables(); },
                           [this](qint64 id) { ListLinkedEquations(id); },
                           [this](const QString& name) {
-                            if (!QUITDROP_FLG) OpenDataTable(name);
+                            if (!FLife->QuitDropping()) OpenDataTable(name);
                           }});
   FSave = std::make_unique<TEquationSave>(
       *FWorkspace, *Document, *Current, *OpenTable, *FDataTables,
       TEquationSaveParts{*this,
-                         FIRSTDATA_FLG,
-                         FRMOPTNS_FLG,
                          *SortSelct1,
                          *OptnBtn,
                          *TabControl1,
@@ -160,7 +153,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                            // group; its items then get their links.
                            const bool lifted = FTree->LiftGroupView(Current->ID());
                            if (lifted) GetMatchData(2);
-                           if (!FIRSTDATA_FLG) FLinks->FollowSavedEquation(Current->ID());
+                           if (!FWorkspace->FIRSTDATA_FLG)
+                             FLinks->FollowSavedEquation(Current->ID());
                            // Its own item is selected, not a linked one.
                            TreeView1->setCurrentItem(nullptr);
                            SelectCurrentEquation();
@@ -168,7 +162,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                          }});
   FDeletion = std::make_unique<TEquationDeletion>(
       *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
-      TEquationDeletionParts{*TreeView1, FTree->Order(), *SortSelct1, FRMOPTNS_FLG,
+      TEquationDeletionParts{*TreeView1, FTree->Order(), *SortSelct1,
                              [this] { SelectCurrentEquation(); },
                              [this] { return FTree->LiftGroupView(0); },
                              [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }, *this});
@@ -176,8 +170,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Document, *Current, *OpenTable, *this, *FDataTables,
       TDataTabParts{*TabControl1, *StrGrid2, *CMBSORT, *Memo2, *Edit1, *Label10, *CHKUSEDEP,
                     *CMBGROUP, *GoBtn2, *CalcBtn, *ColmnTotalBtn, *ColMeanBtn, *DeleteBtn3,
-                    *BindNavigator1, SortSelct1, FIRSTDATA_FLG, FIRST_TIME_FLG, FTranslator,
-                    TranslatorFactory},
+                    *BindNavigator1, SortSelct1, [this] { return FirstPaintPending(); },
+                    FTranslator, TranslatorFactory},
       TDataTabSteps{[this] { TabItem3->DrawChart(); }, [this] { OpenMatchFile(); }});
   FCsvExchange = std::make_unique<TCsvExchange>(
       *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
@@ -192,13 +186,13 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   // -- options, help and start-up tips windows
   SetOptions1 = new TSetOptions1(
       this, *FWorkspace,
-      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, ShareTab1,
-       FRMOPTIONS_FLG, WKFILTER, [this] { HelpWin1->Open(); }, [this] { SetGridProperties(); },
+      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, ShareTab1, WKFILTER,
+       [this] { HelpWin1->Open(); }, [this] { SetGridProperties(); },
        [this](const QString& name) { OpenDataTable(name); }});
   SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
   HelpWin1 = new THelpWin1(*this, [this] {
-    if (FRMOPTIONS_FLG) return THelpContext::Options;
-    if (FRMSORT_FLG) return THelpContext::Sort;
+    if (SetOptions1->Showing()) return THelpContext::Options;
+    if (SortSelct1->Showing()) return THelpContext::Sort;
     if (TabControl1->currentWidget() == TabItem3) return THelpContext::Graphs;
     if (TabControl1->currentWidget() == TabItem2) return THelpContext::Data;
     return THelpContext::Equations;
@@ -377,7 +371,7 @@ bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
     RunHandler([this, key] { TreeView1KeyDown(key); });
   }
   // The first paint runs once painting is over, not inside it.
-  if (watched == TabControl1 && event->type() == QEvent::Paint && FIRST_TIME_FLG)
+  if (watched == TabControl1 && event->type() == QEvent::Paint && FirstPaintPending())
     QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::FormPaint));
   return QMainWindow::eventFilter(watched, event);
 }
@@ -385,6 +379,7 @@ bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
 // -- handlers
 
 void TQuillfer1::FormShow() { FLife->FormShow(); }
+bool TQuillfer1::FirstPaintPending() const { return FLife && FLife->FirstPaintPending(); }
 void TQuillfer1::FormPaint() { FLife->FormPaint(); }
 bool TQuillfer1::FormCloseQuery() { return FLife->FormCloseQuery(); }
 void TQuillfer1::Timer1Timer() { FLife->Timer1Timer(); }
@@ -422,7 +417,7 @@ void TQuillfer1::GrpBtnClick() {
 
 void TQuillfer1::OptnBtnClick() {
   if (!Document->Pass(TOutsideAction::Options)) return;
-  if (FIRSTDATA_FLG || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty()) return;
+  if (FWorkspace->FIRSTDATA_FLG || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty()) return;
   SetOptions1->show();
   SetOptions1->raise();
   SetOptions1->activateWindow();
@@ -452,7 +447,6 @@ void TQuillfer1::ShowEquationList() {
   LoadCMBFILE();
   // The items are new: the tree selects the current equation's, wherever it now stands.
   TreeView1->clearSelection();
-  FRMOPTNS_FLG = false;
   GetMatchData(2);
   SelectCurrentEquation();
   if (ShareTab1) ShareTab1->FollowRecords();

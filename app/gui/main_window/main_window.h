@@ -75,8 +75,8 @@ enum class TNavigateBtn;
 
 class TQuillfer1 : public QMainWindow, public TWindowServices {
   Q_OBJECT
-  // The user's work: record tables, folders and options values. Declared first: the fields
-  // below that name them are aliases of it.
+  // The user's work: record tables, folders and options values; the window's views of its
+  // tables below name it, so it is declared first.
   std::unique_ptr<TWorkspace> FWorkspace = std::make_unique<TWorkspace>();
 
  public:
@@ -112,66 +112,23 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // close asks about them.
   TEditFlag NEEDSAVE_FLG{*Document, {TEditPart::Header, TEditPart::Variables}};
   TEditFlag NEEDSAVEDTL_FLG{*Document, {TEditPart::DataTable}};  // the open data table's edits
-  // The open data table of the current equation, its path and rows; ClientDataSet5,
-  // ClientDataSet10 and PRINT_FILE are views of it.
+  // The open data table of the current equation, its path and rows (the file printing prints);
+  // ClientDataSet5 and ClientDataSet10 are views of it.
   TDataTableDocument* const OpenTable = new TDataTableDocument(*FWorkspace, this);
-  bool FIRSTDATA_FLG = false;  // no equation file at start-up (first run) until the first save
-  bool& RUNQKSTRT_FLG =
-      FWorkspace->Values.RUNQKSTRT_FLG;  // show the start-up tips at the first show
-  bool FIRST_TIME_FLG = false;  // shown but not painted yet; the first paint opens an equation
-  // Quit is dropping the equation's changes: the window closes, and the views that follow the
-  // dropped edit open no data table (a full disk would refuse its first write and say so).
-  bool QUITDROP_FLG = false;
-  // Another copy runs on the working folder: this one reads and writes no file and ends.
-  bool& FOLDERBUSY_FLG = FWorkspace->FOLDERBUSY_FLG;
-  // A restore replaced the options file: its settings take effect at the next start, and
-  // neither the options window nor the close writes over them before.
-  bool& OPTNSRESTORED_FLG = FWorkspace->OPTNSRESTORED_FLG;
+  bool FirstPaintPending() const;  // shown but not painted yet; the first paint opens an equation
 
   // -- other windows' state
-  bool FRMOPTIONS_FLG = false;  // the options window is showing
-  bool FRMOPTNS_FLG = false;    // the options window fills its share tree; link look-ups add to it
-  bool FRMSORT_FLG = false;     // the sort window is showing
-  bool CANCEL_FLG = false;      // the sort window was cancelled
-  QString WKFILTER;             // file-type filter the options window gives its file dialogs
-
-  // -- window bounds: applied at the first show, captured at close, kept in the options file
-  int& WINLEFT = FWorkspace->Values.WINLEFT;
-  int& WINTOP = FWorkspace->Values.WINTOP;
-  int& WINHEIGHT = FWorkspace->Values.WINHEIGHT;
-  int& WINWIDTH = FWorkspace->Values.WINWIDTH;
+  QString WKFILTER;  // file-type filter the options window gives its file dialogs
 
   // -- equation tree
   int TREE_INDEX = 0;  // position of the current equation in the list and the tree
-  int& TREEITEM_HEIGHT = FWorkspace->Values.TREEITEM_HEIGHT;  // height of a top-level tree item
-
-  // -- folders and files, the workspace's (workspace.h); a folder path ends with FILE_DELIM
-  QString& ROOTPATH = FWorkspace->ROOTPATH;
-  QString& FILE_DELIM = FWorkspace->FILE_DELIM;
-  QChar& FILE_DELIM2 = FWorkspace->FILE_DELIM2;
-  QString& STYLE_PATH = FWorkspace->STYLE_PATH;
-  QString& STYLE_NAME = FWorkspace->Values.STYLE_NAME;
-  QString& FILE_PATH = FWorkspace->FILE_PATH;
-  QString& RVCD_FPATH = FWorkspace->RVCD_FPATH;
-  QString& SEND_FPATH = FWorkspace->SEND_FPATH;
-  QString& DFLTICON_PATH = FWorkspace->DFLTICON_PATH;
-  QString& ICON_PATH = FWorkspace->Values.ICON_PATH;
-  QString& START_EQUATN = FWorkspace->Values.START_EQUATN;
-  const QString& PRINT_FILE = OpenTable->Path();  // file of the open data table, for printing
-
-  // -- appearance of the equation tree's labels and memos and of the data grid
-  QString& FONT_NAME = FWorkspace->Values.FONT_NAME;
-  int& FONT_SIZE = FWorkspace->Values.FONT_SIZE;
-  quint32& FONT_COLOR = FWorkspace->Values.FONT_COLOR;  // ARGB
 
   // -- printing
   QChar PRINT_SELCT =
       QLatin1Char('E');  // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
-  QVariant& MULTPLYFONT = FWorkspace->Values.MULTPLYFONT;  // print scale factor
 
   // -- LAN sharing
-  QString& LOCAL_USER = FWorkspace->Values.LOCAL_USER;  // this user's name among LAN peers
-  bool CONNECTED_FLG = false;  // the last connection to a LAN peer succeeded
+  bool Connected() const;  // the last connection to a LAN peer succeeded
   // This program's name among LAN peers: "QuillferApp1:", the user's name and a number.
   QString ProfileText;
 
@@ -319,18 +276,11 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   TTetheringManager* TethMangr1 = nullptr;               // finds and pairs with LAN peers
   TTetheringAppProfile* TetheringAppProfile1 = nullptr;  // sends and receives transfers
   // The Share page (LAN users, Connect, Send, share tree); the options window shows it, and
-  // link look-ups add to its tree while FRMOPTNS_FLG is set. Null once a window that took it
-  // as a child has deleted it.
+  // link look-ups add to its tree while it fills. Null once a window that took it as a child
+  // has deleted it.
   QPointer<TShareTab> ShareTab1;
-  // The LAN settings, read from the user's settings at creation (lan_settings.h); the names
-  // below are aliases of them.
+  // The LAN settings, read from the user's settings at creation (lan_settings.h).
   TLanSettings LanSettings;
-  QString& LAN_PASSWORD = LanSettings.Password;
-  qint64& LAN_MAXBYTES = LanSettings.MaxBytes;
-  qint64& LAN_HELDBYTES = LanSettings.HeldBytes;
-  int& LAN_WAITPERADDRESS = LanSettings.WaitPerAddress;
-  TLanLimits& LAN_LIMITS = LanSettings.Limits;
-  TLanEndpoint& LAN_ENDPOINT = LanSettings.Endpoint;
   void ListRemoteUsers();  // the users of the paired peers into the Share page's list
   // Start-up: transfers received before the program last ended are offered again.
   void OfferWaitingTransfers();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/gui/equations_tab/equation_links.h"
 #include "app/gui/equations_tab/user_edit.h"
 #include "app/gui/lan/lan_guess_keeper.h"
 #include "app/gui/lan/lan_receiving.h"
@@ -35,26 +36,20 @@ void TQuillfer1::CreateSharing() {
   // who guessed in earlier runs find their pauses and the network's allowance as they left them.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
   new TLanGuessKeeper(*TethMangr1);
-  ShareTab1 = new TShareTab(*FWorkspace, *Current, *CMBFILE,
-                            {[this] {
-                               // The link lister adds to the share tree while the flag is set;
-                               // the main tree keeps its items and its selection.
-                               FRMOPTNS_FLG = true;
-                               GetMatchData(3);
-                               FRMOPTNS_FLG = false;
-                             },
-                             [this] { SelectCurrentEquation(); },
-                             [this] {
-                               if (EnsureLanPassword()) FindList();
-                             },
-                             [this] {
-                               if (EnsureLanPassword()) FLanSending->SendTickedEquations();
-                             },
-                             [this](const QString& password) { SetLanPassword(password); }});
+  ShareTab1 =
+      new TShareTab(*FWorkspace, *Current, *CMBFILE,
+                    {[this] { FLinks->FillShareTree(); }, [this] { SelectCurrentEquation(); },
+                     [this] {
+                       if (EnsureLanPassword()) FindList();
+                     },
+                     [this] {
+                       if (EnsureLanPassword()) FLanSending->SendTickedEquations();
+                     },
+                     [this](const QString& password) { SetLanPassword(password); }});
   ShareTab1->setObjectName(QStringLiteral("ShareTab1"));
   FLanSending = std::make_unique<TLanSending>(
       TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
-                       LanSettings, ProfileText, CONNECTED_FLG, [this] { OpenMatchFile(); }});
+                       LanSettings, ProfileText, [this] { OpenMatchFile(); }});
   FUserEdit = new TUserEdit(*Document, *Current, this);
   FLanReceiving =
       new TLanReceiving(*this, *FWorkspace, *this, *TethMangr1, LanSettings, *FUserEdit);
@@ -260,6 +255,7 @@ void TQuillfer1::SetLanPassword(const QString& password) {
 }
 
 void TQuillfer1::ListRemoteUsers() { FLanSending->ListRemoteUsers(); }
+bool TQuillfer1::Connected() const { return FLanSending->Connected(); }
 void TQuillfer1::OfferWaitingTransfers() {
   RunHandler([this] { FLanReceiving->OfferWaitingTransfers(); });
 }
@@ -269,7 +265,9 @@ void TQuillfer1::TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInf
 }
 void TQuillfer1::TethMangr1EndProfilesDiscovery() { ListRemoteUsers(); }
 void TQuillfer1::TethMangr1RemoteManagerShutdown() { ListRemoteUsers(); }
-void TQuillfer1::TethMangr1RequestManagerPassword(QString& password) { password = LAN_PASSWORD; }
+void TQuillfer1::TethMangr1RequestManagerPassword(QString& password) {
+  password = LanSettings.Password;
+}
 void TQuillfer1::TetheringAppProfile1ResourceReceived(const TRemoteResource& resource) {
   FLanReceiving->ResourceReceived(resource);
 }

@@ -33,7 +33,7 @@ TRecordFiles::TRecordFiles(TWorkspace& workspace, TEquationDocument& document,
 
 void TRecordFiles::OpenHeaderFile() {
   if (FWork.OpenHeaderTables()) {
-    P.FirstRun = true;
+    FWork.FIRSTDATA_FLG = true;
     FWork.Values.RUNQKSTRT_FLG = true;
   }
   if (FWork.Header().IsEmpty()) {
@@ -46,7 +46,6 @@ void TRecordFiles::OpenHeaderFile() {
     if (FWork.Values.START_EQUATN.isEmpty() || !FCurrent.ChooseName(FWork.Values.START_EQUATN))
       FCurrent.Choose(FWork.Header().StoredValue(1, records::Header::ID).toLongLong());
     S.SelectCurrentEquation();
-    P.FRMOPTNS_FLG = false;
     S.GetMatchData(2);
     FWork.Header().Edit();
     P.Frame.setWindowTitle(WindowCaption(FCurrent.Name()));

@@ -31,8 +31,6 @@ struct TRecordFilesParts {
   QPlainTextEdit& Memo2;  // the Data tab's formulas, cleared for a new equation
   QLabel& Image1;         // the equation's picture, the default one for a new equation
   QLineEdit& Edit2;       // the equation's name, focused for a new equation
-  bool& FirstRun;         // no equation file at start-up until the first save
-  bool& FRMOPTNS_FLG;     // link look-ups add to the options window's share tree while set
 };
 
 // The window's steps the record files call.

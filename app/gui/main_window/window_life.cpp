@@ -172,7 +172,7 @@ void TWindowLife::FormShow() {
   // read.
   const TCommitRecovery recovery = FWork.RecoverCommits();
   if (recovery.FoundAny()) Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
-  P.FirstPaint = true;
+  FIRST_TIME_FLG = true;
   LoadPicture(L.Image1, FWork.DFLTICON_PATH);
   SetDefaultAppearance();
   TOptionValues& v = FWork.Values;
@@ -193,7 +193,7 @@ void TWindowLife::FormShow() {
   if (!FWork.Links().Active() &&
       QFile::exists(FWork.ROOTPATH + FWork.FILE_DELIM + records::Links::File))
     FSteps.OpenMatchFile();
-  if (!P.FirstRun) {
+  if (!FWork.FIRSTDATA_FLG) {
     FSteps.FindList();
     FSteps.OfferWaitingTransfers();
     FSteps.SetGridProperties();
@@ -208,7 +208,7 @@ void TWindowLife::FormShow() {
     // The tabs are set up, not chosen by the user.
     const QSignalBlocker quiet(P.Tabs);
     P.Tabs.setCurrentIndex(0);
-    if (P.FirstRun) {
+    if (FWork.FIRSTDATA_FLG) {
       P.Tabs.setTabEnabled(1, false);
       P.Tabs.setTabEnabled(2, false);
       for (QPushButton* b : P.FirstRunDisabled) b->setEnabled(false);
@@ -255,13 +255,13 @@ void TWindowLife::FormPaint() {
   FPainting = true;
   const std::shared_ptr<void> painted(nullptr, [this](void*) { FPainting = false; });
   QTreeWidget& tree = P.EquationTree;
-  if (P.FirstPaint && tree.topLevelItemCount() > 0) {
+  if (FIRST_TIME_FLG && tree.topLevelItemCount() > 0) {
     QTreeWidgetItem* item = tree.topLevelItem(P.TreeIndex);
     if (!item) item = tree.topLevelItem(0);
     tree.setCurrentItem(item);
     FSteps.OpenSelectedItem();
   }
-  P.FirstPaint = false;
+  FIRST_TIME_FLG = false;
 }
 
 bool TWindowLife::FormCloseQuery() {
@@ -272,8 +272,8 @@ bool TWindowLife::FormCloseQuery() {
   const std::function<void()> drop = FDocument.Drop;
   FDocument.Drop = [this, &dropped, &drop] {
     dropped = true;
-    P.QuitDropping = true;
-    const std::shared_ptr<void> over(nullptr, [this](void*) { P.QuitDropping = false; });
+    QUITDROP_FLG = true;
+    const std::shared_ptr<void> over(nullptr, [this](void*) { QUITDROP_FLG = false; });
     if (drop) drop();
   };
   const std::shared_ptr<void> restored(nullptr, [this, &drop](void*) { FDocument.Drop = drop; });
@@ -289,8 +289,8 @@ bool TWindowLife::FormCloseQuery() {
   // Restored settings keep the bounds they came with. A write the disk refuses (full, or no
   // longer writable) is not told: the window's place is no work of the user's, nothing can be
   // done about it while leaving, and the next start opens where the window last was.
-  if (QFile::exists(FWork.ROOTPATH + FWork.FILE_DELIM + records::Options::File) && !P.FirstRun &&
-      !FWork.OPTNSRESTORED_FLG && !FWork.READONLY_FLG)
+  if (QFile::exists(FWork.ROOTPATH + FWork.FILE_DELIM + records::Options::File) &&
+      !FWork.FIRSTDATA_FLG && !FWork.OPTNSRESTORED_FLG && !FWork.READONLY_FLG)
     RunHandler([this] {
       try {
         FOptions.SaveWindowBounds();

@@ -64,9 +64,6 @@ struct TWindowLifeParts {
   QPushButton& OptionsButton;  // enabled once the options file holds a record
   // Of no use on a first run, before an equation is saved: Match, Delete, Sort and Print.
   std::vector<QPushButton*> FirstRunDisabled;
-  const bool& FirstRun;  // no equation file at start-up until the first save
-  bool& FirstPaint;      // shown but not painted yet
-  bool& QuitDropping;    // Quit drops the equation's changes: no data table is opened meanwhile
   const int& TreeIndex;
   QString& ProfileText;  // this program's name among LAN peers
 };
@@ -97,6 +94,12 @@ class TWindowLife {
   void Panel1Resize();
   void SetDefaultAppearance();
 
+  // Shown but not painted yet: the first paint opens an equation.
+  bool FirstPaintPending() const { return FIRST_TIME_FLG; }
+  // Quit is dropping the equation's changes: the window closes, and the views that follow the
+  // dropped edit open no data table (a full disk would refuse its first write and say so).
+  bool QuitDropping() const { return QUITDROP_FLG; }
+
  private:
   void InstallDefaultPicture();
   // The style sheets shipped with the program, into the styles folder where they are missing.
@@ -123,6 +126,8 @@ class TWindowLife {
   TLeftPanel L;
   std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
   bool FPainting = false;              // the first paint's handler is running
+  bool FIRST_TIME_FLG = false;
+  bool QUITDROP_FLG = false;
 };
 
 }  // namespace quillfer

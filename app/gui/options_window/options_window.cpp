@@ -417,7 +417,7 @@ void TSetOptions1::FormShow() {
   TabControl1->setCurrentIndex(kGeneral);
   if (FParts.Share) FParts.Share->SendBtn->setEnabled(true);
   RFRSHTREE_FLG = false;
-  FParts.Showing = true;
+  FRMOPTIONS_FLG = true;
 }
 
 void TSetOptions1::ShowFontName() {
@@ -428,7 +428,7 @@ void TSetOptions1::ShowFontName() {
     TMSFMXFontNamePicker1->setEditText(FWork.Values.FONT_NAME);
 }
 
-void TSetOptions1::FormClose() { FParts.Showing = false; }
+void TSetOptions1::FormClose() { FRMOPTIONS_FLG = false; }
 
 void TSetOptions1::ListBox1Click() {
   QListWidgetItem* item = ListBox1->currentItem();
@@ -580,7 +580,7 @@ void TSetOptions1::SaveBtnClick() {
 }
 
 void TSetOptions1::HelpBtnClick() {
-  FParts.Showing = true;
+  FRMOPTIONS_FLG = true;
   if (FParts.Help) FParts.Help();
 }
 

@@ -46,7 +46,6 @@ struct TOptionsWindowParts {
   TWindowServices& Window;
   const QComboBox& Equations;       // the equation list: the choices of the start-up equation
   QPointer<TShareTab> Share;        // the Share page, shown on the Share tab
-  bool& Showing;                    // set while the window shows (the help window reads it)
   QString& FileFilter;              // the file-type filter given to the picture dialog
   std::function<void()> Help;       // the help window, at the page for what the user is doing
   std::function<void()> ApplyLook;  // the data grid takes the look anew
@@ -74,11 +73,16 @@ class TSetOptions1 : public QWidget {
   TSetOptions1(QWidget* parent, TWorkspace& workspace, TOptionsWindowParts parts);
   ~TSetOptions1() override;
 
-  bool FIRST_TIME_FLG = false;  // set at opening; cleared by the first change of CMBFILE2
-  bool RFRSHTREE_FLG = false;   // the look of the tree items changed; Save rebuilds the tree
-  QString WKFOLDER;             // folder of the latest backup or restore, without a delimiter
-  QString HLDFOLDER;            // folder the picture dialog opens in
-  int HLDFILTER_INDEX = 0;      // 1-based filter the picture dialog opens with
+  // True while the window shows: the help window opens at the options page then.
+  bool Showing() const { return FRMOPTIONS_FLG; }
+
+  // Opened, and the start-up equation not changed since.
+  bool FirstTime() const { return FIRST_TIME_FLG; }
+  // The look of the tree items changed: Save rebuilds the tree.
+  bool TreeLookChanged() const { return RFRSHTREE_FLG; }
+  QString WKFOLDER;         // folder of the latest backup or restore, without a delimiter
+  QString HLDFOLDER;        // folder the picture dialog opens in
+  int HLDFILTER_INDEX = 0;  // 1-based filter the picture dialog opens with
 
   // -- controls
   QTabWidget* TabControl1 = nullptr;  // tabs at the bottom: Styles, General, Share, Backup
@@ -166,6 +170,9 @@ class TSetOptions1 : public QWidget {
   TWorkspace& FWork;
   TOptionsWindowParts FParts;
   std::unique_ptr<TWindowBackupRestore> FBackup;
+  bool FRMOPTIONS_FLG = false;  // set while the window shows
+  bool FIRST_TIME_FLG = false;  // set at opening; cleared by the first change of CMBFILE2
+  bool RFRSHTREE_FLG = false;   // the look of the tree items changed; Save rebuilds the tree
 };
 
 }  // namespace quillfer

@@ -18,9 +18,8 @@
 
 namespace quillfer {
 
-TSortSelct1::TSortSelct1(QWidget* parent, bool& showing, bool& cancelled,
-                         std::function<void()> help)
-    : QDialog(parent), FShowing(showing), FCancelled(cancelled), FHelp(std::move(help)) {
+TSortSelct1::TSortSelct1(QWidget* parent, std::function<void()> help)
+    : QDialog(parent), FHelp(std::move(help)) {
   setWindowTitle(QStringLiteral("Sort"));
   SetHelpPage(*this, 4);
   resize(452, 463);
@@ -98,22 +97,23 @@ void TSortSelct1::ShowAllGroups() { CMBGROUP2->setCurrentIndex(0); }
 
 void TSortSelct1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FShowing = true;
+  FRMSORT_FLG = true;
+  CANCEL_FLG = false;
 }
 
 void TSortSelct1::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  FShowing = false;
+  FRMSORT_FLG = false;
 }
 
 void TSortSelct1::reject() {
   // The close box and Escape leave everything as it was, as Cancel does.
-  FCancelled = true;
+  CANCEL_FLG = true;
   QDialog::reject();
 }
 
 void TSortSelct1::SortBtnClick() {
-  FShowing = false;
+  FRMSORT_FLG = false;
   accept();
 }
 
@@ -121,7 +121,7 @@ void TSortSelct1::CancelBtnClick() { reject(); }
 
 void TSortSelct1::HelpBtnClick() {
   // Tells the help window, which reads it, that it was opened from here.
-  FShowing = true;
+  FRMSORT_FLG = true;
   if (FHelp) FHelp();
 }
 

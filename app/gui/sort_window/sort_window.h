@@ -19,9 +19,13 @@ namespace quillfer {
 class TSortSelct1 : public QDialog {
   Q_OBJECT
  public:
-  // showing is kept true while the window shows (the help window reads it), cancelled is set
-  // when it closes without sorting; help opens the help window at the sort page.
-  TSortSelct1(QWidget* parent, bool& showing, bool& cancelled, std::function<void()> help);
+  // help opens the help window at the sort page.
+  TSortSelct1(QWidget* parent, std::function<void()> help);
+
+  // True while the window shows: the help window opens at the sort page then.
+  bool Showing() const { return FRMSORT_FLG; }
+  // The window last closed without sorting: its choices are not applied.
+  bool Cancelled() const { return CANCEL_FLG; }
 
   QGroupBox* GRPSELCT = nullptr;
   QRadioButton* RDSORT1 = nullptr;  // by name
@@ -56,8 +60,8 @@ class TSortSelct1 : public QDialog {
   void reject() override;                      // the close box, Escape and Cancel: nothing changes
 
  private:
-  bool& FShowing;
-  bool& FCancelled;
+  bool FRMSORT_FLG = false;
+  bool CANCEL_FLG = false;
   QConcatenateTablesProxyModel* FGroups = nullptr;  // "All Groups" and the groups listed
   QAbstractItemModel* FListed = nullptr;            // the groups listed after "All Groups"
   std::function<void()> FHelp;

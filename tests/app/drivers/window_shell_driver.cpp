@@ -26,7 +26,7 @@ QPushButton* TShellDriver::WorkCancelBtn() const { return Own<QPushButton>("Work
 bool TShellDriver::Painted() const {
   const auto* window = qobject_cast<const TQuillfer1*>(&Window());
   if (!window) qFatal("not a main window");
-  return !window->FIRST_TIME_FLG;
+  return !window->FirstPaintPending();
 }
 
 void TShellDriver::ClickTab(int index) const {
