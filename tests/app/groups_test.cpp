@@ -43,6 +43,8 @@ struct TNameFault {
   const char* Group;  // the group edited; none: a new group is added
   QString Typed;
   QString Message;
+  // The name shown once refused: a group in use shows its stored name again; none: as typed.
+  const char* Shown = nullptr;
 };
 
 class GroupsTest : public AppTest {
@@ -184,26 +186,61 @@ TEST_F(GroupsTest, EditingACellOfTheGridEditsThatGroup) {
   EXPECT_EQ(work, QStringList({"Jobs and tasks"}));
 }
 
-TEST_F(GroupsTest, DeletedGroupLeavesTheListAndReachesTheFileWhenTheWindowCloses) {
-  TQuillfer1& w = StartWindow();
+// A deletion reached the file only when the window's table closed: a crash with the window
+// open brought the group back.
+TEST_F(GroupsTest, DeletedGroupLeavesTheListAndTheFileAtOnce) {
+  StartWindow();
   ChooseGroup("Geology");
   Dialogs.Answers.push_back(TModalResult::mrNo);
-  Groups().DeltBtn->click();
+  QTest::mouseClick(Groups().DeltBtn, Qt::LeftButton);
   EXPECT_TRUE(GroupList().contains("Geology"));
+  EXPECT_TRUE(StoredNames().contains("Geology"));
 
   Dialogs.Answers.push_back(TModalResult::mrYes);
-  Groups().DeltBtn->click();
+  QTest::mouseClick(Groups().DeltBtn, Qt::LeftButton);
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].Text, QStringLiteral("Do you want to Delete this Group - Geology ?"));
   EXPECT_EQ(shown[1].Type, TMsgDlgType::mtWarning);
   EXPECT_EQ(shown[1].Buttons, unsigned(mbYes | mbNo));
   EXPECT_FALSE(GroupList().contains("Geology")) << "the list offers no group that is gone";
-  EXPECT_TRUE(StoredNames().contains("Geology")) << "written when the table closes";
+  ASSERT_TRUE(Groups().isVisible());
+  EXPECT_FALSE(StoredNames().contains("Geology")) << "the file is written with the window open";
+  EXPECT_EQ(StoredNames().size(), 11);
   Groups().close();
   EXPECT_FALSE(StoredNames().contains("Geology"));
   EXPECT_EQ(StoredNames().size(), 11);
-  (void)w;
+}
+
+// A refused new name for a group in use stayed in the grid row and the name box while the file
+// kept the old one.
+TEST_F(GroupsTest, RefusedRenameOfAGroupInUseShowsTheStoredNameAgain) {
+  Equations({{"Orbit", "Physics"}});
+  StartWindow();
+  ChooseGroup("Physics");
+  QTest::mouseClick(Groups().EdtBtn, Qt::LeftButton);
+  Groups().Edit1->selectAll();
+  QTest::keyClicks(Groups().Edit1, "Phys2");
+  Groups().Edit2->selectAll();
+  QTest::keyClicks(Groups().Edit2, "Stars and planets");
+  QTest::mouseClick(Groups().SavBtn, Qt::LeftButton);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, kRenameInUse);
+  EXPECT_EQ(Groups().Edit1->text(), QStringLiteral("Physics"));
+  EXPECT_TRUE(Groups().Grid1->findItems("Phys2", Qt::MatchExactly).isEmpty());
+  EXPECT_FALSE(Groups().Grid1->findItems("Physics", Qt::MatchExactly).isEmpty());
+  EXPECT_EQ(Groups().Edit2->text(), QStringLiteral("Stars and planets")) << "nothing else lost";
+
+  // What else was typed is stored with the next Save.
+  QTest::mouseClick(Groups().SavBtn, Qt::LeftButton);
+  EXPECT_TRUE(TakeDialogs().empty());
+  QStringList descriptions;
+  for (const QVariantMap& r : ReadTable(Path(records::Groups::File)))
+    if (r[records::Groups::Name].toString() == "Physics")
+      descriptions << r[records::Groups::Description].toString();
+  EXPECT_EQ(descriptions, QStringList{"Stars and planets"});
+  EXPECT_FALSE(StoredNames().contains("Phys2"));
 }
 
 TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
@@ -351,7 +388,7 @@ TEST_F(GroupChecksTest, TheNameChecksHoldHoweverTheRecordIsLeft) {
   StartWindow();
   const QByteArray before = FileBytes(Path(records::Groups::File));
   const std::vector<TNameFault> faults = {
-      {"a group in use renamed", "Physics", "Astrophysics", kRenameInUse},
+      {"a group in use renamed", "Physics", "Astrophysics", kRenameInUse, "Physics"},
       {"a second Algebra", nullptr, "algebra",
        "A Group named \"algebra\" already exists. Please enter another Name."},
       {"a group without a name", nullptr, "", "Please enter a Name for the Group."},
@@ -388,7 +425,7 @@ TEST_F(GroupChecksTest, TheNameChecksHoldHoweverTheRecordIsLeft) {
       } else {
         EXPECT_NE(Groups().ClientDataSet1->State(), TDataSetState::dsBrowse)
             << "the record stays as typed, to be corrected";
-        EXPECT_EQ(Groups().Edit1->text(), f.Typed);
+        EXPECT_EQ(Groups().Edit1->text(), f.Shown ? QString(f.Shown) : f.Typed);
         Groups().ClientDataSet1->Cancel();
         Groups().close();
       }

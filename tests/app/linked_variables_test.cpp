@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <tuple>
 
 #include "app/core/equations/record_layouts.h"
@@ -15,6 +16,7 @@
 #include "data_tables_support.h"
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/graphs_tab_driver.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -241,6 +243,28 @@ TEST_F(LinkedVariablesTest, SaveTellsWhenTheFormulaStillNamesARenamedVariable) {
     if (v[Variables::LinkID].toLongLong() == 2) names << v[Variables::VarName].toString();
   EXPECT_EQ(names, (QStringList{"a", "height"}));
   EXPECT_EQ(StoredLinkFields(), QStringList{"a"});
+}
+
+// After that refusal the equation list went back to the first equation while the name box and
+// the caption still showed Vol, and choosing that first equation then did nothing.
+TEST_F(LinkedVariablesTest, RefusedSaveLeavesTheEquationListOnTheCurrentEquation) {
+  WriteEquations();
+  OpenVol();
+  TypeCell(GridRowNamed("h"), 0, "height");
+  Press(EquationsTab(*Window).SaveBtn());
+  ASSERT_EQ(TakeDialogs().size(), 1u) << "Save is refused";
+  EXPECT_EQ(EquationsTab(*Window).CMBFILE()->currentText(), QStringLiteral("Vol"));
+  EXPECT_EQ(GraphsTab(*Window).CMBXAXIS()->currentText(), QStringLiteral("Vol"));
+  EXPECT_EQ(EquationsTab(*Window).TreeView1()->currentItem(),
+            EquationsTab(*Window).TreeItem("Vol"));
+  EXPECT_EQ(EquationsTab(*Window).Edit2()->text(), QStringLiteral("Vol"));
+
+  // The rename is dropped when asked, and Area is shown.
+  Dialogs.Answers = {TModalResult::mrNo};
+  ChooseInList(EquationsTab(*Window).CMBFILE(), "Area");
+  ASSERT_EQ(TakeDialogs().size(), 1u);
+  EXPECT_EQ(EquationsTab(*Window).Edit2()->text(), QStringLiteral("Area"));
+  EXPECT_EQ(EquationsTab(*Window).CMBFILE()->currentText(), QStringLiteral("Area"));
 }
 
 // h renamed x and a renamed h in one Save: the link goes with a's record to its new name h,

@@ -132,8 +132,12 @@ TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
                    });
   QObject::connect(&FOrder, &QAbstractItemModel::layoutChanged, &FOrder,
                    guarded([this] { FollowModel(); }));
-  QObject::connect(&FOrder, &QAbstractItemModel::modelReset, &FOrder,
-                   guarded([this] { FollowModel(); }));
+  // A reset (the header's records read anew, or put back by a refused Save) leaves the lists on
+  // their first entry, whatever equation is current: they are set on it again.
+  QObject::connect(&FOrder, &QAbstractItemModel::modelReset, &FOrder, guarded([this] {
+    FollowModel();
+    if (!P.FIRSTDATA_FLG) P.SelectCurrentEquation();
+  }));
   QObject::connect(&FOrder, &QAbstractItemModel::rowsMoved, &FOrder,
                    guarded([this] { FollowModel(); }));
   // Rows of alternating shade tell the tall items apart.

@@ -127,14 +127,30 @@ QString TGroupsFile::Fault() const {
           .arg(name);
   }
   // A renamed group would leave the equations that use it in a group that no longer exists.
-  if (editing) {
-    const QString stored = t.StoredValue(t.RecNo(), Groups::Name).toString();
-    if (stored != t.AsString(Groups::Name) && InUse(stored))
-      return QStringLiteral(
-          "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
-          "another Group first.");
-  }
+  if (RenamesGroupInUse())
+    return QStringLiteral(
+        "This Group is being used in Brannock. Cannot Rename this Group. Move its Equations to "
+        "another Group first.");
   return QString();
+}
+
+bool TGroupsFile::RenamesGroupInUse() const {
+  const TTableStore& t = FTable;
+  if (t.State() != TDataSetState::dsEdit) return false;
+  const QString stored = t.StoredValue(t.RecNo(), Groups::Name).toString();
+  return stored != t.AsString(Groups::Name) && InUse(stored);
+}
+
+QString TGroupsFile::TakeFault() {
+  const QString fault = Fault();
+  if (!fault.isEmpty() && RenamesGroupInUse())
+    FTable.SetValue(Groups::Name, FTable.StoredValue(FTable.RecNo(), Groups::Name));
+  return fault;
+}
+
+void TGroupsFile::WriteDeletion() {
+  // Without a file (the default groups offered for this run only) there is nothing to write.
+  if (!FTable.FileName().isEmpty()) FTable.SaveToFile();
 }
 
 bool TGroupsFile::PendingChanges() const {
@@ -159,7 +175,7 @@ void TGroupsFile::NewRecord(TTableStore& table) {
 }
 
 void TGroupsFile::BeforePost(TTableStore& table) {
-  if (const QString fault = Fault(); !fault.isEmpty()) throw EDatabaseError(fault);
+  if (const QString fault = TakeFault(); !fault.isEmpty()) throw EDatabaseError(fault);
   // The stored time is that of the last save, as the user's locale writes it.
   table.SetValue(Groups::DateCreated, LocaleDateTime(QDateTime::currentDateTime()));
 }

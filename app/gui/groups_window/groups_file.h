@@ -22,6 +22,13 @@ class TGroupsFile {
   // name for a group that equations use. Every post asks it, however the record is left (Save,
   // Add, another row, closing the window).
   QString Fault() const;
+  // Fault(), for a record that is refused: a new name for a group in use can be corrected into
+  // nothing but the stored one, so that name is put back at once (the other typed fields kept)
+  // and the window shows what is stored.
+  QString TakeFault();
+  // Writes the file once a group is deleted, so that a crash with the window open cannot
+  // bring the group back.
+  void WriteDeletion();
   // Whether the group being added or edited differs from what is stored (its stamp aside).
   bool PendingChanges() const;
   // Why no change of the groups can be stored now (the working folder cannot be written, as on
@@ -32,6 +39,9 @@ class TGroupsFile {
   void BeforePost(TTableStore& table);
 
  private:
+  // Whether the group being edited has a new name while equations hold its stored one.
+  bool RenamesGroupInUse() const;
+
   TWorkspace& FWork;
   TTableStore& FTable;
 };

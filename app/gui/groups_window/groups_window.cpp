@@ -215,7 +215,7 @@ bool TGroup1::RecordMayBeLeft() {
   const TDataSetState state = ClientDataSet1->State();
   if (state != TDataSetState::dsInsert && state != TDataSetState::dsEdit) return true;
   // The record stays as typed, to be corrected or cancelled.
-  if (const QString fault = FFile->Fault(); !fault.isEmpty()) {
+  if (const QString fault = FFile->TakeFault(); !fault.isEmpty()) {
     Dialogs().MessageDlg(fault, TMsgDlgType::mtWarning, mbOK);
     return false;
   }
@@ -261,6 +261,7 @@ void TGroup1::DeltBtnClick() {
           TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
   t.Delete();
+  if (!inserting) FFile->WriteDeletion();
 }
 
 }  // namespace quillfer

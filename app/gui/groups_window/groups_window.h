@@ -1,7 +1,7 @@
 // The groups window "Group Maintenance": the groups of Groups.cds in a grid, their name,
 // description and icon path in edits, and the buttons that add, edit, save and delete them.
 // It is shown modeless by the main window's Groups button; its file is opened when the
-// window is made and at every show, and closing the window writes it.
+// window is made and at every show, and Save, a confirmed Delete and closing the window write it.
 #pragma once
 
 #include <QWidget>
