@@ -136,7 +136,7 @@ TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
   // their first entry, whatever equation is current: they are set on it again.
   QObject::connect(&FOrder, &QAbstractItemModel::modelReset, &FOrder, guarded([this] {
     FollowModel();
-    if (!P.FIRSTDATA_FLG) P.SelectCurrentEquation();
+    if (!FWork.FIRSTDATA_FLG) P.SelectCurrentEquation();
   }));
   QObject::connect(&FOrder, &QAbstractItemModel::rowsMoved, &FOrder,
                    guarded([this] { FollowModel(); }));
