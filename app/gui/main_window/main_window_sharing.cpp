@@ -11,9 +11,11 @@
 #include <utility>
 
 #include "app/gui/equations_tab/user_edit.h"
+#include "app/gui/lan/earlier_send_waits.h"
 #include "app/gui/lan/lan_guess_keeper.h"
 #include "app/gui/lan/lan_receiving.h"
 #include "app/gui/lan/lan_sending.h"
+#include "app/gui/lan/left_out_summary.h"
 #include "app/gui/lan/wrong_password_tally.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/lan_password_dialog.h"
@@ -100,8 +102,13 @@ void TQuillfer1::CreateSharing() {
         for (const TTetheringProfileInfo& p : TethMangr1->RemoteProfiles())
           if (p.ManagerIdentifier == managerIdentifier)
             sender = PrintableText(p.ProfileText) + QStringLiteral(" at ") + sender;
-        Label9->setText(QStringLiteral("A transfer from %1 was refused (%2) at %3.")
-                            .arg(sender, reason, QTime::currentTime().toString()));
+        const QString at = QTime::currentTime().toString();
+        // The reason was worded for the sender; the one this user must answer is told as theirs.
+        Label9->setText(IsEarlierSendWaiting(reason)
+                            ? QStringLiteral("A transfer from %1 was refused at %2: %3.")
+                                  .arg(sender, at, kEarlierSendWaitsHere)
+                            : QStringLiteral("A transfer from %1 was refused (%2) at %3.")
+                                  .arg(sender, reason, at));
       });
   // A refused pairing is told in the status bar, as a refused transfer is: this copy asked it by
   // itself, at start-up or for Connect, and the user list shows who did pair; a question would
@@ -130,12 +137,15 @@ void TQuillfer1::CreateSharing() {
   // Pairings held up by managers a stranger made up take seconds: the user sees them go on, and
   // what was dropped, from the start. Once they ended, the progress gives way to what is left
   // to tell; a refusal or a wrong password told meanwhile stays.
-  auto progress = std::make_shared<QString>();        // empty between searches
-  auto unansweredTold = std::make_shared<QString>();  // by the latest pairings to end
+  auto progress = std::make_shared<QString>();         // empty between searches
+  auto leftOut = std::make_shared<TLeftOutSummary>();  // by the latest pairings to end
   connect(TethMangr1, &TTetheringManager::PairingsInProgress, this,
-          [this, progress, unansweredTold](int waiting, int unanswered) {
+          [this, progress, leftOut](int waiting, int unanswered) {
             const bool first = waiting > 0 && progress->isEmpty();
-            if (first) unansweredTold->clear();
+            if (first) {
+              *leftOut = {};
+              Label9->setToolTip(QString());
+            }
             const bool mine = first || Label9->text() == *progress;
             if (waiting == 0) progress->clear();
             if (!mine) return;
@@ -160,29 +170,22 @@ void TQuillfer1::CreateSharing() {
           });
   // Managers that answered the search but never answered pairing, or asked for more work than a
   // copy does for strangers, may be made up by a stranger to hold a real user back: the user
-  // hears of them.
-  connect(
-      TethMangr1, &TTetheringManager::PairingsUnanswered, this, [this, unansweredTold](int count) {
-        *unansweredTold = QStringLiteral(
-                              "%1 LAN user(s) found did not answer when asked to "
-                              "pair, and were left out.")
-                              .arg(count);
-        Label9->setText(*unansweredTold +
-                        QStringLiteral(" If a user is missing, press Connect to search again."));
-      });
+  // hears of them, both counts together when both come.
+  const auto tellLeftOut = [this, leftOut] {
+    Label9->setText(leftOut->Short());
+    Label9->setToolTip(leftOut->Full());
+  };
+  connect(TethMangr1, &TTetheringManager::PairingsUnanswered, this,
+          [leftOut, tellLeftOut](int count) {
+            *leftOut = {count, 0};
+            tellLeftOut();
+          });
   connect(TethMangr1, &TTetheringManager::PairingWorkDeclined, this,
-          [this, unansweredTold](int count) {
-            const QString before =
-                Label9->text().startsWith(*unansweredTold) && !unansweredTold->isEmpty()
-                    ? *unansweredTold + QLatin1Char(' ')
-                    : QString();
-            unansweredTold->clear();
-            Label9->setText(before + QStringLiteral("%1 LAN user(s) found asked for more work "
-                                                    "before pairing than this copy does for users "
-                                                    "it never paired with, and were left out. If "
-                                                    "a user is missing, press Connect to search "
-                                                    "again.")
-                                         .arg(count));
+          [this, leftOut, tellLeftOut](int count) {
+            // The unanswered told just before stay in the sentence while it is still shown.
+            if (leftOut->Empty() || Label9->text() != leftOut->Short()) *leftOut = {};
+            leftOut->Declined = count;
+            tellLeftOut();
           });
   connect(TethMangr1, &TTetheringManager::AddressTrusted, this,
           [this](const QHostAddress& address) {

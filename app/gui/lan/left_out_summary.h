@@ -1,0 +1,44 @@
+// The LAN users a search left out, told in the status bar in one short sentence with the
+// counts, so that the hint to search again is not cut off at the right; the full words are for
+// the tooltip.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillfer {
+
+struct TLeftOutSummary {
+  int Unanswered = 0;  // answered the search, never answered pairing
+  int Declined = 0;    // asked for more work than this copy does for strangers
+
+  bool Empty() const { return Unanswered == 0 && Declined == 0; }
+
+  QString Short() const {
+    QStringList parts;
+    if (Unanswered > 0) parts << QStringLiteral("%1 LAN users that did not answer").arg(Unanswered);
+    if (Declined > 0)
+      parts << (Unanswered > 0 ? QStringLiteral("%1 that asked for too much work")
+                               : QStringLiteral("%1 LAN users that asked for too much work"))
+                   .arg(Declined);
+    return QStringLiteral("Left out: ") + parts.join(QStringLiteral(", ")) +
+           QStringLiteral(". Press Connect to search again.");
+  }
+
+  QString Full() const {
+    QStringList parts;
+    if (Unanswered > 0)
+      parts << QStringLiteral(
+                   "%1 LAN user(s) found did not answer when asked to pair, and were left out.")
+                   .arg(Unanswered);
+    if (Declined > 0)
+      parts << QStringLiteral(
+                   "%1 LAN user(s) found asked for more work before pairing than this copy "
+                   "does for users it never paired with, and were left out.")
+                   .arg(Declined);
+    parts << QStringLiteral("If a user is missing, press Connect to search again.");
+    return parts.join(QLatin1Char(' '));
+  }
+};
+
+}  // namespace quillfer
