@@ -351,6 +351,40 @@ TEST_F(LanHostileTest, BothKindsOfMadeUpManagersAreCountedInOneShortSentence) {
   ExpectTheWindowAnswers();
 }
 
+// Made-up managers that ask for a little work and hang up once it is solved, or ask for more
+// than any copy would: each kind is counted in the summary, not left blank or told one by one.
+struct TWorkingFakes {
+  int Bits;
+  const char* Told;
+};
+class LanHostileWorkTest : public LanHostileTest,
+                           public testing::WithParamInterface<TWorkingFakes> {};
+
+TEST_P(LanHostileWorkTest, MadeUpManagersThatAskForWorkAreCountedInTheSummary) {
+  THonestPeer ann;
+  std::unique_ptr<TMadeUpCrowd> crowd;
+  Start([&](TQuillfer1& b) {
+    b.LAN_LIMITS.HandshakeMs = 1500;
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    crowd = std::make_unique<TMadeUpCrowd>(12, GetParam().Bits, ann.Manager.DiscoveryPort(), 9);
+    b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
+  });
+  const QLabel& status = *Shell(*Window).Label9();
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }, 8000));
+  EXPECT_TRUE(WaitFor([&] { return status.text() == QString::fromUtf8(GetParam().Told); }, 10000))
+      << status.text().toStdString();
+  ExpectTheWindowAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SolvedThenGoneOrTooGreedy, LanHostileWorkTest,
+    testing::Values(
+        TWorkingFakes{1,
+                      "Left out: 12 LAN users that did not answer. Press Connect to search again."},
+        TWorkingFakes{200,
+                      "Left out: 12 LAN users that asked for too much work. Press Connect to "
+                      "search again."}));
+
 // Passes discovery requests on to a peer and its answers back, a while later: the peer's answer
 // comes after others.
 struct TSlowRelay {

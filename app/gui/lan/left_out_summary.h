@@ -11,8 +11,20 @@ namespace quillfer {
 struct TLeftOutSummary {
   int Unanswered = 0;  // answered the search, never answered pairing
   int Declined = 0;    // asked for more work than this copy does for strangers
+  int Refused = 0;     // refused pairing, or failed its handshake
+  QString LastRefusal;
+  QString Told;  // the status line of the last refusal counted
 
-  bool Empty() const { return Unanswered == 0 && Declined == 0; }
+  // A refusal told while a search's pairings go on; the line told for it is kept to be known.
+  void CountRefusal(const QString& reason) {
+    if (reason == QStringLiteral("it asked for too much work before pairing"))
+      ++Declined;
+    else
+      ++Refused;
+    LastRefusal = reason;
+  }
+
+  bool Empty() const { return Unanswered == 0 && Declined == 0 && Refused == 0; }
 
   QString Short() const {
     QStringList parts;
@@ -21,6 +33,10 @@ struct TLeftOutSummary {
       parts << (Unanswered > 0 ? QStringLiteral("%1 that asked for too much work")
                                : QStringLiteral("%1 LAN users that asked for too much work"))
                    .arg(Declined);
+    if (Refused > 0)
+      parts << (parts.isEmpty() ? QStringLiteral("%1 LAN users that did not pair")
+                                : QStringLiteral("%1 that did not pair"))
+                   .arg(Refused);
     return QStringLiteral("Left out: ") + parts.join(QStringLiteral(", ")) +
            QStringLiteral(". Press Connect to search again.");
   }
@@ -36,6 +52,12 @@ struct TLeftOutSummary {
                    "%1 LAN user(s) found asked for more work before pairing than this copy "
                    "does for users it never paired with, and were left out.")
                    .arg(Declined);
+    if (Refused > 0)
+      parts << QStringLiteral(
+                   "%1 LAN user(s) found did not pair with you, and were left out "
+                   "(the last: %2).")
+                   .arg(Refused)
+                   .arg(LastRefusal);
     parts << QStringLiteral("If a user is missing, press Connect to search again.");
     return parts.join(QLatin1Char(' '));
   }

@@ -113,10 +113,17 @@ void TQuillfer1::CreateSharing() {
   // A refused pairing is told in the status bar, as a refused transfer is: this copy asked it by
   // itself, at start-up or for Connect, and the user list shows who did pair; a question would
   // take the input from whatever the user is doing, once for every copy on the network.
+  // Those refused while a search's pairings go on are counted with the others left out.
+  auto progress = std::make_shared<QString>();         // empty between searches
+  auto leftOut = std::make_shared<TLeftOutSummary>();  // by the latest pairings to end
   connect(TethMangr1, &TTetheringManager::PairingRefused, this,
-          [this](const TTetheringManagerInfo& manager, const QString& reason) {
-            Label9->setText(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
-                                .arg(manager.Address.toString(), reason));
+          [this, progress, leftOut](const TTetheringManagerInfo& manager, const QString& reason) {
+            const QString line = QStringLiteral("The LAN User at %1 did not pair with you: %2.")
+                                     .arg(manager.Address.toString(), reason);
+            Label9->setText(line);
+            if (progress->isEmpty()) return;
+            leftOut->CountRefusal(reason);
+            leftOut->Told = line;
           });
   // An answer under a known peer's identity from elsewhere may be a stranger's: the user hears
   // of it, whichever of the two proves the password.
@@ -136,19 +143,23 @@ void TQuillfer1::CreateSharing() {
   });
   // Pairings held up by managers a stranger made up take seconds: the user sees them go on, and
   // what was dropped, from the start. Once they ended, the progress gives way to what is left
-  // to tell; a refusal or a wrong password told meanwhile stays.
-  auto progress = std::make_shared<QString>();         // empty between searches
-  auto leftOut = std::make_shared<TLeftOutSummary>();  // by the latest pairings to end
+  // to tell, refusals among it; a wrong password told meanwhile stays.
+  const auto tellLeftOut = [this, leftOut] {
+    Label9->setText(leftOut->Short());
+    Label9->setToolTip(leftOut->Full());
+  };
   connect(TethMangr1, &TTetheringManager::PairingsInProgress, this,
-          [this, progress, leftOut](int waiting, int unanswered) {
+          [this, progress, leftOut, tellLeftOut](int waiting, int unanswered) {
             const bool first = waiting > 0 && progress->isEmpty();
             if (first) {
               *leftOut = {};
               Label9->setToolTip(QString());
             }
-            const bool mine = first || Label9->text() == *progress;
+            const bool mine = first || Label9->text() == *progress ||
+                              (!leftOut->Told.isEmpty() && Label9->text() == leftOut->Told);
             if (waiting == 0) progress->clear();
             if (!mine) return;
+            if (waiting == 0 && !leftOut->Empty()) return tellLeftOut();
             const int dropped = TethMangr1->DroppedAnswers();
             QString text;
             if (waiting > 0) {
@@ -171,20 +182,14 @@ void TQuillfer1::CreateSharing() {
   // Managers that answered the search but never answered pairing, or asked for more work than a
   // copy does for strangers, may be made up by a stranger to hold a real user back: the user
   // hears of them, both counts together when both come.
-  const auto tellLeftOut = [this, leftOut] {
-    Label9->setText(leftOut->Short());
-    Label9->setToolTip(leftOut->Full());
-  };
   connect(TethMangr1, &TTetheringManager::PairingsUnanswered, this,
           [leftOut, tellLeftOut](int count) {
-            *leftOut = {count, 0};
+            leftOut->Unanswered = count;
             tellLeftOut();
           });
   connect(TethMangr1, &TTetheringManager::PairingWorkDeclined, this,
-          [this, leftOut, tellLeftOut](int count) {
-            // The unanswered told just before stay in the sentence while it is still shown.
-            if (leftOut->Empty() || Label9->text() != leftOut->Short()) *leftOut = {};
-            leftOut->Declined = count;
+          [leftOut, tellLeftOut](int count) {
+            leftOut->Declined += count;
             tellLeftOut();
           });
   connect(TethMangr1, &TTetheringManager::AddressTrusted, this,
