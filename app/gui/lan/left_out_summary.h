@@ -28,15 +28,16 @@ struct TLeftOutSummary {
 
   QString Short() const {
     QStringList parts;
-    if (Unanswered > 0) parts << QStringLiteral("%1 LAN users that did not answer").arg(Unanswered);
-    if (Declined > 0)
-      parts << (Unanswered > 0 ? QStringLiteral("%1 that asked for too much work")
-                               : QStringLiteral("%1 LAN users that asked for too much work"))
-                   .arg(Declined);
-    if (Refused > 0)
-      parts << (parts.isEmpty() ? QStringLiteral("%1 LAN users that did not pair")
-                                : QStringLiteral("%1 that did not pair"))
-                   .arg(Refused);
+    const auto count = [&parts](int n, const QString& what) {
+      if (n == 0) return;
+      const QString who = !parts.isEmpty() ? QString()
+                          : n == 1         ? QStringLiteral("LAN user ")
+                                           : QStringLiteral("LAN users ");
+      parts << QStringLiteral("%1 %2%3").arg(n).arg(who, what);
+    };
+    count(Unanswered, QStringLiteral("that did not answer"));
+    count(Declined, QStringLiteral("that asked for too much work"));
+    count(Refused, QStringLiteral("that did not pair"));
     return QStringLiteral("Left out: ") + parts.join(QStringLiteral(", ")) +
            QStringLiteral(". Press Connect to search again.");
   }

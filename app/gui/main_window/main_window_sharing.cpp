@@ -148,37 +148,40 @@ void TQuillfer1::CreateSharing() {
     Label9->setText(leftOut->Short());
     Label9->setToolTip(leftOut->Full());
   };
-  connect(TethMangr1, &TTetheringManager::PairingsInProgress, this,
-          [this, progress, leftOut, tellLeftOut](int waiting, int unanswered) {
-            const bool first = waiting > 0 && progress->isEmpty();
-            if (first) {
-              *leftOut = {};
-              Label9->setToolTip(QString());
-            }
-            const bool mine = first || Label9->text() == *progress ||
-                              (!leftOut->Told.isEmpty() && Label9->text() == leftOut->Told);
-            if (waiting == 0) progress->clear();
-            if (!mine) return;
-            if (waiting == 0 && !leftOut->Empty()) return tellLeftOut();
-            const int dropped = TethMangr1->DroppedAnswers();
-            QString text;
-            if (waiting > 0) {
-              text = QStringLiteral("Pairing with the LAN users found: %1 to go").arg(waiting);
-              if (unanswered > 0)
-                text += QStringLiteral(", %1 did not answer in time").arg(unanswered);
-              text += QLatin1Char('.');
-            }
-            if (dropped > 0)
-              text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
-                      QStringLiteral(
-                          "%1 answer(s) to the search for LAN users were not taken: "
-                          "too many came, or too many from one address.")
-                          .arg(dropped);
-            if (waiting == 0 && dropped > 0)
-              text += QStringLiteral(" If a user is missing, press Connect to search again.");
-            Label9->setText(text);
-            if (waiting > 0) *progress = text;
-          });
+  connect(
+      TethMangr1, &TTetheringManager::PairingsInProgress, this,
+      [this, progress, leftOut, tellLeftOut](int waiting, int unanswered) {
+        const bool first = waiting > 0 && progress->isEmpty();
+        if (first) {
+          *leftOut = {};
+          Label9->setToolTip(QString());
+        }
+        const bool mine = first || Label9->text() == *progress ||
+                          (!leftOut->Told.isEmpty() && Label9->text() == leftOut->Told);
+        if (waiting == 0) progress->clear();
+        if (!mine) return;
+        // A single refusal is told in its own line: it says why.
+        if (waiting == 0 && leftOut->Refused + leftOut->Declined == 1 && leftOut->Unanswered == 0)
+          return Label9->setText(leftOut->Told);
+        if (waiting == 0 && !leftOut->Empty()) return tellLeftOut();
+        const int dropped = TethMangr1->DroppedAnswers();
+        QString text;
+        if (waiting > 0) {
+          text = QStringLiteral("Pairing with the LAN users found: %1 to go").arg(waiting);
+          if (unanswered > 0) text += QStringLiteral(", %1 did not answer in time").arg(unanswered);
+          text += QLatin1Char('.');
+        }
+        if (dropped > 0)
+          text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                  QStringLiteral(
+                      "%1 answer(s) to the search for LAN users were not taken: "
+                      "too many came, or too many from one address.")
+                      .arg(dropped);
+        if (waiting == 0 && dropped > 0)
+          text += QStringLiteral(" If a user is missing, press Connect to search again.");
+        Label9->setText(text);
+        if (waiting > 0) *progress = text;
+      });
   // Managers that answered the search but never answered pairing, or asked for more work than a
   // copy does for strangers, may be made up by a stranger to hold a real user back: the user
   // hears of them, both counts together when both come.
