@@ -307,16 +307,85 @@ TEST_F(LanHostileTest, TheStatusBarTellsOfPairingsUnderWayWhileMadeUpManagersSta
   ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }, 8000));
   EXPECT_TRUE(WaitFor(
       [&] {
-        return status.text() ==
-               QStringLiteral(
-                   "%1 LAN user(s) found did not answer when asked to pair, and were "
-                   "left out. If a user is missing, press Connect to search again.")
-                   .arg(kFakes);
+        return status.text() == QStringLiteral(
+                                    "Left out: %1 LAN users that did not answer. Press Connect to "
+                                    "search again.")
+                                    .arg(kFakes);
       },
       8000))
       << status.text().toStdString();
   ExpectTheWindowAnswers();
 }
+
+// Made-up managers of both kinds, silent ones and ones asking for more work than a copy does for
+// strangers: the status bar tells both counts in one sentence short enough to keep the hint to
+// search again in sight in a window 1400 pixels wide; the tooltip has the full words.
+TEST_F(LanHostileTest, BothKindsOfMadeUpManagersAreCountedInOneShortSentence) {
+  constexpr int kSilent = 30, kGreedy = 20;
+  THonestPeer ann;
+  std::unique_ptr<TMadeUpCrowd> silent, greedy;
+  Start([&](TQuillfer1& b) {
+    b.LAN_LIMITS.HandshakeMs = 1500;
+    b.LAN_LIMITS.StrangerWorkHashes = 0;
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    silent = std::make_unique<TMadeUpCrowd>(kSilent, -1, ann.Manager.DiscoveryPort(), 7);
+    greedy = std::make_unique<TMadeUpCrowd>(kGreedy, 20, ann.Manager.DiscoveryPort(), 8);
+    b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), silent->Port()},
+                                       {QHostAddress(QHostAddress::LocalHost), greedy->Port()}};
+  });
+  Window->resize(1400, Window->height());
+  const QLabel& status = *Shell(*Window).Label9();
+  const QString expected = QStringLiteral(
+                               "Left out: %1 LAN users that did not answer, %2 that asked for too "
+                               "much work. Press Connect to search again.")
+                               .arg(kSilent)
+                               .arg(kGreedy);
+  EXPECT_TRUE(WaitFor([&] { return status.text() == expected; }, 10000))
+      << status.text().toStdString();
+  EXPECT_LE(status.fontMetrics().horizontalAdvance(status.text()), status.width());
+  EXPECT_EQ(status.toolTip(),
+            QStringLiteral("%1 LAN user(s) found did not answer when asked to pair, and were left "
+                           "out. %2 LAN user(s) found asked for more work before pairing than "
+                           "this copy does for users it never paired with, and were left out. If "
+                           "a user is missing, press Connect to search again.")
+                .arg(kSilent)
+                .arg(kGreedy));
+  ExpectTheWindowAnswers();
+}
+
+// Made-up managers that ask for a little work and hang up once it is solved, or ask for more
+// than any copy would: each kind is counted in the summary, not left blank or told one by one.
+struct TWorkingFakes {
+  int Bits;
+  const char* Told;
+};
+class LanHostileWorkTest : public LanHostileTest,
+                           public testing::WithParamInterface<TWorkingFakes> {};
+
+TEST_P(LanHostileWorkTest, MadeUpManagersThatAskForWorkAreCountedInTheSummary) {
+  THonestPeer ann;
+  std::unique_ptr<TMadeUpCrowd> crowd;
+  Start([&](TQuillfer1& b) {
+    b.LAN_LIMITS.HandshakeMs = 1500;
+    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    crowd = std::make_unique<TMadeUpCrowd>(12, GetParam().Bits, ann.Manager.DiscoveryPort(), 9);
+    b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
+  });
+  const QLabel& status = *Shell(*Window).Label9();
+  ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }, 8000));
+  EXPECT_TRUE(WaitFor([&] { return status.text() == QString::fromUtf8(GetParam().Told); }, 10000))
+      << status.text().toStdString();
+  ExpectTheWindowAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SolvedThenGoneOrTooGreedy, LanHostileWorkTest,
+    testing::Values(
+        TWorkingFakes{1,
+                      "Left out: 12 LAN users that did not answer. Press Connect to search again."},
+        TWorkingFakes{200,
+                      "Left out: 12 LAN users that asked for too much work. Press Connect to "
+                      "search again."}));
 
 // Passes discovery requests on to a peer and its answers back, a while later: the peer's answer
 // comes after others.

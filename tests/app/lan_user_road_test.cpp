@@ -161,7 +161,8 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsUntilTheEditOfASavedEquationIsSaved) {
 
 // A second Send while the receiver's user has not answered the first: the sender is told in
 // plain words that the other user has not accepted the earlier send yet, and to try again after
-// they answer; once they did, a send goes through.
+// they answer; the receiver hears that the send waits for its own answer, not the sender's
+// words. Once they answered, a send goes through.
 TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait) {
   StartPeers(SenderSeed(), ReceiverSeed());
   Tick({"Area"});
@@ -181,6 +182,11 @@ TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait)
   EXPECT_EQ(refusal(), "The Equations could not be sent: " + b.ProfileText +
                            " has not yet accepted the Equations you sent earlier. Try again "
                            "after they answer.");
+  const QString told = Shell(b).Label9()->text();
+  EXPECT_TRUE(told.startsWith("A transfer from " + Window->ProfileText + " at "))
+      << told.toStdString();
+  EXPECT_TRUE(told.endsWith(": it waits for your answer to its earlier send."))
+      << told.toStdString();
   // The first send is answered once the edit is saved.
   QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));

@@ -12,6 +12,10 @@ inline const QString kEarlierSendWaits = QStringLiteral(
 inline const QString kEarlierSendWaitsBefore =
     QStringLiteral("a transfer from you still waits for an answer");
 
+// The same refusal as the receiving user hears of it: the earlier send waits for them.
+inline const QString kEarlierSendWaitsHere =
+    QStringLiteral("it waits for your answer to its earlier send");
+
 inline bool IsEarlierSendWaiting(const QString& reason) {
   return reason == kEarlierSendWaits || reason == kEarlierSendWaitsBefore;
 }

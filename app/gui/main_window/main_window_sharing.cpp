@@ -12,9 +12,11 @@
 
 #include "app/gui/equations_tab/equation_links.h"
 #include "app/gui/equations_tab/user_edit.h"
+#include "app/gui/lan/earlier_send_waits.h"
 #include "app/gui/lan/lan_guess_keeper.h"
 #include "app/gui/lan/lan_receiving.h"
 #include "app/gui/lan/lan_sending.h"
+#include "app/gui/lan/left_out_summary.h"
 #include "app/gui/lan/wrong_password_tally.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/lan_password_dialog.h"
@@ -95,16 +97,28 @@ void TQuillfer1::CreateSharing() {
         for (const TTetheringProfileInfo& p : TethMangr1->RemoteProfiles())
           if (p.ManagerIdentifier == managerIdentifier)
             sender = PrintableText(p.ProfileText) + QStringLiteral(" at ") + sender;
-        Label9->setText(QStringLiteral("A transfer from %1 was refused (%2) at %3.")
-                            .arg(sender, reason, QTime::currentTime().toString()));
+        const QString at = QTime::currentTime().toString();
+        // The reason was worded for the sender; the one this user must answer is told as theirs.
+        Label9->setText(IsEarlierSendWaiting(reason)
+                            ? QStringLiteral("A transfer from %1 was refused at %2: %3.")
+                                  .arg(sender, at, kEarlierSendWaitsHere)
+                            : QStringLiteral("A transfer from %1 was refused (%2) at %3.")
+                                  .arg(sender, reason, at));
       });
   // A refused pairing is told in the status bar, as a refused transfer is: this copy asked it by
   // itself, at start-up or for Connect, and the user list shows who did pair; a question would
   // take the input from whatever the user is doing, once for every copy on the network.
+  // Those refused while a search's pairings go on are counted with the others left out.
+  auto progress = std::make_shared<QString>();         // empty between searches
+  auto leftOut = std::make_shared<TLeftOutSummary>();  // by the latest pairings to end
   connect(TethMangr1, &TTetheringManager::PairingRefused, this,
-          [this](const TTetheringManagerInfo& manager, const QString& reason) {
-            Label9->setText(QStringLiteral("The LAN User at %1 did not pair with you: %2.")
-                                .arg(manager.Address.toString(), reason));
+          [this, progress, leftOut](const TTetheringManagerInfo& manager, const QString& reason) {
+            const QString line = QStringLiteral("The LAN User at %1 did not pair with you: %2.")
+                                     .arg(manager.Address.toString(), reason);
+            Label9->setText(line);
+            if (progress->isEmpty()) return;
+            leftOut->CountRefusal(reason);
+            leftOut->Told = line;
           });
   // An answer under a known peer's identity from elsewhere may be a stranger's: the user hears
   // of it, whichever of the two proves the password.
@@ -124,60 +138,57 @@ void TQuillfer1::CreateSharing() {
   });
   // Pairings held up by managers a stranger made up take seconds: the user sees them go on, and
   // what was dropped, from the start. Once they ended, the progress gives way to what is left
-  // to tell; a refusal or a wrong password told meanwhile stays.
-  auto progress = std::make_shared<QString>();        // empty between searches
-  auto unansweredTold = std::make_shared<QString>();  // by the latest pairings to end
-  connect(TethMangr1, &TTetheringManager::PairingsInProgress, this,
-          [this, progress, unansweredTold](int waiting, int unanswered) {
-            const bool first = waiting > 0 && progress->isEmpty();
-            if (first) unansweredTold->clear();
-            const bool mine = first || Label9->text() == *progress;
-            if (waiting == 0) progress->clear();
-            if (!mine) return;
-            const int dropped = TethMangr1->DroppedAnswers();
-            QString text;
-            if (waiting > 0) {
-              text = QStringLiteral("Pairing with the LAN users found: %1 to go").arg(waiting);
-              if (unanswered > 0)
-                text += QStringLiteral(", %1 did not answer in time").arg(unanswered);
-              text += QLatin1Char('.');
-            }
-            if (dropped > 0)
-              text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
-                      QStringLiteral(
-                          "%1 answer(s) to the search for LAN users were not taken: "
-                          "too many came, or too many from one address.")
-                          .arg(dropped);
-            if (waiting == 0 && dropped > 0)
-              text += QStringLiteral(" If a user is missing, press Connect to search again.");
-            Label9->setText(text);
-            if (waiting > 0) *progress = text;
-          });
+  // to tell, refusals among it; a wrong password told meanwhile stays.
+  const auto tellLeftOut = [this, leftOut] {
+    Label9->setText(leftOut->Short());
+    Label9->setToolTip(leftOut->Full());
+  };
+  connect(
+      TethMangr1, &TTetheringManager::PairingsInProgress, this,
+      [this, progress, leftOut, tellLeftOut](int waiting, int unanswered) {
+        const bool first = waiting > 0 && progress->isEmpty();
+        if (first) {
+          *leftOut = {};
+          Label9->setToolTip(QString());
+        }
+        const bool mine = first || Label9->text() == *progress ||
+                          (!leftOut->Told.isEmpty() && Label9->text() == leftOut->Told);
+        if (waiting == 0) progress->clear();
+        if (!mine) return;
+        // A single refusal is told in its own line: it says why.
+        if (waiting == 0 && leftOut->Refused + leftOut->Declined == 1 && leftOut->Unanswered == 0)
+          return Label9->setText(leftOut->Told);
+        if (waiting == 0 && !leftOut->Empty()) return tellLeftOut();
+        const int dropped = TethMangr1->DroppedAnswers();
+        QString text;
+        if (waiting > 0) {
+          text = QStringLiteral("Pairing with the LAN users found: %1 to go").arg(waiting);
+          if (unanswered > 0) text += QStringLiteral(", %1 did not answer in time").arg(unanswered);
+          text += QLatin1Char('.');
+        }
+        if (dropped > 0)
+          text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                  QStringLiteral(
+                      "%1 answer(s) to the search for LAN users were not taken: "
+                      "too many came, or too many from one address.")
+                      .arg(dropped);
+        if (waiting == 0 && dropped > 0)
+          text += QStringLiteral(" If a user is missing, press Connect to search again.");
+        Label9->setText(text);
+        if (waiting > 0) *progress = text;
+      });
   // Managers that answered the search but never answered pairing, or asked for more work than a
   // copy does for strangers, may be made up by a stranger to hold a real user back: the user
-  // hears of them.
-  connect(
-      TethMangr1, &TTetheringManager::PairingsUnanswered, this, [this, unansweredTold](int count) {
-        *unansweredTold = QStringLiteral(
-                              "%1 LAN user(s) found did not answer when asked to "
-                              "pair, and were left out.")
-                              .arg(count);
-        Label9->setText(*unansweredTold +
-                        QStringLiteral(" If a user is missing, press Connect to search again."));
-      });
+  // hears of them, both counts together when both come.
+  connect(TethMangr1, &TTetheringManager::PairingsUnanswered, this,
+          [leftOut, tellLeftOut](int count) {
+            leftOut->Unanswered = count;
+            tellLeftOut();
+          });
   connect(TethMangr1, &TTetheringManager::PairingWorkDeclined, this,
-          [this, unansweredTold](int count) {
-            const QString before =
-                Label9->text().startsWith(*unansweredTold) && !unansweredTold->isEmpty()
-                    ? *unansweredTold + QLatin1Char(' ')
-                    : QString();
-            unansweredTold->clear();
-            Label9->setText(before + QStringLiteral("%1 LAN user(s) found asked for more work "
-                                                    "before pairing than this copy does for users "
-                                                    "it never paired with, and were left out. If "
-                                                    "a user is missing, press Connect to search "
-                                                    "again.")
-                                         .arg(count));
+          [leftOut, tellLeftOut](int count) {
+            leftOut->Declined += count;
+            tellLeftOut();
           });
   connect(TethMangr1, &TTetheringManager::AddressTrusted, this,
           [this](const QHostAddress& address) {

@@ -296,7 +296,8 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
   });
   session->OnMessage = [=, this](const QJsonObject& message) {
     const QString type = message.value("type").toString();
-    *answered = true;
+    // Asking for work is no answer yet: a made-up manager may ask it and fall silent.
+    if (type != "work") *answered = true;
     session->SetDeadline(Limits.HandshakeMs);
     const auto refuse = [&](const QString& reason, const QString& told) {
       session->Send({{"type", "refused"}, {"reason", reason}});
