@@ -325,13 +325,14 @@ TEST_F(LanHostileTest, BothKindsOfMadeUpManagersAreCountedInOneShortSentence) {
   THonestPeer ann;
   std::unique_ptr<TMadeUpCrowd> silent, greedy;
   Start([&](TQuillfer1& b) {
-    b.LAN_LIMITS.HandshakeMs = 1500;
-    b.LAN_LIMITS.StrangerWorkHashes = 0;
-    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    b.LanSettings.Limits.HandshakeMs = 1500;
+    b.LanSettings.Limits.StrangerWorkHashes = 0;
+    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
     silent = std::make_unique<TMadeUpCrowd>(kSilent, -1, ann.Manager.DiscoveryPort(), 7);
     greedy = std::make_unique<TMadeUpCrowd>(kGreedy, 20, ann.Manager.DiscoveryPort(), 8);
-    b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), silent->Port()},
-                                       {QHostAddress(QHostAddress::LocalHost), greedy->Port()}};
+    b.LanSettings.Endpoint.DiscoveryTargets = {
+        {QHostAddress(QHostAddress::LocalHost), silent->Port()},
+        {QHostAddress(QHostAddress::LocalHost), greedy->Port()}};
   });
   Window->resize(1400, Window->height());
   const QLabel& status = *Shell(*Window).Label9();
@@ -366,10 +367,11 @@ TEST_P(LanHostileWorkTest, MadeUpManagersThatAskForWorkAreCountedInTheSummary) {
   THonestPeer ann;
   std::unique_ptr<TMadeUpCrowd> crowd;
   Start([&](TQuillfer1& b) {
-    b.LAN_LIMITS.HandshakeMs = 1500;
-    ann.Enable(0, {b.LAN_ENDPOINT.DiscoveryPort}, 200);
+    b.LanSettings.Limits.HandshakeMs = 1500;
+    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
     crowd = std::make_unique<TMadeUpCrowd>(12, GetParam().Bits, ann.Manager.DiscoveryPort(), 9);
-    b.LAN_ENDPOINT.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
+    b.LanSettings.Endpoint.DiscoveryTargets = {
+        {QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
   });
   const QLabel& status = *Shell(*Window).Label9();
   ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }, 8000));
