@@ -24,7 +24,15 @@ QVector<TFieldDef> Fields() {
   return {{"ID", TFieldType::ftAutoInc}, {"Name", TFieldType::ftString, 40}};
 }
 
-enum class TWhere { FirstRecord, LastRecord, FieldName, LastSave };
+enum class TWhere {
+  FirstRecord,
+  LastRecord,
+  FieldName,
+  LastSave,
+  // Nothing of the head is left, not even the mark of a table file: the seal from the file's end
+  // still tells what it was.
+  HeadZeroed
+};
 
 struct TCase {
   TWhere Where;
@@ -74,7 +82,10 @@ TEST_P(DamagedSavedRecordsTest, TheSavesAfterTheRecordsAreKept) {
                     : c.Where == TWhere::LastRecord ? FBaseEnd - 3
                     : c.Where == TWhere::FieldName  ? name + 1
                                                     : bytes.size() - 40;
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+  if (c.Where == TWhere::HeadZeroed)
+    bytes.replace(0, FFirstRecord, QByteArray(FFirstRecord, '\0'));
+  else
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
   SetBytes(Path(), bytes);
   TTableStore table;
   table.SetFileName(Path());
@@ -90,8 +101,7 @@ TEST_P(DamagedSavedRecordsTest, TheSavesAfterTheRecordsAreKept) {
   EXPECT_EQ(repair->RecordsLost, c.RecordsLost);
   EXPECT_EQ(repair->ChangesLost, c.SavesLost);
   const QString message = repair->Message();
-  EXPECT_EQ(message.contains("last save"), c.SavesLost > 0)
-      << message.toStdString();
+  EXPECT_EQ(message.contains("last save"), c.SavesLost > 0) << message.toStdString();
   EXPECT_EQ(Bytes(repair->KeptAs), bytes) << "the damaged copy is kept as it was";
   // What was kept reads again at the next start, and takes a save of its own.
   table.Append();
@@ -121,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{TWhere::FirstRecord, Range(kWritten + 1, kWritten + kSaves), kWritten, 0},
         TCase{TWhere::LastRecord, Range(kWritten + 1, kWritten + kSaves), kWritten, 0},
         TCase{TWhere::FieldName, Range(1, kWritten + kSaves), 0, 0},
-        TCase{TWhere::LastSave, Range(1, kWritten + 1), 0, 1}));
+        TCase{TWhere::LastSave, Range(1, kWritten + 1), 0, 1},
+        TCase{TWhere::HeadZeroed, Range(1, kWritten + kSaves), 0, 0}));
 
 }  // namespace
 }  // namespace quillfer
