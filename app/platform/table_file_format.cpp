@@ -874,6 +874,8 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
     part.BlocksLost = 1;
   part.Bytes = file;
   part.HeadRebuilt = rebuilt;
+  part.ChangesCut = seal < 0 && (head.Version == TableFileChangesVersion ||
+                                 head.Version == TableFileOwnerChangesVersion);
   return part;
 }
 

@@ -31,7 +31,9 @@ enum class TWhere {
   LastSave,
   // Nothing of the head is left, not even the mark of a table file: the seal from the file's end
   // still tells what it was.
-  HeadZeroed
+  HeadZeroed,
+  // Cut among the records: the saves after them go with the cut, and the user is told so.
+  CutInRecords
 };
 
 struct TCase {
@@ -39,6 +41,7 @@ struct TCase {
   QList<int> Kept;
   int RecordsLost;
   int SavesLost;
+  bool ToldOfLostSaves = false;
 };
 
 class DamagedSavedRecordsTest : public ::testing::TestWithParam<TCase> {
@@ -63,7 +66,9 @@ class DamagedSavedRecordsTest : public ::testing::TestWithParam<TCase> {
     ASSERT_TRUE(extent.SealedByRuns);
     ASSERT_LT(extent.ChangesAt, extent.Size) << "the later saves were not appended";
     TTableFileReader reader(Path());
-    FFirstRecord = reader.RecordAt();
+    QVector<QVariant> values;
+    for (FStarts << reader.RecordAt(); reader.Next(values);) FStarts << reader.RecordAt();
+    FFirstRecord = FStarts[0];
     FBaseEnd = extent.BaseEnd;
   }
   void TearDown() override { SetDialogService(nullptr); }
@@ -71,6 +76,7 @@ class DamagedSavedRecordsTest : public ::testing::TestWithParam<TCase> {
   QTemporaryDir FDir;
   TYesDialogs FDialogs;
   qint64 FFirstRecord = 0;
+  QList<qint64> FStarts;  // where record n + 1 begins
   qint64 FBaseEnd = 0;
 };
 
@@ -82,7 +88,9 @@ TEST_P(DamagedSavedRecordsTest, TheSavesAfterTheRecordsAreKept) {
                     : c.Where == TWhere::LastRecord ? FBaseEnd - 3
                     : c.Where == TWhere::FieldName  ? name + 1
                                                     : bytes.size() - 40;
-  if (c.Where == TWhere::HeadZeroed)
+  if (c.Where == TWhere::CutInRecords)
+    bytes.truncate((FStarts[10] + FStarts[11]) / 2);
+  else if (c.Where == TWhere::HeadZeroed)
     bytes.replace(0, FFirstRecord, QByteArray(FFirstRecord, '\0'));
   else
     bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
@@ -102,6 +110,7 @@ TEST_P(DamagedSavedRecordsTest, TheSavesAfterTheRecordsAreKept) {
   EXPECT_EQ(repair->ChangesLost, c.SavesLost);
   const QString message = repair->Message();
   EXPECT_EQ(message.contains("last save"), c.SavesLost > 0) << message.toStdString();
+  EXPECT_EQ(message.contains("lost too"), c.ToldOfLostSaves) << message.toStdString();
   EXPECT_EQ(Bytes(repair->KeptAs), bytes) << "the damaged copy is kept as it was";
   // What was kept reads again at the next start, and takes a save of its own.
   table.Append();
@@ -132,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{TWhere::LastRecord, Range(kWritten + 1, kWritten + kSaves), kWritten, 0},
         TCase{TWhere::FieldName, Range(1, kWritten + kSaves), 0, 0},
         TCase{TWhere::LastSave, Range(1, kWritten + 1), 0, 1},
-        TCase{TWhere::HeadZeroed, Range(1, kWritten + kSaves), 0, 0}));
+        TCase{TWhere::HeadZeroed, Range(1, kWritten + kSaves), 0, 0},
+        TCase{TWhere::CutInRecords, Range(1, 10), kWritten - 10, 0, true}));
 
 }  // namespace
 }  // namespace quillfer
