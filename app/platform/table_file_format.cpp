@@ -734,6 +734,35 @@ QByteArray SealedHeadCopy(const QByteArray& bytes, qint64 seal, qint64 first) {
   return head;
 }
 
+// The blocks of changes that follow a seal at `seal`, each as it stands in a file whose records
+// end at baseEnd, up to the first that does not check, and where that one stood.
+struct TKeptChanges {
+  QByteArray Bytes;
+  qint64 StoppedAt = 0;
+};
+TKeptChanges ChangesAfterSeal(const QByteArray& bytes, qint64 seal, qint64 baseEnd) {
+  const auto length = [&bytes](qint64 at) {
+    return static_cast<qint64>(qFromBigEndian<quint64>(bytes.constData() + at + 4));
+  };
+  TKeptChanges kept;
+  if (!BlockChecks(bytes, seal)) return {{}, seal};
+  qint64 at = seal + kBlockOverhead + length(seal);
+  while (at + kBlockOverhead <= bytes.size() &&
+         qFromBigEndian<quint32>(bytes.constData() + at) == kBlockMagic && BlockChecks(bytes, at)) {
+    const qint64 n = kBlockOverhead + length(at);
+    if (at + n > bytes.size() ||
+        qFromBigEndian<quint32>(bytes.constData() + at + n - 4) != kBlockEndMagic)
+      break;
+    QByteArray block = bytes.mid(at, n);
+    qToBigEndian<qint64>(baseEnd, block.data() + n - kTrailer);
+    qToBigEndian<qint64>(baseEnd + kept.Bytes.size(), block.data() + n - kTrailer + 8);
+    kept.Bytes += block;
+    at += n;
+  }
+  kept.StoppedAt = at;
+  return kept;
+}
+
 // The records kept of a file damaged among them: runs of a seal that check, or for a file with
 // no seal cut short among its records, the whole records before the cut. A sealed file whose
 // head fails its hash gets it back when one bit was flipped in it, else one made from layout
@@ -819,22 +848,34 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
     if (keptRows == head.RowCount) return {};
     kept = QByteArray(bytes.constData() + head.End, whole - (bytes.constData() + head.End));
   }
-  // Nothing kept: the file is lost whole, as any other that cannot be read.
-  if (keptRows == 0) return {};
-  // Written whole again: no blocks follow.
-  qToBigEndian<quint16>(
-      TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion,
-      file.data() + 4);
   qToBigEndian<qint32>(static_cast<qint32>(keptRows), file.data() + head.End - 4);
   file += kept;
+  // The saves after the seal are changes of their own, whole whatever befell the records: they
+  // follow what was kept of them, as far as each checks (a put of a record lost among the runs
+  // brings it back).
+  const TKeptChanges changes =
+      seal >= 0 ? ChangesAfterSeal(bytes, seal, file.size()) : TKeptChanges{{}, bytes.size()};
+  // Nothing kept: the file is lost whole, as any other that cannot be read.
+  if (keptRows == 0 && changes.Bytes.isEmpty()) return {};
+  const quint16 whole =
+      TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion;
+  qToBigEndian<quint16>(changes.Bytes.isEmpty() ? whole : TableVersionWithChanges(whole),
+                        file.data() + 4);
+  file += changes.Bytes;
   TReadableTablePart part;
   part.Length = file.size();
   part.RecordsLost = head.RowCount - keptRows;
-  part.BlocksLost = static_cast<int>(
-      std::count_if(starts.begin(), starts.end(), [seal](qint64 at) { return at > seal; }));
-  if (seal < 0) part.BlocksLost = 0;
+  // The blocks from the first that did not check on (the seal is no save of its own).
+  part.BlocksLost =
+      static_cast<int>(std::count_if(starts.begin(), starts.end(), [seal, &changes](qint64 at) {
+        return at > seal && at >= changes.StoppedAt;
+      }));
+  if (part.BlocksLost == 0 && changes.StoppedAt > seal && changes.StoppedAt < bytes.size())
+    part.BlocksLost = 1;
   part.Bytes = file;
   part.HeadRebuilt = rebuilt;
+  part.ChangesCut = seal < 0 && (head.Version == TableFileChangesVersion ||
+                                 head.Version == TableFileOwnerChangesVersion);
   return part;
 }
 

@@ -126,6 +126,9 @@ struct TReadableTablePart {
   qint64 RecordsLost = 0;
   QByteArray Bytes;
   bool HeadRebuilt = false;
+  // Cut short among records that changes or a seal had followed: any changes went with the cut
+  // (whether there were any, and how many saves, cannot be told).
+  bool ChangesCut = false;
 };
 TReadableTablePart ReadableTablePart(const QString& fileName,
                                      const QVector<TFieldDef>& layout = {});

@@ -71,6 +71,10 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
   if (part.HeadRebuilt) repair.Instead = QStringLiteral("Its head was rebuilt. ") + repair.Instead;
   if (part.BlocksLost > 0)
     repair.Instead += QStringLiteral(" The changes of %1 after them are lost too.").arg(saves);
+  else if (part.ChangesCut)
+    repair.Instead += QStringLiteral(
+        " Changes saved after its records, if there were any, were cut off with them and are "
+        "lost too.");
   return true;
 }
 
