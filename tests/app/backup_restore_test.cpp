@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include "app/gui/options_window/options_window.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/gui/widget_dialogs.h"
 #include "app/platform/table_file_format.h"
 #include "appended_changes_support.h"
 #include "child_process_support.h"
@@ -157,7 +159,8 @@ const QStringList kBackupFiles = {"EqtnDtl.cds", "EqtnHdr.cds",     "EqtnMtch.cd
 TEST_F(BackupRestoreTest, BackupIntoAnEmptyFolderWritesTheRecordFilesAndEveryDataTableUnasked) {
   StartOnTwoEquations();
   Press(true);
-  EXPECT_EQ(Files(Backup()), kBackupFiles.first(4)) << "the groups file is not backed up";
+  EXPECT_EQ(Files(Backup()), QStringList{"Backup files.txt"} + kBackupFiles.first(4))
+      << "the groups file is not backed up";
   EXPECT_EQ(Files(Backup("Tables")), QStringList({"Area.cds", "Volume.cds"}));
   // The backup holds what the tables hold; posts since the start only stamped their time.
   for (const QString name : {Header::File, Variables::File, Links::File})
@@ -424,8 +427,9 @@ TEST_F(BackupRestoreTest, EveryTableTheProgramReadsComesBackFromItsOwnBackup) {
 }
 
 // One damaged table of a backup refused the whole restore: with one bad table of thousands,
-// nothing could be brought back. The rest is restored; the damaged copy lies beside this
-// folder's table, which stays, and the message names it and says what was wrong in words.
+// nothing could be brought back. The damaged table is named with what is wrong in words, and at
+// the user's Yes the rest is restored; the damaged copy lies beside this folder's table, which
+// stays.
 TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
   struct TCase {
     const char* Name;
@@ -443,6 +447,8 @@ TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
              {{{"h", 1.0}}, {{"h", 2.0}}, {{"h", 3.0}}});
   Press(true);
   EXPECT_TRUE(TakeDialogs().empty());
+  // As a backup made before backups listed their files: the reader tells the damage.
+  ASSERT_TRUE(QFile::remove(Backup("Backup files.txt")));
   const QByteArray volume = FileBytes(Backup("Tables/Volume.cds"));
   const QByteArray here = FileBytes(Path("Files/Volume.cds"));
   int k = 0;
@@ -455,8 +461,9 @@ TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
       file.write(damaged);
     }
-    // The four record files and Area's table are replaced.
-    Dialogs.Answers.assign(5, TModalResult::mrYes);
+    // Yes to restoring the rest without the damaged table; the four record files and Area's
+    // table are replaced.
+    Dialogs.Answers.assign(6, TModalResult::mrYes);
     Press(false);
     auto shown = TakeDialogs();
     const QString report = TakeReport(shown);
@@ -471,11 +478,127 @@ TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
                         "Volume.cds (" +
                         c.Why + "; kept as \"" + keptAs + "\")."))
         << report.toStdString();
-    EXPECT_EQ(shown.size(), 5u) << "no question about the damaged table";
+    ASSERT_EQ(shown.size(), 6u) << "one question about the damaged table";
+    EXPECT_TRUE(shown[0].Text.startsWith("The backup's file \"" + Backup("Tables/Volume.cds") +
+                                         "\" is damaged: " + c.Why + ".\n"))
+        << shown[0].Text.toStdString();
     EXPECT_EQ(ReadTable(Path("Files/Area.cds")), ReadTable(Backup("Tables/Area.cds")));
     EXPECT_EQ(FileBytes(Path("Files/Volume.cds")), here) << "this folder's table stays";
     EXPECT_EQ(FileBytes(keptAs), damaged) << "the backup's copy, as it is";
   }
+}
+
+// Flips the lowest bit of the last byte of the first occurrence of `value` in the file: the
+// file still reads as a table, with another value in one field.
+void FlipBitIn(const QString& path, const QByteArray& value) {
+  QByteArray bytes = FileBytes(path);
+  const qsizetype at = bytes.indexOf(value);
+  ASSERT_GE(at, 0) << path.toStdString();
+  bytes[at + value.size() - 1] = static_cast<char>(bytes[at + value.size() - 1] ^ 1);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// A text as a table file holds it (UTF-16, high byte first).
+QByteArray StoredText(const QString& text) {
+  QByteArray bytes;
+  for (const QChar c : text) bytes.append(static_cast<char>(c.unicode() >> 8)).append(c.toLatin1());
+  return bytes;
+}
+
+// A double as a table file holds it (high byte first).
+QByteArray StoredNumber(double value) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << value;
+  return bytes;
+}
+
+// A bit flipped in a copy on the backup medium read as a sound table: the restore brought the
+// damaged value back and sealed it as the library's own. The backup's list of what it wrote
+// tells the copy, which is named, and nothing is restored.
+TEST_F(BackupRestoreTest, ACopyDamagedAfterTheBackupIsNamedAtRestoreAndNothingChanges) {
+  struct TCase {
+    QString Copy;
+    QByteArray Value;  // the value the flip falls in
+  };
+  const std::vector<TCase> cases = {
+      {Header::File, StoredText("Area")},
+      {Variables::File, StoredText("Area")},
+      {"Options.CDS", StoredText("Area")},
+      {"Tables/Area.cds", StoredNumber(5.0)},
+  };
+  StartOnTwoEquations();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Copy.toStdString());
+    QDir(Backup()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Backup()));
+    Press(true);
+    EXPECT_TRUE(TakeDialogs().empty());
+    const QByteArray sound = FileBytes(Backup(c.Copy));
+    FlipBitIn(Backup(c.Copy), c.Value);
+    const QMap<QString, QByteArray> before = Snapshot();
+    const bool table = c.Copy.startsWith("Tables/");
+    // A damaged data table leaves the choice to restore the rest; No restores nothing.
+    if (table) Dialogs.Answers.push_back(TModalResult::mrNo);
+    Press(false);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(shown[0].Buttons, table ? mbYes | mbNo : mbOK);
+    const QString named = "The backup's file \"" + QDir::toNativeSeparators(Backup(c.Copy)) +
+                          "\" is damaged: it was damaged after the backup was made: its "
+                          "contents are no longer those that were backed up.";
+    EXPECT_TRUE(shown[0].Text.startsWith(named)) << shown[0].Text.toStdString();
+    EXPECT_EQ(shown[0].Text.endsWith("No file was restored."), !table);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+
+    // Put back as it was written, the copy is restored.
+    QFile file(Backup(c.Copy));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(sound);
+    file.close();
+    Dialogs.Answers.assign(6, TModalResult::mrYes);
+    Press(false);
+    auto restored = TakeDialogs();
+    EXPECT_TRUE(
+        TakeReport(restored).startsWith("Restore from \"" + Backup() +
+                                        "\": restored EqtnHdr.cds, EqtnDtl.cds, "
+                                        "EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+  }
+}
+
+// A backup made before backups listed their files holds no list: it is restored as before.
+TEST_F(BackupRestoreTest, ABackupWithoutItsListOfFilesIsRestored) {
+  StartOnTwoEquations();
+  Press(true);
+  ASSERT_TRUE(QFile::remove(Backup("Backup files.txt")));
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(false);
+  auto shown = TakeDialogs();
+  EXPECT_TRUE(TakeReport(shown).startsWith(
+      "Restore from \"" + Backup() +
+      "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+  EXPECT_EQ(ReadTable(Path("Files/Area.cds")), ReadTable(Backup("Tables/Area.cds")));
+}
+
+// A damaged list cannot vouch for any copy: the restore says so and changes nothing.
+TEST_F(BackupRestoreTest, ADamagedListOfTheBackupsFilesRestoresNothing) {
+  StartOnTwoEquations();
+  Press(true);
+  FlipBitIn(Backup("Backup files.txt"), "Tables/Area.cds");
+  const QMap<QString, QByteArray> before = Snapshot();
+  Press(false);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text,
+            "The list \"" + QDir::toNativeSeparators(Backup("Backup files.txt")) +
+                "\" of the backup's files is damaged, so its copies cannot be told from damaged "
+                "ones. To restore them unchecked all the same, remove the list first. No file "
+                "was restored.");
+  EXPECT_EQ(Snapshot(), before);
 }
 
 // A backup into a folder that cannot hold files said only "Unable to create directory" of a
@@ -581,6 +704,80 @@ TEST_F(BackupRestoreTest, ARestoreFromAReadOnlyBackupWritesNothingThere) {
   EXPECT_TRUE(after == before) << FilesBelow(Backup()).join(", ").toStdString();
 }
 
+// Every file below the folder with its bytes, by its path inside it.
+QMap<QString, QByteArray> BytesBelow(const QString& folder) {
+  QMap<QString, QByteArray> bytes;
+  for (const QString& name : FilesBelow(folder))
+    bytes[name] = FileBytes(QDir(folder).filePath(name));
+  return bytes;
+}
+
+// A disk that fills up at one file of a backup or a restore: the message says so in words,
+// nothing half-written stays in the folder written to, and the library is as it was.
+TEST_F(BackupRestoreTest, ADiskThatFillsUpLeavesTheLibraryAndTheTargetAsTheyWere) {
+  struct TCase {
+    bool Backup;
+    QString Failing;  // the end of the path whose write fails
+  };
+  const std::vector<TCase> cases = {
+      {true, "Backup/EqtnDtl.cds"}, {true, "Tables/Volume.cds"}, {true, "Backup files.txt"},
+      {false, "Files/Volume.cds"},  {false, "/Options.cds"},     {false, "/EqtnHdr.cds"},
+  };
+  StartOnTwoEquations();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Failing.toStdString());
+    QDir(Backup()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Backup()));
+    if (!c.Backup) {
+      Press(true);
+      ASSERT_TRUE(TakeDialogs().empty());
+    }
+    const QMap<QString, QByteArray> library = Snapshot();
+    const QMap<QString, QByteArray> backup = BytesBelow(Backup());
+    TFileCommit::WriteHook = [&c](const QString& target) {
+      if (target.endsWith(c.Failing)) throw EInOutError(QStringLiteral("No space left on device."));
+    };
+    if (!c.Backup) Dialogs.Answers.assign(6, TModalResult::mrYes);
+    Press(c.Backup);
+    TFileCommit::WriteHook = nullptr;
+    Dialogs.Answers.clear();
+    const auto shown = TakeDialogs();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().Text.contains("\" is full: nothing was saved."))
+        << shown.back().Text.toStdString();
+    EXPECT_EQ(Snapshot(), library);
+    EXPECT_EQ(BytesBelow(Backup()), backup);
+    EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "no folder aside is left";
+  }
+}
+
+// A backup into a folder the user may not write to: told in words, nothing written there.
+TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysSoAndWritesNothing) {
+  StartOnTwoEquations();
+  const QString target = Backup("ReadOnly");
+  ASSERT_TRUE(QDir().mkpath(target));
+  ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner));
+  const auto writable = [&target] {
+    QFile probe(QDir(target).filePath("probe"));
+    const bool opened = probe.open(QIODevice::WriteOnly);
+    if (opened) probe.remove();
+    return opened;
+  };
+  if (writable()) {
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    GTEST_SKIP() << "the folder stays writable (the super-user)";
+  }
+  const QMap<QString, QByteArray> library = Snapshot();
+  Press(true, target);
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains("cannot be written to")) << shown[0].Text.toStdString();
+  EXPECT_EQ(FilesBelow(target), QStringList());
+  EXPECT_EQ(Snapshot(), library);
+}
+
 // A backup of a library with a damaged data table stopped with the reader's raw text ("is not a
 // table file: bad field definition") and backed up nothing. The damage is named in words, and
 // every file that reads is backed up.
@@ -604,10 +801,41 @@ TEST_F(BackupRestoreTest, ABackupOfADamagedTableNamesItAndBacksUpTheRest) {
                   ").\nIt was left out of the backup and left as it is; every other file was "
                   "backed up."))
       << shown[0].Text.toStdString();
-  EXPECT_EQ(FilesBelow(Backup()), QStringList({"EqtnDtl.cds", "EqtnHdr.cds", "EqtnMtch.cds",
-                                               "Options.CDS", "Tables/Area.cds"}));
+  EXPECT_EQ(FilesBelow(Backup()), QStringList({"Backup files.txt", "EqtnDtl.cds", "EqtnHdr.cds",
+                                               "EqtnMtch.cds", "Options.CDS", "Tables/Area.cds"}));
   EXPECT_EQ(ReadTable(Backup("Tables/Area.cds")), ReadTable(Path("Files/Area.cds")));
   EXPECT_EQ(FileBytes(volume), bytes);
+}
+
+// A bit flipped in a sealed table of the library: the table is left out of the backup, not
+// copied as sound, and the copy an earlier backup made of it stays there with what the list said
+// of it, so that the backup still restores it.
+TEST_F(BackupRestoreTest, ABackupOfATableWithAFlippedBitKeepsTheEarlierCopy) {
+  StartOnTwoEquations();
+  // Volume's table, not open in the window, sealed as the program writes it.
+  const QString volume = Path("Files/Volume.cds");
+  WriteTable(volume, DataTable::Fields({"l", "w", "h"}), {{{"h", 3.0}}});
+  ASSERT_GT(TableFileExtent(volume).ChangesAt, TableFileExtent(volume).BaseEnd);
+  Press(true);
+  const QByteArray earlier = FileBytes(Backup("Tables/Volume.cds"));
+  FlipBitIn(volume, StoredNumber(3.0));
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(true);
+  auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 7u) << "six questions and the message";
+  EXPECT_TRUE(shown[6].Text.startsWith("The file \"" + QDir::toNativeSeparators(volume) +
+                                       "\" cannot be read ("))
+      << shown[6].Text.toStdString();
+  EXPECT_EQ(FileBytes(Backup("Tables/Volume.cds")), earlier);
+
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(false);
+  shown = TakeDialogs();
+  EXPECT_TRUE(TakeReport(shown).startsWith(
+      "Restore from \"" + Backup() +
+      "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+  EXPECT_FALSE(QFile::exists(volume + ".damaged")) << "no copy is damaged";
+  EXPECT_EQ(ReadTable(volume), ReadTable(Backup("Tables/Volume.cds")));
 }
 
 // Tables listed after one whose path was longer than 255 characters were left out of the
@@ -665,7 +893,7 @@ TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups
   for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds", "Area.cds"})
     tables[table] = ReadTable(Path(QStringLiteral("Files/") + table));
   Press(true);
-  EXPECT_EQ(Files(Backup()), kBackupFiles.first(4));
+  EXPECT_EQ(Files(Backup()), QStringList{"Backup files.txt"} + kBackupFiles.first(4));
   for (const TCase& c : {TCase{"backup with a subfolder for tables", false},
                          TCase{"old backup with every file side by side", true}}) {
     SCOPED_TRACE(c.Name);
@@ -673,6 +901,7 @@ TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups
       for (const QString& name : Files(Backup("Tables")))
         ASSERT_TRUE(QFile::rename(Backup("Tables/" + name), Backup(name)));
       ASSERT_TRUE(QDir(Backup("Tables")).removeRecursively());
+      ASSERT_TRUE(QFile::remove(Backup("Backup files.txt")));  // older than the list
     }
     for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds", "Area.cds"})
       QFile::remove(Path(QStringLiteral("Files/") + table));
@@ -889,6 +1118,81 @@ TEST_F(BackupRestoreTest, TheButtonActsOnlyOnItsTabAndACancelledChoiceCopiesNoth
   o.BackRestBtn->click();
   EXPECT_TRUE(Files(Backup()).isEmpty());
   EXPECT_TRUE(o.WKFOLDER.isEmpty());
+}
+
+// The scripted dialogs, with the desktop's own folder chooser.
+class TRealFolderChooser final : public TDialogService {
+ public:
+  explicit TRealFolderChooser(TDialogService& scripted) : FScripted(scripted) {}
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    return FScripted.MessageDlg(text, type, buttons);
+  }
+  void ShowException(const QString& message) override { FScripted.ShowException(message); }
+  void ShowModal(QDialog& dialog) override { FScripted.ShowModal(dialog); }
+  QString GetOpenFileName(const QString& filter) override {
+    return FScripted.GetOpenFileName(filter);
+  }
+  QString GetExistingDirectory(const QString& title) override {
+    return WidgetDialogs().GetExistingDirectory(title);
+  }
+  QString GetOpenFileNameIn(const QString& filter, const QString& folder,
+                            int& filterIndex) override {
+    return FScripted.GetOpenFileNameIn(filter, folder, filterIndex);
+  }
+  QString GetSaveFileName(const QString& proposed, const QString& filter,
+                          const QString& defaultSuffix) override {
+    return FScripted.GetSaveFileName(proposed, filter, defaultSuffix);
+  }
+
+ private:
+  TDialogService& FScripted;
+};
+
+// Return typed in the folder chooser, after the folder's path, takes the folder shown: the
+// backup is written there.
+TEST_F(BackupRestoreTest, ReturnInTheFolderChooserBacksUpIntoTheFolderTyped) {
+  StartOnTwoEquations();
+  TSetOptions1& o = *OptionsWindow(*Window);
+  QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
+  QTabBar* bar = o.TabControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->tabRect(o.TabControl1->indexOf(o.TabItemBackup)).center());
+  TRealFolderChooser chooser(Dialogs);
+  SetDialogService(&chooser);
+  ModalWindowsExpected = true;
+  QString title;
+  // Keys go where a user's would: to the completer's list while it is open, else to the focus.
+  const auto typed = [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup ? popup : QApplication::focusWidget();
+  };
+  QTimer user;
+  user.setInterval(20);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    // The user types once the chooser is the active window: keys reach it only then.
+    if (!dialog || QApplication::activeWindow() != dialog) return;
+    user.stop();
+    title = dialog->windowTitle();
+    QTest::keyClick(typed(), Qt::Key_A, Qt::ControlModifier);  // the path proposed
+    QTest::keyClicks(typed(), Backup());
+    QTest::keyClick(typed(), Qt::Key_Return);
+    // A completer's list takes the first Return; the dialog the next.
+    if (QApplication::activeModalWidget() == dialog) QTest::keyClick(typed(), Qt::Key_Return);
+    if (QApplication::activeModalWidget() == dialog) {
+      ADD_FAILURE() << "Return did not close the folder chooser";
+      dialog->reject();
+    }
+  });
+  user.start();
+  QTest::mouseClick(o.BackRestBtn, Qt::LeftButton);
+  user.stop();
+  SetDialogService(&Dialogs);
+  ModalWindowsExpected = false;
+  EXPECT_EQ(title, kBackupTitle);
+  EXPECT_EQ(o.WKFOLDER, Backup());
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_EQ(FilesBelow(Backup()), QStringList{"Backup files.txt"} + kBackupFiles);
 }
 
 // A backup taken in folder A carried A's data folder in full. Restored into B and started again,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/core/backup/backup_list.h"
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/equations/record_layouts.h"
@@ -160,26 +161,39 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
                   [&](const TBackupCopy* c) { return c->Target.startsWith(tables); }))
     commit.MakeFolder(tables);
   QStringList unreadable;
+  // Each copy is listed with the size and hash of the bytes written, taken before they are put
+  // in place; copies this backup does not write keep what an earlier backup listed for them.
+  const QDir backup(folder);
+  const QString listPath = backup.filePath(QLatin1String(BackupListName));
+  TBackupList list;
+  if (QFile listFile(listPath); listFile.open(QIODevice::ReadOnly))
+    DecodeBackupList(listFile.readAll(), list);
   for (size_t k = 0; k < chosen.size(); ++k) {
     const TBackupCopy& copy = *chosen[k];
     work.Part(static_cast<int>(k), static_cast<int>(chosen.size()),
               QStringLiteral("Backing up ") + QFileInfo(copy.Target).fileName());
-    if (copy.Live) {
-      commit.WriteWith(copy.Target,
-                       [&copy](const QString& temporary) { copy.Live->WritePosted(temporary); });
-      continue;
-    }
+    const QString listed = backup.relativeFilePath(copy.Target);
     try {
-      commit.WriteWith(copy.Target, [&copy](const QString& temporary) {
-        CopyTableFile(copy.Source, temporary);
+      commit.WriteWith(copy.Target, [&copy, &list, &listed](const QString& temporary) {
+        if (copy.Live)
+          copy.Live->WritePosted(temporary);
+        else
+          CopyTableFile(copy.Source, temporary);
+        list[listed] = FileCheckOf(temporary);
       });
     } catch (const EDatabaseError& e) {
+      if (copy.Live) throw;
       // One damaged file costs the backup only that file; it stays as it is, and is named.
       unreadable << QStringLiteral("The file \"%1\" cannot be read (%2).")
                         .arg(QDir::toNativeSeparators(copy.Source),
                              UnreadableReason(copy.Source, MessageOf(e)));
     }
   }
+  for (auto it = list.begin(); it != list.end();)
+    it = QFile::exists(backup.filePath(it.key())) || commit.Writes(backup.filePath(it.key()))
+             ? std::next(it)
+             : list.erase(it);
+  commit.WriteBytes(listPath, EncodeBackupList(list));
   const TWorkHold decided(FHost);
   commit.Commit();
   if (!unreadable.isEmpty())
@@ -206,10 +220,11 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
     // The options are restored only over an options file of this folder.
     if (records[i].Live == &FWork.Options() && !QFile::exists(target)) continue;
     const QVector<TFieldDef> layout = layouts[i];
-    items.push_back(
-        {source, target,
-         LayoutCheck([layout](const QVector<TFieldDef>& f) { return SameLayout(f, layout); }),
-         records[i].Live != &FWork.Options(), records[i].Live == &FWork.Options(), QString()});
+    items.push_back({source, target, LayoutCheck([layout](const QVector<TFieldDef>& f) {
+                       return SameLayout(f, layout);
+                     }),
+                     records[i].Live != &FWork.Options(), records[i].Live == &FWork.Options(),
+                     QString(), QString()});
   }
   if (recordSources.isEmpty()) {
     QStringList names;
@@ -220,7 +235,8 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
   // A data table may have any columns the program reads (one made by hand or by an older
   // version): only a file that cannot be read as a table is refused.
   const auto table = [&](const QString& source, const QString& name) {
-    items.push_back({source, FWork.FILE_PATH + name, TLayoutCheck{}, false, false, QString()});
+    items.push_back(
+        {source, FWork.FILE_PATH + name, TLayoutCheck{}, false, false, QString(), QString()});
   };
 
   const QDir tables(QDir(folder).filePath(BackupTablesFolder()));
@@ -250,6 +266,43 @@ QString TBackupRestore::CollectRestoreSet(const QString& folder, TRestoreSet& se
   return QString();
 }
 
+QString TBackupRestore::CheckAgainstList(const QString& folder, TRestoreSet& set) const {
+  const QDir backup(folder);
+  const QString listPath = backup.filePath(QLatin1String(BackupListName));
+  QFile listFile(listPath);
+  if (!listFile.exists()) return QString();  // a backup made before the list
+  TBackupList list;
+  if (!listFile.open(QIODevice::ReadOnly) || !DecodeBackupList(listFile.readAll(), list))
+    return QStringLiteral(
+               "The list \"%1\" of the backup's files is damaged, so its copies cannot be told "
+               "from damaged ones. To restore them unchecked all the same, remove the list first.")
+        .arg(QDir::toNativeSeparators(listPath));
+  TWorkScope work(FHost, QStringLiteral("Checking the backup"));
+  const int count = static_cast<int>(set.Items.size());
+  QStringList faults;
+  bool recordFault = false;
+  for (int k = 0; k < count; ++k) {
+    TRestoreItem& item = set.Items[static_cast<size_t>(k)];
+    work.Part(k, count, QStringLiteral("Checking ") + QFileInfo(item.Source).fileName());
+    // A copy that an earlier backup wrote before the list and a later one kept is not listed;
+    // it is read and checked as a table like any copy.
+    const auto listed = list.constFind(backup.relativeFilePath(item.Source));
+    if (listed == list.cend()) continue;
+    item.Fault = BackupCopyFault(item.Source, *listed);
+    if (item.Fault.isEmpty()) continue;
+    recordFault = recordFault || item.RecordFile || item.OptionsFile;
+    faults << DamagedCopyMessage(item.Source, item.Fault);
+  }
+  // Damaged data tables alone leave the choice to restore the rest; a damaged record or options
+  // file restores nothing.
+  return recordFault ? faults.join(QLatin1Char('\n')) : QString();
+}
+
+QString TBackupRestore::DamagedCopyMessage(const QString& source, const QString& why) {
+  return QStringLiteral("The backup's file \"%1\" is damaged: %2.")
+      .arg(QDir::toNativeSeparators(source), why);
+}
+
 QString TBackupRestore::StageRestoreSet(TRestoreSet& set, const QString& aside,
                                         TFileCommit& commit) {
   TWorkScope work(FHost, QStringLiteral("Reading the backup"));
@@ -259,40 +312,57 @@ QString TBackupRestore::StageRestoreSet(TRestoreSet& set, const QString& aside,
     TRestoreItem& item = set.Items[static_cast<size_t>(k)];
     work.Part(k, count, QStringLiteral("Reading ") + QFileInfo(item.Source).fileName());
     const bool table = !item.RecordFile && !item.OptionsFile;
-    try {
-      if (QFile::exists(item.Target)) {
-        // The file replaced is moved aside in the same commit, just before its replacement.
-        item.Aside = aside + (item.RecordFile || item.OptionsFile ? kRecordFilesAside : QString()) +
-                     QFileInfo(item.Target).fileName();
-        commit.Move(item.Target, item.Aside);
+    QString why = item.Fault;
+    if (why.isEmpty()) {
+      try {
+        if (QFile::exists(item.Target)) {
+          // The file replaced is moved aside in the same commit, just before its replacement.
+          item.Aside = aside +
+                       (item.RecordFile || item.OptionsFile ? kRecordFilesAside : QString()) +
+                       QFileInfo(item.Target).fileName();
+          commit.Move(item.Target, item.Aside);
+        }
+        StageRestoredFile(commit, item);
+        readable.push_back(std::move(item));
+        continue;
+      } catch (const EDatabaseError& e) {
+        why = UnreadableReason(item.Source, MessageOf(e));
+        if (!table)
+          return QStringLiteral("The backup's file \"%1\" cannot be read: %2.")
+              .arg(QDir::toNativeSeparators(item.Source), why);
       }
-      StageRestoredFile(commit, item);
-      readable.push_back(std::move(item));
-    } catch (const EDatabaseError& e) {
-      const QString why = UnreadableReason(item.Source, MessageOf(e));
-      if (!table)
-        return QStringLiteral("The backup's file \"%1\" cannot be read: %2.")
-            .arg(QDir::toNativeSeparators(item.Source), why);
-      // A damaged table does not take the place of this folder's one, which stays.
-      if (!item.Aside.isEmpty()) commit.Drop(item.Aside);
-      item.Aside.clear();
-      // The rest is restored; the damaged copy comes back beside this folder's table as it is,
-      // for whoever wants to look into it, and the equation keeps (or is given) a usable one.
-      QString damaged = item.Target + QStringLiteral(".damaged");
-      for (int n = 2; QFileInfo::exists(damaged) || commit.Writes(damaged); ++n)
-        damaged = item.Target + QStringLiteral(".damaged") + QString::number(n);
-      commit.WriteWith(damaged, [&item](const QString& temporary) {
-        if (!QFile::copy(item.Source, temporary))
-          throw EInOutError(
-              QStringLiteral("Cannot copy \"%1\".").arg(QDir::toNativeSeparators(item.Source)));
-      });
-      set.Damaged << QStringLiteral("%1 (%2; kept as \"%3\")")
-                         .arg(QFileInfo(item.Source).fileName(), why,
-                              QDir::toNativeSeparators(damaged));
     }
+    // A damaged table does not take the place of this folder's one, which stays.
+    if (!item.Aside.isEmpty()) commit.Drop(item.Aside);
+    item.Aside.clear();
+    // The rest is restored; the damaged copy comes back beside this folder's table as it is,
+    // for whoever wants to look into it, and the equation keeps (or is given) a usable one.
+    QString damaged = item.Target + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(damaged) || commit.Writes(damaged); ++n)
+      damaged = item.Target + QStringLiteral(".damaged") + QString::number(n);
+    commit.WriteWith(damaged, [&item](const QString& temporary) {
+      if (!QFile::copy(item.Source, temporary))
+        throw EInOutError(
+            QStringLiteral("Cannot copy \"%1\".").arg(QDir::toNativeSeparators(item.Source)));
+    });
+    set.Damaged << QStringLiteral("%1 (%2; kept as \"%3\")")
+                       .arg(QFileInfo(item.Source).fileName(), why,
+                            QDir::toNativeSeparators(damaged));
+    set.DamagedCopies << DamagedCopyMessage(item.Source, why);
   }
   set.Items = std::move(readable);
   return QString();
+}
+
+bool TBackupRestore::RestoreWithoutDamaged(const QStringList& damaged) const {
+  const QString question =
+      damaged.join(QLatin1Char('\n')) +
+      QStringLiteral(
+          "\nDo you want to Restore the other files without them ? Their equations keep the "
+          "tables they have here, or get new, empty ones. No restores nothing.");
+  // Only Yes goes on: closing the question leaves every file as it was.
+  return Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) ==
+         TModalResult::mrYes;
 }
 
 QString TBackupRestore::BackupTargetRefusal(const QString& folder) const {
@@ -350,11 +420,13 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
                      QStringLiteral("a restore from \"%1\"").arg(QDir::toNativeSeparators(folder)));
   const QString aside = AsideFolder();
   QString fault = CollectRestoreSet(folder, set);
+  if (fault.isEmpty()) fault = CheckAgainstList(folder, set);
   if (fault.isEmpty()) fault = StageRestoreSet(set, aside, commit);
   if (!fault.isEmpty()) {
     Dialogs().MessageDlg(NotRestored(fault), TMsgDlgType::mtWarning, mbOK);
     return;
   }
+  if (!set.DamagedCopies.isEmpty() && !RestoreWithoutDamaged(set.DamagedCopies)) return;
   enum class TChoice { Restore, Keep, Orphan };
   std::vector<TChoice> choices(set.Items.size(), TChoice::Keep);
   const auto chosenSoFar = [&] {

@@ -3,7 +3,9 @@
 // by byte. The groups file is not part of the set. The record files lie in the chosen folder,
 // the data tables in its subfolder "Tables", so that no equation's table can take the place of a
 // record file there, whatever letter case the file system keeps; backups made before the
-// subfolder, with everything side by side, are still restored.
+// subfolder, with everything side by side, are still restored. Beside its copies a backup keeps
+// a list of them with their sizes and hashes (backup_list.h), by which a restore tells a copy
+// damaged since.
 #pragma once
 
 #include <QSet>
@@ -51,8 +53,10 @@ class TBackupRestore {
 
   // The record files and data tables of folder back into place. A folder without any record
   // file is refused with a message. Every file of the set is read and checked as a table of its
-  // layout first, record by record into a copy beside its target; one that fails stops the
-  // restore with a message before anything is replaced. Existing files are replaced only when
+  // layout first, record by record into a copy beside its target, after its size and hash are
+  // checked against the backup's list; a record or options file that fails stops the restore
+  // with a message before anything is replaced, and damaged data tables are named in a question
+  // whose No restores nothing. Existing files are replaced only when
   // the user answers Yes. The equation, variable and link files belong together: when the
   // answers would replace some of them and keep others, the user is asked once more, and No
   // keeps all three. The data folder then holds what the backup held: the tables of equations
@@ -88,12 +92,14 @@ class TBackupRestore {
     bool RecordFile = false;   // the equation, variable or link file
     bool OptionsFile = false;  // the options file
     QString Aside;             // where the file it replaces is kept; empty when there is none
+    QString Fault;             // why the copy is not the one the backup's list describes
   };
   struct TRestoreSet {
     std::vector<TRestoreItem> Items;
     QStringList Missing;  // record files the backup does not hold
     // Data tables of the backup that cannot be read: each named with why and where its copy lies.
     QStringList Damaged;
+    QStringList DamagedCopies;  // the same, each as a sentence naming the copy
   };
   std::vector<TRecordFile> RecordFiles() const;
   // The data tables of the data folder as copies into folder's table subfolder.
@@ -104,6 +110,13 @@ class TBackupRestore {
   // The files of the set, each with the layout it must have; empty text when the folder holds a
   // backup, else the message.
   QString CollectRestoreSet(const QString& folder, TRestoreSet& set) const;
+  // Checks every file of the set against the backup's list of what it wrote, when it has one,
+  // setting the fault of each that fails; empty text unless a record or options file fails (or
+  // the list itself), else the message naming every file that fails.
+  QString CheckAgainstList(const QString& folder, TRestoreSet& set) const;
+  static QString DamagedCopyMessage(const QString& source, const QString& why);
+  // Whether the files of the set that are sound are restored without the damaged data tables.
+  bool RestoreWithoutDamaged(const QStringList& damaged) const;
   // Reads and checks every file of the set into a copy that the commit stages beside its
   // target, each existing target to be moved into the folder aside first; empty text when all
   // are sound, else the message.

@@ -161,9 +161,14 @@ class TWidgetDialogService final : public TDialogService {
 
 }  // namespace
 
-void UseWidgetDialogs() {
+TDialogService& WidgetDialogs() {
   static TWidgetDialogService widgets;
-  SetDefaultDialogService(&widgets, [] { return QApplication::activeModalWidget() != nullptr; });
+  return widgets;
+}
+
+void UseWidgetDialogs() {
+  SetDefaultDialogService(&WidgetDialogs(),
+                          [] { return QApplication::activeModalWidget() != nullptr; });
 }
 
 }  // namespace quillfer

@@ -4,8 +4,12 @@
 
 namespace quillfer {
 
+class TDialogService;
+
 // Makes the widget dialogs the default service, and a modal window of the application count as
 // an open dialog. Called once a QApplication exists, before any window asks anything.
 void UseWidgetDialogs();
+// The widget dialogs themselves, whichever service is installed.
+TDialogService& WidgetDialogs();
 
 }  // namespace quillfer
