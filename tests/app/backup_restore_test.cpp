@@ -104,6 +104,17 @@ class BackupRestoreTest : public CurrentEquationFixture {
     shown.pop_back();
     return text;
   }
+  // A restore of a whole backup of Area and Volume, answering Yes to every file it replaces.
+  void RestoreEverything() {
+    Dialogs.Answers.assign(6, TModalResult::mrYes);
+    Press(false);
+    auto shown = TakeDialogs();
+    const QString report = TakeReport(shown);
+    EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() +
+                                  "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
+                                  "Options.CDS, Area.cds, Volume.cds."))
+        << report.toStdString();
+  }
   // The options as a restore puts them in place: the data folder named is this folder's own.
   static QList<QVariantMap> AsRestored(QList<QVariantMap> options) {
     for (QVariantMap& r : options) r[Options::FilePath] = QStringLiteral("Files/");
@@ -416,12 +427,7 @@ TEST_F(BackupRestoreTest, EveryTableTheProgramReadsComesBackFromItsOwnBackup) {
   EXPECT_TRUE(TakeDialogs().empty());
   const QList<QVariantMap> area = ReadTable(Backup("Tables/Area.cds"));
   ASSERT_FALSE(area.isEmpty());
-  Dialogs.Answers.assign(6, TModalResult::mrYes);
-  Press(false);
-  auto shown = TakeDialogs();
-  EXPECT_TRUE(TakeReport(shown).startsWith(
-      "Restore from \"" + Backup() +
-      "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+  RestoreEverything();
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")), area);
   EXPECT_EQ(ReadTable(Path("Files/Volume.cds")), ReadTable(Backup("Tables/Volume.cds")));
 }
@@ -560,13 +566,7 @@ TEST_F(BackupRestoreTest, ACopyDamagedAfterTheBackupIsNamedAtRestoreAndNothingCh
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(sound);
     file.close();
-    Dialogs.Answers.assign(6, TModalResult::mrYes);
-    Press(false);
-    auto restored = TakeDialogs();
-    EXPECT_TRUE(
-        TakeReport(restored).startsWith("Restore from \"" + Backup() +
-                                        "\": restored EqtnHdr.cds, EqtnDtl.cds, "
-                                        "EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+    RestoreEverything();
   }
 }
 
@@ -575,12 +575,7 @@ TEST_F(BackupRestoreTest, ABackupWithoutItsListOfFilesIsRestored) {
   StartOnTwoEquations();
   Press(true);
   ASSERT_TRUE(QFile::remove(Backup("Backup files.txt")));
-  Dialogs.Answers.assign(6, TModalResult::mrYes);
-  Press(false);
-  auto shown = TakeDialogs();
-  EXPECT_TRUE(TakeReport(shown).startsWith(
-      "Restore from \"" + Backup() +
-      "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+  RestoreEverything();
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")), ReadTable(Backup("Tables/Area.cds")));
 }
 
@@ -828,12 +823,7 @@ TEST_F(BackupRestoreTest, ABackupOfATableWithAFlippedBitKeepsTheEarlierCopy) {
       << shown[6].Text.toStdString();
   EXPECT_EQ(FileBytes(Backup("Tables/Volume.cds")), earlier);
 
-  Dialogs.Answers.assign(6, TModalResult::mrYes);
-  Press(false);
-  shown = TakeDialogs();
-  EXPECT_TRUE(TakeReport(shown).startsWith(
-      "Restore from \"" + Backup() +
-      "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, Volume.cds."));
+  RestoreEverything();
   EXPECT_FALSE(QFile::exists(volume + ".damaged")) << "no copy is damaged";
   EXPECT_EQ(ReadTable(volume), ReadTable(Backup("Tables/Volume.cds")));
 }
