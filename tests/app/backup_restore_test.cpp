@@ -554,8 +554,7 @@ TEST_F(BackupRestoreTest, ACopyDamagedAfterTheBackupIsNamedAtRestoreAndNothingCh
     EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(shown[0].Buttons, table ? mbYes | mbNo : mbOK);
     const QString named = "The backup's file \"" + QDir::toNativeSeparators(Backup(c.Copy)) +
-                          "\" is damaged: it was damaged after the backup was made: its "
-                          "contents are no longer those that were backed up.";
+                          "\" is damaged: its contents are no longer those the backup wrote.";
     EXPECT_TRUE(shown[0].Text.startsWith(named)) << shown[0].Text.toStdString();
     EXPECT_EQ(shown[0].Text.endsWith("No file was restored."), !table);
     EXPECT_EQ(Snapshot(), before);

@@ -67,16 +67,13 @@ QString BackupCopyFault(const QString& path, const TFileCheck& listed) {
   } catch (const EInOutError&) {
     return QStringLiteral("it cannot be read");
   }
+  // Told as the backup wrote it: the copy changed on the backup medium since.
   if (now.Size != listed.Size)
-    return QStringLiteral(
-               "it was damaged after the backup was made: it is %1 bytes long, but was %2 bytes "
-               "long when it was backed up")
+    return QStringLiteral("it is %1 bytes long, but the backup wrote %2 bytes")
         .arg(now.Size)
         .arg(listed.Size);
   if (now.Sha256 != listed.Sha256)
-    return QStringLiteral(
-        "it was damaged after the backup was made: its contents are no longer those that were "
-        "backed up");
+    return QStringLiteral("its contents are no longer those the backup wrote");
   return QString();
 }
 
