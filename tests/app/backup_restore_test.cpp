@@ -746,30 +746,63 @@ TEST_F(BackupRestoreTest, ADiskThatFillsUpLeavesTheLibraryAndTheTargetAsTheyWere
   }
 }
 
-// A backup into a folder the user may not write to: told in words, nothing written there.
-TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysSoAndWritesNothing) {
+// A backup into a folder the user may not write to (a read-only medium): told in words, nothing
+// written there, the library as it was.
+TEST_F(BackupRestoreTest, ChildBacksUpIntoAReadOnlyFolder) {
+  if (!qEnvironmentVariableIsSet("QF_READ_ONLY")) GTEST_SKIP() << "run on a read-only folder only";
+  const QString target = qEnvironmentVariable("QF_READ_ONLY");
   StartOnTwoEquations();
-  const QString target = Backup("ReadOnly");
-  ASSERT_TRUE(QDir().mkpath(target));
-  ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner));
-  const auto writable = [&target] {
-    QFile probe(QDir(target).filePath("probe"));
-    const bool opened = probe.open(QIODevice::WriteOnly);
-    if (opened) probe.remove();
-    return opened;
-  };
-  if (writable()) {
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    GTEST_SKIP() << "the folder stays writable (the super-user)";
-  }
   const QMap<QString, QByteArray> library = Snapshot();
   Press(true, target);
-  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].Text.contains("cannot be written to")) << shown[0].Text.toStdString();
-  EXPECT_EQ(FilesBelow(target), QStringList());
+  EXPECT_TRUE(shown[0].Text.startsWith("The folder \"" + QDir::toNativeSeparators(target) +
+                                       "\" cannot be written to, so "))
+      << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.contains("nothing was saved")) << shown[0].Text.toStdString();
   EXPECT_EQ(Snapshot(), library);
+}
+
+TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysSoAndWritesNothing) {
+  const QString target = Backup("ReadOnly");
+  ASSERT_TRUE(QDir().mkpath(target));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "BackupRestoreTest.ChildBacksUpIntoAReadOnlyFolder", Path(""), target);
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(FilesBelow(target), QStringList());
+}
+
+// A restore into a data folder that cannot be written (a read-only medium): told in words, and
+// every file of the library stays as it was.
+TEST_F(BackupRestoreTest, ChildRestoresIntoAReadOnlyDataFolder) {
+  if (!qEnvironmentVariableIsSet("QF_READ_ONLY") || !EnterChildFolder())
+    GTEST_SKIP() << "run on a read-only data folder only";
+  Restart();
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(false, qEnvironmentVariable("QF_RESTORE_FROM"));
+  Dialogs.Answers.clear();
+  const auto shown = TakeDialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown.back().Text.contains(" cannot be written to, so ") &&
+              shown.back().Text.contains("nothing was saved"))
+      << shown.back().Text.toStdString();
+}
+
+TEST_F(BackupRestoreTest, ARestoreIntoAReadOnlyDataFolderSaysSoAndChangesNothing) {
+  StartOnTwoEquations();
+  Press(true);
+  ASSERT_TRUE(TakeDialogs().empty());
+  CloseWindow();
+  const QMap<QString, QByteArray> library = Snapshot();
+  qputenv("QF_RESTORE_FROM", Backup().toLocal8Bit());
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "BackupRestoreTest.ChildRestoresIntoAReadOnlyDataFolder", Path(""), Path("Files"));
+  qunsetenv("QF_RESTORE_FROM");
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(Snapshot(), library);
+  EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // A backup of a library with a damaged data table stopped with the reader's raw text ("is not a
