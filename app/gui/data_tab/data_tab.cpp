@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextBlock>

@@ -24,30 +24,34 @@ void TDataTab::CreateControls() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  const auto row = [this, column](const QString& name) {
+    return AddTabToolBar(*this, *column, name, 12, 8, 8);
+  };
+  const auto button = [](QWidget* strip, const char* name, const QString& text, const QString& hint,
+                         int width) {
+    QPushButton* b = Button(strip, text, hint, width);
+    b->setObjectName(QLatin1String(name));
+    return b;
+  };
 
-  const TTabToolBar bar2 = AddTabToolBar(*this, *column, QStringLiteral("ToolBar2"), 12, 8, 8);
-  ToolBar2 = bar2.Bar;
-  QWidget* strip = bar2.Strip;
-  QHBoxLayout* top = bar2.Row;
-  ImportBtn = Button(strip, QStringLiteral("Import"),
+  // -- first row: exchange, navigation, calculation, sorting; Help at the right edge
+  const TTabToolBar top = row(QStringLiteral("ToolBar2"));
+  ToolBar2 = top.Bar;
+  QWidget* strip = top.Strip;
+  ImportBtn = button(strip, "ImportBtn", QStringLiteral("Import"),
                      QStringLiteral("Create Table below from Text CSV Data."), 99);
-  ImportBtn->setObjectName(QStringLiteral("ImportBtn"));
-  ExportBtn = Button(strip, QStringLiteral("Export"),
+  ExportBtn = button(strip, "ExportBtn", QStringLiteral("Export"),
                      QStringLiteral("Create a Text CSV file from Table below."), 99);
-  ExportBtn->setObjectName(QStringLiteral("ExportBtn"));
   BindNavigator1 = new TBindNavigator(&FOpen.Table(), strip);
   BindNavigator1->setObjectName(QStringLiteral("BindNavigator1"));
   BindNavigator1->setMinimumWidth(300);
   BindNavigator1->setMaximumWidth(340);
-  CalcBtn = Button(strip, QStringLiteral("Calculate"),
+  CalcBtn = button(strip, "CalcBtn", QStringLiteral("Calculate"),
                    QStringLiteral("Calculate new Result from Data Row using Equation."), 99);
-  CalcBtn->setObjectName(QStringLiteral("CalcBtn"));
-  ColmnTotalBtn =
-      Button(strip, QStringLiteral("Total"), QStringLiteral("Total Columns on Grid"), 99);
-  ColmnTotalBtn->setObjectName(QStringLiteral("ColmnTotalBtn"));
-  PrintBtn3 = Button(strip, QStringLiteral("Print"),
+  ColmnTotalBtn = button(strip, "ColmnTotalBtn", QStringLiteral("Total"),
+                         QStringLiteral("Total Columns on Grid"), 99);
+  PrintBtn3 = button(strip, "PrintBtn3", QStringLiteral("Print"),
                      QStringLiteral("Print all Entrered and Calculated Data"), 87);
-  PrintBtn3->setObjectName(QStringLiteral("PrintBtn3"));
   CMBSORT = new QComboBox(strip);
   CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
   CMBSORT->setToolTip(QStringLiteral("Sort By Variable Column low to high"));
@@ -55,20 +59,20 @@ void TDataTab::CreateControls() {
   CMBSORT->setMinimumWidth(108);
   CMBSORT->setMaximumWidth(160);
   CMBSORT->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  HelpBtn2 = Button(strip, QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
-  HelpBtn2->setObjectName(QStringLiteral("HelpBtn2"));
+  HelpBtn2 =
+      button(strip, "HelpBtn2", QStringLiteral("Help"), QStringLiteral("help with Quillfer"), 75);
   HelpBtn2->setFixedWidth(75);
   for (QWidget* c : std::initializer_list<QWidget*>{ImportBtn, ExportBtn, BindNavigator1, CalcBtn,
                                                     ColmnTotalBtn, PrintBtn3, CMBSORT})
-    top->addWidget(c);
-  top->addStretch(1);
-  top->addWidget(HelpBtn2);
+    top.Row->addWidget(c);
+  top.Row->addStretch(1);
+  top.Row->addWidget(HelpBtn2);
   ToolBar2->addWidget(strip);
 
-  const TTabToolBar bar4 = AddTabToolBar(*this, *column, QStringLiteral("ToolBar4"), 12, 8, 8);
-  ToolBar4 = bar4.Bar;
-  strip = bar4.Strip;
-  QHBoxLayout* second = bar4.Row;
+  // -- second row: the formula, row calculation, deletion, means and the latest result
+  const TTabToolBar second = row(QStringLiteral("ToolBar4"));
+  ToolBar4 = second.Bar;
+  strip = second.Strip;
   Memo2 = new QPlainTextEdit(strip);
   Memo2->setObjectName(QStringLiteral("Memo2"));
   Memo2->setReadOnly(true);
@@ -78,17 +82,15 @@ void TDataTab::CreateControls() {
   Memo2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo2->setToolTip(QStringLiteral("Enter Comments after equation."));
-  GoBtn2 = Button(strip, QStringLiteral("Go"), QStringLiteral("Perform Calculations"), 56);
-  GoBtn2->setObjectName(QStringLiteral("GoBtn2"));
+  GoBtn2 =
+      button(strip, "GoBtn2", QStringLiteral("Go"), QStringLiteral("Perform Calculations"), 56);
   CHKUSEDEP = new QCheckBox(QStringLiteral("Use Results from Dependents"), strip);
   CHKUSEDEP->setObjectName(QStringLiteral("CHKUSEDEP"));
   CHKUSEDEP->setToolTip(QStringLiteral("Plug in Results from Dependent Equations"));
-  DeleteBtn3 = Button(strip, QStringLiteral("Delete"),
+  DeleteBtn3 = button(strip, "DeleteBtn3", QStringLiteral("Delete"),
                       QStringLiteral("Delete Data Row from Selected Table."), 99);
-  DeleteBtn3->setObjectName(QStringLiteral("DeleteBtn3"));
-  ColMeanBtn = Button(strip, QStringLiteral("Mean"),
+  ColMeanBtn = button(strip, "ColMeanBtn", QStringLiteral("Mean"),
                       QStringLiteral("Get Mean Value for Columns on Grid"), 99);
-  ColMeanBtn->setObjectName(QStringLiteral("ColMeanBtn"));
   Label10 = new QLabel(QStringLiteral("Result"), strip);
   Label10->setObjectName(QStringLiteral("Label10"));
   Label10->setTextFormat(Qt::PlainText);  // shows the equation's text
@@ -99,8 +101,8 @@ void TDataTab::CreateControls() {
   Label10->setMinimumWidth(149);
   for (QWidget* c :
        std::initializer_list<QWidget*>{Memo2, GoBtn2, CHKUSEDEP, DeleteBtn3, ColMeanBtn, Label10})
-    second->addWidget(c);
-  second->addStretch(1);
+    second.Row->addWidget(c);
+  second.Row->addStretch(1);
   ToolBar4->addWidget(strip);
 
   StrGrid2 = new QTableView(this);

@@ -113,7 +113,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // The open data table of the current equation, its path and rows (the file printing prints);
   // ClientDataSet5 and ClientDataSet10 are views of it.
   TDataTableDocument* const OpenTable = new TDataTableDocument(*FWorkspace, this);
-  bool FirstPaintPending() const override;  // shown but not painted yet
+  // Shown but not painted yet; the first paint opens an equation.
+  bool FirstPaintPending() const override;
 
   // -- other windows' state
   QString WKFILTER;  // file-type filter the options window gives its file dialogs
@@ -232,8 +233,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   bool ListLinkedEquations(qint64 ID);  // Memo2 := that equation and the ones linked to it
   void TreeView1Click();                // makes the selected tree item's equation current
 
-  // -- steps of data tables, charts, LAN sharing, groups and start-up tips, called where those
-  // parts act; the data-table ones live in main_window_data.cpp, the groups and tips ones in
+  // -- steps of data tables, LAN sharing, groups and start-up tips, called where those parts
+  // act; the data-table one goes to the Data tab, the groups and tips ones live in
   // main_window_hooks.cpp.
   void FindList();                          // starts looking for LAN peers
   void OpenGroupsFile();                    // opens the groups file, which CMBGROUP follows
