@@ -13,6 +13,7 @@
 
 #include "app/core/engine_door/equation_engine.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/data_tab/data_tab.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/table_store.h"
@@ -71,7 +72,7 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
     if (!withEngine)
       w.TranslatorFactory = [] { return std::unique_ptr<TEquationEngine>(new TNoEngine); };
     for (auto _ : state) {
-      w.CalcBtnClick();
+      w.TabItem2->CalcBtnClick();
       if (!dialogs.Failure.isEmpty()) {
         state.SkipWithError(dialogs.Failure.toStdString().c_str());
         break;

@@ -588,7 +588,7 @@ TEST_F(DataTabTest, AnEngineErrorStopsCalculateAtItsRowAndTheRowsBeforeKeepTheir
   EXPECT_EQ(shown[0].Text, QStringLiteral("negative"));
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"2", "4", "", ""}));
   EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse);
-  EXPECT_FALSE(w.DataTab().Calculating());
+  EXPECT_FALSE(w.TabItem2->Calculating());
   EXPECT_TRUE(Shell(w).TabControl1()->isEnabled());
 }
 

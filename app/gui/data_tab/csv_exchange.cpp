@@ -7,25 +7,18 @@ namespace quillfer {
 
 TCsvExchange::TCsvExchange(TWorkspace& workspace, TEquationDocument& document,
                            TCurrentEquation& current, TTableStore& dataTable,
-                           TWindowServices& window, const TCsvViews& views)
-    : FCurrent(current),
-      FHost(window),
-      FGridAppearance(views.GridAppearance),
-      FTransfer(workspace, document, dataTable, FHost,
-                TCsvSources{views.Picture, views.DataTabFormula, views.NewTranslator}) {}
+                           TWindowServices& window, const TCsvSources& sources)
+    : FCurrent(current), FHost(window), FTransfer(workspace, document, dataTable, FHost, sources) {}
 
 void TCsvExchange::ImportBtnClick() {
-  {
-    // The header is stored before the variables: the views follow once the import is whole.
-    const TCurrentEquation::THold hold(FCurrent);
-    const QString name = FTransfer.Import();
-    if (!name.isEmpty()) {
-      FHost.EquationsAdded();
-      // The imported equation is the header table's current record since it was stored.
-      FCurrent.ChooseName(name);
-    }
+  // The header is stored before the variables: the views follow once the import is whole.
+  const TCurrentEquation::THold hold(FCurrent);
+  const QString name = FTransfer.Import();
+  if (!name.isEmpty()) {
+    FHost.EquationsAdded();
+    // The imported equation is the header table's current record since it was stored.
+    FCurrent.ChooseName(name);
   }
-  FGridAppearance();
 }
 
 }  // namespace quillfer

@@ -12,9 +12,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <optional>
 
 #include "app/core/data_tables/data_cell_text.h"
@@ -29,12 +30,13 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/equations/variable_links.h"
 #include "app/core/workspace/workspace.h"
+#include "app/gui/data_tab/csv_exchange.h"
+#include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/data_table_file.h"
 #include "app/gui/shell/long_work.h"
 #include "app/gui/shell/window_services.h"
-#include "app/gui/sort_window/sort_window.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
@@ -66,17 +68,25 @@ class TAtExit {
 
 }  // namespace
 
-TDataTab::TDataTab(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
-                   TDataTableDocument& open, TWindowServices& window, TDataTableFile& files,
-                   const TDataTabParts& parts, TDataTabSteps steps)
-    : FWork(workspace),
-      FDocument(document),
-      FCurrent(current),
-      FOpen(open),
-      FWindow(window),
-      FFiles(files),
-      P(parts),
-      S(std::move(steps)) {}
+TDataTab::TDataTab(const TDataTabSources& sources, QWidget* parent)
+    : QWidget(parent),
+      FWork(sources.Workspace),
+      FDocument(sources.Document),
+      FCurrent(sources.Current),
+      FOpen(sources.Open),
+      FWindow(sources.Window),
+      FFormula(sources.Formula),
+      FFiles(std::make_unique<TDataTableFile>(FWork, FDocument, FCurrent, FOpen)) {
+  setObjectName(QStringLiteral("TabItem2"));
+  const QLabel& picture = sources.Picture;
+  FCsv = std::make_unique<TCsvExchange>(
+      FWork, FDocument, FCurrent, FOpen.Table(), FWindow,
+      TCsvSources{[&picture] { return PictureBytes(&picture); },
+                  [this] { return Memo2->document()->firstBlock().text(); },
+                  [this] { return FWindow.MakeTranslator(); }});
+  CreateControls();
+  ConnectHandlers();
+}
 
 TDataTab::~TDataTab() = default;
 
@@ -92,8 +102,8 @@ void TDataTab::OpenDataTable(const QString& name) {
   }
   try {
     FOpen.Open(name, [this, &name] {
-      FFiles.CheckCreate(name);
-      return FFiles.EquationValues();
+      FFiles->CheckCreate(name);
+      return FFiles->EquationValues();
     });
   } catch (const EAbort&) {
     // Stopped while reading: the equation shows no table until it is opened again; nothing
@@ -102,7 +112,7 @@ void TDataTab::OpenDataTable(const QString& name) {
     FWindow.ShowStatus(QStringLiteral("The data table of %1 was not opened.").arg(name));
     throw;
   }
-  FFiles.OwnColumns(table);
+  FFiles->OwnColumns(table);
   LayColumns(true);
   FWindow.ShowStatus(QStringLiteral("."));
   RefillSortLists(FOpen.Path());
@@ -111,41 +121,40 @@ void TDataTab::OpenDataTable(const QString& name) {
 void TDataTab::CloseDataTable() {
   FOpen.Close();
   FDocument.Clear(TEditPart::DataTable);
-  P.CMBSORT.clear();
+  CMBSORT->clear();
 }
 
 void TDataTab::RefillSortLists(const QString& path) {
   TTableStore& table = FOpen.Table();
   if (!table.Active() || table.FileName() != path) return;
-  P.CMBSORT.setCurrentIndex(-1);
-  P.CMBSORT.clear();
-  for (const TFieldDef& d : table.FieldDefs()) P.CMBSORT.addItem(d.Name);
-  P.CMBSORT.setCurrentIndex(-1);
-  if (P.SortSelct1) P.SortSelct1->ListGroups(P.CMBGROUP);
+  CMBSORT->setCurrentIndex(-1);
+  CMBSORT->clear();
+  for (const TFieldDef& d : table.FieldDefs()) CMBSORT->addItem(d.Name);
+  CMBSORT->setCurrentIndex(-1);
 }
 
 void TDataTab::SetGridProperties() {
-  QFont font = P.StrGrid2.font();
+  QFont font = StrGrid2->font();
   if (!FWork.Values.FONT_NAME.isEmpty()) font.setFamily(FWork.Values.FONT_NAME);
   if (FWork.Values.FONT_SIZE > 0) font.setPixelSize(FWork.Values.FONT_SIZE);
-  P.StrGrid2.setFont(font);
-  QPalette palette = P.StrGrid2.palette();
+  StrGrid2->setFont(font);
+  QPalette palette = StrGrid2->palette();
   palette.setColor(QPalette::Text, QColor::fromRgba(FWork.Values.FONT_COLOR));
-  P.StrGrid2.setPalette(palette);
+  StrGrid2->setPalette(palette);
   // The header sets every row's size anew, even to the size it has: millions of rows keep the
   // window still a moment for nothing.
-  QHeaderView& rows = *P.StrGrid2.verticalHeader();
-  if (const int height = P.StrGrid2.fontMetrics().height() + 8; rows.defaultSectionSize() != height)
+  QHeaderView& rows = *StrGrid2->verticalHeader();
+  if (const int height = StrGrid2->fontMetrics().height() + 8; rows.defaultSectionSize() != height)
     rows.setDefaultSectionSize(height);
-  LayColumns(!P.FirstPaintPending());
-  P.StrGrid2.viewport()->update();
+  LayColumns(!FWindow.FirstPaintPending());
+  StrGrid2->viewport()->update();
 }
 
 void TDataTab::LayColumns(bool hideID) {
   const int columns = FModel->columnCount();
   for (int c = 0; c < columns; ++c) {
-    P.StrGrid2.setColumnHidden(c, c == 0 && hideID);
-    if (c > 0) P.StrGrid2.setColumnWidth(c, kColumnWidth);
+    StrGrid2->setColumnHidden(c, c == 0 && hideID);
+    if (c > 0) StrGrid2->setColumnWidth(c, kColumnWidth);
   }
 }
 
@@ -155,30 +164,30 @@ void TDataTab::ShowCurrentRecord() {
   FFollowing = true;
   const TAtExit followed([this] { FFollowing = false; });
   if (row < 0) {
-    P.StrGrid2.setCurrentIndex(QModelIndex());
+    StrGrid2->setCurrentIndex(QModelIndex());
     return;
   }
-  const QModelIndex current = P.StrGrid2.currentIndex();
+  const QModelIndex current = StrGrid2->currentIndex();
   if (current.isValid() && current.row() == row) return;
   const int column = current.isValid() ? current.column() : 1;
   const QModelIndex target = FModel->index(row, std::min(column, FModel->columnCount() - 1));
-  P.StrGrid2.setCurrentIndex(target);
-  P.StrGrid2.scrollTo(target);
+  StrGrid2->setCurrentIndex(target);
+  StrGrid2->scrollTo(target);
 }
 
 // -- variables against columns
 
 std::vector<std::pair<QString, int>> TDataTab::VariableColumns() const {
-  return FOpen.VariableColumns(FFiles.GridVariables());
+  return FOpen.VariableColumns(FFiles->GridVariables());
 }
 
-bool TDataTab::VariablesChanged() const { return FOpen.VariablesChanged(FFiles.GridVariables()); }
+bool TDataTab::VariablesChanged() const { return FOpen.VariablesChanged(FFiles->GridVariables()); }
 
 bool TDataTab::RestructureDataTable() {
   const QString name = FCurrent.Name();
   // The new table must be makeable before anything changes.
-  FFiles.CheckCreate(name);
-  const TEquationValues values = FFiles.EquationValues();
+  FFiles->CheckCreate(name);
+  const TEquationValues values = FFiles->EquationValues();
   TRestructureOutcome outcome;
   {
     // Cancel leaves the table and every file as they were.
@@ -212,10 +221,9 @@ bool TDataTab::RestructureDataTable() {
 
 // -- tab change
 
-void TDataTab::TabControl1Change() {
+void TDataTab::TabControl1Change(int tab) {
   // A value still being typed into a cell belongs to the table the tab shows.
   FDocument.Pass(TOutsideAction::Tab);
-  const int tab = P.TabControl1.currentIndex();
   // A new equation has no table until Save makes one.
   if (FWork.FIRSTDATA_FLG || FCurrent.ID() == 0) return;
   const bool showsTable = tab == kDataTabIndex || tab == kGraphsTabIndex;
@@ -247,30 +255,25 @@ void TDataTab::TabControl1Change() {
   }
   if (!showsTable) return;
   if (tab == kDataTabIndex) {
-    if (!P.Edit1.text().isEmpty() && P.Memo2.toPlainText().isEmpty())
-      P.Memo2.setPlainText(P.Edit1.text());
+    if (!FFormula.text().isEmpty() && Memo2->toPlainText().isEmpty())
+      Memo2->setPlainText(FFormula.text());
   } else {
-    S.DrawChart();
+    emit ChartWanted();
   }
 }
 
 // -- row calculation
 
 QString TDataTab::Formula() const {
-  const QString text = P.Memo2.toPlainText();
+  const QString text = Memo2->toPlainText();
   QString first = text.section(QLatin1Char('\n'), 0, 0);
   first.remove(QLatin1Char('\r'));
   return first;
 }
 
-TEquationEngine& TDataTab::NewRowTranslator() {
-  P.Translator = P.TranslatorFactory ? P.TranslatorFactory() : NewTranslator();
-  return *P.Translator;
-}
-
 bool TDataTab::RefusedForMissingColumns() {
   const QStringList missing =
-      VariablesWithoutColumn(FOpen.Table().FieldDefs(), FFiles.GridVariables());
+      VariablesWithoutColumn(FOpen.Table().FieldDefs(), FFiles->GridVariables());
   if (missing.isEmpty()) return false;
   Dialogs().MessageDlg(
       QStringLiteral("The Data Table of - %1 has no column for %2, so its rows cannot be "
@@ -287,12 +290,13 @@ void TDataTab::GoBtn2Click() {
   if (formula.isEmpty()) return;
   TTableStore& table = FOpen.Table();
   // A Totals or Mean row is a text of the grid, not a record to calculate.
-  const QModelIndex selected = P.StrGrid2.currentIndex();
+  const QModelIndex selected = StrGrid2->currentIndex();
   if (selected.isValid() && FModel->IsGridOnlyRow(selected.row())) return;
   if (!table.Active() || (table.IsEmpty() && table.State() != TDataSetState::dsInsert)) return;
   if (RefusedForMissingColumns()) return;
-  const TRowOutcome row = FOpen.CalculateCurrent(NewRowTranslator(), formula, VariableColumns());
-  P.Label10.setText(row.Finite ? ResultLabelText(row.Text, row.Result) : row.Text);
+  const TRowOutcome row =
+      FOpen.CalculateCurrent(FWindow.NewCurrentTranslator(), formula, VariableColumns());
+  Label10->setText(row.Finite ? ResultLabelText(row.Text, row.Result) : row.Text);
   FDocument.Mark(TEditPart::DataTable);
   if (!row.Finite)
     Dialogs().MessageDlg(
@@ -321,11 +325,11 @@ void TDataTab::CalcBtnClick() {
   if (!formula.isEmpty() && RefusedForMissingColumns()) return;
   // A link whose variable is gone brings nothing: the user is told before the rows take the
   // results of the others.
-  if (P.CHKUSEDEP.isChecked()) ReportUnboundDependents();
+  if (CHKUSEDEP->isChecked()) ReportUnboundDependents();
   TCalculationOutcome outcome;
   // The dependents' results change the rows' inputs: a run that does not reach its end would
   // leave rows whose Result was worked out from other values, so such a run changes nothing.
-  const bool copying = P.CHKUSEDEP.isChecked();
+  const bool copying = CHKUSEDEP->isChecked();
   const TTableStore::TSnapshot before = copying ? table.Snapshot() : TTableStore::TSnapshot{};
   try {
     {
@@ -341,7 +345,7 @@ void TDataTab::CalcBtnClick() {
         if (copying) CopyDependentResults();
         if (!formula.isEmpty()) {
           FDocument.Mark(TEditPart::DataTable);
-          outcome = FOpen.Calculate(NewRowTranslator(), formula, VariableColumns(),
+          outcome = FOpen.Calculate(FWindow.NewCurrentTranslator(), formula, VariableColumns(),
                                     [&work](int done, int total) { work.Step(done, total); });
         }
       }
@@ -365,7 +369,7 @@ void TDataTab::CalcBtnClick() {
         TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  if (outcome.Done > 0) P.Label10.setText(ResultLabelText(outcome.LastText, outcome.LastResult));
+  if (outcome.Done > 0) Label10->setText(ResultLabelText(outcome.LastText, outcome.LastResult));
   finished.reset();
   if (outcome.Failed > 0)
     Dialogs().MessageDlg(
@@ -380,8 +384,8 @@ void TDataTab::CalcBtnClick() {
 
 QString TDataTab::UnsavedRenames() const {
   QStringList renamed;
-  const std::vector<TTableVariable> stored = FFiles.StoredVariables();
-  for (const TTableVariable& v : FFiles.GridVariables())
+  const std::vector<TTableVariable> stored = FFiles->StoredVariables();
+  for (const TTableVariable& v : FFiles->GridVariables())
     for (const TTableVariable& s : stored)
       if (v.ID > 0 && s.ID == v.ID && s.Name != v.Name)
         renamed << QStringLiteral("%1 to %2").arg(s.Name, v.Name);
@@ -389,20 +393,20 @@ QString TDataTab::UnsavedRenames() const {
 }
 
 void TDataTab::OpenLinks() {
-  if (!FWork.Links().Active()) S.OpenMatchFile();
+  if (!FWork.Links().Active()) emit LinksWanted();
 }
 
 int TDataTab::LinkedColumn(const QString& field) const {
-  const std::vector<TTableVariable> current = FFiles.GridVariables();
-  const int v = LinkedVariable(FFiles.StoredVariables(), current, field);
+  const std::vector<TTableVariable> current = FFiles->GridVariables();
+  const int v = LinkedVariable(FFiles->StoredVariables(), current, field);
   return v < 0 ? -1 : BoundColumns(FOpen.Table().FieldDefs(), current)[static_cast<size_t>(v)];
 }
 
 void TDataTab::ReportUnboundDependents() {
   OpenLinks();
   const TTableStore& headers = FWork.Header();
-  const std::vector<TTableVariable> current = FFiles.GridVariables();
-  const std::vector<TTableVariable> stored = FFiles.StoredVariables();
+  const std::vector<TTableVariable> current = FFiles->GridVariables();
+  const std::vector<TTableVariable> stored = FFiles->StoredVariables();
   QStringList unbound;
   for (const TVariableLink& link : LinksOf(FWork.Links(), FCurrent.ID())) {
     // A link whose supplying equation is gone brings nothing to report.
@@ -442,10 +446,10 @@ void TDataTab::BindNavigator1Click(TNavigateBtn which) {
       FFollowing = true;
       const TAtExit followed([this] { FFollowing = false; });
       const QModelIndex cell = FModel->index(row, 1);
-      P.StrGrid2.setCurrentIndex(cell);
-      P.StrGrid2.scrollTo(cell);
+      StrGrid2->setCurrentIndex(cell);
+      StrGrid2->scrollTo(cell);
       // What the user types next goes into that cell, not to the button just pressed.
-      P.StrGrid2.setFocus(Qt::OtherFocusReason);
+      StrGrid2->setFocus(Qt::OtherFocusReason);
     }
   }
 }
@@ -454,7 +458,7 @@ void TDataTab::AddColumnRow(bool mean) {
   TTableStore& table = FOpen.Table();
   if (!table.Active() || FModel->columnCount() == 0) return;
   FModel->AddGridOnlyRow(mean);
-  P.StrGrid2.scrollToBottom();  // the new row in view
+  StrGrid2->scrollToBottom();  // the new row in view
 }
 
 void TDataTab::ColmnTotalBtnClick() { AddColumnRow(false); }
@@ -467,7 +471,7 @@ void TDataTab::DeleteBtn3Click() {
                            TMsgDlgType::mtWarning, mbYes | mbNo) == TModalResult::mrNo)
     return;
   TTableStore& table = FOpen.Table();
-  const QModelIndex selected = P.StrGrid2.currentIndex();
+  const QModelIndex selected = StrGrid2->currentIndex();
   if (!selected.isValid() || !FModel->IsGridOnlyRow(selected.row())) {
     if (table.Active() && (!table.IsEmpty() || table.State() == TDataSetState::dsInsert))
       FOpen.Delete();
@@ -482,8 +486,8 @@ void TDataTab::DeleteBtn3Click() {
 
 void TDataTab::CMBSORTChange() {
   TTableStore& table = FOpen.Table();
-  if (P.CMBSORT.count() == 0 || P.CMBSORT.currentIndex() < 0 || !table.Active()) return;
-  QString column = P.CMBSORT.currentText();
+  if (CMBSORT->count() == 0 || CMBSORT->currentIndex() < 0 || !table.Active()) return;
+  QString column = CMBSORT->currentText();
   if (column == DataTable::Date) column = DataTable::ID;
   // Millions of rows take seconds to order: the window shows how far it is meanwhile, and
   // Cancel keeps the order the rows had.
@@ -491,11 +495,21 @@ void TDataTab::CMBSORTChange() {
   try {
     table.SetIndexFieldNames(column);
   } catch (const EAbort&) {
-    P.CMBSORT.setCurrentIndex(P.CMBSORT.findText(table.IndexFieldNames()));
+    CMBSORT->setCurrentIndex(CMBSORT->findText(table.IndexFieldNames()));
     throw;
   }
 }
 
 void TDataTab::StrGrid2SelChanged() { FDocument.Mark(TEditPart::DataTable); }
+
+// -- CSV text
+
+void TDataTab::ExportBtnClick() { FCsv->ExportBtnClick(); }
+
+void TDataTab::ImportBtnClick() {
+  FCsv->ImportBtnClick();
+  // The grid takes the appearance after an import, whether or not it made an equation.
+  SetGridProperties();
+}
 
 }  // namespace quillfer

@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <initializer_list>
@@ -25,7 +23,6 @@
 #include "app/core/equations/group_list.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
-#include "app/gui/data_tab/csv_exchange.h"
 #include "app/gui/data_tab/data_tab.h"
 #include "app/gui/data_tab/equation_calculation.h"
 #include "app/gui/equations_tab/document_views.h"
@@ -37,7 +34,6 @@
 #include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/equation_views.h"
 #include "app/gui/equations_tab/number_label.h"
-#include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/graphs_tab/graphs_tab.h"
 #include "app/gui/groups_window/groups_window.h"
@@ -70,11 +66,11 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
       TRecordFilesParts{*this, *CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2, *SpinBox1,
-                        *Memo2, *Image1, *Edit2},
+                        *TabItem2->Memo2, *Image1, *Edit2},
       TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { SelectCurrentEquation(); },
                         [this](int child) { return GetMatchData(child); },
                         [this] { LoadVariables(); }, [this] { TabItem3->DrawChart(); },
-                        [this] { CloseDataTable(); }});
+                        [this] { TabItem2->CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
       *FWorkspace, [this] { OptnBtn->setEnabled(true); }, ApplyStyleFile);
   FCalculation = std::make_unique<TEquationCalculation>(
@@ -95,11 +91,11 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                        {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
                        TREE_INDEX,
                        ProfileText},
-      TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
-                       [this] { OpenMatchFile(); }, [this] { FindList(); },
-                       [this] { OfferWaitingTransfers(); }, [this] { SetGridProperties(); },
-                       [this](qint64 id) { ListLinkedEquations(id); },
-                       [this] { ShowStartupTips(); }, [this] { TreeView1Click(); }},
+      TWindowLifeSteps{
+          [this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); }, [this] { OpenMatchFile(); },
+          [this] { FindList(); }, [this] { OfferWaitingTransfers(); },
+          [this] { TabItem2->SetGridProperties(); }, [this](qint64 id) { ListLinkedEquations(id); },
+          [this] { ShowStartupTips(); }, [this] { TreeView1Click(); }},
       TLeftPanel{Panel1,    Label0,    CMBFILE,  Label1,   Edit2,  Label2,       Edit3, Label8,
                  Image1,    Label5,    SpinBox1, StrGrid1, Edit1,  CMBOPER,      Memo1, GoBtn,
                  DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
@@ -109,9 +105,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                          CURFIELD_ID, [this] { SelectCurrentEquation(); }});
   FLinks = std::make_unique<TEquationLinks>(
       *FWorkspace, *Document, *Current, *FTree,
-      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, ShareTab1, *CHKUSESUBEQTN, *Memo2,
-                          *Edit1, [this] { SelectCurrentEquation(); }, [this] { LoadVariables(); },
-                          [this] { GoBtnClick(); }});
+      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, ShareTab1, *CHKUSESUBEQTN,
+                          *TabItem2->Memo2, *Edit1, [this] { SelectCurrentEquation(); },
+                          [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                TabItem3->DrawPendingChart();
@@ -136,7 +132,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *Current, *FSelection,
       TEquationViewsParts{*this, *CMBFILE, *TabItem3->CMBXAXIS, *TabItem3->CMBYAXIS, *TreeView1,
                           TREE_INDEX, *Image1, *TabItem3->ListBox1, *TabItem3->ListBox2, *Label6,
-                          *Label10, *Memo2, *PrntEqtn1, [this] { LoadVariables(); },
+                          *TabItem2->Label10, *TabItem2->Memo2, *PrntEqtn1,
+                          [this] { LoadVariables(); },
                           [this](qint64 id) { ListLinkedEquations(id); },
                           [this](const QString& name) {
                             if (!FLife->QuitDropping()) OpenDataTable(name);
@@ -166,19 +163,6 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                              [this] { SelectCurrentEquation(); },
                              [this] { return FTree->LiftGroupView(0); },
                              [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }, *this});
-  FDataTab = std::make_unique<TDataTab>(
-      *FWorkspace, *Document, *Current, *OpenTable, *this, *FDataTables,
-      TDataTabParts{*TabControl1, *StrGrid2, *CMBSORT, *Memo2, *Edit1, *Label10, *CHKUSEDEP,
-                    *CMBGROUP, *GoBtn2, *CalcBtn, *ColmnTotalBtn, *ColMeanBtn, *DeleteBtn3,
-                    *BindNavigator1, SortSelct1, [this] { return FirstPaintPending(); },
-                    FTranslator, TranslatorFactory},
-      TDataTabSteps{[this] { TabItem3->DrawChart(); }, [this] { OpenMatchFile(); }});
-  FCsvExchange = std::make_unique<TCsvExchange>(
-      *FWorkspace, *Document, *Current, *ClientDataSet5, *this,
-      TCsvViews{[this] { return PictureBytes(Image1); },
-                [this] { return Memo2->document()->firstBlock().text(); },
-                [this] { SetGridProperties(); },
-                [this] { return TranslatorFactory ? TranslatorFactory() : NewTranslator(); }});
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // The LAN components and the Share page, which the options window shows on its Share tab.
@@ -187,7 +171,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   SetOptions1 = new TSetOptions1(
       this, *FWorkspace,
       {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, ShareTab1, WKFILTER,
-       [this] { HelpWin1->Open(); }, [this] { SetGridProperties(); },
+       [this] { HelpWin1->Open(); }, [this] { TabItem2->SetGridProperties(); },
        [this](const QString& name) { OpenDataTable(name); }});
   SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
   HelpWin1 = new THelpWin1(*this, [this] {
@@ -304,11 +288,9 @@ void TQuillfer1::ConnectHandlers() {
   // -- printing
   connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtnClick));
   connect(TabItem3, &TGraphsTab::PrintRequested, this, Guarded(this, &TQuillfer1::PrintBtn2Click));
-  connect(PrintBtn3, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtn3Click));
-  // -- the Data and Graphs tabs' buttons that open other windows or exchange CSV text
-  connect(ImportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ImportBtnClick));
-  connect(ExportBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ExportBtnClick));
-  connect(HelpBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtn2Click));
+  connect(TabItem2, &TDataTab::PrintRequested, this, Guarded(this, &TQuillfer1::PrintBtn3Click));
+  // -- the Data and Graphs tabs' buttons that open other windows
+  connect(TabItem2, &TDataTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtnClick));
   connect(TabItem3, &TGraphsTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtn3Click));
   connect(TabItem3, &TGraphsTab::OptionsRequested, this, Guarded(this, &TQuillfer1::OptnBtnClick));
   Image1->installEventFilter(this);
@@ -316,7 +298,12 @@ void TQuillfer1::ConnectHandlers() {
   Edit1->installEventFilter(this);
   Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
-  FDataTab->ConnectHandlers();
+  // The Data tab brings the open table up to date as the tabs change, and asks for the chart
+  // and the link file meanwhile.
+  connect(TabControl1, &QTabWidget::currentChanged, TabItem2,
+          [this](int tab) { RunHandler([this, tab] { TabItem2->TabControl1Change(tab); }); });
+  connect(TabItem2, &TDataTab::ChartWanted, TabItem3, &TGraphsTab::DrawChart);
+  connect(TabItem2, &TDataTab::LinksWanted, this, &TQuillfer1::OpenMatchFile);
   // After the Data tab's tab-change handler, which draws the chart itself on the Graphs tab once
   // a pending restructure is done; this one draws a chart the Graphs tab left waiting.
   connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
@@ -325,9 +312,10 @@ void TQuillfer1::ConnectHandlers() {
   });
   connect(Current, &TCurrentEquation::Changed, this,
           Guarded(this, &TQuillfer1::ShowCurrentEquation));
-  FDocumentViews = new TDocumentViews(*FWorkspace, *Document, *Current,
-                                      TDocumentViewsParts{*this, *SpinBox1, *CMBGROUP, *StrGrid1,
-                                                          *StrGrid2, [this] { SaveBtnClick(); }});
+  FDocumentViews =
+      new TDocumentViews(*FWorkspace, *Document, *Current,
+                         TDocumentViewsParts{*this, *SpinBox1, *CMBGROUP, *StrGrid1,
+                                             *TabItem2->StrGrid2, [this] { SaveBtnClick(); }});
 }
 
 void TQuillfer1::CloseTables() {
@@ -423,7 +411,6 @@ void TQuillfer1::OptnBtnClick() {
   SetOptions1->activateWindow();
 }
 void TQuillfer1::HelpBtnClick() { HelpWin1->Open(); }
-void TQuillfer1::HelpBtn2Click() { HelpBtnClick(); }
 void TQuillfer1::HelpBtn3Click() { HelpBtnClick(); }
 
 // -- methods
@@ -440,6 +427,7 @@ void TQuillfer1::LoadVariables() {
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
 void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
 void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
+void TQuillfer1::OpenDataTable(const QString& name) { TabItem2->OpenDataTable(name); }
 
 // -- equation tree, links, sort and search
 
@@ -463,6 +451,13 @@ void TQuillfer1::ReopenRecordFiles() {
 }
 TMainWorkPlace TQuillfer1::WorkPlace() {
   return {{WorkProgress, WorkCancelBtn}, TabControl1, this};
+}
+std::unique_ptr<TEquationEngine> TQuillfer1::MakeTranslator() {
+  return TranslatorFactory ? TranslatorFactory() : NewTranslator();
+}
+TEquationEngine& TQuillfer1::NewCurrentTranslator() {
+  FTranslator = MakeTranslator();
+  return *FTranslator;
 }
 
 void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }

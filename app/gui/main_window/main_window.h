@@ -31,7 +31,6 @@ class QPushButton;
 class QSplitter;
 class QSpinBox;
 class QTabWidget;
-class QTableView;
 class QTableWidget;
 class QTimer;
 class QToolBar;
@@ -40,12 +39,10 @@ class QWidget;
 
 namespace quillfer {
 
-class TBindNavigator;
 class TCurrentEquation;
 class TEquationViews;
 class TDataTab;
 class TDocumentViews;
-class TCsvExchange;
 class TDataTableFile;
 class TEquationCalculation;
 class TEquationDeletion;
@@ -71,7 +68,6 @@ class TRecordFiles;
 class TSortSelct1;
 class TTableStore;
 class TWindowLife;
-enum class TNavigateBtn;
 
 class TQuillfer1 : public QMainWindow, public TWindowServices {
   Q_OBJECT
@@ -92,6 +88,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void ReopenRecordFiles() override;
   bool Started() const override;
   TMainWorkPlace WorkPlace() override;
+  std::unique_ptr<TEquationEngine> MakeTranslator() override;
+  TEquationEngine& NewCurrentTranslator() override;
 
   // -- calculation
   // The translator of the latest Go, Derivative or Integral press; each press makes a new one
@@ -115,7 +113,8 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // The open data table of the current equation, its path and rows (the file printing prints);
   // ClientDataSet5 and ClientDataSet10 are views of it.
   TDataTableDocument* const OpenTable = new TDataTableDocument(*FWorkspace, this);
-  bool FirstPaintPending() const;  // shown but not painted yet; the first paint opens an equation
+  // Shown but not painted yet; the first paint opens an equation.
+  bool FirstPaintPending() const override;
 
   // -- other windows' state
   QString WKFILTER;  // file-type filter the options window gives its file dialogs
@@ -147,7 +146,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // -- controls: tabs and tool bar
   QTabWidget* TabControl1 = nullptr;  // the tabs filling the window
   QWidget* TabItem1 = nullptr;        // "Equations"
-  QWidget* TabItem2 = nullptr;        // "Data": the current equation's data table
+  TDataTab* TabItem2 = nullptr;       // "Data": the current equation's data table
   TGraphsTab* TabItem3 = nullptr;     // "Graphs": the chart, its choices and its tool bar
   QToolBar* ToolBar1 = nullptr;       // the Equations tab's tool bar
   QPushButton* ClearBtn = nullptr;    // "Add": starts a new, unsaved equation
@@ -189,11 +188,10 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   QLabel* Label7 = nullptr;            // time of the last post (LastUpDated)
   QCheckBox* CHKUSESUBEQTN = nullptr;  // linked variables take the supplying equations' totals
 
-  // -- controls: Data tab, status bar, clock
-  QPlainTextEdit* Memo2 = nullptr;  // the Data tab's formula and its linked formulas
-  QLabel* Label9 = nullptr;         // status bar text, left
-  QLabel* Label3 = nullptr;         // the clock, right in the status bar
-  QTimer* Timer1 = nullptr;         // ticks every second to refresh the clock
+  // -- controls: status bar, clock
+  QLabel* Label9 = nullptr;  // status bar text, left
+  QLabel* Label3 = nullptr;  // the clock, right in the status bar
+  QTimer* Timer1 = nullptr;  // ticks every second to refresh the clock
   // How far a long work is (import, printing, backup ...), and the button that stops it: shown
   // in the status bar while one runs (long_work.h).
   QProgressBar* WorkProgress = nullptr;
@@ -235,43 +233,22 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   bool ListLinkedEquations(qint64 ID);  // Memo2 := that equation and the ones linked to it
   void TreeView1Click();                // makes the selected tree item's equation current
 
-  // -- steps of data tables, charts, LAN sharing, groups and start-up tips, called where those
-  // parts act; the data-table ones live in main_window_data.cpp, the groups and tips ones in
+  // -- steps of data tables, LAN sharing, groups and start-up tips, called where those parts
+  // act; the data-table one goes to the Data tab, the groups and tips ones live in
   // main_window_hooks.cpp.
   void FindList();                          // starts looking for LAN peers
-  void SetGridProperties();                 // applies the appearance to the data grid
   void OpenGroupsFile();                    // opens the groups file, which CMBGROUP follows
   void ShowStartupTips();                   // shows the start-up tips window
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
-  void CloseDataTable();  // a new equation's Data tab shows no table until Save makes one
   // Asks for a LAN password while the user never chose one; false when the user cancelled.
   bool EnsureLanPassword();
   // The LAN password from now on, kept in the user's settings.
   void SetLanPassword(const QString& password);
 
-  // -- data tables: the Data tab's datasets, controls, steps and handlers
+  // -- data tables: the Data tab's open table and a dependent's
   TTableStore* const ClientDataSet5 = &OpenTable->Table();  // the current equation's data table
   // A dependent's table while Calculate copies results.
   TTableStore* const ClientDataSet10 = &OpenTable->Dependent();
-  QToolBar* ToolBar2 = nullptr;              // the Data tab's first row of tools
-  QPushButton* ImportBtn = nullptr;          // "Import": a table from CSV text
-  QPushButton* ExportBtn = nullptr;          // "Export": the table as CSV text
-  TBindNavigator* BindNavigator1 = nullptr;  // record navigator on the open data table
-  QPushButton* CalcBtn = nullptr;            // "Calculate": every row of the table
-  QPushButton* ColmnTotalBtn = nullptr;      // "Total": a grid-only row of column sums
-  QPushButton* PrintBtn3 = nullptr;          // "Print": prints the data table
-  QComboBox* CMBSORT = nullptr;              // the column the rows are sorted by
-  QPushButton* HelpBtn2 = nullptr;           // "Help"
-  QToolBar* ToolBar4 = nullptr;              // the second row of tools, Memo2 first
-  QPushButton* GoBtn2 = nullptr;             // "Go": calculates the selected row
-  QCheckBox* CHKUSEDEP = nullptr;            // Calculate copies the linked results in first
-  QPushButton* DeleteBtn3 = nullptr;         // "Delete": the selected row or the grid-only rows
-  QPushButton* ColMeanBtn = nullptr;         // "Mean": a grid-only row of column means
-  QLabel* Label10 = nullptr;                 // the result of the latest row calculation
-  QTableView* StrGrid2 = nullptr;            // the data grid over the open data table
-  // The Data tab's handlers live in TDataTab, which connects them itself.
-  void CalcBtnClick();  // Calculate: every row of the open table
-  TDataTab& DataTab() { return *FDataTab; }
   // -- LAN sharing: the network, its settings and the Share page
   TTetheringManager* TethMangr1 = nullptr;               // finds and pairs with LAN peers
   TTetheringAppProfile* TetheringAppProfile1 = nullptr;  // sends and receives transfers
@@ -320,13 +297,10 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void DeleteBtn2Click();          // deletes the selected tree item's equation or link
   void TreeView1KeyDown(int key);  // Delete deletes as the Delete button does
   void GrpBtnClick();              // shows the groups window
-  void ExportBtnClick();           // asks, chooses a file and writes the equation as CSV
-  void ImportBtnClick();           // chooses a CSV file and imports it as a new equation
 
   // -- options and help
   void OptnBtnClick();   // the options window, outside the first run and with saved equations
   void HelpBtnClick();   // the help window, at the page for what the user is doing
-  void HelpBtn2Click();  // the Data tab's Help button: as HelpBtnClick
   void HelpBtn3Click();  // the Graphs tab's Help button: as HelpBtnClick
 
  protected:
@@ -337,7 +311,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
  private:
   void CreateControls();
   void ConnectHandlers();
-  void CreateDataTab();  // the Data tab's controls (before their handlers exist)
   void CloseTables();
 
   std::unique_ptr<TRecordFiles> FRecordFiles;
@@ -352,8 +325,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   std::unique_ptr<TEquationViews> FViews;
   std::unique_ptr<TEquationSave> FSave;
   std::unique_ptr<TEquationDeletion> FDeletion;
-  std::unique_ptr<TDataTab> FDataTab;
-  std::unique_ptr<TCsvExchange> FCsvExchange;
   bool FShowHandlerRan = false;
   std::unique_ptr<TLanSending> FLanSending;
   TUserEdit* FUserEdit = nullptr;

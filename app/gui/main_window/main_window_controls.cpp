@@ -68,10 +68,7 @@ void TQuillfer1::CreateControls() {
   setCentralWidget(TabControl1);
   TabItem1 = new QWidget;
   TabItem1->setObjectName(QStringLiteral("TabItem1"));
-  TabItem2 = new QWidget;
-  TabItem2->setObjectName(QStringLiteral("TabItem2"));
   TabControl1->addTab(TabItem1, QStringLiteral("Equations"));
-  TabControl1->addTab(TabItem2, QStringLiteral("Data"));
 
   // -- tool bar: one strip of controls, so that nothing ever moves into an overflow menu. The
   // controls on the left give up width down to their texts when the window is narrow; the last
@@ -264,8 +261,9 @@ void TQuillfer1::CreateControls() {
   const int panelWidth = std::max({335, captionNeeds, resultNeeds}) + scrollBar;
   Splitter1->setSizes({panelWidth, 1316 - panelWidth});
 
-  // -- Data and Graphs tabs: the controls that the Equations tab fills
-  CreateDataTab();
+  // -- Data and Graphs tabs: the pages that show the current equation's table
+  TabItem2 = new TDataTab({*FWorkspace, *Document, *Current, *OpenTable, *this, *Edit1, *Image1});
+  TabControl1->addTab(TabItem2, QStringLiteral("Data"));
   TabItem3 = new TGraphsTab({*FWorkspace, *OpenTable, *this, *TabControl1, *Edit2, *Edit1});
   TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 

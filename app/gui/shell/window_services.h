@@ -2,10 +2,13 @@
 // the user's work (TWorkspace) and the edit (TEquationDocument), not the window itself.
 #pragma once
 
+#include <memory>
+
 class QString;
 
 namespace quillfer {
 
+class TEquationEngine;
 struct TMainWorkPlace;
 
 class TWindowServices {
@@ -24,6 +27,12 @@ class TWindowServices {
   virtual void ReopenRecordFiles() = 0;
   // Where the window shows a long work's progress (long_work.h).
   virtual TMainWorkPlace WorkPlace() = 0;
+  // Shown but not painted yet: the first paint opens an equation.
+  virtual bool FirstPaintPending() const = 0;
+  // A translator for a calculation: the engine's own unless a test put in another.
+  virtual std::unique_ptr<TEquationEngine> MakeTranslator() = 0;
+  // A new translator kept as the window's current one, which it replaces and releases.
+  virtual TEquationEngine& NewCurrentTranslator() = 0;
 
  protected:
   ~TWindowServices() = default;
