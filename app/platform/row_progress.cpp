@@ -1,8 +1,15 @@
 #include "app/platform/row_progress.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -56,39 +63,68 @@ TRowStretch::TRowStretch(double from, double to)
 
 TRowStretch::~TRowStretch() { SetRowListener(std::move(FOuter)); }
 
+namespace {
+
+// How much lower than the window's thread a work run aside is scheduled: the window's painting
+// waits on helper threads of its own (the raster engine fills large areas on a pool), and a
+// work that keeps a core busy must not take their turn; still high enough that the work gets
+// on when the machine is busy with others.
+constexpr int kAsideNiceness = 5;
+
+void SchedulePolitely() {
+  const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(nice + kAsideNiceness, 19));
+}
+
+// What the caller and a work run aside share; the thread keeps it alive until it is gone, so
+// the caller need not wait for the thread's own end.
+struct TAsideRun {
+  TAside Aside;
+  std::mutex Lock;
+  std::condition_variable Ended;
+  bool Done = false;
+  std::exception_ptr Raised;
+};
+
+}  // namespace
+
 void RunAside(qint64 total, const std::function<void(TAside&)>& work) {
-  TAside aside;
-  std::mutex lock;
-  std::condition_variable ended;
-  bool done = false;
-  std::exception_ptr raised;
+  const auto run = std::make_shared<TAsideRun>();
+  TAside& aside = run->Aside;
   // Told before the work starts: the progress shows at once, not after its first stretch.
   ReportRows(0, total);
-  std::thread worker([&] {
+  // The caller waits only for the work's end, never for the thread's: a thread about to end but
+  // not yet given a core on a busy machine would hold the window still for as long. The thread
+  // touches nothing of the caller's once it has said it is done.
+  std::thread([run, &work] {
+    SchedulePolitely();
     try {
-      work(aside);
+      work(run->Aside);
     } catch (...) {
-      raised = std::current_exception();
+      run->Raised = std::current_exception();
     }
-    const std::lock_guard<std::mutex> hold(lock);
-    done = true;
-    ended.notify_one();
-  });
+    const std::lock_guard<std::mutex> hold(run->Lock);
+    run->Done = true;
+    run->Ended.notify_one();
+  }).detach();
+  const auto done = [&run] { return run->Done; };
   try {
     for (;;) {
       {
-        std::unique_lock<std::mutex> hold(lock);
-        if (ended.wait_for(hold, std::chrono::milliseconds(10), [&] { return done; })) break;
+        std::unique_lock<std::mutex> hold(run->Lock);
+        if (run->Ended.wait_for(hold, std::chrono::milliseconds(10), done)) break;
       }
       ReportRows(aside.FDone.load(std::memory_order_relaxed), total);
     }
   } catch (...) {
     aside.FStop.store(true, std::memory_order_relaxed);
-    worker.join();
+    std::unique_lock<std::mutex> hold(run->Lock);
+    run->Ended.wait(hold, done);
     throw;
   }
-  worker.join();
-  if (raised) std::rethrow_exception(raised);
+  if (run->Raised) std::rethrow_exception(run->Raised);
   ReportRows(total, total);
 }
 

@@ -69,7 +69,8 @@ class TAside {
 // every few milliseconds, so that the window keeps answering however long the work goes
 // without a word. What the work raises is raised here once it ended; what a report raises (the
 // user cancelled) asks the work to stop and is raised once it has. The work must not touch
-// what this thread may change meanwhile.
+// what this thread may change meanwhile. The thread is scheduled below this one, and this one
+// waits for the work's end, not for the thread's.
 void RunAside(qint64 total, const std::function<void(TAside&)>& work);
 
 // Runs work aside (RunAside) under a TRowHold: a file's sync or rename, which no report breaks

@@ -1228,7 +1228,9 @@ void TTableFileWriter::EndRecord() {
       FInRun = 0;
     }
   }
-  if (FFilled >= (FSealing ? SealHeldBytes : kChunk)) Flush();
+  // Once records have left memory the whole file's hash reads them back anyway: holding more
+  // buys nothing.
+  if (FFilled >= (FSealing && !FSpilled ? SealHeldBytes : kChunk)) Flush();
 }
 
 void TTableFileWriter::Append(const QVector<QVariant>& values) {
@@ -1262,7 +1264,16 @@ void TTableFileWriter::AppendWords(const quint8* present, const quint64* words,
 
 void TTableFileWriter::Flush() {
   if (FFilled == 0) return;
-  if (FFile->write(FBuffer.constData(), FFilled) != FFilled) throw WriteFailed();
+  // Records held for the seal's hash make a buffer of tens of megabytes: written in one go it
+  // would hold the window still for as long as the disk takes it, so it goes a chunk at a time,
+  // the work reporting between chunks. A report that raises leaves the writer to be discarded,
+  // as one raised from Append does.
+  for (qsizetype written = 0; written < FFilled;) {
+    if (written > 0) ReportRows(FRows, std::max<qint64>(FExpectedRows, 0));
+    const qsizetype piece = std::min(kChunk, FFilled - written);
+    if (FFile->write(FBuffer.constData() + written, piece) != piece) throw WriteFailed();
+    written += piece;
+  }
   FBufferAt += FFilled;
   FSpilled = FSealing != nullptr;
   FFilled = 0;

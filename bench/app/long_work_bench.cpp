@@ -663,6 +663,17 @@ BENCHMARK(BM_BusyImport)->Apply(OverMillionsOfRows);
 BENCHMARK(BM_BusyExport)->Apply(OverMillionsOfRows);
 BENCHMARK(BM_BusyCalculate)->Apply(OverMillionsOfRows);
 
+// Slices that grow with the table (a buffer flushed whole, a column copied) stand out only at
+// ten million rows; one pass each, as the table alone takes a while to write.
+void OverTenMillionRows(benchmark::internal::Benchmark* b) {
+  b->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
+BENCHMARK(BM_BusySort)->Apply(OverTenMillionRows);
+BENCHMARK(BM_BusyOpen)->Apply(OverTenMillionRows);
+BENCHMARK(BM_BusyImport)->Apply(OverTenMillionRows);
+BENCHMARK(BM_BusyCalculate)->Apply(OverTenMillionRows);
+
 void OverLargeTables(benchmark::internal::Benchmark* b) {
   b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 #include "file_bytes.h"
@@ -175,6 +177,45 @@ TEST(SealWhileWritingTest, GivesTheFileTheSealGivenAfterWriting) {
     EXPECT_EQ(Bytes(whileWriting), Bytes(after)) << name.toStdString();
     EXPECT_EQ(ReadTableFile(whileWriting).Rows.size(), c.Rows);
   }
+}
+
+// Records held for the seal's hash leave memory in pieces, the work told how far it is between
+// them: the window that runs it answers while tens of megabytes reach the disk, and the file is
+// the one sealed after writing.
+TEST(SealWhileWritingTest, ReportsWhileHeldRecordsLeaveForTheDisk) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const qsizetype held = TTableFileWriter::SealHeldBytes;
+  constexpr qsizetype kHeld = 4 << 20;
+  constexpr int kRows = 200000;  // about 8 MB of records
+  const auto write = [](const QString& path) {
+    TTableFileWriter writer(path, Fields(), kRows);
+    for (int i = 1; i <= kRows; ++i)
+      writer.Append({qint64(i), QStringLiteral("Area %1").arg(i), i * 0.5,
+                     QDateTime::fromMSecsSinceEpoch(1700000000000 + i, Qt::UTC)});
+    writer.Commit(kRows + 1);
+  };
+  const QString after = dir.filePath(QStringLiteral("after.cds"));
+  write(after);
+  SealTableFile(after);
+  const QString path = dir.filePath(QStringLiteral("while.cds"));
+  qint64 lastSize = 0, longestGrowth = 0;
+  const TRowListener before = SetRowListener([&](qint64, qint64) {
+    const qint64 size = QFileInfo(path).size();
+    longestGrowth = std::max(longestGrowth, size - lastSize);
+    lastSize = size;
+  });
+  TTableFileWriter::SealHeldBytes = kHeld;
+  {
+    TSealWhileWriting sealing(path);
+    write(path);
+    EXPECT_TRUE(sealing.Done());
+  }
+  TTableFileWriter::SealHeldBytes = held;
+  SetRowListener(before);
+  EXPECT_GT(lastSize, kHeld) << "records left memory before the end";
+  EXPECT_LE(longestGrowth, kHeld / 8) << "written between two reports";
+  EXPECT_EQ(Bytes(path), Bytes(after));
 }
 
 }  // namespace
