@@ -2,31 +2,27 @@
 
 #include <QChartView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTreeWidget>
 #include <initializer_list>
 #include <utility>
 
 #include "app/core/engine_door/equation_engine.h"
-#include "app/core/equations/date_texts.h"
 #include "app/core/equations/equation_library.h"
-#include "app/core/equations/equation_names.h"
 #include "app/core/equations/group_list.h"
-#include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
 #include "app/gui/data_tab/csv_exchange.h"
 #include "app/gui/data_tab/data_tab.h"
@@ -48,11 +44,9 @@
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/data_table_file.h"
 #include "app/gui/shell/long_work.h"
-#include "app/gui/shell/typed_text_limit.h"
 #include "app/gui/shell/window_keys.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/gui/field_binding.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
