@@ -95,34 +95,19 @@ class TEquationsTab : public QWidget {
   // The equations the lists and the tree show, in their order; the group list follows them.
   TEquationOrder& Order();
 
-  // -- controls: tool bar
-  QToolBar* ToolBar1 = nullptr;
-  QPushButton* ClearBtn = nullptr;    // "Add": starts a new, unsaved equation
-  QPushButton* SaveBtn = nullptr;     // "Save": stores the equation and its variables
-  QPushButton* DeleteBtn = nullptr;   // "Delete Row": deletes the grid's current variable
-  QPushButton* MatchBtn = nullptr;    // "Match": links an equation's result to CURFIELD
-  QPushButton* DeleteBtn2 = nullptr;  // "Delete": the selected tree item's equation or link
-  QPushButton* SortBtn = nullptr;     // "Sort": the sort window
-  QPushButton* PrintBtn = nullptr;    // "Print": the print window
-  QPushButton* GrpBtn = nullptr;      // "Groups": the groups window
-  QComboBox* CMBGROUP = nullptr;      // group of the current equation
-  QPushButton* OptnBtn = nullptr;     // "Options": enabled once the options file holds a record
-  QPushButton* HelpBtn = nullptr;     // "Help": the help window
-  QPushButton* QuitBtn = nullptr;     // "Quit": closes through the close query
-
-  // -- controls: left panel (top to bottom) and equation tree
-  QSplitter* Splitter1 = nullptr;      // between the left panel and the equation tree
-  QWidget* Panel1 = nullptr;           // the left panel; resizing it re-lays its controls
+  // -- controls the window reaches (the others are the tab's own, below)
+  QPushButton* ClearBtn = nullptr;     // "Add": starts a new, unsaved equation
+  QPushButton* SaveBtn = nullptr;      // "Save": stores the equation and its variables
+  QPushButton* MatchBtn = nullptr;     // "Match": links an equation's result to CURFIELD
+  QPushButton* DeleteBtn2 = nullptr;   // "Delete": the selected tree item's equation or link
+  QPushButton* SortBtn = nullptr;      // "Sort": the sort window
+  QPushButton* PrintBtn = nullptr;     // "Print": the print window
+  QComboBox* CMBGROUP = nullptr;       // group of the current equation
+  QPushButton* OptnBtn = nullptr;      // "Options": enabled once the options file holds a record
   QTreeWidget* TreeView1 = nullptr;    // an item per equation, linked equations below it
-  QLabel* Label0 = nullptr;            // caption of CMBFILE
   QComboBox* CMBFILE = nullptr;        // the equation list, by name; a choice makes it current
-  QLabel* Label1 = nullptr;            // caption of Edit2
   QLineEdit* Edit2 = nullptr;          // the equation's name (FileName)
-  QLabel* Label2 = nullptr;            // caption of Edit3
-  QLineEdit* Edit3 = nullptr;          // description (FileDesc); typing marks unsaved work
-  QLabel* Label8 = nullptr;            // caption of Image1
   QLabel* Image1 = nullptr;            // the equation's picture
-  QLabel* Label5 = nullptr;            // caption of SpinBox1
   QSpinBox* SpinBox1 = nullptr;        // number of variable rows, 1 to 20; the grid follows
   TVariableGrid* StrGrid1 = nullptr;   // the document's variables: name, description, value
   QLineEdit* Edit1 = nullptr;          // the formula (Equation); Enter runs Go
@@ -131,9 +116,6 @@ class TEquationsTab : public QWidget {
   QPushButton* GoBtn = nullptr;        // "Go": calculates the formula
   QPushButton* DervtvBtn = nullptr;    // "Derivative": by each variable the formula uses
   QPushButton* IntgrlBtn = nullptr;    // "Integral": by the variable typed first
-  TNumberLabel* Label4 = nullptr;      // the result (EqntTotl)
-  QLabel* Label6 = nullptr;            // date the equation was created
-  QLabel* Label7 = nullptr;            // time of the last post (LastUpDated)
   QCheckBox* CHKUSESUBEQTN = nullptr;  // linked variables take the supplying equations' totals
 
   // Of no use on a first run, before an equation is saved: Match, Delete, Sort and Print.
@@ -212,6 +194,23 @@ class TEquationsTab : public QWidget {
   void FitPanelHeight();
 
   const TEquationsTabSources S;
+  // -- controls only the tab itself reaches
+  QToolBar* ToolBar1 = nullptr;
+  QPushButton* DeleteBtn = nullptr;  // "Delete Row": deletes the grid's current variable
+  QPushButton* GrpBtn = nullptr;     // "Groups": the groups window
+  QPushButton* HelpBtn = nullptr;    // "Help": the help window
+  QPushButton* QuitBtn = nullptr;    // "Quit": closes through the close query
+  QSplitter* Splitter1 = nullptr;    // between the left panel and the equation tree
+  QWidget* Panel1 = nullptr;         // the left panel; resizing it re-lays its controls
+  QLabel* Label0 = nullptr;          // caption of CMBFILE
+  QLabel* Label1 = nullptr;          // caption of Edit2
+  QLabel* Label2 = nullptr;          // caption of Edit3
+  QLineEdit* Edit3 = nullptr;        // description (FileDesc); typing marks unsaved work
+  QLabel* Label8 = nullptr;          // caption of Image1
+  QLabel* Label5 = nullptr;          // caption of SpinBox1
+  TNumberLabel* Label4 = nullptr;    // the result (EqntTotl)
+  QLabel* Label6 = nullptr;          // date the equation was created
+  QLabel* Label7 = nullptr;          // time of the last post (LastUpDated)
   std::unique_ptr<TEquationCalculation> FCalculation;
   std::unique_ptr<TEquationTree> FTree;
   std::unique_ptr<TEquationLinks> FLinks;
