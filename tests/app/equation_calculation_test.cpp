@@ -151,8 +151,8 @@ TEST_F(CalculationTest, UnbalancedParenthesesStopGoWithAWarning) {
   EXPECT_EQ(
       shown[0].Text,
       QStringLiteral("The Number of Right Parenthesis must equal Number of Left Parenthesis."));
-  EXPECT_EQ(w.NOLFPARN, 2);
-  EXPECT_EQ(w.NORGPARN, 1);
+  EXPECT_EQ(w.TabItem1->NOLFPARN, 2);
+  EXPECT_EQ(w.TabItem1->NORGPARN, 1);
   EXPECT_TRUE(EngineLog->Calls.empty());
 
   eqTab.Edit1()->setText("(x))(");
@@ -358,7 +358,7 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   const QModelIndex spare = eqTab.StrGrid1()->model()->index(1, 0);
   QTest::mouseClick(eqTab.StrGrid1()->viewport(), Qt::LeftButton, {},
                     eqTab.StrGrid1()->visualRect(spare).center());
-  EXPECT_EQ(w.CURFIELD, QStringLiteral("spare"));
+  EXPECT_EQ(w.TabItem1->CURFIELD, QStringLiteral("spare"));
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
   eqTab.DeleteBtn()->click();

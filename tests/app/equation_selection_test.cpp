@@ -154,16 +154,16 @@ TEST_F(SelectionTest, GroupItemIsSelectedByItsExactNameAndAGroupNotListedIsOffer
   TQuillfer1& w = Start();
   const TEquationsTabDriver eqTab(w);
   const int listed = eqTab.CMBGROUP()->count();
-  w.SelectGroupItem("Physics");
+  w.TabItem1->SelectGroupItem("Physics");
   EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Physics"));
   EXPECT_EQ(eqTab.CMBGROUP()->count(), listed);
-  w.SelectGroupItem("Phys");
+  w.TabItem1->SelectGroupItem("Phys");
   EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Phys"));
   EXPECT_EQ(eqTab.CMBGROUP()->itemText(eqTab.CMBGROUP()->currentIndex() + 1),
             QStringLiteral("Physics"))
       << "offered in name order";
-  w.SelectGroupItem("Physics");
-  w.SelectGroupItem("Phys");
+  w.TabItem1->SelectGroupItem("Physics");
+  w.TabItem1->SelectGroupItem("Phys");
   EXPECT_EQ(eqTab.CMBGROUP()->count(), listed + 1) << "offered once";
 }
 

@@ -66,7 +66,7 @@ class TreeRefreshTest : public TreeFixture {
     QTreeWidgetItem* current = tree.currentItem();
     lines << QStringLiteral("current item: ") +
                  (current ? Describe(current) : QStringLiteral("none"));
-    lines << QStringLiteral("TREE_INDEX ") + QString::number(Window->TREE_INDEX);
+    lines << QStringLiteral("TREE_INDEX ") + QString::number(Window->TabItem1->TREE_INDEX);
     return lines;
   }
   QString Describe(QTreeWidgetItem* item) {

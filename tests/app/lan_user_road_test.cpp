@@ -168,7 +168,7 @@ TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait)
   Tick({"Area"});
   TQuillfer1& b = *WindowB;
   ClickEquation(b, "Area");
-  TypeInto(b.Edit3, "typed, not saved");
+  TypeInto(EquationsTab(b).Edit3(), "typed, not saved");
   SendAndSeeItWait("wait until the changes to Area are saved or left");
   TakeDialogs();
   Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes};
@@ -188,7 +188,7 @@ TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait)
   EXPECT_TRUE(told.endsWith(": it waits for your answer to its earlier send."))
       << told.toStdString();
   // The first send is answered once the edit is saved.
-  QTest::mouseClick(b.SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(EquationsTab(b).SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
   TakeDialogs();
   EXPECT_EQ(HeaderB("AreaLAN2").value(Header::Equation), "x*y");

@@ -283,10 +283,10 @@ TEST_F(MainWindowTest, FirstPaintSelectsTheTreeItemAtTheCurrentPositionOnlyOnce)
   ASSERT_FALSE(Shell(w).Painted());
   for (const char* name : {"Area", "Volume"})
     eqTab.TreeView1()->addTopLevelItem(new QTreeWidgetItem({name}));
-  w.TREE_INDEX = 1;
+  w.TabItem1->TREE_INDEX = 1;
   w.FormPaint();
   EXPECT_EQ(eqTab.TreeView1()->currentItem(), eqTab.TreeView1()->topLevelItem(1));
-  w.TREE_INDEX = 0;
+  w.TabItem1->TREE_INDEX = 0;
   w.FormPaint();
   EXPECT_EQ(eqTab.TreeView1()->currentItem(), eqTab.TreeView1()->topLevelItem(1))
       << "later paints do nothing";

@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,22 +18,11 @@
 #include <utility>
 
 #include "app/core/engine_door/equation_engine.h"
-#include "app/core/equations/date_texts.h"
-#include "app/core/equations/equation_names.h"
+#include "app/core/equations/equation_library.h"
 #include "app/core/equations/group_list.h"
-#include "app/core/equations/record_layouts.h"
 #include "app/core/options/options_file.h"
 #include "app/gui/data_tab/data_tab.h"
-#include "app/gui/data_tab/equation_calculation.h"
-#include "app/gui/equations_tab/document_views.h"
-#include "app/gui/equations_tab/equation_deletion.h"
-#include "app/gui/equations_tab/equation_links.h"
-#include "app/gui/equations_tab/equation_save.h"
-#include "app/gui/equations_tab/equation_selection.h"
-#include "app/gui/equations_tab/equation_sort.h"
-#include "app/gui/equations_tab/equation_tree.h"
-#include "app/gui/equations_tab/equation_views.h"
-#include "app/gui/equations_tab/number_label.h"
+#include "app/gui/equations_tab/equations_tab.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/graphs_tab/graphs_tab.h"
 #include "app/gui/groups_window/groups_window.h"
@@ -50,11 +39,9 @@
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/data_table_file.h"
 #include "app/gui/shell/long_work.h"
-#include "app/gui/shell/typed_text_limit.h"
 #include "app/gui/shell/window_keys.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/exception_display.h"
-#include "app/platform/gui/field_binding.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -65,51 +52,23 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   CreateControls();
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
-      TRecordFilesParts{*this, *CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2, *SpinBox1,
-                        *TabItem2->Memo2, *Image1, *Edit2},
-      TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { SelectCurrentEquation(); },
-                        [this](int child) { return GetMatchData(child); },
+      TRecordFilesParts{*this, *TabItem1->CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2,
+                        *TabItem1->SpinBox1, *TabItem2->Memo2, *TabItem1->Image1, *TabItem1->Edit2},
+      TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { TabItem1->SelectCurrentEquation(); },
+                        [this](int child) { return TabItem1->GetMatchData(child); },
                         [this] { LoadVariables(); }, [this] { TabItem3->DrawChart(); },
                         [this] { TabItem2->CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
-      *FWorkspace, [this] { OptnBtn->setEnabled(true); }, ApplyStyleFile);
-  FCalculation = std::make_unique<TEquationCalculation>(
-      *FWorkspace, *Document, *Current,
-      TEquationCalculationParts{*Edit1, *CMBOPER, *SpinBox1, *Memo1, *Label4, *StrGrid1,
-                                *TabItem3->ListBox1, *TabItem3->ListBox2, NOLFPARN, NORGPARN,
-                                CURFIELD, CURFIELD_ID, FTranslator, TranslatorFactory},
-      TEquationCalculationSteps{[this](int child) { return GetMatchData(child); },
-                                [this](qint64 id) { return ListLinkedEquations(id); },
-                                [this] { SelectCurrentEquation(); }, [this] { OpenMatchFile(); }});
+      *FWorkspace, [this] { TabItem1->OptnBtn->setEnabled(true); }, ApplyStyleFile);
   FLife = std::make_unique<TWindowLife>(
       *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,
-      TWindowLifeParts{*this,
-                       *TabControl1,
-                       *TreeView1,
-                       *Label3,
-                       *OptnBtn,
-                       {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
-                       TREE_INDEX,
-                       ProfileText},
-      TWindowLifeSteps{
-          [this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); }, [this] { OpenMatchFile(); },
-          [this] { FindList(); }, [this] { OfferWaitingTransfers(); },
-          [this] { TabItem2->SetGridProperties(); }, [this](qint64 id) { ListLinkedEquations(id); },
-          [this] { ShowStartupTips(); }, [this] { TreeView1Click(); }},
-      TLeftPanel{Panel1,    Label0,    CMBFILE,  Label1,   Edit2,  Label2,       Edit3, Label8,
-                 Image1,    Label5,    SpinBox1, StrGrid1, Edit1,  CMBOPER,      Memo1, GoBtn,
-                 DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
-  FTree = std::make_unique<TEquationTree>(
-      *FWorkspace, *Document, *Current,
-      TEquationTreeParts{*TreeView1, *CMBFILE, *TabItem3->CMBXAXIS, *TabItem3->CMBYAXIS, CURFIELD,
-                         CURFIELD_ID, [this] { SelectCurrentEquation(); }});
-  FLinks = std::make_unique<TEquationLinks>(
-      *FWorkspace, *Document, *Current, *FTree,
-      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, ShareTab1, *CHKUSESUBEQTN,
-                          *TabItem2->Memo2, *Edit1, [this] { SelectCurrentEquation(); },
-                          [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
+      TWindowLifeParts{*this, *TabControl1, *TabItem1, *Label3, ProfileText},
+      TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
+                       [this] { OpenMatchFile(); }, [this] { FindList(); },
+                       [this] { OfferWaitingTransfers(); },
+                       [this] { TabItem2->SetGridProperties(); }, [this] { ShowStartupTips(); }});
   PrntEqtn1 = new TPrntEqtn1(
-      this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
+      this, {*FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, PRINT_SELCT, [this] {
                TabItem3->DrawPendingChart();
                return TabItem3->findChild<QChartView*>();
              }});
@@ -119,50 +78,10 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   });
   SortSelct1->setObjectName(QStringLiteral("SortSelct1"));
   FDataTables = std::make_unique<TDataTableFile>(*FWorkspace, *Document, *Current, *OpenTable);
-  FSelection = std::make_unique<TEquationSelection>(
-      *FWorkspace, *Document, *Current,
-      TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
-  FSort = std::make_unique<TEquationSort>(
-      *Current, *FSelection,
-      TEquationSortParts{*SortSelct1, *TreeView1, FTree->Order(),
-                         [this](const QString& text) { return FindFileNameIndex2(text); },
-                         [this] { GetMatchData(2); }, [this] { ClearBtnClick(); },
-                         [this] { SelectCurrentEquation(); }});
-  FViews = std::make_unique<TEquationViews>(
-      *Current, *FSelection,
-      TEquationViewsParts{*this, *CMBFILE, *TabItem3->CMBXAXIS, *TabItem3->CMBYAXIS, *TreeView1,
-                          TREE_INDEX, *Image1, *TabItem3->ListBox1, *TabItem3->ListBox2, *Label6,
-                          *TabItem2->Label10, *TabItem2->Memo2, *PrntEqtn1,
-                          [this] { LoadVariables(); },
-                          [this](qint64 id) { ListLinkedEquations(id); },
-                          [this](const QString& name) {
-                            if (!FLife->QuitDropping()) OpenDataTable(name);
-                          }});
-  FSave = std::make_unique<TEquationSave>(
-      *FWorkspace, *Document, *Current, *OpenTable, *FDataTables,
-      TEquationSaveParts{*this,
-                         *SortSelct1,
-                         *OptnBtn,
-                         *TabControl1,
-                         {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
-                         [this] {
-                           // A group view that leaves out the saved equation gives way to every
-                           // group; its items then get their links.
-                           const bool lifted = FTree->LiftGroupView(Current->ID());
-                           if (lifted) GetMatchData(2);
-                           if (!FWorkspace->FIRSTDATA_FLG)
-                             FLinks->FollowSavedEquation(Current->ID());
-                           // Its own item is selected, not a linked one.
-                           TreeView1->setCurrentItem(nullptr);
-                           SelectCurrentEquation();
-                           return lifted;
-                         }});
-  FDeletion = std::make_unique<TEquationDeletion>(
-      *FWorkspace, *Document, *Current, *FDataTables, *FSelection,
-      TEquationDeletionParts{*TreeView1, FTree->Order(), *SortSelct1,
-                             [this] { SelectCurrentEquation(); },
-                             [this] { return FTree->LiftGroupView(0); },
-                             [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }, *this});
+  TabItem1->Connect({*FDataTables, *SortSelct1, *PrntEqtn1, *TabItem3->CMBXAXIS,
+                     *TabItem3->CMBYAXIS, *TabItem3->ListBox1, *TabItem3->ListBox2,
+                     *TabItem2->Memo2, *TabItem2->Label10, *TabItem2->StrGrid2, ShareTab1,
+                     FTranslator, TranslatorFactory});
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // The LAN components and the Share page, which the options window shows on its Share tab.
@@ -170,8 +89,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   // -- options, help and start-up tips windows
   SetOptions1 = new TSetOptions1(
       this, *FWorkspace,
-      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, ShareTab1, WKFILTER,
-       [this] { HelpWin1->Open(); }, [this] { TabItem2->SetGridProperties(); },
+      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *TabItem1->CMBFILE, ShareTab1,
+       WKFILTER, [this] { HelpWin1->Open(); }, [this] { TabItem2->SetGridProperties(); },
        [this](const QString& name) { OpenDataTable(name); }});
   SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
   HelpWin1 = new THelpWin1(*this, [this] {
@@ -187,34 +106,34 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
     if (HelpWin1) HelpWin1->OpenFor(focus);
   });
   for (const auto& [control, page] :
-       std::initializer_list<std::pair<QWidget*, int>>{{Edit1, 1},
-                                                       {CMBOPER, 1},
-                                                       {StrGrid1, 2},
-                                                       {SpinBox1, 2},
-                                                       {GoBtn, 2},
-                                                       {DervtvBtn, 2},
-                                                       {IntgrlBtn, 2},
-                                                       {Memo1, 2},
-                                                       {SaveBtn, 2},
-                                                       {ClearBtn, 2},
-                                                       {MatchBtn, 3},
-                                                       {DeleteBtn2, 3},
-                                                       {CHKUSESUBEQTN, 3},
-                                                       {TreeView1, 3},
-                                                       {SortBtn, 4},
+       std::initializer_list<std::pair<QWidget*, int>>{{TabItem1->Edit1, 1},
+                                                       {TabItem1->CMBOPER, 1},
+                                                       {TabItem1->StrGrid1, 2},
+                                                       {TabItem1->SpinBox1, 2},
+                                                       {TabItem1->GoBtn, 2},
+                                                       {TabItem1->DervtvBtn, 2},
+                                                       {TabItem1->IntgrlBtn, 2},
+                                                       {TabItem1->Memo1, 2},
+                                                       {TabItem1->SaveBtn, 2},
+                                                       {TabItem1->ClearBtn, 2},
+                                                       {TabItem1->MatchBtn, 3},
+                                                       {TabItem1->DeleteBtn2, 3},
+                                                       {TabItem1->CHKUSESUBEQTN, 3},
+                                                       {TabItem1->TreeView1, 3},
+                                                       {TabItem1->SortBtn, 4},
                                                        {TabItem2, 5},
                                                        {TabItem3, 6},
-                                                       {PrintBtn, 7},
-                                                       {OptnBtn, 9}})
+                                                       {TabItem1->PrintBtn, 7},
+                                                       {TabItem1->OptnBtn, 9}})
     SetHelpPage(*control, page);
   QuikStart1 = new TQuikStart1(*this);
   QuikStart1->setObjectName(QStringLiteral("QuikStart1"));
   // The group lists offer the groups of the groups file and of the saved equations; the
   // companion windows follow the create handler, and the groups window opens its file.
   // Made after the sort window, which lets it go first.
-  auto* groups = new TGroupList(*FTree->Order().sourceModel(), this);
-  CMBGROUP->setModel(groups);
-  SortSelct1->ListGroups(*CMBGROUP);
+  auto* groups = new TGroupList(*TabItem1->Order().sourceModel(), this);
+  TabItem1->UseGroups(*groups);
+  SortSelct1->ListGroups(*TabItem1->CMBGROUP);
   Group1 = new TGroup1(*this, *FWorkspace, *groups);
   Group1->setObjectName(QStringLiteral("Group1"));
   Timer1->start();
@@ -233,70 +152,33 @@ TQuillfer1::~TQuillfer1() {
 }
 
 void TQuillfer1::ConnectHandlers() {
-  using namespace records;
-  new TFieldLink(ClientDataSet1, Header::FileName, Edit2);
-  new TFieldLink(ClientDataSet1, Header::FileDesc, Edit3);
-  new TFieldLink(ClientDataSet1, Header::EqtnComt, Memo1);
-  new TFieldLink(ClientDataSet1, Header::Equation, Edit1);
-  // The user types no more than the fields keep, so that what is seen is what is stored.
-  const QVector<TFieldDef> fields = Header::Fields();
-  LimitTypedText(Edit2, FieldSize(fields, Header::FileName), QStringLiteral("The Equation Name"));
-  LimitTypedText(Edit3, FieldSize(fields, Header::FileDesc), QStringLiteral("The Description"));
-  LimitTypedText(Edit1, FieldSize(fields, Header::Equation), QStringLiteral("The Equation"));
-  // The result as a number, with as many digits as the label has room for.
-  const auto showResult = [this] {
-    if (!ClientDataSet1->Active() || ClientDataSet1->FieldIndex(Header::EqntTotl) < 0 ||
-        ClientDataSet1->IsNull(Header::EqntTotl))
-      Label4->SetPlainText(QString());
-    else
-      Label4->SetNumber(ClientDataSet1->AsFloat(Header::EqntTotl));
-  };
-  connect(ClientDataSet1, &TTableStore::RecordChanged, Label4, showResult);
-  connect(ClientDataSet1, &TTableStore::FieldChanged, Label4, [showResult](const QString& field) {
-    if (field.compare(Header::EqntTotl, Qt::CaseInsensitive) == 0) showResult();
-  });
-  new TFieldLink(ClientDataSet1, Header::LastUpDated, Label7);
-
-  connect(GoBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GoBtnClick));
-  connect(DervtvBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DervtvBtnClick));
-  connect(IntgrlBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::IntgrlBtnClick));
-  connect(CMBOPER, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBOPERChange));
-  connect(SpinBox1, &QSpinBox::valueChanged, this, Guarded(this, &TQuillfer1::SpinBox1Change));
-  connect(StrGrid1, &TVariableGrid::CellChosen, this, [this](int row, int column) {
-    RunHandler([this, row, column] { StrGrid1SelectCell(row, column); });
-  });
-  connect(DeleteBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtnClick));
-  connect(Edit3, &QLineEdit::textEdited, this, Guarded(this, &TQuillfer1::Edit3Typing));
-  connect(ClearBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::ClearBtnClick));
-  connect(QuitBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::QuitBtnClick));
-  connect(GrpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::GrpBtnClick));
   connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
-  connect(TreeView1, &QTreeWidget::itemClicked, this, Guarded(this, &TQuillfer1::TreeView1Click));
-  connect(MatchBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::MatchBtnClick));
-  // A click only: loading stored values unticks the box without running it.
-  connect(CHKUSESUBEQTN, &QCheckBox::clicked, this,
-          Guarded(this, &TQuillfer1::CHKUSESUBEQTNChange));
-  connect(SortBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SortBtnClick));
-  connect(SaveBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::SaveBtnClick));
-  // The user's choice only: the program moves the list too when it shows an equation.
-  connect(CMBFILE, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBFILEChange));
-  connect(CMBGROUP, &QComboBox::activated, this, Guarded(this, &TQuillfer1::CMBGROUPChange));
-  connect(DeleteBtn2, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::DeleteBtn2Click));
+  // -- what the Equations tab asks of the window
+  connect(TabItem1, &TEquationsTab::NewEquationNeeded, this,
+          [this] { FRecordFiles->NewEquation(); });
+  connect(TabItem1, &TEquationsTab::MatchFileNeeded, this, &TQuillfer1::OpenMatchFile);
+  connect(TabItem1, &TEquationsTab::StoredVariablesNeeded, this,
+          [this] { FRecordFiles->LoadVariables(); });
+  // The views that follow an edit dropped by Quit open no data table.
+  connect(TabItem1, &TEquationsTab::DataTableNeeded, this, [this](const QString& name) {
+    if (!FLife->QuitDropping()) OpenDataTable(name);
+  });
+  connect(TabItem1, &TEquationsTab::QuitRequested, this,
+          [this] { RunHandler([this] { close(); }); });
+  connect(TabItem1, &TEquationsTab::GroupsRequested, this, Guarded(this, &TQuillfer1::GrpBtnClick));
   // -- options and help
-  connect(OptnBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::OptnBtnClick));
-  connect(HelpBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::HelpBtnClick));
+  connect(TabItem1, &TEquationsTab::OptionsRequested, this,
+          Guarded(this, &TQuillfer1::OptnBtnClick));
+  connect(TabItem1, &TEquationsTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtnClick));
   // -- printing
-  connect(PrintBtn, &QPushButton::clicked, this, Guarded(this, &TQuillfer1::PrintBtnClick));
+  connect(TabItem1, &TEquationsTab::PrintRequested, this,
+          Guarded(this, &TQuillfer1::PrintBtnClick));
   connect(TabItem3, &TGraphsTab::PrintRequested, this, Guarded(this, &TQuillfer1::PrintBtn2Click));
   connect(TabItem2, &TDataTab::PrintRequested, this, Guarded(this, &TQuillfer1::PrintBtn3Click));
   // -- the Data and Graphs tabs' buttons that open other windows
   connect(TabItem2, &TDataTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtnClick));
   connect(TabItem3, &TGraphsTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtn3Click));
   connect(TabItem3, &TGraphsTab::OptionsRequested, this, Guarded(this, &TQuillfer1::OptnBtnClick));
-  Image1->installEventFilter(this);
-  TreeView1->installEventFilter(this);
-  Edit1->installEventFilter(this);
-  Panel1->installEventFilter(this);
   TabControl1->installEventFilter(this);
   // The Data tab brings the open table up to date as the tabs change, and asks for the chart
   // and the link file meanwhile.
@@ -310,12 +192,6 @@ void TQuillfer1::ConnectHandlers() {
     if (TabControl1->currentWidget() == TabItem3)
       RunHandler([this] { TabItem3->DrawPendingChart(); });
   });
-  connect(Current, &TCurrentEquation::Changed, this,
-          Guarded(this, &TQuillfer1::ShowCurrentEquation));
-  FDocumentViews =
-      new TDocumentViews(*FWorkspace, *Document, *Current,
-                         TDocumentViewsParts{*this, *SpinBox1, *CMBGROUP, *StrGrid1,
-                                             *TabItem2->StrGrid2, [this] { SaveBtnClick(); }});
 }
 
 void TQuillfer1::CloseTables() {
@@ -343,21 +219,6 @@ void TQuillfer1::closeEvent(QCloseEvent* event) {
 }
 
 bool TQuillfer1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    RunHandler([this, key] { Edit1KeyDown(key); });
-  }
-  if (watched == Panel1 && event->type() == QEvent::Resize) RunHandler([this] { Panel1Resize(); });
-  // A style changes the fonts and the sizes of rows: the panel is laid out again once its
-  // controls have taken the style.
-  if (watched == Panel1 && event->type() == QEvent::StyleChange)
-    QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::Panel1Resize));
-  if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick)
-    RunHandler([this] { Image1DblClick(); });
-  if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    RunHandler([this, key] { TreeView1KeyDown(key); });
-  }
   // The first paint runs once painting is over, not inside it.
   if (watched == TabControl1 && event->type() == QEvent::Paint && FirstPaintPending())
     QTimer::singleShot(0, this, Guarded(this, &TQuillfer1::FormPaint));
@@ -371,30 +232,6 @@ bool TQuillfer1::FirstPaintPending() const { return FLife && FLife->FirstPaintPe
 void TQuillfer1::FormPaint() { FLife->FormPaint(); }
 bool TQuillfer1::FormCloseQuery() { return FLife->FormCloseQuery(); }
 void TQuillfer1::Timer1Timer() { FLife->Timer1Timer(); }
-void TQuillfer1::Panel1Resize() { FLife->Panel1Resize(); }
-void TQuillfer1::QuitBtnClick() { close(); }
-void TQuillfer1::ClearBtnClick() {
-  if (Document->Pass(TOutsideAction::Add)) FRecordFiles->NewEquation();
-}
-void TQuillfer1::GoBtnClick() { FCalculation->Go(); }
-void TQuillfer1::Edit1KeyDown(int key) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) GoBtnClick();
-}
-void TQuillfer1::DervtvBtnClick() { FCalculation->Derivative(); }
-void TQuillfer1::IntgrlBtnClick() { FCalculation->Integral(); }
-void TQuillfer1::CMBOPERChange() { FCalculation->InsertOperator(); }
-void TQuillfer1::SpinBox1Change() { FCalculation->FollowSpinBox(); }
-void TQuillfer1::StrGrid1SelectCell(int row, int) { FCalculation->SelectCell(row); }
-void TQuillfer1::DeleteBtnClick() { FCalculation->DeleteRow(); }
-void TQuillfer1::Edit3Typing() { FCalculation->DescriptionTyped(); }
-void TQuillfer1::SaveBtnClick() { FSave->Save(); }
-void TQuillfer1::CMBFILEChange() { FSelection->ChooseFromList(); }
-void TQuillfer1::CMBGROUPChange() { FSelection->GroupChosen(); }
-void TQuillfer1::Image1DblClick() { FSelection->ChoosePicture(); }
-void TQuillfer1::DeleteBtn2Click() { FDeletion->DeleteSelected(); }
-void TQuillfer1::TreeView1KeyDown(int key) {
-  if (key == Qt::Key_Delete) FDeletion->DeleteSelected();
-}
 void TQuillfer1::GrpBtnClick() {
   Group1->show();
   Group1->raise();
@@ -418,27 +255,14 @@ void TQuillfer1::HelpBtn3Click() { HelpBtnClick(); }
 void TQuillfer1::OpenHeaderFile() { FRecordFiles->OpenHeaderFile(); }
 void TQuillfer1::OpenVariableFile() { FRecordFiles->OpenVariableFile(); }
 void TQuillfer1::OpenMatchFile() { FRecordFiles->OpenMatchFile(); }
-void TQuillfer1::LoadVariables() {
-  FRecordFiles->LoadVariables();
-  // The grid shows the stored values, not the linked results: the box says so, and ticking it
-  // again brings the linked results back.
-  CHKUSESUBEQTN->setChecked(false);
-}
+void TQuillfer1::LoadVariables() { TabItem1->LoadVariables(); }
 void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
-void TQuillfer1::SelectGroupItem(const QString& name) { FSelection->SelectGroupItem(name); }
 void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
 void TQuillfer1::OpenDataTable(const QString& name) { TabItem2->OpenDataTable(name); }
 
-// -- equation tree, links, sort and search
+// -- what the objects working for the window ask of it
 
-void TQuillfer1::ShowEquationList() {
-  LoadCMBFILE();
-  // The items are new: the tree selects the current equation's, wherever it now stands.
-  TreeView1->clearSelection();
-  GetMatchData(2);
-  SelectCurrentEquation();
-  if (ShareTab1) ShareTab1->FollowRecords();
-}
+void TQuillfer1::ShowEquationList() { TabItem1->ShowEquationList(); }
 void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
 bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
@@ -458,26 +282,6 @@ std::unique_ptr<TEquationEngine> TQuillfer1::MakeTranslator() {
 TEquationEngine& TQuillfer1::NewCurrentTranslator() {
   FTranslator = MakeTranslator();
   return *FTranslator;
-}
-
-void TQuillfer1::LoadCMBFILE() { FTree->LoadCMBFILE(); }
-void TQuillfer1::ShowCurrentEquation() { FViews->Follow(); }
-void TQuillfer1::SelectCurrentEquation() { FViews->SelectInLists(); }
-int TQuillfer1::FindFileNameIndex(const QString& WrkFileName) const {
-  return FTree->FindFileNameIndex(WrkFileName);
-}
-int TQuillfer1::FindFileNameIndex2(const QString& WrkFileName) const {
-  return FTree->FindFileNameIndex2(WrkFileName);
-}
-bool TQuillfer1::GetMatchData(int) { return FLinks->GetMatchData(); }
-bool TQuillfer1::ListLinkedEquations(qint64 ID) { return FLinks->ListLinkedEquations(ID); }
-void TQuillfer1::TreeView1Click() { FTree->TreeView1Click(); }
-void TQuillfer1::MatchBtnClick() { FLinks->MatchBtnClick(); }
-void TQuillfer1::CHKUSESUBEQTNChange() { FLinks->CHKUSESUBEQTNChange(); }
-void TQuillfer1::SortBtnClick() {
-  // A new order or a search reloads what the views show: an unsaved edit is saved, dropped or
-  // kept first, never half posted by the re-sort.
-  if (Document->Pass(TOutsideAction::Move)) FSort->SortBtnClick();
 }
 
 }  // namespace quillfer

@@ -16,7 +16,6 @@
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/number_label.h"
 #include "app/gui/lan/lan_settings.h"
 #include "app/gui/shell/window_services.h"
 #include "app/platform/gui/tethering.h"
@@ -40,18 +39,10 @@ class QWidget;
 namespace quillfer {
 
 class TCurrentEquation;
-class TEquationViews;
 class TDataTab;
-class TDocumentViews;
+class TEquationsTab;
 class TDataTableFile;
-class TEquationCalculation;
-class TEquationDeletion;
 class TEquationEngine;
-class TEquationLinks;
-class TEquationSort;
-class TEquationTree;
-class TEquationSave;
-class TEquationSelection;
 class TGraphsTab;
 class TGroup1;
 class THelpWin1;
@@ -60,7 +51,6 @@ class TSetOptions1;
 class TLanReceiving;
 class TLanSending;
 class TUserEdit;
-class TVariableGrid;
 class TShareTab;
 class TOptionsFile;
 class TPrntEqtn1;
@@ -97,10 +87,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   std::unique_ptr<TEquationEngine> FTranslator;
   // Makes the translator of each press; the engine's own unless a test puts in another.
   std::function<std::unique_ptr<TEquationEngine>()> TranslatorFactory;
-  int NORGPARN = 0;        // ")" counted by the last parenthesis check
-  int NOLFPARN = 0;        // "(" counted by the last parenthesis check
-  QString CURFIELD;        // name cell of the variable grid's last selected row; Match links to it
-  qint64 CURFIELD_ID = 0;  // the equation whose grid row CURFIELD is: Match's receiving one
 
   // -- unsaved work and start-up state
   // What the user edits of the current equation, and the one gate of every action from outside
@@ -118,9 +104,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
 
   // -- other windows' state
   QString WKFILTER;  // file-type filter the options window gives its file dialogs
-
-  // -- equation tree
-  int TREE_INDEX = 0;  // position of the current equation in the list and the tree
 
   // -- printing
   QChar PRINT_SELCT =
@@ -143,50 +126,12 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // -- companion windows
   TGroup1* Group1 = nullptr;  // "Group Maintenance": the groups that CMBGROUP offers
 
-  // -- controls: tabs and tool bar
+  // -- controls: tabs
   QTabWidget* TabControl1 = nullptr;  // the tabs filling the window
-  QWidget* TabItem1 = nullptr;        // "Equations"
-  TDataTab* TabItem2 = nullptr;       // "Data": the current equation's data table
-  TGraphsTab* TabItem3 = nullptr;     // "Graphs": the chart, its choices and its tool bar
-  QToolBar* ToolBar1 = nullptr;       // the Equations tab's tool bar
-  QPushButton* ClearBtn = nullptr;    // "Add": starts a new, unsaved equation
-  QPushButton* SaveBtn = nullptr;     // "Save": stores the equation and its variables
-  QPushButton* DeleteBtn = nullptr;   // "Delete Row": deletes the grid's current variable
-  QPushButton* MatchBtn = nullptr;    // "Match": links an equation's result to CURFIELD
-  QPushButton* DeleteBtn2 = nullptr;  // "Delete": the selected tree item's equation or link
-  QPushButton* SortBtn = nullptr;     // "Sort": the sort window
-  QPushButton* PrintBtn = nullptr;    // "Print": the print window
-  QPushButton* GrpBtn = nullptr;      // "Groups": the groups window
-  QComboBox* CMBGROUP = nullptr;      // group of the current equation
-  QPushButton* OptnBtn = nullptr;     // "Options": enabled once the options file holds a record
-  QPushButton* HelpBtn = nullptr;     // "Help": the help window
-  QPushButton* QuitBtn = nullptr;     // "Quit": closes through the close query
-
-  // -- controls: Equations tab, left panel (top to bottom) and equation tree
-  QSplitter* Splitter1 = nullptr;      // between the left panel and the equation tree
-  QWidget* Panel1 = nullptr;           // the left panel; resizing it re-lays its controls
-  QTreeWidget* TreeView1 = nullptr;    // an item per equation, linked equations below it
-  QLabel* Label0 = nullptr;            // caption of CMBFILE
-  QComboBox* CMBFILE = nullptr;        // the equation list, by name; a choice makes it current
-  QLabel* Label1 = nullptr;            // caption of Edit2
-  QLineEdit* Edit2 = nullptr;          // the equation's name (FileName)
-  QLabel* Label2 = nullptr;            // caption of Edit3
-  QLineEdit* Edit3 = nullptr;          // description (FileDesc); typing marks unsaved work
-  QLabel* Label8 = nullptr;            // caption of Image1
-  QLabel* Image1 = nullptr;            // the equation's picture
-  QLabel* Label5 = nullptr;            // caption of SpinBox1
-  QSpinBox* SpinBox1 = nullptr;        // number of variable rows, 1 to 20; the grid follows
-  TVariableGrid* StrGrid1 = nullptr;   // the document's variables: name, description, value
-  QLineEdit* Edit1 = nullptr;          // the formula (Equation); Enter runs Go
-  QComboBox* CMBOPER = nullptr;        // operators and functions inserted into Edit1
-  QPlainTextEdit* Memo1 = nullptr;     // comment (EqtnComt): results and the user's notes
-  QPushButton* GoBtn = nullptr;        // "Go": calculates the formula
-  QPushButton* DervtvBtn = nullptr;    // "Derivative": by each variable the formula uses
-  QPushButton* IntgrlBtn = nullptr;    // "Integral": by the variable typed first
-  TNumberLabel* Label4 = nullptr;      // the result (EqntTotl)
-  QLabel* Label6 = nullptr;            // date the equation was created
-  QLabel* Label7 = nullptr;            // time of the last post (LastUpDated)
-  QCheckBox* CHKUSESUBEQTN = nullptr;  // linked variables take the supplying equations' totals
+  // "Equations": the equation, its variables and calculation, the tool bar and the tree
+  TEquationsTab* TabItem1 = nullptr;
+  TDataTab* TabItem2 = nullptr;    // "Data": the current equation's data table
+  TGraphsTab* TabItem3 = nullptr;  // "Graphs": the chart, its choices and its tool bar
 
   // -- controls: status bar, clock
   QLabel* Label9 = nullptr;  // status bar text, left
@@ -214,24 +159,13 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void OpenHeaderFile();    // opens or creates EqtnHdr.cds; a missing file is the first run
   void OpenVariableFile();  // opens or creates EqtnDtl.cds
   void OpenMatchFile();     // opens or creates EqtnMtch.cds
-  void LoadVariables();     // the document's variable rows and the chart's lists as stored
+  // The document's variable rows and the chart's lists as stored; the grid shows the stored
+  // values.
+  void LoadVariables();
 
-  void UpDateOptionsFile();                   // writes every setting into the options file
-  void SelectGroupItem(const QString& name);  // the first group entry equal to name, if any
+  void UpDateOptionsFile();  // writes every setting into the options file
   // Makes the equation's data table when missing and writes the equation into its first row.
   void CreateDataTable(const QString& name);
-
-  // -- equation tree and links
-  void LoadCMBFILE();          // makes the tree's items anew from the equations in the order shown
-  void ShowCurrentEquation();  // every view shows the current equation (on Current's signal)
-  void SelectCurrentEquation();  // the lists and the tree select the current equation
-  int FindFileNameIndex(const QString& WrkFileName) const;   // top-level position of that name
-  int FindFileNameIndex2(const QString& WrkFileName) const;  // first name at or after the text
-  // Shows every link once under its primary; true when any link exists. WrkChldIdx named the
-  // item part that holds the name; items are found by name whatever it says.
-  bool GetMatchData(int WrkChldIdx);
-  bool ListLinkedEquations(qint64 ID);  // Memo2 := that equation and the ones linked to it
-  void TreeView1Click();                // makes the selected tree item's equation current
 
   // -- steps of data tables, LAN sharing, groups and start-up tips, called where those parts
   // act; the data-table one goes to the Data tab, the groups and tips ones live in
@@ -275,28 +209,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   void FormPaint();       // the first paint selects the tree item at TREE_INDEX
   bool FormCloseQuery();  // asks about NEEDSAVE_FLG's changes; writes the window bounds
   void Timer1Timer();     // refreshes the clock
-  void Panel1Resize();    // fits the left panel's controls to its width
-  void QuitBtnClick();
-  void ClearBtnClick();
-  void GoBtnClick();
-  void Edit1KeyDown(int key);  // Enter runs Go
-  void DervtvBtnClick();
-  void IntgrlBtnClick();
-  void CMBOPERChange();                          // puts the chosen operator into Edit1
-  void SpinBox1Change();                         // the grid takes the spin box's row count
-  void StrGrid1SelectCell(int row, int column);  // sets CURFIELD
-  void DeleteBtnClick();
-  void Edit3Typing();          // the user typed a description: sets NEEDSAVE_FLG
-  void MatchBtnClick();        // links the current equation's result to the selected item's
-  void CHKUSESUBEQTNChange();  // linked results into the grid or stored values back, then Go
-  void SortBtnClick();         // the sort window, then the lists in the chosen order
-  void SaveBtnClick();
-  void CMBFILEChange();            // the chosen equation becomes current
-  void CMBGROUPChange();           // the chosen group is stored by the next Save
-  void Image1DblClick();           // a picture file for the equation
-  void DeleteBtn2Click();          // deletes the selected tree item's equation or link
-  void TreeView1KeyDown(int key);  // Delete deletes as the Delete button does
-  void GrpBtnClick();              // shows the groups window
+  void GrpBtnClick();     // shows the groups window
 
   // -- options and help
   void OptnBtnClick();   // the options window, outside the first run and with saved equations
@@ -315,20 +228,11 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
 
   std::unique_ptr<TRecordFiles> FRecordFiles;
   std::unique_ptr<TOptionsFile> FOptionsFile;
-  std::unique_ptr<TEquationCalculation> FCalculation;
   std::unique_ptr<TWindowLife> FLife;
-  std::unique_ptr<TEquationTree> FTree;
-  std::unique_ptr<TEquationLinks> FLinks;
-  std::unique_ptr<TEquationSort> FSort;
   std::unique_ptr<TDataTableFile> FDataTables;
-  std::unique_ptr<TEquationSelection> FSelection;
-  std::unique_ptr<TEquationViews> FViews;
-  std::unique_ptr<TEquationSave> FSave;
-  std::unique_ptr<TEquationDeletion> FDeletion;
   bool FShowHandlerRan = false;
   std::unique_ptr<TLanSending> FLanSending;
   TUserEdit* FUserEdit = nullptr;
-  TDocumentViews* FDocumentViews = nullptr;
   TLanReceiving* FLanReceiving = nullptr;
   void CreateSharing();
 };

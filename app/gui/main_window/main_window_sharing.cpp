@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/gui/equations_tab/equation_links.h"
+#include "app/gui/equations_tab/equations_tab.h"
 #include "app/gui/equations_tab/user_edit.h"
 #include "app/gui/lan/earlier_send_waits.h"
 #include "app/gui/lan/lan_guess_keeper.h"
@@ -38,16 +38,16 @@ void TQuillfer1::CreateSharing() {
   // who guessed in earlier runs find their pauses and the network's allowance as they left them.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
   new TLanGuessKeeper(*TethMangr1);
-  ShareTab1 =
-      new TShareTab(*FWorkspace, *Current, *CMBFILE,
-                    {[this] { FLinks->FillShareTree(); }, [this] { SelectCurrentEquation(); },
-                     [this] {
-                       if (EnsureLanPassword()) FindList();
-                     },
-                     [this] {
-                       if (EnsureLanPassword()) FLanSending->SendTickedEquations();
-                     },
-                     [this](const QString& password) { SetLanPassword(password); }});
+  ShareTab1 = new TShareTab(
+      *FWorkspace, *Current, *TabItem1->CMBFILE,
+      {[this] { TabItem1->FillShareTree(); }, [this] { TabItem1->SelectCurrentEquation(); },
+       [this] {
+         if (EnsureLanPassword()) FindList();
+       },
+       [this] {
+         if (EnsureLanPassword()) FLanSending->SendTickedEquations();
+       },
+       [this](const QString& password) { SetLanPassword(password); }});
   ShareTab1->setObjectName(QStringLiteral("ShareTab1"));
   FLanSending = std::make_unique<TLanSending>(
       TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,

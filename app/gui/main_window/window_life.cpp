@@ -1,24 +1,17 @@
 #include "app/gui/main_window/window_life.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "app/core/data_tables/data_table_document.h"
@@ -30,8 +23,8 @@
 #include "app/core/workspace/data_folder.h"
 #include "app/core/workspace/folder_lock.h"
 #include "app/core/workspace/workspace.h"
+#include "app/gui/equations_tab/equations_tab.h"
 #include "app/gui/equations_tab/picture_loading.h"
-#include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/long_work.h"
 #include "app/gui/shell/screen_area.h"
@@ -48,13 +41,6 @@ namespace quillfer {
 namespace {
 // The window may not be made smaller than this, unless the screen is.
 const QSize kMinimumSize(800, 800);
-// Design height of the variable grid and width of the creation date.
-constexpr int kGridHeight = 211;
-constexpr int kDateWidth = 153;
-// Design widths of Go and of Derivative and Integral, and the gap between them.
-constexpr int kGoWidth = 56;
-constexpr int kCalculusWidth = 70;
-constexpr int kButtonGap = 8;
 // The picture shipped with the program, installed into Bmps when missing.
 const QString kShippedPicture = QStringLiteral(":/quillfer/quillferIC.Ico");
 // The style sheets shipped with the program, installed into Styles when missing.
@@ -71,7 +57,7 @@ void CopyWritable(const QString& from, const QString& to) {
 TWindowLife::TWindowLife(TWorkspace& workspace, TEquationDocument& document,
                          TCurrentEquation& current, TDataTableDocument& open, TOptionsFile& options,
                          TWindowServices& window, const TWindowLifeParts& parts,
-                         TWindowLifeSteps steps, const TLeftPanel& panel)
+                         TWindowLifeSteps steps)
     : FWork(workspace),
       FDocument(document),
       FCurrent(current),
@@ -79,8 +65,7 @@ TWindowLife::TWindowLife(TWorkspace& workspace, TEquationDocument& document,
       FOptions(options),
       FWindow(window),
       P(parts),
-      FSteps(std::move(steps)),
-      L(panel) {}
+      FSteps(std::move(steps)) {}
 TWindowLife::~TWindowLife() = default;
 
 void TWindowLife::SetDefaultAppearance() {
@@ -173,14 +158,14 @@ void TWindowLife::FormShow() {
   const TCommitRecovery recovery = FWork.RecoverCommits();
   if (recovery.FoundAny()) Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
   FIRST_TIME_FLG = true;
-  LoadPicture(L.Image1, FWork.DFLTICON_PATH);
+  LoadPicture(P.EquationsTab.Image1, FWork.DFLTICON_PATH);
   SetDefaultAppearance();
   TOptionValues& v = FWork.Values;
   v.WINLEFT = 100;
   v.WINTOP = 100;
   v.WINHEIGHT = 775;
   v.WINWIDTH = 1310;
-  P.OptionsButton.setEnabled(false);
+  P.EquationsTab.OptnBtn->setEnabled(false);
   FOptions.LoadOptions();
   // Temporary files of an action cut short also lie in a data folder of the user's choosing.
   if (!SamePath(FWork.FILE_PATH, FWork.DefaultDataFolder())) FWork.RecoverCommits();
@@ -198,7 +183,7 @@ void TWindowLife::FormShow() {
     FSteps.OfferWaitingTransfers();
     FSteps.SetGridProperties();
     if (!FWork.Header().IsEmpty())
-      FSteps.ListLinkedEquations(FWork.Header().AsInteger(records::Header::ID));
+      P.EquationsTab.ListLinkedEquations(FWork.Header().AsInteger(records::Header::ID));
   }
   // The record files are open: from now on the views follow the current equation. The first
   // paint shows it.
@@ -211,10 +196,10 @@ void TWindowLife::FormShow() {
     if (FWork.FIRSTDATA_FLG) {
       P.Tabs.setTabEnabled(1, false);
       P.Tabs.setTabEnabled(2, false);
-      for (QPushButton* b : P.FirstRunDisabled) b->setEnabled(false);
+      for (QPushButton* b : P.EquationsTab.FirstRunDisabled()) b->setEnabled(false);
     }
   }
-  L.Edit2->setFocus();
+  P.EquationsTab.Edit2->setFocus();
   FDocument.Clear(TEditPart::Header);
   FDocument.Clear(TEditPart::Variables);
   if (v.RUNQKSTRT_FLG) FSteps.ShowStartupTips();
@@ -254,13 +239,7 @@ void TWindowLife::FormPaint() {
   if (FPainting) return;
   FPainting = true;
   const std::shared_ptr<void> painted(nullptr, [this](void*) { FPainting = false; });
-  QTreeWidget& tree = P.EquationTree;
-  if (FIRST_TIME_FLG && tree.topLevelItemCount() > 0) {
-    QTreeWidgetItem* item = tree.topLevelItem(P.TreeIndex);
-    if (!item) item = tree.topLevelItem(0);
-    tree.setCurrentItem(item);
-    FSteps.OpenSelectedItem();
-  }
+  if (FIRST_TIME_FLG) P.EquationsTab.OpenItemAtTreeIndex();
   FIRST_TIME_FLG = false;
 }
 
@@ -339,64 +318,6 @@ void TWindowLife::Timer1Timer() {
   const QLocale locale;
   P.Clock.setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                   locale.toString(now.time(), QLocale::LongFormat));
-}
-
-void TWindowLife::Panel1Resize() {
-  const int w = L.Panel->width();
-  for (QWidget* c :
-       std::initializer_list<QWidget*>{L.Label0, L.Label1, L.Label2, L.CMBFILE, L.Edit2, L.Edit3})
-    c->resize(w - 40, c->height());
-  L.Image1->move(w - (16 + L.Image1->width()), L.Image1->y());
-  L.SpinBox1->move(w - (16 + L.SpinBox1->width()), L.SpinBox1->y());
-  // The captions reach up to the control they name, so their texts are not cut.
-  L.Label5->resize(L.SpinBox1->x() - 8 - L.Label5->x(), L.Label5->height());
-  L.Label8->resize(L.Image1->x() - 8 - L.Label8->x(), L.Label8->height());
-  // The grid keeps inside the panel, as far from its right edge as from its left; its
-  // description column takes what the name and value columns leave.
-  L.StrGrid1->resize(w - 2 * L.StrGrid1->x(), L.StrGrid1->height());
-  L.Memo1->resize(w, L.Memo1->height());
-  // The calculation buttons keep their design widths, or more when a style's text needs it; the
-  // result follows them up to the panel's edge.
-  int x = L.GoBtn->x();
-  for (QPushButton* b : {L.GoBtn, L.DervtvBtn, L.IntgrlBtn}) {
-    const int design = b == L.GoBtn ? kGoWidth : kCalculusWidth;
-    const int text = b->fontMetrics().horizontalAdvance(b->text()) + 12;
-    b->setGeometry(x, b->y(), std::max(design, text), b->height());
-    x = b->geometry().right() + 1 + kButtonGap;
-  }
-  L.Label4->move(x, L.Label4->y());
-  L.Label4->resize(w - 4 - L.Label4->x(), L.Label4->height());
-  L.CHKUSESUBEQTN->resize(w - 4 - L.CHKUSESUBEQTN->x(), L.CHKUSESUBEQTN->height());
-  // The creation date takes the room its longest text needs in the font at hand; the time of
-  // the last change what is left.
-  const int dateNeeds =
-      L.Label6->fontMetrics().horizontalAdvance(SetupDate(QStringLiteral("20281228235858"))) + 6;
-  L.Label6->resize(std::max(kDateWidth, dateNeeds), L.Label6->height());
-  L.Label7->move(L.Label6->geometry().right() + 8, L.Label7->y());
-  L.Label7->resize(std::max(0, w - L.Label7->x()), L.Label7->height());
-  FitPanelHeight();
-}
-
-void TWindowLife::FitPanelHeight() {
-  // On a low screen the variable grid gives up rows, down to a few, before the panel scrolls:
-  // everything below it moves up with it.
-  QTableView* grid = L.StrGrid1;
-  const std::initializer_list<QWidget*> below = {L.Edit1,     L.CMBOPER,      L.Memo1,  L.GoBtn,
-                                                 L.DervtvBtn, L.IntgrlBtn,    L.Label4, L.Label6,
-                                                 L.Label7,    L.CHKUSESUBEQTN};
-
-  const int gridBottom = grid->y() + grid->height();
-  const int tail = L.CHKUSESUBEQTN->geometry().bottom() + 8 - gridBottom;
-  const int fewRows = grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth() +
-                      3 * grid->verticalHeader()->defaultSectionSize();
-  const int smallest = std::min(kGridHeight, fewRows);
-  const int height = std::clamp(L.Panel->height() - grid->y() - tail, smallest, kGridHeight);
-  if (height != grid->height()) {
-    grid->resize(grid->width(), height);
-    for (QWidget* c : below) c->move(c->x(), c->y() + height - (gridBottom - grid->y()));
-  }
-  const int needs = grid->y() + smallest + tail;
-  if (L.Panel->minimumHeight() != needs) L.Panel->setMinimumHeight(needs);
 }
 
 }  // namespace quillfer

@@ -1,22 +1,13 @@
 // The main window's own life: creation (folders and defaults), the start-up sequence when it
-// is first shown, the first paint, the close query, the clock and the left panel's layout.
+// is first shown, the first paint, the close query and the clock.
 #pragma once
 
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
 class QTabWidget;
-class QTableView;
-class QTreeWidget;
 class QWidget;
 
 namespace quillfer {
@@ -24,47 +15,20 @@ namespace quillfer {
 class TCurrentEquation;
 class TDataTableDocument;
 class TEquationDocument;
+class TEquationsTab;
 class TFolderLock;
 class TOptionsFile;
 class TWindowServices;
 class TWorkspace;
 
-// The Equations tab's left panel, laid out anew as it resizes, top to bottom.
-struct TLeftPanel {
-  QWidget* Panel;
-  QLabel* Label0;
-  QComboBox* CMBFILE;
-  QLabel* Label1;
-  QLineEdit* Edit2;
-  QLabel* Label2;
-  QLineEdit* Edit3;
-  QLabel* Label8;
-  QLabel* Image1;
-  QLabel* Label5;
-  QSpinBox* SpinBox1;
-  QTableView* StrGrid1;
-  QLineEdit* Edit1;
-  QComboBox* CMBOPER;
-  QPlainTextEdit* Memo1;
-  QPushButton* GoBtn;
-  QPushButton* DervtvBtn;
-  QPushButton* IntgrlBtn;
-  QLabel* Label4;
-  QLabel* Label6;
-  QLabel* Label7;
-  QCheckBox* CHKUSESUBEQTN;
-};
-
 // The rest of the window the start-up and the close touch.
 struct TWindowLifeParts {
-  QWidget& Frame;             // the window, whose bounds are kept
-  QTabWidget& Tabs;           // a first run offers only the Equations tab
-  QTreeWidget& EquationTree;  // the first paint opens its item at TreeIndex
+  QWidget& Frame;    // the window, whose bounds are kept
+  QTabWidget& Tabs;  // a first run offers only the Equations tab
+  // Its picture, its first focus, its tree (the first paint opens the item at TREE_INDEX), the
+  // buttons of no use on a first run and Options, enabled once the options file holds a record.
+  TEquationsTab& EquationsTab;
   QLabel& Clock;
-  QPushButton& OptionsButton;  // enabled once the options file holds a record
-  // Of no use on a first run, before an equation is saved: Match, Delete, Sort and Print.
-  std::vector<QPushButton*> FirstRunDisabled;
-  const int& TreeIndex;
   QString& ProfileText;  // this program's name among LAN peers
 };
 
@@ -72,16 +36,14 @@ struct TWindowLifeParts {
 struct TWindowLifeSteps {
   std::function<void()> OpenHeaderFile, OpenVariableFile, OpenMatchFile;
   std::function<void()> FindList, OfferWaitingTransfers, SetGridProperties;
-  std::function<void(qint64)> ListLinkedEquations;
   std::function<void()> ShowStartupTips;
-  std::function<void()> OpenSelectedItem;  // makes the selected tree item's equation current
 };
 
 class TWindowLife {
  public:
   TWindowLife(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
               TDataTableDocument& open, TOptionsFile& options, TWindowServices& window,
-              const TWindowLifeParts& parts, TWindowLifeSteps steps, const TLeftPanel& panel);
+              const TWindowLifeParts& parts, TWindowLifeSteps steps);
   ~TWindowLife();
 
   void FormCreate();
@@ -91,7 +53,6 @@ class TWindowLife {
   // table's edits (the window stays, the file as it was) or keeps them after a refused write.
   bool FormCloseQuery();
   void Timer1Timer();
-  void Panel1Resize();
   void SetDefaultAppearance();
 
   // Shown but not painted yet: the first paint opens an equation.
@@ -112,8 +73,6 @@ class TWindowLife {
   // One message when the working folder or the data folder cannot be written.
   void ReportUnwritableFolders();
   void RemoveOlderRestoreLeftovers();
-  // Fits the left panel's controls to its height, the variable grid giving up rows first.
-  void FitPanelHeight();
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;
@@ -123,7 +82,6 @@ class TWindowLife {
   TWindowServices& FWindow;
   TWindowLifeParts P;
   TWindowLifeSteps FSteps;
-  TLeftPanel L;
   std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
   bool FPainting = false;              // the first paint's handler is running
   bool FIRST_TIME_FLG = false;

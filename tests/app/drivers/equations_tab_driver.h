@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "app/gui/equations_tab/equations_tab.h"
+#include "app/gui/equations_tab/number_label.h"
 #include "control_lookup.h"
 
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "app/gui/data_tab/equation_calculation.h"
+#include "app/gui/equations_tab/equation_calculation.h"
 
 #include <QComboBox>
 #include <QLabel>
