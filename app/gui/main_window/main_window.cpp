@@ -43,8 +43,7 @@
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/help_window/help_window.h"
 #include "app/gui/help_window/tips_window.h"
-#include "app/gui/lan/lan_receiving.h"
-#include "app/gui/lan/lan_sending.h"
+#include "app/gui/lan/lan_sharing.h"
 #include "app/gui/main_window/record_files.h"
 #include "app/gui/main_window/window_life.h"
 #include "app/gui/options_window/options_window.h"
@@ -67,6 +66,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   Current = new TCurrentEquation(*ClientDataSet1, *ClientDataSet2, this);
   Current->setObjectName(QStringLiteral("Current"));
   CreateControls();
+  // The LAN components and the Share page, which the options window shows on its Share tab.
+  CreateSharing();
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
       TRecordFilesParts{*this, *CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2, *SpinBox1,
@@ -94,12 +95,12 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                        *OptnBtn,
                        {MatchBtn, DeleteBtn2, SortBtn, PrintBtn},
                        TREE_INDEX,
-                       ProfileText},
-      TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
-                       [this] { OpenMatchFile(); }, [this] { FindList(); },
-                       [this] { OfferWaitingTransfers(); }, [this] { SetGridProperties(); },
-                       [this](qint64 id) { ListLinkedEquations(id); },
-                       [this] { ShowStartupTips(); }, [this] { TreeView1Click(); }},
+                       FLanSharing->ProfileText},
+      TWindowLifeSteps{
+          [this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); }, [this] { OpenMatchFile(); },
+          [this] { FLanSharing->FindList(); }, [this] { FLanSharing->OfferWaitingTransfers(); },
+          [this] { SetGridProperties(); }, [this](qint64 id) { ListLinkedEquations(id); },
+          [this] { ShowStartupTips(); }, [this] { TreeView1Click(); }},
       TLeftPanel{Panel1,    Label0,    CMBFILE,  Label1,   Edit2,  Label2,       Edit3, Label8,
                  Image1,    Label5,    SpinBox1, StrGrid1, Edit1,  CMBOPER,      Memo1, GoBtn,
                  DervtvBtn, IntgrlBtn, Label4,   Label6,   Label7, CHKUSESUBEQTN});
@@ -109,9 +110,9 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                          CURFIELD_ID, [this] { SelectCurrentEquation(); }});
   FLinks = std::make_unique<TEquationLinks>(
       *FWorkspace, *Document, *Current, *FTree,
-      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, ShareTab1, *CHKUSESUBEQTN, *Memo2,
-                          *Edit1, [this] { SelectCurrentEquation(); }, [this] { LoadVariables(); },
-                          [this] { GoBtnClick(); }});
+      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, FLanSharing->ShareTab1, *CHKUSESUBEQTN,
+                          *Memo2, *Edit1, [this] { SelectCurrentEquation(); },
+                          [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *CMBFILE, PRINT_SELCT, [this] {
                TabItem3->DrawPendingChart();
@@ -181,13 +182,11 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                 [this] { return TranslatorFactory ? TranslatorFactory() : NewTranslator(); }});
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
-  // The LAN components and the Share page, which the options window shows on its Share tab.
-  CreateSharing();
   // -- options, help and start-up tips windows
   SetOptions1 = new TSetOptions1(
       this, *FWorkspace,
-      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, ShareTab1, WKFILTER,
-       [this] { HelpWin1->Open(); }, [this] { SetGridProperties(); },
+      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *CMBFILE, FLanSharing->ShareTab1,
+       WKFILTER, [this] { HelpWin1->Open(); }, [this] { SetGridProperties(); },
        [this](const QString& name) { OpenDataTable(name); }});
   SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
   HelpWin1 = new THelpWin1(*this, [this] {
@@ -238,14 +237,20 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
 
 TQuillfer1::~TQuillfer1() {
   CloseTables();
-  // The Share page is the options window's child once that window shows it.
-  if (ShareTab1 && !ShareTab1->parent()) delete ShareTab1;
-  delete TetheringAppProfile1;
-  delete TethMangr1;  // tells the paired peers that this one goes away
+  delete FLanSharing;  // tells the paired peers that this one goes away
   // Controls bound to the tables may still write to them as they go (a focus leaving an edit):
   // the workspace stays until the window's last child is gone.
   auto* keeper = new QObject(this);
   connect(keeper, &QObject::destroyed, [workspace = FWorkspace.release()] { delete workspace; });
+}
+
+void TQuillfer1::CreateSharing() {
+  FLanSharing = new TLanSharing(*this, {*FWorkspace, *Document, *Current, *CMBFILE, *this});
+  connect(FLanSharing, &TLanSharing::StatusChanged, Label9, &QLabel::setText);
+  connect(FLanSharing, &TLanSharing::StatusTipChanged, Label9, &QLabel::setToolTip);
+  connect(FLanSharing, &TLanSharing::LinksToList, this, [this] { FLinks->FillShareTree(); });
+  connect(FLanSharing, &TLanSharing::CurrentToSelect, this, [this] { SelectCurrentEquation(); });
+  connect(FLanSharing, &TLanSharing::LinkTableNeeded, this, [this] { OpenMatchFile(); });
 }
 
 void TQuillfer1::ConnectHandlers() {
@@ -449,9 +454,10 @@ void TQuillfer1::ShowEquationList() {
   TreeView1->clearSelection();
   GetMatchData(2);
   SelectCurrentEquation();
-  if (ShareTab1) ShareTab1->FollowRecords();
+  FLanSharing->FollowRecords();
 }
 void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
+QString TQuillfer1::StatusText() const { return Label9->text(); }
 bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
   // The views follow the reopened tables once they are all open.
