@@ -2,6 +2,7 @@
 // connections, and what a connection's first message asks for.
 #include "app/platform/gui/tethering.h"
 
+#include "app/platform/gui/tethering_discovery.h"
 #include "app/platform/gui/tethering_wire.h"
 
 namespace quillfer {
@@ -9,10 +10,17 @@ namespace quillfer {
 using namespace tether;
 
 TTetheringManager::TTetheringManager(QObject* parent)
-    : QObject(parent), FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-  FDiscoveryTimer = new QTimer(this);
-  FDiscoveryTimer->setSingleShot(true);
-  connect(FDiscoveryTimer, &QTimer::timeout, this, &TTetheringManager::EndDiscovery);
+    : QObject(parent),
+      FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      FDiscovery(new TTetherDiscovery(*this, Limits)) {
+  FDiscovery->setParent(this);
+  connect(FDiscovery, &TTetherDiscovery::AnswersDropped, this,
+          &TTetheringManager::DiscoveryAnswersDropped);
+  connect(FDiscovery, &TTetherDiscovery::Ended, this, &TTetheringManager::EndManagersDiscovery);
+  connect(FDiscovery, &TTetherDiscovery::ManagerAtNewAddress, this,
+          &TTetheringManager::ManagerAtNewAddress);
+  connect(FDiscovery, &TTetherDiscovery::ShutdownNoticed, this,
+          &TTetheringManager::TakeShutdownNotice);
 }
 
 TTetheringManager::~TTetheringManager() {
@@ -31,44 +39,19 @@ TTetheringManager::~TTetheringManager() {
 void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
   if (FEnabled) return;
   FEndpoint = endpoint;
-  FUdp = new QUdpSocket(this);
-  FUdp->setProxy(QNetworkProxy::NoProxy);
-  if (!FUdp->bind(endpoint.Address, endpoint.DiscoveryPort,
-                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-    const QString error = FUdp->errorString();
-    delete FUdp;
-    FUdp = nullptr;
-    throw ELanError(QStringLiteral("Cannot listen for LAN peers on %1 port %2: %3")
-                        .arg(endpoint.Address.toString())
-                        .arg(endpoint.DiscoveryPort)
-                        .arg(error));
-  }
-  // The discovery port may be shared by several copies on one machine, and a datagram sent to
-  // a shared port reaches only one of them: answers and notices go to a port of this copy's
-  // own instead.
-  FNotices = new QUdpSocket(this);
-  FNotices->setProxy(QNetworkProxy::NoProxy);
+  FDiscovery->Bind(endpoint);
   FServer = new QTcpServer(this);
   FServer->setProxy(QNetworkProxy::NoProxy);
-  const bool noticesBound = FNotices->bind(endpoint.Address, 0);
-  if (!noticesBound || !FServer->listen(endpoint.Address, endpoint.StreamPort)) {
-    const QString error = noticesBound ? FServer->errorString() : FNotices->errorString();
+  if (!FServer->listen(endpoint.Address, endpoint.StreamPort)) {
+    const QString error = FServer->errorString();
     delete FServer;
     FServer = nullptr;
-    delete FNotices;
-    FNotices = nullptr;
-    delete FUdp;
-    FUdp = nullptr;
+    FDiscovery->Close();
     throw ELanError(QStringLiteral("Cannot accept LAN peers on %1 port %2: %3")
                         .arg(endpoint.Address.toString())
                         .arg(endpoint.StreamPort)
                         .arg(error));
   }
-  // Answers to discovery come in bursts, many of them made up perhaps: room for a burst while
-  // the event loop is busy, so that a peer's answer is not lost behind them.
-  FNotices->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kNoticeBufferBytes);
-  connect(FUdp, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FUdp); });
-  connect(FNotices, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FNotices); });
   connect(FServer, &QTcpServer::newConnection, this, &TTetheringManager::AcceptConnection);
   // Where the system has no descriptor left for a new connection, the server stops accepting;
   // it tries again a moment later instead of staying deaf (or spinning on the same failure).
@@ -85,26 +68,35 @@ void TTetheringManager::Disable() {
   for (const auto& paired : FPaired) {
     const QJsonObject notice{
         {"type", "shutdown"}, {"id", FIdentifier}, {"token", Hex(paired->SendToken)}};
-    FNotices->writeDatagram(Datagram(notice), paired->Info.Address, paired->Info.NoticePort);
+    FDiscovery->SendNotice(Datagram(notice), paired->Info.Address, paired->Info.NoticePort);
   }
-  FNotices->flush();
+  FDiscovery->Flush();
   FPaired.clear();
-  FRemoteManagers.clear();
   FPairingsUnderWay -= static_cast<int>(FPairingQueue.size());
   FPairingQueue.clear();
-  FDiscoveryTimer->stop();
-  FDiscovering = false;
-  delete FUdp;
-  FUdp = nullptr;
-  delete FNotices;
-  FNotices = nullptr;
+  FDiscovery->Close();
   delete FServer;
   FServer = nullptr;
   FEnabled = false;
 }
 
-quint16 TTetheringManager::DiscoveryPort() const { return FUdp ? FUdp->localPort() : 0; }
-quint16 TTetheringManager::NoticePort() const { return FNotices ? FNotices->localPort() : 0; }
+quint16 TTetheringManager::DiscoveryPort() const { return FDiscovery->DiscoveryPort(); }
+quint16 TTetheringManager::NoticePort() const { return FDiscovery->NoticePort(); }
+const QList<TTetheringManagerInfo>& TTetheringManager::RemoteManagers() const {
+  return FDiscovery->Managers();
+}
+int TTetheringManager::DroppedAnswers() const { return FDiscovery->DroppedAnswers(); }
+
+void TTetheringManager::DiscoverManagers() {
+  if (FEnabled) FDiscovery->Discover();
+}
+
+void TTetheringManager::TakeShutdownNotice(const QString& managerIdentifier,
+                                           const QHostAddress& sender, const QByteArray& token) {
+  const TPaired* paired = FindPaired(managerIdentifier);
+  if (!paired || paired->Info.Address != sender || !paired->Accepts(token)) return;
+  Forget(managerIdentifier);
+}
 quint16 TTetheringManager::StreamPort() const { return FServer ? FServer->serverPort() : 0; }
 
 QString TTetheringManager::AnswerFor(const TTetheringManagerInfo& remote) const {
