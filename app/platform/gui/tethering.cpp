@@ -28,8 +28,7 @@ TTetheringManager::~TTetheringManager() {
   // The conversations go first, while the counts they give back still exist.
   const QList<TTetherSession*> sessions = FSessions.keys();
   for (TTetherSession* s : sessions) {
-    s->OnGone = nullptr;
-    s->OnClosed = nullptr;
+    s->disconnect();
     delete s;
   }
   FSessions.clear();
@@ -108,11 +107,11 @@ QString TTetheringManager::AnswerFor(const TTetheringManagerInfo& remote) const 
 TTetherSession* TTetheringManager::NewSession(QTcpSocket* socket) {
   auto* session = new TTetherSession(socket, this);
   FSessions.insert(session, THeld());
-  session->OnGone = [this, session] {
+  connect(session, &TTetherSession::Gone, this, [this, session] {
     Hold(session, TSlot::None);
     if (FSessions.value(session).Dropped) --FDropped;
     FSessions.remove(session);
-  };
+  });
   return session;
 }
 
@@ -274,10 +273,10 @@ void TTetheringManager::AnswerSealed(TTetherSession* session, const QHostAddress
   session->Send({{"type", "open"}, {"nonce", Hex(nonce)}});
   session->SealConnection(TSealedChannel::ForConnection(key, theirs, nonce, false));
   QPointer<TTetheringManager> self(this);
-  session->OnClosed = [self, session, managerId, address] {
+  connect(session, &TTetherSession::Broken, session, [self, session, managerId, address] {
     if (self && !session->Failure().isEmpty())
       emit self->StreamRefused(managerId, address, session->Failure());
-  };
+  });
   session->OnMessage = [this, session, address, managerId, close](const QJsonObject& request) {
     const QString type = request.value("type").toString();
     if (type == "resource")

@@ -268,13 +268,13 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     if (self) self->PairingEnded(address, *holding);
   };
   auto answered = std::make_shared<bool>(false);
-  session->OnClosed = [self, ended, address, answered, holding] {
+  connect(session, &TTetherSession::Broken, session, [self, ended, address, answered, holding] {
     if (*ended) return;
     *ended = true;
     if (!self) return;
     if (!*answered) ++self->FUnansweredPairings;
     self->PairingEnded(address, *holding);
-  };
+  });
   // An address whose answers gave wrong passwords is not asked again for a while.
   if (const qint64 pause = PairingPauseLeftMs(address); pause > 0) {
     emit PairingRefused(manager, QStringLiteral("too many wrong passwords from there; try again "
@@ -457,10 +457,7 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
     self->Trust(address);
     emit self->GuessingHistoryChanged();
   };
-  session->OnGone = [gone = session->OnGone, settle] {
-    settle(false);
-    if (gone) gone();
-  };
+  connect(session, &TTetherSession::Gone, session, [settle] { settle(false); });
   session->Send({{"type", "exchange"},
                  {"manager", QJsonObject{{"id", FIdentifier}}},
                  {"share", Hex(share)},

@@ -78,40 +78,44 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   };
   // A stream that breaks off, stalls or drips is dropped with its file: nothing of it stays.
   // One whose frame failed its check is told.
-  session->OnClosed = [self, session, file, release, managerId, address] {
-    file->remove();
-    release();
-    if (self && !session->Failure().isEmpty())
-      emit self->StreamRefused(managerId, address, session->Failure());
-  };
-  session->OnBodyDone = [self, session, file, resource, receiver, release, managerId, address,
-                         close]() mutable {
-    session->OnClosed = nullptr;
-    session->Detach();
-    file->flush();
-    file->seek(0);
-    QString refusal;
-    resource.Stream = file.get();
-    resource.Refusal = &refusal;
-    if (receiver) emit receiver->ResourceReceived(resource);
-    file->remove();
-    release();
-    if (!refusal.isEmpty()) {
-      Refuse(session, refusal, close);
-      if (self) emit self->StreamRefused(managerId, address, PrintableText(refusal));
-      return;
-    }
-    session->Send({{"type", "stored"}});
-    session->Finish(close);
-  };
+  // What the opening of the connection told on a break gives way to this.
+  disconnect(session, &TTetherSession::Broken, nullptr, nullptr);
+  connect(session, &TTetherSession::Broken, session,
+          [self, session, file, release, managerId, address] {
+            file->remove();
+            release();
+            if (self && !session->Failure().isEmpty())
+              emit self->StreamRefused(managerId, address, session->Failure());
+          });
+  connect(session, &TTetherSession::BodyDone, session,
+          [self, session, file, resource, receiver, release, managerId, address, close]() mutable {
+            QObject::disconnect(session, &TTetherSession::Broken, nullptr, nullptr);
+            session->Detach();
+            file->flush();
+            file->seek(0);
+            QString refusal;
+            resource.Stream = file.get();
+            resource.Refusal = &refusal;
+            if (receiver) emit receiver->ResourceReceived(resource);
+            file->remove();
+            release();
+            if (!refusal.isEmpty()) {
+              Refuse(session, refusal, close);
+              if (self) emit self->StreamRefused(managerId, address, PrintableText(refusal));
+              return;
+            }
+            session->Send({{"type", "stored"}});
+            session->Finish(close);
+          });
   session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };
   session->SetDeadline(0);
   session->WatchProgress(Limits.ProgressIntervalMs, MinBytesPerIntervalFor(size));
   session->Send({{"type", "accepted"}});
-  session->ExpectBody(size, file.get(), [self, received](qint64 n) {
+  connect(session, &TTetherSession::BodyBytes, session, [self, received](qint64 n) {
     *received += n;
     if (self) self->FBytesInFlight += n;
   });
+  session->ExpectBody(size, file.get());
 }
 
 void TTetheringManager::HandleReportMessage(TTetherSession* session, const QString& managerId,
@@ -174,16 +178,16 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
       {"type", "resource"},         {"profile", target.ProfileIdentifier},
       {"from", from->Identifier()}, {"description", description},
       {"transfer", transfer},       {"size", static_cast<double>(data.size())}};
-  session->OnClosed = [this, session, transfer] {
-    emit StreamSent(false, ClosedReason(session), transfer);
-  };
+  connect(session, &TTetherSession::Broken, this,
+          [this, session, transfer] { emit StreamSent(false, ClosedReason(session), transfer); });
   const TLanLimits limits = Limits;
   const auto answered = [this, session, data, transfer, limits](const QJsonObject& message) {
     const QString type = message.value("type").toString();
     if (type == "accepted") {
       // The stream must keep moving; once all of it left, the receiver's answer has a while.
       session->SetDeadline(data.isEmpty() ? limits.ReplyMs : 0);
-      session->OnBodySent = [session, limits] { session->SetDeadline(limits.ReplyMs); };
+      connect(session, &TTetherSession::BodySent, session,
+              [session, limits] { session->SetDeadline(limits.ReplyMs); });
       session->WatchProgress(limits.ProgressIntervalMs, MinBytesPerIntervalFor(data.size()));
       session->SendBody(data);
       return;
