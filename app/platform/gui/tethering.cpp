@@ -3,6 +3,7 @@
 #include "app/platform/gui/tethering.h"
 
 #include "app/platform/gui/tethering_discovery.h"
+#include "app/platform/gui/tethering_transfer.h"
 #include "app/platform/gui/tethering_wire.h"
 
 namespace quillfer {
@@ -12,8 +13,13 @@ using namespace tether;
 TTetheringManager::TTetheringManager(QObject* parent)
     : QObject(parent),
       FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      FDiscovery(new TTetherDiscovery(*this, Limits)) {
+      FDiscovery(new TTetherDiscovery(*this, Limits)),
+      FTransfer(new TTetherTransfer(*this)) {
   FDiscovery->setParent(this);
+  FTransfer->setParent(this);
+  connect(FTransfer, &TTetherTransfer::StreamSent, this, &TTetheringManager::StreamSent);
+  connect(FTransfer, &TTetherTransfer::StreamRefused, this, &TTetheringManager::StreamRefused);
+  connect(FTransfer, &TTetherTransfer::ReportReceived, this, &TTetheringManager::ReportReceived);
   connect(FDiscovery, &TTetherDiscovery::AnswersDropped, this,
           &TTetheringManager::DiscoveryAnswersDropped);
   connect(FDiscovery, &TTetherDiscovery::Ended, this, &TTetheringManager::EndManagersDiscovery);
@@ -85,6 +91,29 @@ const QList<TTetheringManagerInfo>& TTetheringManager::RemoteManagers() const {
   return FDiscovery->Managers();
 }
 int TTetheringManager::DroppedAnswers() const { return FDiscovery->DroppedAnswers(); }
+qint64 TTetheringManager::BytesInFlight() const { return FTransfer->BytesInFlight(); }
+
+qint64 TTetheringManager::MinBytesPerIntervalFor(qint64 size) const {
+  if (Limits.LongestTransferMs <= 0) return Limits.MinBytesPerInterval;
+  // Rounded up, in a wide enough type: sizes reach gigabytes and intervals seconds.
+  const double rate = static_cast<double>(size) * Limits.ProgressIntervalMs /
+                      static_cast<double>(Limits.LongestTransferMs);
+  return std::max(Limits.MinBytesPerInterval, static_cast<qint64>(std::ceil(rate)));
+}
+
+void TTetheringManager::Register(TTetheringAppProfile* profile) { FProfiles.append(profile); }
+void TTetheringManager::Unregister(TTetheringAppProfile* profile) { FProfiles.removeAll(profile); }
+
+bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QString& description,
+                                   QByteArray data, const TTetheringAppProfile* from,
+                                   QString* transferIdentifier) {
+  return FTransfer->SendStream(target, description, std::move(data), from, transferIdentifier);
+}
+
+bool TTetheringManager::SendReport(const QString& managerIdentifier,
+                                   const QString& transferIdentifier, const QString& text) {
+  return FTransfer->SendReport(managerIdentifier, transferIdentifier, text);
+}
 
 void TTetheringManager::DiscoverManagers() {
   if (FEnabled) FDiscovery->Discover();
@@ -280,9 +309,9 @@ void TTetheringManager::AnswerSealed(TTetherSession* session, const QHostAddress
   session->OnMessage = [this, session, address, managerId, close](const QJsonObject& request) {
     const QString type = request.value("type").toString();
     if (type == "resource")
-      HandleResourceMessage(session, address, managerId, request);
+      FTransfer->TakeResource(session, address, managerId, request);
     else if (type == "report")
-      HandleReportMessage(session, managerId, request);
+      FTransfer->TakeReport(session, managerId, request);
     else
       session->Finish(close);
   };

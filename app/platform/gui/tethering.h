@@ -191,6 +191,7 @@ struct TRemoteResource {
 
 class TSpake2;
 class TTetherDiscovery;
+class TTetherTransfer;
 class TTetheringAppProfile;
 class TTetherSession;
 
@@ -249,7 +250,7 @@ class TTetheringManager : public QObject {
   // Answers to the latest discovery that were not taken (see DiscoveryAnswersDropped).
   int DroppedAnswers() const;
   // The bytes of the streams arriving now that have arrived so far.
-  qint64 BytesInFlight() const { return FBytesInFlight; }
+  qint64 BytesInFlight() const;
   // Connections open now: those not yet shown to come from a paired manager, and all.
   int UnpairedConnections() const { return FUnpaired + FKnown; }
   int Connections() const { return static_cast<int>(FSessions.size()) - FDropped; }
@@ -318,6 +319,7 @@ class TTetheringManager : public QObject {
 
  private:
   friend class TTetheringAppProfile;
+  friend class TTetherTransfer;
   struct TPaired;
   struct TPairing;
 
@@ -386,10 +388,6 @@ class TTetheringManager : public QObject {
   void Forget(const QString& managerIdentifier);
   void AnswerSealed(TTetherSession* session, const QHostAddress& address,
                     const QJsonObject& message);
-  void HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
-                             const QString& managerId, const QJsonObject& message);
-  void HandleReportMessage(TTetherSession* session, const QString& managerId,
-                           const QJsonObject& message);
   // Counts a wrong password from the address at that time, and tells so; returns the pause that
   // now applies to the address.
   qint64 CountWrongPassword(const QHostAddress& address, qint64 now);
@@ -399,6 +397,7 @@ class TTetheringManager : public QObject {
   bool FEnabled = false;
   TLanEndpoint FEndpoint;
   TTetherDiscovery* FDiscovery;  // finds other managers, hears them go
+  TTetherTransfer* FTransfer;    // streams and reports, sent and received
   QTcpServer* FServer = nullptr;
   // Work asked by the managers this copy pairs with: how many run now, and those waiting.
   int FWorksRunning = 0;
@@ -421,8 +420,6 @@ class TTetheringManager : public QObject {
   qint64 FStrangerWorkDone = 0;
   int FWorkDeclined = 0;
   QList<std::function<void(const std::function<void()>& done)>> FWorksPutOff;
-  qint64 FBytesInFlight = 0;
-  QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections
   // not yet shown to come from a paired manager, or a place among the streams arriving.
   // Known: an unpaired place kept for addresses that paired before; Refusing: a connection from
@@ -451,8 +448,6 @@ class TTetheringManager : public QObject {
   int FStreams = 0;
   QHash<QString, int> FStreamsAt;
   TGuessLimits FGuesses{Limits};
-  // Transfers sent that may still be reported on, oldest first.
-  QStringList FAwaitingReports;
 };
 
 class TTetheringAppProfile : public QObject {

@@ -17,31 +17,26 @@ TTetherDiscovery::TTetherDiscovery(const TTetheringManager& owner, const TLanLim
 
 void TTetherDiscovery::Bind(const TLanEndpoint& endpoint) {
   FEndpoint = endpoint;
+  // Closes what was bound and tells which port could not be taken.
+  const auto refusal = [&](QUdpSocket* socket, const char* what, quint16 port) {
+    const QString error = socket->errorString();
+    Close();
+    return ELanError(QStringLiteral("Cannot %1 LAN peers on %2 port %3: %4")
+                         .arg(QLatin1String(what), endpoint.Address.toString())
+                         .arg(port)
+                         .arg(error));
+  };
   FUdp = new QUdpSocket(this);
   FUdp->setProxy(QNetworkProxy::NoProxy);
   if (!FUdp->bind(endpoint.Address, endpoint.DiscoveryPort,
-                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-    const QString error = FUdp->errorString();
-    Close();
-    throw ELanError(QStringLiteral("Cannot listen for LAN peers on %1 port %2: %3")
-                        .arg(endpoint.Address.toString())
-                        .arg(endpoint.DiscoveryPort)
-                        .arg(error));
-  }
+                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+    throw refusal(FUdp, "listen for", endpoint.DiscoveryPort);
   // The discovery port may be shared by several copies on one machine, and a datagram sent to
   // a shared port reaches only one of them: answers and notices go to a port of this copy's
-  // own instead.
+  // own instead. It is told as the stream port is: the two are what this copy takes for peers.
   FNotices = new QUdpSocket(this);
   FNotices->setProxy(QNetworkProxy::NoProxy);
-  if (!FNotices->bind(endpoint.Address, 0)) {
-    const QString error = FNotices->errorString();
-    Close();
-    // Told as the stream port is: the two are what this copy takes for its peers.
-    throw ELanError(QStringLiteral("Cannot accept LAN peers on %1 port %2: %3")
-                        .arg(endpoint.Address.toString())
-                        .arg(endpoint.StreamPort)
-                        .arg(error));
-  }
+  if (!FNotices->bind(endpoint.Address, 0)) throw refusal(FNotices, "accept", endpoint.StreamPort);
   // Answers to discovery come in bursts, many of them made up perhaps: room for a burst while
   // the event loop is busy, so that a peer's answer is not lost behind them.
   FNotices->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kNoticeBufferBytes);
