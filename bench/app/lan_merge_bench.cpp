@@ -24,6 +24,7 @@
 #include "app/platform/table_file_format.h"
 #include "app/platform/zip_archive.h"
 #include "bench/app/bench_support.h"
+#include "drivers/lan_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "tests/app/record_builders.h"
 
@@ -113,7 +114,7 @@ class TReceiver {
     r.SenderAddress = QHostAddress(QHostAddress::LocalHost);
     r.SenderManagerIdentifier = "m-ann";
     r.SenderProfileText = "QuillferApp1:Ann 2";
-    RunHandler([&] { Window->TetheringAppProfile1ResourceReceived(r); });
+    RunHandler([&] { Lan(*Window).TetheringAppProfile1ResourceReceived(r); });
     for (int i = 0;
          i < 1000 &&
          QDir(Window->Workspace().RVCD_FPATH).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() >

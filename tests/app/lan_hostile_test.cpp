@@ -19,6 +19,7 @@
 
 #include "app/gui/options_window/options_window.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/options_window_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
@@ -77,9 +78,9 @@ class LanHostileTest : public LanPeersTest {
     ZipFiles(Path("forge"), {"Transfer.cds"}, Path("small.zip"));
     Window = std::make_unique<TQuillfer1>();
     TQuillfer1& b = *Window;
-    b.LanSettings.Endpoint.DiscoveryPort = FreeLoopbackPort();
-    b.LanSettings.Endpoint.DiscoveryTimeoutMs = 300;
-    TLanLimits& l = b.LanSettings.Limits;
+    Lan(b).LanSettings().Endpoint.DiscoveryPort = FreeLoopbackPort();
+    Lan(b).LanSettings().Endpoint.DiscoveryTimeoutMs = 300;
+    TLanLimits& l = Lan(b).LanSettings().Limits;
     l.HandshakeMs = 300;
     l.ProgressIntervalMs = 100;
     l.MinBytesPerInterval = 1000;
@@ -99,8 +100,8 @@ class LanHostileTest : public LanPeersTest {
     FTicker.start();
   }
 
-  quint16 StreamPort() const { return Window->TethMangr1->StreamPort(); }
-  QString Profile() const { return Window->TetheringAppProfile1->Identifier(); }
+  quint16 StreamPort() const { return Lan(*Window).TethMangr1()->StreamPort(); }
+  QString Profile() const { return Lan(*Window).TetheringAppProfile1()->Identifier(); }
 
   // The window answered all along, held little memory, and a user's Save still reaches the
   // disk.
@@ -121,7 +122,7 @@ class LanHostileTest : public LanPeersTest {
     QTcpSocket socket;
     if (!ConnectFrom(socket, from, StreamPort())) return {};
     const TRawPairing pairing = PairRaw(socket, id, profileText);
-    if (!pairing.isEmpty()) WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
+    if (!pairing.isEmpty()) WaitFor([&] { return Lan(*Window).TethMangr1()->IsPaired(id); });
     return pairing;
   }
 
@@ -145,13 +146,13 @@ TEST_F(LanHostileTest, SilentStrangersHoldNeitherDescriptorsNorTheWindow) {
     s->connectToHost(QHostAddress::LocalHost, StreamPort());
     strangers.push_back(std::move(s));
     if (i % 10 == 0) QCoreApplication::processEvents();
-    mostHeld = std::max(mostHeld, Window->TethMangr1->Connections());
+    mostHeld = std::max(mostHeld, Lan(*Window).TethMangr1()->Connections());
   }
   QElapsedTimer watched;
   watched.start();
   while (watched.elapsed() < 600) {
     QTest::qWait(5);
-    mostHeld = std::max(mostHeld, Window->TethMangr1->Connections());
+    mostHeld = std::max(mostHeld, Lan(*Window).TethMangr1()->Connections());
     mostDescriptors = std::max(mostDescriptors, OpenDescriptors());
   }
   EXPECT_LE(mostHeld, 8);
@@ -162,7 +163,7 @@ TEST_F(LanHostileTest, SilentStrangersHoldNeitherDescriptorsNorTheWindow) {
       return s->state() == QAbstractSocket::UnconnectedState;
     });
   }));
-  EXPECT_EQ(Window->TethMangr1->Connections(), 0);
+  EXPECT_EQ(Lan(*Window).TethMangr1()->Connections(), 0);
   strangers.clear();
   EXPECT_LE(OpenDescriptors() - FDescriptors, 16);
   ExpectTheWindowAnswers();
@@ -174,8 +175,8 @@ TEST_F(LanHostileTest, SilentStrangersHoldNeitherDescriptorsNorTheWindow) {
 TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
   ASSERT_TRUE(PairUntil(ann.Manager, 1));
@@ -188,9 +189,9 @@ TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
     auto s = std::make_unique<QTcpSocket>();
     ASSERT_TRUE(ConnectFrom(*s, Loopback(2 + i), StreamPort()));
     sealed.push_back(std::make_unique<TRawSealed>(*s));
-    ASSERT_EQ(
-        Announce(*sealed.back(), pairing, Profile(), Window->LanSettings.MaxBytes).value("type"),
-        "accepted");
+    ASSERT_EQ(Announce(*sealed.back(), pairing, Profile(), Lan(*Window).LanSettings().MaxBytes)
+                  .value("type"),
+              "accepted");
     drips.push_back(std::move(s));
   }
   Dialogs.Answers = {TModalResult::mrNo};
@@ -207,7 +208,7 @@ TEST_F(LanHostileTest, DrippingPeersAreCutAndAnHonestSenderGetsThrough) {
       return s->state() == QAbstractSocket::UnconnectedState;
     });
   }));
-  EXPECT_EQ(Window->TethMangr1->BytesInFlight(), 0);
+  EXPECT_EQ(Lan(*Window).TethMangr1()->BytesInFlight(), 0);
   // Only the declined archive stays, until the next arrival.
   EXPECT_EQ(FolderBytes(Path("RecdFiles")), QFileInfo(Path("RecdFiles/Transfer.Zip")).size());
   TakeDialogs();
@@ -253,9 +254,9 @@ TEST_F(LanHostileTest, ForgedDiscoveryAnswersOpenFewConnectionsAndTheRealPeerIsL
   });
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    b.LanSettings.Limits.HandshakeMs = 500;
-    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    Lan(b).LanSettings().Limits.HandshakeMs = 500;
+    ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
@@ -292,10 +293,10 @@ TEST_F(LanHostileTest, TheStatusBarTellsOfPairingsUnderWayWhileMadeUpManagersSta
   std::unique_ptr<TMadeUpCrowd> crowd;
   QElapsedTimer clock;
   Start([&](TQuillfer1& b) {
-    b.LanSettings.Limits.HandshakeMs = 1500;
-    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
+    Lan(b).LanSettings().Limits.HandshakeMs = 1500;
+    ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
     crowd = std::make_unique<TMadeUpCrowd>(kFakes, -1, ann.Manager.DiscoveryPort(), 4);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
     clock.start();
   });
@@ -325,12 +326,12 @@ TEST_F(LanHostileTest, BothKindsOfMadeUpManagersAreCountedInOneShortSentence) {
   THonestPeer ann;
   std::unique_ptr<TMadeUpCrowd> silent, greedy;
   Start([&](TQuillfer1& b) {
-    b.LanSettings.Limits.HandshakeMs = 1500;
-    b.LanSettings.Limits.StrangerWorkHashes = 0;
-    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
+    Lan(b).LanSettings().Limits.HandshakeMs = 1500;
+    Lan(b).LanSettings().Limits.StrangerWorkHashes = 0;
+    ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
     silent = std::make_unique<TMadeUpCrowd>(kSilent, -1, ann.Manager.DiscoveryPort(), 7);
     greedy = std::make_unique<TMadeUpCrowd>(kGreedy, 20, ann.Manager.DiscoveryPort(), 8);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), silent->Port()},
         {QHostAddress(QHostAddress::LocalHost), greedy->Port()}};
   });
@@ -367,10 +368,10 @@ TEST_P(LanHostileWorkTest, MadeUpManagersThatAskForWorkAreCountedInTheSummary) {
   THonestPeer ann;
   std::unique_ptr<TMadeUpCrowd> crowd;
   Start([&](TQuillfer1& b) {
-    b.LanSettings.Limits.HandshakeMs = 1500;
-    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
+    Lan(b).LanSettings().Limits.HandshakeMs = 1500;
+    ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
     crowd = std::make_unique<TMadeUpCrowd>(12, GetParam().Bits, ann.Manager.DiscoveryPort(), 9);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), crowd->Port()}};
   });
   const QLabel& status = *Shell(*Window).Label9();
@@ -450,8 +451,8 @@ TEST_F(LanHostileTest, AForgedAnswerUnderAPeersIdentityDoesNotHideThePeer) {
     ann.Enable(0, {}, 200);
     relay = std::make_unique<TSlowRelay>(ann.Manager.DiscoveryPort());
     // Ann's answer comes late by design; the discovery waits for it on a busy machine too.
-    b.LanSettings.Endpoint.DiscoveryTimeoutMs = 1500;
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    Lan(b).LanSettings().Endpoint.DiscoveryTimeoutMs = 1500;
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {Loopback(2), forger.localPort()},
         {QHostAddress(QHostAddress::LocalHost), relay->Socket.localPort()}};
   });
@@ -459,7 +460,7 @@ TEST_F(LanHostileTest, AForgedAnswerUnderAPeersIdentityDoesNotHideThePeer) {
   ASSERT_TRUE(WaitFor([&] { return users.count() == 1; }));
   EXPECT_EQ(users.itemText(0), "QuillferApp1:Ann 1");
   EXPECT_GE(trapped, 1);
-  EXPECT_TRUE(Window->TethMangr1->IsPaired(ann.Manager.Identifier()));
+  EXPECT_TRUE(Lan(*Window).TethMangr1()->IsPaired(ann.Manager.Identifier()));
 
   // Connect again: the forged answer now comes under a known identity from a new address.
   QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
@@ -492,7 +493,7 @@ TEST_F(LanHostileTest, TwinUserNamesAreToldApartAndASendGoesToTheOnePicked) {
   Start([&](TQuillfer1& b) {
     twin.Enable(0, {}, 200, Loopback(2));
     ann.Enable(0, {}, 200);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {Loopback(2), twin.Manager.DiscoveryPort()},
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
@@ -538,7 +539,7 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
         TryPairing(socket, id, "0864", QStringLiteral("QuillferApp1:Raw"), &key);
     if (reply.value("type") == "paired") {
       paired.push_back({id, key});
-      WaitFor([&] { return Window->TethMangr1->IsPaired(id); });
+      WaitFor([&] { return Lan(*Window).TethMangr1()->IsPaired(id); });
     } else {
       pairings << reply.value("reason").toString();
     }
@@ -680,7 +681,7 @@ TEST_F(LanHostileTest, AFrameThatFailsItsCheckEndsTheTransferAndIsTold) {
         "A transfer from QuillferApp1:Raw at 127.0.0.2 was refused (a frame failed its check: "
         "changed, replayed, out of order or sealed for another pairing) at "))
         << Shell(*Window).Label9()->text().toStdString();
-    EXPECT_EQ(Window->TethMangr1->BytesInFlight(), 0);
+    EXPECT_EQ(Lan(*Window).TethMangr1()->BytesInFlight(), 0);
   }
   QTest::qWait(100);
   EXPECT_TRUE(Dialogs.Shown.empty());
@@ -741,16 +742,17 @@ struct TSilentFlood {
 TEST_F(LanHostileTest, SilentStrangersElsewhereKeepNoPairedPeerOut) {
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
   ASSERT_TRUE(PairUntil(ann.Manager, 1));
   TSilentFlood flood({Loopback(2), Loopback(3)}, StreamPort(), 4);
   // Every place is held, and the strangers have had theirs closed at the deadline and opened
   // again.
-  ASSERT_TRUE(WaitFor(
-      [&] { return flood.Opened > 8 * 2 && Window->TethMangr1->UnpairedConnections() == 8; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return flood.Opened > 8 * 2 && Lan(*Window).TethMangr1()->UnpairedConnections() == 8;
+  }));
   for (int send = 0; send < 3; ++send) {
     SCOPED_TRACE(send);
     ann.Stored = false;
@@ -769,14 +771,14 @@ TEST_F(LanHostileTest, SilentStrangersElsewhereKeepNoPairedPeerOut) {
 TEST_F(LanHostileTest, APairedPeerWhoseAddressIsFloodedIsToldWhy) {
   THonestPeer ann;
   Start([&](TQuillfer1& b) {
-    b.LanSettings.Limits.HandshakeMs = 2000;
-    ann.Enable(0, {b.LanSettings.Endpoint.DiscoveryPort}, 200);
-    b.LanSettings.Endpoint.DiscoveryTargets = {
+    Lan(b).LanSettings().Limits.HandshakeMs = 2000;
+    ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {
         {QHostAddress(QHostAddress::LocalHost), ann.Manager.DiscoveryPort()}};
   });
   ASSERT_TRUE(PairUntil(ann.Manager, 1));
   TSilentFlood flood({QHostAddress(QHostAddress::LocalHost)}, StreamPort(), 4);
-  ASSERT_TRUE(WaitFor([&] { return Window->TethMangr1->UnpairedConnections() == 4; }));
+  ASSERT_TRUE(WaitFor([&] { return Lan(*Window).TethMangr1()->UnpairedConnections() == 4; }));
   ASSERT_TRUE(ann.Send(Path("small.zip")));
   ASSERT_TRUE(WaitFor([&] { return !ann.Failure.isEmpty(); }));
   EXPECT_FALSE(ann.Stored);
@@ -790,17 +792,17 @@ TEST_F(LanHostileTest, APairedPeerWhoseAddressIsFloodedIsToldWhy) {
 // pair and send: each connects from its own address, where the other found it.
 TEST_F(LanHostileTest, CopiesOnAddressesOfTheirOwnSendToEachOther) {
   ASSERT_NO_FATAL_FAILURE(StartBoth(SenderSeed(), ReceiverSeed(), [&](TQuillfer1& b) {
-    TLanEndpoint& a = Window->LanSettings.Endpoint;
+    TLanEndpoint& a = Lan(*Window).LanSettings().Endpoint;
     a.Address = Loopback(2);
-    a.DiscoveryTargets = {{Loopback(3), b.LanSettings.Endpoint.DiscoveryPort}};
-    b.LanSettings.Endpoint.Address = Loopback(3);
-    b.LanSettings.Endpoint.DiscoveryTargets = {{Loopback(2), a.DiscoveryPort}};
+    a.DiscoveryTargets = {{Loopback(3), Lan(b).LanSettings().Endpoint.DiscoveryPort}};
+    Lan(b).LanSettings().Endpoint.Address = Loopback(3);
+    Lan(b).LanSettings().Endpoint.DiscoveryTargets = {{Loopback(2), a.DiscoveryPort}};
   }));
   ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 1; }));
   ASSERT_TRUE(WaitFor([&] { return SharePage(*WindowB)->CMBUSERS->count() == 1; }));
   ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted() && Shell(*WindowB).Painted(); }));
   for (const auto& w : {Window.get(), WindowB.get()}) {
-    const QList<TTetheringProfileInfo> profiles = w->TethMangr1->RemoteProfiles();
+    const QList<TTetheringProfileInfo> profiles = Lan(*w).TethMangr1()->RemoteProfiles();
     ASSERT_EQ(profiles.size(), 1);
     EXPECT_EQ(profiles[0].Address, w == Window.get() ? Loopback(3) : Loopback(2));
   }

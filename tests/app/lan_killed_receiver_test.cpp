@@ -11,6 +11,7 @@
 
 #include "app/platform/file_commit.h"
 #include "child_process_support.h"
+#include "drivers/lan_driver.h"
 #include "lan_peers.h"
 
 namespace quillfer {
@@ -91,13 +92,14 @@ TEST_F(LanKilledReceiverTest, KilledWhileAskingItAsksAgainAtTheNextStart) {
 
   // The next start, here, finds the sender again and asks.
   Window = std::make_unique<TQuillfer1>();
-  Window->LanSettings.Endpoint.DiscoveryPort = pb;
-  Window->LanSettings.Endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), pt}};
-  Window->LanSettings.Endpoint.DiscoveryTimeoutMs = 300;
+  Lan(*Window).LanSettings().Endpoint.DiscoveryPort = pb;
+  Lan(*Window).LanSettings().Endpoint.DiscoveryTargets = {
+      {QHostAddress(QHostAddress::LocalHost), pt}};
+  Lan(*Window).LanSettings().Endpoint.DiscoveryTimeoutMs = 300;
   Dialogs.WhileShown = [&](const QString& text) {
     // The answer waits until the sender is found, so that it can be told.
     if (text.startsWith("Do You want to Add"))
-      WaitFor([&] { return Window->TethMangr1->IsPaired(sender.Identifier()); });
+      WaitFor([&] { return Lan(*Window).TethMangr1()->IsPaired(sender.Identifier()); });
   };
   Dialogs.Answers = {TModalResult::mrYes};
   Window->show();

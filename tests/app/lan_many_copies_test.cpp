@@ -15,6 +15,7 @@
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/gui/tethering.h"
 #include "app_fixture.h"
+#include "drivers/lan_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
@@ -71,10 +72,10 @@ class LanManyCopiesTest : public AppTest {
     WriteSeed(QDir(Path(".")), ReceiverSeed());
     Window = std::make_unique<TQuillfer1>();
     TQuillfer1& w = *Window;
-    w.LanSettings.Endpoint.DiscoveryPort = FreeLoopbackPort();
-    w.LanSettings.Endpoint.DiscoveryTimeoutMs = 300;
+    Lan(w).LanSettings().Endpoint.DiscoveryPort = FreeLoopbackPort();
+    Lan(w).LanSettings().Endpoint.DiscoveryTimeoutMs = 300;
     for (const auto& peer : peers)
-      w.LanSettings.Endpoint.DiscoveryTargets.append(
+      Lan(w).LanSettings().Endpoint.DiscoveryTargets.append(
           {QHostAddress(QHostAddress::LocalHost), peer->Manager.DiscoveryPort()});
     if (configure) configure(w);
     w.show();

@@ -28,6 +28,7 @@
 #include "appended_changes_support.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
@@ -112,8 +113,8 @@ class LanPeerDataTest : public LanPeersTest {
   void Start(TSeed seed = ReceiverSeed()) {
     WriteSeed(QDir(Path(".")), seed);
     Window = std::make_unique<TQuillfer1>();
-    Window->LanSettings.Endpoint.DiscoveryPort = FreeLoopbackPort();
-    Window->LanSettings.Endpoint.DiscoveryTimeoutMs = 200;
+    Lan(*Window).LanSettings().Endpoint.DiscoveryPort = FreeLoopbackPort();
+    Lan(*Window).LanSettings().Endpoint.DiscoveryTimeoutMs = 200;
     Window->show();
     ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted(); }));
   }
@@ -166,16 +167,16 @@ TEST_F(LanPeerDataTest, ARefusedSenderIsShownAsPlainTextInTheStatusBar) {
   Start();
   QTcpSocket pairing;
   ASSERT_TRUE(ConnectFrom(pairing, QHostAddress(QHostAddress::LocalHost),
-                          Window->TethMangr1->StreamPort()));
+                          Lan(*Window).TethMangr1()->StreamPort()));
   const TRawPairing mallory = PairRaw(pairing, "m-mallory", "QuillferApp1:" + Markup);
   ASSERT_FALSE(mallory.isEmpty());
-  ASSERT_TRUE(WaitFor([&] { return Window->TethMangr1->IsPaired("m-mallory"); }));
+  ASSERT_TRUE(WaitFor([&] { return Lan(*Window).TethMangr1()->IsPaired("m-mallory"); }));
   QTcpSocket s;
-  ASSERT_TRUE(
-      ConnectFrom(s, QHostAddress(QHostAddress::LocalHost), Window->TethMangr1->StreamPort()));
+  ASSERT_TRUE(ConnectFrom(s, QHostAddress(QHostAddress::LocalHost),
+                          Lan(*Window).TethMangr1()->StreamPort()));
   TRawSealed sealed(s);
-  EXPECT_NE(Announce(sealed, mallory, Window->TetheringAppProfile1->Identifier(),
-                     Window->LanSettings.MaxBytes + 1)
+  EXPECT_NE(Announce(sealed, mallory, Lan(*Window).TetheringAppProfile1()->Identifier(),
+                     Lan(*Window).LanSettings().MaxBytes + 1)
                 .value("type"),
             "accepted");
   ASSERT_TRUE(

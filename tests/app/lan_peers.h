@@ -29,6 +29,7 @@
 #include "app/platform/zip_archive.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "lan_test_support.h"
@@ -100,7 +101,7 @@ inline void HandArrival(TQuillfer1& w, const QString& zip, const QString& sender
   r.SenderAddress = QHostAddress(QHostAddress::LocalHost);
   r.SenderManagerIdentifier = manager;
   r.SenderProfileText = sender;
-  RunHandler([&] { w.TetheringAppProfile1ResourceReceived(r); });
+  RunHandler([&] { Lan(w).TetheringAppProfile1ResourceReceived(r); });
 }
 
 class LanPeersTest : public AppTest {
@@ -113,9 +114,10 @@ class LanPeersTest : public AppTest {
   QString PathB(const QString& name) const { return FFolderB.filePath(name); }
 
   static void Configure(TQuillfer1& w, quint16 own, quint16 other) {
-    w.LanSettings.Endpoint.DiscoveryPort = own;
-    w.LanSettings.Endpoint.DiscoveryTargets = {{QHostAddress(QHostAddress::LocalHost), other}};
-    w.LanSettings.Endpoint.DiscoveryTimeoutMs = 200;
+    Lan(w).LanSettings().Endpoint.DiscoveryPort = own;
+    Lan(w).LanSettings().Endpoint.DiscoveryTargets = {
+        {QHostAddress(QHostAddress::LocalHost), other}};
+    Lan(w).LanSettings().Endpoint.DiscoveryTimeoutMs = 200;
   }
 
   // Writes both folders and starts A in the test's folder and B in its own.
@@ -204,7 +206,7 @@ class LanPeersTest : public AppTest {
   // What A was told about its latest transfer by B; empty before it was.
   QString Report() const {
     for (const auto& d : Dialogs.Shown)
-      if (d.Text.startsWith(WindowB->ProfileText + ' ')) return d.Text;
+      if (d.Text.startsWith(Lan(*WindowB).ProfileText() + ' ')) return d.Text;
     return QString();
   }
 

@@ -20,6 +20,7 @@
 #include "app/platform/gui/spake2.h"
 #include "app/platform/peer_text.h"
 #include "app_fixture.h"
+#include "drivers/lan_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "lan_test_support.h"
@@ -44,8 +45,8 @@ class LanSettingsTest : public AppTest {
   quint16 StartAnswering() {
     TQuillfer1& w = StartWindow();
     QTest::mouseClick(SharePage(w)->ConnectBtn, Qt::LeftButton);
-    EXPECT_TRUE(w.TethMangr1->Enabled());
-    return w.TethMangr1->StreamPort();
+    EXPECT_TRUE(Lan(w).TethMangr1()->Enabled());
+    return Lan(w).TethMangr1()->StreamPort();
   }
 
  private:
@@ -55,8 +56,8 @@ class LanSettingsTest : public AppTest {
 
 TEST_F(LanSettingsTest, WithoutSettingsTheDefaultsHold) {
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.LanSettings.Password, QStringLiteral("0864"));
-  EXPECT_EQ(w.LanSettings.MaxBytes, 256LL * 1024 * 1024);
+  EXPECT_EQ(Lan(w).LanSettings().Password, QStringLiteral("0864"));
+  EXPECT_EQ(Lan(w).LanSettings().MaxBytes, 256LL * 1024 * 1024);
 }
 
 TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
@@ -66,8 +67,8 @@ TEST_F(LanSettingsTest, SettingsReplaceTheDefaults) {
     settings.setValue(QStringLiteral("LAN/MaxBytes"), 1024);
   }
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.LanSettings.Password, QStringLiteral("s3cret"));
-  EXPECT_EQ(w.LanSettings.MaxBytes, 1024);
+  EXPECT_EQ(Lan(w).LanSettings().Password, QStringLiteral("s3cret"));
+  EXPECT_EQ(Lan(w).LanSettings().MaxBytes, 1024);
 }
 
 // The settings never hold the password in clear: a clear one of older settings is turned into
@@ -91,8 +92,8 @@ TEST_F(LanSettingsTest, ThePasswordIsKeptAsItsPairingKeyInAFileOnlyTheUserReads)
   EXPECT_EQ(QFile::permissions(file) & ~(QFile::ExeOwner | QFile::ExeUser),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
   TQuillfer1& w = StartWindow();
-  EXPECT_TRUE(w.LanSettings.PasswordChosen);
-  EXPECT_EQ(LanPasswordKey(w.LanSettings), TSpake2::PasswordScalar("s3cret"));
+  EXPECT_TRUE(Lan(w).LanSettings().PasswordChosen);
+  EXPECT_EQ(LanPasswordKey(Lan(w).LanSettings()), TSpake2::PasswordScalar("s3cret"));
 }
 
 // The addresses that paired are kept in the settings, newest last and only so many of them,
@@ -108,7 +109,7 @@ TEST_F(LanSettingsTest, PairedAddressesAreKeptAcrossStarts) {
                                .toStringList();
   EXPECT_EQ(kept, QStringList({"10.0.0.2", "10.0.0.4", "10.0.0.5", "10.0.0.3"}));
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.TethMangr1->TrustedAddresses(),
+  EXPECT_EQ(Lan(w).TethMangr1()->TrustedAddresses(),
             QStringList({"10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"}));
 }
 
@@ -123,27 +124,27 @@ TEST_F(LanSettingsTest, PairedAddressesAreForgottenWithThePasswordTheyWereMadeUn
   settings.sync();
   {
     TQuillfer1& w = StartWindow();
-    ASSERT_EQ(w.TethMangr1->TrustedAddresses(), QStringList({"10.0.0.9"}));
+    ASSERT_EQ(Lan(w).TethMangr1()->TrustedAddresses(), QStringList({"10.0.0.9"}));
     QTest::mouseClick(SharePage(w)->PasswordEdit, Qt::LeftButton);
     QTest::keyClicks(SharePage(w)->PasswordEdit, "long walk 7");
     QTest::mouseClick(SharePage(w)->PasswordBtn, Qt::LeftButton);
-    EXPECT_TRUE(w.TethMangr1->TrustedAddresses().isEmpty());
+    EXPECT_TRUE(Lan(w).TethMangr1()->TrustedAddresses().isEmpty());
     CloseWindow();
   }
   settings.sync();
   EXPECT_FALSE(settings.value("LAN/PairedAddresses").isValid());
-  EXPECT_TRUE(StartWindow().TethMangr1->TrustedAddresses().isEmpty());
+  EXPECT_TRUE(Lan(StartWindow()).TethMangr1()->TrustedAddresses().isEmpty());
   CloseWindow();
   // Kept under 0864, started under another password.
   RememberPairedAddress(lan, QStringLiteral("10.0.0.9"));
   settings.sync();
-  EXPECT_TRUE(StartWindow().TethMangr1->TrustedAddresses().isEmpty());
+  EXPECT_TRUE(Lan(StartWindow()).TethMangr1()->TrustedAddresses().isEmpty());
   CloseWindow();
   // Kept by a build that did not say under which password.
   settings.setValue("LAN/Password", "0864");
   settings.remove("LAN/PairedUnder");
   settings.sync();
-  EXPECT_TRUE(StartWindow().TethMangr1->TrustedAddresses().isEmpty());
+  EXPECT_TRUE(Lan(StartWindow()).TethMangr1()->TrustedAddresses().isEmpty());
 }
 
 QHostAddress Loopback(int host) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(host)); }

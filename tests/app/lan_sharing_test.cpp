@@ -29,6 +29,7 @@
 #include "app/platform/zip_archive.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "lan_peers.h"
@@ -45,14 +46,14 @@ class LanSharingTest : public LanPeersTest {};
 TEST_F(LanSharingTest, PeersListEachOtherByProfileText) {
   StartPeers(SenderSeed(), ReceiverSeed());
   EXPECT_TRUE(SharePage(*Window)->CMBUSERS->itemText(0).startsWith("QuillferApp1:Bob "));
-  EXPECT_EQ(SharePage(*Window)->CMBUSERS->itemText(0), WindowB->ProfileText);
-  EXPECT_EQ(SharePage(*WindowB)->CMBUSERS->itemText(0), Window->ProfileText);
-  const QString number = Window->ProfileText.section(' ', 1);
-  EXPECT_TRUE(Window->ProfileText.startsWith("QuillferApp1:Ann "));
+  EXPECT_EQ(SharePage(*Window)->CMBUSERS->itemText(0), Lan(*WindowB).ProfileText());
+  EXPECT_EQ(SharePage(*WindowB)->CMBUSERS->itemText(0), Lan(*Window).ProfileText());
+  const QString number = Lan(*Window).ProfileText().section(' ', 1);
+  EXPECT_TRUE(Lan(*Window).ProfileText().startsWith("QuillferApp1:Ann "));
   EXPECT_GE(number.toInt(), 0);
   EXPECT_LT(number.toInt(), 150);
   EXPECT_TRUE(SharePage(*Window)->SendBtn->isEnabled());
-  EXPECT_TRUE(Window->Connected());
+  EXPECT_TRUE(Lan(*Window).Connected());
 }
 
 TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList) {
@@ -73,25 +74,26 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
   };
   auto other = stranger("Tarnwick", "QuillferApp1:Mallory 1");
   auto foreign = stranger("Quillfer", "TarnwickApp1:Eve 2");
-  Window->LanSettings.Endpoint.DiscoveryTargets.append(
+  Lan(*Window).LanSettings().Endpoint.DiscoveryTargets.append(
       {QHostAddress(QHostAddress::LocalHost), other->DiscoveryPort()});
-  Window->LanSettings.Endpoint.DiscoveryTargets.append(
+  Lan(*Window).LanSettings().Endpoint.DiscoveryTargets.append(
       {QHostAddress(QHostAddress::LocalHost), foreign->DiscoveryPort()});
   // The endpoint is read when the network starts; restart it with the longer target list.
-  Window->TethMangr1->Disable();
+  Lan(*Window).TethMangr1()->Disable();
   bool listed = false;
-  QObject::connect(Window->TethMangr1, &TTetheringManager::EndProfilesDiscovery,
+  QObject::connect(Lan(*Window).TethMangr1(), &TTetheringManager::EndProfilesDiscovery,
                    [&] { listed = true; });
   SharePage(*Window)->ConnectBtnClick();
-  ASSERT_TRUE(WaitFor([&] { return listed && Window->TethMangr1->PairedManagers().size() == 2; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return listed && Lan(*Window).TethMangr1()->PairedManagers().size() == 2; }));
   QTest::qWait(100);
   QStringList paired;
-  for (const auto& m : Window->TethMangr1->PairedManagers()) paired << m.ManagerText;
+  for (const auto& m : Lan(*Window).TethMangr1()->PairedManagers()) paired << m.ManagerText;
   EXPECT_EQ(paired, QStringList({"Quillfer", "Quillfer"}));
-  EXPECT_FALSE(Window->TethMangr1->IsPaired(other->Identifier()));
-  EXPECT_TRUE(Window->TethMangr1->IsPaired(foreign->Identifier()));
+  EXPECT_FALSE(Lan(*Window).TethMangr1()->IsPaired(other->Identifier()));
+  EXPECT_TRUE(Lan(*Window).TethMangr1()->IsPaired(foreign->Identifier()));
   ASSERT_EQ(SharePage(*Window)->CMBUSERS->count(), 1);
-  EXPECT_EQ(SharePage(*Window)->CMBUSERS->itemText(0), WindowB->ProfileText);
+  EXPECT_EQ(SharePage(*Window)->CMBUSERS->itemText(0), Lan(*WindowB).ProfileText());
 
   WindowB.reset();
   ASSERT_TRUE(WaitFor([&] { return SharePage(*Window)->CMBUSERS->count() == 0; }));
@@ -102,12 +104,12 @@ TEST_F(LanSharingTest, StrangersAreNeitherPairedNorListedAndLeaversLeaveTheList)
 // old shared password is known to all. Once its user keeps it at the first Connect, they pair.
 TEST_F(LanSharingTest, ACopyWithoutAChosenPasswordPairsWithNoOneUntilTheUserChooses) {
   StartBoth(SenderSeed(), ReceiverSeed(),
-            [](TQuillfer1& b) { b.LanSettings.PasswordChosen = false; });
+            [](TQuillfer1& b) { Lan(b).LanSettings().PasswordChosen = false; });
   ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted() && Shell(*WindowB).Painted(); }));
   // A's search at its start ends within its 200 ms; B would have paired with it by then.
   QTest::qWait(600);
-  EXPECT_FALSE(WindowB->TethMangr1->Enabled());
-  EXPECT_TRUE(Window->TethMangr1->PairedManagers().isEmpty());
+  EXPECT_FALSE(Lan(*WindowB).TethMangr1()->Enabled());
+  EXPECT_TRUE(Lan(*Window).TethMangr1()->PairedManagers().isEmpty());
   EXPECT_EQ(SharePage(*WindowB)->CMBUSERS->count(), 0);
   Dialogs.Modals.push_back([this](QDialog& dialog) {
     auto* d = dynamic_cast<TLanPasswordDialog*>(&dialog);
@@ -130,7 +132,8 @@ TEST_F(LanSharingTest, ACopyWithoutAChosenPasswordPairsWithNoOneUntilTheUserChoo
 // the one asking, in its status bar (it asked by itself), that it was refused for a wrong
 // password.
 TEST_F(LanSharingTest, AWrongPasswordIsToldOnBothSides) {
-  StartBoth(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LanSettings.Password = "1234"; });
+  StartBoth(SenderSeed(), ReceiverSeed(),
+            [](TQuillfer1& b) { Lan(b).LanSettings().Password = "1234"; });
   const auto told = [&](const QString& part) {
     return std::any_of(Dialogs.Shown.begin(), Dialogs.Shown.end(),
                        [&](const auto& d) { return d.Text.contains(part); });
@@ -165,11 +168,11 @@ TEST_F(LanSharingTest, SentEquationsArriveUnderFreeNamesWithVariablesTablesAndLi
             "Do you want to Send this Selected Equations to selected PC or Device ?");
   // The sender is told what the receiver did, once it did it.
   EXPECT_EQ(shown[2].Text,
-            WindowB->ProfileText + " added 2 equation(s): Area as AreaLAN2; Volume.");
+            Lan(*WindowB).ProfileText() + " added 2 equation(s): Area as AreaLAN2; Volume.");
   const QString question =
-      "Do You want to Add this Data Quillfer^|^" + WindowB->ProfileText + " just Sent ?";
+      "Do You want to Add this Data Quillfer^|^" + Lan(*WindowB).ProfileText() + " just Sent ?";
   EXPECT_TRUE(shown[1].Text.startsWith(question)) << shown[1].Text.toStdString();
-  EXPECT_TRUE(shown[1].Text.contains(Window->ProfileText));
+  EXPECT_TRUE(shown[1].Text.contains(Lan(*Window).ProfileText()));
   EXPECT_TRUE(shown[1].Text.contains("127.0.0.1"));
   EXPECT_EQ(shown[1].Buttons, mbYes | mbNo);
 
@@ -305,7 +308,8 @@ TEST_F(LanSharingTest, MoreThanFiftyEquationsArriveWithTheirLinks) {
 }
 
 TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
-  StartPeers(SenderSeed(), ReceiverSeed(), [](TQuillfer1& b) { b.LanSettings.MaxBytes = 100; });
+  StartPeers(SenderSeed(), ReceiverSeed(),
+             [](TQuillfer1& b) { Lan(b).LanSettings().MaxBytes = 100; });
   Tick({"Area"});
   Dialogs.Answers = {TModalResult::mrYes};
   QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
@@ -315,7 +319,8 @@ TEST_F(LanSharingTest, ATransferAboveTheReceiversCapIsRefusedAndLeavesNothing) {
   EXPECT_TRUE(shown[1].Text.contains("larger than 100 bytes")) << shown[1].Text.toStdString();
   EXPECT_TRUE(QDir(PathB("RecdFiles")).isEmpty());
   // The receiver's user is told too, without a question to answer.
-  EXPECT_TRUE(Shell(*WindowB).Label9()->text().startsWith("A transfer from " + Window->ProfileText))
+  EXPECT_TRUE(
+      Shell(*WindowB).Label9()->text().startsWith("A transfer from " + Lan(*Window).ProfileText()))
       << Shell(*WindowB).Label9()->text().toStdString();
   EXPECT_TRUE(Shell(*WindowB).Label9()->text().contains("larger than 100 bytes"));
 }
@@ -545,14 +550,14 @@ TEST_F(LanReceivingTest, ArrivalsWaitTheirTurnAndEachAnswerMergesItsOwnSendersDa
 TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
   WriteHeaders({EquationRecord(1, "FromAnn", "x")});
   const QString ann = Zip("forge", {"Transfer.cds"});
-  Window->LanSettings.HeldBytes = 3 * QFileInfo(ann).size();
+  Lan(*Window).LanSettings().HeldBytes = 3 * QFileInfo(ann).size();
   QStringList refusals;
   Dialogs.WhileShown = [&](const QString&) {
     const qint64 size = QFileInfo(ann).size();
     const QHostAddress here(QHostAddress::LocalHost);
-    refusals << Window->TethMangr1->OnStreamAnnounced("m-ann", here, size)
-             << Window->TethMangr1->OnStreamAnnounced("m-cid", here, size)
-             << Window->TethMangr1->OnStreamAnnounced("m-cid", here, 2 * size + 1);
+    refusals << Lan(*Window).TethMangr1()->OnStreamAnnounced("m-ann", here, size)
+             << Lan(*Window).TethMangr1()->OnStreamAnnounced("m-cid", here, size)
+             << Lan(*Window).TethMangr1()->OnStreamAnnounced("m-cid", here, 2 * size + 1);
   };
   Dialogs.Answers = {TModalResult::mrNo};
   Arrive(ann, "QuillferApp1:Ann 2");
@@ -563,9 +568,9 @@ TEST_F(LanReceivingTest, OneWaitingTransferPerPeerAndAllWithinTheCap) {
                                    "again after they answer",
                                    "", "the receiver holds too many waiting transfers"}));
   // Once answered, Ann may send again.
-  EXPECT_EQ(
-      Window->TethMangr1->OnStreamAnnounced("m-ann", QHostAddress(QHostAddress::LocalHost), 10),
-      "");
+  EXPECT_EQ(Lan(*Window).TethMangr1()->OnStreamAnnounced("m-ann",
+                                                         QHostAddress(QHostAddress::LocalHost), 10),
+            "");
   // Only the declined archive stays, until the next arrival.
   EXPECT_EQ(QDir(Path("RecdFiles")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList({"Transfer.Zip"}));

@@ -14,6 +14,7 @@
 #include "app/gui/options_window/options_window.h"
 #include "app/platform/dialog_service.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/options_window_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_shell_driver.h"
@@ -75,7 +76,8 @@ TEST_F(LanUserRoadTest, NamesThatDifferInCaseOrEndInADotArriveWithTheirTables) {
   WriteTableOf(Path("Files/Vol..cds"), 4);
   Tick({"Area", "area", "Vol."});
   Send(TModalResult::mrYes);
-  EXPECT_EQ(Report(), WindowB->ProfileText + " added 3 equation(s): Area as AreaLAN2; area; Vol..");
+  EXPECT_EQ(Report(),
+            Lan(*WindowB).ProfileText() + " added 3 equation(s): Area as AreaLAN2; area; Vol..");
   TakeDialogs();
   EXPECT_EQ(TableXB("AreaLAN2"), 1);
   EXPECT_EQ(TableXB("area"), 3);
@@ -122,7 +124,7 @@ TEST_F(LanUserRoadTest, ATickedEquationRenamedWhileTheOptionsWindowIsOpenTravels
   EXPECT_EQ(tree.topLevelItem(0)->checkState(0), Qt::Checked);
 
   Send(TModalResult::mrYes);
-  EXPECT_EQ(Report(), WindowB->ProfileText + " added 1 equation(s): Ring.");
+  EXPECT_EQ(Report(), Lan(*WindowB).ProfileText() + " added 1 equation(s): Ring.");
   TakeDialogs();
   EXPECT_EQ(HeaderB("Ring").value(Header::FileDesc).toString(), "a flat ring");
   EXPECT_EQ(VariablesB("Ring"), QStringList({"r=2"}));
@@ -179,11 +181,11 @@ TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait)
     return QString();
   };
   ASSERT_TRUE(WaitFor([&] { return !refusal().isEmpty(); }));
-  EXPECT_EQ(refusal(), "The Equations could not be sent: " + b.ProfileText +
+  EXPECT_EQ(refusal(), "The Equations could not be sent: " + Lan(b).ProfileText() +
                            " has not yet accepted the Equations you sent earlier. Try again "
                            "after they answer.");
   const QString told = Shell(b).Label9()->text();
-  EXPECT_TRUE(told.startsWith("A transfer from " + Window->ProfileText + " at "))
+  EXPECT_TRUE(told.startsWith("A transfer from " + Lan(*Window).ProfileText() + " at "))
       << told.toStdString();
   EXPECT_TRUE(told.endsWith(": it waits for your answer to its earlier send."))
       << told.toStdString();
@@ -211,8 +213,8 @@ TEST_F(LanUserRoadTest, AnArrivalWaitsForANewEquationOfTheSameNameAndTakesAFreeN
   QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
   // Volume's link to Area, which was not sent, stays behind.
-  EXPECT_EQ(Report(),
-            b.ProfileText + " added 1 equation(s): Volume as VolumeLAN1. 1 link(s) not added.");
+  EXPECT_EQ(Report(), Lan(b).ProfileText() +
+                          " added 1 equation(s): Volume as VolumeLAN1. 1 link(s) not added.");
   TakeDialogs();
   EXPECT_EQ(HeaderB("Volume").value(Header::Equation), "w");
   EXPECT_EQ(VariablesB("Volume"), QStringList({"w=3"}));

@@ -22,6 +22,7 @@
 #include "app_fixture.h"
 #include "child_process_support.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
@@ -67,9 +68,11 @@ TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
   EXPECT_TRUE(EquationsTab(w).OptnBtn()->isEnabled());
   EXPECT_EQ(w.pos(), QPoint(30, 40));
   EXPECT_EQ(w.size(), QSize(1000, 850));
-  EXPECT_TRUE(w.ProfileText.startsWith("QuillferApp1:Ann ")) << w.ProfileText.toStdString();
+  EXPECT_TRUE(Lan(w).ProfileText().startsWith("QuillferApp1:Ann "))
+      << Lan(w).ProfileText().toStdString();
   bool numeric = false;
-  const int n = w.ProfileText.mid(QStringLiteral("QuillferApp1:Ann ").size()).toInt(&numeric);
+  const int n =
+      Lan(w).ProfileText().mid(QStringLiteral("QuillferApp1:Ann ").size()).toInt(&numeric);
   EXPECT_TRUE(numeric);
   EXPECT_TRUE(n >= 0 && n < 150);
 
@@ -89,8 +92,8 @@ TEST_F(MainWindowTest, BoundsOfZeroOrLessOpenTheWindowAtItsFallbackPlace) {
   TQuillfer1& w = StartWindow();
   EXPECT_EQ(w.pos(), QPoint(100, 100));
   EXPECT_EQ(w.size(), QSize(920, 900));
-  EXPECT_TRUE(QRegularExpression("^QuillferApp1:\\d+$").match(w.ProfileText).hasMatch())
-      << w.ProfileText.toStdString();
+  EXPECT_TRUE(QRegularExpression("^QuillferApp1:\\d+$").match(Lan(w).ProfileText()).hasMatch())
+      << Lan(w).ProfileText().toStdString();
 }
 
 TEST_F(MainWindowTest, ClosingOutsideTheFirstRunWritesTheWindowBounds) {

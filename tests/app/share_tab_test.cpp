@@ -19,6 +19,7 @@
 #include "app/platform/gui/spake2.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/share_page_driver.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
@@ -152,7 +153,7 @@ TEST_F(ShareTabTest, ThePageSetsTheLanPasswordTypedAsDots) {
   QTest::mouseClick(Tab->PasswordBtn, Qt::LeftButton);
   EXPECT_EQ(StoredKey(), KeyOf("blue kettle 42"));
   EXPECT_FALSE(UserSettings().contains("LAN/Password"));
-  EXPECT_EQ(Window->TethMangr1->Password, "blue kettle 42");
+  EXPECT_EQ(Lan(*Window).TethMangr1()->Password, "blue kettle 42");
   EXPECT_TRUE(Tab->PasswordEdit->text().isEmpty());
   for (const QLabel* label : Window->findChildren<QLabel*>())
     EXPECT_FALSE(label->text().contains("kettle")) << label->text().toStdString();
@@ -193,7 +194,7 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
     SCOPED_TRACE(static_cast<int>(answer));
     UserSettings().remove("LAN/Password");
     UserSettings().remove("LAN/PasswordKey");
-    Window->LanSettings.PasswordChosen = false;
+    Lan(*Window).LanSettings().PasswordChosen = false;
     Dialogs.Modals.push_back([&](QDialog& dialog) {
       auto* d = dynamic_cast<TLanPasswordDialog*>(&dialog);
       ASSERT_NE(d, nullptr);
@@ -246,10 +247,10 @@ TEST_F(ShareTabFirstPasswordTest, TheFirstConnectAsksForThePassword) {
       }
       case TAnswer::Cancel:
         EXPECT_TRUE(stored.isEmpty());
-        EXPECT_FALSE(Window->LanSettings.PasswordChosen);
+        EXPECT_FALSE(Lan(*Window).LanSettings().PasswordChosen);
         continue;
     }
-    EXPECT_EQ(QString::fromLatin1(Window->TethMangr1->PasswordKey.toHex()), stored);
+    EXPECT_EQ(QString::fromLatin1(Lan(*Window).TethMangr1()->PasswordKey.toHex()), stored);
     // Chosen: the next Connect asks nothing.
     QTest::mouseClick(Tab->ConnectBtn, Qt::LeftButton);
   }

@@ -20,6 +20,7 @@
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
+#include "drivers/lan_driver.h"
 #include "drivers/window_shell_driver.h"
 
 namespace quillfer {
@@ -62,7 +63,7 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   EXPECT_EQ(w.pos(), QPoint(100, 100));
   EXPECT_EQ(w.width(), 1310);
   EXPECT_EQ(w.height(), 800) << "775 is below the minimum height";
-  EXPECT_TRUE(w.ProfileText.startsWith("QuillferApp1:"));
+  EXPECT_TRUE(Lan(w).ProfileText().startsWith("QuillferApp1:"));
 
   EXPECT_FALSE(QFile::exists(Path(Header::File))) << "nothing is written before Save or exit";
   EXPECT_TRUE(QFile::exists(Path(Options::File)));

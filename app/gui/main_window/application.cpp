@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QLocale>
 
+#include "app/gui/lan/lan_sharing.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/gui/widget_dialogs.h"
 #include "engine/engine_startup.h"
@@ -50,7 +51,8 @@ int RunApplication(QApplication& app) {
     if (window.Workspace().FOLDERBUSY_FLG) {
       rc = 1;
     } else {
-      window.LanSettings.Endpoint = LanEndpointFromArguments(QApplication::arguments());
+      window.LanSharing().LanSettings.Endpoint =
+          LanEndpointFromArguments(QApplication::arguments());
       window.show();
       rc = app.exec();
     }

@@ -28,8 +28,7 @@
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/help_window/help_window.h"
 #include "app/gui/help_window/tips_window.h"
-#include "app/gui/lan/lan_receiving.h"
-#include "app/gui/lan/lan_sending.h"
+#include "app/gui/lan/lan_sharing.h"
 #include "app/gui/main_window/record_files.h"
 #include "app/gui/main_window/window_life.h"
 #include "app/gui/options_window/options_window.h"
@@ -50,6 +49,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   Current = new TCurrentEquation(*ClientDataSet1, *ClientDataSet2, this);
   Current->setObjectName(QStringLiteral("Current"));
   CreateControls();
+  // The LAN components and the Share page, which the options window shows on its Share tab.
+  CreateSharing();
   FRecordFiles = std::make_unique<TRecordFiles>(
       *FWorkspace, *Document, *Current,
       TRecordFilesParts{*this, *TabItem1->CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2,
@@ -62,10 +63,10 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, [this] { TabItem1->OptnBtn->setEnabled(true); }, ApplyStyleFile);
   FLife = std::make_unique<TWindowLife>(
       *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,
-      TWindowLifeParts{*this, *TabControl1, *TabItem1, *Label3, ProfileText},
+      TWindowLifeParts{*this, *TabControl1, *TabItem1, *Label3, FLanSharing->ProfileText},
       TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
-                       [this] { OpenMatchFile(); }, [this] { FindList(); },
-                       [this] { OfferWaitingTransfers(); },
+                       [this] { OpenMatchFile(); }, [this] { FLanSharing->FindList(); },
+                       [this] { FLanSharing->OfferWaitingTransfers(); },
                        [this] { TabItem2->SetGridProperties(); }, [this] { ShowStartupTips(); }});
   PrntEqtn1 = new TPrntEqtn1(
       this, {*FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, PRINT_SELCT, [this] {
@@ -80,18 +81,17 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   FDataTables = std::make_unique<TDataTableFile>(*FWorkspace, *Document, *Current, *OpenTable);
   TabItem1->Connect({*FDataTables, *SortSelct1, *PrntEqtn1, *TabItem3->CMBXAXIS,
                      *TabItem3->CMBYAXIS, *TabItem3->ListBox1, *TabItem3->ListBox2,
-                     *TabItem2->Memo2, *TabItem2->Label10, *TabItem2->StrGrid2, ShareTab1,
-                     FTranslator, TranslatorFactory});
+                     *TabItem2->Memo2, *TabItem2->Label10, *TabItem2->StrGrid2,
+                     FLanSharing->ShareTab1, FTranslator, TranslatorFactory});
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
-  // The LAN components and the Share page, which the options window shows on its Share tab.
-  CreateSharing();
   // -- options, help and start-up tips windows
-  SetOptions1 = new TSetOptions1(
-      this, *FWorkspace,
-      {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this, *TabItem1->CMBFILE, ShareTab1,
-       WKFILTER, [this] { HelpWin1->Open(); }, [this] { TabItem2->SetGridProperties(); },
-       [this](const QString& name) { OpenDataTable(name); }});
+  SetOptions1 =
+      new TSetOptions1(this, *FWorkspace,
+                       {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this,
+                        *TabItem1->CMBFILE, FLanSharing->ShareTab1, WKFILTER,
+                        [this] { HelpWin1->Open(); }, [this] { TabItem2->SetGridProperties(); },
+                        [this](const QString& name) { OpenDataTable(name); }});
   SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
   HelpWin1 = new THelpWin1(*this, [this] {
     if (SetOptions1->Showing()) return THelpContext::Options;
@@ -141,14 +141,22 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
 
 TQuillfer1::~TQuillfer1() {
   CloseTables();
-  // The Share page is the options window's child once that window shows it.
-  if (ShareTab1 && !ShareTab1->parent()) delete ShareTab1;
-  delete TetheringAppProfile1;
-  delete TethMangr1;  // tells the paired peers that this one goes away
+  delete FLanSharing;  // tells the paired peers that this one goes away
   // Controls bound to the tables may still write to them as they go (a focus leaving an edit):
   // the workspace stays until the window's last child is gone.
   auto* keeper = new QObject(this);
   connect(keeper, &QObject::destroyed, [workspace = FWorkspace.release()] { delete workspace; });
+}
+
+void TQuillfer1::CreateSharing() {
+  FLanSharing =
+      new TLanSharing(*this, {*FWorkspace, *Document, *Current, *TabItem1->CMBFILE, *this});
+  connect(FLanSharing, &TLanSharing::StatusChanged, Label9, &QLabel::setText);
+  connect(FLanSharing, &TLanSharing::StatusTipChanged, Label9, &QLabel::setToolTip);
+  connect(FLanSharing, &TLanSharing::LinksToList, this, [this] { TabItem1->FillShareTree(); });
+  connect(FLanSharing, &TLanSharing::CurrentToSelect, this,
+          [this] { TabItem1->SelectCurrentEquation(); });
+  connect(FLanSharing, &TLanSharing::LinkTableNeeded, this, [this] { OpenMatchFile(); });
 }
 
 void TQuillfer1::ConnectHandlers() {
@@ -264,6 +272,7 @@ void TQuillfer1::OpenDataTable(const QString& name) { TabItem2->OpenDataTable(na
 
 void TQuillfer1::ShowEquationList() { TabItem1->ShowEquationList(); }
 void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
+QString TQuillfer1::StatusText() const { return Label9->text(); }
 bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
   // The views follow the reopened tables once they are all open.

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -16,9 +15,7 @@
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_document.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/lan/lan_settings.h"
 #include "app/gui/shell/window_services.h"
-#include "app/platform/gui/tethering.h"
 
 class QCheckBox;
 class QComboBox;
@@ -48,10 +45,7 @@ class TGroup1;
 class THelpWin1;
 class TQuikStart1;
 class TSetOptions1;
-class TLanReceiving;
-class TLanSending;
-class TUserEdit;
-class TShareTab;
+class TLanSharing;
 class TOptionsFile;
 class TPrntEqtn1;
 class TRecordFiles;
@@ -75,6 +69,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // -- what the objects working for the window ask of it (window_services.h)
   void ShowEquationList() override;
   void ShowStatus(const QString& text) override;
+  QString StatusText() const override;
   void ReopenRecordFiles() override;
   bool Started() const override;
   TMainWorkPlace WorkPlace() override;
@@ -108,11 +103,6 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // -- printing
   QChar PRINT_SELCT =
       QLatin1Char('E');  // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
-
-  // -- LAN sharing
-  bool Connected() const;  // the last connection to a LAN peer succeeded
-  // This program's name among LAN peers: "QuillferApp1:", the user's name and a number.
-  QString ProfileText;
 
   // -- tables, the workspace's
   // header table, EqtnHdr.cds: the current equation
@@ -167,39 +157,18 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // Makes the equation's data table when missing and writes the equation into its first row.
   void CreateDataTable(const QString& name);
 
-  // -- steps of data tables, LAN sharing, groups and start-up tips, called where those parts
-  // act; the data-table one goes to the Data tab, the groups and tips ones live in
-  // main_window_hooks.cpp.
-  void FindList();                          // starts looking for LAN peers
+  // -- steps of data tables, groups and start-up tips, called where those parts act; the
+  // data-table one goes to the Data tab, the groups and tips ones live in main_window_hooks.cpp.
   void OpenGroupsFile();                    // opens the groups file, which CMBGROUP follows
   void ShowStartupTips();                   // shows the start-up tips window
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
-  // Asks for a LAN password while the user never chose one; false when the user cancelled.
-  bool EnsureLanPassword();
-  // The LAN password from now on, kept in the user's settings.
-  void SetLanPassword(const QString& password);
 
   // -- data tables: the Data tab's open table and a dependent's
   TTableStore* const ClientDataSet5 = &OpenTable->Table();  // the current equation's data table
   // A dependent's table while Calculate copies results.
   TTableStore* const ClientDataSet10 = &OpenTable->Dependent();
   // -- LAN sharing: the network, its settings and the Share page
-  TTetheringManager* TethMangr1 = nullptr;               // finds and pairs with LAN peers
-  TTetheringAppProfile* TetheringAppProfile1 = nullptr;  // sends and receives transfers
-  // The Share page (LAN users, Connect, Send, share tree); the options window shows it, and
-  // link look-ups add to its tree while it fills. Null once a window that took it as a child
-  // has deleted it.
-  QPointer<TShareTab> ShareTab1;
-  // The LAN settings, read from the user's settings at creation (lan_settings.h).
-  TLanSettings LanSettings;
-  void ListRemoteUsers();  // the users of the paired peers into the Share page's list
-  // Start-up: transfers received before the program last ended are offered again.
-  void OfferWaitingTransfers();
-  void TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers);
-  void TethMangr1EndProfilesDiscovery();
-  void TethMangr1RemoteManagerShutdown();
-  void TethMangr1RequestManagerPassword(QString& password);
-  void TetheringAppProfile1ResourceReceived(const TRemoteResource& resource);
+  TLanSharing& LanSharing() { return *FLanSharing; }
 
   // Whether the show handler has run (it runs once, at the first show).
   bool ShowHandlerRan() const { return FShowHandlerRan; }
@@ -231,9 +200,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   std::unique_ptr<TWindowLife> FLife;
   std::unique_ptr<TDataTableFile> FDataTables;
   bool FShowHandlerRan = false;
-  std::unique_ptr<TLanSending> FLanSending;
-  TUserEdit* FUserEdit = nullptr;
-  TLanReceiving* FLanReceiving = nullptr;
+  TLanSharing* FLanSharing = nullptr;
   void CreateSharing();
 };
 

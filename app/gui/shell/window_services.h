@@ -21,6 +21,7 @@ class TWindowServices {
   virtual bool Started() const = 0;
   // The status bar's text.
   virtual void ShowStatus(const QString& text) = 0;
+  virtual QString StatusText() const = 0;
   // The record files were replaced: the record tables are opened on them again, the lists and
   // the tree are empty until the current equation is shown, and no edit of the one before is
   // pending.

@@ -2,6 +2,8 @@
 // connections, and what a connection's first message asks for.
 #include "app/platform/gui/tethering.h"
 
+#include "app/platform/gui/tethering_discovery.h"
+#include "app/platform/gui/tethering_transfer.h"
 #include "app/platform/gui/tethering_wire.h"
 
 namespace quillfer {
@@ -9,10 +11,22 @@ namespace quillfer {
 using namespace tether;
 
 TTetheringManager::TTetheringManager(QObject* parent)
-    : QObject(parent), FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-  FDiscoveryTimer = new QTimer(this);
-  FDiscoveryTimer->setSingleShot(true);
-  connect(FDiscoveryTimer, &QTimer::timeout, this, &TTetheringManager::EndDiscovery);
+    : QObject(parent),
+      FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      FDiscovery(new TTetherDiscovery(*this, Limits)),
+      FTransfer(new TTetherTransfer(*this)) {
+  FDiscovery->setParent(this);
+  FTransfer->setParent(this);
+  connect(FTransfer, &TTetherTransfer::StreamSent, this, &TTetheringManager::StreamSent);
+  connect(FTransfer, &TTetherTransfer::StreamRefused, this, &TTetheringManager::StreamRefused);
+  connect(FTransfer, &TTetherTransfer::ReportReceived, this, &TTetheringManager::ReportReceived);
+  connect(FDiscovery, &TTetherDiscovery::AnswersDropped, this,
+          &TTetheringManager::DiscoveryAnswersDropped);
+  connect(FDiscovery, &TTetherDiscovery::Ended, this, &TTetheringManager::EndManagersDiscovery);
+  connect(FDiscovery, &TTetherDiscovery::ManagerAtNewAddress, this,
+          &TTetheringManager::ManagerAtNewAddress);
+  connect(FDiscovery, &TTetherDiscovery::ShutdownNoticed, this,
+          &TTetheringManager::TakeShutdownNotice);
 }
 
 TTetheringManager::~TTetheringManager() {
@@ -20,8 +34,7 @@ TTetheringManager::~TTetheringManager() {
   // The conversations go first, while the counts they give back still exist.
   const QList<TTetherSession*> sessions = FSessions.keys();
   for (TTetherSession* s : sessions) {
-    s->OnGone = nullptr;
-    s->OnClosed = nullptr;
+    s->disconnect();
     delete s;
   }
   FSessions.clear();
@@ -31,44 +44,19 @@ TTetheringManager::~TTetheringManager() {
 void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
   if (FEnabled) return;
   FEndpoint = endpoint;
-  FUdp = new QUdpSocket(this);
-  FUdp->setProxy(QNetworkProxy::NoProxy);
-  if (!FUdp->bind(endpoint.Address, endpoint.DiscoveryPort,
-                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-    const QString error = FUdp->errorString();
-    delete FUdp;
-    FUdp = nullptr;
-    throw ELanError(QStringLiteral("Cannot listen for LAN peers on %1 port %2: %3")
-                        .arg(endpoint.Address.toString())
-                        .arg(endpoint.DiscoveryPort)
-                        .arg(error));
-  }
-  // The discovery port may be shared by several copies on one machine, and a datagram sent to
-  // a shared port reaches only one of them: answers and notices go to a port of this copy's
-  // own instead.
-  FNotices = new QUdpSocket(this);
-  FNotices->setProxy(QNetworkProxy::NoProxy);
+  FDiscovery->Bind(endpoint);
   FServer = new QTcpServer(this);
   FServer->setProxy(QNetworkProxy::NoProxy);
-  const bool noticesBound = FNotices->bind(endpoint.Address, 0);
-  if (!noticesBound || !FServer->listen(endpoint.Address, endpoint.StreamPort)) {
-    const QString error = noticesBound ? FServer->errorString() : FNotices->errorString();
+  if (!FServer->listen(endpoint.Address, endpoint.StreamPort)) {
+    const QString error = FServer->errorString();
     delete FServer;
     FServer = nullptr;
-    delete FNotices;
-    FNotices = nullptr;
-    delete FUdp;
-    FUdp = nullptr;
+    FDiscovery->Close();
     throw ELanError(QStringLiteral("Cannot accept LAN peers on %1 port %2: %3")
                         .arg(endpoint.Address.toString())
                         .arg(endpoint.StreamPort)
                         .arg(error));
   }
-  // Answers to discovery come in bursts, many of them made up perhaps: room for a burst while
-  // the event loop is busy, so that a peer's answer is not lost behind them.
-  FNotices->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kNoticeBufferBytes);
-  connect(FUdp, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FUdp); });
-  connect(FNotices, &QUdpSocket::readyRead, this, [this] { ReadDatagrams(FNotices); });
   connect(FServer, &QTcpServer::newConnection, this, &TTetheringManager::AcceptConnection);
   // Where the system has no descriptor left for a new connection, the server stops accepting;
   // it tries again a moment later instead of staying deaf (or spinning on the same failure).
@@ -85,26 +73,58 @@ void TTetheringManager::Disable() {
   for (const auto& paired : FPaired) {
     const QJsonObject notice{
         {"type", "shutdown"}, {"id", FIdentifier}, {"token", Hex(paired->SendToken)}};
-    FNotices->writeDatagram(Datagram(notice), paired->Info.Address, paired->Info.NoticePort);
+    FDiscovery->SendNotice(Datagram(notice), paired->Info.Address, paired->Info.NoticePort);
   }
-  FNotices->flush();
+  FDiscovery->Flush();
   FPaired.clear();
-  FRemoteManagers.clear();
   FPairingsUnderWay -= static_cast<int>(FPairingQueue.size());
   FPairingQueue.clear();
-  FDiscoveryTimer->stop();
-  FDiscovering = false;
-  delete FUdp;
-  FUdp = nullptr;
-  delete FNotices;
-  FNotices = nullptr;
+  FDiscovery->Close();
   delete FServer;
   FServer = nullptr;
   FEnabled = false;
 }
 
-quint16 TTetheringManager::DiscoveryPort() const { return FUdp ? FUdp->localPort() : 0; }
-quint16 TTetheringManager::NoticePort() const { return FNotices ? FNotices->localPort() : 0; }
+quint16 TTetheringManager::DiscoveryPort() const { return FDiscovery->DiscoveryPort(); }
+quint16 TTetheringManager::NoticePort() const { return FDiscovery->NoticePort(); }
+const QList<TTetheringManagerInfo>& TTetheringManager::RemoteManagers() const {
+  return FDiscovery->Managers();
+}
+int TTetheringManager::DroppedAnswers() const { return FDiscovery->DroppedAnswers(); }
+qint64 TTetheringManager::BytesInFlight() const { return FTransfer->BytesInFlight(); }
+
+qint64 TTetheringManager::MinBytesPerIntervalFor(qint64 size) const {
+  if (Limits.LongestTransferMs <= 0) return Limits.MinBytesPerInterval;
+  // Rounded up, in a wide enough type: sizes reach gigabytes and intervals seconds.
+  const double rate = static_cast<double>(size) * Limits.ProgressIntervalMs /
+                      static_cast<double>(Limits.LongestTransferMs);
+  return std::max(Limits.MinBytesPerInterval, static_cast<qint64>(std::ceil(rate)));
+}
+
+void TTetheringManager::Register(TTetheringAppProfile* profile) { FProfiles.append(profile); }
+void TTetheringManager::Unregister(TTetheringAppProfile* profile) { FProfiles.removeAll(profile); }
+
+bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QString& description,
+                                   QByteArray data, const TTetheringAppProfile* from,
+                                   QString* transferIdentifier) {
+  return FTransfer->SendStream(target, description, std::move(data), from, transferIdentifier);
+}
+
+bool TTetheringManager::SendReport(const QString& managerIdentifier,
+                                   const QString& transferIdentifier, const QString& text) {
+  return FTransfer->SendReport(managerIdentifier, transferIdentifier, text);
+}
+
+void TTetheringManager::DiscoverManagers() {
+  if (FEnabled) FDiscovery->Discover();
+}
+
+void TTetheringManager::TakeShutdownNotice(const QString& managerIdentifier,
+                                           const QHostAddress& sender, const QByteArray& token) {
+  const TPaired* paired = FindPaired(managerIdentifier);
+  if (!paired || paired->Info.Address != sender || !paired->Accepts(token)) return;
+  Forget(managerIdentifier);
+}
 quint16 TTetheringManager::StreamPort() const { return FServer ? FServer->serverPort() : 0; }
 
 QString TTetheringManager::AnswerFor(const TTetheringManagerInfo& remote) const {
@@ -116,11 +136,11 @@ QString TTetheringManager::AnswerFor(const TTetheringManagerInfo& remote) const 
 TTetherSession* TTetheringManager::NewSession(QTcpSocket* socket) {
   auto* session = new TTetherSession(socket, this);
   FSessions.insert(session, THeld());
-  session->OnGone = [this, session] {
+  connect(session, &TTetherSession::Gone, this, [this, session] {
     Hold(session, TSlot::None);
     if (FSessions.value(session).Dropped) --FDropped;
     FSessions.remove(session);
-  };
+  });
   return session;
 }
 
@@ -282,16 +302,16 @@ void TTetheringManager::AnswerSealed(TTetherSession* session, const QHostAddress
   session->Send({{"type", "open"}, {"nonce", Hex(nonce)}});
   session->SealConnection(TSealedChannel::ForConnection(key, theirs, nonce, false));
   QPointer<TTetheringManager> self(this);
-  session->OnClosed = [self, session, managerId, address] {
+  connect(session, &TTetherSession::Broken, session, [self, session, managerId, address] {
     if (self && !session->Failure().isEmpty())
       emit self->StreamRefused(managerId, address, session->Failure());
-  };
+  });
   session->OnMessage = [this, session, address, managerId, close](const QJsonObject& request) {
     const QString type = request.value("type").toString();
     if (type == "resource")
-      HandleResourceMessage(session, address, managerId, request);
+      FTransfer->TakeResource(session, address, managerId, request);
     else if (type == "report")
-      HandleReportMessage(session, managerId, request);
+      FTransfer->TakeReport(session, managerId, request);
     else
       session->Finish(close);
   };

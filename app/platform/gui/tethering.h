@@ -190,6 +190,8 @@ struct TRemoteResource {
 };
 
 class TSpake2;
+class TTetherDiscovery;
+class TTetherTransfer;
 class TTetheringAppProfile;
 class TTetherSession;
 
@@ -240,15 +242,15 @@ class TTetheringManager : public QObject {
   void PairManager(const TTetheringManagerInfo& manager);
   void UnPairManager(const TTetheringManagerInfo& manager);
 
-  const QList<TTetheringManagerInfo>& RemoteManagers() const { return FRemoteManagers; }
+  const QList<TTetheringManagerInfo>& RemoteManagers() const;
   QList<TTetheringManagerInfo> PairedManagers() const;
   // The profiles of the paired managers, in pairing order.
   QList<TTetheringProfileInfo> RemoteProfiles() const;
   bool IsPaired(const QString& managerIdentifier) const;
   // Answers to the latest discovery that were not taken (see DiscoveryAnswersDropped).
-  int DroppedAnswers() const { return FDroppedAnswers; }
+  int DroppedAnswers() const;
   // The bytes of the streams arriving now that have arrived so far.
-  qint64 BytesInFlight() const { return FBytesInFlight; }
+  qint64 BytesInFlight() const;
   // Connections open now: those not yet shown to come from a paired manager, and all.
   int UnpairedConnections() const { return FUnpaired + FKnown; }
   int Connections() const { return static_cast<int>(FSessions.size()) - FDropped; }
@@ -317,6 +319,7 @@ class TTetheringManager : public QObject {
 
  private:
   friend class TTetheringAppProfile;
+  friend class TTetherTransfer;
   struct TPaired;
   struct TPairing;
 
@@ -326,8 +329,10 @@ class TTetheringManager : public QObject {
                   const TTetheringAppProfile* from, QString* transferIdentifier);
 
   TTetherSession* NewSession(QTcpSocket* socket);
-  void ReadDatagrams(QUdpSocket* socket);
-  void TakeDiscoveryAnswer(const QJsonObject& message, const QHostAddress& sender);
+  // A manager said it goes away: a paired one, from its own address and with its token, is
+  // forgotten.
+  void TakeShutdownNotice(const QString& managerIdentifier, const QHostAddress& sender,
+                          const QByteArray& token);
   void AcceptConnection();
   // Ends the oldest connection not yet shown to come from a paired manager of the address that
   // holds the most of them, when that is more than the address `key` holds; whether one ended.
@@ -344,7 +349,6 @@ class TTetheringManager : public QObject {
   // The asker proved the password: pairs it unless it may not be paired now.
   void AnswerProvenPeer(TTetherSession* session, const TTetheringManagerInfo& remote,
                         const std::shared_ptr<TSpake2>& spake);
-  void EndDiscovery();
   void StartQueuedPairings();
   void AskPairing(const TTetheringManagerInfo& manager);
   // heldPlace: the pairing still held its place among those running (see GivePlace).
@@ -384,10 +388,6 @@ class TTetheringManager : public QObject {
   void Forget(const QString& managerIdentifier);
   void AnswerSealed(TTetherSession* session, const QHostAddress& address,
                     const QJsonObject& message);
-  void HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
-                             const QString& managerId, const QJsonObject& message);
-  void HandleReportMessage(TTetherSession* session, const QString& managerId,
-                           const QJsonObject& message);
   // Counts a wrong password from the address at that time, and tells so; returns the pause that
   // now applies to the address.
   qint64 CountWrongPassword(const QHostAddress& address, qint64 now);
@@ -396,17 +396,12 @@ class TTetheringManager : public QObject {
   QString FIdentifier;
   bool FEnabled = false;
   TLanEndpoint FEndpoint;
-  QUdpSocket* FUdp = nullptr;      // the discovery port: requests from others arrive here
-  QUdpSocket* FNotices = nullptr;  // this manager's own port: its requests, answers, notices
+  TTetherDiscovery* FDiscovery;  // finds other managers, hears them go
+  TTetherTransfer* FTransfer;    // streams and reports, sent and received
   QTcpServer* FServer = nullptr;
-  QTimer* FDiscoveryTimer = nullptr;
-  bool FDiscovering = false;   // answers to a discovery are taken
-  QByteArray FDiscoveryNonce;  // what answers to the discovery under way repeat
-  int FDroppedAnswers = 0;     // answers to it not taken
   // Work asked by the managers this copy pairs with: how many run now, and those waiting.
   int FWorksRunning = 0;
   QList<std::function<void(const std::function<void()>& done)>> FWorkQueue;
-  QList<TTetheringManagerInfo> FRemoteManagers;
   QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;
   // Pairings asked: those waiting for their turn, and those under way per address.
@@ -425,8 +420,6 @@ class TTetheringManager : public QObject {
   qint64 FStrangerWorkDone = 0;
   int FWorkDeclined = 0;
   QList<std::function<void(const std::function<void()>& done)>> FWorksPutOff;
-  qint64 FBytesInFlight = 0;
-  QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Every conversation open now, with what it holds: nothing, a place among the connections
   // not yet shown to come from a paired manager, or a place among the streams arriving.
   // Known: an unpaired place kept for addresses that paired before; Refusing: a connection from
@@ -455,18 +448,6 @@ class TTetheringManager : public QObject {
   int FStreams = 0;
   QHash<QString, int> FStreamsAt;
   TGuessLimits FGuesses{Limits};
-  // Discovery answers sent lately, per address (when each went).
-  QHash<QString, QList<qint64>> FAnswersSent;
-  // Where each manager paired last, and what it was listed as: an answer under its identity
-  // from elsewhere is told.
-  struct TKnownPlace {
-    QHostAddress Address;
-    QString ProfileText;
-  };
-  QHash<QString, TKnownPlace> FKnownPlaces;
-  QSet<QString> FToldMoves;  // identity and address already told in this discovery
-  // Transfers sent that may still be reported on, oldest first.
-  QStringList FAwaitingReports;
 };
 
 class TTetheringAppProfile : public QObject {

@@ -1,5 +1,6 @@
 // Pairing with other LAN managers, asking and answering, and the limits on it: the order
 // managers are asked in, the work asked and done, and wrong passwords.
+#include "app/platform/gui/tethering_discovery.h"
 #include "app/platform/gui/tethering_wire.h"
 
 namespace quillfer {
@@ -57,7 +58,7 @@ int TTetheringManager::PairedAt(const QHostAddress& address) const {
 
 void TTetheringManager::Forget(const QString& managerIdentifier) {
   FPaired.removeIf([&](const auto& p) { return p->Info.ManagerIdentifier == managerIdentifier; });
-  FRemoteManagers.removeIf(
+  FDiscovery->Managers().removeIf(
       [&](const TTetheringManagerInfo& m) { return m.ManagerIdentifier == managerIdentifier; });
   emit RemoteManagerShutdown(managerIdentifier);
 }
@@ -119,16 +120,15 @@ void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
   paired->SendKey = ke;
   paired->Accepted.append({acceptToken, ke, TSealedChannel::PairingName(ke)});
   FPaired.append(paired);
-  if (FKnownPlaces.size() >= 4096 && !FKnownPlaces.contains(info.ManagerIdentifier))
-    FKnownPlaces.clear();
-  FKnownPlaces.insert(info.ManagerIdentifier,
-                      {info.Address, PrintableText(profiles.isEmpty() ? info.ManagerText
-                                                                      : profiles[0].ProfileText)});
+  FDiscovery->RememberPlace(
+      info.ManagerIdentifier,
+      {info.Address,
+       PrintableText(profiles.isEmpty() ? info.ManagerText : profiles[0].ProfileText)});
   Trust(info.Address);
   bool known = false;
-  for (const TTetheringManagerInfo& m : FRemoteManagers)
+  for (const TTetheringManagerInfo& m : FDiscovery->Managers())
     known = known || m.ManagerIdentifier == info.ManagerIdentifier;
-  if (!known) FRemoteManagers.append(info);
+  if (!known) FDiscovery->Managers().append(info);
 }
 
 void TTetheringManager::UnPairManager(const TTetheringManagerInfo& manager) {
@@ -151,9 +151,8 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
 }
 
 bool TTetheringManager::PairedBefore(const TTetheringManagerInfo& manager) const {
-  const auto known = FKnownPlaces.constFind(manager.ManagerIdentifier);
-  return (known != FKnownPlaces.constEnd() && known->Address == manager.Address) ||
-         FGuesses.IsTrusted(manager.Address);
+  const auto* known = FDiscovery->KnownPlace(manager.ManagerIdentifier);
+  return (known && known->Address == manager.Address) || FGuesses.IsTrusted(manager.Address);
 }
 
 void TTetheringManager::StartQueuedPairings() {
@@ -269,13 +268,13 @@ void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
     if (self) self->PairingEnded(address, *holding);
   };
   auto answered = std::make_shared<bool>(false);
-  session->OnClosed = [self, ended, address, answered, holding] {
+  connect(session, &TTetherSession::Broken, session, [self, ended, address, answered, holding] {
     if (*ended) return;
     *ended = true;
     if (!self) return;
     if (!*answered) ++self->FUnansweredPairings;
     self->PairingEnded(address, *holding);
-  };
+  });
   // An address whose answers gave wrong passwords is not asked again for a while.
   if (const qint64 pause = PairingPauseLeftMs(address); pause > 0) {
     emit PairingRefused(manager, QStringLiteral("too many wrong passwords from there; try again "
@@ -458,10 +457,7 @@ void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& a
     self->Trust(address);
     emit self->GuessingHistoryChanged();
   };
-  session->OnGone = [gone = session->OnGone, settle] {
-    settle(false);
-    if (gone) gone();
-  };
+  connect(session, &TTetherSession::Gone, session, [settle] { settle(false); });
   session->Send({{"type", "exchange"},
                  {"manager", QJsonObject{{"id", FIdentifier}}},
                  {"share", Hex(share)},

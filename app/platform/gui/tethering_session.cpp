@@ -44,7 +44,7 @@ TTetherSession::TTetherSession(QTcpSocket* socket, QObject* parent)
     FMovedInInterval += body;
     if (body > 0 && FSendLeft == 0) {
       FProgress.stop();
-      if (OnBodySent) OnBodySent();
+      emit BodySent();
       return;
     }
     PumpBody();
@@ -57,9 +57,7 @@ TTetherSession::TTetherSession(QTcpSocket* socket, QObject* parent)
   connect(&FProgress, &QTimer::timeout, this, &TTetherSession::CheckProgress);
 }
 
-TTetherSession::~TTetherSession() {
-  if (const auto gone = std::exchange(OnGone, nullptr)) gone();
-}
+TTetherSession::~TTetherSession() { emit Gone(); }
 
 void TTetherSession::Send(const QJsonObject& message) {
   QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
@@ -106,16 +104,15 @@ void TTetherSession::CheckProgress() {
 void TTetherSession::EndBody(const QString& why) {
   // Both sides hear why: the other side by a message while the connection still carries one.
   FFailure = why;
-  const auto closed = std::exchange(OnClosed, nullptr);
+  const bool tell = std::exchange(FTellBroken, false);
   if (FFramed && FInBody) Send({{"type", "refused"}, {"reason", why}});
   Finish(1000);
-  if (closed) closed();
+  if (tell) emit Broken();
 }
 
-void TTetherSession::ExpectBody(qint64 size, QIODevice* sink, std::function<void(qint64)> onBytes) {
+void TTetherSession::ExpectBody(qint64 size, QIODevice* sink) {
   FBodyLeft = size;
   FSink = sink;
-  FOnBytes = std::move(onBytes);
   FInBody = true;
   if (size == 0) FinishBody();
 }
@@ -161,7 +158,7 @@ void TTetherSession::Drop() {
 
 void TTetherSession::Finish(int closeMs) {
   FFinishing = true;
-  OnClosed = nullptr;
+  FTellBroken = false;
   OnMessage = nullptr;
   FProgress.stop();
   Socket->disconnectFromHost();
@@ -206,7 +203,7 @@ bool TTetherSession::TakeFrame(const QByteArray& plain) {
   }
   FBodyLeft -= n;
   FMovedInInterval += n;
-  if (FOnBytes) FOnBytes(n);
+  emit BodyBytes(n);
   if (FBodyLeft == 0) FinishBody();
   return true;
 }
@@ -233,13 +230,13 @@ void TTetherSession::Fail(const QString& why) {
 void TTetherSession::FinishBody() {
   FInBody = false;
   FProgress.stop();
-  if (OnBodyDone) OnBodyDone();
+  emit BodyDone();
 }
 
 void TTetherSession::Closed() {
   if (FClosed) return;
   FClosed = true;
-  if (const auto closed = std::exchange(OnClosed, nullptr)) closed();
+  if (std::exchange(FTellBroken, false)) emit Broken();
   OnMessage = nullptr;
   FDeadline.stop();
   FProgress.stop();

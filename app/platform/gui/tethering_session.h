@@ -24,23 +24,16 @@ namespace quillfer {
 inline constexpr quint32 kMaxTetherMessageBytes = 64 * 1024;
 
 class TTetherSession : public QObject {
+  Q_OBJECT
  public:
   // Takes the socket; the session deletes itself once the conversation has ended.
   TTetherSession(QTcpSocket* socket, QObject* parent);
   ~TTetherSession() override;
 
   QTcpSocket* const Socket;
-  // Each message read; a handler may put the next one in its place while it runs.
+  // Takes each message read: the conversation's next step, which may put the step after it in
+  // its place while it runs.
   std::function<void(const QJsonObject&)> OnMessage;
-  // The bytes announced by ExpectBody all arrived.
-  std::function<void()> OnBodyDone;
-  // The connection ended (closed, broken, too slow or past its deadline) before Finish.
-  std::function<void()> OnClosed;
-  // Every byte of SendBody was handed to the network.
-  std::function<void()> OnBodySent;
-  // Runs once when the session goes, whatever ended it: where its owner gives back what the
-  // session held.
-  std::function<void()> OnGone;
 
   void Send(const QJsonObject& message);
   // From now on every message is sealed by the key a pairing agreed, both ways; a message that
@@ -60,9 +53,9 @@ class TTetherSession : public QObject {
   // The conversation ends when fewer than minBytes (or the bytes still to come, when fewer)
   // move in either direction during an interval of intervalMs.
   void WatchProgress(int intervalMs, qint64 minBytes);
-  // The next `size` bytes of the stream (in sealed parts) go to `sink`, each part counted by
-  // onBytes; OnBodyDone follows once they all arrived.
-  void ExpectBody(qint64 size, QIODevice* sink, std::function<void(qint64)> onBytes = {});
+  // The next `size` bytes of the stream (in sealed parts) go to `sink`, each part told by
+  // BodyBytes; BodyDone follows once they all arrived.
+  void ExpectBody(qint64 size, QIODevice* sink);
   // Sends the stream in sealed parts after the messages (nothing on a connection that is not
   // sealed); the progress watch counts them as they leave.
   void SendBody(const QByteArray& bytes);
@@ -74,11 +67,25 @@ class TTetherSession : public QObject {
   // Ends the conversation at once, as when it broke off.
   void Drop();
   // Ends a stream arriving for that reason: the other side is told while the connection still
-  // carries a message, Failure tells it here, and OnClosed runs.
+  // carries a message, Failure tells it here, and Broken follows.
   void EndBody(const QString& why);
-  // Ends the conversation; OnClosed runs no more. What was written still goes out: the session
+  // Ends the conversation; Broken comes no more. What was written still goes out: the session
   // goes once the socket has closed, or after closeMs when the other side does not close.
   void Finish(int closeMs);
+
+ signals:
+  // A part of the stream announced by ExpectBody arrived, of n bytes.
+  void BodyBytes(qint64 n);
+  // The bytes announced by ExpectBody all arrived.
+  void BodyDone();
+  // The connection ended (closed, broken, too slow or past its deadline) before Finish; told
+  // once at most.
+  void Broken();
+  // Every byte of SendBody was handed to the network.
+  void BodySent();
+  // Once when the session goes, whatever ended it: where its owner gives back what the session
+  // held.
+  void Gone();
 
  private:
   void Read();
@@ -104,7 +111,7 @@ class TTetherSession : public QObject {
   bool FInBody = false;
   qint64 FBodyLeft = 0;
   QIODevice* FSink = nullptr;
-  std::function<void(qint64)> FOnBytes;
+  bool FTellBroken = true;  // Broken is still to come should the connection end
   qint64 FSendLeft = 0;
   QTimer FDeadline;
   QTimer FProgress;

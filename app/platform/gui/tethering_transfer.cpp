@@ -1,18 +1,21 @@
 // Streams and reports between paired LAN managers, sent and received, and the app profiles
 // they go between.
+#include "app/platform/gui/tethering_transfer.h"
+
 #include "app/platform/gui/tethering_wire.h"
 
 namespace quillfer {
 
 using namespace tether;
 
-void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHostAddress& address,
-                                              const QString& managerId,
-                                              const QJsonObject& message) {
-  const int close = Limits.HandshakeMs;
+TTetherTransfer::TTetherTransfer(TTetheringManager& manager) : FManager(manager) {}
+
+void TTetherTransfer::TakeResource(TTetherSession* session, const QHostAddress& address,
+                                   const QString& managerId, const QJsonObject& message) {
+  const int close = FManager.Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   // The pairing may have ended since the connection opened.
-  const TPaired* paired = FindPaired(managerId);
+  const TTetheringManager::TPaired* paired = FManager.FindPaired(managerId);
   if (!paired || paired->Info.Address != NormalAddress(address))
     return refuse(QStringLiteral("not paired"));
   // A paired peer's stream that is refused is told on both sides.
@@ -21,7 +24,7 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
     emit StreamRefused(managerId, address, reason);
   };
   TTetheringAppProfile* target = nullptr;
-  for (TTetheringAppProfile* p : FProfiles)
+  for (TTetheringAppProfile* p : FManager.FProfiles)
     if (p->Identifier() == message.value("profile").toString()) target = p;
   if (!target) return refuse(QStringLiteral("no such profile"));
   const QString description = message.value("description").toString();
@@ -31,18 +34,19 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
   const double announced = sizeValue.toDouble(-1);
   if (!sizeValue.isDouble() || announced < 0 || announced != std::floor(announced))
     return tell(QStringLiteral("the announced size is not a number of bytes"));
-  if (announced > static_cast<double>(MaxStreamBytes))
-    return tell(QStringLiteral("stream larger than %1 bytes").arg(MaxStreamBytes));
+  if (announced > static_cast<double>(FManager.MaxStreamBytes))
+    return tell(QStringLiteral("stream larger than %1 bytes").arg(FManager.MaxStreamBytes));
   const qint64 size = static_cast<qint64>(announced);
   const QString key = AddressKey(address);
   if (FReceivingFrom.contains(managerId))
     return tell(QStringLiteral("a transfer from you is under way"));
-  if (FStreamsAt.value(key) >= Limits.MaxStreamsPerAddress)
+  if (FManager.FStreamsAt.value(key) >= FManager.Limits.MaxStreamsPerAddress)
     return tell(QStringLiteral("too many transfers from your address are under way"));
-  if (OnStreamAnnounced)
-    if (const QString reason = OnStreamAnnounced(managerId, address, size); !reason.isEmpty())
+  if (FManager.OnStreamAnnounced)
+    if (const QString reason = FManager.OnStreamAnnounced(managerId, address, size);
+        !reason.isEmpty())
       return tell(reason);
-  if (FStreams >= Limits.MaxStreams && !EndStreamForNewcomer(key))
+  if (FManager.FStreams >= FManager.Limits.MaxStreams && !FManager.EndStreamForNewcomer(key))
     return tell(QStringLiteral("the receiver takes too many transfers at once"));
 
   TRemoteResource resource;
@@ -56,67 +60,72 @@ void TTetheringManager::HandleResourceMessage(TTetherSession* session, const QHo
     if (p.ProfileIdentifier == message.value("from").toString())
       resource.SenderProfileText = p.ProfileText;
 
-  const QString folder = IncomingFolder.isEmpty() ? QDir::tempPath() : IncomingFolder;
+  const QString folder =
+      FManager.IncomingFolder.isEmpty() ? QDir::tempPath() : FManager.IncomingFolder;
   auto file = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/stream-XXXXXX.part"));
   if (!file->open()) return tell(QStringLiteral("cannot store the stream"));
   QPointer<TTetheringAppProfile> receiver(target);
   // Until the stream is handed on or dropped, it holds a place among the streams, its peer's
   // one transfer at a time, and the bytes it brought so far.
-  Hold(session, TSlot::Stream, key);
+  FManager.Hold(session, TTetheringManager::TSlot::Stream, key);
   FReceivingFrom.insert(managerId);
-  QPointer<TTetheringManager> self(this);
+  QPointer<TTetherTransfer> self(this);
   auto received = std::make_shared<qint64>(0);
-  FSessions[session].StartedAt = Now();
-  FSessions[session].Received = received;
+  FManager.FSessions[session].StartedAt = Now();
+  FManager.FSessions[session].Received = received;
   auto released = std::make_shared<bool>(false);
   const auto release = [self, session, managerId, received, released] {
     if (*released || !self) return;
     *released = true;
     self->FReceivingFrom.remove(managerId);
     self->FBytesInFlight -= *received;
-    self->Hold(session, TSlot::None);
+    self->FManager.Hold(session, TTetheringManager::TSlot::None);
   };
   // A stream that breaks off, stalls or drips is dropped with its file: nothing of it stays.
   // One whose frame failed its check is told.
-  session->OnClosed = [self, session, file, release, managerId, address] {
-    file->remove();
-    release();
-    if (self && !session->Failure().isEmpty())
-      emit self->StreamRefused(managerId, address, session->Failure());
-  };
-  session->OnBodyDone = [self, session, file, resource, receiver, release, managerId, address,
-                         close]() mutable {
-    session->OnClosed = nullptr;
-    session->Detach();
-    file->flush();
-    file->seek(0);
-    QString refusal;
-    resource.Stream = file.get();
-    resource.Refusal = &refusal;
-    if (receiver) emit receiver->ResourceReceived(resource);
-    file->remove();
-    release();
-    if (!refusal.isEmpty()) {
-      Refuse(session, refusal, close);
-      if (self) emit self->StreamRefused(managerId, address, PrintableText(refusal));
-      return;
-    }
-    session->Send({{"type", "stored"}});
-    session->Finish(close);
-  };
+  // What the opening of the connection told on a break gives way to this.
+  disconnect(session, &TTetherSession::Broken, nullptr, nullptr);
+  connect(session, &TTetherSession::Broken, session,
+          [self, session, file, release, managerId, address] {
+            file->remove();
+            release();
+            if (self && !session->Failure().isEmpty())
+              emit self->StreamRefused(managerId, address, session->Failure());
+          });
+  connect(session, &TTetherSession::BodyDone, session,
+          [self, session, file, resource, receiver, release, managerId, address, close]() mutable {
+            QObject::disconnect(session, &TTetherSession::Broken, nullptr, nullptr);
+            session->Detach();
+            file->flush();
+            file->seek(0);
+            QString refusal;
+            resource.Stream = file.get();
+            resource.Refusal = &refusal;
+            if (receiver) emit receiver->ResourceReceived(resource);
+            file->remove();
+            release();
+            if (!refusal.isEmpty()) {
+              Refuse(session, refusal, close);
+              if (self) emit self->StreamRefused(managerId, address, PrintableText(refusal));
+              return;
+            }
+            session->Send({{"type", "stored"}});
+            session->Finish(close);
+          });
   session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };
   session->SetDeadline(0);
-  session->WatchProgress(Limits.ProgressIntervalMs, MinBytesPerIntervalFor(size));
+  session->WatchProgress(FManager.Limits.ProgressIntervalMs, FManager.MinBytesPerIntervalFor(size));
   session->Send({{"type", "accepted"}});
-  session->ExpectBody(size, file.get(), [self, received](qint64 n) {
+  connect(session, &TTetherSession::BodyBytes, session, [self, received](qint64 n) {
     *received += n;
     if (self) self->FBytesInFlight += n;
   });
+  session->ExpectBody(size, file.get());
 }
 
-void TTetheringManager::HandleReportMessage(TTetherSession* session, const QString& managerId,
-                                            const QJsonObject& message) {
-  const TPaired* paired = FindPaired(managerId);
+void TTetherTransfer::TakeReport(TTetherSession* session, const QString& managerId,
+                                 const QJsonObject& message) {
+  const TTetheringManager::TPaired* paired = FManager.FindPaired(managerId);
   const QString transfer = message.value("transfer").toString().left(64);
   // Only a report on a transfer this manager sent, and only one, is heard. The transfer's name
   // is known to its receiver alone, which may have paired anew since (after a restart).
@@ -125,66 +134,56 @@ void TTetheringManager::HandleReportMessage(TTetherSession* session, const QStri
     emit ReportReceived(paired->Info.ManagerIdentifier, transfer,
                         PrintableText(message.value("text").toString(), kMaxReportLength));
   }
-  session->Finish(Limits.HandshakeMs);
+  session->Finish(FManager.Limits.HandshakeMs);
 }
 
-bool TTetheringManager::SendReport(const QString& managerIdentifier,
-                                   const QString& transferIdentifier, const QString& text) {
-  const TPaired* paired = FindPaired(managerIdentifier);
-  if (!FEnabled || !paired || transferIdentifier.isEmpty()) return false;
-  auto* session = NewSession(new QTcpSocket);
-  session->SetDeadline(Limits.HandshakeMs);
+bool TTetherTransfer::SendReport(const QString& managerIdentifier,
+                                 const QString& transferIdentifier, const QString& text) {
+  const TTetheringManager::TPaired* paired = FManager.FindPaired(managerIdentifier);
+  if (!FManager.FEnabled || !paired || transferIdentifier.isEmpty()) return false;
+  auto* session = FManager.NewSession(new QTcpSocket);
+  session->SetDeadline(FManager.Limits.HandshakeMs);
   const QJsonObject report{
       {"type", "report"}, {"transfer", transferIdentifier}, {"text", text.left(kMaxReportLength)}};
-  const auto done = [session, close = Limits.HandshakeMs](const QJsonObject&) {
+  const auto done = [session, close = FManager.Limits.HandshakeMs](const QJsonObject&) {
     session->Finish(close);
   };
-  SendSealed(session, FIdentifier, paired->SendKey, report, done, done, FEndpoint.Address,
-             paired->Info);
+  SendSealed(session, FManager.FIdentifier, paired->SendKey, report, done, done,
+             FManager.FEndpoint.Address, paired->Info);
   return true;
-}
-
-qint64 TTetheringManager::MinBytesPerIntervalFor(qint64 size) const {
-  if (Limits.LongestTransferMs <= 0) return Limits.MinBytesPerInterval;
-  // Rounded up, in a wide enough type: sizes reach gigabytes and intervals seconds.
-  const double rate = static_cast<double>(size) * Limits.ProgressIntervalMs /
-                      static_cast<double>(Limits.LongestTransferMs);
-  return std::max(Limits.MinBytesPerInterval, static_cast<qint64>(std::ceil(rate)));
 }
 
 // -- streams this manager sends
 
-void TTetheringManager::Register(TTetheringAppProfile* profile) { FProfiles.append(profile); }
-void TTetheringManager::Unregister(TTetheringAppProfile* profile) { FProfiles.removeAll(profile); }
-
-bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QString& description,
-                                   QByteArray data, const TTetheringAppProfile* from,
-                                   QString* transferIdentifier) {
-  const TPaired* paired = FindPaired(target.ManagerIdentifier);
-  if (!FEnabled || !paired) return false;
+bool TTetherTransfer::SendStream(const TTetheringProfileInfo& target, const QString& description,
+                                 QByteArray data, const TTetheringAppProfile* from,
+                                 QString* transferIdentifier) {
+  const TTetheringManager::TPaired* paired = FManager.FindPaired(target.ManagerIdentifier);
+  if (!FManager.FEnabled || !paired) return false;
   // A profile listed from one place is sent to there only.
   if (target.StreamPort != 0 && (paired->Info.Address != NormalAddress(target.Address) ||
                                  paired->Info.StreamPort != target.StreamPort))
     return false;
   const QString transfer = Hex(RandomBytes());
   if (transferIdentifier) *transferIdentifier = transfer;
-  auto* session = NewSession(new QTcpSocket);
-  session->SetDeadline(Limits.HandshakeMs);
+  auto* session = FManager.NewSession(new QTcpSocket);
+  session->SetDeadline(FManager.Limits.HandshakeMs);
   const QJsonObject announce{
       {"type", "resource"},         {"profile", target.ProfileIdentifier},
       {"from", from->Identifier()}, {"description", description},
       {"transfer", transfer},       {"size", static_cast<double>(data.size())}};
-  session->OnClosed = [this, session, transfer] {
-    emit StreamSent(false, ClosedReason(session), transfer);
-  };
-  const TLanLimits limits = Limits;
+  connect(session, &TTetherSession::Broken, this,
+          [this, session, transfer] { emit StreamSent(false, ClosedReason(session), transfer); });
+  const TLanLimits limits = FManager.Limits;
   const auto answered = [this, session, data, transfer, limits](const QJsonObject& message) {
     const QString type = message.value("type").toString();
     if (type == "accepted") {
       // The stream must keep moving; once all of it left, the receiver's answer has a while.
       session->SetDeadline(data.isEmpty() ? limits.ReplyMs : 0);
-      session->OnBodySent = [session, limits] { session->SetDeadline(limits.ReplyMs); };
-      session->WatchProgress(limits.ProgressIntervalMs, MinBytesPerIntervalFor(data.size()));
+      connect(session, &TTetherSession::BodySent, session,
+              [session, limits] { session->SetDeadline(limits.ReplyMs); });
+      session->WatchProgress(limits.ProgressIntervalMs,
+                             FManager.MinBytesPerIntervalFor(data.size()));
       session->SendBody(data);
       return;
     }
@@ -200,7 +199,7 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
   };
   // Nothing is sent unless sealed: a refusal before the connection is sealed ends the sending.
   const auto unsealed = [this, session, transfer,
-                         close = Limits.HandshakeMs](const QJsonObject& message) {
+                         close = FManager.Limits.HandshakeMs](const QJsonObject& message) {
     session->Finish(close);
     emit StreamSent(false,
                     message.value("type").toString() == "refused"
@@ -208,8 +207,8 @@ bool TTetheringManager::SendStream(const TTetheringProfileInfo& target, const QS
                         : QStringLiteral("the receiver did not open a sealed connection"),
                     transfer);
   };
-  SendSealed(session, FIdentifier, paired->SendKey, announce, answered, unsealed, FEndpoint.Address,
-             paired->Info);
+  SendSealed(session, FManager.FIdentifier, paired->SendKey, announce, answered, unsealed,
+             FManager.FEndpoint.Address, paired->Info);
   return true;
 }
 

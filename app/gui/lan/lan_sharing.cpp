@@ -1,16 +1,13 @@
-// The main window's part in LAN sharing: its sharing components and their events, and the
-// steps of sending and receiving, which the sending and receiving classes do.
-#include <QComboBox>
+// LAN sharing: the network's components and their events, and the steps of sending and
+// receiving, which the sending and receiving classes do.
+#include "app/gui/lan/lan_sharing.h"
+
 #include <QDateTime>
-#include <QLabel>
-#include <QPushButton>
 #include <QTime>
 #include <QTimer>
-#include <QTreeWidget>
 #include <memory>
 #include <utility>
 
-#include "app/gui/equations_tab/equations_tab.h"
 #include "app/gui/equations_tab/user_edit.h"
 #include "app/gui/lan/earlier_send_waits.h"
 #include "app/gui/lan/lan_guess_keeper.h"
@@ -18,9 +15,9 @@
 #include "app/gui/lan/lan_sending.h"
 #include "app/gui/lan/left_out_summary.h"
 #include "app/gui/lan/wrong_password_tally.h"
-#include "app/gui/main_window/main_window.h"
 #include "app/gui/options_window/lan_password_dialog.h"
 #include "app/gui/options_window/share_tab.h"
+#include "app/gui/shell/window_services.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/gui/spake2.h"
@@ -28,7 +25,9 @@
 
 namespace quillfer {
 
-void TQuillfer1::CreateSharing() {
+TLanSharing::TLanSharing(QWidget& window, TLanSharingParts parts)
+    : QObject(&window), FWindowWidget(window), P(parts) {
+  setObjectName(QStringLiteral("LanSharing"));
   ReadLanSettings(LanSettings);
   TethMangr1 = new TTetheringManager;
   TethMangr1->setObjectName(QStringLiteral("TethMangr1"));
@@ -38,26 +37,42 @@ void TQuillfer1::CreateSharing() {
   // who guessed in earlier runs find their pauses and the network's allowance as they left them.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
   new TLanGuessKeeper(*TethMangr1);
-  ShareTab1 = new TShareTab(
-      *FWorkspace, *Current, *TabItem1->CMBFILE,
-      {[this] { TabItem1->FillShareTree(); }, [this] { TabItem1->SelectCurrentEquation(); },
-       [this] {
-         if (EnsureLanPassword()) FindList();
-       },
-       [this] {
-         if (EnsureLanPassword()) FLanSending->SendTickedEquations();
-       },
-       [this](const QString& password) { SetLanPassword(password); }});
+  ShareTab1 = new TShareTab(P.Workspace, P.Current, P.Equations,
+                            {[this] { emit LinksToList(); }, [this] { emit CurrentToSelect(); },
+                             [this] {
+                               if (EnsureLanPassword()) FindList();
+                             },
+                             [this] {
+                               if (EnsureLanPassword()) FLanSending->SendTickedEquations();
+                             },
+                             [this](const QString& password) { SetLanPassword(password); }});
   ShareTab1->setObjectName(QStringLiteral("ShareTab1"));
   FLanSending = std::make_unique<TLanSending>(
-      TLanSendingParts{*FWorkspace, *this, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
-                       LanSettings, ProfileText, [this] { OpenMatchFile(); }});
-  FUserEdit = new TUserEdit(*Document, *Current, this);
+      TLanSendingParts{P.Workspace, P.Window, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
+                       LanSettings, ProfileText, [this] { emit LinkTableNeeded(); }});
+  FUserEdit = new TUserEdit(P.Document, P.Current, this);
   FLanReceiving =
-      new TLanReceiving(*this, *FWorkspace, *this, *TethMangr1, LanSettings, *FUserEdit);
+      new TLanReceiving(*this, P.Workspace, P.Window, *TethMangr1, LanSettings, *FUserEdit);
   TethMangr1->OnRequestManagerPassword = [this](const TTetheringManagerInfo&, QString& password) {
     TethMangr1RequestManagerPassword(password);
   };
+  ConnectNetwork();
+  ConnectPairingNews();
+  ConnectGuessNews();
+}
+
+TLanSharing::~TLanSharing() {
+  // The Share page is the options window's child once that window shows it.
+  if (ShareTab1 && !ShareTab1->parent()) delete ShareTab1;
+  delete TetheringAppProfile1;
+  delete TethMangr1;  // tells the paired peers that this one goes away
+}
+
+void TLanSharing::FollowRecords() {
+  if (ShareTab1) ShareTab1->FollowRecords();
+}
+
+void TLanSharing::ConnectNetwork() {
   connect(TethMangr1, &TTetheringManager::EndManagersDiscovery, this,
           [this](const QList<TTetheringManagerInfo>& managers) {
             RunHandler([&] { TethMangr1EndManagersDiscovery(managers); });
@@ -65,7 +80,7 @@ void TQuillfer1::CreateSharing() {
   // Peers pair and leave in bursts (copies that start or close together): the user list is made
   // anew once for all the news that came at once, not once for each.
   const auto relistLater =
-      [this, pending = std::make_shared<bool>(false)](void (TQuillfer1::*handler)()) {
+      [this, pending = std::make_shared<bool>(false)](void (TLanSharing::*handler)()) {
         if (std::exchange(*pending, true)) return;
         QTimer::singleShot(0, this, [this, pending, handler] {
           *pending = false;
@@ -73,9 +88,9 @@ void TQuillfer1::CreateSharing() {
         });
       };
   connect(TethMangr1, &TTetheringManager::EndProfilesDiscovery, this,
-          [relistLater] { relistLater(&TQuillfer1::TethMangr1EndProfilesDiscovery); });
+          [relistLater] { relistLater(&TLanSharing::TethMangr1EndProfilesDiscovery); });
   connect(TethMangr1, &TTetheringManager::RemoteManagerShutdown, this,
-          [relistLater] { relistLater(&TQuillfer1::TethMangr1RemoteManagerShutdown); });
+          [relistLater] { relistLater(&TLanSharing::TethMangr1RemoteManagerShutdown); });
   connect(TethMangr1, &TTetheringManager::StreamSent, this,
           [this](bool ok, const QString& reason, const QString& transfer) {
             FLanSending->StreamSent(ok, reason, transfer);
@@ -99,12 +114,19 @@ void TQuillfer1::CreateSharing() {
             sender = PrintableText(p.ProfileText) + QStringLiteral(" at ") + sender;
         const QString at = QTime::currentTime().toString();
         // The reason was worded for the sender; the one this user must answer is told as theirs.
-        Label9->setText(IsEarlierSendWaiting(reason)
-                            ? QStringLiteral("A transfer from %1 was refused at %2: %3.")
-                                  .arg(sender, at, kEarlierSendWaitsHere)
-                            : QStringLiteral("A transfer from %1 was refused (%2) at %3.")
-                                  .arg(sender, reason, at));
+        emit StatusChanged(IsEarlierSendWaiting(reason)
+                               ? QStringLiteral("A transfer from %1 was refused at %2: %3.")
+                                     .arg(sender, at, kEarlierSendWaitsHere)
+                               : QStringLiteral("A transfer from %1 was refused (%2) at %3.")
+                                     .arg(sender, reason, at));
       });
+  connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
+          [this](const TRemoteResource& resource) {
+            RunHandler([&] { TetheringAppProfile1ResourceReceived(resource); });
+          });
+}
+
+void TLanSharing::ConnectPairingNews() {
   // A refused pairing is told in the status bar, as a refused transfer is: this copy asked it by
   // itself, at start-up or for Connect, and the user list shows who did pair; a question would
   // take the input from whatever the user is doing, once for every copy on the network.
@@ -115,7 +137,7 @@ void TQuillfer1::CreateSharing() {
           [this, progress, leftOut](const TTetheringManagerInfo& manager, const QString& reason) {
             const QString line = QStringLiteral("The LAN User at %1 did not pair with you: %2.")
                                      .arg(manager.Address.toString(), reason);
-            Label9->setText(line);
+            emit StatusChanged(line);
             if (progress->isEmpty()) return;
             leftOut->CountRefusal(reason);
             leftOut->Told = line;
@@ -125,23 +147,24 @@ void TQuillfer1::CreateSharing() {
   connect(TethMangr1, &TTetheringManager::ManagerAtNewAddress, this,
           [this](const TTetheringManagerInfo& manager, const QHostAddress& known,
                  const QString& profileText) {
-            Label9->setText(QStringLiteral("An answer as %1 came from a new address, %2 (it "
-                                           "paired from %3 before).")
-                                .arg(profileText, manager.Address.toString(), known.toString()));
+            emit StatusChanged(QStringLiteral("An answer as %1 came from a new address, %2 (it "
+                                              "paired from %3 before).")
+                                   .arg(profileText, manager.Address.toString(), known.toString()));
           });
   // Answers made up by a stranger may crowd out a peer: the user hears that some were dropped.
   connect(TethMangr1, &TTetheringManager::DiscoveryAnswersDropped, this, [this](int count) {
-    Label9->setText(QStringLiteral("%1 answer(s) to the search for LAN users were not taken: too "
-                                   "many came, or too many from one address. If a user is "
-                                   "missing, press Connect to search again.")
-                        .arg(count));
+    emit StatusChanged(
+        QStringLiteral("%1 answer(s) to the search for LAN users were not taken: too "
+                       "many came, or too many from one address. If a user is "
+                       "missing, press Connect to search again.")
+            .arg(count));
   });
   // Pairings held up by managers a stranger made up take seconds: the user sees them go on, and
   // what was dropped, from the start. Once they ended, the progress gives way to what is left
   // to tell, refusals among it; a wrong password told meanwhile stays.
   const auto tellLeftOut = [this, leftOut] {
-    Label9->setText(leftOut->Short());
-    Label9->setToolTip(leftOut->Full());
+    emit StatusChanged(leftOut->Short());
+    emit StatusTipChanged(leftOut->Full());
   };
   connect(
       TethMangr1, &TTetheringManager::PairingsInProgress, this,
@@ -149,15 +172,15 @@ void TQuillfer1::CreateSharing() {
         const bool first = waiting > 0 && progress->isEmpty();
         if (first) {
           *leftOut = {};
-          Label9->setToolTip(QString());
+          emit StatusTipChanged(QString());
         }
-        const bool mine = first || Label9->text() == *progress ||
-                          (!leftOut->Told.isEmpty() && Label9->text() == leftOut->Told);
+        const bool mine = first || P.Window.StatusText() == *progress ||
+                          (!leftOut->Told.isEmpty() && P.Window.StatusText() == leftOut->Told);
         if (waiting == 0) progress->clear();
         if (!mine) return;
         // A single refusal is told in its own line: it says why.
         if (waiting == 0 && leftOut->Refused + leftOut->Declined == 1 && leftOut->Unanswered == 0)
-          return Label9->setText(leftOut->Told);
+          return emit StatusChanged(leftOut->Told);
         if (waiting == 0 && !leftOut->Empty()) return tellLeftOut();
         const int dropped = TethMangr1->DroppedAnswers();
         QString text;
@@ -174,7 +197,7 @@ void TQuillfer1::CreateSharing() {
                       .arg(dropped);
         if (waiting == 0 && dropped > 0)
           text += QStringLiteral(" If a user is missing, press Connect to search again.");
-        Label9->setText(text);
+        emit StatusChanged(text);
         if (waiting > 0) *progress = text;
       });
   // Managers that answered the search but never answered pairing, or asked for more work than a
@@ -194,63 +217,63 @@ void TQuillfer1::CreateSharing() {
           [this](const QHostAddress& address) {
             RememberPairedAddress(LanSettings, address.toString());
           });
+}
+
+void TLanSharing::ConnectGuessNews() {
   // Someone guessing is told in the status bar, with the totals of the last minute, where it
   // stays. A message interrupts the user once for a burst of guesses, and never while the last
   // one waits for an answer: a stranger guessing from many addresses must not lock the window.
-  connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
-          [this, tally = std::make_shared<TWrongPasswordTally>()](const QHostAddress& address,
-                                                                  int failures, qint64 pauseMs) {
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            const bool warn = tally->Count(address.toString(), now);
-            const QString what = QStringLiteral(
-                                     "A LAN User at %1 gave a wrong password when pairing (%2 "
-                                     "in a row)")
-                                     .arg(address.toString())
-                                     .arg(failures);
-            const QString pause =
-                pauseMs > 0 ? QStringLiteral(" Pairing from there is refused for %1 seconds.")
-                                  .arg((pauseMs + 999) / 1000)
-                            : QString();
-            const QString totals = QLatin1Char(' ') + tally->Totals(now);
-            Label9->setText(what + QStringLiteral(" at %1.").arg(QTime::currentTime().toString()) +
-                            pause + totals);
-            if (!warn) return;
-            // Shown once the network's handler ended.
-            QTimer::singleShot(0, this, [text = what + QLatin1Char('.') + pause, tally] {
-              Dialogs().MessageDlg(text + QStringLiteral(" Further wrong passwords are counted "
-                                                         "in the status bar."),
-                                   TMsgDlgType::mtWarning, mbOK);
-              tally->Answered();
-            });
-          });
-  connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
-          [this](const TRemoteResource& resource) {
-            RunHandler([&] { TetheringAppProfile1ResourceReceived(resource); });
-          });
+  connect(
+      TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
+      [this, tally = std::make_shared<TWrongPasswordTally>()](const QHostAddress& address,
+                                                              int failures, qint64 pauseMs) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool warn = tally->Count(address.toString(), now);
+        const QString what = QStringLiteral(
+                                 "A LAN User at %1 gave a wrong password when pairing (%2 "
+                                 "in a row)")
+                                 .arg(address.toString())
+                                 .arg(failures);
+        const QString pause = pauseMs > 0
+                                  ? QStringLiteral(" Pairing from there is refused for %1 seconds.")
+                                        .arg((pauseMs + 999) / 1000)
+                                  : QString();
+        const QString totals = QLatin1Char(' ') + tally->Totals(now);
+        emit StatusChanged(what + QStringLiteral(" at %1.").arg(QTime::currentTime().toString()) +
+                           pause + totals);
+        if (!warn) return;
+        // Shown once the network's handler ended.
+        QTimer::singleShot(0, this, [text = what + QLatin1Char('.') + pause, tally] {
+          Dialogs().MessageDlg(text + QStringLiteral(" Further wrong passwords are counted "
+                                                     "in the status bar."),
+                               TMsgDlgType::mtWarning, mbOK);
+          tally->Answered();
+        });
+      });
 }
 
 // Errors of the network reach the user here, so that they never stop the start-up.
 // Until the user chose a password the copy neither asks nor answers pairing: the old shared
 // one is known to everyone. The first Connect or Send asks for it.
-void TQuillfer1::FindList() {
+void TLanSharing::FindList() {
   if (!LanSettings.PasswordChosen) {
-    Label9->setText(
+    emit StatusChanged(
         QStringLiteral("Choose a LAN password (Connect on the Share tab) to pair "
                        "with other users on the LAN."));
     return;
   }
   RunHandler([this] { FLanSending->FindList(); });
 }
-bool TQuillfer1::EnsureLanPassword() {
+bool TLanSharing::EnsureLanPassword() {
   if (LanSettings.PasswordChosen) return true;
-  TLanPasswordDialog dialog(this);
+  TLanPasswordDialog dialog(&FWindowWidget);
   Dialogs().ShowModal(dialog);
   if (dialog.result() != QDialog::Accepted) return false;
   SetLanPassword(dialog.Password());
   return true;
 }
 
-void TQuillfer1::SetLanPassword(const QString& password) {
+void TLanSharing::SetLanPassword(const QString& password) {
   const bool changed = TSpake2::PasswordScalar(password) != LanPasswordKey(LanSettings);
   SaveLanPassword(LanSettings, password);
   TethMangr1->Password = password;
@@ -262,24 +285,24 @@ void TQuillfer1::SetLanPassword(const QString& password) {
     for (const TTetheringManagerInfo& m : paired) TethMangr1->UnPairManager(m);
     ListRemoteUsers();
   }
-  Label9->setText(QStringLiteral("The LAN password was set."));
+  emit StatusChanged(QStringLiteral("The LAN password was set."));
 }
 
-void TQuillfer1::ListRemoteUsers() { FLanSending->ListRemoteUsers(); }
-bool TQuillfer1::Connected() const { return FLanSending->Connected(); }
-void TQuillfer1::OfferWaitingTransfers() {
+void TLanSharing::ListRemoteUsers() { FLanSending->ListRemoteUsers(); }
+bool TLanSharing::Connected() const { return FLanSending->Connected(); }
+void TLanSharing::OfferWaitingTransfers() {
   RunHandler([this] { FLanReceiving->OfferWaitingTransfers(); });
 }
 
-void TQuillfer1::TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
+void TLanSharing::TethMangr1EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
   FLanSending->EndManagersDiscovery(managers);
 }
-void TQuillfer1::TethMangr1EndProfilesDiscovery() { ListRemoteUsers(); }
-void TQuillfer1::TethMangr1RemoteManagerShutdown() { ListRemoteUsers(); }
-void TQuillfer1::TethMangr1RequestManagerPassword(QString& password) {
+void TLanSharing::TethMangr1EndProfilesDiscovery() { ListRemoteUsers(); }
+void TLanSharing::TethMangr1RemoteManagerShutdown() { ListRemoteUsers(); }
+void TLanSharing::TethMangr1RequestManagerPassword(QString& password) {
   password = LanSettings.Password;
 }
-void TQuillfer1::TetheringAppProfile1ResourceReceived(const TRemoteResource& resource) {
+void TLanSharing::TetheringAppProfile1ResourceReceived(const TRemoteResource& resource) {
   FLanReceiving->ResourceReceived(resource);
 }
 
