@@ -26,16 +26,23 @@ RESULTS="$BUILD/app_bench_results.csv"
 QT_QPA_PLATFORM=offscreen "$BUILD/bench/quillfer_app_bench" \
   --benchmark_out="$RESULTS" --benchmark_out_format=csv "$@"
 
-awk -F, '
+# What every summary below starts from: the results' columns by name, and each benchmark's own
+# row (the median where runs were repeated) named `name`; a rule that follows sees only those.
+ROWS='
   function unquote(s) { gsub(/"/, "", s); return s }
   function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
-  function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.0f ms", t) }
   /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
   !("name" in column) { next }
   {
     name = unquote($column["name"])
     if (name ~ /_(mean|stddev|cv)$/) next
     sub(/_median$/, "", name)
+  }
+'
+
+awk -F, "$ROWS"'
+  function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.0f ms", t) }
+  {
     if (!match(name, /^BM_Long[A-Za-z]+\/[0-9]+/)) next
     split(substr(name, 8), part, "/")
     time[part[1] "," part[2]] = ms($column["real_time"], unquote($column["time_unit"]))
@@ -55,16 +62,9 @@ awk -F, '
     }
   }' "$RESULTS"
 
-awk -F, '
-  function unquote(s) { gsub(/"/, "", s); return s }
-  function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
+awk -F, "$ROWS"'
   function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.1f ms", t) }
-  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
-  !("name" in column) { next }
   {
-    name = unquote($column["name"])
-    if (name ~ /_(mean|stddev|cv)$/) next
-    sub(/_median$/, "", name)
     if (!match(name, /^BM_Library[A-Za-z]+\/[0-9]+/)) next
     split(substr(name, 11), part, "/")
     time[part[1] "," part[2]] = ms($column["real_time"], unquote($column["time_unit"]))
@@ -84,15 +84,8 @@ awk -F, '
     }
   }' "$RESULTS"
 
-awk -F, '
-  function unquote(s) { gsub(/"/, "", s); return s }
-  function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
-  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
-  !("name" in column) { next }
+awk -F, "$ROWS"'
   {
-    name = unquote($column["name"])
-    if (name ~ /_(mean|stddev|cv)$/) next
-    sub(/_median$/, "", name)
     sub(/\/real_time$/, "", name)
     if (!match(name, /^BM_SaveWhole\/[01]$/)) next
     time[substr(name, 14)] = ms($column["real_time"], unquote($column["time_unit"]))
@@ -106,14 +99,8 @@ awk -F, '
     printf "  CPU:  plain %.1f ms, sealed %.1f ms: sealed / plain %.2fx\n", cpu[0], cpu[1], cpu[1] / cpu[0]
   }' "$RESULTS"
 
-awk -F, '
-  function unquote(s) { gsub(/"/, "", s); return s }
-  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
-  !("name" in column) { next }
+awk -F, "$ROWS"'
   {
-    name = unquote($column["name"])
-    if (name ~ /_(mean|stddev|cv)$/) next
-    sub(/_median$/, "", name)
     sub(/\/real_time$/, "", name)
     if (!match(name, /^BM_Road[A-Za-z]+\/[0-9]+$/)) next
     split(substr(name, 8), part, "/")
