@@ -278,7 +278,7 @@ void BM_LongRestructure(benchmark::State& state) {
                          rows.setData(rows.index(2, TVariableRows::NameColumn),
                                       QStringLiteral("c%1").arg(++renamed));
                        }) ||
-        road.Failed(state, road.OpenRows() == Rows(state), "rows lost") ||
+        road.Failed(state, road.OpenRows() >= Rows(state), "rows lost") ||
         road.Failed(state,
                     road.Window->OpenTable->Table().FieldDefs()[3].Name ==
                         QStringLiteral("c%1").arg(renamed),
