@@ -11,6 +11,10 @@
 # and, for a Save that writes a large library's record files whole (bench/app/save_seal_bench.cpp),
 # its time sealed against plain, the cost of the seal's hash:
 #   scripts/bench_app.sh --benchmark_filter=BM_SaveWhole
+# and, for the road of a user with a large data table (bench/app/data_road_bench.cpp), each
+# step's rows per second at 1,000, 10,000 and 100,000 rows:
+#   scripts/bench_app.sh --benchmark_filter=BM_Road
+# A benchmark whose step did not do its work reports its reason instead of a time.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-release-app"
@@ -22,16 +26,23 @@ RESULTS="$BUILD/app_bench_results.csv"
 QT_QPA_PLATFORM=offscreen "$BUILD/bench/quillfer_app_bench" \
   --benchmark_out="$RESULTS" --benchmark_out_format=csv "$@"
 
-awk -F, '
+# What every summary below starts from: the results' columns by name, and each benchmark's own
+# row (the median where runs were repeated) named `name`; a rule that follows sees only those.
+ROWS='
   function unquote(s) { gsub(/"/, "", s); return s }
   function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
-  function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.0f ms", t) }
   /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
   !("name" in column) { next }
   {
     name = unquote($column["name"])
     if (name ~ /_(mean|stddev|cv)$/) next
     sub(/_median$/, "", name)
+  }
+'
+
+awk -F, "$ROWS"'
+  function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.0f ms", t) }
+  {
     if (!match(name, /^BM_Long[A-Za-z]+\/[0-9]+/)) next
     split(substr(name, 8), part, "/")
     time[part[1] "," part[2]] = ms($column["real_time"], unquote($column["time_unit"]))
@@ -51,16 +62,9 @@ awk -F, '
     }
   }' "$RESULTS"
 
-awk -F, '
-  function unquote(s) { gsub(/"/, "", s); return s }
-  function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
+awk -F, "$ROWS"'
   function shown(t) { return t == "" ? "-" : t >= 1000 ? sprintf("%.2f s", t / 1000) : sprintf("%.1f ms", t) }
-  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
-  !("name" in column) { next }
   {
-    name = unquote($column["name"])
-    if (name ~ /_(mean|stddev|cv)$/) next
-    sub(/_median$/, "", name)
     if (!match(name, /^BM_Library[A-Za-z]+\/[0-9]+/)) next
     split(substr(name, 11), part, "/")
     time[part[1] "," part[2]] = ms($column["real_time"], unquote($column["time_unit"]))
@@ -80,15 +84,8 @@ awk -F, '
     }
   }' "$RESULTS"
 
-awk -F, '
-  function unquote(s) { gsub(/"/, "", s); return s }
-  function ms(t, unit) { return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t }
-  /^name,/ { for (i = 1; i <= NF; ++i) column[unquote($i)] = i; next }
-  !("name" in column) { next }
+awk -F, "$ROWS"'
   {
-    name = unquote($column["name"])
-    if (name ~ /_(mean|stddev|cv)$/) next
-    sub(/_median$/, "", name)
     sub(/\/real_time$/, "", name)
     if (!match(name, /^BM_SaveWhole\/[01]$/)) next
     time[substr(name, 14)] = ms($column["real_time"], unquote($column["time_unit"]))
@@ -100,4 +97,23 @@ awk -F, '
     printf "\nSave of a large library written whole (%.1f MB)\n", size
     printf "  wall: plain %.1f ms, sealed %.1f ms: sealed / plain %.2fx\n", time[0], time[1], time[1] / time[0]
     printf "  CPU:  plain %.1f ms, sealed %.1f ms: sealed / plain %.2fx\n", cpu[0], cpu[1], cpu[1] / cpu[0]
+  }' "$RESULTS"
+
+awk -F, "$ROWS"'
+  {
+    sub(/\/real_time$/, "", name)
+    if (!match(name, /^BM_Road[A-Za-z]+\/[0-9]+$/)) next
+    split(substr(name, 8), part, "/")
+    error = unquote($column["error_message"])
+    rate[part[1] "," part[2]] = error != "" ? "failed" : sprintf("%.0f", $column["items_per_second"])
+    if (!(part[1] in seen)) { seen[part[1]] = 1; steps[++n] = part[1] }
+  }
+  END {
+    if (n == 0) exit
+    printf "\nData road (rows per second, wall time)\n"
+    printf "%-14s %12s %12s %12s\n", "step", "1,000", "10,000", "100,000"
+    for (k = 1; k <= n; ++k) {
+      s = steps[k]
+      printf "%-14s %12s %12s %12s\n", s, rate[s ",1000"], rate[s ",10000"], rate[s ",100000"]
+    }
   }' "$RESULTS"

@@ -53,7 +53,21 @@ class TYesDialogs : public TDialogService {
   QString Failure;
 };
 
-// The table sizes every program benchmark runs at, timed in milliseconds.
+// Fails the benchmark with `failure` when there is one. A step that did not do its work reports
+// no time: call it inside the loop (then break) or before it. Only the first failure is kept.
+inline bool Failed(benchmark::State& state, const QString& failure) {
+  if (state.error_occurred()) return true;
+  if (failure.isEmpty()) return false;
+  state.SkipWithError(failure.toStdString().c_str());
+  return true;
+}
+inline bool Failed(benchmark::State& state, bool failed, const char* why) {
+  return Failed(state, failed ? QString::fromUtf8(why) : QString());
+}
+
+// The table sizes every program benchmark runs at, timed in milliseconds. No family fits its
+// growth with Complexity(): this Google Benchmark ends the whole run when every run of such a
+// family failed. The items per second at each size show the growth instead.
 inline void OverTableSizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }

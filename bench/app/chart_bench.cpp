@@ -1,22 +1,28 @@
 // The Graphs tab over data tables of 1,000, 10,000 and 100,000 rows, in a shown main window on
 // the offscreen platform: switching to the tab (which draws the chart) and drawing each kind of
-// chart with Go, each time painted as the screen would show it. Reports rows per second and the
+// chart with Go, each time painted as the screen would show it (bars and slices of so many rows
+// are counted, and a note tells they are too many to read). Reports rows per second and the
 // process's peak memory during the benchmark.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractBarSeries>
 #include <QApplication>
+#include <QBarSet>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPieSeries>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QXYSeries>
 #include <cmath>
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/graphs_tab/chart_series.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/screen_area.h"
 #include "app/platform/dialog_service.h"
@@ -98,12 +104,29 @@ class TBenchWindow {
   QString FPrevious;
 };
 
-void Finish(benchmark::State& state, TBenchWindow& bench, double peak) {
-  if (!bench.Dialogs.Failure.isEmpty())
-    state.SkipWithError(bench.Dialogs.Failure.toStdString().c_str());
+// The values a series of any chart kind shows.
+qsizetype Points(QAbstractSeries& series) {
+  if (auto* xy = qobject_cast<QXYSeries*>(&series)) return xy->count();
+  if (auto* pie = qobject_cast<QPieSeries*>(&series)) return pie->count();
+  if (auto* bars = qobject_cast<QAbstractBarSeries*>(&series))
+    return bars->count() == 0 ? 0 : bars->barSets().first()->count();
+  return 0;
+}
+
+// Fails the benchmark when the program showed a message or drew no chart: a chart shows its
+// values, or (bars and slices too many to read) a note that tells so.
+bool Failed(benchmark::State& state, TBenchWindow& bench) {
+  const QChart& chart = *GraphsTab(*bench.Window).Chart1()->chart();
+  const QList<QAbstractSeries*> series = chart.series();
+  return bench::Failed(state, bench.Dialogs.Failure) ||
+         bench::Failed(state, series.isEmpty(), "no chart was drawn") ||
+         bench::Failed(state, Points(*series.first()) == 0 && ChartNote(chart).isEmpty(),
+                       "the chart shows no value and no note");
+}
+
+void Finish(benchmark::State& state, double peak) {
   state.counters["peak_MB"] = peak;
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetComplexityN(state.range(0));
 }
 
 // From the Equations tab to the Graphs tab, which draws the line chart of the opened table.
@@ -118,11 +141,11 @@ void BM_GraphsTabShow(benchmark::State& state) {
     state.ResumeTiming();
     shell.TabControl1()->setCurrentWidget(shell.TabItem3());
     bench.Paint();
+    if (Failed(state, bench)) break;
   }
-  if (GraphsTab(w).Chart1()->chart()->series().isEmpty()) state.SkipWithError("no chart was drawn");
-  Finish(state, bench, PeakMemoryMB());
+  Finish(state, PeakMemoryMB());
 }
-BENCHMARK(BM_GraphsTabShow)->Apply(OverTableSizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_GraphsTabShow)->Apply(OverTableSizes);
 
 // Go on the Graphs tab with the chart kind of that index: line, bar or pie.
 void RunChartDraw(benchmark::State& state, int kind) {
@@ -135,15 +158,16 @@ void RunChartDraw(benchmark::State& state, int kind) {
   for (auto _ : state) {
     go->click();
     bench.Paint();
+    if (Failed(state, bench)) break;
   }
-  Finish(state, bench, PeakMemoryMB());
+  Finish(state, PeakMemoryMB());
 }
 
 void BM_ChartDrawLine(benchmark::State& state) { RunChartDraw(state, 0); }
 void BM_ChartDrawBar(benchmark::State& state) { RunChartDraw(state, 1); }
 void BM_ChartDrawPie(benchmark::State& state) { RunChartDraw(state, 2); }
-BENCHMARK(BM_ChartDrawLine)->Apply(OverTableSizes)->Complexity(benchmark::oN);
-BENCHMARK(BM_ChartDrawBar)->Apply(OverTableSizes)->Complexity(benchmark::oN);
-BENCHMARK(BM_ChartDrawPie)->Apply(OverTableSizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_ChartDrawLine)->Apply(OverTableSizes);
+BENCHMARK(BM_ChartDrawBar)->Apply(OverTableSizes);
+BENCHMARK(BM_ChartDrawPie)->Apply(OverTableSizes);
 
 }  // namespace

@@ -48,6 +48,8 @@ void BM_CsvExport(benchmark::State& state) {
     const QByteArray text = CsvFileText(kHeader, table);
     SaveCsvFile(csvPath, text);
     bytes += text.size();
+    // The header's four lines and a line a row.
+    if (bench::Failed(state, text.count('\n') != state.range(0) + 4, "rows not written")) break;
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(bytes);
@@ -68,13 +70,14 @@ void BM_CsvImport(benchmark::State& state) {
   const QString importPath = folder.filePath("VolumeIMP1.cds");
   for (auto _ : state) {
     QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read the CSV file");
+    if (bench::Failed(state, !file.open(QIODevice::ReadOnly), "cannot read the CSV file")) break;
     TCsvReader reader(file);
     QString marker;
     TCsvFault fault;
     TCsvImport import;
-    if (!reader.ReadLine(marker) || !ReadCsvHead(reader, import, fault))
-      state.SkipWithError("faulty CSV file");
+    if (bench::Failed(state, !reader.ReadLine(marker) || !ReadCsvHead(reader, import, fault),
+                      "faulty CSV file"))
+      break;
     TTableFileWriter table(importPath, import.Fields);
     const QDateTime made = QDateTime::currentDateTimeUtc();
     qint32 id = 1;
@@ -83,7 +86,9 @@ void BM_CsvImport(benchmark::State& state) {
       row.last() = made;
       table.Append(row);
     };
-    if (!ReadCsvRows(reader, import, take, fault)) state.SkipWithError("faulty CSV file");
+    if (bench::Failed(state, !ReadCsvRows(reader, import, take, fault), "faulty CSV file") ||
+        bench::Failed(state, id - 1 != state.range(0), "rows lost"))
+      break;
     table.Commit(id);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,7 +1,7 @@
 // Calculate on the Data tab over tables of 1,000, 10,000 and 100,000 rows: a new translator per
 // row with the row's values, the formula calculated, the Result posted to the table store, and
-// the grid shown anew once at the end. Reports rows per second and the growth with the rows,
-// with the engine's translator and without it.
+// the grid shown anew once at the end. Reports rows per second, with the engine's translator and
+// without it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -71,26 +71,30 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
     DataTab(w).Memo2()->setPlainText(QStringLiteral("2*a+sin(b)"));
     if (!withEngine)
       w.TranslatorFactory = [] { return std::unique_ptr<TEquationEngine>(new TNoEngine); };
+    TTableStore& table = w.OpenTable->Table();
+    // The rows are written without their Result: the last row has one once Calculate ran.
+    const auto calculated = [&table] {
+      table.Last();
+      return !table.Value(records::DataTable::Result).isNull();
+    };
     for (auto _ : state) {
       w.TabItem2->CalcBtnClick();
-      if (!dialogs.Failure.isEmpty()) {
-        state.SkipWithError(dialogs.Failure.toStdString().c_str());
+      if (Failed(state, dialogs.Failure) ||
+          Failed(state, table.RecordCount() != rows, "rows lost") ||
+          Failed(state, !calculated(), "no Result was calculated"))
         break;
-      }
     }
-    if (w.OpenTable->Table().RecordCount() != rows) state.SkipWithError("rows lost");
-    w.OpenTable->Table().Close();
+    table.Close();
   }
   SetDialogService(nullptr);
   QDir::setCurrent(previous);
   state.SetItemsProcessed(state.iterations() * rows);
-  state.SetComplexityN(rows);
 }
 
 void BM_DataTableCalculate(benchmark::State& state) { RunCalculate(state, true); }
-BENCHMARK(BM_DataTableCalculate)->Apply(OverTableSizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_DataTableCalculate)->Apply(OverTableSizes);
 
 void BM_DataTableCalculateWithoutEngine(benchmark::State& state) { RunCalculate(state, false); }
-BENCHMARK(BM_DataTableCalculateWithoutEngine)->Apply(OverTableSizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_DataTableCalculateWithoutEngine)->Apply(OverTableSizes);
 
 }  // namespace

@@ -48,7 +48,7 @@ void BM_ChooseLargePhoto(benchmark::State& state) {
   for (auto _ : state) {
     const QByteArray bytes = StoredPictureBytes(ReadPicture(path));
     stored = bytes.size();
-    benchmark::DoNotOptimize(bytes.data());
+    if (bench::Failed(state, stored == 0, "no picture was read")) break;
   }
   state.counters["stored_KB"] = static_cast<double>(stored) / 1024.0;
 }
@@ -82,11 +82,19 @@ void BM_SaveAmongPictures(benchmark::State& state) {
     for (int i = 0; i < 50 && !Shell(*window).Painted(); ++i) QApplication::processEvents();
     window->FormPaint();
     auto* const saveBtn = EquationsTab(*window).SaveBtn();
+    TVariableRows& rows = window->Document->Variables();
+    int edits = 0;
     for (auto _ : state) {
+      // A Save with nothing changed has nothing to write: each one saves a new value.
+      state.PauseTiming();
+      rows.setData(rows.index(0, TVariableRows::ValueColumn), QString::number(++edits));
+      state.ResumeTiming();
       saveBtn->click();
       QApplication::processEvents();
+      if (bench::Failed(state, dialogs.Failure) ||
+          bench::Failed(state, window->Document->Modified(), "the change was not saved"))
+        break;
     }
-    if (!dialogs.Failure.isEmpty()) state.SkipWithError(dialogs.Failure.toStdString().c_str());
   }
   state.counters["header_MB"] =
       static_cast<double>(QFileInfo(QString(records::Header::File)).size()) / (1024.0 * 1024.0);

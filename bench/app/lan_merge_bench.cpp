@@ -143,24 +143,21 @@ void BM_LanMerge(benchmark::State& state) {
     receiver->Receive(zip);
     state.PauseTiming();
     const int merged = receiver->Window->Workspace().Header().RecordCount() - kOwnEquations;
-    if (!receiver->Dialogs.Failure.isEmpty())
-      state.SkipWithError(receiver->Dialogs.Failure.toStdString().c_str());
-    else if (merged != n)
-      state.SkipWithError("equations lost");
+    if (bench::Failed(state, receiver->Dialogs.Failure) ||
+        bench::Failed(state, merged != n, "equations lost"))
+      break;
     ReportMemory(state);
     receiver.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
-  state.SetComplexityN(n);
 }
 BENCHMARK(BM_LanMerge)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(2000)
     ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -203,8 +200,9 @@ void BM_LanPaddedTransfer(benchmark::State& state) {
     state.ResumeTiming();
     receiver->Receive(zip);
     state.PauseTiming();
-    if (!receiver->Dialogs.Failure.contains(QStringLiteral("was not added")))
-      state.SkipWithError("the padded transfer was not refused");
+    if (bench::Failed(state, !receiver->Dialogs.Failure.contains(QStringLiteral("was not added")),
+                      "the padded transfer was not refused"))
+      break;
     ReportMemory(state);
     receiver.reset();
     state.ResumeTiming();

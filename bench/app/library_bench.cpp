@@ -129,11 +129,11 @@ class TLibrary : public bench::TWindowFolder {
     button->click();
     QApplication::processEvents();
   }
-  bool Failed(benchmark::State& state) {
-    if (Dialogs.Failure.isEmpty()) return false;
-    state.SkipWithError(Dialogs.Failure.toStdString().c_str());
-    return true;
+  // Fails the benchmark with the message the program showed, or with `why` when `done` is false.
+  bool Failed(benchmark::State& state, bool done = true, const char* why = "") {
+    return bench::Failed(state, Dialogs.Failure) || bench::Failed(state, !done, why);
   }
+  int Stored() const { return Window->Workspace().Header().RecordCount(); }
   qint64 Size() const {
     qint64 bytes = 0;
     for (const auto& file : {Header::File, Variables::File, Links::File})
@@ -161,13 +161,19 @@ double ResidentMB() {
 
 void BM_LibraryReadRecords(benchmark::State& state) {
   TLibrary library(Equations(state));
-  for (auto _ : state)
+  for (auto _ : state) {
+    int records = 0;
     for (const auto& file : {Header::File, Variables::File, Links::File}) {
       TTableStore table;
       table.SetFileName(file);
       table.Open();
-      benchmark::DoNotOptimize(table.RecordCount());
+      records += table.RecordCount();
     }
+    // An equation, its three variables, and a link every tenth.
+    if (quillfer::bench::Failed(state, records != Equations(state) * 4 + Equations(state) / 10,
+                                "records lost"))
+      break;
+  }
   state.counters["files_MB"] = quillfer::bench::MegaBytes(static_cast<double>(library.Size()));
   Finish(state);
 }
@@ -204,9 +210,11 @@ void BM_LibraryStartUp(benchmark::State& state) {
     state.PauseTiming();
     malloc_trim(0);
     quillfer::bench::ReportMemory(state);
+    const bool started = library.Stored() == Equations(state) &&
+                         EquationsTab(*library.Window).TreeView1()->topLevelItemCount() > 0;
     library.Close();
     state.ResumeTiming();
-    if (library.Failed(state)) break;
+    if (library.Failed(state, started, "the equations are not listed")) break;
   }
 }
 
@@ -223,7 +231,8 @@ void BM_LibrarySave(benchmark::State& state) {
     rows.setData(rows.index(1, TVariableRows::ValueColumn), QString::number(4 + ++edits));
     state.ResumeTiming();
     TLibrary::Press(saveBtn);
-    if (library.Failed(state)) break;
+    if (library.Failed(state, !library.Window->Document->Modified(), "the change was not saved"))
+      break;
   }
   Finish(state);
 }
@@ -244,8 +253,9 @@ void BM_LibraryDelete(benchmark::State& state) {
         item = tree.topLevelItem(i);
     tree.setCurrentItem(item);
     state.ResumeTiming();
+    const int before = library.Stored();
     TLibrary::Press(deleteBtn2);
-    if (library.Failed(state)) break;
+    if (library.Failed(state, library.Stored() == before - 1, "no equation was deleted")) break;
   }
   Finish(state);
 }
@@ -260,10 +270,13 @@ void BM_LibrarySearch(benchmark::State& state) {
   auto* const sortBtn = EquationsTab(*library.Window).SortBtn();
   for (auto _ : state) {
     state.PauseTiming();
-    sort.Edit1->setText(EquationName(1 + (++search * 7) % Equations(state)));
+    const QString wanted = EquationName(1 + (++search * 7) % Equations(state));
+    sort.Edit1->setText(wanted);
     state.ResumeTiming();
     TLibrary::Press(sortBtn);
-    if (library.Failed(state)) break;
+    if (library.Failed(state, EquationsTab(*library.Window).Edit2()->text() == wanted,
+                       "the equation searched for was not found"))
+      break;
   }
   Finish(state);
 }
@@ -345,11 +358,11 @@ void PrintPages(benchmark::State& state, bool asDialog) {
     };
     TLibrary::Press(DataTab(*window).PrintBtn3());
     for (auto _ : state) {
+      QFile::remove(pdf);
       TLibrary::Press(print.PrintBtn);
-      if (!dialogs.Failure.isEmpty()) {
-        state.SkipWithError(dialogs.Failure.toStdString().c_str());
+      if (bench::Failed(state, dialogs.Failure) ||
+          bench::Failed(state, QFile(pdf).size() == 0, "nothing was printed"))
         break;
-      }
     }
     state.SetLabel(QStringLiteral("PDF %1 kB").arg(QFile(pdf).size() / 1024).toStdString());
     TLibrary::Press(print.CancelBtn);

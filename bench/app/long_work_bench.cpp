@@ -23,12 +23,15 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -184,12 +187,14 @@ class TLargeTable : public bench::TWindowFolder {
     button->click();
     QApplication::processEvents();
   }
-  // Skips the benchmark when the program showed a warning or an error.
-  bool Failed(benchmark::State& state) {
-    if (Dialogs.Failure.isEmpty()) return false;
-    state.SkipWithError(Dialogs.Failure.toStdString().c_str());
-    return true;
+  // Fails the benchmark when the program showed a warning or an error, or with `why` when `done`
+  // is false.
+  bool Failed(benchmark::State& state, bool done = true, const char* why = "") {
+    return bench::Failed(state, Dialogs.Failure) || bench::Failed(state, !done, why);
   }
+  // The rows of the table open in the window.
+  int OpenRows() const { return Window->OpenTable->Table().RecordCount(); }
+  static QDateTime Written(const QString& path) { return QFileInfo(path).lastModified(); }
 };
 
 qint64 Rows(const benchmark::State& state) { return state.range(0); }
@@ -208,7 +213,10 @@ void BM_LongFloorReadWrite(benchmark::State& state) {
   const QString copy = folder.filePath(QStringLiteral("Copy.cds"));
   WriteDataTable(path, Rows(state));
   // Every record read and written, none held: what any step that touches every row pays.
-  for (auto _ : state) CopyTableFile(path, copy);
+  for (auto _ : state) {
+    CopyTableFile(path, copy);
+    if (bench::Failed(state, QFileInfo(copy).size() != QFileInfo(path).size(), "rows lost")) break;
+  }
   Finish(state);
 }
 
@@ -220,6 +228,7 @@ void BM_LongChooseEquation(benchmark::State& state) {
   TLargeTable road(Rows(state));
   for (auto _ : state) {
     road.Choose(kBig);
+    if (road.Failed(state, road.OpenRows() == Rows(state), "the large table was not opened")) break;
     state.PauseTiming();
     road.Choose(kOther);
     state.ResumeTiming();
@@ -237,7 +246,7 @@ void BM_LongLeaveEquation(benchmark::State& state) {
     road.Choose(kBig);
     state.ResumeTiming();
     road.Choose(kOther);
-    if (road.Failed(state)) break;
+    if (road.Failed(state, road.OpenRows() == 1, "the large table was not left")) break;
   }
   Finish(state);
 }
@@ -247,8 +256,11 @@ void BM_LongDataTab(benchmark::State& state) {
   ResetPeakMemory();
   TLargeTable road(Rows(state));
   road.Choose(kBig);
+  const auto* grid = DataTab(*road.Window).StrGrid2()->model();
   for (auto _ : state)
-    if (!road.EnterTab(state, 1, [&] { road.Window->Document->Mark(TEditPart::DataTable); })) break;
+    if (!road.EnterTab(state, 1, [&] { road.Window->Document->Mark(TEditPart::DataTable); }) ||
+        road.Failed(state, grid->rowCount() == Rows(state), "the rows are not shown"))
+      break;
   Finish(state);
 }
 
@@ -260,13 +272,18 @@ void BM_LongRestructure(benchmark::State& state) {
   road.Choose(kBig);
   int renamed = 0;
   for (auto _ : state)
-    if (!road.EnterTab(state, 1, [&] {
-          TVariableRows& rows = road.Window->Document->Variables();
-          rows.setData(rows.index(2, TVariableRows::NameColumn),
-                       QStringLiteral("c%1").arg(++renamed));
-        }))
+    if (!road.EnterTab(state, 1,
+                       [&] {
+                         TVariableRows& rows = road.Window->Document->Variables();
+                         rows.setData(rows.index(2, TVariableRows::NameColumn),
+                                      QStringLiteral("c%1").arg(++renamed));
+                       }) ||
+        road.Failed(state, road.OpenRows() >= Rows(state), "rows lost") ||
+        road.Failed(state,
+                    road.Window->OpenTable->Table().FieldDefs()[3].Name ==
+                        QStringLiteral("c%1").arg(renamed),
+                    "the table was not restructured"))
       break;
-  if (road.Window->OpenTable->Table().RecordCount() < Rows(state)) state.SkipWithError("rows lost");
   Finish(state);
 }
 
@@ -282,27 +299,33 @@ void OnDataTab(benchmark::State& state, const QString& file, TRun run) {
   run(road);
 }
 
-// A button of the Data tab pressed on the large table, the file dialog answering with file.
-void RunDataTabButton(benchmark::State& state, QPushButton* (TDataTabDriver::*button)() const,
-                      const QString& file = QString()) {
-  OnDataTab(state, file, [&](TLargeTable& road) {
+// Calculate over every row, the engine included: the last row's result is shown once it is done.
+void BM_LongCalculate(benchmark::State& state) {
+  OnDataTab(state, QString(), [&](TLargeTable& road) {
+    QLabel& result = *DataTab(*road.Window).Label10();
     for (auto _ : state) {
-      TLargeTable::Press((DataTab(*road.Window).*button)());
-      if (road.Failed(state)) break;
+      result.clear();
+      TLargeTable::Press(DataTab(*road.Window).CalcBtn());
+      if (road.Failed(state, !result.text().isEmpty(), "nothing was calculated")) break;
     }
     Finish(state);
   });
 }
 
-// Calculate over every row, the engine included.
-void BM_LongCalculate(benchmark::State& state) {
-  RunDataTabButton(state, &TDataTabDriver::CalcBtn);
-}
-
 // -- exchange
 
 void BM_LongExport(benchmark::State& state) {
-  RunDataTabButton(state, &TDataTabDriver::ExportBtn, QStringLiteral("Exported.csv"));
+  OnDataTab(state, QStringLiteral("Exported.csv"), [&](TLargeTable& road) {
+    for (auto _ : state) {
+      TLargeTable::Press(DataTab(*road.Window).ExportBtn());
+      state.PauseTiming();
+      const bool written = QFileInfo(road.Dialogs.File).size() > 0;
+      QFile::remove(road.Dialogs.File);
+      if (road.Failed(state, written, "nothing was exported")) break;
+      state.ResumeTiming();
+    }
+    Finish(state);
+  });
 }
 
 // Import of a CSV file of the same rows: a new equation with its table, shown.
@@ -313,12 +336,14 @@ void BM_LongImport(benchmark::State& state) {
   road.Dialogs.File = road.Path(QStringLiteral("Big.csv"));
   WriteCsv(road.Dialogs.File, Rows(state));
   auto* const importBtn = DataTab(*road.Window).ImportBtn();
+  const TTableStore& header = road.Window->Workspace().Header();
+  int equations = header.RecordCount();
   for (auto _ : state) {
     TLargeTable::Press(importBtn);
-    if (road.Failed(state)) break;
+    if (road.Failed(state, header.RecordCount() == ++equations, "no equation was imported") ||
+        road.Failed(state, road.OpenRows() == Rows(state), "rows lost"))
+      break;
   }
-  if (road.Window->OpenTable->Table().RecordCount() != Rows(state))
-    state.SkipWithError("rows lost");
   Finish(state);
 }
 
@@ -339,6 +364,7 @@ void BM_LongGraphsTab(benchmark::State& state) {
         }))
       break;
     benchmark::DoNotOptimize(chart1->grab());
+    if (road.Failed(state, !chart1->chart()->series().isEmpty(), "no chart was drawn")) break;
   }
   Finish(state);
 }
@@ -355,7 +381,7 @@ void RunChart(benchmark::State& state, int kind) {
   for (auto _ : state) {
     TLargeTable::Press(goBtn3);
     benchmark::DoNotOptimize(chart1->grab());
-    if (road.Failed(state)) break;
+    if (road.Failed(state, !chart1->chart()->series().isEmpty(), "no chart was drawn")) break;
   }
   Finish(state);
 }
@@ -377,9 +403,10 @@ void BM_LongPrintWindow(benchmark::State& state) {
   for (auto _ : state) {
     TLargeTable::Press(printBtn3);
     state.PauseTiming();
+    const bool shown = PrintWindow(*road.Window)->isVisible();
     TLargeTable::Press(PrintWindow(*road.Window)->CancelBtn);
+    if (road.Failed(state, shown, "the print window was not shown")) break;
     state.ResumeTiming();
-    if (road.Failed(state)) break;
   }
   Finish(state);
 }
@@ -401,8 +428,9 @@ void BM_LongPrintTable(benchmark::State& state) {
   };
   TLargeTable::Press(DataTab(*road.Window).PrintBtn3());
   for (auto _ : state) {
+    QFile::remove(pdf);
     TLargeTable::Press(print.PrintBtn);
-    if (road.Failed(state)) break;
+    if (road.Failed(state, QFileInfo(pdf).size() > 0, "nothing was printed")) break;
   }
   // A label, not a counter: the CSV report takes only counters that every benchmark has.
   state.SetLabel(QStringLiteral("PDF %1 MB")
@@ -426,9 +454,15 @@ void BM_LongQuit(benchmark::State& state) {
     // A value it has not held yet: the same one again would change nothing to save. It is left
     // unposted, as typing leaves it: a posted row is written at once, and Quit writes this one.
     road.Window->OpenTable->Table().SetValue(QStringLiteral("a"), 1.5 + ++edits);
+    const QDateTime before = TLargeTable::Written(road.TablePath(kBig));
     state.ResumeTiming();
     TLargeTable::Press(EquationsTab(*road.Window).QuitBtn());
+    const bool closed = !road.Window->isVisible();
     road.Window.reset();
+    if (road.Failed(state, closed, "the window did not close") ||
+        road.Failed(state, TLargeTable::Written(road.TablePath(kBig)) != before,
+                    "the edited table was not written"))
+      break;
   }
   Finish(state);
 }
@@ -464,7 +498,9 @@ void BM_LongBackup(benchmark::State& state) {
     QDir().mkpath(backup.Road.Dialogs.Folder);
     state.ResumeTiming();
     TLargeTable::Press(backup.Options().BackRestBtn);
-    if (backup.Road.Failed(state)) break;
+    if (backup.Road.Failed(state, !QDir(backup.Road.Dialogs.Folder).isEmpty(),
+                           "nothing was backed up"))
+      break;
   }
   Finish(state);
 }
@@ -477,9 +513,13 @@ void BM_LongRestore(benchmark::State& state) {
   backup.Options().RDBACKREST1->setChecked(true);
   TLargeTable::Press(backup.Options().BackRestBtn);
   backup.Options().RDBACKREST2->setChecked(true);
+  const QString restored = backup.Road.TablePath(QStringLiteral("Table00"));
   for (auto _ : state) {
+    const QDateTime before = TLargeTable::Written(restored);
     TLargeTable::Press(backup.Options().BackRestBtn);
-    if (backup.Road.Failed(state)) break;
+    if (backup.Road.Failed(state, TLargeTable::Written(restored) != before,
+                           "the tables were not restored"))
+      break;
   }
   Finish(state);
 }

@@ -7,6 +7,7 @@
 
 #include "app/platform/gui/pairing_work.h"
 #include "app/platform/gui/tethering.h"
+#include "bench/app/bench_support.h"
 
 namespace quillfer {
 namespace {
@@ -17,7 +18,10 @@ void BM_PairingWork(benchmark::State& state) {
   for (auto _ : state) {
     // A new challenge each time: the cost of one draw varies widely around its mean.
     const QByteArray challenge(16, static_cast<char>(round++));
-    benchmark::DoNotOptimize(SolvePairingWork(challenge, bits));
+    const QByteArray answer = SolvePairingWork(challenge, bits);
+    if (bench::Failed(state, !PairingWorkSolves(challenge, answer, bits),
+                      "the answer does not solve the challenge"))
+      break;
   }
 }
 BENCHMARK(BM_PairingWork)

@@ -50,13 +50,14 @@ void BM_StartWithEndlessComment(benchmark::State& state) {
     QApplication::processEvents();
     window->repaint();
     state.PauseTiming();
-    if (length > 0 &&
-        !EquationsTab(*window).Memo1()->toPlainText().startsWith(QStringLiteral("abc")))
-      state.SkipWithError("the comment is not shown");
+    const bool shown = length == 0 || EquationsTab(*window).Memo1()->toPlainText().startsWith(
+                                          QStringLiteral("abc"));
     window.reset();
     state.ResumeTiming();
+    if (bench::Failed(state, dialogs.Failure) ||
+        bench::Failed(state, !shown, "the comment is not shown"))
+      break;
   }
-  if (!dialogs.Failure.isEmpty()) state.SkipWithError(dialogs.Failure.toStdString().c_str());
   SetDialogService(nullptr);
   QDir::setCurrent(previous);
 }

@@ -15,6 +15,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_store.h"
+#include "bench/app/bench_support.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void BM_SaveWhole(benchmark::State& state) {
         commit.WriteWith(t->FileName(), posted);
     }
     commit.Commit();
+    if (bench::Failed(state, !QFileInfo::exists(headers->FileName()), "nothing was written")) break;
   }
   for (TTableStore* t : {headers.get(), variables.get()}) bytes += QFileInfo(t->FileName()).size();
   state.counters["file_MB"] = static_cast<double>(bytes) / (1 << 20);
