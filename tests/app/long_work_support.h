@@ -4,11 +4,8 @@
 // step, so that a table of some ten thousand rows gives a step of many ticks.
 #pragma once
 
-#include <QtTest/qtestspontaneevent.h>
-
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -26,6 +23,15 @@
 #include "data_tab_support.h"
 #include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
+
+// Qt's entry for what the window system reports (its close box among them), which Qt ships
+// without a public header.
+class QWindowSystemInterface {
+ public:
+  struct AsynchronousDelivery {};
+  template <typename Delivery>
+  static bool handleCloseEvent(QWindow* window);
+};
 
 namespace quillfer {
 
@@ -85,9 +91,8 @@ class LongWorkFixture : public DataTabFixture {
 
   // Closes the window as the window system asks it to when the user clicks its close box.
   static void CloseAsTheUserDoes(QWidget& window) {
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    QApplication::sendEvent(window.windowHandle(), &close);
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window.windowHandle());
   }
 
   // A data table file of `rows` rows over the variables, written a row at a time.
