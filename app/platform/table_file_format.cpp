@@ -774,6 +774,15 @@ TKeptChanges ChangesAfterSeal(const QByteArray& bytes, qint64 seal, qint64 baseE
   return ChangesFrom(bytes, seal + kBlockOverhead + BlockLength(bytes, seal), baseEnd);
 }
 
+// Puts the kept changes after the kept records of a file of that version, which takes the
+// version of a file written whole, or with changes when any follow.
+void AppendKeptChanges(QByteArray& file, quint16 version, const TKeptChanges& changes) {
+  const quint16 whole = TableVersionHasOwners(version) ? TableFileOwnerVersion : TableFileVersion;
+  qToBigEndian<quint16>(changes.Bytes.isEmpty() ? whole : TableVersionWithChanges(whole),
+                        file.data() + 4);
+  file += changes.Bytes;
+}
+
 // Whether the block at `at` is whole: its marks, its checksum and its trailer, as the first
 // block after records that end at `at`.
 bool SealStandsWhole(const QByteArray& bytes, qint64 at) {
@@ -904,11 +913,7 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
       seal >= 0 ? ChangesAfterSeal(bytes, seal, file.size()) : TKeptChanges{{}, bytes.size()};
   // Nothing kept: the file is lost whole, as any other that cannot be read.
   if (keptRows == 0 && changes.Bytes.isEmpty()) return {};
-  const quint16 whole =
-      TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion;
-  qToBigEndian<quint16>(changes.Bytes.isEmpty() ? whole : TableVersionWithChanges(whole),
-                        file.data() + 4);
-  file += changes.Bytes;
+  AppendKeptChanges(file, head.Version, changes);
   TReadableTablePart part;
   part.Length = file.size();
   part.RecordsLost = head.RowCount - keptRows;
@@ -956,11 +961,7 @@ TReadableTablePart KeepPastDamagedSeal(const QByteArray& bytes, qint64 seal,
            after != starts.end())
     next = *after;
   const TKeptChanges changes = ChangesFrom(bytes, next, seal);
-  const quint16 whole =
-      TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion;
-  qToBigEndian<quint16>(changes.Bytes.isEmpty() ? whole : TableVersionWithChanges(whole),
-                        file.data() + 4);
-  file += changes.Bytes;
+  AppendKeptChanges(file, head.Version, changes);
   TReadableTablePart part;
   part.Length = file.size();
   part.Bytes = file;
