@@ -146,16 +146,16 @@ bool RunAppend(const TJournalStep& s, QString& why) {
   return QFile::remove(s.From);
 }
 
-// Fills temporary with a table file of the library's own, sealed: a table writer seals it as it
-// writes, with one sync for records and seal. What another writer wrote is sealed after it
-// (SealTableFile), aside: reading it through for its hash and syncing it take long on a large
-// table, and the window keeps answering meanwhile. A stop asked meanwhile raises once the seal
-// has ended.
+// Fills temporary with a table file of the library's own, sealed: a table writer made on the
+// target seals it as it writes, with one sync for records and seal. What another writer wrote is
+// sealed after it (SealTableFile), aside: reading it through for its hash and syncing it take
+// long on a large table, and the window keeps answering meanwhile. A stop asked meanwhile raises
+// once the seal has ended.
 void FillSealed(const QString& temporary,
-                const std::function<void(const QString& temporary)>& writer) {
-  TSealWhileWriting sealing(temporary);
-  writer(temporary);
-  if (!sealing.Done()) RunAside(0, [&temporary](TAside&) { SealTableFile(temporary); });
+                const std::function<void(TSealedTarget& temporary)>& writer) {
+  TSealedTarget target(temporary);
+  writer(target);
+  if (!target.Sealed()) RunAside(0, [&temporary](TAside&) { SealTableFile(temporary); });
 }
 
 // Runs one step; each can run again after a crash without harm. False when it failed, with the
@@ -292,7 +292,7 @@ bool SyncFile(QFile& file) {
 }
 
 void WriteSealedTableFile(const QString& path,
-                          const std::function<void(const QString& temporary)>& writer) {
+                          const std::function<void(TSealedTarget& temporary)>& writer) {
   const QString temporary = TemporaryBeside(path);
   FillTemporary(
       path, temporary, [&writer](const QString& t) { FillSealed(t, writer); },
@@ -309,7 +309,7 @@ void WriteSealedTableFile(const QString& path,
 
 void WriteSealedTableFile(const QString& path, const TTableFileContent& content) {
   WriteSealedTableFile(
-      path, [&content](const QString& temporary) { WriteTableFile(temporary, content); });
+      path, [&content](TSealedTarget& temporary) { WriteTableFile(temporary, content); });
 }
 
 TFileCommit::TFileCommit(QString journalFolder, QString description)
@@ -452,12 +452,17 @@ void TFileCommit::WriteWith(const QString& path,
 }
 
 void TFileCommit::WriteContent(const QString& path, const TTableFileContent& content) {
-  WriteSealed(path, [&content](const QString& temporary) { WriteTableFile(temporary, content); });
+  WriteSealed(path, [&content](TSealedTarget& temporary) { WriteTableFile(temporary, content); });
+}
+
+void TFileCommit::WriteSealed(const QString& path,
+                              const std::function<void(TSealedTarget& temporary)>& writer) {
+  WriteWith(path, [&writer](const QString& temporary) { FillSealed(temporary, writer); });
 }
 
 void TFileCommit::WriteSealed(const QString& path,
                               const std::function<void(const QString& temporary)>& writer) {
-  WriteWith(path, [&writer](const QString& temporary) { FillSealed(temporary, writer); });
+  WriteSealed(path, [&writer](TSealedTarget& temporary) { writer(temporary.Path()); });
 }
 
 void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
@@ -486,11 +491,10 @@ void TFileCommit::WriteTable(TTableStore& table, const QString& path) {
   }
   if (!appended) {
     // Its own file is sealed: a copy for elsewhere goes as a plain file that any reader takes.
-    const auto posted = [&table](const QString& temporary) { table.WritePosted(temporary); };
     if (own)
-      WriteSealed(target, posted);
+      WriteSealed(target, [&table](TSealedTarget& temporary) { table.WritePosted(temporary); });
     else
-      WriteWith(target, posted);
+      WriteWith(target, [&table](const QString& temporary) { table.WritePosted(temporary); });
   }
   if (own) {
     TTableStore* written = &table;

@@ -53,7 +53,12 @@ class TFileCommit {
   // The writer fills the temporary file whose path it receives (for files written in a stream,
   // such as a large table); what it raises leaves the target untouched.
   void WriteWith(const QString& path, const std::function<void(const QString& temporary)>& writer);
-  // The same for a table file of the library's own, sealed once the writer has filled it.
+  // The same for a table file of the library's own, sealed: the writer makes its table writer on
+  // the target it receives (TSealedTarget), which seals the file as it writes it; a file it
+  // writes otherwise is sealed once the writer has filled it.
+  void WriteSealed(const QString& path,
+                   const std::function<void(TSealedTarget& temporary)>& writer);
+  // For a writer that takes only the temporary file's path: sealed once it has filled it.
   void WriteSealed(const QString& path,
                    const std::function<void(const QString& temporary)>& writer);
   // Appends a block of the changes to the table file at path (whose records have the layout
@@ -159,12 +164,13 @@ class TFileCommit {
 };
 
 // Writes a table file of the library's own whole outside any action: the writer fills the
-// temporary file it is given, which is sealed (SealTableFile), synced and then takes the place
-// of path in one step. A crash before leaves path as it was and a temporary file that the next
-// start removes. Raises what the writer raises, told of path rather than of its temporary file,
-// and EInOutError when the file cannot be sealed or put in place; nothing is left behind then.
+// temporary file it is given, sealed as WriteSealed seals it, which is synced and then takes the
+// place of path in one step. A crash before leaves path as it was and a temporary file that the
+// next start removes. Raises what the writer raises, told of path rather than of its temporary
+// file, and EInOutError when the file cannot be sealed or put in place; nothing is left behind
+// then.
 void WriteSealedTableFile(const QString& path,
-                          const std::function<void(const QString& temporary)>& writer);
+                          const std::function<void(TSealedTarget& temporary)>& writer);
 void WriteSealedTableFile(const QString& path, const TTableFileContent& content);
 
 // Flushes the file and has the system put it on the disk; false when it cannot.

@@ -48,11 +48,17 @@ qint64 SealOf(quint64 hash) {
 // Where a seal's hash stands in its block: after the block's head, the next auto-increment
 // number, the count of keys and the mark.
 constexpr qint64 kSealHashAt = kBlockHead + 4 + 4 + 8;
-// A seal that tells its runs of records goes on after its hash with this mark, where the head
-// ends, the count of records, the hash of the head, then per run where it ends and its hash.
-// Numbers are kept with their top bit set: like the hashes, keys no record has.
-constexpr qint64 kSealRunsMark = kSealMark + 0x52554E53;  // "RUNS"
-constexpr qint64 kSealRunsAt = 6;                         // the key after the head's hash
+// A seal that tells its runs of records goes on after its hash with a mark, where the head ends,
+// the count of records, the hash of the head, then (under the second mark) how many records a
+// run holds, then per run where it ends and its hash. Numbers are kept with their top bit set:
+// like the hashes, keys no record has. Under the first mark every run held OlderSealRunRecords.
+constexpr qint64 kSealRunsMark = kSealMark + 0x52554E53;       // "RUNS"
+constexpr qint64 kSealSizedRunsMark = kSealMark + 0x52554E4C;  // "RUNL"
+constexpr qint64 kSealRunLengthAt = 6;                         // the key after the head's hash
+// The key of the first run's end under each mark.
+constexpr qint64 SealRunsAt(qint64 mark) {
+  return mark == kSealSizedRunsMark ? kSealRunLengthAt + 1 : kSealRunLengthAt;
+}
 // After the runs, a copy of the head: this mark, its length, then its bytes seven to a key. The
 // mark reads as no run's end to a reader that knows no copy (it ends before any record).
 constexpr qint64 kSealHeadMark = kSealMark + 1;
@@ -232,8 +238,9 @@ TTableFileExtent TableFileExtent(const QString& fileName) {
                       qFromBigEndian<qint64>(head.constData() + kSealHashAt - 8) == kSealMark;
   const qint64 sealLength =
       sealed ? static_cast<qint64>(qFromBigEndian<quint64>(head.constData() + 4)) : 0;
-  const bool runs = sealed && head.size() == kRunsMarkEnd &&
-                    qFromBigEndian<qint64>(head.constData() + kRunsMarkEnd - 8) == kSealRunsMark;
+  const bool runs =
+      sealed && head.size() == kRunsMarkEnd &&
+      qFromBigEndian<qint64>(head.constData() + kRunsMarkEnd - 8) == kSealSizedRunsMark;
   return {baseEnd, size, sealed ? std::min(size, baseEnd + kBlockOverhead + sealLength) : baseEnd,
           runs};
 }
@@ -740,13 +747,13 @@ struct TKeptChanges {
   QByteArray Bytes;
   qint64 StoppedAt = 0;
 };
-TKeptChanges ChangesAfterSeal(const QByteArray& bytes, qint64 seal, qint64 baseEnd) {
-  const auto length = [&bytes](qint64 at) {
-    return static_cast<qint64>(qFromBigEndian<quint64>(bytes.constData() + at + 4));
-  };
+qint64 BlockLength(const QByteArray& bytes, qint64 at) {
+  return static_cast<qint64>(qFromBigEndian<quint64>(bytes.constData() + at + 4));
+}
+// The same from the block at `at` on.
+TKeptChanges ChangesFrom(const QByteArray& bytes, qint64 at, qint64 baseEnd) {
+  const auto length = [&bytes](qint64 at) { return BlockLength(bytes, at); };
   TKeptChanges kept;
-  if (!BlockChecks(bytes, seal)) return {{}, seal};
-  qint64 at = seal + kBlockOverhead + length(seal);
   while (at + kBlockOverhead <= bytes.size() &&
          qFromBigEndian<quint32>(bytes.constData() + at) == kBlockMagic && BlockChecks(bytes, at)) {
     const qint64 n = kBlockOverhead + length(at);
@@ -762,6 +769,50 @@ TKeptChanges ChangesAfterSeal(const QByteArray& bytes, qint64 seal, qint64 baseE
   kept.StoppedAt = at;
   return kept;
 }
+TKeptChanges ChangesAfterSeal(const QByteArray& bytes, qint64 seal, qint64 baseEnd) {
+  if (!BlockChecks(bytes, seal)) return {{}, seal};
+  return ChangesFrom(bytes, seal + kBlockOverhead + BlockLength(bytes, seal), baseEnd);
+}
+
+// Puts the kept changes after the kept records of a file of that version, which takes the
+// version of a file written whole, or with changes when any follow.
+void AppendKeptChanges(QByteArray& file, quint16 version, const TKeptChanges& changes) {
+  const quint16 whole = TableVersionHasOwners(version) ? TableFileOwnerVersion : TableFileVersion;
+  qToBigEndian<quint16>(changes.Bytes.isEmpty() ? whole : TableVersionWithChanges(whole),
+                        file.data() + 4);
+  file += changes.Bytes;
+}
+
+// Whether the block at `at` is whole: its marks, its checksum and its trailer, as the first
+// block after records that end at `at`.
+bool SealStandsWhole(const QByteArray& bytes, qint64 at) {
+  if (at + kBlockOverhead > bytes.size() ||
+      qFromBigEndian<quint32>(bytes.constData() + at) != kBlockMagic || !BlockChecks(bytes, at))
+    return false;
+  const qint64 end = at + kBlockOverhead + BlockLength(bytes, at);
+  const char* trailer = bytes.constData() + end - kTrailer;
+  return qFromBigEndian<qint64>(bytes.constData() + at + kSealHashAt - 8) == kSealMark &&
+         qFromBigEndian<qint64>(trailer) == at && qFromBigEndian<qint64>(trailer + 8) == at &&
+         qFromBigEndian<quint32>(trailer + 16) == kBlockEndMagic;
+}
+
+// Whether the bytes before `at` are the ones a seal at `at` was made for: its hash of them
+// matches, whatever else of the seal was damaged.
+bool WholeBeforeSeal(const QByteArray& bytes, qint64 at) {
+  if (at <= 0 || at + kSealHashAt + 8 > bytes.size()) return false;
+  TFileBytesHash whole(at);
+  whole.Add(bytes.constData(), at);
+  return SealOf(whole.Result()) == qFromBigEndian<qint64>(bytes.constData() + at + kSealHashAt);
+}
+
+// Where the records of a table file whose head reads end; -1 when they cannot be read to there.
+qint64 RecordsEnd(const QByteArray& bytes);
+
+// A file whose seal at `seal` is damaged while everything before it is what the seal was made
+// for: every record is whole and kept, with the saves after the seal that check. Empty Bytes
+// when its head does not read.
+TReadableTablePart KeepPastDamagedSeal(const QByteArray& bytes, qint64 seal,
+                                       const std::vector<qint64>& starts);
 
 // The records kept of a file damaged among them: runs of a seal that check, or for a file with
 // no seal cut short among its records, the whole records before the cut. A sealed file whose
@@ -789,24 +840,29 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
   }
   QByteArray file;
   bool rebuilt = false;
-  qint64 runs = 0, headEnd = 0, rows = 0, headHash = 0;
+  qint64 runs = 0, headEnd = 0, rows = 0, headHash = 0, runLength = OlderSealRunRecords;
   if (seal >= 0) {
     // Only a seal with runs tells which records are whole; an older one keeps none of them.
-    if (!key(seal, 2, runs) || runs != kSealRunsMark || !key(seal, 3, headEnd) ||
-        !key(seal, 4, rows) || !key(seal, 5, headHash))
+    if (!key(seal, 2, runs) || (runs != kSealRunsMark && runs != kSealSizedRunsMark) ||
+        !key(seal, 3, headEnd) || !key(seal, 4, rows) || !key(seal, 5, headHash) ||
+        (runs == kSealSizedRunsMark && !key(seal, kSealRunLengthAt, runLength)))
       return {};
     headEnd = Untagged(headEnd);
     rows = Untagged(rows);
-    if (headEnd <= 0 || headEnd > seal || rows > std::numeric_limits<qint32>::max()) return {};
+    if (runs == kSealSizedRunsMark) runLength = Untagged(runLength);
+    if (headEnd <= 0 || headEnd > seal || rows > std::numeric_limits<qint32>::max() ||
+        runLength <= 0 || runLength > std::numeric_limits<qint32>::max())
+      return {};
+    const qint64 runsAt = SealRunsAt(runs);
     file = bytes.left(headEnd);
-    const qint64 runCount = (rows + SealRunRecords - 1) / SealRunRecords;
+    const qint64 runCount = (rows + runLength - 1) / runLength;
     if (SealOf(HeadHash(file)) != headHash) {
       rebuilt = true;
       // The head with a bit flipped back; else the seal's copy of it, when it has one that
       // checks; else one made from the layout, standing on the seal's word alone: the seal must
       // check.
       if (!MendFlippedBit(file, headHash)) {
-        const QByteArray copy = SealedHeadCopy(bytes, seal, kSealRunsAt + 2 * runCount);
+        const QByteArray copy = SealedHeadCopy(bytes, seal, runsAt + 2 * runCount);
         if (copy.size() == headEnd && SealOf(HeadHash(copy)) == headHash)
           file = copy;
         else if (!layout.isEmpty() && BlockChecks(bytes, seal))
@@ -821,13 +877,13 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
     qint64 runStart = headEnd;
     for (qint64 i = 0; i < runCount; ++i) {
       qint64 end = 0, hash = 0;
-      if (!key(seal, kSealRunsAt + 2 * i, end) || !key(seal, kSealRunsAt + 2 * i + 1, hash) ||
+      if (!key(seal, runsAt + 2 * i, end) || !key(seal, runsAt + 2 * i + 1, hash) ||
           Untagged(end) <= runStart || Untagged(end) > seal)
         break;
       end = Untagged(end);
       if (SealOf(Checksum(bytes.constData() + runStart, end - runStart)) == hash) {
         kept += bytes.mid(runStart, end - runStart);
-        keptRows += std::min<qint64>(SealRunRecords, head.RowCount - i * SealRunRecords);
+        keptRows += std::min<qint64>(runLength, head.RowCount - i * runLength);
       }
       runStart = end;
     }
@@ -857,11 +913,7 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
       seal >= 0 ? ChangesAfterSeal(bytes, seal, file.size()) : TKeptChanges{{}, bytes.size()};
   // Nothing kept: the file is lost whole, as any other that cannot be read.
   if (keptRows == 0 && changes.Bytes.isEmpty()) return {};
-  const quint16 whole =
-      TableVersionHasOwners(head.Version) ? TableFileOwnerVersion : TableFileVersion;
-  qToBigEndian<quint16>(changes.Bytes.isEmpty() ? whole : TableVersionWithChanges(whole),
-                        file.data() + 4);
-  file += changes.Bytes;
+  AppendKeptChanges(file, head.Version, changes);
   TReadableTablePart part;
   part.Length = file.size();
   part.RecordsLost = head.RowCount - keptRows;
@@ -876,6 +928,50 @@ TReadableTablePart SalvageRecords(const QByteArray& bytes, const std::vector<qin
   part.HeadRebuilt = rebuilt;
   part.ChangesCut = seal < 0 && (head.Version == TableFileChangesVersion ||
                                  head.Version == TableFileOwnerChangesVersion);
+  return part;
+}
+
+qint64 RecordsEnd(const QByteArray& bytes) {
+  THead head;
+  if (!ReadHead(bytes, head)) return -1;
+  TIn in{bytes.constData() + head.End, bytes.constData() + bytes.size()};
+  try {
+    for (qint32 row = 0; row < head.RowCount; ++row)
+      for (const TFieldDef& d : head.Defs)
+        if (in.Get<quint8>() != 0) BlockValue(in, d.DataType);
+  } catch (const TShortBlock&) {
+    return -1;
+  }
+  return in.At - bytes.constData();
+}
+
+TReadableTablePart KeepPastDamagedSeal(const QByteArray& bytes, qint64 seal,
+                                       const std::vector<qint64>& starts) {
+  QByteArray file = bytes.left(seal);
+  THead head;
+  if (!ReadHead(file, head)) return {};
+  // The saves after it begin where its length says, when a block begins there; else at the
+  // first block after it.
+  qint64 next = bytes.size();
+  const qint64 told = seal + kBlockOverhead + BlockLength(bytes, seal);
+  if (told > seal && told <= bytes.size() &&
+      (told == bytes.size() || std::find(starts.begin(), starts.end(), told) != starts.end()))
+    next = told;
+  else if (const auto after = std::upper_bound(starts.begin(), starts.end(), seal);
+           after != starts.end())
+    next = *after;
+  const TKeptChanges changes = ChangesFrom(bytes, next, seal);
+  AppendKeptChanges(file, head.Version, changes);
+  TReadableTablePart part;
+  part.Length = file.size();
+  part.Bytes = file;
+  // A file that ends inside its seal was cut short there, the records whole before the cut.
+  part.SealDamaged =
+      told <= bytes.size() ||
+      qFromBigEndian<quint32>(bytes.constData() + bytes.size() - 4) == kBlockEndMagic;
+  part.BlocksLost = static_cast<int>(std::count_if(
+      starts.begin(), starts.end(), [&changes](qint64 at) { return at >= changes.StoppedAt; }));
+  if (part.BlocksLost == 0 && changes.StoppedAt < bytes.size()) part.BlocksLost = 1;
   return part;
 }
 
@@ -932,6 +1028,21 @@ TReadableTablePart ReadableTablePart(const QString& fileName, const QVector<TFie
     qToBigEndian<quint16>(known, mended.data() + 4);
     if (reads(mended.constData(), mended.size())) return {mended.size(), 0, 0, mended};
   }
+  // A seal damaged itself over whole records (they match its hash of them, found where a block
+  // begins, where a trailer says the records end, or where they do end): every record is kept.
+  std::vector<qint64> sealAt = starts;
+  for (const qint64 trailer : trailers)
+    if (trailer >= kTrailer)
+      sealAt.push_back(qFromBigEndian<qint64>(bytes.constData() + trailer - kTrailer));
+  sealAt.push_back(RecordsEnd(bytes));
+  std::sort(sealAt.begin(), sealAt.end());
+  sealAt.erase(std::unique(sealAt.begin(), sealAt.end()), sealAt.end());
+  for (const qint64 at : sealAt) {
+    if (at <= 0 || at >= bytes.size() || SealStandsWhole(bytes, at) || !WholeBeforeSeal(bytes, at))
+      continue;
+    const TReadableTablePart kept = KeepPastDamagedSeal(bytes, at, starts);
+    if (!kept.Bytes.isEmpty() && reads(kept.Bytes.constData(), kept.Bytes.size())) return kept;
+  }
   // A seal is never cut off: the records before it would be read unchecked.
   const auto seal = [&bytes](qint64 at) {
     return at + kSealHashAt <= bytes.size() &&
@@ -965,11 +1076,11 @@ void SkipValue(TIn& in, TFieldType t) {
   }
 }
 
-// The runs of SealRunRecords records of a table file (the last one shorter), found and hashed
-// in one pass over the records, none of them made into values: a seal costs little beside the
-// write it follows. False when the records do not fill the file to its end.
+// The runs of runLength records of a table file (the last one shorter), found and hashed in one
+// pass over the records, none of them made into values: a seal costs little beside the write it
+// follows. False when the records do not fill the file to its end.
 bool RecordRuns(QFile& file, qint64 headEnd, const QVector<TFieldDef>& defs, qint32 rows,
-                TRecordRuns& runs) {
+                qint32 runLength, TRecordRuns& runs) {
   if (!file.seek(headEnd)) return false;
   QByteArray buffer;
   qsizetype at = 0;           // the next record's first byte in buffer
@@ -997,7 +1108,7 @@ bool RecordRuns(QFile& file, qint64 headEnd, const QVector<TFieldDef>& defs, qin
     hash = ChecksumOn(hash, buffer.constData() + at, next - at);
     at = next;
     ++n;
-    if (++inRun == SealRunRecords || n == rows) {
+    if (++inRun == runLength || n == rows) {
       runs.emplace_back(bufferAt + at, hash);
       hash = kChecksumStart;
       inRun = 0;
@@ -1009,9 +1120,11 @@ bool RecordRuns(QFile& file, qint64 headEnd, const QVector<TFieldDef>& defs, qin
 // The seal of a table file written whole, `size` bytes long: hash is its bytes' (HashFileBytes),
 // head its bytes up to its first record.
 QByteArray SealBlock(const QVector<TFieldDef>& defs, qint32 nextAutoInc, qint32 rows,
-                     const QByteArray& head, qint64 size, quint64 hash, const TRecordRuns& runs) {
-  std::vector<qint64> keys{kSealMark,           SealOf(hash), kSealRunsMark,
-                           Tagged(head.size()), Tagged(rows), SealOf(HeadHash(head))};
+                     const QByteArray& head, qint64 size, quint64 hash, qint32 runLength,
+                     const TRecordRuns& runs) {
+  std::vector<qint64> keys{kSealMark,           SealOf(hash), kSealSizedRunsMark,
+                           Tagged(head.size()), Tagged(rows), SealOf(HeadHash(head)),
+                           Tagged(runLength)};
   for (const auto& [end, runHash] : runs) {
     keys.push_back(Tagged(end));
     keys.push_back(SealOf(runHash));
@@ -1043,14 +1156,15 @@ void SealTableFile(const QString& fileName) {
   };
   if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) throw failed();
   TRecordRuns runs;
-  if (!RecordRuns(file, headEnd, reader.FieldDefs(), reader.RowCount(), runs))
+  const qint32 runLength = SealRunRecords(reader.RowCount());
+  if (!RecordRuns(file, headEnd, reader.FieldDefs(), reader.RowCount(), runLength, runs))
     throw EDatabaseError(
         QStringLiteral("File \"%1\" is not a table file: truncated record.").arg(fileName));
   if (!HashFileBytes(file, size, true, hash) || !file.seek(0)) throw failed();
   const QByteArray head = file.read(headEnd);
   if (head.size() != headEnd) throw failed();
   const QByteArray seal = SealBlock(reader.FieldDefs(), reader.NextAutoInc(), reader.RowCount(),
-                                    head, size, hash, runs);
+                                    head, size, hash, runLength, runs);
   // On the disk before the file takes its target's place: a seal cut short by a crash would
   // leave records that can neither be read nor be cut back to.
   if (!file.seek(size) || file.write(seal) != seal.size() || !file.flush() ||
@@ -1083,12 +1197,32 @@ void Reseal(QFile& file) {
 
 }  // namespace
 
-void CopyTableFile(const QString& source, const QString& target, const TLayoutCheck& checkLayout) {
+namespace {
+
+template <typename TTarget>
+void CopyTableFileTo(const QString& source, TTarget& target, const TLayoutCheck& checkLayout) {
   TTableFileReader reader(source, checkLayout);
   TTableFileWriter writer(target, reader.FieldDefs(), reader.RowCount());
   QVector<QVariant> values;
   while (reader.Next(values)) writer.Append(values);
   writer.Commit(reader.NextAutoInc());
+}
+
+template <typename TTarget>
+void WriteTableFileTo(TTarget& target, const TTableFileContent& content) {
+  TTableFileWriter writer(target, content.FieldDefs, static_cast<qint64>(content.Rows.size()));
+  for (const QVector<QVariant>& values : content.Rows) writer.Append(values);
+  writer.Commit(content.NextAutoInc);
+}
+
+}  // namespace
+
+void CopyTableFile(const QString& source, const QString& target, const TLayoutCheck& checkLayout) {
+  CopyTableFileTo(source, target, checkLayout);
+}
+
+void CopyTableFile(const QString& source, TSealedTarget& target, const TLayoutCheck& checkLayout) {
+  CopyTableFileTo(source, target, checkLayout);
 }
 
 bool TableFileIsNewer(const QString& fileName) {
@@ -1154,34 +1288,26 @@ void ClearFieldOwners(const QString& fileName) {
 }
 
 void WriteTableFile(const QString& fileName, const TTableFileContent& content) {
-  TTableFileWriter writer(fileName, content.FieldDefs, static_cast<qint64>(content.Rows.size()));
-  for (const QVector<QVariant>& values : content.Rows) writer.Append(values);
-  writer.Commit(content.NextAutoInc);
+  WriteTableFileTo(fileName, content);
 }
 
-namespace {
-
-thread_local TSealWhileWriting* tSealing = nullptr;
-
-}  // namespace
-
-TSealWhileWriting::TSealWhileWriting(QString path) : FPath(std::move(path)), FOuter(tSealing) {
-  tSealing = this;
-}
-
-TSealWhileWriting::~TSealWhileWriting() { tSealing = FOuter; }
-
-TSealWhileWriting* TSealWhileWriting::For(const QString& fileName) {
-  for (TSealWhileWriting* s = tSealing; s; s = s->FOuter)
-    if (s->FPath == fileName) return s;
-  return nullptr;
+void WriteTableFile(TSealedTarget& target, const TTableFileContent& content) {
+  WriteTableFileTo(target, content);
 }
 
 TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
                                    qint64 expectedRows)
+    : TTableFileWriter(fileName, defs, expectedRows, nullptr) {}
+
+TTableFileWriter::TTableFileWriter(TSealedTarget& target, const QVector<TFieldDef>& defs,
+                                   qint64 expectedRows)
+    : TTableFileWriter(target.Path(), defs, expectedRows, &target) {}
+
+TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
+                                   qint64 expectedRows, TSealedTarget* sealing)
     : FFileName(fileName),
       FDefs(defs),
-      FSealing(TableKeyField(defs) >= 0 ? TSealWhileWriting::For(fileName) : nullptr),
+      FSealing(TableKeyField(defs) >= 0 ? sealing : nullptr),
       FSaved(fileName),
       FPlain(fileName),
       FFile(FSealing ? static_cast<QFileDevice*>(&FPlain) : &FSaved),
@@ -1200,6 +1326,9 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
   if (FSealing) {
     FHead = head;
     FBufferAt = head.size();
+    // Runs as SealTableFile makes them for that many records; a table of no known size gets the
+    // longest, so that a large one does not get a seal of many runs.
+    FRunLength = expectedRows >= 0 ? SealRunRecords(expectedRows) : OlderSealRunRecords;
   }
 }
 
@@ -1223,7 +1352,7 @@ void TTableFileWriter::EndRecord() {
   if (FSealing) {
     if (FInRun == 0) FRunHash = kChecksumStart;
     FRunHash = ChecksumOn(FRunHash, FBuffer.constData() + FRecordStart, FFilled - FRecordStart);
-    if (++FInRun == SealRunRecords) {
+    if (++FInRun == FRunLength) {
       FRuns.emplace_back(FBufferAt + FFilled, FRunHash);
       FInRun = 0;
     }
@@ -1313,7 +1442,8 @@ void TTableFileWriter::Seal(qint32 nextAutoInc) {
   }
   if (written && readBack) written = HashFileBytes(FPlain, size, true, hash);
   if (!written) throw WriteFailed();
-  const QByteArray seal = SealBlock(FDefs, nextAutoInc, FRows, FHead, size, hash, FRuns);
+  const QByteArray seal =
+      SealBlock(FDefs, nextAutoInc, FRows, FHead, size, hash, FRunLength, FRuns);
   // Records and seal on the disk before the file takes its target's place, by one sync: a seal
   // cut short by a crash would leave records that can neither be read nor be cut back to.
   if (!FPlain.seek(size) || FPlain.write(seal) != seal.size() || !FPlain.flush() ||
@@ -1321,7 +1451,7 @@ void TTableFileWriter::Seal(qint32 nextAutoInc) {
     throw WriteFailed();
   FPlain.close();
   FCommitted = true;
-  FSealing->FDone = true;
+  FSealing->FSealed = true;
 }
 
 EInOutError TTableFileWriter::WriteFailed() const {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -102,7 +103,9 @@ struct TTableFileExtent {
   // Where the changes begin: past the seal of a file sealed when written whole (SealTableFile),
   // else BaseEnd. A file written whole and not changed since ends there.
   qint64 ChangesAt = 0;
-  // Sealed with a hash per run of records: damage among them costs only the runs it falls in.
+  // Sealed with a hash per run of records, runs as short as this build makes them: damage among
+  // them costs only the runs it falls in. (A file sealed with the runs of OlderSealRunRecords is
+  // read and repaired alike, but is written whole at its next save to have the shorter runs.)
   bool SealedByRuns = false;
 };
 TTableFileExtent TableFileExtent(const QString& fileName);
@@ -129,18 +132,30 @@ struct TReadableTablePart {
   // Cut short among records that changes or a seal had followed: any changes went with the cut
   // (whether there were any, and how many saves, cannot be told).
   bool ChangesCut = false;
+  // Only the seal, the check kept after the records, is damaged: every record matches the hash
+  // of them it keeps, and all are kept.
+  bool SealDamaged = false;
 };
 TReadableTablePart ReadableTablePart(const QString& fileName,
                                      const QVector<TFieldDef>& layout = {});
 
 // Seals a table file just written whole (no blocks yet), so that damage anywhere in its records
 // is found on reading: a first block that changes nothing and carries a hash of everything
-// before it, and a hash of its head and of each run of SealRunRecords records, so that damage
-// costs only the runs it falls in. A reader that knows no seals reads it as an ordinary block. A
-// table without a key field is left as it is. Raises EInOutError when the file cannot be read or
-// written, EDatabaseError when it is no table file.
+// before it, and a hash of its head and of each run of SealRunRecords(rows) records, so that
+// damage costs only the runs it falls in. A reader that knows no seals reads it as an ordinary
+// block. A table without a key field is left as it is. Raises EInOutError when the file cannot be
+// read or written, EDatabaseError when it is no table file.
 void SealTableFile(const QString& fileName);
-inline constexpr qint32 SealRunRecords = 64;
+// Records per run in a seal: one while a table is small, so that a flipped byte costs the record
+// it falls in; more as it grows, so that its seal (16 bytes a run, each run a key its readers
+// hold) stays a small part of it, and never more than seals written before the run's length was
+// kept in them had (OlderSealRunRecords).
+inline constexpr qint32 OlderSealRunRecords = 64;
+inline constexpr qint64 SealRunsWanted = 4096;
+constexpr qint32 SealRunRecords(qint64 rows) {
+  return static_cast<qint32>(
+      std::clamp<qint64>((rows + SealRunsWanted - 1) / SealRunsWanted, 1, OlderSealRunRecords));
+}
 
 // Raises when a table's field definitions are not the ones its reader expects.
 using TLayoutCheck = std::function<void(const QVector<TFieldDef>&)>;
@@ -250,9 +265,28 @@ class TTableFileReader {
   size_t FNextPut = 0;
 };
 
+// A table file of the library's own, to be written sealed: a TTableFileWriter made on it seals
+// it as SealTableFile seals it (when its table has a key field), the hashes made from the bytes
+// as they are written, records and seal on the disk by one sync. Sealed: whether a writer did; if
+// not, it is still to be sealed.
+class TSealedTarget {
+ public:
+  explicit TSealedTarget(QString path) : FPath(std::move(path)) {}
+  const QString& Path() const { return FPath; }
+  bool Sealed() const { return FSealed; }
+
+ private:
+  friend class TTableFileWriter;
+  QString FPath;
+  bool FSealed = false;
+};
+
 // Copies a table file record by record, checking it as it goes, into target, which is replaced
 // only once written whole; the memory of one record whatever the table's size.
 void CopyTableFile(const QString& source, const QString& target,
+                   const TLayoutCheck& checkLayout = {});
+// The same, sealed as it is written.
+void CopyTableFile(const QString& source, TSealedTarget& target,
                    const TLayoutCheck& checkLayout = {});
 
 // A table copied from another place names records of that place as its fields' owners: they
@@ -263,28 +297,8 @@ void ClearFieldOwners(const QString& fileName);
 // Writes the table to a temporary file that replaces fileName only when complete; raises
 // EInOutError when the file cannot be created or written.
 void WriteTableFile(const QString& fileName, const TTableFileContent& content);
-
-// While one stands on a thread, a TTableFileWriter made there on its path writes the file sealed
-// as SealTableFile seals it (when its table has a key field): the hashes are made from the bytes
-// as they are written, and records and seal reach the disk by one sync. Done: whether a writer
-// sealed the file; if not, it is still to be sealed. For whoever seals every table file its
-// writer writes, whatever that writer is.
-class TSealWhileWriting {
- public:
-  explicit TSealWhileWriting(QString path);
-  ~TSealWhileWriting();
-  TSealWhileWriting(const TSealWhileWriting&) = delete;
-  TSealWhileWriting& operator=(const TSealWhileWriting&) = delete;
-  bool Done() const { return FDone; }
-
- private:
-  friend class TTableFileWriter;
-  // The one standing for fileName on this thread, if any.
-  static TSealWhileWriting* For(const QString& fileName);
-  QString FPath;
-  bool FDone = false;
-  TSealWhileWriting* FOuter;
-};
+// The same, sealed as it is written.
+void WriteTableFile(TSealedTarget& target, const TTableFileContent& content);
 
 // Writes a table file one record at a time, for a table read from elsewhere that need not be
 // held whole in memory. Nothing replaces fileName until Commit; a writer destroyed before it
@@ -296,6 +310,8 @@ class TTableFileWriter {
   // records will be appended (for the progress reports).
   TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs,
                    qint64 expectedRows = -1);
+  // The same, sealed as it is written (TSealedTarget).
+  TTableFileWriter(TSealedTarget& target, const QVector<TFieldDef>& defs, qint64 expectedRows = -1);
   ~TTableFileWriter();
   TTableFileWriter(const TTableFileWriter&) = delete;
   TTableFileWriter& operator=(const TTableFileWriter&) = delete;
@@ -317,6 +333,8 @@ class TTableFileWriter {
   static inline qsizetype SealHeldBytes = qsizetype(64) << 20;
 
  private:
+  TTableFileWriter(const QString& fileName, const QVector<TFieldDef>& defs, qint64 expectedRows,
+                   TSealedTarget* sealing);
   void Flush();
   // The error of a write that failed, told while the file is still open.
   EInOutError WriteFailed() const;
@@ -330,7 +348,7 @@ class TTableFileWriter {
   QVector<TFieldDef> FDefs;
   // A file sealed as it is written is itself the temporary file of whoever seals it: written in
   // place (FPlain), synced once with its seal. Any other goes through FSaved.
-  TSealWhileWriting* FSealing = nullptr;
+  TSealedTarget* FSealing = nullptr;
   QSaveFile FSaved;
   QFile FPlain;
   QFileDevice* FFile;
@@ -350,6 +368,7 @@ class TTableFileWriter {
   bool FSpilled = false;
   quint64 FRunHash = 0;
   qint32 FInRun = 0;
+  qint32 FRunLength = OlderSealRunRecords;  // records a run holds (SealRunRecords)
   qsizetype FRecordStart = 0;
   std::vector<std::pair<qint64, quint64>> FRuns;
 };

@@ -695,23 +695,44 @@ TTableFileContent TTableStore::PostedContent() const {
 
 void TTableStore::WritePosted(const QString& fileName) const {
   CheckActive();
-  TSnapshot posted;
-  posted.FieldDefs = FFieldDefs;
-  posted.Records = FRecords;
-  posted.NextAutoInc = FNextAutoInc;
+  const TSnapshot posted = Posted();
   // Its own file is sealed, so that damage anywhere in it is named on reading; a copy for
   // elsewhere goes as a plain file that any reader takes.
   const auto absolute = [](const QString& f) { return QFileInfo(f).absoluteFilePath(); };
   if (!FSealsOwnFile || FFileName.isEmpty() || absolute(fileName) != absolute(FFileName))
     return WriteSnapshot(posted, fileName);
   WriteSealedTableFile(fileName,
-                       [&posted](const QString& temporary) { WriteSnapshot(posted, temporary); });
+                       [&posted](TSealedTarget& temporary) { WriteSnapshot(posted, temporary); });
+}
+
+void TTableStore::WritePosted(TSealedTarget& target) const {
+  CheckActive();
+  WriteSnapshot(Posted(), target);
+}
+
+TTableStore::TSnapshot TTableStore::Posted() const {
+  TSnapshot posted;
+  posted.FieldDefs = FFieldDefs;
+  posted.Records = FRecords;
+  posted.NextAutoInc = FNextAutoInc;
+  return posted;
 }
 
 void TTableStore::WriteSnapshot(const TSnapshot& snapshot, const QString& fileName) {
+  TTableFileWriter writer(fileName, snapshot.FieldDefs,
+                          snapshot.Records ? snapshot.Records->Size() : 0);
+  WriteSnapshotWith(snapshot, writer);
+}
+
+void TTableStore::WriteSnapshot(const TSnapshot& snapshot, TSealedTarget& target) {
+  TTableFileWriter writer(target, snapshot.FieldDefs,
+                          snapshot.Records ? snapshot.Records->Size() : 0);
+  WriteSnapshotWith(snapshot, writer);
+}
+
+void TTableStore::WriteSnapshotWith(const TSnapshot& snapshot, TTableFileWriter& writer) {
   const QVector<TFieldDef>& defs = snapshot.FieldDefs;
   const int records = snapshot.Records ? snapshot.Records->Size() : 0;
-  TTableFileWriter writer(fileName, defs, records);
   // The columns' words go to the file as they are kept, without a value made of each.
   const size_t fields = static_cast<size_t>(defs.size());
   std::vector<quint8> present(fields);

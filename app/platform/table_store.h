@@ -227,10 +227,13 @@ class TTableStore : public QObject {
   // table's state nor its changes are touched.
   // Its own file is written sealed (SealTableFile) unless the table is told it goes elsewhere.
   void WritePosted(const QString& fileName) const;
+  // The same into a file to be sealed as it is written.
+  void WritePosted(TSealedTarget& target) const;
   // A table whose own file is sent elsewhere (to a peer that may read no seals) writes it plain.
   void SetSealsOwnFile(bool seals) { FSealsOwnFile = seals; }
   // Writes the records of a snapshot to fileName, as WritePosted writes the table's.
   static void WriteSnapshot(const TSnapshot& snapshot, const QString& fileName);
+  static void WriteSnapshot(const TSnapshot& snapshot, TSealedTarget& target);
 
   // -- layout
   // Gives the open table the field definitions defs: new field f takes the values of field
@@ -269,6 +272,9 @@ class TTableStore : public QObject {
   };
 
   void CheckActive() const;
+  // The posted records as a snapshot that shares them (no copy).
+  TSnapshot Posted() const;
+  static void WriteSnapshotWith(const TSnapshot& snapshot, TTableFileWriter& writer);
   int FieldIndexOrRaise(const QString& name) const;
   // The position in the records of the current one; -1 when there is none.
   int CurrentRecord() const;

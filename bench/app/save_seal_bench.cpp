@@ -78,11 +78,12 @@ void BM_SaveWhole(benchmark::State& state) {
   for (auto _ : state) {
     TFileCommit commit(folder.path());
     for (TTableStore* t : {headers.get(), variables.get()}) {
-      const auto posted = [t](const QString& temporary) { t->WritePosted(temporary); };
       if (sealed)
-        commit.WriteSealed(t->FileName(), posted);
+        commit.WriteSealed(t->FileName(),
+                           [t](TSealedTarget& temporary) { t->WritePosted(temporary); });
       else
-        commit.WriteWith(t->FileName(), posted);
+        commit.WriteWith(t->FileName(),
+                         [t](const QString& temporary) { t->WritePosted(temporary); });
     }
     commit.Commit();
     if (bench::Failed(state, !QFileInfo::exists(headers->FileName()), "nothing was written")) break;

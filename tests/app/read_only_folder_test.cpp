@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyStepTest, ::testing::Bool(),
                            return info.param ? "DataFolderOutside" : "WorkingFolder";
                          });
 
-// The child's part of the test below: one record file or data table is cut short where the
+// The child's part of the tests below: one record file or data table is damaged where the
 // working folder cannot be written. Every message is printed for the parent to check.
 TEST_F(ReadOnlyFolderTest, ChildStartsWithADamagedFileItCannotSetAside) {
   if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
@@ -515,13 +515,8 @@ TEST_F(ReadOnlyFolderTest, ChildStartsWithADamagedFileItCannotSetAside) {
                 [&](const auto& s) { return s.Text == UnwritableFoldersMessage(root, QString()); }),
             1)
       << "the usual word on the folder too: " << Texts(atStart).toStdString();
-  const bool header = std::any_of(atStart.begin(), atStart.end(), [](const auto& s) {
-    return s.Text.contains(QStringLiteral("/") + Header::File + "\" cannot be read");
-  });
-  if (header)
-    EXPECT_EQ(EquationsTab(w).Edit2()->text(), "First Equation") << "an empty table of equations";
-  else
-    EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
+  // What of a record file still reads is shown though it cannot be repaired there.
+  EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
   // The Data tab asks nothing of a table it could not open, and raises nothing.
   ClickTab(1);
   ClickTab(0);
@@ -564,6 +559,33 @@ TEST_P(DamagedFileOnReadOnlyFolderTest, TheFileIsToldLeftAsItIsAndTheStartGoesOn
       QStringLiteral("SHOWN: The file \"%1\" cannot be read (it is cut short). It could not be "
                      "set aside or replaced, because its folder cannot be written: it was left "
                      "as it is.")
+          .arg(QDir::toNativeSeparators(file))))
+      << output.toStdString();
+}
+
+// The equations' file with its head (its columns and counts) wiped, on a read-only folder: the
+// window showed no equation, though the records could all be read. They are shown, and the user
+// is told that the repair could not be stored.
+TEST_F(ReadOnlyFolderTest, ADamagedHeadShowsTheRecordsItKeepsWithoutStoringTheRepair) {
+  WriteRecords(Path("Files") + "/");
+  const QString file = Path(Header::File);
+  QByteArray bytes = FileBytes(file);
+  const qint64 name = bytes.indexOf(QByteArray("\0F\0i\0l\0e\0N\0a\0m\0e", 16));
+  ASSERT_GT(name, 6);
+  bytes.replace(6, name + 16 - 6, QByteArray(name + 16 - 6, '\0'));
+  QFile damaged(file);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(damaged.write(bytes), bytes.size());
+  damaged.close();
+  const QString output = RunChildKeepingEveryFile(
+      "ReadOnlyFolderTest.ChildStartsWithADamagedFileItCannotSetAside", Path(""));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains(
+      QStringLiteral("SHOWN: The file \"%1\" cannot be read (the head of the file, which lists its "
+                     "columns, is damaged). It could not be set aside or replaced, because its "
+                     "folder cannot be written: it was left as it is. Every one of its records was "
+                     "found whole and is shown, for this run only: the repair could not be "
+                     "stored.")
           .arg(QDir::toNativeSeparators(file))))
       << output.toStdString();
 }

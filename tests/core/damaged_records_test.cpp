@@ -27,8 +27,13 @@ QVector<TFieldDef> Fields() {
 
 // How the file is damaged: a bit flipped or the file cut, at a place given from its records.
 enum class THow {
-  FlipInSecondRun,
+  FlipInRecord97,
+  // The seal itself, the check after the records: every record is whole and kept.
   FlipInSealEnd,
+  FlipInSealStart,
+  FlipInSealLength,
+  FlipInSealMark,
+  FlipInSealKey,
   CutThreeFromEnd,
   CutInRecords,
   FlipInVersion,  // a version no Quillfer wrote: damage, not a newer program's file
@@ -38,10 +43,10 @@ enum class THow {
   FlipInFieldType,
   FlipInFieldSize,
   FlipInRecordCount,
-  FlipInHeadAndSecondRun,
+  FlipInHeadAndRecord97,
   // More than a bit of the head gone: made anew from the layout the file should have.
   HeadWiped,
-  HeadWipedAndSecondRun,
+  HeadWipedAndRecord97,
   HeadWipedUnderAnOlderSeal  // whose seal keeps no copy of the head
 };
 
@@ -49,6 +54,9 @@ struct TCase {
   THow How;
   QList<int> Lost;  // the IDs of the records lost; for a cut, the first of them (the rest follow)
   bool LayoutKnown = true;  // as for a record file; a data table's is not
+  // The same records sealed in runs of 64, as builds before the run's length was kept in the
+  // seal wrote them.
+  bool OlderSeal = false;
 };
 
 // The seal as a build before the seal kept a copy of the head wrote it: the keys after the runs
@@ -57,7 +65,8 @@ QByteArray WithOlderSeal(const QByteArray& bytes, const QString& path) {
   const qint64 baseEnd = TableFileExtent(path).BaseEnd;
   const char* payload = bytes.constData() + baseEnd + 4 + 8;  // past the block's mark and length
   std::vector<qint64> keys;
-  for (qint64 i = 0; i < 6 + 2 * ((kRows + SealRunRecords - 1) / SealRunRecords); ++i)
+  const qint64 runs = (kRows + SealRunRecords(kRows) - 1) / SealRunRecords(kRows);
+  for (qint64 i = 0; i < 7 + 2 * runs; ++i)
     keys.push_back(qFromBigEndian<qint64>(payload + 8 + 8 * i));
   return bytes.left(baseEnd) +
          EncodeChangeBlock(Fields(), {qFromBigEndian<qint32>(payload), keys, {}}, baseEnd, baseEnd);
@@ -71,7 +80,11 @@ class DamagedRecordsTest : public ::testing::TestWithParam<TCase> {
     TTableFileContent content{Fields(), kRows + 1, {}};
     for (int id = 1; id <= kRows; ++id)
       content.Rows.push_back({id, QStringLiteral("row %1").arg(id)});
-    WriteSealedTableFile(Path(), content);
+    if (GetParam().OlderSeal)
+      SetBytes(Path(),
+               Bytes(QStringLiteral(QF_TEST_SOURCE_DIR "/core/fixtures/sealed_by_runs_of_64.cds")));
+    else
+      WriteSealedTableFile(Path(), content);
     // Where each record begins.
     TTableFileReader reader(Path());
     QVector<QVariant> values;
@@ -101,11 +114,23 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
   const qint64 headEnd = FStarts[0];
   const auto wipe = [&] { bytes.replace(6, headEnd - 6, QByteArray(headEnd - 6, '\0')); };
   switch (c.How) {
-    case THow::FlipInSecondRun:
-      flip((FStarts[64] + FStarts[128]) / 2);
+    case THow::FlipInRecord97:
+      flip(FStarts[96] + 5);
       break;
     case THow::FlipInSealEnd:
       flip(bytes.size() - 6);
+      break;
+    case THow::FlipInSealStart:
+      flip(FStarts.back() + 1);
+      break;
+    case THow::FlipInSealLength:
+      flip(FStarts.back() + 4 + 7);
+      break;
+    case THow::FlipInSealMark:
+      flip(FStarts.back() + 4 + 8 + 4 + 4 + 2);
+      break;
+    case THow::FlipInSealKey:  // the eighth: a run's end or hash
+      flip(FStarts.back() + 4 + 8 + 4 + 4 + 8 * 7 + 3);
       break;
     case THow::CutThreeFromEnd:
       bytes.chop(3);
@@ -131,16 +156,16 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
     case THow::FlipInRecordCount:
       flip(headEnd - 1);
       break;
-    case THow::FlipInHeadAndSecondRun:
+    case THow::FlipInHeadAndRecord97:
       flip(headEnd - 1);
-      flip((FStarts[64] + FStarts[128]) / 2);
+      flip(FStarts[96] + 5);
       break;
     case THow::HeadWiped:
       wipe();
       break;
-    case THow::HeadWipedAndSecondRun:
+    case THow::HeadWipedAndRecord97:
       wipe();
-      flip((FStarts[64] + FStarts[128]) / 2);
+      flip(FStarts[96] + 5);
       break;
     case THow::HeadWipedUnderAnOlderSeal:
       bytes = WithOlderSeal(bytes, Path());
@@ -172,6 +197,13 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
   const bool head = c.How >= THow::FlipInFieldCount;
   EXPECT_EQ(message.contains("head of the file") && message.contains("head was rebuilt"), head)
       << message.toStdString();
+  const bool seal = c.How >= THow::FlipInSealEnd && c.How <= THow::FlipInSealKey;
+  EXPECT_EQ(message.contains("(the check saved after its records is damaged, though its records "
+                             "are whole)") &&
+                message.contains("Every one of its records was found whole and kept"),
+            seal)
+      << message.toStdString();
+  EXPECT_FALSE(seal && message.contains("cut short")) << message.toStdString();
   // The kept records read again at the next start, with nothing more to repair.
   table.Close();
   TTableStore again;
@@ -188,15 +220,22 @@ QList<int> Range(int first, int last) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachDamage, DamagedRecordsTest,
-    ::testing::Values(TCase{THow::FlipInSecondRun, Range(65, 128)}, TCase{THow::FlipInSealEnd, {}},
+    ::testing::Values(TCase{THow::FlipInRecord97, {97}}, TCase{THow::FlipInSealEnd, {}},
+                      TCase{THow::FlipInSealStart, {}}, TCase{THow::FlipInSealLength, {}},
+                      TCase{THow::FlipInSealMark, {}}, TCase{THow::FlipInSealKey, {}},
                       TCase{THow::CutThreeFromEnd, {}},
                       TCase{THow::CutInRecords, Range(151, kRows)}, TCase{THow::FlipInVersion, {}},
                       TCase{THow::FlipInFieldCount, {}}, TCase{THow::FlipInFieldName, {}},
                       TCase{THow::FlipInFieldType, {}}, TCase{THow::FlipInFieldSize, {}},
-                      TCase{THow::FlipInRecordCount, {}},
-                      TCase{THow::FlipInHeadAndSecondRun, Range(65, 128)},
-                      TCase{THow::HeadWiped, {}},
-                      TCase{THow::HeadWipedAndSecondRun, Range(65, 128)}));
+                      TCase{THow::FlipInRecordCount, {}}, TCase{THow::FlipInHeadAndRecord97, {97}},
+                      TCase{THow::HeadWiped, {}}, TCase{THow::HeadWipedAndRecord97, {97}},
+                      // Sealed in runs of 64: the damaged record's run is lost, as it always was.
+                      TCase{THow::FlipInRecord97, Range(65, 128), true, true},
+                      TCase{THow::CutInRecords, Range(151, kRows), true, true},
+                      TCase{THow::FlipInFieldName, {}, true, true},
+                      TCase{THow::HeadWipedAndRecord97, Range(65, 128), true, true},
+                      TCase{THow::FlipInSealEnd, {}, true, true},
+                      TCase{THow::FlipInSealKey, {}, true, true}));
 
 }  // namespace
 }  // namespace quillfer

@@ -16,7 +16,7 @@
 namespace quillfer {
 namespace {
 
-// Fewer than a run: every record written whole lies in the one run.
+// A small library: each record written whole is a run of its own.
 constexpr int kWritten = 22;
 constexpr int kSaves = 2;  // each appends one record after the first save
 
@@ -136,13 +136,13 @@ QList<int> Range(int first, int last) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachDamage, DamagedSavedRecordsTest,
-    ::testing::Values(
-        TCase{TWhere::FirstRecord, Range(kWritten + 1, kWritten + kSaves), kWritten, 0},
-        TCase{TWhere::LastRecord, Range(kWritten + 1, kWritten + kSaves), kWritten, 0},
-        TCase{TWhere::FieldName, Range(1, kWritten + kSaves), 0, 0},
-        TCase{TWhere::LastSave, Range(1, kWritten + 1), 0, 1},
-        TCase{TWhere::HeadZeroed, Range(1, kWritten + kSaves), 0, 0},
-        TCase{TWhere::CutInRecords, Range(1, 10), kWritten - 10, 0, true}));
+    ::testing::Values(TCase{TWhere::FirstRecord, Range(2, kWritten + kSaves), 1, 0},
+                      TCase{TWhere::LastRecord,
+                            Range(1, kWritten - 1) + Range(kWritten + 1, kWritten + kSaves), 1, 0},
+                      TCase{TWhere::FieldName, Range(1, kWritten + kSaves), 0, 0},
+                      TCase{TWhere::LastSave, Range(1, kWritten + 1), 0, 1},
+                      TCase{TWhere::HeadZeroed, Range(1, kWritten + kSaves), 0, 0},
+                      TCase{TWhere::CutInRecords, Range(1, 10), kWritten - 10, 0, true}));
 
 }  // namespace
 }  // namespace quillfer

@@ -55,7 +55,7 @@ class LostEquationsTest : public ::testing::Test {
           Record(Header::Fields(),
                  {{Header::ID, id}, {Header::FileName, Name(id)}, {Header::Equation, "x"}}));
     WriteSealedTableFile(Path(Header::File), headers);
-    // E1 and E2 stay; E70 and E100 fall in the second run, which is damaged.
+    // E1 and E2 stay; the records of E70 and E100 are damaged.
     TTableFileContent variables{Variables::Fields(), 5, {}};
     int key = 1;
     for (const int id : {1, 70, 100, 2})
@@ -79,14 +79,15 @@ class LostEquationsTest : public ::testing::Test {
   void TearDown() override { SetDialogService(nullptr); }
   static QString Name(int id) { return QStringLiteral("E%1").arg(id); }
   QString Path(const QString& file) const { return FWork.RecordFilePath(file); }
-  // Flips a bit among the records of the second run of the equation file.
-  void DamageSecondRun() {
+  // Flips a bit in the records of E70 and of E100 in the equation file.
+  void DamageE70AndE100() {
     TTableFileReader reader(Path(Header::File));
     QVector<QVariant> values;
-    for (int n = 0; n < 100; ++n) reader.Next(values);
-    const qint64 at = reader.RecordAt();
     QByteArray bytes = Bytes(Path(Header::File));
-    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    for (int n = 1; n <= 100; ++n) {
+      if (n == 70 || n == 100) bytes[reader.RecordAt() + 3] ^= 0x01;
+      reader.Next(values);
+    }
     SetBytes(Path(Header::File), bytes);
   }
   // The one "Set aside" folder of the data folder.
@@ -102,14 +103,14 @@ class LostEquationsTest : public ::testing::Test {
 };
 
 TEST_F(LostEquationsTest, TheirVariablesLinksAndTablesGoAsideAndTheStartSaysWhere) {
-  DamageSecondRun();
+  DamageE70AndE100();
   FWork.OpenHeaderTables();
   ASSERT_EQ(FDialogs.Shown.size(), 1);
   const QString text = FDialogs.Shown[0];
   const QString aside = AsideFolder();
   ASSERT_FALSE(aside.isEmpty()) << text.toStdString();
   const QString records = aside + "Record files/";
-  EXPECT_TRUE(text.contains("64 of its records could not be read")) << text.toStdString();
+  EXPECT_TRUE(text.contains("2 of its records could not be read")) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("moved to \"%1\": EqtnDtl.cds, EqtnMtch.cds.")
                                 .arg(QDir::toNativeSeparators(records))))
       << text.toStdString();

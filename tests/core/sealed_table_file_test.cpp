@@ -137,8 +137,90 @@ TEST_F(SealedTableFileTest, AFileWrittenBeforeRunHashesReadsAsBeforeAndGetsThemA
   bytes[first + 3] = static_cast<char>(bytes[first + 3] ^ 0x20);
   SetBytes(Path(), bytes);
   const TReadableTablePart part = ReadableTablePart(Path());
-  EXPECT_EQ(part.RecordsLost, SealRunRecords);
-  EXPECT_FALSE(part.Bytes.isEmpty()) << "the second run kept";
+  EXPECT_EQ(part.RecordsLost, SealRunRecords(100));
+  EXPECT_FALSE(part.Bytes.isEmpty()) << "the other runs kept";
+}
+
+// Where each record of a table file begins, and (last) where they end.
+QList<qint64> RecordStarts(const QString& path) {
+  TTableFileReader reader(path);
+  QList<qint64> starts;
+  QVector<QVariant> values;
+  for (starts << reader.RecordAt(); reader.Next(values);) starts << reader.RecordAt();
+  return starts;
+}
+
+// A library of fewer equations than a run held lost every record on one flipped bit: its whole
+// file was one run. A small table's runs are single records.
+TEST(SmallSealedTableTest, AFlippedBitCostsOnlyTheRecordItFallsIn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TTableStore table;
+  table.SetFieldDefs(Fields());
+  table.SetFileName(dir.filePath(QStringLiteral("EqtnHdr.cds")));
+  table.CreateDataSet();
+  constexpr int kRows = 24;
+  for (int i = 1; i <= kRows; ++i) {
+    table.Append();
+    table.SetValue("FileName", QStringLiteral("Eq%1").arg(i));
+    table.Post();
+  }
+  TFileCommit commit(dir.path());
+  commit.WriteTable(table);
+  commit.Commit();
+  const QByteArray good = Bytes(table.FileName());
+  const QList<qint64> starts = RecordStarts(table.FileName());
+  ASSERT_EQ(starts.size(), kRows + 1);
+  for (const int damaged : {1, 12, kRows}) {
+    QByteArray bytes = good;
+    const qint64 at = (starts[damaged - 1] + starts[damaged]) / 2;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+    SetBytes(table.FileName(), bytes);
+    const TReadableTablePart part = ReadableTablePart(table.FileName());
+    EXPECT_EQ(part.RecordsLost, 1) << "record " << damaged;
+    const QString kept = dir.filePath(QStringLiteral("kept.cds"));
+    SetBytes(kept, part.Bytes);
+    QStringList expected;
+    for (int i = 1; i <= kRows; ++i)
+      if (i != damaged) expected << QStringLiteral("%1:Eq%1=").arg(i);
+    EXPECT_EQ(Rows(kept), expected) << "record " << damaged;
+  }
+}
+
+// A file sealed with runs of 64 records, as builds before the run's length was kept in the seal
+// wrote it (200 records "row 1" to "row 200"), reads and repairs as it did; its next save writes
+// it whole with the shorter runs.
+TEST(OlderSealedTableTest, ReadsAndRepairsAsBeforeAndGetsShorterRunsAtItsNextSave) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("EqtnHdr.cds"));
+  const QByteArray older =
+      Bytes(QStringLiteral(QF_TEST_SOURCE_DIR "/core/fixtures/sealed_by_runs_of_64.cds"));
+  SetBytes(path, older);
+  ASSERT_EQ(ReadTableFile(path).Rows.size(), 200u);
+  EXPECT_FALSE(TableFileExtent(path).SealedByRuns) << "its runs are not this build's";
+  const QList<qint64> starts = RecordStarts(path);
+  QByteArray bytes = older;
+  bytes[starts[96] + 5] = static_cast<char>(bytes[starts[96] + 5] ^ 0x04);  // in record 97
+  SetBytes(path, bytes);
+  EXPECT_EQ(ReadableTablePart(path).RecordsLost, OlderSealRunRecords);
+  SetBytes(path, older);
+  TTableStore table;
+  table.SetFileName(path);
+  table.Open();
+  table.MoveTo(2);
+  table.Edit();
+  table.SetValue("Name", QStringLiteral("two"));
+  table.Post();
+  TFileCommit commit(dir.path());
+  commit.WriteTable(table);
+  commit.Commit();
+  EXPECT_TRUE(TableFileExtent(path).SealedByRuns);
+  bytes = Bytes(path);
+  const qint64 at = RecordStarts(path)[96] + 5;
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+  SetBytes(path, bytes);
+  EXPECT_EQ(ReadableTablePart(path).RecordsLost, SealRunRecords(200));
 }
 
 // Sealed by its writer as it writes (one sync, no reading back), a file must be byte for byte the
@@ -152,11 +234,14 @@ TEST(SealWhileWritingTest, GivesTheFileTheSealGivenAfterWriting) {
     qsizetype Held;
   };
   const qsizetype held = TTableFileWriter::SealHeldBytes;
-  for (const TCase c : {TCase{0, held}, TCase{1, held}, TCase{SealRunRecords, held},
-                        TCase{SealRunRecords + 1, held}, TCase{3 * SealRunRecords + 5, held},
-                        TCase{3 * SealRunRecords + 5, 100}}) {
-    const auto write = [&c](const QString& path) {
-      TTableFileWriter writer(path, Fields(), c.Rows);
+  // Runs of one record, then (past SealRunsWanted records) of several, the last one cut short.
+  constexpr int kLong = 2 * SealRunsWanted + 5;
+  ASSERT_GT(SealRunRecords(kLong), 1);
+  for (const TCase c :
+       {TCase{0, held}, TCase{1, held}, TCase{65, held}, TCase{kLong, held}, TCase{kLong, 100}}) {
+    // Into a path (plain) or a target sealed as it is written.
+    const auto write = [&c](auto& target) {
+      TTableFileWriter writer(target, Fields(), c.Rows);
       for (int i = 1; i <= c.Rows; ++i)
         writer.Append({qint64(i), QStringLiteral("Area %1").arg(i), i * 0.5,
                        QDateTime::fromMSecsSinceEpoch(1700000000000 + i, Qt::UTC)});
@@ -169,9 +254,9 @@ TEST(SealWhileWritingTest, GivesTheFileTheSealGivenAfterWriting) {
     const QString whileWriting = dir.filePath(name + QStringLiteral("-while.cds"));
     TTableFileWriter::SealHeldBytes = c.Held;
     {
-      TSealWhileWriting sealing(whileWriting);
-      write(whileWriting);
-      EXPECT_TRUE(sealing.Done()) << name.toStdString();
+      TSealedTarget target(whileWriting);
+      write(target);
+      EXPECT_TRUE(target.Sealed()) << name.toStdString();
     }
     TTableFileWriter::SealHeldBytes = held;
     EXPECT_EQ(Bytes(whileWriting), Bytes(after)) << name.toStdString();

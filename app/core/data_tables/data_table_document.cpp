@@ -500,7 +500,7 @@ TRestructureOutcome TDataTableDocument::Restructure(
   TFileCommit commit(FWorkspace.ROOTPATH);
   if (step) step(1, 3);
   if (!outcome.KeptCopy.isEmpty())
-    commit.WriteSealed(outcome.KeptCopy, [&before](const QString& temporary) {
+    commit.WriteSealed(outcome.KeptCopy, [&before](TSealedTarget& temporary) {
       TTableStore::WriteSnapshot(before, temporary);
     });
   if (step) step(2, 3);

@@ -187,7 +187,7 @@ QString TCsvTransfer::ReadCsvFile(const QString& path) {
   qint32 id = 1;
   try {
     commit.WriteSealed(FWork.FILE_PATH + name + DataTable::Extension,
-                       [&](const QString& temporary) {
+                       [&](TSealedTarget& temporary) {
                          TTableFileWriter table(temporary, import.Fields);
                          const qsizetype date = import.Fields.size() - 1;
                          // The same moment as the file stores it; kept in UTC, so that writing it

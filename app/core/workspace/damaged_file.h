@@ -28,6 +28,11 @@ class EFileLeftAsItIs : public EDatabaseError {
 inline constexpr char DamagedHeadReason[] =
     "the head of the file, which lists its columns, is damaged";
 
+// Why a file whose records are whole but whose check kept after them (its seal) is damaged
+// could not be read as it was.
+inline constexpr char DamagedCheckReason[] =
+    "the check saved after its records is damaged, though its records are whole";
+
 // Why a file could not be read, in words for the user: the table reader's text without the file
 // name it repeats and without its inner terms ("it is empty", "it is cut short", ...).
 QString UnreadableReason(const QString& path, const QString& readerText);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include "app/core/workspace/damaged_file.h"
 #include "app/platform/app_exceptions.h"
@@ -24,23 +25,18 @@ void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& f
   if (!same) throw EDatabaseError(QStringLiteral("it holds a table of another layout"));
 }
 
-}  // namespace
+// The file's readable part, as ReadableTablePart read it from damaged; empty when it cannot be
+// read again.
+QByteArray ReadablePartOf(const QString& damaged, const TReadableTablePart& part) {
+  if (!part.Bytes.isEmpty()) return part.Bytes;
+  QFile file(damaged);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.read(part.Length);
+  return bytes.size() == part.Length ? bytes : QByteArray();
+}
 
-bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
-                      const TLayoutCheck& check) {
-  QFile damaged(repair.KeptAs);
-  QSaveFile kept(repair.File);
-  if (!damaged.open(QIODevice::ReadOnly) || !kept.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = part.Bytes.isEmpty() ? damaged.read(part.Length) : part.Bytes;
-  if (bytes.size() != part.Length || kept.write(bytes) != bytes.size() || !kept.commit())
-    return false;
-  try {
-    table.Open(check);
-  } catch (const EDatabaseError&) {
-    table.Close();
-    QFile::remove(repair.File);
-    return false;
-  }
+// Says in repair what of the file was kept.
+void TellWhatWasKept(TRecordFileRepair& repair, const TReadableTablePart& part) {
   repair.ChangesLost = part.BlocksLost;
   repair.RecordsLost = part.RecordsLost;
   const QString saves = part.BlocksLost == 1
@@ -52,11 +48,13 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
             "Its records were kept as they stood after the last change that could be read; the "
             "changes of %1 could not be read and are lost (the copy keeps what is left of them).")
             .arg(saves);
-    return true;
+    return;
   }
   const QString copy = QFileInfo(repair.KeptAs).fileName();
-  // Whatever the reader first stumbled on, the head is what was damaged.
+  // Whatever the reader first stumbled on (a seal cut in its trailer reads as a file cut short),
+  // the head or the seal is what was damaged.
   if (part.HeadRebuilt) repair.Reason = QString::fromLatin1(DamagedHeadReason);
+  if (part.SealDamaged) repair.Reason = QString::fromLatin1(DamagedCheckReason);
   repair.Instead =
       part.RecordsLost == 0
           ? QStringLiteral(
@@ -75,6 +73,61 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
     repair.Instead += QStringLiteral(
         " Changes saved after its records, if there were any, were cut off with them and are "
         "lost too.");
+}
+
+// The readable part of a file left as it is (its folder cannot be written) opened in memory:
+// what it keeps is shown for this run, and the file is not touched.
+void KeepReadablePartInMemory(TRecordFileRepair& repair, const TReadableTablePart& part,
+                              TTableStore& table, const TLayoutCheck& check) {
+  const QByteArray bytes = ReadablePartOf(repair.File, part);
+  QTemporaryDir folder;
+  if (bytes.isEmpty() || !folder.isValid()) return;
+  const QString kept = folder.filePath(QFileInfo(repair.File).fileName());
+  QFile out(kept);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return;
+  out.close();
+  table.SetFileName(kept);
+  try {
+    table.Open(check);
+  } catch (const EDatabaseError&) {
+    table.Close();
+  }
+  table.SetFileName(repair.File);
+  if (!table.Active()) return;
+  // Its file is the damaged one: a save that can write there writes the table whole.
+  table.ForgetFile();
+  TellWhatWasKept(repair, part);
+  const QString lost =
+      part.RecordsLost == 0
+          ? QStringLiteral("Every one of its records was found whole")
+          : QStringLiteral("%1 of its records could not be read; every other record was found")
+                .arg(part.RecordsLost);
+  repair.Instead = part.Bytes.isEmpty()
+                       ? QStringLiteral(
+                             "Its records as they stood after the last change that could be read "
+                             "are shown, for this run only: the repair could not be stored.")
+                       : lost + QStringLiteral(
+                                    " and is shown, for this run only: the repair could not be "
+                                    "stored.");
+}
+
+}  // namespace
+
+bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
+                      const TLayoutCheck& check) {
+  const QByteArray bytes = ReadablePartOf(repair.KeptAs, part);
+  QSaveFile kept(repair.File);
+  if (bytes.isEmpty() || !kept.open(QIODevice::WriteOnly) || kept.write(bytes) != bytes.size() ||
+      !kept.commit())
+    return false;
+  try {
+    table.Open(check);
+  } catch (const EDatabaseError&) {
+    table.Close();
+    QFile::remove(repair.File);
+    return false;
+  }
+  TellWhatWasKept(repair, part);
   return true;
 }
 
@@ -148,9 +201,15 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
   if (repair->LeftAsItIs()) {
-    // Nothing can be written there: the table starts empty in memory, as a missing file's does
-    // on a read-only folder; closing it unchanged writes nothing.
-    table.CreateDataSet();
+    // Nothing can be written there: what of the file reads is shown from memory, else the table
+    // starts empty there, as a missing file's does on a read-only folder; closing it unchanged
+    // writes nothing.
+    const TReadableTablePart part = ReadableTablePart(path, layout);
+    if (part.Length > 0)
+      KeepReadablePartInMemory(*repair, part, table, [&layout](const QVector<TFieldDef>& found) {
+        CheckLayout(layout, found);
+      });
+    if (!table.Active()) table.CreateDataSet();
     return repair;
   }
   try {

@@ -27,8 +27,8 @@ struct TRecordFileRepair {
   QString Instead;
   // The warning for the user, naming both files.
   QString Message() const;
-  // The file's folder cannot be written: the file stays where it was, nothing of it is read and
-  // nothing is written in its place.
+  // The file's folder cannot be written: the file stays where it was and nothing is written in
+  // its place (OpenRecordFile shows what of it reads from memory).
   bool LeftAsItIs() const { return KeptAs.isEmpty(); }
   // Only changes appended after its records were damaged: the file was cut back to its records
   // and the changes before the damaged ones, and the table opened on that; this many blocks of
@@ -58,10 +58,11 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
 // Opens the table from its file (FileName), which exists; an unreadable file, or one of another
 // layout (field names and types), is set aside and replaced by an empty table of `layout`, which
 // is then opened. When its folder cannot be written, the file is left as it is and the table
-// opened empty in memory instead. Gives what was repaired, if anything. Raises only when the file
-// can be neither read nor set aside, or when no new file can be written (EInOutError: the damaged
-// file is then put back as it was). firstId, when given, tells the first record ID the new table
-// hands out (IDs the lost records may still be known by elsewhere are not given again).
+// opened in memory instead, on the records of it that read (KeptReadablePart) or else empty. Gives
+// what was repaired, if anything. Raises only when the file can be neither read nor set aside, or
+// when no new file can be written (EInOutError: the damaged file is then put back as it was).
+// firstId, when given, tells the first record ID the new table hands out (IDs the lost records may
+// still be known by elsewhere are not given again).
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,
                                                 const std::function<qint32()>& firstId = {});

@@ -56,10 +56,10 @@ void TGroupsFile::OpenDataFile() {
     // groups are written into the new one below.
     if (QFile::exists(t.FileName())) {
       std::optional<TRecordFileRepair> repair = OpenRecordFile(t, Groups::Fields());
-      if (repair && repair->LeftAsItIs())
+      if (repair && repair->LeftAsItIs() && !repair->KeptReadablePart())
         repair->Instead =
             QStringLiteral("Quillfer offers the default groups in its place for this run only.");
-      else if (repair)
+      else if (repair && !repair->LeftAsItIs())
         repair->Instead =
             QStringLiteral(
                 "A new \"%1\" holding the default groups (%2, %3 and the others) "
