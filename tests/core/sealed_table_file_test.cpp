@@ -273,12 +273,15 @@ TEST(SealWhileWritingTest, ReportsWhileHeldRecordsLeaveForTheDisk) {
   const qsizetype held = TTableFileWriter::SealHeldBytes;
   constexpr qsizetype kHeld = 4 << 20;
   constexpr int kRows = 200000;  // about 8 MB of records
-  const auto write = [](const QString& path) {
-    TTableFileWriter writer(path, Fields(), kRows);
+  const auto fill = [](TTableFileWriter& writer) {
     for (int i = 1; i <= kRows; ++i)
       writer.Append({qint64(i), QStringLiteral("Area %1").arg(i), i * 0.5,
                      QDateTime::fromMSecsSinceEpoch(1700000000000 + i, Qt::UTC)});
     writer.Commit(kRows + 1);
+  };
+  const auto write = [&fill](const QString& path) {
+    TTableFileWriter writer(path, Fields(), kRows);
+    fill(writer);
   };
   const QString after = dir.filePath(QStringLiteral("after.cds"));
   write(after);
@@ -292,9 +295,10 @@ TEST(SealWhileWritingTest, ReportsWhileHeldRecordsLeaveForTheDisk) {
   });
   TTableFileWriter::SealHeldBytes = kHeld;
   {
-    TSealWhileWriting sealing(path);
-    write(path);
-    EXPECT_TRUE(sealing.Done());
+    TSealedTarget sealing(path);
+    TTableFileWriter writer(sealing, Fields(), kRows);
+    fill(writer);
+    EXPECT_TRUE(sealing.Sealed());
   }
   TTableFileWriter::SealHeldBytes = held;
   SetRowListener(before);

@@ -573,7 +573,7 @@ void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& 
     commit.WriteContent(item.Target, options);
     return;
   }
-  commit.WriteSealed(item.Target, [&item](const QString& temporary) {
+  commit.WriteSealed(item.Target, [&item](TSealedTarget& temporary) {
     CopyTableFile(item.Source, temporary, item.Check);
   });
 }
