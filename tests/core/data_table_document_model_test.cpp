@@ -330,11 +330,17 @@ TValue RandomValue(QRandomGenerator& random) {
   return kValues[random.bounded(8)];
 }
 
-TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSays) {
+// The sequences are shared among shards that ctest runs side by side; each keeps its seed.
+constexpr int kModelShards = 8;
+
+class DataTableDocumentRandomModel : public DataTableDocumentModel,
+                                     public ::testing::WithParamInterface<int> {};
+
+TEST_P(DataTableDocumentRandomModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSays) {
   const int sequences = 3000;
   const int steps = 24;
   const QStringList names{"a", "b", "c", "d", "e", "f"};
-  for (int seed = 1; seed <= sequences; ++seed) {
+  for (int seed = 1 + GetParam(); seed <= sequences; seed += kModelShards) {
     QRandomGenerator random(static_cast<quint32>(seed));
     StartFolder(random);
     if (HasFatalFailure()) return;
@@ -642,6 +648,8 @@ TEST_F(DataTableDocumentModel, RandomSequencesKeepTheTableAndItsFileAsTheModelSa
     Away.reset();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DataTableDocumentRandomModel, ::testing::Range(0, kModelShards));
 
 // A rebuild gives the equation a new mirror row and keeps every row it had, the old mirror row
 // among them with its values, under the next number.

@@ -914,14 +914,19 @@ class TRun {
   std::map<QString, QString> ExpectedHeader;
 };
 
-TEST(EquationStoreTest, RandomEditsSavesAndMovesKeepEveryRecordAsTheModelHasIt) {
+// The runs are shared among shards that ctest runs side by side; each run keeps its seed.
+constexpr int kStoreShards = 8;
+
+class EquationStoreModelTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EquationStoreModelTest, RandomEditsSavesAndMovesKeepEveryRecordAsTheModelHasIt) {
   // On tmpfs where there is one: every Save is a commit with its journal.
   const QString shm = QStringLiteral("/dev/shm");
   const QString base = QDir(shm).exists() ? shm + "/quillfer-store-XXXXXX" : QString();
   const int runs = qEnvironmentVariableIntValue("QF_STORE_RUNS") > 0
                        ? qEnvironmentVariableIntValue("QF_STORE_RUNS")
                        : 2000;
-  for (int run = 0; run < runs; ++run) {
+  for (int run = GetParam(); run < runs; run += kStoreShards) {
     const unsigned seed = 7919u * static_cast<unsigned>(run) + 17u;
     QTemporaryDir folder = base.isEmpty() ? QTemporaryDir() : QTemporaryDir(base);
     QTemporaryDir away = base.isEmpty() ? QTemporaryDir() : QTemporaryDir(base);
@@ -941,6 +946,8 @@ TEST(EquationStoreTest, RandomEditsSavesAndMovesKeepEveryRecordAsTheModelHasIt) 
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EquationStoreModelTest, ::testing::Range(0, kStoreShards));
 
 }  // namespace
 }  // namespace quillfer
