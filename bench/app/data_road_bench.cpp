@@ -24,6 +24,7 @@
 #include "bench/app/window_folder.h"
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 
 namespace {
@@ -119,7 +120,7 @@ void BM_RoadImport(benchmark::State& state) {
   for (auto _ : state) {
     road.Import();
     if (road.Failed(state, header.RecordCount() == ++equations, "no equation was imported") ||
-        road.Failed(state, road.Window->OpenTable->Table().RecordCount() == Rows(state),
+        road.Failed(state, Inside(*road.Window).OpenTable()->Table().RecordCount() == Rows(state),
                     "rows lost"))
       break;
   }
@@ -134,7 +135,7 @@ void BM_RoadOpenDataTab(benchmark::State& state) {
     state.PauseTiming();
     road->ShowTab(0);
     // A grid that was edited is saved by the change of tab: the slower way in.
-    road->Window->Document->Mark(TEditPart::DataTable);
+    Inside(*road->Window).Document()->Mark(TEditPart::DataTable);
     state.ResumeTiming();
     road->ShowTab(1);
     if (road->Failed(state, tabs.currentIndex() == 1, "the Data tab was not shown") ||

@@ -19,6 +19,7 @@
 #include "app/platform/table_store.h"
 #include "bench/app/bench_support.h"
 #include "drivers/data_tab_driver.h"
+#include "drivers/window_inside.h"
 
 namespace {
 
@@ -65,20 +66,22 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
     w.show();
     QApplication::processEvents();
     WriteRows(w.Workspace().FILE_PATH + QStringLiteral("Bench.cds"), rows);
-    w.OpenDataTable(QStringLiteral("Bench"));
-    w.Document->Variables().Assign(
+    Inside(w).OpenDataTable(QStringLiteral("Bench"));
+    Inside(w).Document()->Variables().Assign(
         {{0, QStringLiteral("a"), {}, {}}, {0, QStringLiteral("b"), {}, {}}});
     DataTab(w).Memo2()->setPlainText(QStringLiteral("2*a+sin(b)"));
     if (!withEngine)
-      w.TranslatorFactory = [] { return std::unique_ptr<TEquationEngine>(new TNoEngine); };
-    TTableStore& table = w.OpenTable->Table();
+      Inside(w).Translators().Factory = [] {
+        return std::unique_ptr<TEquationEngine>(new TNoEngine);
+      };
+    TTableStore& table = Inside(w).OpenTable()->Table();
     // The rows are written without their Result: the last row has one once Calculate ran.
     const auto calculated = [&table] {
       table.Last();
       return !table.Value(records::DataTable::Result).isNull();
     };
     for (auto _ : state) {
-      w.TabItem2->CalcBtnClick();
+      DataTab(w).Tab()->CalcBtnClick();
       if (Failed(state, dialogs.Failure) ||
           Failed(state, table.RecordCount() != rows, "rows lost") ||
           Failed(state, !calculated(), "no Result was calculated"))

@@ -21,6 +21,7 @@
 #include "app/platform/dialog_service.h"
 #include "bench/app/bench_support.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 
 namespace {
@@ -80,9 +81,9 @@ void BM_SaveAmongPictures(benchmark::State& state) {
     auto window = std::make_unique<TQuillfer1>();
     window->show();
     for (int i = 0; i < 50 && !Shell(*window).Painted(); ++i) QApplication::processEvents();
-    window->FormPaint();
+    Inside(*window).FormPaint();
     auto* const saveBtn = EquationsTab(*window).SaveBtn();
-    TVariableRows& rows = window->Document->Variables();
+    TVariableRows& rows = Inside(*window).Document()->Variables();
     int edits = 0;
     for (auto _ : state) {
       // A Save with nothing changed has nothing to write: each one saves a new value.
@@ -92,7 +93,7 @@ void BM_SaveAmongPictures(benchmark::State& state) {
       saveBtn->click();
       QApplication::processEvents();
       if (bench::Failed(state, dialogs.Failure) ||
-          bench::Failed(state, window->Document->Modified(), "the change was not saved"))
+          bench::Failed(state, Inside(*window).Document()->Modified(), "the change was not saved"))
         break;
     }
   }

@@ -51,6 +51,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/print_window_driver.h"
 #include "drivers/sort_window_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 
 namespace {
@@ -223,7 +224,7 @@ void BM_LibraryStartUp(benchmark::State& state) {
 void BM_LibrarySave(benchmark::State& state) {
   TLibrary library(Equations(state));
   library.Start();
-  TVariableRows& rows = library.Window->Document->Variables();
+  TVariableRows& rows = Inside(*library.Window).Document()->Variables();
   int edits = 0;
   auto* const saveBtn = EquationsTab(*library.Window).SaveBtn();
   for (auto _ : state) {
@@ -231,7 +232,8 @@ void BM_LibrarySave(benchmark::State& state) {
     rows.setData(rows.index(1, TVariableRows::ValueColumn), QString::number(4 + ++edits));
     state.ResumeTiming();
     TLibrary::Press(saveBtn);
-    if (library.Failed(state, !library.Window->Document->Modified(), "the change was not saved"))
+    if (library.Failed(state, !Inside(*library.Window).Document()->Modified(),
+                       "the change was not saved"))
       break;
   }
   Finish(state);

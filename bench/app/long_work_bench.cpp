@@ -57,6 +57,7 @@
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/options_window_driver.h"
 #include "drivers/print_window_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 
 namespace {
@@ -193,7 +194,7 @@ class TLargeTable : public bench::TWindowFolder {
     return bench::Failed(state, Dialogs.Failure) || bench::Failed(state, !done, why);
   }
   // The rows of the table open in the window.
-  int OpenRows() const { return Window->OpenTable->Table().RecordCount(); }
+  int OpenRows() const { return Inside(*Window).OpenTable()->Table().RecordCount(); }
   static QDateTime Written(const QString& path) { return QFileInfo(path).lastModified(); }
 };
 
@@ -258,7 +259,8 @@ void BM_LongDataTab(benchmark::State& state) {
   road.Choose(kBig);
   const auto* grid = DataTab(*road.Window).StrGrid2()->model();
   for (auto _ : state)
-    if (!road.EnterTab(state, 1, [&] { road.Window->Document->Mark(TEditPart::DataTable); }) ||
+    if (!road.EnterTab(state, 1,
+                       [&] { Inside(*road.Window).Document()->Mark(TEditPart::DataTable); }) ||
         road.Failed(state, grid->rowCount() == Rows(state), "the rows are not shown"))
       break;
   Finish(state);
@@ -274,13 +276,13 @@ void BM_LongRestructure(benchmark::State& state) {
   for (auto _ : state)
     if (!road.EnterTab(state, 1,
                        [&] {
-                         TVariableRows& rows = road.Window->Document->Variables();
+                         TVariableRows& rows = Inside(*road.Window).Document()->Variables();
                          rows.setData(rows.index(2, TVariableRows::NameColumn),
                                       QStringLiteral("c%1").arg(++renamed));
                        }) ||
         road.Failed(state, road.OpenRows() >= Rows(state), "rows lost") ||
         road.Failed(state,
-                    road.Window->OpenTable->Table().FieldDefs()[3].Name ==
+                    Inside(*road.Window).OpenTable()->Table().FieldDefs()[3].Name ==
                         QStringLiteral("c%1").arg(renamed),
                     "the table was not restructured"))
       break;
@@ -450,10 +452,10 @@ void BM_LongQuit(benchmark::State& state) {
     state.PauseTiming();
     if (!road.Window) road.Start();
     road.Choose(kBig);
-    road.Window->OpenTable->Table().Edit();
+    Inside(*road.Window).OpenTable()->Table().Edit();
     // A value it has not held yet: the same one again would change nothing to save. It is left
     // unposted, as typing leaves it: a posted row is written at once, and Quit writes this one.
-    road.Window->OpenTable->Table().SetValue(QStringLiteral("a"), 1.5 + ++edits);
+    Inside(*road.Window).OpenTable()->Table().SetValue(QStringLiteral("a"), 1.5 + ++edits);
     const QDateTime before = TLargeTable::Written(road.TablePath(kBig));
     state.ResumeTiming();
     TLargeTable::Press(EquationsTab(*road.Window).QuitBtn());

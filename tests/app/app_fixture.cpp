@@ -7,6 +7,7 @@
 
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/screen_area.h"
+#include "drivers/window_inside.h"
 #include "engine/runtime/exceptions.h"
 
 namespace quillfer {
@@ -174,7 +175,8 @@ TQuillfer1& AppTest::StartWindow() {
 void AppTest::CloseWindow() { Window.reset(); }
 
 void AppTest::UseFakeEngine(std::function<void(TFakeEngine&)> setup) {
-  Window->TranslatorFactory = [log = EngineLog, setup]() -> std::unique_ptr<TEquationEngine> {
+  Inside(*Window).Translators().Factory = [log = EngineLog,
+                                           setup]() -> std::unique_ptr<TEquationEngine> {
     auto engine = std::make_unique<TFakeEngine>(log);
     if (setup) setup(*engine);
     return engine;

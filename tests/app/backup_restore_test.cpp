@@ -25,6 +25,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/options_window_driver.h"
+#include "drivers/window_inside.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -422,7 +423,8 @@ TEST_F(BackupRestoreTest, EveryTableTheProgramReadsComesBackFromItsOwnBackup) {
   noResult.resize(3);  // ID, l, w
   WriteTable(Path("Files/Area.cds"), noResult, {{{"l", 2.0}, {"w", 5.0}}});
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.OpenTable->Table().FileName(), Path("Files/Area.cds")) << "the program reads it";
+  ASSERT_EQ(Inside(w).OpenTable()->Table().FileName(), Path("Files/Area.cds"))
+      << "the program reads it";
   Press(true);
   EXPECT_TRUE(TakeDialogs().empty());
   const QList<QVariantMap> area = ReadTable(Backup("Tables/Area.cds"));
@@ -1243,7 +1245,7 @@ TEST_F(BackupRestoreTest, ARestoreFromAnotherFolderWorksOnTheRestoredTables) {
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
   ASSERT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Alpha"));
-  EXPECT_EQ(w.OpenTable->Table().FileName(), Path("Files/Alpha.cds"));
+  EXPECT_EQ(Inside(w).OpenTable()->Table().FileName(), Path("Files/Alpha.cds"));
   EXPECT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 2) << "the restored table is shown";
   TypeCell(0, 2, "9");
   QTest::mouseClick(EquationsTab(w).SaveBtn(), Qt::LeftButton);

@@ -60,6 +60,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/print_window_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "record_builders.h"
 #include "records_test_support.h"
@@ -180,7 +181,7 @@ class ChartTest : public AppTest {
     for (int i = 1; i <= rows; ++i)
       table.Rows.push_back({i, QVariant(), double(i), y(i), QVariant()});
     WriteTableFile(Path("Files/Curve.cds"), table);
-    Window->OpenDataTable("Curve");
+    Inside(*Window).OpenDataTable("Curve");
   }
 
   // Clicks the tab of that page on the main window's tab bar.
@@ -560,7 +561,7 @@ TEST_F(ChartTest, RepeatedXTextsKeepABarEach) {
               {{"x", 2.0}, {DataTable::Result, 2.0}},
               {{"x", 3.0}, {DataTable::Result, 3.0}},
               {{"x", 2.0}, {DataTable::Result, 4.0}}});
-  Window->OpenDataTable("Curve");
+  Inside(*Window).OpenDataTable("Curve");
   Choose("x", "Result");
   Draw(TChartKind::Bar);
   const std::vector<TShownPoint> bars = Shown();
@@ -719,7 +720,7 @@ TEST_F(ChartTest, RowsWithoutAFiniteValueAndNegativeSlicesAreLeftOutAndCounted) 
               {{"x", 3.0}, {DataTable::Result, -4.0}},
               {{"x", 4.0}, {DataTable::Result, std::nan("")}},
               {{"x", 5.0}, {DataTable::Result, 6.0}}});
-  w.OpenDataTable("Curve");
+  Inside(w).OpenDataTable("Curve");
   ClickTab(Shell(w).TabItem3());
   Choose("x", "Result");
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
@@ -771,7 +772,7 @@ TEST_F(ChartTest, EveryRowLeftOutIsNamedWithItsColumn) {
               {{"x", inf}, {DataTable::Result, inf}},
               {{"x", std::nan("")}, {DataTable::Result, 6.0}},
               {{"x", 8.0}, {DataTable::Result, 8.0}}});
-  w.OpenDataTable("Curve");
+  Inside(w).OpenDataTable("Curve");
   ClickTab(Shell(w).TabItem3());
   Choose("x", "Result");
   for (const TChartKind kind : {TChartKind::Line, TChartKind::Bar}) {
@@ -877,7 +878,7 @@ TEST_F(ChartTest, ValuesOfAnyFiniteSizeAreDrawnByEveryKindWhileTheWindowAnswers)
     QList<QVariantMap> rows;
     for (const auto& [x, y] : t.Rows) rows << QVariantMap{{"x", x}, {DataTable::Result, y}};
     WriteTable(Path("Files/Curve.cds"), DataTable::Fields({"k", "x"}), rows);
-    w.OpenDataTable("Curve");
+    Inside(w).OpenDataTable("Curve");
     Choose("x", "Result");
     for (const TChartKind kind : {TChartKind::Line, TChartKind::Bar, TChartKind::Pie}) {
       const std::string name = std::string(t.Name) + " " + KindName(kind).toStdString();

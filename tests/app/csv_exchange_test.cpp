@@ -26,6 +26,7 @@
 #include "data_tab_support.h"
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "record_builders.h"
 #include "records_test_support.h"
@@ -493,7 +494,7 @@ TEST_F(CsvExchangeTest, InfinitiesNaNAndSignedZerosRoundTrip) {
               {{"ID", 3}, {"r", -1.0}, {"Result", -inf}},
               {{"ID", 4}, {"r", -2.0}, {"Result", std::nan("")}},
               {{"ID", 5}, {"r", -0.0}, {"Result", -inf}}});
-  Window->OpenDataTable("Shift");
+  Inside(*Window).OpenDataTable("Shift");
   Export(Path("Odd.Txt"));
   EXPECT_TRUE(FileBytes(Path("Odd.Txt"))
                   .endsWith("\"0\",\"inf\"\r\n\"-1\",\"-inf\"\r\n\"-2\",\"nan\"\r\n"

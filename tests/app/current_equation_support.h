@@ -30,6 +30,7 @@
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "tree_test_support.h"
 
@@ -48,7 +49,7 @@ class CurrentEquationFixture : public TreeFixture {
   TQuillfer1& Restart() {
     if (Window) CloseWindow();
     TQuillfer1& w = Open();
-    w.TranslatorFactory = [] { return std::make_unique<TSumEngine>(); };
+    Inside(w).Translators().Factory = [] { return std::make_unique<TSumEngine>(); };
     return w;
   }
 

@@ -550,7 +550,7 @@ TEST_F(DamagedRecordFileTest, AfterTheEquationFileIsReplacedEveryRecordFileIsUsa
   Click(Top(1));
   for (int r = 0; r < eqTab.StrGrid1()->rowCount(); ++r)
     if (eqTab.StrGrid1()->Text(r, 0) == "b") ClickCell(r, 0);
-  ASSERT_EQ(w.TabItem1->CURFIELD, "b");
+  ASSERT_EQ(EquationsTab(w).Tab()->CURFIELD, "b");
   ChooseInList(eqTab.CMBFILE(), "Area");
   Press(eqTab.MatchBtn());
   EXPECT_TRUE(TakeDialogs().empty());

@@ -16,6 +16,7 @@
 #include "data_tables_support.h"
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -57,7 +58,7 @@ class DataColumnsTest : public DataTablesFixture {
   int GridRowNamed(const QString& name) const {
     return static_cast<int>(GridNames().indexOf(name));
   }
-  void UseRealEngine() { Window->TranslatorFactory = nullptr; }
+  void UseRealEngine() { Inside(*Window).Translators().Factory = nullptr; }
 };
 
 // Variables typed m, x, b come back from the variable file as b, m, x; renaming m to k then
@@ -318,7 +319,7 @@ TEST_F(DataColumnsTest, CalculateGivesEveryRowWhatATranslatorOfItsOwnGives) {
     ClickTab(1);
     Press(DataTab(*Window).CalcBtn());
     TakeDialogs();  // the rows without a finite value, told
-    TTableStore& table = Window->OpenTable->Table();
+    TTableStore& table = Inside(*Window).OpenTable()->Table();
     int checked = 0;
     for (table.First(); !table.Eof(); table.Next(), ++checked) {
       const double a = table.AsFloat("a"), b = table.AsFloat("b");

@@ -16,6 +16,7 @@
 #include "data_tab_support.h"
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -50,7 +51,7 @@ class DataFolderTest : public OptionsFixture {
   }
   // The Data tab shows Area's rows from the folder.
   void ExpectAreaShownFrom(const QString& folder) {
-    EXPECT_EQ(Window->OpenTable->Table().FileName(), folder + "Area.cds");
+    EXPECT_EQ(Inside(*Window).OpenTable()->Table().FileName(), folder + "Area.cds");
     EXPECT_EQ(DataTab(*Window).StrGrid2()->model()->rowCount(), 3)
         << "the user's rows, not a fresh table";
   }

@@ -19,6 +19,7 @@
 
 #include "app/core/engine_door/equation_engine.h"
 #include "drivers/data_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "tree_test_support.h"
 
@@ -131,7 +132,7 @@ class DataTabFixture : public TreeFixture {
         for (double v : values) sum += v;
         return QString::number(sum, 'g', 15);
       };
-    Window->TranslatorFactory = [this, rule]() -> std::unique_ptr<TEquationEngine> {
+    Inside(*Window).Translators().Factory = [this, rule]() -> std::unique_ptr<TEquationEngine> {
       return std::make_unique<TRowEngine>(rule, &TranslatorsMade, &RowsCalculated);
     };
   }

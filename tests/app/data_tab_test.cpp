@@ -21,6 +21,7 @@
 #include "data_tab_support.h"
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
@@ -63,7 +64,7 @@ TEST_F(DataTabTest, OpeningAnEquationTheFirstTimeCreatesItsTableWithTheMirrorRow
   EXPECT_GE(made, before);
   EXPECT_LE(made, QDateTime::currentDateTime());
 
-  EXPECT_EQ(w.OpenTable->Path(), DataPath("Sum"));
+  EXPECT_EQ(Inside(w).OpenTable()->Path(), DataPath("Sum"));
   EXPECT_EQ(Grid()->rowCount(), 1);
   EXPECT_TRUE(dataTab.StrGrid2()->isColumnHidden(0)) << "the ID column is hidden";
   EXPECT_EQ(dataTab.StrGrid2()->columnWidth(Column("a")), 200);
@@ -88,7 +89,7 @@ TEST_F(DataTabTest, GoCalculatesTheSelectedRowWithTheValuesOfTheColumnsOfItsVari
   EXPECT_EQ(Cell(1, "Result"), QStringLiteral("45"));
   EXPECT_EQ(DataTab(w).Label10()->text(), QStringLiteral("45"));
   EXPECT_TRUE(Cell(0, "Result").isEmpty()) << "only the selected row is calculated";
-  EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse) << "the row is posted";
+  EXPECT_EQ(Inside(w).OpenTable()->Table().State(), TDataSetState::dsBrowse) << "the row is posted";
   Shell(w).TabControl1()->setCurrentIndex(2);  // the tab change saves the posted row
   EXPECT_EQ(FileColumn(DataPath("Sum"), "Result")[1].toDouble(), 45.0);
 }
@@ -100,7 +101,7 @@ TEST_F(DataTabTest, GoShowsTheResultCutFourCharactersAfterThePoint) {
   Select(0);
   DataTab(w).GoBtn2()->click();
   EXPECT_EQ(DataTab(w).Label10()->text(), QStringLiteral("3.1415"));
-  EXPECT_DOUBLE_EQ(w.OpenTable->Table().AsFloat("Result"), 3.14159265);
+  EXPECT_DOUBLE_EQ(Inside(w).OpenTable()->Table().AsFloat("Result"), 3.14159265);
 }
 
 TEST_F(DataTabTest, TotalAndMeanAddGridOnlyRowsThatLaterTotalsIgnore) {
@@ -116,7 +117,7 @@ TEST_F(DataTabTest, TotalAndMeanAddGridOnlyRowsThatLaterTotalsIgnore) {
   dataTab.ColMeanBtn()->click();
   EXPECT_EQ(Cell(4, "a"), QStringLiteral("1.75"));
   EXPECT_EQ(Cell(4, "Date"), QStringLiteral("Mean"));
-  EXPECT_EQ(w.OpenTable->Table().RecordCount(), 2) << "grid-only rows are no records";
+  EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), 2) << "grid-only rows are no records";
   EXPECT_EQ(ReadTable(DataPath("Sum")).size(), 2);
 }
 
@@ -126,7 +127,7 @@ TEST_F(DataTabTest, MeanOfNoRowsShowsNothingRatherThanNaN) {
   Dialogs.Answers = {TModalResult::mrYes};
   DataTab(w).DeleteBtn3()->click();
   TakeDialogs();
-  ASSERT_EQ(w.OpenTable->Table().RecordCount(), 0);
+  ASSERT_EQ(Inside(w).OpenTable()->Table().RecordCount(), 0);
   DataTab(w).ColMeanBtn()->click();
   ASSERT_EQ(Grid()->rowCount(), 1);
   for (const QString column : {"a", "b", "Result"})
@@ -142,7 +143,7 @@ TEST_F(DataTabTest, GridOnlyRowsAreNeverTreatedAsRecords) {
   Select(2);
   dataTab.GoBtn2()->click();
   EXPECT_EQ(TranslatorsMade, 0) << "Go on a Totals row calculates nothing";
-  EXPECT_TRUE(w.OpenTable->Table().IsNull("Result"));
+  EXPECT_TRUE(Inside(w).OpenTable()->Table().IsNull("Result"));
   dataTab.CalcBtn()->click();
   EXPECT_EQ(RowsCalculated, 2) << "Calculate walks the records only";
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"3", "7", "10"}))
@@ -161,12 +162,12 @@ TEST_F(DataTabTest, DeletingAGridOnlyRowRemovesEveryGridOnlyRowAndNoRecord) {
   dataTab.DeleteBtn3()->click();
   EXPECT_EQ(Grid()->rowCount(), 4) << "No deletes nothing";
   Select(2);
-  w.Document->Clear(TEditPart::DataTable);
+  Inside(w).Document()->Clear(TEditPart::DataTable);
   Dialogs.Answers = {TModalResult::mrYes};
   dataTab.DeleteBtn3()->click();
   EXPECT_EQ(Grid()->rowCount(), 2);
-  EXPECT_EQ(w.OpenTable->Table().RecordCount(), 2);
-  EXPECT_TRUE(w.Document->Has(TEditPart::DataTable));
+  EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), 2);
+  EXPECT_TRUE(Inside(w).Document()->Has(TEditPart::DataTable));
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].Text, kDeleteRow);
@@ -199,7 +200,7 @@ TEST_F(DataTabTest, SortingByAColumnOrdersTheRowsAndDateGivesTheIDOrder) {
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"", "10", "30"}));
   EXPECT_EQ(SelectedRow(), 2);
   ChooseSortColumn("Date");
-  EXPECT_EQ(w.OpenTable->Table().IndexFieldNames(), QStringLiteral("ID"));
+  EXPECT_EQ(Inside(w).OpenTable()->Table().IndexFieldNames(), QStringLiteral("ID"));
   EXPECT_EQ(ColumnTexts("a"), (QStringList{"3", "1", "2"}));
 }
 
@@ -207,7 +208,7 @@ TEST_F(DataTabTest, NavigatorMovesAddsDeletesPostsAndCancels) {
   WriteSum({Row({{"a", 1}}), Row({{"a", 2}}), Row({{"a", 3}})});
   TQuillfer1& w = OpenSum();
   const TDataTabDriver dataTab(w);
-  TTableStore& table = w.OpenTable->Table();
+  TTableStore& table = Inside(w).OpenTable()->Table();
   const auto press = [&](TNavigateBtn which) {
     QToolButton* b = dataTab.BindNavigator1()->Button(which);
     ASSERT_TRUE(b->isEnabled()) << static_cast<int>(which);
@@ -316,7 +317,7 @@ TEST_F(DataTabTest, EveryPostedRowIsInTheFileAtOnce) {
   TypeIntoCell(dataTab.StrGrid2(), 2, Column("b"), "1");
   QTest::mouseClick(dataTab.GoBtn2(), Qt::LeftButton);
   EXPECT_EQ(FileColumn(DataPath("Sum"), "Result"), (QList<QVariant>{12.0, 22.0, 8.5}));
-  EXPECT_EQ(w.OpenTable->Table().ChangeCount(), 0) << "nothing is left to write";
+  EXPECT_EQ(Inside(w).OpenTable()->Table().ChangeCount(), 0) << "nothing is left to write";
 }
 
 // A value typed and ended by Return is in the file as soon as the Data tab is left, whichever
@@ -341,7 +342,7 @@ TEST_F(DataTabTest, LeavingTheDataTabWritesTheValueEndedByReturn) {
     ClickTab(s.LeaveTo);
     ASSERT_EQ(Shell(w).TabControl1()->currentIndex(), s.LeaveTo);
     EXPECT_EQ(FileColumn(DataPath("Sum"), "b"), s.Stored);
-    EXPECT_EQ(w.OpenTable->Table().ChangeCount(), 0) << "nothing is left to write";
+    EXPECT_EQ(Inside(w).OpenTable()->Table().ChangeCount(), 0) << "nothing is left to write";
   }
   EXPECT_TRUE(TakeDialogs().empty());
 }
@@ -372,8 +373,9 @@ TEST_F(DataTabTest, LeavingTheDataTabWritesAValueStillBeingTypedOnWhicheverRowIt
     ClickTab(0);
     ASSERT_EQ(Shell(w).TabControl1()->currentIndex(), 0);
     EXPECT_EQ(FileColumn(DataPath("Sum"), "a"), s.Stored);
-    EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse) << "the row is posted";
-    EXPECT_EQ(w.OpenTable->Table().ChangeCount(), 0) << "nothing is left to write";
+    EXPECT_EQ(Inside(w).OpenTable()->Table().State(), TDataSetState::dsBrowse)
+        << "the row is posted";
+    EXPECT_EQ(Inside(w).OpenTable()->Table().ChangeCount(), 0) << "nothing is left to write";
   }
   EXPECT_TRUE(TakeDialogs().empty());
 }
@@ -566,7 +568,7 @@ TEST_F(DataTabTest, CalculateCopiesTheDependentsResultsIntoTheColumnOfTheLinkThe
   ChooseEntry(eqTab.CMBFILE(), eqTab.CMBFILE()->findText("Total"));
   UseRowEngine();
   Shell(w).TabControl1()->setCurrentIndex(1);
-  ASSERT_EQ(w.OpenTable->Path(), DataPath("Total"));
+  ASSERT_EQ(Inside(w).OpenTable()->Path(), DataPath("Total"));
   DataTab(w).CHKUSEDEP()->setChecked(true);
   DataTab(w).CalcBtn()->click();
   EXPECT_EQ(ColumnTexts("x"), (QStringList{"10", "0", "30"})) << "an empty Result copies nothing";
@@ -587,8 +589,8 @@ TEST_F(DataTabTest, AnEngineErrorStopsCalculateAtItsRowAndTheRowsBeforeKeepTheir
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("negative"));
   EXPECT_EQ(ColumnTexts("Result"), (QStringList{"2", "4", "", ""}));
-  EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse);
-  EXPECT_FALSE(w.TabItem2->Calculating());
+  EXPECT_EQ(Inside(w).OpenTable()->Table().State(), TDataSetState::dsBrowse);
+  EXPECT_FALSE(DataTab(w).Tab()->Calculating());
   EXPECT_TRUE(Shell(w).TabControl1()->isEnabled());
 }
 
@@ -637,7 +639,7 @@ TEST_P(StoppedCalculateTest, KeepsTheRowsCalculatedPosted) {
     ASSERT_LT(done, 400) << "the run stopped";
     for (int r = 0; r < 400; ++r)
       EXPECT_EQ(results[r], r < done ? QString::number(r + 1000) : QString()) << r;
-    EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Inside(w).OpenTable()->Table().State(), TDataSetState::dsBrowse);
     CloseWindow();  // closing writes what was posted
   }
   ASSERT_GT(done, 0);
@@ -674,7 +676,7 @@ TEST_F(DataTabTest, RebuildingATableLeavesTheTableOfAnEquationNamedAAlone) {
   WriteData("A", {"z"}, {Row({{"ID", 1}, {"z", 4}, {"Result", 4}}), Row({{"z", 42}})});
   TQuillfer1& w = Open();
   Click(EquationsTab(w).TreeItem("Sum"));
-  ASSERT_EQ(w.OpenTable->Path(), DataPath("Sum"));
+  ASSERT_EQ(Inside(w).OpenTable()->Path(), DataPath("Sum"));
   const auto a = ReadTable(DataPath("A"));
   TypeIntoCell(EquationsTab(w).StrGrid1(), 1, 0, "c");
   Dialogs.Answers = {TModalResult::mrYes};
@@ -695,9 +697,9 @@ TEST_F(DataTabTest, DeletingAnEquationWithItsTableOpenLeavesNoTableUnderItsName)
   WriteData("Sum", {"a"}, {Row({{"a", 1}})});
   TQuillfer1& w = Open();
   const TEquationsTabDriver eqTab(w);
-  ASSERT_EQ(w.OpenTable->Path(), DataPath("Other"));
+  ASSERT_EQ(Inside(w).OpenTable()->Path(), DataPath("Other"));
   ChooseEntry(eqTab.CMBFILE(), eqTab.CMBFILE()->findText("Sum"));
-  ASSERT_EQ(w.OpenTable->Path(), DataPath("Sum"));
+  ASSERT_EQ(Inside(w).OpenTable()->Path(), DataPath("Sum"));
   EXPECT_TRUE(Grid()->setData(Grid()->index(0, Column("a")), "9"));
   eqTab.TreeView1()->setCurrentItem(eqTab.TreeItem("Sum"));
   Dialogs.Answers = {TModalResult::mrYes};

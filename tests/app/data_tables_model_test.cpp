@@ -19,6 +19,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/print_window_driver.h"
+#include "drivers/window_inside.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -219,7 +220,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
   }
   void StartAgain() {
     Restart();
-    Window->TranslatorFactory = [] { return std::make_unique<TModelEngine>(); };
+    Inside(*Window).Translators().Factory = [] { return std::make_unique<TModelEngine>(); };
     Current = "Main";
     Tab = 0;
   }
@@ -285,7 +286,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
     TModelEquation& e = Eq();
     const bool asks = tab != 0 && e.ColumnsDiffer();
     const bool yes = asks && Below(2) == 0;
-    const bool saves = tab != 0 && !asks && Window->Document->Has(TEditPart::DataTable);
+    const bool saves = tab != 0 && !asks && Inside(*Window).Document()->Has(TEditPart::DataTable);
     if (asks) {
       Steps << QStringLiteral("  answer %1").arg(yes ? "Yes" : "No");
       Dialogs.Answers.push_back(yes ? TModalResult::mrYes : TModalResult::mrNo);
@@ -633,7 +634,7 @@ class DataTablesModel : public DataTablesFixture, public ::testing::WithParamInt
   void CheckFiles() {
     TModelEquation& current = Eq();
     // Closing the window posts the row.
-    if (!Window || Window->OpenTable->Table().State() != TDataSetState::dsEdit)
+    if (!Window || Inside(*Window).OpenTable()->Table().State() != TDataSetState::dsEdit)
       current.Pending.reset();
     for (auto& [name, e] : Equations) {
       if (&e != &current) e.Pending.reset();

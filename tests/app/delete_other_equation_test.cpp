@@ -8,6 +8,7 @@
 
 #include "current_equation_support.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -99,7 +100,7 @@ TEST_F(DeleteOtherEquationTest, PendingEditIsSettledByTheUsersAnswerBeforeAnothe
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - a"));
     EXPECT_EQ(eqTab.Edit3()->text(), c.EditShown ? "typed" : "old");
     EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), c.EditShown ? 55 : 3);
-    EXPECT_EQ(w.Document->Modified(), c.EditShown && !c.Saved);
+    EXPECT_EQ(Inside(w).Document()->Modified(), c.EditShown && !c.Saved);
     if (c.Deleted) {
       EXPECT_EQ(tree_item::ID(eqTab.TreeView1()->currentItem()), 1) << "the tree selects a again";
     }

@@ -12,6 +12,7 @@
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/options_window_driver.h"
+#include "drivers/window_inside.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -122,7 +123,7 @@ TEST_F(EditGateTest, PostTakesTheValueBeingTyped) {
   Key(Qt::Key_Tab);
   Keys("16");
   PressNavigator(TNavigateBtn::nbPost);
-  EXPECT_EQ(w.OpenTable->Table().State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Inside(w).OpenTable()->Table().State(), TDataSetState::dsBrowse);
   EXPECT_EQ(DataCell(1, "l"), "25");
   EXPECT_EQ(DataCell(1, "w"), "16") << "the 16 being typed is kept";
 
@@ -155,7 +156,7 @@ TEST_F(EditGateTest, MovingAwayAsksAndNoDropsTheTypingForGood) {
   EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
   EXPECT_EQ(shown[0].Buttons, mbYes | mbNo | mbCancel);
   ASSERT_EQ(eqTab.Current()->Name(), QStringLiteral("Volume"));
-  EXPECT_FALSE(w.Document->Modified());
+  EXPECT_FALSE(Inside(w).Document()->Modified());
   Press(eqTab.SaveBtn());
   EXPECT_EQ(Description(ReadTable(Path(Header::File)), "Area"), QString())
       << "the typing left behind is not written by Volume's Save";
@@ -175,7 +176,7 @@ TEST_F(EditGateTest, MovingAwaySavesOnYesAndStaysOnCancel) {
   EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Area")) << "Cancel stays";
   EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("kept"));
   EXPECT_EQ(eqTab.CMBFILE()->currentText(), QStringLiteral("Area")) << "the lists show Area again";
-  EXPECT_TRUE(w.Document->Modified());
+  EXPECT_TRUE(Inside(w).Document()->Modified());
 
   // The same from the equation list.
   Dialogs.Answers.push_back(TModalResult::mrYes);
@@ -290,7 +291,7 @@ TEST_F(EditGateTest, RestoreAsksFirstAndCancelKeepsTheTyping) {
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown[0].Text, LeaveQuestion("Area"));
   EXPECT_EQ(eqTab.Current()->Name(), QStringLiteral("Alpha"));
-  EXPECT_FALSE(w.Document->Modified());
+  EXPECT_FALSE(Inside(w).Document()->Modified());
 }
 
 // Quit over a new equation typed and not saved asked nothing the user could act on: the window

@@ -16,6 +16,7 @@
 #include "app/platform/gui/field_binding.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "engine/runtime/exceptions.h"
 #include "engine/runtime/format_settings.h"
 
@@ -38,7 +39,7 @@ class CalculationTest : public AppTest {
   // Fills the variable grid as a user would: the spin box first, then the cells.
   void Grid(int spin, const std::vector<TRow>& rows) {
     EquationsTab(*Window).SpinBox1()->setValue(spin);
-    TVariableRows& variables = Window->Document->Variables();
+    TVariableRows& variables = Inside(*Window).Document()->Variables();
     std::vector<TVariableRow> typed = variables.Rows();
     typed.resize(static_cast<size_t>(spin));
     for (int r = 0; r < spin; ++r) {
@@ -136,7 +137,7 @@ TEST_F(CalculationTest, RepeatedNamesStopGoWithAWarning) {
   EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
   EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("a+b")) << "the blanks are already stripped";
   EXPECT_TRUE(EngineLog->Calls.empty());
-  EXPECT_FALSE(w.FTranslator);
+  EXPECT_FALSE(Inside(w).Translators().Current);
 }
 
 TEST_F(CalculationTest, UnbalancedParenthesesStopGoWithAWarning) {
@@ -151,8 +152,8 @@ TEST_F(CalculationTest, UnbalancedParenthesesStopGoWithAWarning) {
   EXPECT_EQ(
       shown[0].Text,
       QStringLiteral("The Number of Right Parenthesis must equal Number of Left Parenthesis."));
-  EXPECT_EQ(w.TabItem1->NOLFPARN, 2);
-  EXPECT_EQ(w.TabItem1->NORGPARN, 1);
+  EXPECT_EQ(EquationsTab(w).Tab()->NOLFPARN, 2);
+  EXPECT_EQ(EquationsTab(w).Tab()->NORGPARN, 1);
   EXPECT_TRUE(EngineLog->Calls.empty());
 
   eqTab.Edit1()->setText("(x))(");
@@ -189,7 +190,7 @@ TEST_F(CalculationTest, EmptyEquationEndsGoBeforeAnyTranslatorIsMade) {
   Grid(1, {{"x", "1"}});
   eqTab.Edit1()->setText("   ");
   eqTab.GoBtn()->click();
-  EXPECT_FALSE(w.FTranslator);
+  EXPECT_FALSE(Inside(w).Translators().Current);
   EXPECT_EQ(eqTab.Edit1()->text(), QString());
 }
 
@@ -358,7 +359,7 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   const QModelIndex spare = eqTab.StrGrid1()->model()->index(1, 0);
   QTest::mouseClick(eqTab.StrGrid1()->viewport(), Qt::LeftButton, {},
                     eqTab.StrGrid1()->visualRect(spare).center());
-  EXPECT_EQ(w.TabItem1->CURFIELD, QStringLiteral("spare"));
+  EXPECT_EQ(EquationsTab(w).Tab()->CURFIELD, QStringLiteral("spare"));
 
   Dialogs.Answers.push_back(TModalResult::mrNo);
   eqTab.DeleteBtn()->click();
@@ -380,11 +381,11 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
 
 TEST_F(CalculationTest, TypingADescriptionMarksUnsavedWork) {
   TQuillfer1& w = Start();
-  EXPECT_FALSE(w.Document->Modified());
+  EXPECT_FALSE(Inside(w).Document()->Modified());
   EquationsTab(w).Edit3()->setText("a");
-  EXPECT_FALSE(w.Document->Modified()) << "the program filling the edit does not count";
+  EXPECT_FALSE(Inside(w).Document()->Modified()) << "the program filling the edit does not count";
   QTest::keyClicks(EquationsTab(w).Edit3(), "b");
-  EXPECT_TRUE(w.Document->Modified());
+  EXPECT_TRUE(Inside(w).Document()->Modified());
 }
 
 // With the engine's own translator: an engine that cannot calculate fails these tests.

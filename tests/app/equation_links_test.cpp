@@ -9,6 +9,7 @@
 #include "current_equation_support.h"
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 
 namespace quillfer {
 namespace {
@@ -34,7 +35,7 @@ class EquationLinksTest : public CurrentEquationFixture {
     Click(primaryItem);
     for (int r = 0; r < eqTab.StrGrid1()->rowCount(); ++r)
       if (eqTab.StrGrid1()->Text(r, 0) == variable) ClickCell(r, 0);
-    ASSERT_EQ(w.TabItem1->CURFIELD, variable);
+    ASSERT_EQ(EquationsTab(w).Tab()->CURFIELD, variable);
     ChooseInList(eqTab.CMBFILE(), secondary);
   }
   QList<QVariantMap> StoredLinks() const { return ReadTable(Path(Links::File)); }
@@ -124,9 +125,10 @@ TEST_F(EquationLinksTest, StoredValuesShownAgainKeepTheRowChosenForMatch) {
   const QString chosen = eqTab.StrGrid1()->Text(1, 0);
   ASSERT_NE(chosen, eqTab.StrGrid1()->Text(0, 0));
   ClickCell(1, 0);
-  ASSERT_EQ(w.TabItem1->CURFIELD, chosen);
+  ASSERT_EQ(EquationsTab(w).Tab()->CURFIELD, chosen);
   Press(eqTab.CHKUSESUBEQTN());
-  EXPECT_EQ(w.TabItem1->CURFIELD, chosen) << "showing the stored values is no choice of a row";
+  EXPECT_EQ(EquationsTab(w).Tab()->CURFIELD, chosen)
+      << "showing the stored values is no choice of a row";
 
   // The substituted values and the result are dropped when Circle is chosen.
   Dialogs.Answers.push_back(TModalResult::mrNo);
@@ -173,13 +175,13 @@ TEST_F(EquationLinksTest, StoredLinksAreShownUnderTheirReceiversAndListedOnTheDa
   EXPECT_EQ(Parts(Top(0)->child(0))->LinkLabel->text(), QStringLiteral("k = 5,678.5"));
   EXPECT_EQ(Parts(Top(0)->child(1))->LinkLabel->text(), QStringLiteral("r = 98,765.5"));
   EXPECT_EQ(DataTab(w).Memo2()->toPlainText(), QStringLiteral("r*2\npi*d\ns^2"));
-  EXPECT_TRUE(w.TabItem1->GetMatchData(2));
+  EXPECT_TRUE(EquationsTab(w).Tab()->GetMatchData(2));
   EXPECT_EQ(Top(0)->childCount(), 2) << "shown once however often the links are added";
 
   Click(Top(2));
   EXPECT_EQ(DataTab(w).Memo2()->toPlainText(), QStringLiteral("s^2"))
       << "no links: the formula alone";
-  EXPECT_FALSE(w.TabItem1->ListLinkedEquations(3));
+  EXPECT_FALSE(EquationsTab(w).Tab()->ListLinkedEquations(3));
 }
 
 // Area takes both r and k from Circle. Deleting the item "k = ..." under Area once removed the
@@ -218,7 +220,7 @@ TEST_F(EquationLinksTest, UsingSubEquationTotalsSubstitutesTheLinkedResultsAndCa
   const TEquationsTabDriver eqTab(w);
   UseFakeEngine();
   ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
-  TVariableRows& rows = w.Document->Variables();
+  TVariableRows& rows = Inside(w).Document()->Variables();
   rows.setData(rows.index(1, TVariableRows::ValueColumn), "7");  // typed, never saved
 
   eqTab.CHKUSESUBEQTN()->click();

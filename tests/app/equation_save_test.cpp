@@ -19,6 +19,7 @@
 #include "app/gui/shell/current_equation.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
@@ -117,7 +118,7 @@ TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemW
   Equation("Area", {{"r", "radius", "2"}});
   eqTab.Edit1()->setText("pi*r^2");
   QTest::keyClicks(eqTab.Edit3(), "circle");
-  ASSERT_TRUE(w.Document->Modified());
+  ASSERT_TRUE(Inside(w).Document()->Modified());
   eqTab.SaveBtn()->click();
 
   auto headers = ReadTable(Path(Header::File));
@@ -141,7 +142,7 @@ TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemW
   EXPECT_EQ(rows[0]["r"].toDouble(), 2.0);
   EXPECT_FALSE(rows[0][DataTable::Date].isNull());
 
-  EXPECT_FALSE(w.Document->Modified());
+  EXPECT_FALSE(Inside(w).Document()->Modified());
   EXPECT_FALSE(w.Workspace().FIRSTDATA_FLG) << "the first save ends the first run";
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(1));
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(2));

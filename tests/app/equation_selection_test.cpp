@@ -12,6 +12,7 @@
 #include "app/platform/gui/field_binding.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -75,7 +76,7 @@ TEST_F(SelectionTest, ChoosingAnEquationLoadsItAndClearsTheUnsavedTypingFlag) {
       << "an unreadable picture leaves the picture empty";
 
   QTest::keyClicks(eqTab.Edit3(), "typed");
-  ASSERT_TRUE(w.Document->Modified());
+  ASSERT_TRUE(Inside(w).Document()->Modified());
   // Leaving Volume asks about the typing; No drops it.
   Dialogs.Answers.push_back(TModalResult::mrNo);
   ChooseEntry(eqTab.CMBFILE(), 0);
@@ -83,7 +84,7 @@ TEST_F(SelectionTest, ChoosingAnEquationLoadsItAndClearsTheUnsavedTypingFlag) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].Text, QStringLiteral("Do you want to Save the changes to Volume first? No "
                                           "drops them, Cancel goes back to them."));
-  EXPECT_FALSE(w.Document->Modified());
+  EXPECT_FALSE(Inside(w).Document()->Modified());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Area"));
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
   EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("circle"));
@@ -154,16 +155,16 @@ TEST_F(SelectionTest, GroupItemIsSelectedByItsExactNameAndAGroupNotListedIsOffer
   TQuillfer1& w = Start();
   const TEquationsTabDriver eqTab(w);
   const int listed = eqTab.CMBGROUP()->count();
-  w.TabItem1->SelectGroupItem("Physics");
+  EquationsTab(w).Tab()->SelectGroupItem("Physics");
   EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Physics"));
   EXPECT_EQ(eqTab.CMBGROUP()->count(), listed);
-  w.TabItem1->SelectGroupItem("Phys");
+  EquationsTab(w).Tab()->SelectGroupItem("Phys");
   EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Phys"));
   EXPECT_EQ(eqTab.CMBGROUP()->itemText(eqTab.CMBGROUP()->currentIndex() + 1),
             QStringLiteral("Physics"))
       << "offered in name order";
-  w.TabItem1->SelectGroupItem("Physics");
-  w.TabItem1->SelectGroupItem("Phys");
+  EquationsTab(w).Tab()->SelectGroupItem("Physics");
+  EquationsTab(w).Tab()->SelectGroupItem("Phys");
   EXPECT_EQ(eqTab.CMBGROUP()->count(), listed + 1) << "offered once";
 }
 

@@ -66,7 +66,8 @@ class TreeRefreshTest : public TreeFixture {
     QTreeWidgetItem* current = tree.currentItem();
     lines << QStringLiteral("current item: ") +
                  (current ? Describe(current) : QStringLiteral("none"));
-    lines << QStringLiteral("TREE_INDEX ") + QString::number(Window->TabItem1->TREE_INDEX);
+    lines << QStringLiteral("TREE_INDEX ") +
+                 QString::number(EquationsTab(*Window).Tab()->TREE_INDEX);
     return lines;
   }
   QString Describe(QTreeWidgetItem* item) {

@@ -11,6 +11,7 @@
 #include "app/platform/table_store.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "records_test_support.h"
 #include "tree_test_support.h"
 
@@ -34,7 +35,7 @@ TEST_F(EquationTreeTest, EquationsSavedAsBACAreListedAndTreedAsABC) {
   EXPECT_EQ(tree_item::ID(Top(0)), 2);
   EXPECT_EQ(tree_item::Level(Top(0)), 1);
   EXPECT_EQ(Parts(Top(0))->EquationLabel->text(), QStringLiteral("y*2"));
-  EXPECT_EQ(w.TabItem1->TREE_INDEX, 0);
+  EXPECT_EQ(EquationsTab(w).Tab()->TREE_INDEX, 0);
   EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("a"))
       << "the first paint opens the first equation";
 }
@@ -53,7 +54,7 @@ TEST_F(EquationTreeTest, FirstPaintOpensTheStartUpEquationOrElseTheFirst) {
           {{Options::StrtEquation, c.StartUp}});
     TQuillfer1& w = Open();
     const TEquationsTabDriver eqTab(w);
-    EXPECT_EQ(w.TabItem1->TREE_INDEX, c.Index);
+    EXPECT_EQ(EquationsTab(w).Tab()->TREE_INDEX, c.Index);
     for (QComboBox* list : {eqTab.CMBFILE(), GraphsTab(w).CMBXAXIS(), GraphsTab(w).CMBYAXIS()})
       EXPECT_EQ(list->currentIndex(), c.Index);
     EXPECT_EQ(eqTab.TreeView1()->currentItem(), Top(c.Index));
@@ -77,7 +78,7 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
   TQuillfer1& w = Open();
   const TEquationsTabDriver eqTab(w);
   eqTab.CMBGROUP()->addItems({"Math", "Physics"});
-  w.Document->Mark(TEditPart::Header);
+  Inside(w).Document()->Mark(TEditPart::Header);
   // Moving away asks about the changes; No drops them.
   Dialogs.Answers.push_back(TModalResult::mrNo);
   Click(Top(1));
@@ -91,7 +92,7 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
   EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("Box volume"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - Volume"));
   EXPECT_EQ(eqTab.CMBFILE()->currentIndex(), 1);
-  EXPECT_EQ(w.TabItem1->TREE_INDEX, 1);
+  EXPECT_EQ(EquationsTab(w).Tab()->TREE_INDEX, 1);
   EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Physics"));
   ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 2);
   EXPECT_EQ(eqTab.StrGrid1()->Text(0, 0), QStringLiteral("h"));
@@ -99,7 +100,7 @@ TEST_F(EquationTreeTest, ClickingAnItemOpensItsEquation) {
   EXPECT_EQ(eqTab.Label6()->text(), QStringLiteral("03/15/2024  09:30:05"));
   EXPECT_FALSE(eqTab.Image1()->pixmap().isNull());
   EXPECT_EQ(eqTab.Image1()->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
-  EXPECT_FALSE(w.Document->Modified());
+  EXPECT_FALSE(Inside(w).Document()->Modified());
 
   Click(Top(0));
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Area"));
@@ -162,8 +163,8 @@ TEST_F(EquationTreeTest, FindFileNameIndexLooksUpNamesAmongTopLevelItems) {
   for (const TCase& c : {TCase{"", -1, 0}, TCase{"a", 0, 0}, TCase{"b", 1, 1}, TCase{"bb", 3, 2},
                          TCase{"d", 3, 3}, TCase{"B", 3, 1}}) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(w.TabItem1->FindFileNameIndex(c.Name), c.Exact);
-    EXPECT_EQ(w.TabItem1->FindFileNameIndex2(c.Name), c.AtOrAfter);
+    EXPECT_EQ(EquationsTab(w).Tab()->FindFileNameIndex(c.Name), c.Exact);
+    EXPECT_EQ(EquationsTab(w).Tab()->FindFileNameIndex2(c.Name), c.AtOrAfter);
   }
 }
 
@@ -178,7 +179,7 @@ TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) 
   view.SetValue(Header::FileName, "aa");
   view.Post();
   ASSERT_TRUE(eqTab.Current()->Choose(1));
-  w.TabItem1->LoadCMBFILE();
+  EquationsTab(w).Tab()->LoadCMBFILE();
   EXPECT_EQ(TreeNames(), QStringList({"a", "aa", "b"}));
   EXPECT_EQ(Entries(eqTab.CMBFILE()), QStringList({"a", "aa", "b"}));
   EXPECT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("b"))

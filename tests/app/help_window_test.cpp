@@ -20,6 +20,7 @@
 #include "drivers/help_window_driver.h"
 #include "drivers/options_window_driver.h"
 #include "drivers/sort_window_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "tree_test_support.h"
 
@@ -230,7 +231,7 @@ TEST_F(HelpTest, TipsNextWrapsAroundAndBackStopsAtTheFirstPage) {
   Tips().NextBtn->click();
   Tips().CloseBtn->click();
   EXPECT_FALSE(Tips().isVisible());
-  Window->ShowStartupTips();
+  Inside(*Window).ShowStartupTips();
   EXPECT_EQ(Tips().WkIndex, 1) << "each showing starts at the first page";
 }
 

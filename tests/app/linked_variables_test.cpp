@@ -17,6 +17,7 @@
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "record_builders.h"
 
 namespace quillfer {
@@ -47,7 +48,7 @@ class LinkedVariablesTest : public DataTablesFixture {
   // Vol.
   void OpenVol() {
     Restart();
-    Window->TranslatorFactory = [this]() -> std::unique_ptr<TEquationEngine> {
+    Inside(*Window).Translators().Factory = [this]() -> std::unique_ptr<TEquationEngine> {
       return std::make_unique<TRowEngine>(
           [](const QMap<QString, double>& values) {
             double product = 1;
@@ -153,7 +154,9 @@ TEST_F(LinkedVariablesTest, CalculateWithDependentsThatCannotFinishChangesNothin
     WriteEquations();
     OpenVol();
     const double refused = c.Refused;
-    Window->TranslatorFactory = [refused] { return std::make_unique<TProductEngine>(refused); };
+    Inside(*Window).Translators().Factory = [refused] {
+      return std::make_unique<TProductEngine>(refused);
+    };
     const QString column = *c.Rename ? QString::fromLatin1(c.Rename) : QStringLiteral("a");
     if (*c.Rename) TypeCell(GridRowNamed("a"), 0, column);
     Dialogs.Answers = {TModalResult::mrYes};
@@ -173,7 +176,7 @@ TEST_F(LinkedVariablesTest, CalculateWithDependentsThatCannotFinishChangesNothin
     EXPECT_EQ(ColumnTexts("Result"), resultsBefore);
     EXPECT_TRUE(ReadTable(DataPath("Vol")) == before) << "nothing written";
     // A rename stays the user's, unsaved.
-    EXPECT_EQ(Window->Document->Has(TEditPart::Variables), *c.Rename != 0);
+    EXPECT_EQ(Inside(*Window).Document()->Has(TEditPart::Variables), *c.Rename != 0);
     CloseWindow();
   }
 }
@@ -233,7 +236,7 @@ TEST_F(LinkedVariablesTest, SaveTellsWhenTheFormulaStillNamesARenamedVariable) {
   EXPECT_EQ(EquationsTab(*Window).Edit1()->text(), QStringLiteral("a*h"))
       << "the formula is not rewritten";
   EXPECT_EQ(ReadTable(Path(Variables::File)), before) << "nothing is stored";
-  EXPECT_TRUE(Window->Document->Modified()) << "the rename waits for the next Save";
+  EXPECT_TRUE(Inside(*Window).Document()->Modified()) << "the rename waits for the next Save";
 
   TypeInto(EquationsTab(*Window).Edit1(), "a*height");
   Press(EquationsTab(*Window).SaveBtn());

@@ -25,6 +25,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/options_window_driver.h"
 #include "drivers/print_window_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "long_work_support.h"
 
@@ -78,7 +79,7 @@ class LongWorkTest : public LongWorkFixture {
     ChooseEquation("Big");
     ClickTab(1);
     QComboBox* list = DataTab(*Window).CMBSORT();
-    ASSERT_EQ(Window->OpenTable->Table().RecordCount(), rows);
+    ASSERT_EQ(Inside(*Window).OpenTable()->Table().RecordCount(), rows);
     ASSERT_NE(Cell(1, "b"), QStringLiteral("1"));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);  // ID
@@ -89,7 +90,7 @@ class LongWorkTest : public LongWorkFixture {
   void EditBig() {
     ChooseEquation("Big");
     ClickTab(1);
-    ASSERT_EQ(Window->OpenTable->Table().RecordCount(), kRows);
+    ASSERT_EQ(Inside(*Window).OpenTable()->Table().RecordCount(), kRows);
     TypeIntoCell(DataTab(*Window).StrGrid2(), 5, Column("a"), "123");
     ASSERT_EQ(Cell(5, "a"), QStringLiteral("123"));
   }
@@ -194,7 +195,7 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
   const TWatch stopped = RunWatched([&] { ChooseEquation("Big"); }, 3);
   ASSERT_TRUE(stopped.Cancelled);
   EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Big"));
-  EXPECT_FALSE(w.OpenTable->Table().Active());
+  EXPECT_FALSE(Inside(w).OpenTable()->Table().Active());
   EXPECT_EQ(Grid()->rowCount(), 0);
   EXPECT_EQ(Shell(w).Label9()->text(), QStringLiteral("The data table of Big was not opened."));
   EXPECT_EQ(FilesUnder(), before);
@@ -207,7 +208,7 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersMeanwhileAndCancelLeavesItUnopened
       },
       0);
   EXPECT_GE(opened.TicksWithProgress, 3);
-  EXPECT_EQ(w.OpenTable->Table().RecordCount(), kRows);
+  EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), kRows);
   EXPECT_EQ(Shell(w).Label9()->text(), QStringLiteral("."));
   EXPECT_EQ(FilesUnder(), before);
 }
@@ -220,7 +221,7 @@ TEST_F(LongWorkTest, OpeningALargeTableAnswersBeforeItsProgressShows) {
   const TWatch opened = RunWatched([&] { ChooseEquation("Big"); }, 0, nullptr, 0);
   EXPECT_EQ(opened.TicksWithProgress, 0);
   EXPECT_GE(opened.Ticks, 3) << "the window stood still until the table was open";
-  EXPECT_EQ(w.OpenTable->Table().RecordCount(), kRows);
+  EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), kRows);
 }
 
 // The first paint chooses the equation shown first; its large table opens as a long work, whose
@@ -233,8 +234,8 @@ TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
   for (int i = 0; i < 500 && !Shell(w).Painted(); ++i) QTest::qWait(10);
   EXPECT_TRUE(Shell(w).Painted()) << "the first paint's choice never ended";
   EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Big"));
-  ASSERT_TRUE(w.OpenTable->Table().Active());
-  EXPECT_EQ(w.OpenTable->Table().RecordCount(), kRows);
+  ASSERT_TRUE(Inside(w).OpenTable()->Table().Active());
+  EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), kRows);
 }
 
 // The edits of the grid are saved when the Data tab is left and when the window closes. Once a
@@ -370,7 +371,7 @@ TEST_F(LongWorkTest, SortingALargeTableCanBeCancelledKeepingTheOrder) {
       RunWatched([&] { QTest::keyClick(dataTab.CMBSORT(), Qt::Key_Down); }, 2, nullptr, 0);
   ASSERT_TRUE(stopped.Cancelled);
   EXPECT_EQ(dataTab.CMBSORT()->currentText(), QStringLiteral("a"));
-  EXPECT_EQ(w.OpenTable->Table().IndexFieldNames(), QStringLiteral("a"));
+  EXPECT_EQ(Inside(w).OpenTable()->Table().IndexFieldNames(), QStringLiteral("a"));
   EXPECT_EQ(Cell(0, "b"), firstB);
   EXPECT_EQ(Cell(1, "b"), secondB);
   EXPECT_TRUE(TakeDialogs().empty()) << "Cancel is no error";
@@ -442,7 +443,8 @@ TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCance
     int ticksCarrying = 0;
     const QMetaObject::Connection watching =
         QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
-          if (Shell(w).WorkCancelBtn()->isVisible() && w.OpenTable->Table().FieldIndex("c") < 0)
+          if (Shell(w).WorkCancelBtn()->isVisible() &&
+              Inside(w).OpenTable()->Table().FieldIndex("c") < 0)
             ++ticksCarrying;
         });
     const TWatch watch = RunWatched([this] { ClickTab(1); }, cancelAfter, nullptr, 0);
@@ -452,12 +454,12 @@ TEST_F(LongWorkTest, RestructuringALargeTableAnswersWhileCarryingItsRowsAndCance
       EXPECT_TRUE(watch.Cancelled);
       EXPECT_EQ(ticksCarrying, watch.TicksWithProgress) << "Cancel was seen while carrying";
       EXPECT_EQ(FilesUnder(), before);
-      EXPECT_EQ(w.OpenTable->Table().FieldIndex("c"), -1);
-      EXPECT_EQ(w.OpenTable->Table().RecordCount(), kLarge);
+      EXPECT_EQ(Inside(w).OpenTable()->Table().FieldIndex("c"), -1);
+      EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), kLarge);
     } else {
       EXPECT_GE(ticksCarrying, 100) << "of " << watch.TicksWithProgress << " ticks";
       // The mirror row stays as a row of its own beside the new one.
-      EXPECT_EQ(w.OpenTable->Table().RecordCount(), kLarge + 1);
+      EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), kLarge + 1);
       EXPECT_EQ(ReadTable(DataPath("Big")).size(), kLarge + 1);
       EXPECT_EQ(FileColumn(DataPath("Big"), "b")[kLarge - 1].toDouble(), (kLarge - 1) * 0.5 + 1);
     }
@@ -574,7 +576,7 @@ TEST_F(LongWorkTest, ClosingTheWindowDuringASortABackupARestoreOrTheFirstOpenQui
   watch.stop();
   ASSERT_GE(shownTicks, 3) << "the first open showed no progress";
   EXPECT_FALSE(w.isVisible()) << "the close was lost";
-  EXPECT_FALSE(w.OpenTable->Table().Active()) << "the open was not stopped";
+  EXPECT_FALSE(Inside(w).OpenTable()->Table().Active()) << "the open was not stopped";
   EXPECT_EQ(FilesUnder(Path("Files")), before);
   TakeDialogs();
 }

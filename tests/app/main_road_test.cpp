@@ -34,6 +34,7 @@
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/groups_window_driver.h"
+#include "drivers/window_inside.h"
 
 namespace quillfer {
 namespace {
@@ -50,7 +51,7 @@ class MainRoadTest : public AppTest {
   }
   void Grid(const QString& name, const QString& value) {
     EquationsTab(*Window).SpinBox1()->setValue(1);
-    TVariableRows& rows = Window->Document->Variables();
+    TVariableRows& rows = Inside(*Window).Document()->Variables();
     rows.Assign({{0, name, rows.Row(0).Description, value}});
   }
   // Whether the whole of a label's text is shown.

@@ -23,6 +23,7 @@
 #include "child_process_support.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/lan_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "records_test_support.h"
 
@@ -76,7 +77,7 @@ TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
   EXPECT_TRUE(numeric);
   EXPECT_TRUE(n >= 0 && n < 150);
 
-  w.UpDateOptionsFile();
+  Inside(w).UpDateOptionsFile();
   const QVariantMap stored = StoredOptions();
   EXPECT_EQ(stored[Options::FontColor].toLongLong(), Q_INT64_C(4294934352));
   EXPECT_EQ(stored[Options::FontName].toString(), QStringLiteral("Arial"));
@@ -286,11 +287,11 @@ TEST_F(MainWindowTest, FirstPaintSelectsTheTreeItemAtTheCurrentPositionOnlyOnce)
   ASSERT_FALSE(Shell(w).Painted());
   for (const char* name : {"Area", "Volume"})
     eqTab.TreeView1()->addTopLevelItem(new QTreeWidgetItem({name}));
-  w.TabItem1->TREE_INDEX = 1;
-  w.FormPaint();
+  EquationsTab(w).Tab()->TREE_INDEX = 1;
+  Inside(w).FormPaint();
   EXPECT_EQ(eqTab.TreeView1()->currentItem(), eqTab.TreeView1()->topLevelItem(1));
-  w.TabItem1->TREE_INDEX = 0;
-  w.FormPaint();
+  EquationsTab(w).Tab()->TREE_INDEX = 0;
+  Inside(w).FormPaint();
   EXPECT_EQ(eqTab.TreeView1()->currentItem(), eqTab.TreeView1()->topLevelItem(1))
       << "later paints do nothing";
 }

@@ -13,6 +13,7 @@
 #include "app/platform/text_fit.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/share_page_driver.h"
+#include "drivers/window_inside.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -166,7 +167,7 @@ TEST_F(OptionsFileTest, ACopiedWorkingFolderWorksOnItsOwnDataTables) {
   TQuillfer1& w = Open();
   EXPECT_EQ(w.Workspace().FILE_PATH, copy.filePath("Tables") + "/");
   EXPECT_EQ(w.Workspace().Values.ICON_PATH, copy.filePath("Bmps/item.png"));
-  EXPECT_EQ(w.OpenTable->Path(), copy.filePath("Tables/Area.cds"))
+  EXPECT_EQ(Inside(w).OpenTable()->Path(), copy.filePath("Tables/Area.cds"))
       << "the copy's own table is open";
   // A value saved in the copy reaches the copy's table only.
   TypeCell(0, 2, "9");

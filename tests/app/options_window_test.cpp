@@ -23,6 +23,7 @@
 #include "app/gui/options_window/share_tab.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
+#include "drivers/options_window_driver.h"
 #include "drivers/share_page_driver.h"
 #include "options_test_support.h"
 
@@ -70,13 +71,13 @@ TEST_F(OptionsWindowTest, OpensOnlyOutsideTheFirstRunAndWithSavedEquations) {
     // The Graphs tab's Options button, which is never disabled, as the one on the tool bar is.
     GraphsTab(w).CornerButton4()->click();
     EXPECT_EQ(Options().isVisible(), c.Opens);
-    EXPECT_EQ(w.SetOptions1->Showing(), c.Opens);
+    EXPECT_EQ(OptionsWindow(w)->Showing(), c.Opens);
     if (c.Opens) {
       EXPECT_FALSE(Options().isModal());
       EXPECT_EQ(Options().windowTitle(), QStringLiteral("Options for Quillfer"));
       EXPECT_EQ(Options().TabControl1->currentWidget(), Options().TabItemGeneral);
       Options().close();
-      EXPECT_FALSE(w.SetOptions1->Showing());
+      EXPECT_FALSE(OptionsWindow(w)->Showing());
     }
     CloseWindow();
   }
@@ -418,7 +419,7 @@ TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemFo
   EXPECT_EQ(filters[4], QStringLiteral("Png (*.png)"));
   EXPECT_EQ(filters[8],
             QStringLiteral("All Files (*.bmp *.ico *.jpg *.jpeg *.png *.gif *.tif *.wmf)"));
-  EXPECT_EQ(w.WKFILTER, PictureFilter());
+  EXPECT_EQ(o.WKFILTER, PictureFilter());
 
   Dialogs.OpenFiles.push_back("/pictures/items/gear.png");
   QTest::mouseDClick(o.Edit1, Qt::LeftButton);

@@ -36,6 +36,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/print_window_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 #include "record_builders.h"
 
@@ -217,7 +218,7 @@ TEST_F(PrintingTest, PrintButtonsOpenTheWindowOnTheirTab) {
   for (const TCase& c : cases) {
     Print().Edit1->setText("q");
     c.Press();
-    EXPECT_EQ(w.PRINT_SELCT, c.Selects);
+    EXPECT_EQ(Print().PRINT_SELCT, c.Selects);
     EXPECT_TRUE(Print().isVisible());
     EXPECT_FALSE(Print().isModal());
     EXPECT_EQ(Print().TabControl1->currentWidget(), c.Tab) << c.Selects.toLatin1();
@@ -551,7 +552,7 @@ TEST_F(PrintDataTest, ThePrintShowsTheRowsTheDataTabHolds) {
   for (int i = 1; i <= 4; ++i) rows << QVariantMap{{"ID", i}, {"x", i}, {"y", 10 * i}, {"z", 1}};
   WriteTable(TablePath("Shift"), DataTable::Fields({"x", "y", "z"}), rows);
   for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);
-  w.TranslatorFactory = [] { return std::make_unique<TRowSum>(); };
+  Inside(w).Translators().Factory = [] { return std::make_unique<TRowSum>(); };
   QTabBar* tabs = Shell(w).TabControl1()->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   QTest::mouseClick(DataTab(w).CalcBtn(), Qt::LeftButton);

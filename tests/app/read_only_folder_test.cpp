@@ -25,6 +25,7 @@
 #include "drivers/data_tab_driver.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/groups_window_driver.h"
+#include "drivers/window_inside.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -117,9 +118,10 @@ TEST_F(ReadOnlyFolderTest, ChildStartsSavesAndClosesWhereAFolderCannotBeWritten)
     EXPECT_EQ(TreeNames(), QStringList({"Area", "Volume"}));
     EXPECT_EQ(eqTab.Edit2()->text(), "Area");
     EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), "3");
-    EXPECT_EQ(w.OpenTable->Table().FileName(),
+    EXPECT_EQ(Inside(w).OpenTable()->Table().FileName(),
               WithTrailingDelimiter(workingFolder ? root + "/Files" : readOnly) + "Area.cds");
-    EXPECT_EQ(w.OpenTable->Table().RecordCount(), 2) << "the user's rows, not a fresh table";
+    EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), 2)
+        << "the user's rows, not a fresh table";
     // Looking at the table writes nothing, so nothing is refused.
     ClickTab(1);
     EXPECT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 2);
@@ -177,7 +179,7 @@ TEST_F(ReadOnlyFolderTest, ChildTellsEachRefusedDataTableWriteOnce) {
   const TDataTabDriver dataTab(w);
   TakeDialogs();  // start-up's word on the folder
   ClickTab(1);
-  ASSERT_EQ(w.OpenTable->Table().FileName(), table);
+  ASSERT_EQ(Inside(w).OpenTable()->Table().FileName(), table);
   QAbstractItemModel* grid = dataTab.StrGrid2()->model();
   int l = -1;
   for (int c = 0; c < grid->columnCount(); ++c)
@@ -339,8 +341,8 @@ TEST_F(ReadOnlyFolderTest, ChildKeepsTheOpenTableWhenADeleteIsRefused) {
   EXPECT_EQ(EquationsTab(w).Edit2()->text(), "Area");
   // The Data tab showed no columns and a greyed navigator until a restart.
   ClickTab(1);
-  EXPECT_TRUE(w.OpenTable->Table().Active());
-  EXPECT_EQ(w.OpenTable->Table().FileName(), QDir::currentPath() + "/Files/Area.cds");
+  EXPECT_TRUE(Inside(w).OpenTable()->Table().Active());
+  EXPECT_EQ(Inside(w).OpenTable()->Table().FileName(), QDir::currentPath() + "/Files/Area.cds");
   QAbstractItemModel* grid = DataTab(w).StrGrid2()->model();
   EXPECT_EQ(grid->rowCount(), 2) << "the user's rows";
   QStringList columns;
@@ -421,7 +423,7 @@ TEST_F(ReadOnlyFolderTest, ChildTellsOneStepOverARefusedTableOnce) {
     const TEquationsTabDriver eqTab(w);
     const TDataTabDriver dataTab(w);
     TakeDialogs();  // start-up's word on the folder
-    const QString table = QDir::toNativeSeparators(w.OpenTable->Table().FileName());
+    const QString table = QDir::toNativeSeparators(Inside(w).OpenTable()->Table().FileName());
     QAbstractItemModel* grid = dataTab.StrGrid2()->model();
     int l = -1;
     const auto typeIntoTable = [&] {

@@ -15,6 +15,7 @@
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/table_store.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 
 namespace quillfer {
 
@@ -31,7 +32,7 @@ inline void FillGrid(TQuillfer1& w, const std::vector<TGridRow>& rows) {
   // Every row is typed anew: none stands for a stored record any more.
   std::vector<TVariableRow> typed;
   for (const TGridRow& row : rows) typed.push_back({0, row.Name, row.Description, row.Value});
-  w.Document->Variables().Assign(typed);
+  Inside(w).Document()->Variables().Assign(typed);
 }
 
 // Moves the list's choice to entry `target` with the arrow keys, as a user does.

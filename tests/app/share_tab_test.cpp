@@ -90,7 +90,7 @@ TEST_F(ShareTabTest, TheTreeHoldsEveryEquationWithItsSuppliersBelow) {
   // The main tree keeps its own items while the share tree is filled.
   EXPECT_EQ(EquationsTab(*Window).TreeView1()->topLevelItem(1)->childCount(), 2);
   // The main tree's next listing of links is its own again; the share tree keeps one copy.
-  Window->TabItem1->GetMatchData(2);
+  EquationsTab(*Window).Tab()->GetMatchData(2);
   EXPECT_EQ(EquationsTab(*Window).TreeView1()->topLevelItem(1)->childCount(), 2);
   EXPECT_EQ(Top("Mass")->childCount(), 2);
 }

@@ -37,11 +37,11 @@ class SortWindowTest : public TreeFixture {
   // Presses Sort on the main window; `choose` acts in the sort window as the user does.
   void Sort(const std::function<void(TSortSelct1&)>& choose) {
     Dialogs.Modals.push_back([this, choose](QDialog& dialog) {
-      EXPECT_TRUE(Window->SortSelct1->Showing()) << "the sort window is showing";
+      EXPECT_TRUE(SortWindow(*Window)->Showing()) << "the sort window is showing";
       choose(static_cast<TSortSelct1&>(dialog));
     });
     EquationsTab(*Window).SortBtn()->click();
-    EXPECT_FALSE(Window->SortSelct1->Showing());
+    EXPECT_FALSE(SortWindow(*Window)->Showing());
   }
   QString Selected() const {
     const auto selected = EquationsTab(*Window).TreeView1()->selectedItems();

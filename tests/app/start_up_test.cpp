@@ -21,6 +21,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/lan_driver.h"
+#include "drivers/window_inside.h"
 #include "drivers/window_shell_driver.h"
 
 namespace quillfer {
@@ -43,7 +44,7 @@ using StartUpTest = AppTest;
 TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   TQuillfer1& w = StartWindow();
   const TEquationsTabDriver eqTab(w);
-  ASSERT_TRUE(w.ShowHandlerRan());
+  ASSERT_TRUE(Inside(w).ShowHandlerRan());
   for (const char* folder : {"Styles", "Bmps", "Files", "RecdFiles", "SendFiles"})
     EXPECT_TRUE(QDir(Path(folder)).exists()) << folder;
   EXPECT_TRUE(QFile::exists(Path("Bmps/quillferIC.Ico")));

@@ -8,6 +8,7 @@
 #include "app/gui/main_window/main_window.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
+#include "drivers/window_inside.h"
 #include "records_test_support.h"
 
 namespace quillfer {
@@ -87,7 +88,7 @@ TEST_F(GoValueTest, GoRefusesAValueThatIsNotANumberNamingTheVariable) {
               QStringLiteral("The Value \"%1\" of Variable \"y\" is not a Number.").arg(text));
     EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
     EXPECT_TRUE(EngineLog->Calls.empty()) << text;
-    EXPECT_FALSE(w.FTranslator) << "no translator is made for a refused press";
+    EXPECT_FALSE(Inside(w).Translators().Current) << "no translator is made for a refused press";
   }
   FillGrid(w, {{"x", "", "1"}, {"y", "", "1.5"}});
   eqTab.GoBtn()->click();

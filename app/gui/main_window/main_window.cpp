@@ -39,6 +39,7 @@
 #include "app/gui/shell/data_table_file.h"
 #include "app/gui/shell/long_work.h"
 #include "app/gui/shell/window_keys.h"
+#include "app/gui/shell/window_status_bar.h"
 #include "app/gui/sort_window/sort_window.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/table_store.h"
@@ -46,7 +47,7 @@
 namespace quillfer {
 
 TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
-  Current = new TCurrentEquation(*ClientDataSet1, *ClientDataSet2, this);
+  Current = new TCurrentEquation(FWorkspace->Header(), FWorkspace->Variables(), this);
   Current->setObjectName(QStringLiteral("Current"));
   CreateControls();
   // The LAN components and the Share page, which the options window shows on its Share tab.
@@ -55,24 +56,25 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
       *FWorkspace, *Document, *Current,
       TRecordFilesParts{*this, *TabItem1->CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2,
                         *TabItem1->SpinBox1, *TabItem2->Memo2, *TabItem1->Image1, *TabItem1->Edit2},
-      TRecordFilesSteps{[this] { OpenGroupsFile(); }, [this] { TabItem1->SelectCurrentEquation(); },
+      TRecordFilesSteps{[this] { Group1->OpenDataFile(); },
+                        [this] { TabItem1->SelectCurrentEquation(); },
                         [this](int child) { return TabItem1->GetMatchData(child); },
-                        [this] { LoadVariables(); }, [this] { TabItem3->DrawChart(); },
+                        [this] { TabItem1->LoadVariables(); }, [this] { TabItem3->DrawChart(); },
                         [this] { TabItem2->CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
       *FWorkspace, [this] { TabItem1->OptnBtn->setEnabled(true); }, ApplyStyleFile);
   FLife = std::make_unique<TWindowLife>(
       *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,
-      TWindowLifeParts{*this, *TabControl1, *TabItem1, *Label3, FLanSharing->ProfileText},
+      TWindowLifeParts{*this, *TabControl1, *TabItem1, FLanSharing->ProfileText},
       TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
                        [this] { OpenMatchFile(); }, [this] { FLanSharing->FindList(); },
                        [this] { FLanSharing->OfferWaitingTransfers(); },
                        [this] { TabItem2->SetGridProperties(); }, [this] { ShowStartupTips(); }});
-  PrntEqtn1 = new TPrntEqtn1(
-      this, {*FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, PRINT_SELCT, [this] {
-               TabItem3->DrawPendingChart();
-               return TabItem3->findChild<QChartView*>();
-             }});
+  PrntEqtn1 =
+      new TPrntEqtn1(this, {*FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, [this] {
+                              TabItem3->DrawPendingChart();
+                              return TabItem3->findChild<QChartView*>();
+                            }});
   PrntEqtn1->setObjectName(QStringLiteral("PrntEqtn1"));
   SortSelct1 = new TSortSelct1(this, [this] {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
@@ -82,15 +84,15 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   TabItem1->Connect({*FDataTables, *SortSelct1, *PrntEqtn1, *TabItem3->CMBXAXIS,
                      *TabItem3->CMBYAXIS, *TabItem3->ListBox1, *TabItem3->ListBox2,
                      *TabItem2->Memo2, *TabItem2->Label10, *TabItem2->StrGrid2,
-                     FLanSharing->ShareTab1, FTranslator, TranslatorFactory});
+                     FLanSharing->ShareTab1, FTranslators.Current, FTranslators.Factory});
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // -- options, help and start-up tips windows
   SetOptions1 =
       new TSetOptions1(this, *FWorkspace,
-                       {*Document, *Current, *ClientDataSet5, *FOptionsFile, *this,
-                        *TabItem1->CMBFILE, FLanSharing->ShareTab1, WKFILTER,
-                        [this] { HelpWin1->Open(); }, [this] { TabItem2->SetGridProperties(); },
+                       {*Document, *Current, OpenTable->Table(), *FOptionsFile, *this,
+                        *TabItem1->CMBFILE, FLanSharing->ShareTab1, [this] { HelpWin1->Open(); },
+                        [this] { TabItem2->SetGridProperties(); },
                         [this](const QString& name) { OpenDataTable(name); }});
   SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
   HelpWin1 = new THelpWin1(*this, [this] {
@@ -136,7 +138,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   SortSelct1->ListGroups(*TabItem1->CMBGROUP);
   Group1 = new TGroup1(*this, *FWorkspace, *groups);
   Group1->setObjectName(QStringLiteral("Group1"));
-  Timer1->start();
+  StatusBar->StartClock();
 }
 
 TQuillfer1::~TQuillfer1() {
@@ -151,8 +153,8 @@ TQuillfer1::~TQuillfer1() {
 void TQuillfer1::CreateSharing() {
   FLanSharing =
       new TLanSharing(*this, {*FWorkspace, *Document, *Current, *TabItem1->CMBFILE, *this});
-  connect(FLanSharing, &TLanSharing::StatusChanged, Label9, &QLabel::setText);
-  connect(FLanSharing, &TLanSharing::StatusTipChanged, Label9, &QLabel::setToolTip);
+  connect(FLanSharing, &TLanSharing::StatusChanged, &StatusBar->Status(), &QLabel::setText);
+  connect(FLanSharing, &TLanSharing::StatusTipChanged, &StatusBar->Status(), &QLabel::setToolTip);
   connect(FLanSharing, &TLanSharing::LinksToList, this, [this] { TabItem1->FillShareTree(); });
   connect(FLanSharing, &TLanSharing::CurrentToSelect, this,
           [this] { TabItem1->SelectCurrentEquation(); });
@@ -160,7 +162,6 @@ void TQuillfer1::CreateSharing() {
 }
 
 void TQuillfer1::ConnectHandlers() {
-  connect(Timer1, &QTimer::timeout, this, Guarded(this, &TQuillfer1::Timer1Timer));
   // -- what the Equations tab asks of the window
   connect(TabItem1, &TEquationsTab::NewEquationNeeded, this,
           [this] { FRecordFiles->NewEquation(); });
@@ -185,7 +186,7 @@ void TQuillfer1::ConnectHandlers() {
   connect(TabItem2, &TDataTab::PrintRequested, this, Guarded(this, &TQuillfer1::PrintBtn3Click));
   // -- the Data and Graphs tabs' buttons that open other windows
   connect(TabItem2, &TDataTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtnClick));
-  connect(TabItem3, &TGraphsTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtn3Click));
+  connect(TabItem3, &TGraphsTab::HelpRequested, this, Guarded(this, &TQuillfer1::HelpBtnClick));
   connect(TabItem3, &TGraphsTab::OptionsRequested, this, Guarded(this, &TQuillfer1::OptnBtnClick));
   TabControl1->installEventFilter(this);
   // The Data tab brings the open table up to date as the tabs change, and asks for the chart
@@ -208,7 +209,7 @@ void TQuillfer1::CloseTables() {
   // write here: the close query wrote the table or the user chose to drop its edits.
   RunHandler([this] { OpenTable->CloseAtEnd(); });
   FWorkspace->CloseTables();
-  RunHandler([this] { ClientDataSet10->Close(); });
+  RunHandler([this] { OpenTable->Dependent().Close(); });
 }
 
 // -- window events
@@ -239,7 +240,6 @@ void TQuillfer1::FormShow() { FLife->FormShow(); }
 bool TQuillfer1::FirstPaintPending() const { return FLife && FLife->FirstPaintPending(); }
 void TQuillfer1::FormPaint() { FLife->FormPaint(); }
 bool TQuillfer1::FormCloseQuery() { return FLife->FormCloseQuery(); }
-void TQuillfer1::Timer1Timer() { FLife->Timer1Timer(); }
 void TQuillfer1::GrpBtnClick() {
   Group1->show();
   Group1->raise();
@@ -250,29 +250,26 @@ void TQuillfer1::GrpBtnClick() {
 
 void TQuillfer1::OptnBtnClick() {
   if (!Document->Pass(TOutsideAction::Options)) return;
-  if (FWorkspace->FIRSTDATA_FLG || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty()) return;
+  const TTableStore& header = FWorkspace->Header();
+  if (FWorkspace->FIRSTDATA_FLG || !header.Active() || header.IsEmpty()) return;
   SetOptions1->show();
   SetOptions1->raise();
   SetOptions1->activateWindow();
 }
 void TQuillfer1::HelpBtnClick() { HelpWin1->Open(); }
-void TQuillfer1::HelpBtn3Click() { HelpBtnClick(); }
 
 // -- methods
 
 void TQuillfer1::OpenHeaderFile() { FRecordFiles->OpenHeaderFile(); }
 void TQuillfer1::OpenVariableFile() { FRecordFiles->OpenVariableFile(); }
 void TQuillfer1::OpenMatchFile() { FRecordFiles->OpenMatchFile(); }
-void TQuillfer1::LoadVariables() { TabItem1->LoadVariables(); }
-void TQuillfer1::UpDateOptionsFile() { FOptionsFile->UpDateOptionsFile(); }
-void TQuillfer1::CreateDataTable(const QString& name) { FDataTables->CreateDataTable(name); }
 void TQuillfer1::OpenDataTable(const QString& name) { TabItem2->OpenDataTable(name); }
 
 // -- what the objects working for the window ask of it
 
 void TQuillfer1::ShowEquationList() { TabItem1->ShowEquationList(); }
-void TQuillfer1::ShowStatus(const QString& text) { Label9->setText(text); }
-QString TQuillfer1::StatusText() const { return Label9->text(); }
+void TQuillfer1::ShowStatus(const QString& text) { StatusBar->Status().setText(text); }
+QString TQuillfer1::StatusText() const { return StatusBar->Status().text(); }
 bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
   // The views follow the reopened tables once they are all open.
@@ -280,17 +277,10 @@ void TQuillfer1::ReopenRecordFiles() {
   OpenHeaderFile();
   OpenVariableFile();
   OpenMatchFile();
-  NEEDSAVE_FLG = false;
+  TEditFlag(*Document, {TEditPart::Header, TEditPart::Variables}) = false;
 }
-TMainWorkPlace TQuillfer1::WorkPlace() {
-  return {{WorkProgress, WorkCancelBtn}, TabControl1, this};
-}
-std::unique_ptr<TEquationEngine> TQuillfer1::MakeTranslator() {
-  return TranslatorFactory ? TranslatorFactory() : NewTranslator();
-}
-TEquationEngine& TQuillfer1::NewCurrentTranslator() {
-  FTranslator = MakeTranslator();
-  return *FTranslator;
-}
+TMainWorkPlace TQuillfer1::WorkPlace() { return {StatusBar->WorkPlace(), TabControl1, this}; }
+std::unique_ptr<TEquationEngine> TQuillfer1::MakeTranslator() { return FTranslators.Make(); }
+TEquationEngine& TQuillfer1::NewCurrentTranslator() { return FTranslators.Renew(); }
 
 }  // namespace quillfer

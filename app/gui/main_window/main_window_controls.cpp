@@ -1,16 +1,12 @@
 // The main window's own controls (tabs, status bar, clock) with their texts and design sizes.
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 
 #include "app/gui/data_tab/data_tab.h"
 #include "app/gui/equations_tab/equations_tab.h"
 #include "app/gui/graphs_tab/graphs_tab.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/gui/shell/window_status_bar.h"
 
 namespace quillfer {
 
@@ -37,35 +33,8 @@ void TQuillfer1::CreateControls() {
       {*FWorkspace, *OpenTable, *this, *TabControl1, *TabItem1->Edit2, *TabItem1->Edit1});
   TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 
-  // -- status bar with the clock
-  statusBar()->setFixedHeight(27);
-  Label9 = new QLabel(QStringLiteral("."), this);
-  Label9->setObjectName(QStringLiteral("Label9"));
-  Label9->setTextFormat(Qt::PlainText);  // names peers and their texts
-  Label3 = new QLabel(this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont clock = Label3->font();
-  clock.setPixelSize(14);
-  Label3->setFont(clock);
-  statusBar()->addWidget(Label9);
-  statusBar()->addPermanentWidget(Label3);
-  // A long work shows how far it is and its Cancel button here, the one part of the window that
-  // takes the user's input while it runs.
-  WorkProgress = new QProgressBar(this);
-  WorkProgress->setObjectName(QStringLiteral("WorkProgress"));
-  WorkProgress->setFixedWidth(320);
-  WorkProgress->hide();
-  WorkCancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  WorkCancelBtn->setObjectName(QStringLiteral("WorkCancelBtn"));
-  WorkCancelBtn->setToolTip(QStringLiteral("Stop this work; files are left as they were"));
-  WorkCancelBtn->hide();
-  statusBar()->addWidget(WorkProgress);
-  statusBar()->addWidget(WorkCancelBtn);
-
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
+  StatusBar = new TWindowStatusBar(this);
+  setStatusBar(StatusBar);
 }
 
 }  // namespace quillfer

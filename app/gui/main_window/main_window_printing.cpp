@@ -7,8 +7,8 @@ namespace quillfer {
 
 namespace {
 
-void ShowPrintWindow(TPrntEqtn1& window, QChar& selected, QChar what) {
-  selected = what;
+void ShowPrintWindow(TPrntEqtn1& window, QChar what) {
+  window.PRINT_SELCT = what;
   // A window already open prepares itself again for the new choice.
   if (window.isVisible())
     window.FormShow();
@@ -20,8 +20,8 @@ void ShowPrintWindow(TPrntEqtn1& window, QChar& selected, QChar what) {
 
 }  // namespace
 
-void TQuillfer1::PrintBtnClick() { ShowPrintWindow(*PrntEqtn1, PRINT_SELCT, QLatin1Char('E')); }
-void TQuillfer1::PrintBtn2Click() { ShowPrintWindow(*PrntEqtn1, PRINT_SELCT, QLatin1Char('G')); }
-void TQuillfer1::PrintBtn3Click() { ShowPrintWindow(*PrntEqtn1, PRINT_SELCT, QLatin1Char('D')); }
+void TQuillfer1::PrintBtnClick() { ShowPrintWindow(*PrntEqtn1, QLatin1Char('E')); }
+void TQuillfer1::PrintBtn2Click() { ShowPrintWindow(*PrntEqtn1, QLatin1Char('G')); }
+void TQuillfer1::PrintBtn3Click() { ShowPrintWindow(*PrntEqtn1, QLatin1Char('D')); }
 
 }  // namespace quillfer

@@ -1,12 +1,10 @@
 #include "app/gui/main_window/window_life.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
@@ -311,13 +309,6 @@ bool TWindowLife::SaveOpenDataTable() {
     return false;
   FOpen.Drop();
   return true;
-}
-
-void TWindowLife::Timer1Timer() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale;
-  P.Clock.setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                  locale.toString(now.time(), QLocale::LongFormat));
 }
 
 }  // namespace quillfer

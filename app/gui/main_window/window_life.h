@@ -1,12 +1,11 @@
 // The main window's own life: creation (folders and defaults), the start-up sequence when it
-// is first shown, the first paint, the close query and the clock.
+// is first shown, the first paint and the close query.
 #pragma once
 
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QLabel;
 class QTabWidget;
 class QWidget;
 
@@ -28,7 +27,6 @@ struct TWindowLifeParts {
   // Its picture, its first focus, its tree (the first paint opens the item at TREE_INDEX), the
   // buttons of no use on a first run and Options, enabled once the options file holds a record.
   TEquationsTab& EquationsTab;
-  QLabel& Clock;
   QString& ProfileText;  // this program's name among LAN peers
 };
 
@@ -52,7 +50,6 @@ class TWindowLife {
   // False while there is unsaved typing, or when the user stops the saving of the open data
   // table's edits (the window stays, the file as it was) or keeps them after a refused write.
   bool FormCloseQuery();
-  void Timer1Timer();
   void SetDefaultAppearance();
 
   // Shown but not painted yet: the first paint opens an equation.

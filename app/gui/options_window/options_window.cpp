@@ -445,10 +445,9 @@ void TSetOptions1::ListBox1Click() {
 }
 
 void TSetOptions1::Edit1DblClick() {
-  FParts.FileFilter = PictureFilter();
+  WKFILTER = PictureFilter();
   int index = HLDFILTER_INDEX;
-  const QString picked =
-      Dialogs().GetOpenFileNameIn(DialogFilter(FParts.FileFilter), HLDFOLDER, index);
+  const QString picked = Dialogs().GetOpenFileNameIn(DialogFilter(WKFILTER), HLDFOLDER, index);
   if (picked.isEmpty()) return;
   Edit1->setText(picked);
   FWork.Values.ICON_PATH = picked;

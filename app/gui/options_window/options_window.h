@@ -46,7 +46,6 @@ struct TOptionsWindowParts {
   TWindowServices& Window;
   const QComboBox& Equations;       // the equation list: the choices of the start-up equation
   QPointer<TShareTab> Share;        // the Share page, shown on the Share tab
-  QString& FileFilter;              // the file-type filter given to the picture dialog
   std::function<void()> Help;       // the help window, at the page for what the user is doing
   std::function<void()> ApplyLook;  // the data grid takes the look anew
   std::function<void(const QString&)> OpenDataTable;  // that equation's data table on the Data tab
@@ -82,6 +81,7 @@ class TSetOptions1 : public QWidget {
   bool TreeLookChanged() const { return RFRSHTREE_FLG; }
   QString WKFOLDER;         // folder of the latest backup or restore, without a delimiter
   QString HLDFOLDER;        // folder the picture dialog opens in
+  QString WKFILTER;         // file-type filter the picture dialog was given last
   int HLDFILTER_INDEX = 0;  // 1-based filter the picture dialog opens with
 
   // -- controls

@@ -208,7 +208,7 @@ void TPrntEqtn1::FormShow() {
   Edit1->setText(QStringLiteral("a"));
   Edit2->setText(QStringLiteral("z"));
   // The tab first: the chart is drawn only when the window opens on the Graphs tab.
-  const QChar tab = S.What;
+  const QChar tab = PRINT_SELCT;
   TabControl1->setCurrentWidget(tab == QLatin1Char('D')   ? TabItem2
                                 : tab == QLatin1Char('G') ? TabItem3
                                                           : TabItem1);

@@ -42,7 +42,6 @@ struct TPrintSources {
   TCurrentEquation& Current;
   TWindowServices& Window;
   const QComboBox& Equations;  // the equation list, whose names the window offers
-  const QChar& What;           // 'E' the equations, 'D' a data table, 'G' the chart
   // The Graphs tab's chart, drawn first when it waits; null when there is none.
   std::function<QChartView*()> Chart;
 };
@@ -57,6 +56,9 @@ class TPrntEqtn1 : public QWidget {
   // The window sets the job title on the printer it gets. By default the print dialog asks
   // for a printer or a PDF file; tests put in a PDF printer of their own.
   std::function<std::unique_ptr<QPrinter>()> PrinterFactory;
+
+  QChar PRINT_SELCT =
+      QLatin1Char('E');  // what Print prints: 'E' equations, 'D' the data table, 'G' the graph
 
   // -- page layout of the job being printed
   double PRINT_Y = 0;      // current vertical position, inches from the top of the page

@@ -3,6 +3,7 @@
 // which object holds them.
 #pragma once
 
+#include "app/gui/data_tab/data_tab.h"
 #include "control_lookup.h"
 
 class QCheckBox;
@@ -38,6 +39,8 @@ class TDataTabDriver : public TWindowDriver {
   QPushButton* ColMeanBtn() const;
   QLabel* Label10() const;
   QTableView* StrGrid2() const;
+  // The tab itself, for the state a test reads or sets beyond its controls.
+  TDataTab* Tab() const { return Own<TDataTab>("TabItem2"); }
 };
 
 inline TDataTabDriver DataTab(QWidget& window) { return TDataTabDriver(window); }

@@ -72,6 +72,8 @@ class TEquationsTabDriver : public TWindowDriver {
 
   // The current equation, by its ID, which every view of the tab follows.
   TCurrentEquation* Current() const;
+  // The tab itself, for the state a test reads or sets beyond its controls.
+  TEquationsTab* Tab() const { return Own<TEquationsTab>("TabItem1"); }
 
   // -- input
   // The top-level tree item of that equation, or null.
