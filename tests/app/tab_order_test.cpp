@@ -91,5 +91,49 @@ TEST_F(TabOrderTest, CtrlTabLeavesTheGridFromAnyCell) {
   EXPECT_TRUE(eqTab.SpinBox1()->hasFocus()) << "back before the grid";
 }
 
+// Typing after Tab from the row count: the first character opens the first cell's editor and
+// is its first character, and each later Tab moves one cell on. After Add the grid had no
+// current cell, so that the first key was lost and every later entry went one cell early; after
+// a change of the row count it went back to the last edited cell and overwrote it.
+TEST_F(TabOrderTest, TypingAfterTabFromTheRowCountStartsInTheFirstCell) {
+  struct TCase {
+    const char* Name;
+    bool Add;      // Add a new equation first; else the loaded one's row count changes
+    int RowCount;  // typed into the spin box
+  };
+  for (const TCase c :
+       {TCase{"after Add", true, 2}, TCase{"after a change of the count", false, 3}}) {
+    SCOPED_TRACE(c.Name);
+    TQuillfer1& w = Start();
+    const TEquationsTabDriver eqTab(w);
+    TVariableGrid* grid = eqTab.StrGrid1();
+    // The last edited cell is the first row's value.
+    TypeCell(0, 2, QStringLiteral("5"));
+    if (c.Add) {
+      Dialogs.Answers.push_back(TModalResult::mrNo);  // the changes are not saved
+      Press(eqTab.ClearBtn());
+      ASSERT_EQ(Cell(grid, 0, 0), QString());
+    }
+    QLineEdit* count = eqTab.SpinBox1()->findChild<QLineEdit*>();
+    QTest::mouseClick(count, Qt::LeftButton);
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Focus(), QString::number(c.RowCount));
+    ASSERT_EQ(grid->rowCount(), c.RowCount);
+    Tab();
+    for (const QString& text : {QStringLiteral("a"), QStringLiteral("edge"), QStringLiteral("3")}) {
+      QTest::keyClicks(Focus(), text);
+      Tab();
+    }
+    QTest::keyClicks(Focus(), QStringLiteral("b"));
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const QStringList first = {"a", "edge", "3"};
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(Cell(grid, 0, col), first[col]) << "column " << col;
+    EXPECT_EQ(Cell(grid, 1, 0), QStringLiteral("b")) << "the second row's name";
+    CloseWindow();
+    TakeDialogs();  // the save question at Add
+  }
+}
+
 }  // namespace
 }  // namespace quillfer

@@ -1,5 +1,6 @@
 #include "app/gui/equations_tab/variable_grid.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -79,6 +80,22 @@ bool TVariableGrid::focusNextPrevChild(bool next) {
   }
   Leave(next);
   return true;
+}
+
+void TVariableGrid::focusInEvent(QFocusEvent* event) {
+  // The current cell is the last one edited, or none after the rows were loaded anew: typing
+  // there after Tab overwrote an earlier entry or lost its first key.
+  const Qt::FocusReason reason = event->reason();
+  if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && rowCount() > 0 &&
+      columnCount() > 0) {
+    const QModelIndex before = currentIndex();
+    if (reason == Qt::TabFocusReason)
+      setCurrentCell(0, 0);
+    else
+      setCurrentCell(rowCount() - 1, columnCount() - 1);
+    ChooseCurrent(before);
+  }
+  QTableView::focusInEvent(event);
 }
 
 void TVariableGrid::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,10 @@
 // The variable grid of the Equations tab (name, description, value): a view of the current
 // equation's variable rows, which the document holds; the grid keeps no copy of them. Tab moves
 // from cell to cell as in a spreadsheet and leaves the grid after its last cell (Shift+Tab
-// before its first), so that the keyboard reaches every control of the panel. A name or
-// description typed longer than the variable file keeps is refused in the cell, with a message.
+// before its first), so that the keyboard reaches every control of the panel; Tab into the grid
+// starts at its first cell (Shift+Tab at its last), where the first key typed opens the editor. A
+// name or description typed longer than the variable file keeps is refused in the cell, with a
+// message.
 #pragma once
 
 #include <QTableView>
@@ -31,6 +33,7 @@ class TVariableGrid : public QTableView {
 
  protected:
   bool focusNextPrevChild(bool next) override;
+  void focusInEvent(QFocusEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
+#include <cstdio>
 
 #include "app/gui/lan/lan_sharing.h"
 #include "app/gui/main_window/main_window.h"
@@ -13,15 +14,64 @@ namespace quillfer {
 
 void NameApplication() { QApplication::setApplicationName(QStringLiteral("Quillfer")); }
 
-TLanEndpoint LanEndpointFromArguments(const QStringList& arguments) {
-  // The program's own discovery port on a network.
-  constexpr quint16 kDiscoveryPort = 27364;
+namespace {
+
+// The program's own discovery port on a network.
+constexpr quint16 kDiscoveryPort = 27364;
+
+// The program's own options; Qt's (-platform, -style, ...) are taken off by QApplication before.
+struct TProgramOptions {
+  QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")},
+                          QStringLiteral("Show this help and end.")};
+  QCommandLineOption Address{QStringLiteral("lan-address"),
+                             QStringLiteral("Share on this address only (default: every adapter)."),
+                             QStringLiteral("address")};
+  QCommandLineOption Port{
+      QStringLiteral("lan-port"),
+      QStringLiteral("Find peers on this port (default: %1).").arg(kDiscoveryPort),
+      QStringLiteral("port")};
+  QCommandLineOption Peer{QStringLiteral("lan-peer"),
+                          QStringLiteral("Ask this peer instead of a broadcast; repeatable."),
+                          QStringLiteral("address:port")};
+};
+
+// Parses the arguments with the program's options; false when they hold one it does not know.
+bool Parse(QCommandLineParser& parser, const TProgramOptions& options,
+           const QStringList& arguments) {
+  parser.setApplicationDescription(QStringLiteral("Quillfer, a calculator for named equations."));
+  parser.addOptions({options.Help, options.Address, options.Port, options.Peer});
+  return parser.parse(arguments);
+}
+
+}  // namespace
+
+TCommandLineCheck CheckCommandLine(const QStringList& arguments) {
+  const TProgramOptions options;
   QCommandLineParser parser;
-  const QCommandLineOption address(QStringLiteral("lan-address"), QString(), QStringLiteral("a"));
-  const QCommandLineOption port(QStringLiteral("lan-port"), QString(), QStringLiteral("p"));
-  const QCommandLineOption peer(QStringLiteral("lan-peer"), QString(), QStringLiteral("a:p"));
-  parser.addOptions({address, port, peer});
-  parser.parse(arguments);
+  TCommandLineCheck check;
+  if (!Parse(parser, options, arguments)) {
+    check.ExitCode = 2;
+    check.Text = parser.errorText() + QLatin1Char('\n') + parser.helpText();
+  } else if (!parser.positionalArguments().isEmpty()) {
+    check.ExitCode = 2;
+    check.Text =
+        QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments()[0]) +
+        parser.helpText();
+  } else if (parser.isSet(options.Help)) {
+    check.Text = parser.helpText();
+  } else {
+    check.Run = true;
+  }
+  return check;
+}
+
+TLanEndpoint LanEndpointFromArguments(const QStringList& arguments) {
+  const TProgramOptions options;
+  QCommandLineParser parser;
+  Parse(parser, options, arguments);
+  const QCommandLineOption& address = options.Address;
+  const QCommandLineOption& port = options.Port;
+  const QCommandLineOption& peer = options.Peer;
   TLanEndpoint endpoint;
   endpoint.Address = parser.isSet(address) ? QHostAddress(parser.value(address))
                                            : QHostAddress(QHostAddress::AnyIPv4);
@@ -39,6 +89,13 @@ TLanEndpoint LanEndpointFromArguments(const QStringList& arguments) {
 }
 
 int RunApplication(QApplication& app) {
+  // Asked only for the usage, or given an option it does not know: it says so and ends before
+  // it makes or opens anything in the folder.
+  const TCommandLineCheck check = CheckCommandLine(QApplication::arguments());
+  if (!check.Run) {
+    std::fputs(check.Text.toLocal8Bit().constData(), check.ExitCode == 0 ? stdout : stderr);
+    return check.ExitCode;
+  }
   // The engine's tables exist before any translator is made. It writes numbers with the decimal
   // mark the window shows (the C library may lack the user's locale where Qt has it).
   engine::EngineStartup(QLocale().decimalPoint() == QStringLiteral(",") ? u',' : u'.');
