@@ -1055,7 +1055,20 @@ TReadableTablePart ReadableTablePart(const QString& fileName, const QVector<TFie
         std::count_if(starts.begin(), starts.end(), [end](qint64 at) { return at >= end; });
     const auto ended =
         std::count_if(trailers.begin(), trailers.end(), [end](qint64 at) { return at > end; });
-    return {end, std::max<int>(1, static_cast<int>(std::max(started, ended))), 0, {}};
+    TReadableTablePart part{
+        end, std::max<int>(1, static_cast<int>(std::max(started, ended))), 0, {}};
+    // The last block runs on past the file's end, which is no block's trailer: cut there.
+    const qint64 last = starts.empty() ? -1 : starts.back();
+    const auto runsOn = [&bytes](qint64 at) {
+      if (at + 12 > bytes.size()) return true;
+      const qint64 length = BlockLength(bytes, at);
+      return length < 0 || length > bytes.size() - at - kBlockOverhead;
+    };
+    part.SavesCut =
+        last >= end &&
+        qFromBigEndian<quint32>(bytes.constData() + bytes.size() - 4) != kBlockEndMagic &&
+        runsOn(last);
+    return part;
   }
   // The records themselves are damaged: what is kept of them must read whole.
   TReadableTablePart salvaged = SalvageRecords(bytes, starts, layout);

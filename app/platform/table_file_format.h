@@ -132,6 +132,8 @@ struct TReadableTablePart {
   // Cut short among records that changes or a seal had followed: any changes went with the cut
   // (whether there were any, and how many saves, cannot be told).
   bool ChangesCut = false;
+  // Cut short inside its changes: the saves from the cut on are lost, how many cannot be told.
+  bool SavesCut = false;
   // Only the seal, the check kept after the records, is damaged: every record matches the hash
   // of them it keeps, and all are kept.
   bool SealDamaged = false;

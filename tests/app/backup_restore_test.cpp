@@ -38,6 +38,10 @@ const QString kBackupTitle =
 const QString kRestoreTitle =
     QStringLiteral("Select Folder, Drive or Device from Equation Files to Restore.");
 
+const QString kUncheckedCopies = QStringLiteral(
+    "\nThe backup holds no list of the files it wrote (an older Quillfer made it), so its copies "
+    "could not be checked against one: each was only read as a table before it was restored.");
+
 class BackupRestoreTest : public CurrentEquationFixture {
  protected:
   QTemporaryDir FBackup;
@@ -233,12 +237,12 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   Dialogs.Answers.assign(4, TModalResult::mrYes);
   Press(false);
   auto shown = TakeDialogs();
-  EXPECT_EQ(TakeReport(shown),
-            "Restore from \"" + Backup() +
-                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds." +
-                KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds") +
-                AsideAndSettings() +
-                "\nThe restored settings take effect when Quillfer starts again.");
+  EXPECT_EQ(
+      TakeReport(shown),
+      "Restore from \"" + Backup() +
+          "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds." +
+          kUncheckedCopies + KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds") +
+          AsideAndSettings() + "\nThe restored settings take effect when Quillfer starts again.");
   EXPECT_EQ(
       Questions(shown),
       QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Variables::File)),
@@ -571,13 +575,31 @@ TEST_F(BackupRestoreTest, ACopyDamagedAfterTheBackupIsNamedAtRestoreAndNothingCh
   }
 }
 
-// A backup made before backups listed their files holds no list: it is restored as before.
+// A backup made before backups listed their files holds no list: it is restored as before, and
+// the report says that its copies could not be checked.
 TEST_F(BackupRestoreTest, ABackupWithoutItsListOfFilesIsRestored) {
   StartOnTwoEquations();
   Press(true);
   ASSERT_TRUE(QFile::remove(Backup("Backup files.txt")));
-  RestoreEverything();
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(false);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() +
+                                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
+                                "Options.CDS, Area.cds, Volume.cds."))
+      << report.toStdString();
+  // The user learns that nothing vouched for the copies.
+  EXPECT_TRUE(report.contains(kUncheckedCopies)) << report.toStdString();
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")), ReadTable(Backup("Tables/Area.cds")));
+  // A backup with its list says nothing of it.
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(true);
+  TakeDialogs();
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(false);
+  shown = TakeDialogs();
+  EXPECT_FALSE(TakeReport(shown).contains(kUncheckedCopies));
 }
 
 // A damaged list cannot vouch for any copy: the restore says so and changes nothing.
@@ -836,6 +858,31 @@ TEST_F(BackupRestoreTest, ABackupOfADamagedTableNamesItAndBacksUpTheRest) {
   EXPECT_EQ(FileBytes(volume), bytes);
 }
 
+// Two damaged tables are both named, and said of together.
+TEST_F(BackupRestoreTest, ABackupOfTwoDamagedTablesSaysTheyWereLeftOut) {
+  StartOnTwoEquations();
+  WriteTable(Path("Files/Zeta.cds"), DataTable::Fields({"z"}), {});
+  QStringList named;
+  for (const char* name : {"Files/Volume.cds", "Files/Zeta.cds"}) {
+    QByteArray bytes = FileBytes(Path(name));
+    bytes.chop(bytes.size() / 3);
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    named << QDir::toNativeSeparators(Path(name));
+  }
+  Press(true);
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  for (const QString& file : named)
+    EXPECT_TRUE(shown[0].Text.contains("The file \"" + file + "\" cannot be read ("))
+        << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.endsWith(
+      ").\nThey were left out of the backup and left as they are; every other file was backed "
+      "up."))
+      << shown[0].Text.toStdString();
+}
+
 // A bit flipped in a sealed table of the library: the table is left out of the backup, not
 // copied as sound, and the copy an earlier backup made of it stays there with what the list said
 // of it, so that the backup still restores it.
@@ -961,7 +1008,7 @@ TEST_F(BackupRestoreTest, RestoreSaysWhatItRestoredWhatWasMissingAndWhatWasKept)
                 "\": restored EqtnHdr.cds, Alpha.cds.\n"
                 "Not in the backup, left as they were: EqtnDtl.cds, Options.CDS.\n"
                 "Kept, not replaced: EqtnMtch.cds." +
-                KeptAside("EqtnHdr.cds") + AsideAndSettings());
+                kUncheckedCopies + KeptAside("EqtnHdr.cds") + AsideAndSettings());
   EXPECT_EQ(Questions(shown),
             QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Links::File)),
                          MixQuestion("EqtnHdr.cds", "EqtnDtl.cds, EqtnMtch.cds")}));

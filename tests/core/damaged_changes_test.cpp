@@ -111,6 +111,28 @@ TEST_P(DamagedChangesTest, TheRecordsBeforeTheDamagedBlockAreKept) {
   EXPECT_EQ(Names(again), After(d.Block));
 }
 
+// A file cut short inside its changes lost the saves from the cut on, however many there were:
+// the message said "the last save" although two saves went with the cut.
+TEST_F(DamagedChangesTest, ACutInsideTheChangesIsToldAsTheSavesFromTheCutOn) {
+  QByteArray bytes = Bytes(Path());
+  bytes.truncate((Ends[1] + Ends[2]) / 2);
+  {
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  TTableStore table;
+  table.SetFileName(Path());
+  const std::optional<TRecordFileRepair> repair = OpenRecordFile(table, Fields());
+  ASSERT_TRUE(repair.has_value());
+  ASSERT_TRUE(repair->KeptReadablePart()) << repair->Message().toStdString();
+  EXPECT_EQ(Names(table), After(1));
+  const QString message = repair->Message();
+  EXPECT_TRUE(message.contains(QStringLiteral(
+      "the changes of the last saves from the cut on could not be read and are lost")))
+      << message.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(EachBlockEachPlace, DamagedChangesTest,
                          ::testing::Values(TDamage{0, TWhere::Start}, TDamage{0, TWhere::Middle},
                                            TDamage{0, TWhere::Checksum}, TDamage{1, TWhere::Start},

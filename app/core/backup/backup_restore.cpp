@@ -198,8 +198,11 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
   commit.Commit();
   if (!unreadable.isEmpty())
     Dialogs().MessageDlg(unreadable.join(QLatin1Char('\n')) +
-                             QStringLiteral("\nIt was left out of the backup and left as it is; "
-                                            "every other file was backed up."),
+                             (unreadable.size() == 1
+                                  ? QStringLiteral("\nIt was left out of the backup and left as "
+                                                   "it is; every other file was backed up.")
+                                  : QStringLiteral("\nThey were left out of the backup and left "
+                                                   "as they are; every other file was backed up.")),
                          TMsgDlgType::mtWarning, mbOK);
 }
 
@@ -270,7 +273,10 @@ QString TBackupRestore::CheckAgainstList(const QString& folder, TRestoreSet& set
   const QDir backup(folder);
   const QString listPath = backup.filePath(QLatin1String(BackupListName));
   QFile listFile(listPath);
-  if (!listFile.exists()) return QString();  // a backup made before the list
+  if (!listFile.exists()) {
+    set.Unlisted = true;  // a backup made before the list
+    return QString();
+  }
   TBackupList list;
   if (!listFile.open(QIODevice::ReadOnly) || !DecodeBackupList(listFile.readAll(), list))
     return QStringLiteral(
@@ -502,6 +508,11 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
                   "equations keep the tables they had, or get new, empty ones.")
                   .arg(NameList(set.Damaged, QStringLiteral("; ")));
   if (!kept.isEmpty()) report += QStringLiteral("\nKept, not replaced: %1.").arg(NameList(kept));
+  if (set.Unlisted && !restored.isEmpty())
+    report += QStringLiteral(
+        "\nThe backup holds no list of the files it wrote (an older Quillfer made it), so its "
+        "copies could not be checked against one: each was only read as a table before it was "
+        "restored.");
   if (!keptRecords.isEmpty())
     report += QStringLiteral("\nThe record files it replaced were kept in \"%1\": %2.")
                   .arg(QDir::toNativeSeparators(aside + kRecordFilesAside), NameList(keptRecords));

@@ -100,6 +100,7 @@ class TBackupRestore {
     // Data tables of the backup that cannot be read: each named with why and where its copy lies.
     QStringList Damaged;
     QStringList DamagedCopies;  // the same, each as a sentence naming the copy
+    bool Unlisted = false;      // made before backups listed their files: nothing to check against
   };
   std::vector<TRecordFile> RecordFiles() const;
   // The data tables of the data folder as copies into folder's table subfolder.

@@ -39,7 +39,8 @@ QByteArray ReadablePartOf(const QString& damaged, const TReadableTablePart& part
 void TellWhatWasKept(TRecordFileRepair& repair, const TReadableTablePart& part) {
   repair.ChangesLost = part.BlocksLost;
   repair.RecordsLost = part.RecordsLost;
-  const QString saves = part.BlocksLost == 1
+  const QString saves = part.SavesCut ? QStringLiteral("the last saves from the cut on")
+                        : part.BlocksLost == 1
                             ? QStringLiteral("the last save")
                             : QStringLiteral("the %1 last saves").arg(part.BlocksLost);
   if (part.Bytes.isEmpty()) {
