@@ -1,0 +1,114 @@
+// A Delete the user confirmed is written in one commit: a crash at any moment after it is decided
+// leaves the equation gone at the next start, with its data table set aside; a crash before it
+// leaves the equation and its table where they were.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+
+#include "app/platform/file_commit.h"
+#include "current_equation_support.h"
+#include "drivers/equations_tab_driver.h"
+#include "records_test_support.h"
+
+namespace quillfer {
+namespace {
+
+using namespace records;
+
+const char* const kCrashFolder = "QF_DELETE_CRASH_FOLDER";
+const char* const kCrashStep = "QF_DELETE_CRASH_STEP";
+
+// Area and Other, each saved through the window, so that the record files carry change blocks
+// after their records and Area has its data table.
+class DeleteCrashTest : public CurrentEquationFixture {
+ protected:
+  void SetUp() override {
+    CurrentEquationFixture::SetUp();
+    Write({EquationRecord(1, "Area", "r+h", 3), EquationRecord(2, "Other", "k", 4)},
+          {VariableRecord(1, "Area", "h", 2), VariableRecord(1, "Area", "r", 1),
+           VariableRecord(2, "Other", "k", 4)});
+    Restart();
+    for (const qint64 id : {2, 1}) {
+      ClickTreeItem(id);
+      Press(EquationsTab(*Window).SaveBtn());
+    }
+    CloseWindow();
+  }
+  void TearDown() override {
+    TFileCommit::StepHook = nullptr;
+    TFileCommit::AppendHook = nullptr;
+    CurrentEquationFixture::TearDown();
+  }
+
+  // The stored equations and variables by name, then the data tables in Files.
+  QStringList Files() const {
+    QStringList files;
+    for (const QVariantMap& r : ReadTable(Path(Header::File)))
+      files << r[Header::FileName].toString();
+    for (const QVariantMap& r : ReadTable(Path(Variables::File)))
+      files << r[Variables::FileName].toString() + "/" + r[Variables::VarName].toString();
+    files << QDir(Path("Files")).entryList({"*.cds"}, QDir::Files, QDir::Name);
+    return files;
+  }
+};
+
+// The child's part: Area chosen in the tree, deleted with a click on Delete and confirmed, the
+// process ended at the commit's step it is given.
+TEST_F(DeleteCrashTest, ChildOfTheCrashTestStopsItsDeleteAtTheStepItIsGiven) {
+  if (!qEnvironmentVariableIsSet(kCrashFolder)) GTEST_SKIP() << "run by DeleteCrashStepTest only";
+  ASSERT_TRUE(QDir::setCurrent(qEnvironmentVariable(kCrashFolder)));
+  Restart();
+  ClickTreeItem(1);
+  const int crashAt = qEnvironmentVariableIntValue(kCrashStep);
+  if (crashAt >= 100) {
+    TFileCommit::AppendHook = [crashAt](int phase) {
+      if (phase == crashAt - 100) _exit(9);
+    };
+  } else {
+    TFileCommit::StepHook = [crashAt](int step) {
+      if (step == crashAt) _exit(9);
+    };
+  }
+  Dialogs.Answers = {TModalResult::mrYes};
+  Press(EquationsTab(*Window).DeleteBtn2());
+  _exit(0);
+}
+
+class DeleteCrashStepTest : public DeleteCrashTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeleteCrashStepTest, TheNextStartFindsTheEquationWhollyThereOrWhollyGone) {
+  const int crashAt = GetParam();
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kCrashFolder, Path("."));
+  env.insert(kCrashStep, QString::number(crashAt));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=DeleteCrashTest.ChildOfTheCrashTest*")});
+  ASSERT_TRUE(child.waitForFinished(60000)) << "the child never ended";
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(child.exitCode(), 9) << child.readAllStandardOutput().toStdString();
+
+  Restart();
+  TakeDialogs();
+  if (crashAt < 0) {
+    EXPECT_EQ(Files(), QStringList({"Area", "Other", "Area/h", "Area/r", "Other/k", "Area.cds",
+                                    "Other.cds"}));
+  } else {
+    EXPECT_EQ(Files(), QStringList({"Other", "Other/k", "Area@1.cds", "Other.cds"}));
+    EXPECT_EQ(TreeNames(), QStringList({"Other"}));
+  }
+  EXPECT_TRUE(QDir(Path(".")).entryList({"*.qftmp", "*.qfjournal"}).isEmpty());
+}
+
+// Before the journal, before each step (the table set aside, then the record files), and after
+// them all with the journal still there.
+INSTANTIATE_TEST_SUITE_P(EveryStep, DeleteCrashStepTest,
+                         ::testing::Values(-1, 0, 1, 2, 3, 4, 100, 101, 102));
+
+}  // namespace
+}  // namespace quillfer
