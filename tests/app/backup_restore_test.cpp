@@ -109,8 +109,9 @@ class BackupRestoreTest : public CurrentEquationFixture {
     shown.pop_back();
     return text;
   }
-  // A restore of a whole backup of Area and Volume, answering Yes to every file it replaces.
-  void RestoreEverything() {
+  // A restore of a whole backup of Area and Volume, answering Yes to every file it replaces;
+  // its report.
+  QString RestoreEverything() {
     Dialogs.Answers.assign(6, TModalResult::mrYes);
     Press(false);
     auto shown = TakeDialogs();
@@ -119,6 +120,7 @@ class BackupRestoreTest : public CurrentEquationFixture {
                                   "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
                                   "Options.CDS, Area.cds, Volume.cds."))
         << report.toStdString();
+    return report;
   }
   // The options as a restore puts them in place: the data folder named is this folder's own.
   static QList<QVariantMap> AsRestored(QList<QVariantMap> options) {
@@ -581,14 +583,7 @@ TEST_F(BackupRestoreTest, ABackupWithoutItsListOfFilesIsRestored) {
   StartOnTwoEquations();
   Press(true);
   ASSERT_TRUE(QFile::remove(Backup("Backup files.txt")));
-  Dialogs.Answers.assign(6, TModalResult::mrYes);
-  Press(false);
-  auto shown = TakeDialogs();
-  const QString report = TakeReport(shown);
-  EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() +
-                                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
-                                "Options.CDS, Area.cds, Volume.cds."))
-      << report.toStdString();
+  const QString report = RestoreEverything();
   // The user learns that nothing vouched for the copies.
   EXPECT_TRUE(report.contains(kUncheckedCopies)) << report.toStdString();
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")), ReadTable(Backup("Tables/Area.cds")));
@@ -598,7 +593,7 @@ TEST_F(BackupRestoreTest, ABackupWithoutItsListOfFilesIsRestored) {
   TakeDialogs();
   Dialogs.Answers.assign(6, TModalResult::mrYes);
   Press(false);
-  shown = TakeDialogs();
+  auto shown = TakeDialogs();
   EXPECT_FALSE(TakeReport(shown).contains(kUncheckedCopies));
 }
 
