@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/shell/screen_area.h"
@@ -52,6 +54,30 @@ int Distance(const QColor& a, const QColor& b) {
          std::abs(a.blue() - b.blue());
 }
 
+// The check box of the first item differs enough from the middle of its row to be seen.
+void ExpectCheckBoxesSeen(QTreeWidget& tree, const QString& picture) {
+  ASSERT_GT(tree.topLevelItemCount(), 0);
+  QTreeWidgetItem* item = tree.topLevelItem(0);
+  ASSERT_TRUE(item->flags() & Qt::ItemIsUserCheckable);
+  const QImage image = tree.viewport()->grab().toImage();
+  EXPECT_TRUE(image.save(picture));
+  QStyleOptionViewItem option;
+  option.initFrom(tree.viewport());
+  option.rect = tree.visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = item->text(0);
+  const QRect box = tree.style()
+                        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree)
+                        .intersected(image.rect());
+  ASSERT_FALSE(box.isEmpty());
+  const QColor row = image.pixelColor(option.rect.right() - 4, option.rect.center().y());
+  int contrast = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      contrast = std::max(contrast, Distance(image.pixelColor(x, y), row));
+  EXPECT_GE(contrast, 150) << "the check box hardly stands out from its row";
+}
+
 TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
   const QRect laptop(0, 0, 1366, 728);  // 768 less a task bar
   SetScreenArea([laptop] { return laptop; });
@@ -78,6 +104,11 @@ TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
         QStringLiteral("style_") + (style == BuiltInLook() ? QStringLiteral("builtin")
                                                            : QFileInfo(style).baseName().toLower());
     EXPECT_TRUE(o.grab().save(folder + name + QStringLiteral("_options_1366.png")));
+    // The share tree's check boxes can be seen: their frame stands out from the row behind.
+    ClickTab(o, o.TabItemShare);
+    QCoreApplication::processEvents();
+    ExpectCheckBoxesSeen(*o.TabItemShare->findChild<QTreeWidget*>(),
+                         folder + name + QStringLiteral("_share_1366.png"));
     o.close();
     QTest::mouseClick(eqTab.GrpBtn(), Qt::LeftButton);
     QCoreApplication::processEvents();
