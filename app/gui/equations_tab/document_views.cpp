@@ -68,7 +68,7 @@ TDocumentViews::TDocumentViews(TWorkspace& workspace, TEquationDocument& documen
   document.Commit = [this] {
     // A Save that fails (a file that cannot be written) is told here, once, and keeps the
     // changes: the action that asked for it does not go on over them.
-    RunHandler([this] { P.SaveBtnClick(); });
+    RunHandler([this] { emit SaveNeeded(); });
     return !FDocument.Modified();
   };
   document.Drop = [this] { Drop(); };

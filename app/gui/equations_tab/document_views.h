@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <utility>
 
 class QAbstractItemView;
@@ -21,7 +20,7 @@ class TEquationDocument;
 class TFieldLink;
 class TWorkspace;
 
-// The window's controls the document is kept in step with, and its Save.
+// The window's controls the document is kept in step with.
 struct TDocumentViewsParts {
   QObject& Frame;       // the window: holds the header's field links, and these views
   QSpinBox& SpinBox1;   // counts the variable rows
@@ -29,7 +28,6 @@ struct TDocumentViewsParts {
   // The variable grid and the data grid, whose open cell editors are committed.
   QAbstractItemView& StrGrid1;
   QAbstractItemView& StrGrid2;
-  std::function<void()> SaveBtnClick;
 };
 
 class TDocumentViews : public QObject {
@@ -38,6 +36,11 @@ class TDocumentViews : public QObject {
   // Made once the window's controls and the current equation exist.
   TDocumentViews(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
                  TDocumentViewsParts parts);
+
+ signals:
+  // The gate's answer Save: the equation is to be saved as Save does (a failed Save keeps the
+  // document modified).
+  void SaveNeeded();
 
  private:
   // The current equation is shown as stored: its document holds no change.

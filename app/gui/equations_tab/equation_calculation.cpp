@@ -18,10 +18,12 @@
 #include "app/core/equations/variable_links.h"
 #include "app/core/equations/variable_rows.h"
 #include "app/core/workspace/workspace.h"
+#include "app/gui/equations_tab/equation_links.h"
 #include "app/gui/equations_tab/number_label.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/selection_keeper.h"
+#include "app/gui/shell/translator_keeper.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
@@ -37,14 +39,13 @@ const QString kCR = QStringLiteral("\r");
 }  // namespace
 
 TEquationCalculation::TEquationCalculation(TWorkspace& workspace, TEquationDocument& document,
-                                           TCurrentEquation& current,
-                                           const TEquationCalculationParts& parts,
-                                           TEquationCalculationSteps steps)
+                                           TCurrentEquation& current, TEquationLinks& links,
+                                           const TEquationCalculationParts& parts)
     : FWork(workspace),
       FDocument(document),
       FCurrent(current),
+      FLinks(links),
       P(parts),
-      S(std::move(steps)),
       FOperatorTarget(new TSelectionKeeper(&P.Edit1, &P.CMBOPER)) {}
 
 TVariableRows& TEquationCalculation::Rows() const { return FDocument.Variables(); }
@@ -76,10 +77,7 @@ int TEquationCalculation::VariableUsed(const QString& name) const {
   return SubstringPosition(P.Edit1.text(), name);
 }
 
-void TEquationCalculation::NewTranslator() {
-  // The new translator replaces and releases the previous one.
-  P.Translator = P.TranslatorFactory ? P.TranslatorFactory() : quillfer::NewTranslator();
-}
+TEquationEngine& TEquationCalculation::NewTranslator() { return P.Translators.Renew(); }
 
 void TEquationCalculation::EditHeader() {
   if (FWork.Header().State() == TDataSetState::dsBrowse) FWork.Header().Edit();
@@ -131,12 +129,12 @@ void TEquationCalculation::Go() {
     values.push_back(value);
   }
 
-  NewTranslator();
-  for (int r = 0; r < RowCount(); ++r) P.Translator->Add(Cell(r, 0), values[r]);
+  TEquationEngine& translator = NewTranslator();
+  for (int r = 0; r < RowCount(); ++r) translator.Add(Cell(r, 0), values[r]);
 
   try {
-    P.Translator->CheckSyntax(equation);
-    const QString s = P.Translator->Calculate(equation);
+    translator.CheckSyntax(equation);
+    const QString s = translator.Calculate(equation);
     // The engine writes reals with the locale's separator; the number is read with a point,
     // so that a comma locale does not lose the fraction.
     QString pointed = s;
@@ -171,10 +169,10 @@ bool TEquationCalculation::FormulaGiven(const QString& what) {
   return false;
 }
 
-void TEquationCalculation::DeclareVariables() {
+void TEquationCalculation::DeclareVariables(TEquationEngine& translator) {
   // Every name of the grid is the user's variable, also one that would read as a constant.
   for (int r = 0; r < RowCount(); ++r)
-    if (!Cell(r, 0).isEmpty()) P.Translator->Declare(Cell(r, 0));
+    if (!Cell(r, 0).isEmpty()) translator.Declare(Cell(r, 0));
 }
 
 QString TEquationCalculation::IntegrationVariable() const {
@@ -200,15 +198,15 @@ void TEquationCalculation::Derivative() {
   EditHeader();
   const QString old = P.Memo1.toPlainText().isEmpty() ? QString() : MemoText(&P.Memo1);
   MarkEmptyComment();
-  NewTranslator();
-  DeclareVariables();
+  TEquationEngine& translator = NewTranslator();
+  DeclareVariables(translator);
   const QString equation = P.Edit1.text();
   QString t = kCR + equation + kCR;
   for (int r = 0; r < RowCount(); ++r) {
     const QString name = Cell(r, 0);
     if (VariableUsed(name) > 0)
       t += QStringLiteral("Derivative for ") + name + QStringLiteral("  d") + name +
-           QStringLiteral(" = ") + P.Translator->Derivative(equation, name) + kCR;
+           QStringLiteral(" = ") + translator.Derivative(equation, name) + kCR;
   }
   FWork.Header().SetValue(records::Header::EqtnComt, old + t);
   ShowCommentEnd();
@@ -219,10 +217,10 @@ void TEquationCalculation::Integral() {
   EditHeader();
   const QString prefix = P.Memo1.toPlainText().isEmpty() ? QString() : MemoText(&P.Memo1) + kCRLF;
   MarkEmptyComment();
-  NewTranslator();
-  DeclareVariables();
+  TEquationEngine& translator = NewTranslator();
+  DeclareVariables(translator);
   const QString variable = IntegrationVariable();
-  const QString result = P.Translator->Integral(P.Edit1.text(), variable);
+  const QString result = translator.Integral(P.Edit1.text(), variable);
   FWork.Header().SetValue(records::Header::EqtnComt, prefix + QStringLiteral("Integral for ") +
                                                          variable + QStringLiteral(" = ") + result);
   ShowCommentEnd();
@@ -303,9 +301,9 @@ void TEquationCalculation::DeleteRow() {
   }
   // The grid shows the rows left and the spin box counts them. The row chosen for Match is gone.
   if (unlinked) {
-    S.GetMatchData(3);
-    S.ListLinkedEquations(id);
-    S.SelectCurrentEquation();
+    FLinks.GetMatchData();
+    FLinks.ListLinkedEquations(id);
+    emit SelectionNeeded();
   }
   if (P.CURFIELD == name) {
     P.CURFIELD.clear();
@@ -319,7 +317,7 @@ QString TEquationCalculation::StoredVariableName(qint64 record, const QString& n
   return QString();
 }
 
-QStringList TEquationCalculation::Suppliers(const QString& stored) const {
+QStringList TEquationCalculation::Suppliers(const QString& stored) {
   OpenLinks();
   QStringList names;
   for (const TVariableLink& link : LinksOf(FWork.Links(), FCurrent.ID())) {
@@ -330,8 +328,8 @@ QStringList TEquationCalculation::Suppliers(const QString& stored) const {
   return names;
 }
 
-void TEquationCalculation::OpenLinks() const {
-  if (!FWork.Links().Active()) S.OpenMatchFile();
+void TEquationCalculation::OpenLinks() {
+  if (!FWork.Links().Active()) emit MatchFileNeeded();
 }
 
 void TEquationCalculation::DescriptionTyped() { FDocument.Mark(TEditPart::Header); }

@@ -2,10 +2,9 @@
 // press, the input checks that guard Go, and the variable grid's handlers.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -19,11 +18,13 @@ namespace quillfer {
 class TCurrentEquation;
 class TEquationDocument;
 class TEquationEngine;
+class TEquationLinks;
 class TNumberLabel;
 class TSelectionKeeper;
 class TVariableGrid;
 class TVariableRows;
 class TWorkspace;
+struct TTranslatorKeeper;
 
 // The controls and values of the window that calculation reads and sets.
 struct TEquationCalculationParts {
@@ -38,24 +39,17 @@ struct TEquationCalculationParts {
   int& NOLFPARN;
   int& NORGPARN;  // the parentheses counted by the last check
   QString& CURFIELD;
-  qint64& CURFIELD_ID;                           // the grid row Match links to, and its equation
-  std::unique_ptr<TEquationEngine>& Translator;  // the window's current translator
-  // Makes the translators when set (tests), else the engine's own.
-  const std::function<std::unique_ptr<TEquationEngine>()>& TranslatorFactory;
+  qint64& CURFIELD_ID;             // the grid row Match links to, and its equation
+  TTranslatorKeeper& Translators;  // makes each press's translator and keeps the latest
 };
 
-// The window's steps that Delete Row calls once links went with the variable.
-struct TEquationCalculationSteps {
-  std::function<bool(int)> GetMatchData;
-  std::function<bool(qint64)> ListLinkedEquations;
-  std::function<void()> SelectCurrentEquation, OpenMatchFile;
-};
-
-class TEquationCalculation {
+class TEquationCalculation : public QObject {
+  Q_OBJECT
  public:
+  // Delete Row lists anew the links that went with the variable.
   TEquationCalculation(TWorkspace& workspace, TEquationDocument& document,
-                       TCurrentEquation& current, const TEquationCalculationParts& parts,
-                       TEquationCalculationSteps steps);
+                       TCurrentEquation& current, TEquationLinks& links,
+                       const TEquationCalculationParts& parts);
 
   void Go();
   void Derivative();
@@ -74,16 +68,23 @@ class TEquationCalculation {
   // The text of a cell of the document's variable rows; empty outside them.
   QString Cell(int row, int column) const;
 
+ signals:
+  // The lists and the tree are to select the current equation again.
+  void SelectionNeeded();
+  // The link table is to be opened, or made when missing.
+  void MatchFileNeeded();
+
  private:
   TVariableRows& Rows() const;
   int RowCount() const;
-  void NewTranslator();
+  // A new translator for this press, replacing and releasing the previous one.
+  TEquationEngine& NewTranslator();
   void MarkEmptyComment();
   void EditHeader();
   void ShowCommentEnd();
   // False, after saying so, when the formula is empty: there is nothing to `what`.
   bool FormulaGiven(const QString& what);
-  void DeclareVariables();
+  void DeclareVariables(TEquationEngine& translator);
   // The variable Integral integrates by: the first one the user typed, stored or not.
   QString IntegrationVariable() const;
   int SpinValue() const;
@@ -91,14 +92,14 @@ class TEquationCalculation {
   // `name`); a null text when it has none.
   QString StoredVariableName(qint64 record, const QString& name) const;
   // The equations whose results links give the current equation's variable of that stored name.
-  QStringList Suppliers(const QString& stored) const;
-  void OpenLinks() const;
+  QStringList Suppliers(const QString& stored);
+  void OpenLinks();
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;
   TCurrentEquation& FCurrent;
+  TEquationLinks& FLinks;
   TEquationCalculationParts P;
-  TEquationCalculationSteps S;
   TSelectionKeeper* FOperatorTarget;  // the equation box's selection the operator list replaces
 };
 

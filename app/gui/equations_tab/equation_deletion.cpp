@@ -11,7 +11,8 @@
 #include "app/core/equations/link_store.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/equation_selection.h"
+#include "app/gui/equations_tab/equation_links.h"
+#include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/data_table_file.h"
@@ -78,7 +79,8 @@ void TEquationDeletion::DeleteSelected() {
   const TCurrentEquation::THold hold(FCurrent);
   // The current equation deleted gives way to the one after it in the lists, not in the
   // header table's own order.
-  const int row = ofCurrent ? P.Order.RowOf(id) : -1;
+  const TEquationOrder& order = FTree.Order();
+  const int row = ofCurrent ? order.RowOf(id) : -1;
   if (!linked) {
     // By key: the current equation stays current unless it is the one deleted. Its item, with
     // the items below it, leaves the tree as the equation leaves the header table.
@@ -100,11 +102,11 @@ void TEquationDeletion::DeleteSelected() {
   if (ofCurrent) {
     FDocument.Clear(TEditPart::Header);
     FDocument.Clear(TEditPart::Variables);
-    if (const int rows = P.Order.rowCount(); row >= 0 && rows > 0)
-      FCurrent.Choose(P.Order.IDAt(std::min(row, rows - 1)));
+    if (const int rows = order.rowCount(); row >= 0 && rows > 0)
+      FCurrent.Choose(order.IDAt(std::min(row, rows - 1)));
   }
   if (!linked) AfterEquationDeleted();
-  if (!ofCurrent) P.SelectCurrentEquation();
+  if (!ofCurrent) emit SelectionNeeded();
 }
 
 void TEquationDeletion::DeleteEquation(qint64 id, const QString& name) {
@@ -118,11 +120,11 @@ void TEquationDeletion::DeleteEquation(qint64 id, const QString& name) {
 
 void TEquationDeletion::AfterEquationDeleted() {
   // A group view left without equations shows every group again.
-  if (P.LiftEmptyGroupView()) {
+  if (FTree.LiftGroupView(0)) {
     P.SortSelct1.ShowAllGroups();
-    P.GetMatchData();
+    FLinks.GetMatchData();
   }
-  if (FWork.Header().IsEmpty()) P.ClearBtnClick();
+  if (FWork.Header().IsEmpty()) emit NewEquationNeeded();
 }
 
 }  // namespace quillfer

@@ -4,11 +4,10 @@
 // link and its item go.
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
 #include <utility>
 
-class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -17,38 +16,42 @@ namespace quillfer {
 class TCurrentEquation;
 class TDataTableFile;
 class TEquationDocument;
-class TEquationOrder;
-class TEquationSelection;
+class TEquationLinks;
+class TEquationTree;
 class TSortSelct1;
 class TWindowServices;
 class TWorkspace;
 
-// The controls a deletion changes, and the window's steps it runs.
+// The controls a deletion changes.
 struct TEquationDeletionParts {
   QTreeWidget& TreeView1;
-  TEquationOrder& Order;    // the equations the lists and the tree show, in their order
   TSortSelct1& SortSelct1;  // shows every group again when a group view is left empty
-  std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
-  // Shows every group again when the group shown holds no equation; true when it did.
-  std::function<bool()> LiftEmptyGroupView;
-  std::function<void()> GetMatchData;   // lists the links of the equations
-  std::function<void()> ClearBtnClick;  // starts a new equation
-  TWindowServices& Window;              // shows the progress of a long deletion
+  TWindowServices& Window;  // shows the progress of a long deletion
 };
 
-class TEquationDeletion {
+class TEquationDeletion : public QObject {
+  Q_OBJECT
  public:
+  // The tree holds the order the lists show and shows every group again when the group shown is
+  // left empty; the links are listed anew for the items that come in then.
   TEquationDeletion(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
-                    TDataTableFile& tables, TEquationSelection& selection,
+                    TDataTableFile& tables, TEquationTree& tree, TEquationLinks& links,
                     TEquationDeletionParts parts)
       : FWork(workspace),
         FDocument(document),
         FCurrent(current),
         FTables(tables),
-        FSelection(selection),
+        FTree(tree),
+        FLinks(links),
         P(std::move(parts)) {}
 
   void DeleteSelected();
+
+ signals:
+  // The lists and the tree are to select the current equation again.
+  void SelectionNeeded();
+  // The last equation went: a new one is to be started.
+  void NewEquationNeeded();
 
  private:
   // Name of the equation `id` for the confirmation: the saved one, else the current header's.
@@ -62,7 +65,8 @@ class TEquationDeletion {
   TEquationDocument& FDocument;
   TCurrentEquation& FCurrent;
   TDataTableFile& FTables;
-  TEquationSelection& FSelection;
+  TEquationTree& FTree;
+  TEquationLinks& FLinks;
   TEquationDeletionParts P;
 };
 

@@ -92,7 +92,7 @@ void TEquationLinks::MatchBtnClick() {
 
   P.TreeView1.clearSelection();
   GetMatchData();
-  P.SelectCurrentEquation();
+  emit SelectionNeeded();
 }
 
 void TEquationLinks::FillShareTree() {
@@ -242,8 +242,8 @@ void TEquationLinks::CHKUSESUBEQTNChange() {
   if (P.CHKUSESUBEQTN.isChecked())
     SubstituteLinkedResults(FCurrent.ID());
   else
-    P.LoadVariables();
-  P.GoBtnClick();
+    emit StoredVariablesNeeded();
+  emit CalculationNeeded();
 }
 
 bool TEquationLinks::ListLinkedEquations(qint64 ID) {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -27,22 +27,20 @@ class TEquationTree;
 class TShareTab;
 class TWorkspace;
 
-// The controls the links are chosen in and shown by, and the window's steps they run.
+// The controls the links are chosen in and shown by.
 struct TEquationLinksParts {
   QTreeWidget& TreeView1;
   // The variable grid's row Match links to, and its equation.
   const QString& CURFIELD;
   const qint64& CURFIELD_ID;
   const QPointer<TShareTab>& ShareTab1;
-  QCheckBox& CHKUSESUBEQTN;                     // the linked results stand in the variable grid
-  QPlainTextEdit& Memo2;                        // the Data tab's formula and its linked formulas
-  QLineEdit& Edit1;                             // the formula typed
-  std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
-  std::function<void()> LoadVariables;          // the variable rows as stored
-  std::function<void()> GoBtnClick;             // calculates
+  QCheckBox& CHKUSESUBEQTN;  // the linked results stand in the variable grid
+  QPlainTextEdit& Memo2;     // the Data tab's formula and its linked formulas
+  QLineEdit& Edit1;          // the formula typed
 };
 
-class TEquationLinks {
+class TEquationLinks : public QObject {
+  Q_OBJECT
  public:
   TEquationLinks(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
                  TEquationTree& tree, TEquationLinksParts parts)
@@ -73,6 +71,14 @@ class TEquationLinks {
   // The Data tab's memo: the current formula, then the formulas linked to that primary; true
   // when it has links.
   bool ListLinkedEquations(qint64 ID);
+
+ signals:
+  // The lists and the tree are to select the current equation again.
+  void SelectionNeeded();
+  // The variable rows are to show the stored values again.
+  void StoredVariablesNeeded();
+  // The formula is to be calculated with the values the grid now shows.
+  void CalculationNeeded();
 
  private:
   // The stored header of that ID, read by key.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_document.h"
@@ -10,6 +11,8 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/workspace.h"
+#include "app/gui/equations_tab/equation_links.h"
+#include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/picture_loading.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/data_table_file.h"
@@ -95,8 +98,20 @@ void TEquationSave::Save() {
   FDocument.Clear(TEditPart::Variables);
   P.OptnBtn.setEnabled(true);
   // The lists and the tree show the saved equation already; its links and its selection follow.
-  if (P.ShowSavedEquation() || outcome.GroupsLifted) P.SortSelct1.ShowAllGroups();
+  if (ShowSavedEquation() || outcome.GroupsLifted) P.SortSelct1.ShowAllGroups();
   EnableAfterFirstSave();
+}
+
+bool TEquationSave::ShowSavedEquation() {
+  // A group view that leaves out the saved equation gives way to every group; its items then
+  // get their links.
+  const bool lifted = FTree.LiftGroupView(FCurrent.ID());
+  if (lifted) FLinks.GetMatchData();
+  if (!FWork.FIRSTDATA_FLG) FLinks.FollowSavedEquation(FCurrent.ID());
+  // Its own item is selected, not a linked one.
+  P.TreeView1.setCurrentItem(nullptr);
+  emit SelectionNeeded();
+  return lifted;
 }
 
 void TEquationSave::EnableAfterFirstSave() {

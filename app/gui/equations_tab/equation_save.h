@@ -4,13 +4,13 @@
 // value being a number, and the formula naming no variable renamed away.
 #pragma once
 
-#include <functional>
+#include <QObject>
 #include <utility>
 #include <vector>
 
-class QObject;
 class QPushButton;
 class QTabWidget;
+class QTreeWidget;
 
 namespace quillfer {
 
@@ -18,39 +18,51 @@ class TCurrentEquation;
 class TDataTableDocument;
 class TDataTableFile;
 class TEquationDocument;
+class TEquationLinks;
+class TEquationTree;
 class TSortSelct1;
 class TWorkspace;
 
-// The controls a Save reads and enables, and the window's steps it runs.
+// The controls a Save reads and enables.
 struct TEquationSaveParts {
   QObject& Frame;           // holds the field links of the header's edits and memos
   TSortSelct1& SortSelct1;  // shows every group again when the saved group lifts a group view
   QPushButton& OptnBtn;
   QTabWidget& TabControl1;  // the Data and Graphs tabs open after the first save
+  QTreeWidget& TreeView1;   // selects the saved equation's own item
   // Of no use before the first save: Match, Delete, Sort and Print.
   std::vector<QPushButton*> FirstRunDisabled;
-  // Shows the saved equation's links and selects it; true when the group shown left it out and
-  // gave way to every group.
-  std::function<bool()> ShowSavedEquation;
 };
 
-class TEquationSave {
+class TEquationSave : public QObject {
+  Q_OBJECT
  public:
+  // The tree and the links show the saved equation.
   TEquationSave(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
-                TDataTableDocument& open, TDataTableFile& tables, TEquationSaveParts parts)
+                TDataTableDocument& open, TDataTableFile& tables, TEquationTree& tree,
+                TEquationLinks& links, TEquationSaveParts parts)
       : FWork(workspace),
         FDocument(document),
         FCurrent(current),
         FOpen(open),
         FTables(tables),
+        FTree(tree),
+        FLinks(links),
         P(std::move(parts)) {}
 
   void Save();
+
+ signals:
+  // The lists and the tree are to select the saved equation.
+  void SelectionNeeded();
 
  private:
   // Edits and memos bound to the header write back when they lose focus; Save takes what is
   // typed even when the focus never left them. False when a text was refused.
   bool WriteBackTypedText();
+  // Shows the saved equation's links and selects it; true when the group shown left it out and
+  // gave way to every group.
+  bool ShowSavedEquation();
   void EnableAfterFirstSave();
 
   TWorkspace& FWork;
@@ -58,6 +70,8 @@ class TEquationSave {
   TCurrentEquation& FCurrent;
   TDataTableDocument& FOpen;
   TDataTableFile& FTables;
+  TEquationTree& FTree;
+  TEquationLinks& FLinks;
   TEquationSaveParts P;
 };
 

@@ -29,7 +29,7 @@ void TEquationSelection::ChooseFromList() {
   const QString name = P.CMBFILE.currentText().trimmed();
   // The changes of the equation shown are saved, dropped, or kept with it shown.
   if (name != FCurrent.Name() && !FDocument.Pass(TOutsideAction::Move)) {
-    P.SelectCurrentEquation();
+    emit SelectionNeeded();
     return;
   }
   FCurrent.ChooseName(name);

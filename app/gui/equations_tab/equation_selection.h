@@ -2,8 +2,8 @@
 // group and picture.
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
 #include <utility>
 
 class QComboBox;
@@ -15,16 +15,15 @@ class TCurrentEquation;
 class TEquationDocument;
 class TWorkspace;
 
-// The controls the choices come from, and the window's step that puts the selection back.
+// The controls the choices come from.
 struct TEquationSelectionParts {
   QComboBox& CMBFILE;   // the equation list
   QComboBox& CMBGROUP;  // the current equation's group
   QLabel& Image1;       // the current equation's picture
-  // The lists and the tree select the current equation again (a move the user went back on).
-  std::function<void()> SelectCurrentEquation;
 };
 
-class TEquationSelection {
+class TEquationSelection : public QObject {
+  Q_OBJECT
  public:
   TEquationSelection(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
                      TEquationSelectionParts parts)
@@ -42,6 +41,11 @@ class TEquationSelection {
   // A new equation that was never saved is dropped when another one is made current: storing it
   // would skip Save's checks.
   void DropUnsavedNewEquation();
+
+ signals:
+  // The lists and the tree are to select the current equation again (a move the user went
+  // back on).
+  void SelectionNeeded();
 
  private:
   TWorkspace& FWork;

@@ -5,7 +5,9 @@
 #include <QTreeWidget>
 
 #include "app/core/equations/equation_library.h"
+#include "app/gui/equations_tab/equation_links.h"
 #include "app/gui/equations_tab/equation_selection.h"
+#include "app/gui/equations_tab/equation_tree.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/sort_window/sort_window.h"
@@ -30,9 +32,10 @@ bool TEquationSort::ApplyOrder() {
   }
   // The order is a view of the saved equations: the header table, whose record is the current
   // equation, keeps its cursor and its order.
-  const bool regrouped = P.Order.Group() != group;
-  P.Order.SetOrder(by);
-  P.Order.SetGroup(group);
+  TEquationOrder& order = FTree.Order();
+  const bool regrouped = order.Group() != group;
+  order.SetOrder(by);
+  order.SetGroup(group);
   return regrouped;
 }
 
@@ -41,7 +44,7 @@ bool TEquationSort::Search() {
   if (text.isEmpty()) return false;
   // The equation found becomes current; with no name at or after the text the current equation
   // stays.
-  QTreeWidgetItem* found = P.TreeView1.topLevelItem(P.FindFileNameIndex2(text));
+  QTreeWidgetItem* found = P.TreeView1.topLevelItem(FTree.FindFileNameIndex2(text));
   if (!found) return false;
   FCurrent.Choose(tree_item::ID(found));
   return true;
@@ -53,21 +56,22 @@ void TEquationSort::SortBtnClick() {
   // The views follow the current equation once the order stands.
   const TCurrentEquation::THold hold(FCurrent);
   const bool regrouped = ApplyOrder();
+  const TEquationOrder& order = FTree.Order();
   // The items that came in with another group get their linked items.
-  if (regrouped) P.GetMatchData();
+  if (regrouped) FLinks.GetMatchData();
   // A group that holds no equation yet starts a new one in it, so that the panel never shows an
   // equation the lists do not.
   if (const QString group = P.SortSelct1.ChosenGroup();
-      P.SortSelct1.RDSORT4->isChecked() && !group.isEmpty() && P.Order.rowCount() == 0) {
+      P.SortSelct1.RDSORT4->isChecked() && !group.isEmpty() && order.rowCount() == 0) {
     FSelection.SelectGroupItem(group);
-    P.ClearBtnClick();
+    emit NewEquationNeeded();
     return;
   }
   // The current equation stays current in the new order, unless the order's group leaves it out:
   // the first equation shown is current then.
-  if (FCurrent.ID() == 0 || P.Order.RowOf(FCurrent.ID()) < 0) FCurrent.Choose(P.Order.IDAt(0));
+  if (FCurrent.ID() == 0 || order.RowOf(FCurrent.ID()) < 0) FCurrent.Choose(order.IDAt(0));
   P.TreeView1.setCurrentItem(nullptr);
-  P.SelectCurrentEquation();
+  emit SelectionNeeded();
   // A search that finds an equation makes it current.
   Search();
 }

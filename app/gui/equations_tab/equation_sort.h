@@ -3,8 +3,7 @@
 // search text.
 #pragma once
 
-#include <QString>
-#include <functional>
+#include <QObject>
 #include <utility>
 
 class QTreeWidget;
@@ -12,27 +11,33 @@ class QTreeWidget;
 namespace quillfer {
 
 class TCurrentEquation;
-class TEquationOrder;
+class TEquationLinks;
 class TEquationSelection;
+class TEquationTree;
 class TSortSelct1;
 
-// The sort window, the controls the order shows in, and the window's steps a new order runs.
+// The sort window, and the tree the search text is looked for in.
 struct TEquationSortParts {
   TSortSelct1& SortSelct1;
-  QTreeWidget& TreeView1;  // where the search text is looked for
-  TEquationOrder& Order;   // the order and group the lists and the tree show
-  std::function<int(const QString&)> FindFileNameIndex2;  // first name at or after the text
-  std::function<void()> GetMatchData;                     // lists the links of the equations
-  std::function<void()> ClearBtnClick;                    // starts a new equation
-  std::function<void()> SelectCurrentEquation;            // the lists and the tree select it again
+  QTreeWidget& TreeView1;
 };
 
-class TEquationSort {
+class TEquationSort : public QObject {
+  Q_OBJECT
  public:
-  TEquationSort(TCurrentEquation& current, TEquationSelection& selection, TEquationSortParts parts)
-      : FCurrent(current), FSelection(selection), P(std::move(parts)) {}
+  // The tree holds the order and group the lists and the tree show; the items that come in with
+  // another group get their links.
+  TEquationSort(TCurrentEquation& current, TEquationSelection& selection, TEquationTree& tree,
+                TEquationLinks& links, TEquationSortParts parts)
+      : FCurrent(current), FSelection(selection), FTree(tree), FLinks(links), P(std::move(parts)) {}
 
   void SortBtnClick();
+
+ signals:
+  // The group chosen holds no equation yet: a new one is to be started in it.
+  void NewEquationNeeded();
+  // The lists and the tree are to select the current equation in the new order.
+  void SelectionNeeded();
 
  private:
   // Sets the order and group chosen; true when the group shown changed.
@@ -41,6 +46,8 @@ class TEquationSort {
 
   TCurrentEquation& FCurrent;
   TEquationSelection& FSelection;
+  TEquationTree& FTree;
+  TEquationLinks& FLinks;
   TEquationSortParts P;
 };
 

@@ -136,7 +136,7 @@ TEquationTree::TEquationTree(TWorkspace& workspace, TEquationDocument& document,
   // their first entry, whatever equation is current: they are set on it again.
   QObject::connect(&FOrder, &QAbstractItemModel::modelReset, &FOrder, guarded([this] {
     FollowModel();
-    if (!FWork.FIRSTDATA_FLG) P.SelectCurrentEquation();
+    if (!FWork.FIRSTDATA_FLG) emit SelectionNeeded();
   }));
   QObject::connect(&FOrder, &QAbstractItemModel::rowsMoved, &FOrder,
                    guarded([this] { FollowModel(); }));
@@ -186,7 +186,7 @@ void TEquationTree::LoadCMBFILE() {
   if (FWork.FIRSTDATA_FLG) return;  // the first run has no equation stored to select
   // The lists keep showing the equation that the actions act on; start-up moves to the start-up
   // equation before it fills them.
-  P.SelectCurrentEquation();
+  emit SelectionNeeded();
 }
 
 TEquationItemData TEquationTree::RowData(int row) const {
@@ -508,7 +508,7 @@ void TEquationTree::TreeView1Click() {
   // shown already keeps them.
   if (FDocument.Modified() && id == FCurrent.ID()) return;
   if (!FDocument.Pass(TOutsideAction::Move)) {
-    P.SelectCurrentEquation();
+    emit SelectionNeeded();
     return;
   }
   FDocument.Clear(TEditPart::Header);

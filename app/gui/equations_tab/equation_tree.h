@@ -13,7 +13,6 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTreeWidget>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,7 +53,6 @@ struct TEquationTreeParts {
   // The variable grid's row Match links to, and its equation; another equation clears it.
   QString& CURFIELD;
   qint64& CURFIELD_ID;
-  std::function<void()> SelectCurrentEquation;  // the lists and the tree select it again
 };
 
 // What an item shows of the visible record recNo (1-based) of the header table, as stored (no
@@ -63,13 +61,12 @@ TEquationItemData HeaderItemData(const TTableStore& header, int recNo);
 // The same of the stored record of that ID, filtered out or not; the cursor does not move.
 std::optional<TEquationItemData> StoredHeaderItemData(const TTableStore& header, qint64 id);
 
-class TEquationTree {
+class TEquationTree : public QObject {
+  Q_OBJECT
  public:
   TEquationTree(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
                 TEquationTreeParts parts);
-  ~TEquationTree();
-  TEquationTree(const TEquationTree&) = delete;
-  TEquationTree& operator=(const TEquationTree&) = delete;
+  ~TEquationTree() override;
 
   // Makes every item of the tree anew from the saved equations in the order shown, and selects
   // the current equation in the lists and the tree. The lists are views of that order.
@@ -103,6 +100,11 @@ class TEquationTree {
   QTreeWidgetItem* SelectedItem() const;
   // The top-level item of the equation with that ID, or nullptr when the tree does not list it.
   QTreeWidgetItem* TopLevelItemOf(qint64 id) const;
+
+ signals:
+  // The lists and the tree are to select the current equation again: they were filled anew,
+  // or the user went back on a move.
+  void SelectionNeeded();
 
  private:
   QPixmap ItemPicture(const TEquationItemData& data);

@@ -9,6 +9,7 @@
 
 #include "app/core/equations/date_texts.h"
 #include "app/core/equations/record_layouts.h"
+#include "app/gui/equations_tab/equation_links.h"
 #include "app/gui/equations_tab/equation_selection.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/equations_tab/picture_loading.h"
@@ -71,7 +72,7 @@ void TEquationViews::Follow() {
   if (saved) {
     ShowStoredPicture(&P.Image1, header.Value(Header::EqtnIcon).toByteArray());
     // The variable rows as stored: the document's Loaded, no edit.
-    P.LoadVariables();
+    emit StoredVariablesNeeded();
   } else {
     // A new equation starts from the grid that Add left; the chart offers its result only.
     for (QListWidget* list : {&P.ListBox1, &P.ListBox2}) {
@@ -84,8 +85,8 @@ void TEquationViews::Follow() {
   P.Label6.setText(created.isEmpty() ? QStringLiteral(".") : SetupDate(created));
   P.Label10.clear();
   if (saved) {
-    P.ListLinkedEquations(current.ID());
-    P.OpenDataTable(current.Name());
+    FLinks.ListLinkedEquations(current.ID());
+    emit DataTableNeeded(current.Name());
     const QString group = header.AsString(Header::GroupName);
     if (!group.isEmpty()) FSelection.SelectGroupItem(group);
   } else {

@@ -4,8 +4,8 @@
 // window's preview.
 #pragma once
 
+#include <QObject>
 #include <QtGlobal>
-#include <functional>
 #include <utility>
 
 class QComboBox;
@@ -19,13 +19,14 @@ class QWidget;
 namespace quillfer {
 
 class TCurrentEquation;
+class TEquationLinks;
 class TEquationSelection;
 class TPrntEqtn1;
 
 // The main window's caption: "Quillfer", and "Quillfer - " + the name once an equation is current.
 QString WindowCaption(const QString& equationName);
 
-// The views of the current equation, and the window's steps that fill the others.
+// The views of the current equation.
 struct TEquationViewsParts {
   QWidget& Frame;  // the window, whose caption names the equation
   // The lists that hold the equation names.
@@ -41,25 +42,31 @@ struct TEquationViewsParts {
   QLabel& Label10;  // the result of the latest row calculation
   QPlainTextEdit& Memo2;
   TPrntEqtn1& PrntEqtn1;
-  std::function<void()> LoadVariables;  // the grid and the chart's lists as stored
-  std::function<void(qint64)> ListLinkedEquations;
-  std::function<void(const QString&)> OpenDataTable;
 };
 
-class TEquationViews {
+class TEquationViews : public QObject {
+  Q_OBJECT
  public:
-  TEquationViews(TCurrentEquation& current, TEquationSelection& selection,
+  // The links fill the Data tab's memo with the formulas linked to the current equation.
+  TEquationViews(TCurrentEquation& current, TEquationSelection& selection, TEquationLinks& links,
                  TEquationViewsParts parts)
-      : FCurrent(current), FSelection(selection), P(std::move(parts)) {}
+      : FCurrent(current), FSelection(selection), FLinks(links), P(std::move(parts)) {}
 
   // Shows the current equation in every view; change handlers stay quiet meanwhile.
   void Follow();
   // Only the lists and the tree select the current equation (after they were refilled).
   void SelectInLists();
 
+ signals:
+  // The grid and the chart's lists are to show the saved equation's variables as stored.
+  void StoredVariablesNeeded();
+  // The Data tab is to open the data table of the equation of that name.
+  void DataTableNeeded(const QString& name);
+
  private:
   TCurrentEquation& FCurrent;
   TEquationSelection& FSelection;
+  TEquationLinks& FLinks;
   TEquationViewsParts P;
 };
 

@@ -1,5 +1,5 @@
-// The Equations tab's helpers, the wiring of its controls' handlers, and the handlers, which
-// forward to the helpers.
+// The wiring of the Equations tab's controls to their handlers, and the handlers, which forward to
+// the helpers.
 #include "app/gui/equations_tab/equations_tab.h"
 
 #include <QCheckBox>
@@ -17,7 +17,6 @@
 #include "app/core/equations/group_list.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
-#include "app/gui/equations_tab/document_views.h"
 #include "app/gui/equations_tab/equation_calculation.h"
 #include "app/gui/equations_tab/equation_deletion.h"
 #include "app/gui/equations_tab/equation_links.h"
@@ -44,70 +43,6 @@ TEquationsTab::TEquationsTab(const TEquationsTabSources& sources, QWidget* paren
 }
 
 TEquationsTab::~TEquationsTab() = default;
-
-void TEquationsTab::Connect(const TEquationsTabPeers& peers) {
-  FShareTab = &peers.ShareTab1;
-  TWorkspace& work = S.Workspace;
-  FCalculation = std::make_unique<TEquationCalculation>(
-      work, S.Document, S.Current,
-      TEquationCalculationParts{*Edit1, *CMBOPER, *SpinBox1, *Memo1, *Label4, *StrGrid1,
-                                peers.ListBox1, peers.ListBox2, NOLFPARN, NORGPARN, CURFIELD,
-                                CURFIELD_ID, peers.Translator, peers.TranslatorFactory},
-      TEquationCalculationSteps{[this](int child) { return GetMatchData(child); },
-                                [this](qint64 id) { return ListLinkedEquations(id); },
-                                [this] { SelectCurrentEquation(); },
-                                [this] { emit MatchFileNeeded(); }});
-  FTree = std::make_unique<TEquationTree>(
-      work, S.Document, S.Current,
-      TEquationTreeParts{*TreeView1, *CMBFILE, peers.CMBXAXIS, peers.CMBYAXIS, CURFIELD,
-                         CURFIELD_ID, [this] { SelectCurrentEquation(); }});
-  FLinks = std::make_unique<TEquationLinks>(
-      work, S.Document, S.Current, *FTree,
-      TEquationLinksParts{*TreeView1, CURFIELD, CURFIELD_ID, peers.ShareTab1, *CHKUSESUBEQTN,
-                          peers.Memo2, *Edit1, [this] { SelectCurrentEquation(); },
-                          [this] { LoadVariables(); }, [this] { GoBtnClick(); }});
-  FSelection = std::make_unique<TEquationSelection>(
-      work, S.Document, S.Current,
-      TEquationSelectionParts{*CMBFILE, *CMBGROUP, *Image1, [this] { SelectCurrentEquation(); }});
-  FSort = std::make_unique<TEquationSort>(
-      S.Current, *FSelection,
-      TEquationSortParts{peers.SortSelct1, *TreeView1, FTree->Order(),
-                         [this](const QString& text) { return FindFileNameIndex2(text); },
-                         [this] { GetMatchData(2); }, [this] { ClearBtnClick(); },
-                         [this] { SelectCurrentEquation(); }});
-  FViews = std::make_unique<TEquationViews>(
-      S.Current, *FSelection,
-      TEquationViewsParts{S.Frame, *CMBFILE, peers.CMBXAXIS, peers.CMBYAXIS, *TreeView1, TREE_INDEX,
-                          *Image1, peers.ListBox1, peers.ListBox2, *Label6, peers.Label10,
-                          peers.Memo2, peers.PrntEqtn1, [this] { LoadVariables(); },
-                          [this](qint64 id) { ListLinkedEquations(id); },
-                          [this](const QString& name) { emit DataTableNeeded(name); }});
-  FSave = std::make_unique<TEquationSave>(
-      work, S.Document, S.Current, S.Open, peers.Tables,
-      TEquationSaveParts{*this, peers.SortSelct1, *OptnBtn, S.Tabs, FirstRunDisabled(), [this] {
-                           // A group view that leaves out the saved equation gives way to every
-                           // group; its items then get their links.
-                           const bool lifted = FTree->LiftGroupView(S.Current.ID());
-                           if (lifted) GetMatchData(2);
-                           if (!S.Workspace.FIRSTDATA_FLG)
-                             FLinks->FollowSavedEquation(S.Current.ID());
-                           // Its own item is selected, not a linked one.
-                           TreeView1->setCurrentItem(nullptr);
-                           SelectCurrentEquation();
-                           return lifted;
-                         }});
-  FDeletion = std::make_unique<TEquationDeletion>(
-      work, S.Document, S.Current, peers.Tables, *FSelection,
-      TEquationDeletionParts{*TreeView1, FTree->Order(), peers.SortSelct1,
-                             [this] { SelectCurrentEquation(); },
-                             [this] { return FTree->LiftGroupView(0); },
-                             [this] { GetMatchData(2); }, [this] { ClearBtnClick(); }, S.Window});
-  ConnectHandlers();
-  FDocumentViews =
-      new TDocumentViews(work, S.Document, S.Current,
-                         TDocumentViewsParts{*this, *SpinBox1, *CMBGROUP, *StrGrid1, peers.StrGrid2,
-                                             [this] { SaveBtnClick(); }});
-}
 
 void TEquationsTab::UseGroups(TGroupList& groups) { CMBGROUP->setModel(&groups); }
 TEquationOrder& TEquationsTab::Order() { return FTree->Order(); }

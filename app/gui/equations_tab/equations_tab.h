@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +33,6 @@ class TDocumentViews;
 class TEquationCalculation;
 class TEquationDeletion;
 class TEquationDocument;
-class TEquationEngine;
 class TEquationLinks;
 class TEquationOrder;
 class TEquationSave;
@@ -50,6 +48,7 @@ class TSortSelct1;
 class TVariableGrid;
 class TWindowServices;
 class TWorkspace;
+struct TTranslatorKeeper;
 
 // What the tab works on that it does not own, known when it is made.
 struct TEquationsTabSources {
@@ -76,9 +75,7 @@ struct TEquationsTabPeers {
   QLabel& Label10;                 // the Data tab's result of the latest row calculation
   QAbstractItemView& StrGrid2;     // the Data tab's grid
   QPointer<TShareTab>& ShareTab1;  // the Share page, whose tree follows the links
-  std::unique_ptr<TEquationEngine>& Translator;  // the latest press's translator
-  // Makes the translators when set (tests), else the engine's own.
-  const std::function<std::unique_ptr<TEquationEngine>()>& TranslatorFactory;
+  TTranslatorKeeper& Translators;  // makes each press's translator and keeps the latest
 };
 
 class TEquationsTab : public QWidget {
@@ -190,6 +187,8 @@ class TEquationsTab : public QWidget {
  private:
   void CreateControls();
   void ConnectHandlers();
+  // What the helpers say happened or is wanted reaches the helper or the tab that acts on it.
+  void ConnectHelpers();
   // Fits the left panel's controls to its height, the variable grid giving up rows first.
   void FitPanelHeight();
 
@@ -211,12 +210,13 @@ class TEquationsTab : public QWidget {
   TNumberLabel* Label4 = nullptr;    // the result (EqntTotl)
   QLabel* Label6 = nullptr;          // date the equation was created
   QLabel* Label7 = nullptr;          // time of the last post (LastUpDated)
-  std::unique_ptr<TEquationCalculation> FCalculation;
+  // The helpers, each made after those it calls.
   std::unique_ptr<TEquationTree> FTree;
   std::unique_ptr<TEquationLinks> FLinks;
   std::unique_ptr<TEquationSelection> FSelection;
-  std::unique_ptr<TEquationSort> FSort;
   std::unique_ptr<TEquationViews> FViews;
+  std::unique_ptr<TEquationCalculation> FCalculation;
+  std::unique_ptr<TEquationSort> FSort;
   std::unique_ptr<TEquationSave> FSave;
   std::unique_ptr<TEquationDeletion> FDeletion;
   TDocumentViews* FDocumentViews = nullptr;

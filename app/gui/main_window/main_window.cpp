@@ -84,7 +84,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   TabItem1->Connect({*FDataTables, *SortSelct1, *PrntEqtn1, *TabItem3->CMBXAXIS,
                      *TabItem3->CMBYAXIS, *TabItem3->ListBox1, *TabItem3->ListBox2,
                      *TabItem2->Memo2, *TabItem2->Label10, *TabItem2->StrGrid2,
-                     FLanSharing->ShareTab1, FTranslators.Current, FTranslators.Factory});
+                     FLanSharing->ShareTab1, FTranslators});
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // -- options, help and start-up tips windows
