@@ -17,10 +17,13 @@ class QJsonObject;
 
 namespace quillfer {
 
+class TTetherPairing;
+
 class TTetherTransfer : public QObject {
   Q_OBJECT
  public:
-  explicit TTetherTransfer(TTetheringManager& manager);
+  // pairing: whom streams and reports go between.
+  TTetherTransfer(TTetheringManager& manager, const TTetherPairing& pairing);
 
   // A paired manager's sealed connection announced a stream to one of this manager's profiles.
   void TakeResource(TTetherSession* session, const QHostAddress& address, const QString& managerId,
@@ -45,6 +48,7 @@ class TTetherTransfer : public QObject {
 
  private:
   TTetheringManager& FManager;
+  const TTetherPairing& FPairing;
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Transfers sent that may still be reported on, oldest first.

@@ -1,6 +1,5 @@
 // What the parts of the LAN manager share: the limits of what peers send, the words they are
-// told, the messages of the wire, and what is kept of a paired manager. Only the manager's own
-// files include it.
+// told and the messages of the wire. Only the manager's own files include it.
 #pragma once
 
 #include <QDateTime>
@@ -204,24 +203,5 @@ inline QString ClosedReason(const TTetherSession* session) {
 }
 
 }  // namespace tether
-
-struct TTetheringManager::TPaired {
-  TTetheringManagerInfo Info;
-  QList<TTetheringProfileInfo> Profiles;
-  QByteArray SendToken;  // shown when this manager tells the paired one that it goes away
-  QByteArray SendKey;    // the key of the pairing whose token that is, which seals what is sent
-  // What the paired one may show and seal with: its latest pairings, since two copies that find
-  // each other at once pair twice, each side keeping the pairing that ended last for it.
-  struct TAccepted {
-    QByteArray Token;
-    QByteArray Key;
-    QByteArray Name;  // under which a connection asks for the key
-  };
-  QList<TAccepted> Accepted;
-  bool Accepts(const QByteArray& token) const {
-    return std::any_of(Accepted.begin(), Accepted.end(),
-                       [&](const TAccepted& a) { return a.Token == token; });
-  }
-};
 
 }  // namespace quillfer
