@@ -139,19 +139,48 @@ void TTetherTransfer::TakeReport(TTetherSession* session, const QString& manager
   session->Finish(FManager.Limits.HandshakeMs);
 }
 
+TTetherSession* TTetherTransfer::NewConnection() {
+  auto* session = FManager.NewSession(new QTcpSocket);
+  session->SetDeadline(FManager.Limits.HandshakeMs);
+  return session;
+}
+
+void TTetherTransfer::SendSealed(TTetherSession* session, const TPairedManager& to,
+                                 const QJsonObject& first,
+                                 std::function<void(const QJsonObject&)> answered,
+                                 std::function<void(const QJsonObject&)> unsealed) {
+  const QByteArray ke = to.SendKey;
+  const QByteArray nonce = RandomBytes();
+  connect(session->Socket, &QTcpSocket::connected, session,
+          [session, own = FManager.FIdentifier, ke, nonce] {
+            session->Send({{"type", "open"},
+                           {"manager", own},
+                           {"pairing", Hex(TSealedChannel::PairingName(ke))},
+                           {"nonce", Hex(nonce)}});
+          });
+  session->OnMessage = [session, ke, nonce, first, answered, unsealed](const QJsonObject& message) {
+    const QByteArray theirs = FromHex(message.value("nonce"));
+    if (message.value("type").toString() != "open" || theirs.size() != kRandomBytes)
+      return unsealed(message);
+    session->SealConnection(TSealedChannel::ForConnection(ke, nonce, theirs, true));
+    session->OnMessage = answered;
+    session->Send(first);
+  };
+  ConnectFromOwnAddress(session->Socket, FManager.FEndpoint.Address, to.Info.Address,
+                        to.Info.StreamPort);
+}
+
 bool TTetherTransfer::SendReport(const QString& managerIdentifier,
                                  const QString& transferIdentifier, const QString& text) {
   const TPairedManager* paired = FPairing.FindPaired(managerIdentifier);
   if (!FManager.FEnabled || !paired || transferIdentifier.isEmpty()) return false;
-  auto* session = FManager.NewSession(new QTcpSocket);
-  session->SetDeadline(FManager.Limits.HandshakeMs);
+  TTetherSession* session = NewConnection();
   const QJsonObject report{
       {"type", "report"}, {"transfer", transferIdentifier}, {"text", text.left(kMaxReportLength)}};
   const auto done = [session, close = FManager.Limits.HandshakeMs](const QJsonObject&) {
     session->Finish(close);
   };
-  SendSealed(session, FManager.FIdentifier, paired->SendKey, report, done, done,
-             FManager.FEndpoint.Address, paired->Info);
+  SendSealed(session, *paired, report, done, done);
   return true;
 }
 
@@ -168,8 +197,7 @@ bool TTetherTransfer::SendStream(const TTetheringProfileInfo& target, const QStr
     return false;
   const QString transfer = Hex(RandomBytes());
   if (transferIdentifier) *transferIdentifier = transfer;
-  auto* session = FManager.NewSession(new QTcpSocket);
-  session->SetDeadline(FManager.Limits.HandshakeMs);
+  TTetherSession* session = NewConnection();
   const QJsonObject announce{
       {"type", "resource"},         {"profile", target.ProfileIdentifier},
       {"from", from->Identifier()}, {"description", description},
@@ -209,8 +237,7 @@ bool TTetherTransfer::SendStream(const TTetheringProfileInfo& target, const QStr
                         : QStringLiteral("the receiver did not open a sealed connection"),
                     transfer);
   };
-  SendSealed(session, FManager.FIdentifier, paired->SendKey, announce, answered, unsealed,
-             FManager.FEndpoint.Address, paired->Info);
+  SendSealed(session, *paired, announce, answered, unsealed);
   return true;
 }
 

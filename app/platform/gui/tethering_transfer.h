@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "app/platform/gui/tethering.h"
 
@@ -18,6 +19,7 @@ class QJsonObject;
 namespace quillfer {
 
 class TTetherPairing;
+struct TPairedManager;
 
 class TTetherTransfer : public QObject {
   Q_OBJECT
@@ -47,6 +49,16 @@ class TTetherTransfer : public QObject {
                       const QString& text);
 
  private:
+  // A connection of this manager's own, with the time its first answer has.
+  TTetherSession* NewConnection();
+  // Sends `first` to a paired manager on that connection, from the endpoint's own address,
+  // sealed by the key of the pairing: this side names the pairing and draws its number, the
+  // other side answers with its own, and both seal from there. The other side's answers go to
+  // `answered`; whatever it says instead of opening goes to `unsealed`.
+  void SendSealed(TTetherSession* session, const TPairedManager& to, const QJsonObject& first,
+                  std::function<void(const QJsonObject&)> answered,
+                  std::function<void(const QJsonObject&)> unsealed);
+
   TTetheringManager& FManager;
   const TTetherPairing& FPairing;
   qint64 FBytesInFlight = 0;
