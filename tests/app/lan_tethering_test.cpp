@@ -552,11 +552,19 @@ TEST_F(TetheringTest, AStrangerGuessingFromManyAddressesLocksNobodyOut) {
     SendFrame(s, {{"type", "pair"},
                   {"manager", QJsonObject{{"id", "lazy"}}},
                   {"share", QString::fromLatin1(a.Share().toHex())}});
-    EXPECT_EQ(ReadFrame(s).value("type"), "work");
+    const QJsonObject asked = ReadFrame(s);
+    ASSERT_EQ(asked.value("type"), "work");
+    // An answer that misses the challenge for sure: a fixed one hits it once in 2^bits.
+    const QByteArray challenge =
+        QByteArray::fromHex(asked.value("challenge").toString().toLatin1());
+    QByteArray wrong(8, '\0');
+    for (int i = 0; i < 256 && PairingWorkSolves(challenge, wrong, asked.value("bits").toInt());
+         ++i)
+      ++wrong[7];
     SendFrame(s, {{"type", "pair"},
                   {"manager", QJsonObject{{"id", "lazy"}}},
                   {"share", QString::fromLatin1(a.Share().toHex())},
-                  {"work", "0000000000000000"}});
+                  {"work", QString::fromLatin1(wrong.toHex())}});
     EXPECT_EQ(ReadFrame(s).value("reason"), "no work shown");
   }
 

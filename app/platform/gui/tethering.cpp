@@ -3,6 +3,7 @@
 #include "app/platform/gui/tethering.h"
 
 #include "app/platform/gui/tethering_discovery.h"
+#include "app/platform/gui/tethering_pairing.h"
 #include "app/platform/gui/tethering_transfer.h"
 #include "app/platform/gui/tethering_wire.h"
 
@@ -14,8 +15,13 @@ TTetheringManager::TTetheringManager(QObject* parent)
     : QObject(parent),
       FIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       FDiscovery(new TTetherDiscovery(*this, Limits)),
-      FTransfer(new TTetherTransfer(*this)) {
+      FPairing(new TTetherPairing(*this, *FDiscovery,
+                                  {[this](QTcpSocket* socket) { return NewSession(socket); },
+                                   [this] { return FEndpoint.Address; },
+                                   [this] { return OwnProfilesMessage(FProfiles); }})),
+      FTransfer(new TTetherTransfer(*this, *FPairing)) {
   FDiscovery->setParent(this);
+  FPairing->setParent(this);
   FTransfer->setParent(this);
   connect(FTransfer, &TTetherTransfer::StreamSent, this, &TTetheringManager::StreamSent);
   connect(FTransfer, &TTetherTransfer::StreamRefused, this, &TTetheringManager::StreamRefused);
@@ -25,8 +31,24 @@ TTetheringManager::TTetheringManager(QObject* parent)
   connect(FDiscovery, &TTetherDiscovery::Ended, this, &TTetheringManager::EndManagersDiscovery);
   connect(FDiscovery, &TTetherDiscovery::ManagerAtNewAddress, this,
           &TTetheringManager::ManagerAtNewAddress);
-  connect(FDiscovery, &TTetherDiscovery::ShutdownNoticed, this,
-          &TTetheringManager::TakeShutdownNotice);
+  connect(FDiscovery, &TTetherDiscovery::ShutdownNoticed, FPairing,
+          &TTetherPairing::TakeShutdownNotice);
+  connect(FPairing, &TTetherPairing::EndProfilesDiscovery, this,
+          &TTetheringManager::EndProfilesDiscovery);
+  connect(FPairing, &TTetherPairing::PairingsUnanswered, this,
+          &TTetheringManager::PairingsUnanswered);
+  connect(FPairing, &TTetherPairing::PairingWorkDeclined, this,
+          &TTetheringManager::PairingWorkDeclined);
+  connect(FPairing, &TTetherPairing::PairingsInProgress, this,
+          &TTetheringManager::PairingsInProgress);
+  connect(FPairing, &TTetherPairing::RemoteManagerShutdown, this,
+          &TTetheringManager::RemoteManagerShutdown);
+  connect(FPairing, &TTetherPairing::PairingRefused, this, &TTetheringManager::PairingRefused);
+  connect(FPairing, &TTetherPairing::AddressTrusted, this, &TTetheringManager::AddressTrusted);
+  connect(FPairing, &TTetherPairing::WrongPasswordGiven, this,
+          &TTetheringManager::WrongPasswordGiven);
+  connect(FPairing, &TTetherPairing::GuessingHistoryChanged, this,
+          &TTetheringManager::GuessingHistoryChanged);
 }
 
 TTetheringManager::~TTetheringManager() {
@@ -70,15 +92,7 @@ void TTetheringManager::Enable(const TLanEndpoint& endpoint) {
 
 void TTetheringManager::Disable() {
   if (!FEnabled) return;
-  for (const auto& paired : FPaired) {
-    const QJsonObject notice{
-        {"type", "shutdown"}, {"id", FIdentifier}, {"token", Hex(paired->SendToken)}};
-    FDiscovery->SendNotice(Datagram(notice), paired->Info.Address, paired->Info.NoticePort);
-  }
-  FDiscovery->Flush();
-  FPaired.clear();
-  FPairingsUnderWay -= static_cast<int>(FPairingQueue.size());
-  FPairingQueue.clear();
+  FPairing->Leave();
   FDiscovery->Close();
   delete FServer;
   FServer = nullptr;
@@ -115,23 +129,38 @@ bool TTetheringManager::SendReport(const QString& managerIdentifier,
   return FTransfer->SendReport(managerIdentifier, transferIdentifier, text);
 }
 
+void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
+  FPairing->PairManager(manager);
+}
+void TTetheringManager::UnPairManager(const TTetheringManagerInfo& manager) {
+  FPairing->UnPairManager(manager);
+}
+QList<TTetheringManagerInfo> TTetheringManager::PairedManagers() const {
+  return FPairing->PairedManagers();
+}
+QList<TTetheringProfileInfo> TTetheringManager::RemoteProfiles() const {
+  return FPairing->RemoteProfiles();
+}
+bool TTetheringManager::IsPaired(const QString& managerIdentifier) const {
+  return FPairing->FindPaired(managerIdentifier) != nullptr;
+}
+qint64 TTetheringManager::PairingPauseLeftMs(const QHostAddress& address) const {
+  return FPairing->PairingPauseLeftMs(address);
+}
+QStringList TTetheringManager::TrustedAddresses() const { return FPairing->TrustedAddresses(); }
+void TTetheringManager::TrustAddresses(const QStringList& addresses) {
+  FPairing->TrustAddresses(addresses);
+}
+TGuessingHistory TTetheringManager::GuessingHistory() const { return FPairing->GuessingHistory(); }
+void TTetheringManager::RestoreGuessingHistory(const TGuessingHistory& history) {
+  FPairing->RestoreGuessingHistory(history);
+}
+
 void TTetheringManager::DiscoverManagers() {
   if (FEnabled) FDiscovery->Discover();
 }
 
-void TTetheringManager::TakeShutdownNotice(const QString& managerIdentifier,
-                                           const QHostAddress& sender, const QByteArray& token) {
-  const TPaired* paired = FindPaired(managerIdentifier);
-  if (!paired || paired->Info.Address != sender || !paired->Accepts(token)) return;
-  Forget(managerIdentifier);
-}
 quint16 TTetheringManager::StreamPort() const { return FServer ? FServer->serverPort() : 0; }
-
-QString TTetheringManager::AnswerFor(const TTetheringManagerInfo& remote) const {
-  QString answer;
-  if (OnRequestManagerPassword) OnRequestManagerPassword(remote, answer);
-  return answer;
-}
 
 TTetherSession* TTetheringManager::NewSession(QTcpSocket* socket) {
   auto* session = new TTetherSession(socket, this);
@@ -214,7 +243,7 @@ void TTetheringManager::AcceptConnection() {
     // elsewhere who hold every other place keep no paired peer out. When the strangers' places
     // are all taken, a newcomer takes the place of the oldest from an address that holds more
     // than its own: a burst from many addresses cannot keep a peer out.
-    const bool known = FGuesses.IsTrusted(address);
+    const bool known = FPairing->IsTrusted(address);
     const int held = known ? FKnown : FUnpaired;
     const int heldAt = (known ? FKnownAt : FUnpairedAt).value(key);
     const int identifyMs = std::min(Limits.IdentifyMs, Limits.HandshakeMs);
@@ -275,7 +304,7 @@ void TTetheringManager::HandleFirstMessage(TTetherSession* session, const QHostA
   if (type == "open")
     AnswerSealed(session, address, message);
   else if (type == "pair")
-    AnswerPairing(session, address, message);
+    FPairing->AnswerPairing(session, address, message);
   else if (type == "resource" || type == "report")
     Refuse(session, kUnsealedAsker, Limits.HandshakeMs);  // an older build's, unsealed
   else
@@ -288,16 +317,12 @@ void TTetheringManager::HandleFirstMessage(TTetherSession* session, const QHostA
 void TTetheringManager::AnswerSealed(TTetherSession* session, const QHostAddress& address,
                                      const QJsonObject& message) {
   const int close = Limits.HandshakeMs;
-  const TPaired* paired = FindPaired(message.value("manager").toString());
-  const QByteArray name = FromHex(message.value("pairing"));
+  const QString managerId = message.value("manager").toString();
+  const QByteArray key =
+      FPairing->ConnectionKey(managerId, address, FromHex(message.value("pairing")));
   const QByteArray theirs = FromHex(message.value("nonce"));
-  QByteArray key;
-  if (paired && paired->Info.Address == NormalAddress(address))
-    for (const TPaired::TAccepted& a : paired->Accepted)
-      if (a.Name == name) key = a.Key;
   if (key.isEmpty() || theirs.size() != kRandomBytes)
     return Refuse(session, QStringLiteral("not paired"), close);
-  const QString managerId = paired->Info.ManagerIdentifier;
   const QByteArray nonce = RandomBytes();
   session->Send({{"type", "open"}, {"nonce", Hex(nonce)}});
   session->SealConnection(TSealedChannel::ForConnection(key, theirs, nonce, false));

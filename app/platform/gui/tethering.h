@@ -34,7 +34,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/platform/gui/guess_limits.h"
 #include "app/platform/gui/guessing_history.h"
 #include "app/platform/peer_text.h"
 #include "engine/runtime/exceptions.h"
@@ -191,6 +190,7 @@ struct TRemoteResource {
 
 class TSpake2;
 class TTetherDiscovery;
+class TTetherPairing;
 class TTetherTransfer;
 class TTetheringAppProfile;
 class TTetherSession;
@@ -320,8 +320,6 @@ class TTetheringManager : public QObject {
  private:
   friend class TTetheringAppProfile;
   friend class TTetherTransfer;
-  struct TPaired;
-  struct TPairing;
 
   void Register(TTetheringAppProfile* profile);
   void Unregister(TTetheringAppProfile* profile);
@@ -329,10 +327,6 @@ class TTetheringManager : public QObject {
                   const TTetheringAppProfile* from, QString* transferIdentifier);
 
   TTetherSession* NewSession(QTcpSocket* socket);
-  // A manager said it goes away: a paired one, from its own address and with its token, is
-  // forgotten.
-  void TakeShutdownNotice(const QString& managerIdentifier, const QHostAddress& sender,
-                          const QByteArray& token);
   void AcceptConnection();
   // Ends the oldest connection not yet shown to come from a paired manager of the address that
   // holds the most of them, when that is more than the address `key` holds; whether one ended.
@@ -344,82 +338,17 @@ class TTetheringManager : public QObject {
   bool EndStreamForNewcomer(const QString& key);
   void HandleFirstMessage(TTetherSession* session, const QHostAddress& address,
                           const QJsonObject& message);
-  void AnswerPairing(TTetherSession* session, const QHostAddress& address,
-                     const QJsonObject& message);
-  // The asker proved the password: pairs it unless it may not be paired now.
-  void AnswerProvenPeer(TTetherSession* session, const TTetheringManagerInfo& remote,
-                        const std::shared_ptr<TSpake2>& spake);
-  void StartQueuedPairings();
-  void AskPairing(const TTetheringManagerInfo& manager);
-  // heldPlace: the pairing still held its place among those running (see GivePlace).
-  void PairingEnded(const QHostAddress& address, bool heldPlace = true);
-  // A pairing under way gives its place among those running to the next waiting.
-  void GivePlace(const QHostAddress& address);
-  // Whether that manager paired before where it answers now, in this run or (by its address)
-  // in an earlier one.
-  bool PairedBefore(const TTetheringManagerInfo& manager) const;
-  // A manager asked for work of that many bits: whether to work for it now, once the managers
-  // still waiting to be asked were (a manager not paired before that asks for work waits behind
-  // those that may not), or not at all (the work left for managers not paired before is less).
-  enum class TWorkTurn { Now, Later, Never };
-  TWorkTurn TurnForWork(const TTetheringManagerInfo& manager, int bits);
-  // Starts the works put off for later once no pairing waits to be asked.
-  void StartWorksPutOff();
-  // Runs `work` once fewer works than the cores given to them run; `work` calls `done` once it
-  // ends (it may call it more often).
-  void QueueWork(std::function<void(const std::function<void()>& done)> work);
-  void StartQueuedWork();
-  // Answers a pairing request whose guess may be taken now.
-  void TakeGuess(TTetherSession* session, const QHostAddress& address, const QJsonObject& message);
-  QString AnswerFor(const TTetheringManagerInfo& remote) const;
-  // Why a manager that proved the password may not be paired under its identity now; empty
-  // when it may.
-  QString RefusalOfPairing(const TTetheringManagerInfo& info) const;
-  // ke: the key the pairing agreed, which seals the connections that follow it.
-  void AddPaired(const TTetheringManagerInfo& info, const QList<TTetheringProfileInfo>& profiles,
-                 const QByteArray& sendToken, const QByteArray& acceptToken, const QByteArray& ke);
-  TPaired* FindPaired(const QString& managerIdentifier) const;
-  int PairedAt(const QHostAddress& address) const;
-  // Ends the pairings from that address whose managers refuse connections where they paired
-  // (gone without a word), then runs `then`; a manager that does not answer in time counts as
-  // there.
-  void ForgetGoneAt(const QHostAddress& address, std::function<void()> then);
-  // Ends the pairing with that manager as when it said it went away.
-  void Forget(const QString& managerIdentifier);
   void AnswerSealed(TTetherSession* session, const QHostAddress& address,
                     const QJsonObject& message);
-  // Counts a wrong password from the address at that time, and tells so; returns the pause that
-  // now applies to the address.
-  qint64 CountWrongPassword(const QHostAddress& address, qint64 now);
-  void Trust(const QHostAddress& address);
 
   QString FIdentifier;
   bool FEnabled = false;
   TLanEndpoint FEndpoint;
   TTetherDiscovery* FDiscovery;  // finds other managers, hears them go
+  TTetherPairing* FPairing;      // pairs with them, keeps those paired, limits guessing
   TTetherTransfer* FTransfer;    // streams and reports, sent and received
   QTcpServer* FServer = nullptr;
-  // Work asked by the managers this copy pairs with: how many run now, and those waiting.
-  int FWorksRunning = 0;
-  QList<std::function<void(const std::function<void()>& done)>> FWorkQueue;
-  QList<std::shared_ptr<TPaired>> FPaired;
   QList<TTetheringAppProfile*> FProfiles;
-  // Pairings asked: those waiting for their turn, and those under way per address.
-  QList<TTetheringManagerInfo> FPairingQueue;
-  QHash<QString, int> FPairingsAt;
-  int FPairingsRunning = 0;
-  int FPairingsUnderWay = 0;  // running and waiting
-  // Pairings started per address while some are under way: an address asked fewer times goes
-  // first, so that many answers from a few addresses do not hold back another address.
-  QHash<QString, int> FPairingsAskedAt;
-  bool FPairingsScheduled = false;  // StartQueuedPairings is due
-  int FUnansweredPairings = 0;      // of those under way, ended without a word from the other side
-  // Work for managers not paired before while these pairings are under way: the hashes it may
-  // take so far, how many such managers were given up, and the works put off until every
-  // manager waiting was asked.
-  qint64 FStrangerWorkDone = 0;
-  int FWorkDeclined = 0;
-  QList<std::function<void(const std::function<void()>& done)>> FWorksPutOff;
   // Every conversation open now, with what it holds: nothing, a place among the connections
   // not yet shown to come from a paired manager, or a place among the streams arriving.
   // Known: an unpaired place kept for addresses that paired before; Refusing: a connection from
@@ -447,7 +376,6 @@ class TTetheringManager : public QObject {
   int FRefusing = 0;
   int FStreams = 0;
   QHash<QString, int> FStreamsAt;
-  TGuessLimits FGuesses{Limits};
 };
 
 class TTetheringAppProfile : public QObject {

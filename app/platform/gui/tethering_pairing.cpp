@@ -1,5 +1,7 @@
-// Pairing with other LAN managers, asking and answering, and the limits on it: the order
-// managers are asked in, the work asked and done, and wrong passwords.
+// The managers paired, the pairings asked and the work they are asked, and the limits on
+// guessing the password: the order managers are asked in, and wrong passwords.
+#include "app/platform/gui/tethering_pairing.h"
+
 #include "app/platform/gui/tethering_discovery.h"
 #include "app/platform/gui/tethering_wire.h"
 
@@ -7,25 +9,63 @@ namespace quillfer {
 
 using namespace tether;
 
-// -- pairings
+bool TPairedManager::Accepts(const QByteArray& token) const {
+  return std::any_of(Accepted.begin(), Accepted.end(),
+                     [&](const TAccepted& a) { return a.Token == token; });
+}
 
-TTetheringManager::TPaired* TTetheringManager::FindPaired(const QString& managerIdentifier) const {
+TTetherPairing::TTetherPairing(const TTetheringManager& owner, TTetherDiscovery& discovery,
+                               TPairingHost host)
+    : FOwner(owner),
+      FLimits(owner.Limits),
+      FDiscovery(discovery),
+      FHost(std::move(host)),
+      FGuesses(owner.Limits) {}
+
+// -- the managers paired
+
+const TPairedManager* TTetherPairing::FindPaired(const QString& managerIdentifier) const {
   for (const auto& p : FPaired)
     if (p->Info.ManagerIdentifier == managerIdentifier) return p.get();
   return nullptr;
 }
 
-bool TTetheringManager::IsPaired(const QString& managerIdentifier) const {
-  return FindPaired(managerIdentifier) != nullptr;
+QByteArray TTetherPairing::ConnectionKey(const QString& managerIdentifier,
+                                         const QHostAddress& address,
+                                         const QByteArray& pairingName) const {
+  const TPairedManager* paired = FindPaired(managerIdentifier);
+  if (!paired || paired->Info.Address != NormalAddress(address)) return QByteArray();
+  for (const TPairedManager::TAccepted& a : paired->Accepted)
+    if (a.Name == pairingName) return a.Key;
+  return QByteArray();
 }
 
-QList<TTetheringManagerInfo> TTetheringManager::PairedManagers() const {
+void TTetherPairing::Leave() {
+  for (const auto& paired : FPaired) {
+    const QJsonObject notice{
+        {"type", "shutdown"}, {"id", FOwner.Identifier()}, {"token", Hex(paired->SendToken)}};
+    FDiscovery.SendNotice(Datagram(notice), paired->Info.Address, paired->Info.NoticePort);
+  }
+  FDiscovery.Flush();
+  FPaired.clear();
+  FPairingsUnderWay -= static_cast<int>(FPairingQueue.size());
+  FPairingQueue.clear();
+}
+
+void TTetherPairing::TakeShutdownNotice(const QString& managerIdentifier,
+                                        const QHostAddress& sender, const QByteArray& token) {
+  const TPairedManager* paired = FindPaired(managerIdentifier);
+  if (!paired || paired->Info.Address != sender || !paired->Accepts(token)) return;
+  Forget(managerIdentifier);
+}
+
+QList<TTetheringManagerInfo> TTetherPairing::PairedManagers() const {
   QList<TTetheringManagerInfo> list;
   for (const auto& p : FPaired) list.append(p->Info);
   return list;
 }
 
-QList<TTetheringProfileInfo> TTetheringManager::RemoteProfiles() const {
+QList<TTetheringProfileInfo> TTetherPairing::RemoteProfiles() const {
   QList<TTetheringProfileInfo> list;
   for (const auto& p : FPaired)
     for (TTetheringProfileInfo profile : p->Profiles) {
@@ -36,44 +76,44 @@ QList<TTetheringProfileInfo> TTetheringManager::RemoteProfiles() const {
   return list;
 }
 
-QString TTetheringManager::RefusalOfPairing(const TTetheringManagerInfo& info) const {
-  if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FIdentifier)
+QString TTetherPairing::RefusalOfPairing(const TTetheringManagerInfo& info) const {
+  if (info.ManagerIdentifier.isEmpty() || info.ManagerIdentifier == FOwner.Identifier())
     return QStringLiteral("no identity of its own");
   // One identity is one peer: a second pairing under it from elsewhere would take the first
   // one's place, and with it what is sent to that peer.
-  if (const TPaired* known = FindPaired(info.ManagerIdentifier))
+  if (const TPairedManager* known = FindPaired(info.ManagerIdentifier))
     return SamePlace(known->Info, info)
                ? QString()
                : QStringLiteral("another peer is paired under this identity");
-  if (PairedAt(info.Address) >= Limits.MaxPairedPerAddress)
+  if (PairedAt(info.Address) >= FLimits.MaxPairedPerAddress)
     return QStringLiteral("too many peers are paired from your address");
   return QString();
 }
 
-int TTetheringManager::PairedAt(const QHostAddress& address) const {
+int TTetherPairing::PairedAt(const QHostAddress& address) const {
   const QHostAddress at = NormalAddress(address);
   return static_cast<int>(std::count_if(FPaired.begin(), FPaired.end(),
                                         [&](const auto& p) { return p->Info.Address == at; }));
 }
 
-void TTetheringManager::Forget(const QString& managerIdentifier) {
+void TTetherPairing::Forget(const QString& managerIdentifier) {
   FPaired.removeIf([&](const auto& p) { return p->Info.ManagerIdentifier == managerIdentifier; });
-  FDiscovery->Managers().removeIf(
+  FDiscovery.Managers().removeIf(
       [&](const TTetheringManagerInfo& m) { return m.ManagerIdentifier == managerIdentifier; });
   emit RemoteManagerShutdown(managerIdentifier);
 }
 
-void TTetheringManager::ForgetGoneAt(const QHostAddress& address, std::function<void()> then) {
+void TTetherPairing::ForgetGoneAt(const QHostAddress& address, std::function<void()> then) {
   // Each pairing of the address is asked once, by a connection that is closed as soon as it
   // opens: only a refusal (nothing listens there any more) ends the pairing. The check waits on
   // the event loop, never on a socket.
   auto left = std::make_shared<int>(0);
   auto next = std::make_shared<std::function<void()>>(std::move(then));
-  QPointer<TTetheringManager> self(this);
+  QPointer<TTetherPairing> self(this);
   const auto done = [self, left, next] {
     if (--*left == 0 && self) (*next)();
   };
-  const int waitMs = std::max(1, std::min(Limits.IdentifyMs, Limits.HandshakeMs / 2));
+  const int waitMs = std::max(1, std::min(FLimits.IdentifyMs, FLimits.HandshakeMs / 2));
   const QHostAddress at = NormalAddress(address);
   for (const auto& p : FPaired) {
     // A manager that named no port cannot be asked: it keeps its place.
@@ -81,7 +121,7 @@ void TTetheringManager::ForgetGoneAt(const QHostAddress& address, std::function<
     ++*left;
     auto* probe = new QTcpSocket(this);
     probe->setProxy(QNetworkProxy::NoProxy);
-    const std::weak_ptr<TPaired> paired = p;
+    const std::weak_ptr<TPairedManager> paired = p;
     auto ended = std::make_shared<bool>(false);
     const auto end = [self, probe, paired, ended, done](bool gone) {
       if (*ended) return;
@@ -97,7 +137,7 @@ void TTetheringManager::ForgetGoneAt(const QHostAddress& address, std::function<
       end(error == QAbstractSocket::ConnectionRefusedError);
     });
     QTimer::singleShot(waitMs, probe, [end] { end(false); });
-    ConnectFromOwnAddress(probe, FEndpoint.Address, p->Info.Address, p->Info.StreamPort);
+    ConnectFromOwnAddress(probe, FHost.OwnAddress(), p->Info.Address, p->Info.StreamPort);
   }
   if (*left == 0 && self) {
     *left = 1;
@@ -105,12 +145,12 @@ void TTetheringManager::ForgetGoneAt(const QHostAddress& address, std::function<
   }
 }
 
-void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
-                                  const QList<TTetheringProfileInfo>& profiles,
-                                  const QByteArray& sendToken, const QByteArray& acceptToken,
-                                  const QByteArray& ke) {
-  auto paired = std::make_shared<TPaired>();
-  if (const TPaired* before = FindPaired(info.ManagerIdentifier))
+void TTetherPairing::AddPaired(const TTetheringManagerInfo& info,
+                               const QList<TTetheringProfileInfo>& profiles,
+                               const QByteArray& sendToken, const QByteArray& acceptToken,
+                               const QByteArray& ke) {
+  auto paired = std::make_shared<TPairedManager>();
+  if (const TPairedManager* before = FindPaired(info.ManagerIdentifier))
     paired->Accepted = before->Accepted.mid(std::max<qsizetype>(0, before->Accepted.size() - 3));
   FPaired.removeIf(
       [&](const auto& p) { return p->Info.ManagerIdentifier == info.ManagerIdentifier; });
@@ -120,24 +160,26 @@ void TTetheringManager::AddPaired(const TTetheringManagerInfo& info,
   paired->SendKey = ke;
   paired->Accepted.append({acceptToken, ke, TSealedChannel::PairingName(ke)});
   FPaired.append(paired);
-  FDiscovery->RememberPlace(
+  FDiscovery.RememberPlace(
       info.ManagerIdentifier,
       {info.Address,
        PrintableText(profiles.isEmpty() ? info.ManagerText : profiles[0].ProfileText)});
   Trust(info.Address);
   bool known = false;
-  for (const TTetheringManagerInfo& m : FDiscovery->Managers())
+  for (const TTetheringManagerInfo& m : FDiscovery.Managers())
     known = known || m.ManagerIdentifier == info.ManagerIdentifier;
-  if (!known) FDiscovery->Managers().append(info);
+  if (!known) FDiscovery.Managers().append(info);
 }
 
-void TTetheringManager::UnPairManager(const TTetheringManagerInfo& manager) {
+void TTetherPairing::UnPairManager(const TTetheringManagerInfo& manager) {
   FPaired.removeIf(
       [&](const auto& p) { return p->Info.ManagerIdentifier == manager.ManagerIdentifier; });
 }
 
-void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
-  if (!FEnabled) return;
+// -- pairings asked
+
+void TTetherPairing::PairManager(const TTetheringManagerInfo& manager) {
+  if (!FOwner.Enabled()) return;
   ++FPairingsUnderWay;
   FPairingQueue.append(manager);
   // Pairings asked together (all the answers of a discovery) are put in order before the first
@@ -150,12 +192,12 @@ void TTetheringManager::PairManager(const TTetheringManagerInfo& manager) {
   });
 }
 
-bool TTetheringManager::PairedBefore(const TTetheringManagerInfo& manager) const {
-  const auto* known = FDiscovery->KnownPlace(manager.ManagerIdentifier);
+bool TTetherPairing::PairedBefore(const TTetheringManagerInfo& manager) const {
+  const auto* known = FDiscovery.KnownPlace(manager.ManagerIdentifier);
   return (known && known->Address == manager.Address) || FGuesses.IsTrusted(manager.Address);
 }
 
-void TTetheringManager::StartQueuedPairings() {
+void TTetherPairing::StartQueuedPairings() {
   // Managers that paired before go first: answers made up by a stranger queue behind them.
   // The others go round the addresses, the least asked first and of those the ones with fewer
   // answers: made-up answers from a few addresses hold no other back.
@@ -170,9 +212,9 @@ void TTetheringManager::StartQueuedPairings() {
                    [&](const TTetheringManagerInfo& a, const TTetheringManagerInfo& b) {
                      return order(a) < order(b);
                    });
-  for (int i = 0; i < FPairingQueue.size() && FPairingsRunning < Limits.MaxPairingsAtOnce;) {
+  for (int i = 0; i < FPairingQueue.size() && FPairingsRunning < FLimits.MaxPairingsAtOnce;) {
     const QString key = AddressKey(FPairingQueue[i].Address);
-    if (FPairingsAt.value(key) >= Limits.MaxPairingsPerAddress) {
+    if (FPairingsAt.value(key) >= FLimits.MaxPairingsPerAddress) {
       ++i;
       continue;
     }
@@ -185,19 +227,19 @@ void TTetheringManager::StartQueuedPairings() {
   StartWorksPutOff();
 }
 
-void TTetheringManager::StartWorksPutOff() {
+void TTetherPairing::StartWorksPutOff() {
   if (!FPairingQueue.isEmpty()) return;
   for (auto& work : std::exchange(FWorksPutOff, {})) QueueWork(std::move(work));
 }
 
-void TTetheringManager::GivePlace(const QHostAddress& address) {
+void TTetherPairing::GivePlace(const QHostAddress& address) {
   const QString key = AddressKey(address);
   if (--FPairingsAt[key] <= 0) FPairingsAt.remove(key);
   --FPairingsRunning;
   StartQueuedPairings();
 }
 
-void TTetheringManager::PairingEnded(const QHostAddress& address, bool heldPlace) {
+void TTetherPairing::PairingEnded(const QHostAddress& address, bool heldPlace) {
   if (heldPlace) GivePlace(address);
   if (--FPairingsUnderWay > 0) emit PairingsInProgress(FPairingsUnderWay, FUnansweredPairings);
   if (FPairingsUnderWay == 0) {
@@ -212,11 +254,13 @@ void TTetheringManager::PairingEnded(const QHostAddress& address, bool heldPlace
   }
 }
 
-TTetheringManager::TWorkTurn TTetheringManager::TurnForWork(const TTetheringManagerInfo& manager,
-                                                            int bits) {
+// -- the work asked
+
+TTetherPairing::TWorkTurn TTetherPairing::TurnForWork(const TTetheringManagerInfo& manager,
+                                                      int bits) {
   if (PairedBefore(manager)) return TWorkTurn::Now;
   const qint64 hashes = 1LL << std::clamp(bits, 0, 62);
-  if (FStrangerWorkDone + hashes > Limits.StrangerWorkHashes) {
+  if (FStrangerWorkDone + hashes > FLimits.StrangerWorkHashes) {
     ++FWorkDeclined;
     return TWorkTurn::Never;
   }
@@ -225,16 +269,16 @@ TTetheringManager::TWorkTurn TTetheringManager::TurnForWork(const TTetheringMana
   return FPairingQueue.isEmpty() ? TWorkTurn::Now : TWorkTurn::Later;
 }
 
-void TTetheringManager::QueueWork(std::function<void(const std::function<void()>& done)> work) {
+void TTetherPairing::QueueWork(std::function<void(const std::function<void()>& done)> work) {
   FWorkQueue.append(std::move(work));
   StartQueuedWork();
 }
 
-void TTetheringManager::StartQueuedWork() {
-  while (FWorksRunning < std::max(1, Limits.MaxWorksAtOnce) && !FWorkQueue.isEmpty()) {
+void TTetherPairing::StartQueuedWork() {
+  while (FWorksRunning < std::max(1, FLimits.MaxWorksAtOnce) && !FWorkQueue.isEmpty()) {
     ++FWorksRunning;
     // Told once when the work ends, whichever way it does.
-    QPointer<TTetheringManager> self(this);
+    QPointer<TTetherPairing> self(this);
     auto ended = std::make_shared<bool>(false);
     FWorkQueue.takeFirst()([self, ended] {
       if (std::exchange(*ended, true) || !self) return;
@@ -246,299 +290,35 @@ void TTetheringManager::StartQueuedWork() {
   }
 }
 
-// Pairing, asking side: this side's share; the other's share and confirmation, checked before
-// anything else goes out (a stranger that answered discovery learns nothing that tests a
-// password); this side's confirmation; then, sealed, the profiles and tokens.
-void TTetheringManager::AskPairing(const TTetheringManagerInfo& manager) {
-  auto* session = NewSession(new QTcpSocket);
-  // A manager of this program answers at once; one that stays silent holds a place briefly.
-  session->SetDeadline(std::min(Limits.HandshakeMs, Limits.PairingAnswerMs));
-  const QByteArray acceptToken = RandomBytes();
-  auto ended = std::make_shared<bool>(false);
-  auto confirmed = std::make_shared<bool>(false);
-  auto worked = std::make_shared<bool>(false);
-  QPointer<TTetheringManager> self(this);
-  const QHostAddress address = manager.Address;
-  // Whether the pairing still holds its place among those running.
-  auto holding = std::make_shared<bool>(true);
-  const auto end = [self, session, ended, address, holding, close = Limits.HandshakeMs] {
-    if (*ended) return;
-    *ended = true;
-    session->Finish(close);
-    if (self) self->PairingEnded(address, *holding);
-  };
-  auto answered = std::make_shared<bool>(false);
-  connect(session, &TTetherSession::Broken, session, [self, ended, address, answered, holding] {
-    if (*ended) return;
-    *ended = true;
-    if (!self) return;
-    if (!*answered) ++self->FUnansweredPairings;
-    self->PairingEnded(address, *holding);
-  });
-  // An address whose answers gave wrong passwords is not asked again for a while.
-  if (const qint64 pause = PairingPauseLeftMs(address); pause > 0) {
-    emit PairingRefused(manager, QStringLiteral("too many wrong passwords from there; try again "
-                                                "in %1 s")
-                                     .arg(SecondsText(pause)));
-    QTimer::singleShot(0, session, end);
-    return;
-  }
-  const QString answer = AnswerFor(manager);
-  auto spake = std::make_shared<TSpake2>(
-      TSpake2::TRole::A,
-      answer.isEmpty() && !PasswordKey.isEmpty() ? PasswordKey : TSpake2::PasswordScalar(answer));
-  const QByteArray share = spake->Share();
-  connect(session->Socket, &QTcpSocket::connected, session, [=, this] {
-    session->Send({{"type", "pair"},
-                   {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
-                   {"share", Hex(share)}});
-  });
-  session->OnMessage = [=, this](const QJsonObject& message) {
-    const QString type = message.value("type").toString();
-    // Asking for work is no answer yet: a made-up manager may ask it and fall silent.
-    if (type != "work") *answered = true;
-    session->SetDeadline(Limits.HandshakeMs);
-    const auto refuse = [&](const QString& reason, const QString& told) {
-      session->Send({{"type", "refused"}, {"reason", reason}});
-      emit PairingRefused(manager, told);
-      end();
-    };
-    // The other side asks for work before it takes the guess: this side pays it once, aside,
-    // and asks again.
-    if (type == "work" && !*confirmed && !*worked) {
-      const QByteArray challenge = FromHex(message.value("challenge"));
-      const int bits = message.value("bits").toInt(-1);
-      // No copy asks more than its own cap: a peer that does is none, and is not worked for.
-      const int most =
-          std::min(kMaxPairingWorkBits, std::max(Limits.GuessWorkBits, Limits.MaxGuessWorkBits));
-      if (bits < 0 || bits > most || challenge.size() != kRandomBytes)
-        return refuse(QStringLiteral("too much work asked"),
-                      QStringLiteral("it asked for too much work before pairing"));
-      const TWorkTurn turn = TurnForWork(manager, bits);
-      if (turn == TWorkTurn::Never) return end();
-      *worked = true;
-      const int budget =
-          std::min(Limits.HandshakeMs, Limits.PairingAnswerMs) + kPairingWorkBudgetMs;
-      QPointer<TTetherSession> alive(session);
-      auto started = std::make_shared<bool>(false);
-      // Each work runs aside within its budget, several at once: a made-up manager's work
-      // holds up no other pairing. Past the cores given to it, work waits for its turn.
-      auto work = [=, this](const std::function<void()>& done) {
-        if (!alive) return done();
-        *started = true;
-        session->SetDeadline(budget);
-        connect(session, &QObject::destroyed, this, done);
-        SolvePairingWorkAside(
-            session, challenge, bits, budget, [=, this](const QByteArray& answer) {
-              done();
-              session->SetDeadline(Limits.HandshakeMs);
-              session->Send(
-                  {{"type", "pair"},
-                   {"manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort())},
-                   {"share", Hex(share)},
-                   {"work", Hex(answer)}});
-            });
-      };
-      if (turn == TWorkTurn::Later) {
-        // Put off, it gives its place to the managers still waiting to be asked.
-        *holding = false;
-        FWorksPutOff.append(std::move(work));
-        GivePlace(address);
-      } else {
-        QueueWork(std::move(work));
-      }
-      if (!*started) session->SetDeadline(kPairingWorkMs);
-      return;
-    }
-    if (type == "exchange" && !*confirmed) {
-      if (message.value("manager").toObject().value("id").toString() != manager.ManagerIdentifier)
-        return refuse(QStringLiteral("not the manager asked"),
-                      QStringLiteral("it answered under another identity"));
-      if (!spake->Finish(FromHex(message.value("share")), FIdentifier.toUtf8(),
-                         manager.ManagerIdentifier.toUtf8()))
-        return refuse(QStringLiteral("no valid share"),
-                      QStringLiteral("it did not follow the pairing handshake"));
-      if (!spake->PeerConfirmationIs(FromHex(message.value("confirm")))) {
-        // Its confirmation tested one password against ours: counted like a wrong one given.
-        CountWrongPassword(address, Now());
-        return refuse(QStringLiteral("wrong password"), QStringLiteral("wrong password"));
-      }
-      if (FGuesses.ClearFailures(address)) emit GuessingHistoryChanged();
-      session->Send({{"type", "confirm"}, {"confirm", Hex(spake->OwnConfirmation())}});
-      session->Seal(spake->Ke(), true);
-      *confirmed = true;
-      return;
-    }
-    // A peer of an older build challenges for a hash of the password; it is not given one.
-    if (type == "challenge") return refuse(kOlderAsker, kOlderAnswerer);
-    bool paired = false;
-    if (type == "paired" && *confirmed) {
-      const TTetheringManagerInfo info = ManagerOf(message, session->Socket->peerAddress());
-      if (info.ManagerIdentifier != manager.ManagerIdentifier) {
-        return refuse(QStringLiteral("not the manager asked"),
-                      QStringLiteral("it answered under another identity"));
-      } else if (message.value("transfers").toString() != kSealedTransfers) {
-        return refuse(kUnsealedAsker, kUnsealedAnswerer);
-      } else if (const QString refusal = RefusalOfPairing(info); !refusal.isEmpty()) {
-        return refuse(refusal, refusal);
-      } else {
-        AddPaired(info, ProfilesOf(message, info.ManagerIdentifier),
-                  FromHex(message.value("token")), acceptToken, spake->Ke());
-        QJsonObject done = OwnProfilesMessage(FProfiles);
-        done.insert("type", "confirmed");
-        done.insert("token", Hex(acceptToken));
-        done.insert("transfers", kSealedTransfers);
-        session->Send(done);
-        paired = true;
-      }
-    } else if (type == "refused") {
-      emit PairingRefused(manager, PrintableText(message.value("reason").toString()));
-    }
-    end();
-    // A user listed as soon as paired, whatever other pairings still wait.
-    if (paired && self && FPairingsUnderWay > 0) emit EndProfilesDiscovery(RemoteProfiles());
-  };
-  ConnectFromOwnAddress(session->Socket, FEndpoint.Address, manager.Address, manager.StreamPort);
+// -- guessing
+
+bool TTetherPairing::IsTrusted(const QHostAddress& address) const {
+  return FGuesses.IsTrusted(address);
 }
 
-// Pairing, answering side: the asker's share; this side's share and confirmation, from which
-// the asker can test one password (counted as a wrong one until its own confirmation proves
-// it right); then, sealed, the profiles and tokens.
-void TTetheringManager::AnswerPairing(TTetherSession* session, const QHostAddress& address,
-                                      const QJsonObject& message) {
-  const int close = Limits.HandshakeMs;
-  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
-  if (!message.contains("share")) return refuse(kOlderAsker);
-  if (const QString refusal = FGuesses.RefusalOfGuess(address); !refusal.isEmpty())
-    return refuse(refusal);
-  const int bits = FGuesses.WorkBitsFor(address);
-  if (bits == 0) return TakeGuess(session, address, message);
-  // The guess is taken once the asker showed the work, asked again with its share.
-  const QByteArray challenge = RandomBytes();
-  session->SetDeadline(Limits.HandshakeMs + kPairingWorkMs);
-  session->Send({{"type", "work"}, {"challenge", Hex(challenge)}, {"bits", bits}});
-  session->OnMessage = [=, this](const QJsonObject& again) {
-    if (again.value("type").toString() != "pair" || !again.contains("share") ||
-        !PairingWorkSolves(challenge, FromHex(again.value("work")), bits))
-      return refuse(QStringLiteral("no work shown"));
-    if (const QString refusal = FGuesses.RefusalOfGuess(address); !refusal.isEmpty())
-      return refuse(refusal);
-    session->SetDeadline(close);
-    TakeGuess(session, address, again);
-  };
-}
-
-void TTetheringManager::TakeGuess(TTetherSession* session, const QHostAddress& address,
-                                  const QJsonObject& message) {
-  const int close = Limits.HandshakeMs;
-  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
-  const TTetheringManagerInfo remote = ManagerOf(message, address);
-  auto spake = std::make_shared<TSpake2>(
-      TSpake2::TRole::B, PasswordKey.isEmpty() ? TSpake2::PasswordScalar(Password) : PasswordKey);
-  const QByteArray share = spake->Share();
-  if (!spake->Finish(FromHex(message.value("share")), remote.ManagerIdentifier.toUtf8(),
-                     FIdentifier.toUtf8()))
-    return refuse(QStringLiteral("no valid share"));
-  const qint64 at = Now();
-  const int failures = FGuesses.FailuresOf(address) + 1;
-  const qint64 pause = CountWrongPassword(address, at);
-  // The guess is settled once: right when the asker's confirmation is, wrong otherwise (also
-  // when the asker goes without one).
-  auto open = std::make_shared<bool>(true);
-  QPointer<TTetheringManager> self(this);
-  const auto settle = [self, open, address, at, failures, pause](bool right) {
-    if (!*open || !self) return;
-    *open = false;
-    if (!right) {
-      emit self->WrongPasswordGiven(address, failures, pause);
-      return;
-    }
-    self->FGuesses.TakeBack(address, at);
-    self->Trust(address);
-    emit self->GuessingHistoryChanged();
-  };
-  connect(session, &TTetherSession::Gone, session, [settle] { settle(false); });
-  session->Send({{"type", "exchange"},
-                 {"manager", QJsonObject{{"id", FIdentifier}}},
-                 {"share", Hex(share)},
-                 {"confirm", Hex(spake->OwnConfirmation())}});
-  session->OnMessage = [=, this](const QJsonObject& reply) {
-    if (reply.value("type").toString() != "confirm") {
-      session->Finish(close);
-      return;
-    }
-    if (!spake->PeerConfirmationIs(FromHex(reply.value("confirm")))) {
-      refuse(QStringLiteral("wrong password"));
-      settle(false);
-      return;
-    }
-    settle(true);
-    session->Seal(spake->Ke(), false);
-    // Places of the address held by copies killed since they paired are given back first.
-    QPointer<TTetherSession> still(session);
-    const auto answer = [=, this] {
-      if (still) AnswerProvenPeer(session, remote, spake);
-    };
-    if (!FindPaired(remote.ManagerIdentifier) &&
-        PairedAt(remote.Address) >= Limits.MaxPairedPerAddress) {
-      // Nothing more is taken from the asker until it is answered.
-      session->OnMessage = [session, close](const QJsonObject&) { session->Finish(close); };
-      return ForgetGoneAt(remote.Address, answer);
-    }
-    answer();
-  };
-}
-
-void TTetheringManager::AnswerProvenPeer(TTetherSession* session,
-                                         const TTetheringManagerInfo& remote,
-                                         const std::shared_ptr<TSpake2>& spake) {
-  const int close = Limits.HandshakeMs;
-  const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
-  if (const QString refusal = RefusalOfPairing(remote); !refusal.isEmpty()) return refuse(refusal);
-  const QByteArray acceptToken = RandomBytes();
-  QJsonObject paired = OwnProfilesMessage(FProfiles);
-  paired.insert("type", "paired");
-  paired.insert("manager", ManagerMessage(FIdentifier, Text, NoticePort(), StreamPort()));
-  paired.insert("token", Hex(acceptToken));
-  paired.insert("transfers", kSealedTransfers);
-  session->Send(paired);
-  session->OnMessage = [=, this](const QJsonObject& last) {
-    if (last.value("type").toString() != "confirmed") return session->Finish(close);
-    // A peer that would send its transfers unsealed is not paired.
-    if (last.value("transfers").toString() != kSealedTransfers) return refuse(kUnsealedAsker);
-    // Another pairing under this identity may have ended meanwhile.
-    if (RefusalOfPairing(remote).isEmpty()) {
-      AddPaired(remote, ProfilesOf(last, remote.ManagerIdentifier), FromHex(last.value("token")),
-                acceptToken, spake->Ke());
-      emit EndProfilesDiscovery(RemoteProfiles());
-    }
-    session->Finish(close);
-  };
-}
-
-qint64 TTetheringManager::PairingPauseLeftMs(const QHostAddress& address) const {
+qint64 TTetherPairing::PairingPauseLeftMs(const QHostAddress& address) const {
   return FGuesses.PauseLeftMs(address);
 }
 
-void TTetheringManager::Trust(const QHostAddress& address) {
+void TTetherPairing::Trust(const QHostAddress& address) {
   if (FGuesses.Trust(address)) emit AddressTrusted(NormalAddress(address));
 }
 
-QStringList TTetheringManager::TrustedAddresses() const { return FGuesses.TrustedAddresses(); }
+QStringList TTetherPairing::TrustedAddresses() const { return FGuesses.TrustedAddresses(); }
 
-void TTetheringManager::TrustAddresses(const QStringList& addresses) {
+void TTetherPairing::TrustAddresses(const QStringList& addresses) {
   FGuesses.TrustAddresses(addresses);
 }
 
-qint64 TTetheringManager::CountWrongPassword(const QHostAddress& address, qint64 now) {
+qint64 TTetherPairing::CountWrongPassword(const QHostAddress& address, qint64 now) {
   const qint64 pause = FGuesses.CountWrongPassword(address, now);
   emit GuessingHistoryChanged();
   return pause;
 }
 
-TGuessingHistory TTetheringManager::GuessingHistory() const { return FGuesses.History(); }
+TGuessingHistory TTetherPairing::GuessingHistory() const { return FGuesses.History(); }
 
-void TTetheringManager::RestoreGuessingHistory(const TGuessingHistory& history) {
+void TTetherPairing::RestoreGuessingHistory(const TGuessingHistory& history) {
   FGuesses.Restore(history);
 }
 

@@ -2,20 +2,22 @@
 // they go between.
 #include "app/platform/gui/tethering_transfer.h"
 
+#include "app/platform/gui/tethering_pairing.h"
 #include "app/platform/gui/tethering_wire.h"
 
 namespace quillfer {
 
 using namespace tether;
 
-TTetherTransfer::TTetherTransfer(TTetheringManager& manager) : FManager(manager) {}
+TTetherTransfer::TTetherTransfer(TTetheringManager& manager, const TTetherPairing& pairing)
+    : FManager(manager), FPairing(pairing) {}
 
 void TTetherTransfer::TakeResource(TTetherSession* session, const QHostAddress& address,
                                    const QString& managerId, const QJsonObject& message) {
   const int close = FManager.Limits.HandshakeMs;
   const auto refuse = [session, close](const QString& reason) { Refuse(session, reason, close); };
   // The pairing may have ended since the connection opened.
-  const TTetheringManager::TPaired* paired = FManager.FindPaired(managerId);
+  const TPairedManager* paired = FPairing.FindPaired(managerId);
   if (!paired || paired->Info.Address != NormalAddress(address))
     return refuse(QStringLiteral("not paired"));
   // A paired peer's stream that is refused is told on both sides.
@@ -125,7 +127,7 @@ void TTetherTransfer::TakeResource(TTetherSession* session, const QHostAddress& 
 
 void TTetherTransfer::TakeReport(TTetherSession* session, const QString& managerId,
                                  const QJsonObject& message) {
-  const TTetheringManager::TPaired* paired = FManager.FindPaired(managerId);
+  const TPairedManager* paired = FPairing.FindPaired(managerId);
   const QString transfer = message.value("transfer").toString().left(64);
   // Only a report on a transfer this manager sent, and only one, is heard. The transfer's name
   // is known to its receiver alone, which may have paired anew since (after a restart).
@@ -137,19 +139,48 @@ void TTetherTransfer::TakeReport(TTetherSession* session, const QString& manager
   session->Finish(FManager.Limits.HandshakeMs);
 }
 
-bool TTetherTransfer::SendReport(const QString& managerIdentifier,
-                                 const QString& transferIdentifier, const QString& text) {
-  const TTetheringManager::TPaired* paired = FManager.FindPaired(managerIdentifier);
-  if (!FManager.FEnabled || !paired || transferIdentifier.isEmpty()) return false;
+TTetherSession* TTetherTransfer::NewConnection() {
   auto* session = FManager.NewSession(new QTcpSocket);
   session->SetDeadline(FManager.Limits.HandshakeMs);
+  return session;
+}
+
+void TTetherTransfer::SendSealed(TTetherSession* session, const TPairedManager& to,
+                                 const QJsonObject& first,
+                                 std::function<void(const QJsonObject&)> answered,
+                                 std::function<void(const QJsonObject&)> unsealed) {
+  const QByteArray ke = to.SendKey;
+  const QByteArray nonce = RandomBytes();
+  connect(session->Socket, &QTcpSocket::connected, session,
+          [session, own = FManager.FIdentifier, ke, nonce] {
+            session->Send({{"type", "open"},
+                           {"manager", own},
+                           {"pairing", Hex(TSealedChannel::PairingName(ke))},
+                           {"nonce", Hex(nonce)}});
+          });
+  session->OnMessage = [session, ke, nonce, first, answered, unsealed](const QJsonObject& message) {
+    const QByteArray theirs = FromHex(message.value("nonce"));
+    if (message.value("type").toString() != "open" || theirs.size() != kRandomBytes)
+      return unsealed(message);
+    session->SealConnection(TSealedChannel::ForConnection(ke, nonce, theirs, true));
+    session->OnMessage = answered;
+    session->Send(first);
+  };
+  ConnectFromOwnAddress(session->Socket, FManager.FEndpoint.Address, to.Info.Address,
+                        to.Info.StreamPort);
+}
+
+bool TTetherTransfer::SendReport(const QString& managerIdentifier,
+                                 const QString& transferIdentifier, const QString& text) {
+  const TPairedManager* paired = FPairing.FindPaired(managerIdentifier);
+  if (!FManager.FEnabled || !paired || transferIdentifier.isEmpty()) return false;
+  TTetherSession* session = NewConnection();
   const QJsonObject report{
       {"type", "report"}, {"transfer", transferIdentifier}, {"text", text.left(kMaxReportLength)}};
   const auto done = [session, close = FManager.Limits.HandshakeMs](const QJsonObject&) {
     session->Finish(close);
   };
-  SendSealed(session, FManager.FIdentifier, paired->SendKey, report, done, done,
-             FManager.FEndpoint.Address, paired->Info);
+  SendSealed(session, *paired, report, done, done);
   return true;
 }
 
@@ -158,7 +189,7 @@ bool TTetherTransfer::SendReport(const QString& managerIdentifier,
 bool TTetherTransfer::SendStream(const TTetheringProfileInfo& target, const QString& description,
                                  QByteArray data, const TTetheringAppProfile* from,
                                  QString* transferIdentifier) {
-  const TTetheringManager::TPaired* paired = FManager.FindPaired(target.ManagerIdentifier);
+  const TPairedManager* paired = FPairing.FindPaired(target.ManagerIdentifier);
   if (!FManager.FEnabled || !paired) return false;
   // A profile listed from one place is sent to there only.
   if (target.StreamPort != 0 && (paired->Info.Address != NormalAddress(target.Address) ||
@@ -166,8 +197,7 @@ bool TTetherTransfer::SendStream(const TTetheringProfileInfo& target, const QStr
     return false;
   const QString transfer = Hex(RandomBytes());
   if (transferIdentifier) *transferIdentifier = transfer;
-  auto* session = FManager.NewSession(new QTcpSocket);
-  session->SetDeadline(FManager.Limits.HandshakeMs);
+  TTetherSession* session = NewConnection();
   const QJsonObject announce{
       {"type", "resource"},         {"profile", target.ProfileIdentifier},
       {"from", from->Identifier()}, {"description", description},
@@ -207,8 +237,7 @@ bool TTetherTransfer::SendStream(const TTetheringProfileInfo& target, const QStr
                         : QStringLiteral("the receiver did not open a sealed connection"),
                     transfer);
   };
-  SendSealed(session, FManager.FIdentifier, paired->SendKey, announce, answered, unsealed,
-             FManager.FEndpoint.Address, paired->Info);
+  SendSealed(session, *paired, announce, answered, unsealed);
   return true;
 }
 
@@ -226,8 +255,8 @@ TTetheringAppProfile::~TTetheringAppProfile() {
 bool TTetheringAppProfile::Connect(const TTetheringProfileInfo& profile) const {
   // Only that manager's profiles are looked at: connecting to each of many listed users stays
   // cheap.
-  const TTetheringManager::TPaired* paired =
-      FManager ? FManager->FindPaired(profile.ManagerIdentifier) : nullptr;
+  const TPairedManager* paired =
+      FManager ? FManager->FPairing->FindPaired(profile.ManagerIdentifier) : nullptr;
   if (!paired) return false;
   return std::any_of(paired->Profiles.begin(), paired->Profiles.end(),
                      [&](const TTetheringProfileInfo& p) {

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "app/platform/gui/tethering.h"
 
@@ -17,10 +18,14 @@ class QJsonObject;
 
 namespace quillfer {
 
+class TTetherPairing;
+struct TPairedManager;
+
 class TTetherTransfer : public QObject {
   Q_OBJECT
  public:
-  explicit TTetherTransfer(TTetheringManager& manager);
+  // pairing: whom streams and reports go between.
+  TTetherTransfer(TTetheringManager& manager, const TTetherPairing& pairing);
 
   // A paired manager's sealed connection announced a stream to one of this manager's profiles.
   void TakeResource(TTetherSession* session, const QHostAddress& address, const QString& managerId,
@@ -44,7 +49,18 @@ class TTetherTransfer : public QObject {
                       const QString& text);
 
  private:
+  // A connection of this manager's own, with the time its first answer has.
+  TTetherSession* NewConnection();
+  // Sends `first` to a paired manager on that connection, from the endpoint's own address,
+  // sealed by the key of the pairing: this side names the pairing and draws its number, the
+  // other side answers with its own, and both seal from there. The other side's answers go to
+  // `answered`; whatever it says instead of opening goes to `unsealed`.
+  void SendSealed(TTetherSession* session, const TPairedManager& to, const QJsonObject& first,
+                  std::function<void(const QJsonObject&)> answered,
+                  std::function<void(const QJsonObject&)> unsealed);
+
   TTetheringManager& FManager;
+  const TTetherPairing& FPairing;
   qint64 FBytesInFlight = 0;
   QSet<QString> FReceivingFrom;  // managers whose stream is arriving now
   // Transfers sent that may still be reported on, oldest first.

@@ -1,6 +1,5 @@
 // What the parts of the LAN manager share: the limits of what peers send, the words they are
-// told, the messages of the wire, and what is kept of a paired manager. Only the manager's own
-// files include it.
+// told and the messages of the wire. Only the manager's own files include it.
 #pragma once
 
 #include <QDateTime>
@@ -170,33 +169,6 @@ inline void Refuse(TTetherSession* session, const QString& reason, int closeMs) 
   session->Finish(closeMs);
 }
 
-// Sends `first` to a paired manager on a connection of its own, from the endpoint's own address,
-// sealed by the key of the pairing: this side names the pairing and draws its number, the other
-// side answers with its own, and both seal from there. The other side's answers go to
-// `answered`; whatever it says instead of opening goes to `unsealed`.
-inline void SendSealed(TTetherSession* session, const QString& ownIdentifier, const QByteArray& ke,
-                       const QJsonObject& first, std::function<void(const QJsonObject&)> answered,
-                       std::function<void(const QJsonObject&)> unsealed, const QHostAddress& own,
-                       const TTetheringManagerInfo& to) {
-  const QByteArray nonce = RandomBytes();
-  QObject::connect(session->Socket, &QTcpSocket::connected, session,
-                   [session, ownIdentifier, ke, nonce] {
-                     session->Send({{"type", "open"},
-                                    {"manager", ownIdentifier},
-                                    {"pairing", Hex(TSealedChannel::PairingName(ke))},
-                                    {"nonce", Hex(nonce)}});
-                   });
-  session->OnMessage = [session, ke, nonce, first, answered, unsealed](const QJsonObject& message) {
-    const QByteArray theirs = FromHex(message.value("nonce"));
-    if (message.value("type").toString() != "open" || theirs.size() != kRandomBytes)
-      return unsealed(message);
-    session->SealConnection(TSealedChannel::ForConnection(ke, nonce, theirs, true));
-    session->OnMessage = answered;
-    session->Send(first);
-  };
-  ConnectFromOwnAddress(session->Socket, own, to.Address, to.StreamPort);
-}
-
 // What the opener of a connection is told when it ends before its answer: why it was ended here,
 // if it was.
 inline QString ClosedReason(const TTetherSession* session) {
@@ -204,24 +176,5 @@ inline QString ClosedReason(const TTetherSession* session) {
 }
 
 }  // namespace tether
-
-struct TTetheringManager::TPaired {
-  TTetheringManagerInfo Info;
-  QList<TTetheringProfileInfo> Profiles;
-  QByteArray SendToken;  // shown when this manager tells the paired one that it goes away
-  QByteArray SendKey;    // the key of the pairing whose token that is, which seals what is sent
-  // What the paired one may show and seal with: its latest pairings, since two copies that find
-  // each other at once pair twice, each side keeping the pairing that ended last for it.
-  struct TAccepted {
-    QByteArray Token;
-    QByteArray Key;
-    QByteArray Name;  // under which a connection asks for the key
-  };
-  QList<TAccepted> Accepted;
-  bool Accepts(const QByteArray& token) const {
-    return std::any_of(Accepted.begin(), Accepted.end(),
-                       [&](const TAccepted& a) { return a.Token == token; });
-  }
-};
 
 }  // namespace quillfer
