@@ -574,6 +574,8 @@ class TRepaintWatch : public QObject {
     FLast = 0;
     FLongest = 0;
     FLongestAtEnd = 0;
+    FLongestShown = 0;
+    FShownBefore = false;
     FProgressAt = -1;
     FAsk.start();
   }
@@ -585,6 +587,9 @@ class TRepaintWatch : public QObject {
   // The longest of the gaps that ended once the progress bar had shown and gone again: how long
   // the window stood still as the work finished (the grid taking the new order of a sort).
   double LongestGapAtEndMs() const { return static_cast<double>(FLongestAtEnd); }
+  // The longest of the gaps between two paints made while the progress bar showed: how long the
+  // window stood still in the work itself, not at its start or at its end.
+  double LongestGapShownMs() const { return static_cast<double>(FLongestShown); }
   // When the progress bar first showed, from the start; -1: never.
   double ProgressAfterMs() const { return static_cast<double>(FProgressAt); }
 
@@ -600,6 +605,8 @@ class TRepaintWatch : public QObject {
     FLongest = std::max(FLongest, now - FLast);
     const bool shown = Shell(FWindow).WorkProgress()->isVisible();
     if (FProgressAt >= 0 && !shown) FLongestAtEnd = std::max(FLongestAtEnd, now - FLast);
+    if (FShownBefore && shown) FLongestShown = std::max(FLongestShown, now - FLast);
+    FShownBefore = shown;
     FLast = now;
     if (FProgressAt < 0 && shown) FProgressAt = now;
   }
@@ -607,7 +614,8 @@ class TRepaintWatch : public QObject {
   TQuillfer1& FWindow;
   QTimer FAsk;
   QElapsedTimer FClock;
-  qint64 FLast = 0, FLongest = 0, FLongestAtEnd = 0, FProgressAt = -1;
+  qint64 FLast = 0, FLongest = 0, FLongestAtEnd = 0, FLongestShown = 0, FProgressAt = -1;
+  bool FShownBefore = false;
 };
 
 // Runs each timed step of a benchmark on a machine whose every core is busy, reporting the
@@ -615,7 +623,7 @@ class TRepaintWatch : public QObject {
 template <class TPrepare, class TStep>
 void RunWhileBusy(benchmark::State& state, TLargeTable& road, TPrepare prepare, TStep step) {
   TRepaintWatch watch(*road.Window);
-  double longest = 0, atEnd = 0, progress = 0;
+  double longest = 0, atEnd = 0, shown = 0, progress = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
@@ -629,12 +637,14 @@ void RunWhileBusy(benchmark::State& state, TLargeTable& road, TPrepare prepare, 
     }
     longest = std::max(longest, watch.LongestGapMs());
     atEnd = std::max(atEnd, watch.LongestGapAtEndMs());
+    shown = std::max(shown, watch.LongestGapShownMs());
     progress = std::max(progress, watch.ProgressAfterMs());
     state.ResumeTiming();
     if (road.Failed(state)) break;
   }
   state.counters["gap_ms"] = longest;
   state.counters["end_gap_ms"] = atEnd;
+  state.counters["work_gap_ms"] = shown;
   state.counters["progress_ms"] = progress;
   Finish(state);
 }

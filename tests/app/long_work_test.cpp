@@ -1,6 +1,8 @@
 // Each long step on a large table keeps the window answering while it runs (its clock keeps
 // ticking, its progress and Cancel show) and stops at Cancel leaving every file byte for byte as
 // it was.
+#include <sys/stat.h>
+
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <thread>
 
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/print_window/print_window.h"
@@ -712,6 +715,53 @@ TEST_F(LongWorkTest, TheWindowAnswersWhileAnImportIsPutInPlace) {
   TFileCommit::StepHook = nullptr;
   EXPECT_GE(ticksWhilePlacing, 3) << "the window's thread waited for the disk";
   EXPECT_TRUE(QFile::exists(DataPath("Wide")));
+  TakeDialogs();
+  CloseWindow();
+}
+
+// A file whose rows come slowly (a pipe, a share on a slow network) is read while the window
+// answers: the import waits for its rows apart from the window's thread, and takes them all.
+TEST_F(LongWorkTest, TheWindowAnswersWhileAnImportWaitsForItsRows) {
+  StartOnBig();
+  ClickTab(1);
+  const QString pipe = Path("Slow.Txt");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  Dialogs.OpenFiles.push_back(pipe);
+  const auto rows = [](int from, int to) {
+    QByteArray text;
+    for (int r = from; r < to; ++r)
+      text += QByteArray::number(r) + ",\"" + QByteArray::number(r * 2) + "\"\r\n";
+    return text;
+  };
+  std::atomic<int> ticksWhileWaiting{0};
+  std::atomic<bool> waiting{false};
+  std::thread writer([&] {
+    QFile file(pipe);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(
+        "QUILLFER1\r\n\"FileName\",\"FileDesc\",\"Equation\",\"EqntTotl\",\"EqtnComt\",\r\n"
+        "\"Slow\",\"\",\"p*2\",\"0\",\"p*2\"\r\n\"p\",\"Result\",\r\n");
+    // Fewer rows than a step of the reading takes between two reports.
+    file.write(rows(0, 100));
+    file.flush();
+    // The rest comes once the window has answered a few times, or, when it never does, after
+    // long enough for the test to fail rather than hang.
+    waiting = true;
+    for (int i = 0; i < 1000 && ticksWhileWaiting < 10; ++i) QThread::msleep(10);
+    waiting = false;
+    file.write(rows(100, 3000));
+  });
+  const QMetaObject::Connection counting =
+      QObject::connect(Shell(*Window).Timer1(), &QTimer::timeout, [&] {
+        if (waiting && Shell(*Window).WorkProgress()->isVisible()) ++ticksWhileWaiting;
+      });
+  RunWatched([this] { ClickButton(DataTab(*Window).ImportBtn()); }, 0);
+  QObject::disconnect(counting);
+  writer.join();
+  EXPECT_GE(ticksWhileWaiting, 10) << "the window's thread waited for the file's rows";
+  ASSERT_TRUE(QFile::exists(DataPath("Slow")));
+  EXPECT_EQ(EquationsTab(*Window).Current()->Name(), QStringLiteral("Slow"));
+  EXPECT_EQ(Inside(*Window).OpenTable()->Table().RecordCount(), 3000);
   TakeDialogs();
   CloseWindow();
 }

@@ -184,6 +184,7 @@ QString TCsvTransfer::ReadCsvFile(const QString& path) {
   TWorkScope work(FHost, QStringLiteral("Importing ") + QFileInfo(path).fileName());
   TFileCommit commit(FWork.ROOTPATH);
   struct TRefused {};
+  struct TStopped {};
   qint32 id = 1;
   try {
     commit.WriteSealed(FWork.FILE_PATH + name + DataTable::Extension,
@@ -193,14 +194,23 @@ QString TCsvTransfer::ReadCsvFile(const QString& path) {
                          // The same moment as the file stores it; kept in UTC, so that writing it
                          // into every row does not look up the local time zone every time.
                          const QDateTime made = QDateTime::currentDateTimeUtc();
-                         const auto take = [&](QVector<QVariant>& row) {
-                           // Numbered from 1 in the file's order, all made now.
-                           row[0] = static_cast<qint64>(id++);
-                           row[date] = made;
-                           table.Append(row);
-                           if (id % RowsPerReport == 0) work.Step(file.pos(), file.size());
-                         };
-                         if (!ReadCsvRows(reader, import, take, fault)) throw TRefused();
+                         // The rows are read, checked and written aside: the window answers
+                         // however long a read waits for the disk or a write for memory. Only
+                         // the reader, the import and the new table's writer are touched there.
+                         bool whole = false;
+                         RunAside(file.size(), [&](TAside& aside) {
+                           const auto take = [&](QVector<QVariant>& row) {
+                             // Numbered from 1 in the file's order, all made now.
+                             row[0] = static_cast<qint64>(id++);
+                             row[date] = made;
+                             table.Append(row);
+                             if (id % RowsPerReport != 0) return;
+                             aside.Tell(file.pos());
+                             if (aside.Stopping()) throw TStopped();
+                           };
+                           whole = ReadCsvRows(reader, import, take, fault);
+                         });
+                         if (!whole) throw TRefused();
                          // Its sync waits for the disk: aside, the window answering.
                          RunHeldAside([&table, &id] { table.Commit(id); });
                        });
