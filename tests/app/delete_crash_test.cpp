@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/platform/file_commit.h"
+#include "child_process_support.h"
 #include "current_equation_support.h"
 #include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
@@ -57,16 +58,8 @@ class DeleteCrashTest : public CurrentEquationFixture {
 
   // Runs the child below, which deletes Area and ends itself at crashAt.
   void RunDeleteChild(int crashAt) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kCrashFolder, Path("."));
-    env.insert(kCrashStep, QString::number(crashAt));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DeleteCrashTest.ChildOfTheCrashTest*")});
-    ASSERT_TRUE(child.waitForFinished(60000)) << "the child never ended";
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(child.exitCode(), 9) << child.readAllStandardOutput().toStdString();
+    RunChildTest(QStringLiteral("DeleteCrashTest.ChildOfTheCrashTest*"), Path("."),
+                 {{kCrashFolder, Path(".")}, {kCrashStep, QString::number(crashAt)}});
   }
 };
 
