@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/platform/file_commit.h"
+#include "child_process_support.h"
 #include "current_equation_support.h"
 #include "drivers/equations_tab_driver.h"
 #include "records_test_support.h"
@@ -54,6 +55,12 @@ class DeleteCrashTest : public CurrentEquationFixture {
     files << QDir(Path("Files")).entryList({"*.cds"}, QDir::Files, QDir::Name);
     return files;
   }
+
+  // Runs the child below, which deletes Area and ends itself at crashAt.
+  void RunDeleteChild(int crashAt) {
+    RunChildTest(QStringLiteral("DeleteCrashTest.ChildOfTheCrashTest*"), Path("."),
+                 {{kCrashFolder, Path(".")}, {kCrashStep, QString::number(crashAt)}});
+  }
 };
 
 // The child's part: Area chosen in the tree, deleted with a click on Delete and confirmed, the
@@ -82,16 +89,7 @@ class DeleteCrashStepTest : public DeleteCrashTest, public ::testing::WithParamI
 
 TEST_P(DeleteCrashStepTest, TheNextStartFindsTheEquationWhollyThereOrWhollyGone) {
   const int crashAt = GetParam();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kCrashFolder, Path("."));
-  env.insert(kCrashStep, QString::number(crashAt));
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=DeleteCrashTest.ChildOfTheCrashTest*")});
-  ASSERT_TRUE(child.waitForFinished(60000)) << "the child never ended";
-  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(child.exitCode(), 9) << child.readAllStandardOutput().toStdString();
+  ASSERT_NO_FATAL_FAILURE(RunDeleteChild(crashAt));
 
   Restart();
   TakeDialogs();
@@ -103,6 +101,34 @@ TEST_P(DeleteCrashStepTest, TheNextStartFindsTheEquationWhollyThereOrWhollyGone)
     EXPECT_EQ(TreeNames(), QStringList({"Other"}));
   }
   EXPECT_TRUE(QDir(Path(".")).entryList({"*.qftmp", "*.qfjournal"}).isEmpty());
+}
+
+// A Delete cut short was told at the next start as a save of files the user never named ("The
+// save was completed now (Area@1.cds, EqtnHdr.cds, ...)"), or not at all when it had not begun:
+// the user who had confirmed it could not tell whether the equation was meant to be gone.
+TEST_F(DeleteCrashTest, TheNextStartTellsWhetherTheDeleteCutShortHappened) {
+  const QString stopped =
+      QStringLiteral("Quillfer was stopped during the deletion of the equation \"Area\"");
+  struct TCase {
+    int CrashAt;
+    QString Told;
+  };
+  // Before the journal first: Area is still there for the second case.
+  const TCase cases[] = {
+      {-1, stopped + " before any file was changed: it did not happen, and its temporary files "
+                     "were removed."},
+      {2, stopped + ". It was completed now."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.CrashAt);
+    ASSERT_NO_FATAL_FAILURE(RunDeleteChild(c.CrashAt));
+    Restart();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, c.Told);
+    EXPECT_EQ(TreeNames().contains("Area"), c.CrashAt < 0);
+    CloseWindow();
+  }
 }
 
 // Before the journal, before each step (the table set aside, then the record files), and after

@@ -352,7 +352,10 @@ void TEquationStore::DeleteEquation(
   // nothing goes.
   TTableRollback rollback;
   for (TTableStore* t : {&header, &variables, &links}) rollback.Keep(*t);
-  TFileCommit commit(W.ROOTPATH);
+  // Described, so that a Delete cut short is told as one at the next start, whether it was
+  // completed then or had not begun: the user who confirmed it learns whether the equation is
+  // still there, rather than finding it back, or gone, without a word.
+  TFileCommit commit(W.ROOTPATH, QStringLiteral("the deletion of the equation \"%1\"").arg(name));
   variables.DeleteWhere(Variables::FileName, name);
   // The links that feed this equation: its sub items.
   links.DeleteWhere(Links::PrimaryID, id);
