@@ -20,7 +20,8 @@ constexpr qint64 kEnds = 4 * kChunk;
 
 }  // namespace
 
-bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash) {
+bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash,
+                   const std::function<void(qint64 bytes)>& hashed) {
   if (!file.seek(0)) return false;
   quint64 h = 0x9e3779b97f4a7c15ULL ^ static_cast<quint64>(length);
   QByteArray chunk;
@@ -46,6 +47,7 @@ bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash) {
       h *= 0x100000001b3ULL;
     }
     at += want;
+    if (hashed) hashed(at);
   }
   hash = h;
   return true;

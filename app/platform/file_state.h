@@ -4,13 +4,16 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 
 namespace quillfer {
 
 // A hash of the first `length` bytes of the open file, the version of a table file left out:
 // every byte of them, or for a large file only its head and tail (everyByte false). False
-// when they cannot all be read.
-bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash);
+// when they cannot all be read. `hashed`, when given, is told the bytes hashed so far after each
+// chunk.
+bool HashFileBytes(QFile& file, qint64 length, bool everyByte, quint64& hash,
+                   const std::function<void(qint64 bytes)>& hashed = {});
 
 // The hash HashFileBytes gives of every byte of a file `length` bytes long, made from its bytes
 // in order as they are written: a writer that has them in memory need not read the file again.

@@ -105,8 +105,12 @@ void RunAside(qint64 total, const std::function<void(TAside&)>& work) {
     } catch (...) {
       run->Raised = std::current_exception();
     }
-    const std::lock_guard<std::mutex> hold(run->Lock);
-    run->Done = true;
+    {
+      const std::lock_guard<std::mutex> hold(run->Lock);
+      run->Done = true;
+    }
+    // Told once the lock is free: a waiter woken while this thread, scheduled below it, still
+    // held the lock would sleep until a busy machine gave this thread a core again.
     run->Ended.notify_one();
   }).detach();
   const auto done = [&run] { return run->Done; };

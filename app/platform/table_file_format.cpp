@@ -274,8 +274,9 @@ QByteArray EncodeChangeBlock(const QVector<TFieldDef>& defs, const TTableChanges
 }
 
 TTableFileReader::TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout,
-                                   const TTableReadLimits& limits)
-    : FFileName(fileName), FFile(fileName), FLimits(limits) {
+                                   const TTableReadLimits& limits,
+                                   const std::function<void(qint64 bytes)>& checked)
+    : FFileName(fileName), FFile(fileName), FLimits(limits), FChecked(checked) {
   if (!FFile.open(QIODevice::ReadOnly))
     throw EDatabaseError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile.errorString()));
@@ -369,7 +370,7 @@ void TTableFileReader::ReadBlocks(qint64 headEnd) {
   if (payloads.front().second >= 4 + 4 + 16 && qFromBigEndian<quint32>(first + 4) >= 2 &&
       qFromBigEndian<qint64>(first + 8) == kSealMark) {
     quint64 hash = 0;
-    if (!HashFileBytes(FFile, baseEnd, true, hash) ||
+    if (!HashFileBytes(FFile, baseEnd, true, hash, FChecked) ||
         SealOf(hash) != qFromBigEndian<qint64>(first + 16))
       throw Bad(QStringLiteral("damaged records"));
     if (!FFile.seek(headEnd)) throw Bad(QStringLiteral("damaged records"));

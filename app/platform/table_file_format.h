@@ -189,11 +189,13 @@ QVector<TFieldDef> CheckTableFile(const QString& fileName, const TLayoutCheck& c
 // of any size takes the memory of one record. Raises EDatabaseError naming the file when it
 // cannot be opened or is not a table file of this version (from the constructor for its head,
 // from Next for its records). The blocks of changes are read and checked by the constructor,
-// under the limits given.
+// under the limits given; a sealed file's check reads every byte of its records first, and
+// `checked`, when given, is told how many it has read as it goes.
 class TTableFileReader {
  public:
   TTableFileReader(const QString& fileName, const TLayoutCheck& checkLayout = {},
-                   const TTableReadLimits& limits = {});
+                   const TTableReadLimits& limits = {},
+                   const std::function<void(qint64 bytes)>& checked = {});
   TTableFileReader(const TTableFileReader&) = delete;
   TTableFileReader& operator=(const TTableFileReader&) = delete;
 
@@ -248,6 +250,7 @@ class TTableFileReader {
   qint32 FRowCount = 0;
   qint32 FRead = 0;
   TTableReadLimits FLimits;
+  std::function<void(qint64 bytes)> FChecked;
   qint64 FChangeBytes = 0;  // the memory the blocks' changes take, as counted against the limit
   qint64 FBaseEnd = 0;      // where the records end and the blocks begin
   // The blocks' changes, applied as the records are read: per key, the record it ends with, or

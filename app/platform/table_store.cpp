@@ -468,6 +468,9 @@ void TTableStore::StartBrowsing() {
   FConditions = ParsedFilter(FFilterText);
   ForgetOrder();
   Rebuild(0);
+  // The records are laid out: those that show them report while they take them in, at the end
+  // of the bar.
+  if (FGathering) FGathering->Within(1.0, 1.0);
   emit RecordsReplaced();
   emit RecordChanged();
 }
@@ -479,13 +482,24 @@ void TTableStore::Open(const TLayoutCheck& checkLayout) {
   // Reading the file takes most of the time, laying out its records the rest.
   std::optional<TRowStretch> reading(std::in_place, 0.0, 0.9);
   // Opening a large file checks the whole of it (its seal's hash, its change blocks) before the
-  // first record, with no record to report: that runs aside, the window answering meanwhile.
+  // first record: that runs aside, the window answering meanwhile. The bar moves as the check
+  // reads the file (a second and more at ten million rows on a busy machine), then as the
+  // records are read; a Cancel ends the check at its next chunk.
   constexpr qint64 kCheckedAside = 4 * 1024 * 1024;
+  constexpr double kCheckShare = 0.3;
   std::optional<TTableFileReader> opened;
-  if (QFileInfo(FFileName).size() >= kCheckedAside)
-    RunAside(0, [&](TAside&) { opened.emplace(FFileName, checkLayout); });
-  else
+  if (const qint64 size = QFileInfo(FFileName).size(); size >= kCheckedAside) {
+    reading->Within(0.0, kCheckShare);
+    RunAside(size, [&](TAside& aside) {
+      opened.emplace(FFileName, checkLayout, TTableReadLimits{}, [&aside](qint64 bytes) {
+        if (aside.Stopping()) throw EAbort();
+        aside.Tell(bytes);
+      });
+    });
+    reading->Within(kCheckShare, 1.0);
+  } else {
     opened.emplace(FFileName, checkLayout);
+  }
   TTableFileReader& reader = *opened;
   auto records = std::make_shared<TRecords>(reader.FieldDefs());
   // The reader has checked that the file holds the records it declares.

@@ -14,12 +14,15 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <thread>
 
+#include "app/core/data_tables/data_table_model.h"
 #include "app/gui/options_window/options_window.h"
 #include "app/gui/print_window/print_window.h"
 #include "app/gui/shell/current_equation.h"
@@ -239,6 +242,40 @@ TEST_F(LongWorkTest, StartingOnALargeTableOpensItOnce) {
   EXPECT_EQ(EquationsTab(w).Current()->Name(), QStringLiteral("Big"));
   ASSERT_TRUE(Inside(w).OpenTable()->Table().Active());
   EXPECT_EQ(Inside(w).OpenTable()->Table().RecordCount(), kRows);
+}
+
+// The grid takes the rows of a newly opened large table in slices, the window answering between
+// them, whichever tab shows; it then has every row, the first current, and Ctrl+End reaches the
+// last row and makes it the table's current record.
+TEST_F(LongWorkTest, TheGridTakesALargeTableInSlicesAndShowsEveryRow) {
+  const int rowsPerSlice = TDataTableModel::RowsPerSlice;
+  const auto restore = qScopeGuard([&] { TDataTableModel::RowsPerSlice = rowsPerSlice; });
+  TDataTableModel::RowsPerSlice = 1000;
+  for (const int tab : {0, 1}) {
+    SCOPED_TRACE(tab);
+    TQuillfer1& w = StartOnBig();
+    ClickTab(tab);
+    int ticksWithPartOfTheRows = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
+          if (Grid()->rowCount() > 0 && Grid()->rowCount() < kRows) ++ticksWithPartOfTheRows;
+        });
+    RunWatched([&] { ChooseEquation("Big"); }, 0, nullptr, 0);
+    QObject::disconnect(counting);
+    EXPECT_GE(ticksWithPartOfTheRows, 3) << "the grid took every row at once";
+    ClickTab(1);
+    QTableView* grid = DataTab(w).StrGrid2();
+    ASSERT_EQ(Grid()->rowCount(), kRows);
+    EXPECT_EQ(Cell(kRows - 1, "ID"), QString::number(kRows));
+    EXPECT_EQ(SelectedRow(), 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRow(), kRows - 1);
+    EXPECT_EQ(Inside(w).OpenTable()->Table().RecNo(), kRows);
+    const QRect last = grid->visualRect(Grid()->index(kRows - 1, Column("a")));
+    EXPECT_TRUE(grid->viewport()->rect().contains(last)) << "the last row is out of view";
+    CloseWindow();
+  }
 }
 
 // The edits of the grid are saved when the Data tab is left and when the window closes. Once a

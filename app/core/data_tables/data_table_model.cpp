@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <algorithm>
 
 #include "app/core/data_tables/data_cell_text.h"
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/equation_text.h"
 #include "app/platform/exception_display.h"
+#include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -39,10 +41,7 @@ void TDataTableModel::TableChanged() {
   }
   const int records = TableRecordRows();
   if (columns != FColumns || records != FRecordRows) {
-    beginResetModel();
-    FColumns = columns;
-    FRecordRows = records;
-    endResetModel();
+    ShowAnew(columns, records);
     return;
   }
   if (rowCount() > 0 && columnCount() > 0)
@@ -52,13 +51,34 @@ void TDataTableModel::TableChanged() {
 void TDataTableModel::Resume() {
   FSuspended = false;
   FGridOnlyStale = true;
-  beginResetModel();
-  FColumns.clear();
-  FRecordRows = 0;
+  QStringList columns;
   if (FTable->Active())
-    for (const TFieldDef& d : FTable->FieldDefs()) FColumns << d.Name;
-  FRecordRows = TableRecordRows();
+    for (const TFieldDef& d : FTable->FieldDefs()) columns << d.Name;
+  ShowAnew(columns, TableRecordRows());
+}
+
+void TDataTableModel::ShowAnew(const QStringList& columns, int records) {
+  const quint64 shown = ++FShown;
+  const int perSlice = std::max(RowsPerSlice, 1);
+  beginResetModel();
+  FColumns = columns;
+  FRecordRows = std::min(records, perSlice);
   endResetModel();
+  if (FRecordRows == records) return;
+  // A grid that shows part of the table is no place to stop: the slices run to their end,
+  // whatever the user asked meanwhile, and quickly.
+  const TRowHold whole;
+  while (FRecordRows < records) {
+    // The window answers here: what it does may show the table anew, which then takes over.
+    ReportRows(FRecordRows, records);
+    if (shown != FShown) return;
+    const int slice = std::min(perSlice, records - FRecordRows);
+    // Before the grid-only rows, which stay the last.
+    beginInsertRows(QModelIndex(), FRecordRows, FRecordRows + slice - 1);
+    FRecordRows += slice;
+    FGridOnlyStale = true;  // they add up the rows the grid has
+    endInsertRows();
+  }
 }
 
 int TDataTableModel::rowCount(const QModelIndex& parent) const {

@@ -6,6 +6,12 @@
 //
 // The model follows the table as it changes. A long run over many records suspends it and
 // refreshes the grid once at the end instead of at every record.
+//
+// A grid given millions of rows at once lays out every row on the window's thread in one go (a
+// tenth of a second and more on a busy machine at ten million): the model shows a table anew
+// with its first rows and takes the rest in slices, reporting them as rows of the running work
+// between slices, so that the window keeps answering. Once the rows are in, the grid is as it
+// would be after taking them at once.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -53,6 +59,10 @@ class TDataTableModel : public QAbstractTableModel {
   void Resume();
   bool Suspended() const { return FSuspended; }
 
+  // How many rows the grid takes between two reports when it shows a table anew; tests shorten
+  // it so that a small table gives many slices.
+  static inline int RowsPerSlice = 1 << 18;
+
  signals:
   // A typed text that the cell cannot take; the message says why.
   void ValueRefused(const QString& message);
@@ -62,6 +72,8 @@ class TDataTableModel : public QAbstractTableModel {
  private:
   void TableChanged();
   int TableRecordRows() const;
+  // Shows the table anew: the grid takes its first rows at once and the rest in slices.
+  void ShowAnew(const QStringList& columns, int records);
 
   // The texts of the grid-only rows, worked out again after the records changed.
   const std::vector<QStringList>& GridOnlyTexts() const;
@@ -74,6 +86,7 @@ class TDataTableModel : public QAbstractTableModel {
   mutable std::vector<QStringList> FGridOnlyTexts;
   mutable bool FGridOnlyStale = true;
   bool FSuspended = false;
+  quint64 FShown = 0;  // counts the times the table was shown anew
 };
 
 }  // namespace quillfer
