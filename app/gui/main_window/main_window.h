@@ -76,13 +76,12 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
 
   void CreateControls();
   void CreateSharing();
+  // The record files' and the start-up's wishes, to the tabs and the window's parts.
+  void ConnectLife();
   void ConnectHandlers();
   void CloseTables();
 
   // -- steps the window's parts run
-  void OpenHeaderFile();    // opens or creates EqtnHdr.cds; a missing file is the first run
-  void OpenVariableFile();  // opens or creates EqtnDtl.cds
-  void OpenMatchFile();     // opens or creates EqtnMtch.cds
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
   void ShowStartupTips();                   // shows the start-up tips window
 
