@@ -46,11 +46,12 @@
 
 namespace quillfer {
 
-TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
-  Current = new TCurrentEquation(FWorkspace->Header(), FWorkspace->Variables(), this);
+TQuillfer1::TQuillfer1(TWorkspace& workspace, QWidget* parent)
+    : QMainWindow(parent), FWorkspace(workspace) {
+  Current = new TCurrentEquation(FWorkspace.Header(), FWorkspace.Variables(), this);
   Current->setObjectName(QStringLiteral("Current"));
   CreateControls();
-  FRecordFiles = std::make_unique<TRecordFiles>(*FWorkspace, *Document, *Current,
+  FRecordFiles = std::make_unique<TRecordFiles>(FWorkspace, *Document, *Current,
                                                 TRecordFilesParts{.Frame = *this,
                                                                   .CMBGROUP = *TabItem1->CMBGROUP,
                                                                   .ListBox1 = *TabItem3->ListBox1,
@@ -62,8 +63,8 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   // The LAN components and the Share page, which the options window shows on its Share tab.
   CreateSharing();
   FOptionsFile = std::make_unique<TOptionsFile>(
-      *FWorkspace, [this] { TabItem1->OptnBtn->setEnabled(true); }, ApplyStyleFile);
-  FLife = std::make_unique<TWindowLife>(*FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile,
+      FWorkspace, [this] { TabItem1->OptnBtn->setEnabled(true); }, ApplyStyleFile);
+  FLife = std::make_unique<TWindowLife>(FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile,
                                         *this,
                                         TWindowLifeParts{.Frame = *this,
                                                          .Tabs = *TabControl1,
@@ -71,7 +72,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
                                                          .ProfileText = FLanSharing->ProfileText});
   ConnectLife();
   PrntEqtn1 =
-      new TPrntEqtn1(this, {*FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, [this] {
+      new TPrntEqtn1(this, {FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, [this] {
                               TabItem3->DrawPendingChart();
                               return TabItem3->findChild<QChartView*>();
                             }});
@@ -80,7 +81,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
   SortSelct1->setObjectName(QStringLiteral("SortSelct1"));
-  FDataTables = std::make_unique<TDataTableFile>(*FWorkspace, *Document, *Current, *OpenTable);
+  FDataTables = std::make_unique<TDataTableFile>(FWorkspace, *Document, *Current, *OpenTable);
   TabItem1->Connect({*FDataTables, *SortSelct1, *PrntEqtn1, *TabItem3->CMBXAXIS,
                      *TabItem3->CMBYAXIS, *TabItem3->ListBox1, *TabItem3->ListBox2,
                      *TabItem2->Memo2, *TabItem2->Label10, *TabItem2->StrGrid2,
@@ -89,7 +90,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   RunHandler([this] { FLife->FormCreate(); });
   // -- options, help and start-up tips windows
   SetOptions1 =
-      new TSetOptions1(this, *FWorkspace,
+      new TSetOptions1(this, FWorkspace,
                        {*Document, *Current, OpenTable->Table(), *FOptionsFile, *this,
                         *TabItem1->CMBFILE, FLanSharing->ShareTab1, [this] { HelpWin1->Open(); },
                         [this] { TabItem2->SetGridProperties(); },
@@ -136,7 +137,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   auto* groups = new TGroupList(*TabItem1->Order().sourceModel(), this);
   TabItem1->UseGroups(*groups);
   SortSelct1->ListGroups(*TabItem1->CMBGROUP);
-  Group1 = new TGroup1(*this, *FWorkspace, *groups);
+  Group1 = new TGroup1(*this, FWorkspace, *groups);
   Group1->setObjectName(QStringLiteral("Group1"));
   connect(FRecordFiles.get(), &TRecordFiles::GroupsFileNeeded, Group1, &TGroup1::OpenDataFile);
   StatusBar->StartClock();
@@ -145,15 +146,11 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
 TQuillfer1::~TQuillfer1() {
   CloseTables();
   delete FLanSharing;  // tells the paired peers that this one goes away
-  // Controls bound to the tables may still write to them as they go (a focus leaving an edit):
-  // the workspace stays until the window's last child is gone.
-  auto* keeper = new QObject(this);
-  connect(keeper, &QObject::destroyed, [workspace = FWorkspace.release()] { delete workspace; });
 }
 
 void TQuillfer1::CreateSharing() {
   FLanSharing =
-      new TLanSharing(*this, {*FWorkspace, *Document, *Current, *TabItem1->CMBFILE, *this});
+      new TLanSharing(*this, {FWorkspace, *Document, *Current, *TabItem1->CMBFILE, *this});
   connect(FLanSharing, &TLanSharing::StatusChanged, &StatusBar->Status(), &QLabel::setText);
   connect(FLanSharing, &TLanSharing::StatusTipChanged, &StatusBar->Status(), &QLabel::setToolTip);
   connect(FLanSharing, &TLanSharing::LinksToList, this, [this] { TabItem1->FillShareTree(); });
@@ -231,7 +228,7 @@ void TQuillfer1::CloseTables() {
   // refusal is told in words, and the table closes all the same. After Quit nothing is left to
   // write here: the close query wrote the table or the user chose to drop its edits.
   RunHandler([this] { OpenTable->CloseAtEnd(); });
-  FWorkspace->CloseTables();
+  FWorkspace.CloseTables();
   RunHandler([this] { OpenTable->Dependent().Close(); });
 }
 
@@ -273,8 +270,8 @@ void TQuillfer1::GrpBtnClick() {
 
 void TQuillfer1::OptnBtnClick() {
   if (!Document->Pass(TOutsideAction::Options)) return;
-  const TTableStore& header = FWorkspace->Header();
-  if (FWorkspace->FIRSTDATA_FLG || !header.Active() || header.IsEmpty()) return;
+  const TTableStore& header = FWorkspace.Header();
+  if (FWorkspace.FIRSTDATA_FLG || !header.Active() || header.IsEmpty()) return;
   SetOptions1->show();
   SetOptions1->raise();
   SetOptions1->activateWindow();
