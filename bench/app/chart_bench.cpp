@@ -83,7 +83,7 @@ class TBenchWindow {
     SetDialogService(&Dialogs);
     SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
     WriteEquation(rows);
-    Window = std::make_unique<TQuillfer1>();
+    Window = std::make_unique<TQuillfer1>(Work);
     Window->show();
     for (int i = 0; i < 300 && !Shell(*Window).Painted(); ++i) QApplication::processEvents();
   }
@@ -97,6 +97,7 @@ class TBenchWindow {
   void Paint() { benchmark::DoNotOptimize(GraphsTab(*Window).Chart1()->grab()); }
 
   TFailingDialogs Dialogs;
+  TWorkspace Work;  // outlives the window, as the program's does
   std::unique_ptr<TQuillfer1> Window;
 
  private:

@@ -115,7 +115,7 @@ std::unique_ptr<TRoad> ImportedRoad(benchmark::State& state) {
 // Each import adds the road's equation anew, under a name of its own, with every row.
 void BM_RoadImport(benchmark::State& state) {
   TRoad road(Rows(state));
-  const TTableStore& header = road.Window->Workspace().Header();
+  const TTableStore& header = road.Folder.Work().Header();
   int equations = header.RecordCount();
   for (auto _ : state) {
     road.Import();

@@ -61,11 +61,12 @@ void RunCalculate(benchmark::State& state, bool withEngine) {
   TFailingDialogs dialogs;
   SetDialogService(&dialogs);
   {
-    auto window = std::make_unique<TQuillfer1>();
+    TWorkspace work;
+    auto window = std::make_unique<TQuillfer1>(work);
     TQuillfer1& w = *window;
     w.show();
     QApplication::processEvents();
-    WriteRows(w.Workspace().FILE_PATH + QStringLiteral("Bench.cds"), rows);
+    WriteRows(work.FILE_PATH + QStringLiteral("Bench.cds"), rows);
     Inside(w).OpenDataTable(QStringLiteral("Bench"));
     Inside(w).Document()->Variables().Assign(
         {{0, QStringLiteral("a"), {}, {}}, {0, QStringLiteral("b"), {}, {}}});

@@ -78,7 +78,8 @@ void BM_SaveAmongPictures(benchmark::State& state) {
   WriteTable(QString(records::Header::File), records::Header::Fields(), headers);
   WriteTable(QString(records::Variables::File), records::Variables::Fields(), variables);
   {
-    auto window = std::make_unique<TQuillfer1>();
+    TWorkspace work;
+    auto window = std::make_unique<TQuillfer1>(work);
     window->show();
     for (int i = 0; i < 50 && !Shell(*window).Painted(); ++i) QApplication::processEvents();
     Inside(*window).FormPaint();

@@ -90,7 +90,7 @@ class TReceiver {
     }
     WriteTable(Header::File, Header::Fields(), headers);
     WriteTable(Variables::File, Variables::Fields(), variables);
-    Window = std::make_unique<TQuillfer1>();
+    Window = std::make_unique<TQuillfer1>(Work);
     Window->resize(1400, 900);
     Window->show();
     for (int i = 0; i < 50 && !Shell(*Window).Painted(); ++i) QApplication::processEvents();
@@ -116,14 +116,13 @@ class TReceiver {
     r.SenderProfileText = "QuillferApp1:Ann 2";
     RunHandler([&] { Lan(*Window).TetheringAppProfile1ResourceReceived(r); });
     for (int i = 0;
-         i < 1000 &&
-         QDir(Window->Workspace().RVCD_FPATH).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() >
-             0;
+         i < 1000 && QDir(Work.RVCD_FPATH).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 0;
          ++i)
       QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
   TYesDialogs Dialogs;
+  TWorkspace Work;  // outlives the window, as the program's does
   std::unique_ptr<TQuillfer1> Window;
 
  private:
@@ -142,7 +141,7 @@ void BM_LanMerge(benchmark::State& state) {
     state.ResumeTiming();
     receiver->Receive(zip);
     state.PauseTiming();
-    const int merged = receiver->Window->Workspace().Header().RecordCount() - kOwnEquations;
+    const int merged = receiver->Work.Header().RecordCount() - kOwnEquations;
     if (bench::Failed(state, receiver->Dialogs.Failure) ||
         bench::Failed(state, merged != n, "equations lost"))
       break;

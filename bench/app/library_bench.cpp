@@ -134,7 +134,7 @@ class TLibrary : public bench::TWindowFolder {
   bool Failed(benchmark::State& state, bool done = true, const char* why = "") {
     return bench::Failed(state, Dialogs.Failure) || bench::Failed(state, !done, why);
   }
-  int Stored() const { return Window->Workspace().Header().RecordCount(); }
+  int Stored() const { return Work().Header().RecordCount(); }
   qint64 Size() const {
     qint64 bytes = 0;
     for (const auto& file : {Header::File, Variables::File, Links::File})
@@ -334,7 +334,8 @@ void PrintPages(benchmark::State& state, bool asDialog) {
     writer.Commit(static_cast<qint32>(state.range(0) + 1));
   }
   {
-    auto window = std::make_unique<TQuillfer1>();
+    TWorkspace work;
+    auto window = std::make_unique<TQuillfer1>(work);
     window->resize(1400, 900);
     window->show();
     for (int i = 0; i < 300 && !Shell(*window).Painted(); ++i) QApplication::processEvents();

@@ -338,7 +338,7 @@ void BM_LongImport(benchmark::State& state) {
   road.Dialogs.File = road.Path(QStringLiteral("Big.csv"));
   WriteCsv(road.Dialogs.File, Rows(state));
   auto* const importBtn = DataTab(*road.Window).ImportBtn();
-  const TTableStore& header = road.Window->Workspace().Header();
+  const TTableStore& header = road.Work().Header();
   int equations = header.RecordCount();
   for (auto _ : state) {
     TLargeTable::Press(importBtn);

@@ -43,7 +43,8 @@ void BM_StartWithEndlessComment(benchmark::State& state) {
                           {records::Variables::VarName, QStringLiteral("x")},
                           {records::Variables::VarValue, 1}}});
   for (auto _ : state) {
-    auto window = std::make_unique<TQuillfer1>();
+    TWorkspace work;
+    auto window = std::make_unique<TQuillfer1>(work);
     window->resize(1400, 900);
     window->show();
     for (int i = 0; i < 50 && !Shell(*window).Painted(); ++i) QApplication::processEvents();

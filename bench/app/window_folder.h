@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/core/workspace/workspace.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/screen_area.h"
 #include "bench/app/bench_support.h"
@@ -34,15 +35,24 @@ class TWindowFolder {
 
   // The window made and shown, the start-up equation open in it: what start-up shows the user.
   void Start() {
-    Window = std::make_unique<TQuillfer1>();
+    auto work = std::make_unique<TWorkspace>();
+    Window = std::make_unique<TQuillfer1>(*work);
+    FWork = std::move(work);
     Window->resize(1400, 900);
     Window->show();
     for (int i = 0; i < 300 && !Shell(*Window).Painted(); ++i) QApplication::processEvents();
     QApplication::processEvents();
   }
   QString Path(const QString& name) const { return FFolder.filePath(name); }
+  // The workspace of the latest window started.
+  TWorkspace& Work() const { return *FWork; }
 
   TYesDialogs Dialogs;
+
+ private:
+  std::unique_ptr<TWorkspace> FWork;  // outlives its window, as the program's does
+
+ public:
   std::unique_ptr<TQuillfer1> Window;
 
  private:

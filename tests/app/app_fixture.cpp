@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "app/core/workspace/workspace.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/gui/shell/screen_area.h"
 #include "drivers/window_inside.h"
@@ -167,12 +168,27 @@ void AppTest::TearDown() {
 }
 
 TQuillfer1& AppTest::StartWindow() {
-  Window = std::make_unique<TQuillfer1>();
-  Window->show();
+  MakeWindow().show();
   return *Window;
 }
 
-void AppTest::CloseWindow() { Window.reset(); }
+TQuillfer1& AppTest::MakeWindow() {
+  auto work = std::make_unique<TWorkspace>();
+  auto window = std::make_unique<TQuillfer1>(*work);
+  Window = std::move(window);
+  FWork = std::move(work);
+  return *Window;
+}
+
+void AppTest::CloseWindow() {
+  Window.reset();
+  FWork.reset();
+}
+
+TWorkspace& AppTest::Work() const {
+  if (!FWork) qFatal("no window made");
+  return *FWork;
+}
 
 void AppTest::UseFakeEngine(std::function<void(TFakeEngine&)> setup) {
   Inside(*Window).Translators().Factory = [log = EngineLog,

@@ -33,6 +33,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 namespace quillfer {
 
 class TQuillfer1;
+class TWorkspace;
 
 // Dialogs recorded instead of shown; questions answered from a queue.
 class TScriptedDialogs : public TDialogService {
@@ -120,8 +121,13 @@ class AppTest : public ::testing::Test {
   QString Path(const QString& name) const { return FFolder.filePath(name); }
   // Creates the main window in the working folder and shows it (running the start-up).
   TQuillfer1& StartWindow();
-  // Destroys the window, closing its tables as the program does at exit.
+  // Creates the main window in the working folder with a workspace of its own, as the program
+  // does, without showing it; it replaces the one made before.
+  TQuillfer1& MakeWindow();
+  // Destroys the window, closing its tables as the program does at exit, and then its workspace.
   void CloseWindow();
+  // The workspace of the latest window made.
+  TWorkspace& Work() const;
   // Makes every press use a fake translator configured by `setup`.
   void UseFakeEngine(std::function<void(TFakeEngine&)> setup = {});
   // The dialogs shown so far, taken so that the fixture does not report them.
@@ -132,6 +138,12 @@ class AppTest : public ::testing::Test {
   // the test closes it itself.
   bool ModalWindowsExpected = false;
   std::shared_ptr<TFakeEngine::TLog> EngineLog = std::make_shared<TFakeEngine::TLog>();
+
+ private:
+  // Outlives its window, as the program's does.
+  std::unique_ptr<TWorkspace> FWork;
+
+ protected:
   std::unique_ptr<TQuillfer1> Window;
 
  private:

@@ -270,7 +270,7 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   // The restored files are the ones the program works on from now on.
   CloseWindow();
   TQuillfer1& again = Open();
-  EXPECT_EQ(again.Workspace().Values.START_EQUATN, QStringLiteral("Beta"));
+  EXPECT_EQ(Work().Values.START_EQUATN, QStringLiteral("Beta"));
   EXPECT_EQ(EquationsTab(again).Edit2()->text(), QStringLiteral("Beta"));
 }
 
@@ -1285,7 +1285,7 @@ TEST_F(BackupRestoreTest, ARestoreFromAnotherFolderWorksOnTheRestoredTables) {
 
   TQuillfer1& w = Restart();
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
   ASSERT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Alpha"));
   EXPECT_EQ(Inside(w).OpenTable()->Table().FileName(), Path("Files/Alpha.cds"));
   EXPECT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 2) << "the restored table is shown";
@@ -1386,8 +1386,7 @@ TEST_F(BackupRestoreTest, ABackupInsideTheWorkingOrDataFolderIsRefused) {
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, "A backup cannot be kept in \"" + chosen +
-                                 "\": it lies inside the working folder \"" +
-                                 Window->Workspace().ROOTPATH +
+                                 "\": it lies inside the working folder \"" + Work().ROOTPATH +
                                  "\" or its folder of data tables, whose files it would be "
                                  "mistaken for. Please choose a folder elsewhere, best on another "
                                  "drive.");
@@ -1422,9 +1421,9 @@ TEST_F(BackupRestoreTest, RestoredSettingsAreNotOverwrittenByTheOpenOptionsWindo
   QTest::mouseClick(EquationsTab(w).QuitBtn(), Qt::LeftButton);
   CloseWindow();
   EXPECT_EQ(FileBytes(Path(Options::File)), restored) << "nor does closing write the bounds";
-  TQuillfer1& again = Restart();
-  EXPECT_EQ(again.Workspace().Values.START_EQUATN, QStringLiteral("Volume"));
-  EXPECT_EQ(again.Workspace().Values.FONT_SIZE, 30);
+  Restart();
+  EXPECT_EQ(Work().Values.START_EQUATN, QStringLiteral("Volume"));
+  EXPECT_EQ(Work().Values.FONT_SIZE, 30);
 }
 
 const QString kChildTest =

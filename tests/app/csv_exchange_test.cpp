@@ -138,7 +138,7 @@ TEST_F(CsvExchangeTest, ExportOfTheExampleGivesExactlyItsLinesWhateverTheUserLoc
   EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
   EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
   ASSERT_EQ(Dialogs.SaveFileAsks.size(), 1u);
-  EXPECT_EQ(Dialogs.SaveFileAsks[0].Proposed, w.Workspace().FILE_PATH + "Shift");
+  EXPECT_EQ(Dialogs.SaveFileAsks[0].Proposed, Work().FILE_PATH + "Shift");
   EXPECT_EQ(Dialogs.SaveFileAsks[0].Filter, TCsvExchange::FileFilter());
   EXPECT_EQ(Dialogs.SaveFileAsks[0].DefaultSuffix, QStringLiteral("Txt"));
   EXPECT_EQ(FileBytes(Path("Shift.Txt")), kShiftFile);
@@ -328,7 +328,7 @@ TEST_F(CsvExchangeTest, FaultyFileIsRefusedNamingItsLineAndChangesNothing) {
     EXPECT_EQ(shown[0].Text, c.Message);
     EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbOK));
     EXPECT_EQ(Snapshot(), before) << c.Message.toStdString();
-    EXPECT_EQ(w.Workspace().Header().RecordCount(), 1);
+    EXPECT_EQ(Work().Header().RecordCount(), 1);
     EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Other"));
   }
 }
@@ -395,7 +395,7 @@ TEST_F(CsvExchangeTest, CancelledOpenDialogReadsNothing) {
 TEST_F(CsvExchangeTest, ExportNeverWritesOverATableFile) {
   TQuillfer1& w = StartWithShift();
   const QList<QByteArray> before = Snapshot();
-  for (const QString& target : {w.Workspace().FILE_PATH + "Shift.cds", Path("EqtnHdr.CDS")}) {
+  for (const QString& target : {Work().FILE_PATH + "Shift.cds", Path("EqtnHdr.CDS")}) {
     SCOPED_TRACE(target.toStdString());
     Dialogs.Answers.push_back(TModalResult::mrYes);
     Dialogs.SaveFiles.push_back(target);

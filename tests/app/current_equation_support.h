@@ -179,7 +179,7 @@ class CurrentEquationFixture : public TreeFixture {
     const TGraphsTabDriver graphsTab(w);
     SCOPED_TRACE("views of " + name.toStdString());
     EXPECT_EQ(eqTab.Current()->ID(), id);
-    EXPECT_EQ(w.Workspace().Header().AsInteger(records::Header::ID), id) << "header cursor";
+    EXPECT_EQ(Work().Header().AsInteger(records::Header::ID), id) << "header cursor";
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillfer - ") + name);
     for (QComboBox* list : {eqTab.CMBFILE(), graphsTab.CMBXAXIS(), graphsTab.CMBYAXIS()})
       EXPECT_EQ(list->currentText(), name) << list->objectName().toStdString();

@@ -210,10 +210,10 @@ TEST_F(CurrentEquationTest, AWalkOfTheHeaderTableShowsNoOtherEquationAndKeepsThe
   ClickTreeItem(2);
   ExpectA();
   TypeCell(0, 2, "9");
-  w.Workspace().Header().Locate(Header::ID, {3});
-  w.Workspace().Header().Last();
+  Work().Header().Locate(Header::ID, {3});
+  Work().Header().Last();
   EXPECT_EQ(eqTab.Current()->ID(), 2);
-  EXPECT_EQ(w.Workspace().Header().AsInteger(Header::ID), 2) << "the cursor is back on it";
+  EXPECT_EQ(Work().Header().AsInteger(Header::ID), 2) << "the cursor is back on it";
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("a"));
   EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), 9) << "the typed value stays";
   Press(eqTab.SaveBtn());
@@ -229,12 +229,12 @@ TEST_F(CurrentEquationTest, StoredChangesOfTheCurrentEquationAreShownAndOthersCh
   const TEquationsTabDriver eqTab(w);
   ClickTreeItem(2);
   ExpectA();
-  w.Workspace().Variables().ReplaceWhere(Variables::LinkID, 2, Variables::VarValue, 3.0, 7.0);
+  Work().Variables().ReplaceWhere(Variables::LinkID, 2, Variables::VarValue, 3.0, 7.0);
   ExpectViewsShow(2, "a", "r", {{"r", 7}}, "20240101000003");
   TypeCell(0, 2, "8");
-  w.Workspace().Variables().ReplaceWhere(Variables::LinkID, 3, Variables::VarValue, 4.0, 40.0);
-  w.Workspace().Header().ReplaceWhere(Header::ID, 1, Header::Equation, QStringLiteral("x+y"),
-                                      QStringLiteral("x*y"));
+  Work().Variables().ReplaceWhere(Variables::LinkID, 3, Variables::VarValue, 4.0, 40.0);
+  Work().Header().ReplaceWhere(Header::ID, 1, Header::Equation, QStringLiteral("x+y"),
+                               QStringLiteral("x*y"));
   EXPECT_EQ(eqTab.Current()->ID(), 2);
   EXPECT_EQ(Cell(eqTab.StrGrid1(), 0, 2).toDouble(), 8) << "the typed value stays";
   EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("r"));
@@ -457,7 +457,7 @@ TEST_F(CurrentEquationTest, ScreenshotsOfTheViewsFollowingTheCurrentEquation) {
   EXPECT_EQ(EquationsTab(w).CMBFILE()->currentText(), QStringLiteral("Z"));
   EXPECT_EQ(StoredValues(4), (std::map<QString, double>{{"m", 7}, {"n", 8}}));
   ExpectViewsShow(4, "Z", "m+n", {{"m", 7}, {"n", 8}},
-                  w.Workspace().Header().AsString(Header::DateCreated));
+                  Work().Header().AsString(Header::DateCreated));
   shoot("after_save_of_new");
   ChooseInList(EquationsTab(w).CMBFILE(), "b");
   ExpectB();

@@ -93,7 +93,7 @@ TEST_F(DataFolderTest, TheTablesMoveWithTheFolderAndTheDataTabShowsThem) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, MoveTablesQuestion(3, from, c.Full));
     EXPECT_FALSE(Options().isVisible());
-    EXPECT_EQ(Window->Workspace().FILE_PATH, c.Full);
+    EXPECT_EQ(Work().FILE_PATH, c.Full);
     EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), c.Stored);
     ExpectTablesIn(c.Full, from);
     ExpectAreaShownFrom(c.Full);
@@ -104,7 +104,7 @@ TEST_F(DataFolderTest, TheTablesMoveWithTheFolderAndTheDataTabShowsThem) {
   // The next start works on the tables where they went.
   Restart();
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(Window->Workspace().FILE_PATH, from);
+  EXPECT_EQ(Work().FILE_PATH, from);
   ExpectAreaShownFrom(from);
   CloseWindow();  // while its data folder is there
 }
@@ -113,7 +113,7 @@ TEST_F(DataFolderTest, DecliningOrAFolderHoldingTablesOfTheSameNamesMovesNothing
   ASSERT_TRUE(QDir().mkpath(Path("Taken")));
   WriteTable(Path("Taken/Volume.cds"), DataTable::Fields({"v"}), {});
   ASSERT_TRUE(QDir().mkpath(Path("Tables")));
-  TQuillfer1& w = StartOnAreaAndVolume();
+  StartOnAreaAndVolume();
   const QByteArray options = FileBytes(Path(Options::File));
   struct TCase {
     const char* Name;
@@ -135,9 +135,8 @@ TEST_F(DataFolderTest, DecliningOrAFolderHoldingTablesOfTheSameNamesMovesNothing
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, c.Message);
     EXPECT_TRUE(Options().isVisible()) << "the window stays open";
-    EXPECT_EQ(Options().Edit2->text(), w.Workspace().FILE_PATH)
-        << "it shows the folder in use again";
-    EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+    EXPECT_EQ(Options().Edit2->text(), Work().FILE_PATH) << "it shows the folder in use again";
+    EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
     ExpectTablesIn(Path("Files") + "/", Path("Tables") + "/");
     ExpectAreaShownFrom(Path("Files") + "/");
     EXPECT_EQ(FileBytes(Path(Options::File)), options);
@@ -182,20 +181,20 @@ TEST_F(DataFolderTest, ADamagedOptionsFileKeepsTheDataFolderItNamed) {
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
     cut.write(bytes);
   }
-  TQuillfer1& w = Open();
+  Open();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("kept as \"Options.cds.damaged\""));
   EXPECT_TRUE(shown[0].Text.endsWith(" The data tables are still read from \"" +
                                      QDir::toNativeSeparators(folder) + "\", the folder it named."))
       << shown[0].Text.toStdString();
-  EXPECT_EQ(w.Workspace().FILE_PATH, folder);
+  EXPECT_EQ(Work().FILE_PATH, folder);
   ExpectAreaShownFrom(folder);
   EXPECT_FALSE(QFile::exists(Path("Files/Area.cds"))) << "no new table in place of the user's";
   CloseWindow();
-  TQuillfer1& again = Open();
+  Open();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
-  EXPECT_EQ(again.Workspace().FILE_PATH, folder) << "and reads the same folder";
+  EXPECT_EQ(Work().FILE_PATH, folder) << "and reads the same folder";
   ExpectAreaShownFrom(folder);
   CloseWindow();  // while the folder is there
 }
@@ -263,9 +262,9 @@ class LostOptionsTest : public DataFolderTest {
 
 TEST_F(LostOptionsTest, TheUserIsAskedForTheDataFolderAndNoTableIsMadeBefore) {
   Dialogs.Folders.push_back(Outside.path());
-  TQuillfer1& w = Open();
+  Open();
   ExpectAskedForTheFolder();
-  EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
+  EXPECT_EQ(Work().FILE_PATH, Folder);
   ExpectAreaShownFrom(Folder);
   EXPECT_TRUE(QDir(Path("Files")).entryList(QDir::Files).isEmpty())
       << "no new table in place of the user's";
@@ -274,7 +273,7 @@ TEST_F(LostOptionsTest, TheUserIsAskedForTheDataFolderAndNoTableIsMadeBefore) {
   CloseWindow();
   TQuillfer1& again = Open();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
-  EXPECT_EQ(again.Workspace().FILE_PATH, Folder);
+  EXPECT_EQ(Work().FILE_PATH, Folder);
   EXPECT_TRUE(EquationsTab(again).OptnBtn()->isEnabled());
   ExpectAreaShownFrom(Folder);
   CloseWindow();
@@ -286,14 +285,14 @@ TEST_F(LostOptionsTest, AfterCancelTheUsersFolderCanStillBeChosenInOptions) {
   Dialogs.Folders.push_back(QString());
   TQuillfer1& w = Open();
   ExpectAskedForTheFolder();
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
   EXPECT_TRUE(QFile::exists(Path("Files/Area.cds"))) << "made from the equation's own values";
   ASSERT_TRUE(EquationsTab(w).OptnBtn()->isEnabled())
       << "the new options file holds a record at once";
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Files/"));
   SaveWithDataFolder(Outside.path());
   EXPECT_TRUE(TakeDialogs().empty()) << "no refusal, and nothing else to move";
-  EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
+  EXPECT_EQ(Work().FILE_PATH, Folder);
   ExpectAreaShownFrom(Folder);
   EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty()) << "the table made there gave way";
   EXPECT_EQ(ReadTable(Folder + "Volume.cds"), Before["Volume.cds"]);
@@ -308,12 +307,12 @@ TEST_F(LostOptionsTest, ATableWithTheUsersRowsIsNotGivenUp) {
   CloseWindow();
   WriteTable(Path("Files/Area.cds"), DataTable::Fields({"l"}),
              {{{"l", 5.0}, {"Result", 5.0}}, {{"l", 6.0}, {"Result", 6.0}}});
-  TQuillfer1& w = Open();
+  Open();
   SaveWithDataFolder(Outside.path());
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("already holds data tables of the same names (Area.cds)"));
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
   EXPECT_EQ(ReadTable(Path("Files/Area.cds")).size(), 2);
   for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
 }
@@ -353,19 +352,19 @@ TEST_P(LostOptionsLaterRunTest, TheTablesMadeAfterCancelGiveWayToTheUsersOwn) {
   ASSERT_EQ(DataTableFiles(Path("Files")), QStringList({"Area.cds", "Volume.cds"}));
   TQuillfer1& w = Open();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
-  ASSERT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  ASSERT_EQ(Work().FILE_PATH, Path("Files") + "/");
   EXPECT_EQ(DataTab(w).StrGrid2()->model()->rowCount(), 1)
       << "the table made after Cancel is shown";
   SaveWithDataFolder(Outside.path());
   EXPECT_TRUE(TakeDialogs().empty()) << "no refusal, and nothing else to move";
-  EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
+  EXPECT_EQ(Work().FILE_PATH, Folder);
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), Folder);
   ExpectAreaShownFrom(Folder);
   EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty()) << "the tables made there gave way";
   for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
-  TQuillfer1& again = Restart();
+  Restart();
   EXPECT_TRUE(TakeDialogs().empty());
-  EXPECT_EQ(again.Workspace().FILE_PATH, Folder);
+  EXPECT_EQ(Work().FILE_PATH, Folder);
   ExpectAreaShownFrom(Folder);
   CloseWindow();  // while the folder is there
 }
@@ -390,7 +389,7 @@ TEST_F(LostOptionsTest, AMirrorRowTheUserChangedIsNotGivenUp) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("already holds data tables of the same names (Area.cds)"))
       << shown[0].Text.toStdString();
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
   CloseWindow();
   const QList<QVariantMap> kept = ReadTable(Path("Files/Area.cds"));
   ASSERT_EQ(kept.size(), 1);
@@ -446,20 +445,20 @@ TEST_F(LostOptionsTest, OnlyATableHoldingNoMoreThanTheRecordsGivesWay) {
     Write({EquationRecord(1, "Area", "l"), EquationRecord(2, "Volume", "h")},
           {VariableRecord(1, "Area", "l", 2), VariableRecord(2, "Volume", "h", 3)}, {},
           {{Options::StrtEquation, "Volume"}, {Options::FilePath, "Files/"}});
-    TQuillfer1& w = Open();
-    ASSERT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+    Open();
+    ASSERT_EQ(Work().FILE_PATH, Path("Files") + "/");
     ASSERT_TRUE(QFile::exists(Path("Files/Volume.cds")));
     SaveWithDataFolder(Outside.path());
     const auto shown = TakeDialogs();
     if (c.GivesWay) {
       EXPECT_TRUE(shown.empty()) << shown[0].Text.toStdString();
-      EXPECT_EQ(w.Workspace().FILE_PATH, Folder);
+      EXPECT_EQ(Work().FILE_PATH, Folder);
       EXPECT_TRUE(DataTableFiles(Path("Files")).isEmpty());
     } else {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_TRUE(shown[0].Text.contains("the same names (Area.cds). Nothing was moved"))
           << shown[0].Text.toStdString();
-      EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+      EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
       EXPECT_EQ(ReadTable(Path("Files/Area.cds")), written) << "nothing overwritten";
     }
     for (const QString& name : Tables) EXPECT_EQ(ReadTable(Folder + name), Before[name]);
@@ -479,7 +478,7 @@ TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre)
   ASSERT_NO_FATAL_FAILURE(
       RunChildTest(kChildTest, Path(""),
                    {{kChildTo, QStringLiteral("Tables")}, {kChildStep, QString::number(crashAt)}}));
-  TQuillfer1& w = Restart();
+  Restart();
   const auto shown = TakeDialogs();
   const bool moved = crashAt >= 0;  // the journal was written: the move is completed
   const QString to = Path("Tables") + "/", from = Path("Files") + "/";
@@ -490,7 +489,7 @@ TEST_P(DataFolderCrashTest, TheNextStartFindsTheTablesWhereTheOptionsSayTheyAre)
                   : "Quillfer was stopped during " + action +
                         " before any file was changed: it did not happen, and its temporary "
                         "files were removed.");
-  EXPECT_EQ(w.Workspace().FILE_PATH, moved ? to : from);
+  EXPECT_EQ(Work().FILE_PATH, moved ? to : from);
   ExpectTablesIn(moved ? to : from, moved ? from : to);
   ExpectAreaShownFrom(moved ? to : from);
   for (const QString& folder : {Path(""), from, to})
@@ -515,11 +514,11 @@ TEST_P(DataFolderGivingWayCrashTest, TheTableGivingWayGoesOnlyWithTheMove) {
   ASSERT_NO_FATAL_FAILURE(
       RunChildTest(kChildTest, Path(""),
                    {{kChildTo, QStringLiteral("Tables")}, {kChildStep, QString::number(crashAt)}}));
-  TQuillfer1& w = Restart();
+  Restart();
   ASSERT_EQ(TakeDialogs().size(), 1u) << "the user is told what became of the move";
   const bool moved = crashAt >= 0;
   const QString to = Path("Tables") + "/", from = Path("Files") + "/";
-  EXPECT_EQ(w.Workspace().FILE_PATH, moved ? to : from);
+  EXPECT_EQ(Work().FILE_PATH, moved ? to : from);
   for (const QString& name : Tables)
     EXPECT_EQ(ReadTable((moved || name == "Volume.cds" ? to : from) + name), Before[name])
         << name.toStdString();
@@ -549,7 +548,7 @@ TEST_F(DataFolderTest, AMoveToAnotherDiskKilledWhileItCopiesLeavesNoCopyThere) {
   ASSERT_NO_FATAL_FAILURE(
       RunChildTest(kChildTest, Path(""),
                    {{kChildTo, otherDisk.path()}, {kChildStop, QStringLiteral("Volume.cds")}}));
-  TQuillfer1& w = Restart();
+  Restart();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "Quillfer was stopped during the move of the data tables to \"" + to +
@@ -557,7 +556,7 @@ TEST_F(DataFolderTest, AMoveToAnotherDiskKilledWhileItCopiesLeavesNoCopyThere) {
                                "temporary files were removed.");
   EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty())
       << QDir(to).entryList(QDir::Files).join(' ').toStdString();
-  EXPECT_EQ(w.Workspace().FILE_PATH, from);
+  EXPECT_EQ(Work().FILE_PATH, from);
   ExpectTablesIn(from, to);
 }
 
@@ -578,8 +577,7 @@ TEST_F(DataFolderTest, ChildOnASmallDiskMovesTablesLargerThanItsRoom) {
   EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty()) << "no copy is left there";
   // The window still showed the failed target as the folder of the tables.
   EXPECT_TRUE(Options().isVisible()) << "the window stays open";
-  EXPECT_EQ(Options().Edit2->text(), Window->Workspace().FILE_PATH)
-      << "it shows the folder in use again";
+  EXPECT_EQ(Options().Edit2->text(), Work().FILE_PATH) << "it shows the folder in use again";
   CloseWindow();
 }
 

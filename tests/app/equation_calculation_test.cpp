@@ -49,11 +49,9 @@ class CalculationTest : public AppTest {
     }
     variables.Assign(typed);
   }
-  QString Comment() const { return Window->Workspace().Header().AsString(Header::EqtnComt); }
-  QVariant Total() const { return Window->Workspace().Header().Value(Header::EqntTotl); }
-  void SetComment(const QString& text) {
-    Window->Workspace().Header().SetValue(Header::EqtnComt, text);
-  }
+  QString Comment() const { return Work().Header().AsString(Header::EqtnComt); }
+  QVariant Total() const { return Work().Header().Value(Header::EqntTotl); }
+  void SetComment(const QString& text) { Work().Header().SetValue(Header::EqtnComt, text); }
 };
 
 TEST_F(CalculationTest, GoStripsBlanksCalculatesAndPutsTheNewestResultFirst) {
@@ -75,8 +73,7 @@ TEST_F(CalculationTest, GoStripsBlanksCalculatesAndPutsTheNewestResultFirst) {
   EXPECT_EQ(MemoText(eqTab.Memo1()), Comment());
   EXPECT_EQ(Total().toDouble(), 7.0);
   EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("7"));
-  EXPECT_NE(w.Workspace().Header().State(), TDataSetState::dsBrowse)
-      << "Go leaves the result unposted";
+  EXPECT_NE(Work().Header().State(), TDataSetState::dsBrowse) << "Go leaves the result unposted";
 }
 
 // The label showed a result cut four characters after the point, and nothing for 0.
@@ -206,7 +203,7 @@ TEST_F(CalculationTest, EngineErrorGoesOnTopOfTheCommentHistoryInTheBoxOnly) {
   });
   Grid(1, {{"x", "1"}});
   SetComment("kept");
-  w.Workspace().Header().SetValue(Header::EqntTotl, 42.0);
+  Work().Header().SetValue(Header::EqntTotl, 42.0);
   eqTab.Edit1()->setText("x+*1");
   eqTab.GoBtn()->click();
   EXPECT_EQ(eqTab.Memo1()->toPlainText(), QStringLiteral("ERROR: Unexpected symbol at 3.\nkept"));
@@ -375,7 +372,7 @@ TEST_F(CalculationTest, DeleteRowAsksAndRemovesTheRowAndItsRecord) {
   EXPECT_EQ(eqTab.StrGrid1()->Text(1, 0), QStringLiteral("w"));
   EXPECT_EQ(eqTab.StrGrid1()->Text(1, 2), QStringLiteral("2"));
   EXPECT_EQ(eqTab.SpinBox1()->value(), 2);
-  EXPECT_FALSE(w.Workspace().Variables().Locate(Variables::VarName, {"spare"}));
+  EXPECT_FALSE(Work().Variables().Locate(Variables::VarName, {"spare"}));
   EXPECT_EQ(ReadTable(Path(Variables::File)).size(), 2) << "the deletion reaches the file at once";
 }
 

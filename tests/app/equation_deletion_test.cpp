@@ -127,7 +127,7 @@ TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   EXPECT_EQ(eqTab.CMBFILE()->findText("Volume"), -1);
 
   // The grid shows the equation that is now current, not the deleted one's variables.
-  const QString current = w.Workspace().Header().AsString(Header::FileName);
+  const QString current = Work().Header().AsString(Header::FileName);
   EXPECT_EQ(eqTab.Edit2()->text(), current);
   EXPECT_EQ(eqTab.CMBFILE()->currentText(), current);
   ASSERT_EQ(eqTab.StrGrid1()->rowCount(), 1);
@@ -139,7 +139,7 @@ TEST_F(DeletionTest, TopLevelEquationGoesWithItsVariablesLinksItemAndTable) {
   eqTab.DeleteBtn2()->click();
   EXPECT_EQ(OnlyDialog(), Confirmation("Area"));
   EXPECT_EQ(Stored(Header::File, Header::FileName), (QStringList{"Box"}));
-  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(UniqueEquationName(Work().Header(), "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(DeletionTest, LinkedItemTakesOnlyItsLink) {

@@ -83,8 +83,7 @@ class EquationListViewsTest : public TreeFixture {
   }
   // The header table's cursor: its position and the ID of its record.
   std::pair<int, qint64> Cursor() const {
-    return {Window->Workspace().Header().RecNo(),
-            Window->Workspace().Header().AsInteger(Header::ID)};
+    return {Work().Header().RecNo(), Work().Header().AsInteger(Header::ID)};
   }
   void Sort(QRadioButton* TSortSelct1::*choice, const char* group = nullptr) {
     Dialogs.Modals.push_back([=](QDialog& dialog) {

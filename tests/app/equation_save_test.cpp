@@ -114,7 +114,7 @@ TEST_F(SaveTest, AddLeavesOneEmptyRowToTypeIntoAndStoresNothingUnsaved) {
 TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemWhenSavedAgain) {
   TQuillfer1& w = Start();
   const TEquationsTabDriver eqTab(w);
-  ASSERT_TRUE(w.Workspace().FIRSTDATA_FLG);
+  ASSERT_TRUE(Work().FIRSTDATA_FLG);
   Equation("Area", {{"r", "radius", "2"}});
   eqTab.Edit1()->setText("pi*r^2");
   QTest::keyClicks(eqTab.Edit3(), "circle");
@@ -143,7 +143,7 @@ TEST_F(SaveTest, SaveStoresTheEquationItsVariablesAndItsDataTableAndUpdatesThemW
   EXPECT_FALSE(rows[0][DataTable::Date].isNull());
 
   EXPECT_FALSE(Inside(w).Document()->Modified());
-  EXPECT_FALSE(w.Workspace().FIRSTDATA_FLG) << "the first save ends the first run";
+  EXPECT_FALSE(Work().FIRSTDATA_FLG) << "the first save ends the first run";
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(1));
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(2));
   for (QPushButton* b :
@@ -195,7 +195,7 @@ TEST_F(SaveTest, AnEquationStoredUnderANameNowRefusedStillSavesWhileNewOnesAreRe
   TQuillfer1& w = Start();
   const TEquationsTabDriver eqTab(w);
   for (int i = 0; i < 300 && !Shell(w).Painted(); ++i) QTest::qWait(10);  // the first paint
-  ASSERT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("a"));
+  ASSERT_EQ(Work().Header().AsString(Header::FileName), QStringLiteral("a"));
   QTest::keyClicks(eqTab.Edit3(), "kept");
   QTest::mouseClick(eqTab.SaveBtn(), Qt::LeftButton);
   EXPECT_EQ(ReadTable(Path(Header::File)).value(0)[Header::FileDesc].toString(),
@@ -230,9 +230,9 @@ TEST_F(SaveTest, NewEquationUnderAnExistingNameIsRefusedAndNothingIsSaved) {
   EXPECT_EQ(shown[0].Buttons, unsigned(mbOK));
   EXPECT_EQ(FileBytes(Path(Header::File)), headerFile);
   EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
-  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsInsert) << "the record stays unsaved";
-  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Area"), QStringLiteral("AreaLAN1"));
-  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Volume"), QStringLiteral("Volume"));
+  EXPECT_EQ(Work().Header().State(), TDataSetState::dsInsert) << "the record stays unsaved";
+  EXPECT_EQ(UniqueEquationName(Work().Header(), "Area"), QStringLiteral("AreaLAN1"));
+  EXPECT_EQ(UniqueEquationName(Work().Header(), "Volume"), QStringLiteral("Volume"));
 }
 
 TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
@@ -255,7 +255,7 @@ TEST_F(SaveTest, RenamingAnEquationToTheNameOfAnotherIsRefused) {
   EXPECT_EQ(FileBytes(Path(Variables::File)), variableFile);
 
   // Nor can the rename reach the file by another way: any post of the header is checked.
-  EXPECT_THROW(w.Workspace().Header().Post(), EEquationName);
+  EXPECT_THROW(Work().Header().Post(), EEquationName);
 }
 
 TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
@@ -270,7 +270,7 @@ TEST_F(SaveTest, RenamedEquationTakesItsVariablesAndDataTableAlong) {
   EXPECT_EQ(variables[0][Variables::FileName].toString(), QStringLiteral("Circle"));
   EXPECT_FALSE(QFile::exists(AreaTable()));
   EXPECT_TRUE(QFile::exists(Path("Files/Circle.cds")));
-  EXPECT_EQ(UniqueEquationName(w.Workspace().Header(), "Area"), QStringLiteral("Area"))
+  EXPECT_EQ(UniqueEquationName(Work().Header(), "Area"), QStringLiteral("Area"))
       << "the old name is free";
 }
 
@@ -342,10 +342,10 @@ TEST_F(SaveTest, RefusedNameStopsSaveBeforeAnythingIsWritten) {
 }
 
 TEST_F(SaveTest, EveryPostOfTheHeaderPassesTheNameCheck) {
-  TQuillfer1& w = Start();
-  w.Workspace().Header().SetValue(Header::FileName, "Files/../Options");
-  EXPECT_THROW(w.Workspace().Header().Post(), EEquationName);
-  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsInsert);
+  Start();
+  Work().Header().SetValue(Header::FileName, "Files/../Options");
+  EXPECT_THROW(Work().Header().Post(), EEquationName);
+  EXPECT_EQ(Work().Header().State(), TDataSetState::dsInsert);
 }
 
 TEST_F(SaveTest, QuoteInTheNameStaysInsideItsFilter) {

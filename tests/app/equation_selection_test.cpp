@@ -104,21 +104,21 @@ TEST_F(SelectionTest, ChoosingAnotherEquationDropsANewOneThatWasNeverSaved) {
   eqTab.Edit2()->setText("Draft");
   ChooseEntry(eqTab.CMBFILE(), 1);
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
-  EXPECT_EQ(w.Workspace().Header().RecordCount(), 2);
-  EXPECT_FALSE(w.Workspace().Header().Locate(Header::FileName, {"Draft"}));
+  EXPECT_EQ(Work().Header().RecordCount(), 2);
+  EXPECT_FALSE(Work().Header().Locate(Header::FileName, {"Draft"}));
 }
 
 TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
   TQuillfer1& w = Start();
   const TEquationsTabDriver eqTab(w);
   ChooseEntry(eqTab.CMBFILE(), 1);
-  ASSERT_EQ(w.Workspace().Header().State(), TDataSetState::dsBrowse)
+  ASSERT_EQ(Work().Header().State(), TDataSetState::dsBrowse)
       << "showing the loaded equation's group is no edit; only the user's choice is";
   const int geometry = eqTab.CMBGROUP()->findText(QStringLiteral("Geometry"));
   ASSERT_GE(geometry, 0);
   eqTab.CMBGROUP()->setCurrentIndex(geometry);
   emit eqTab.CMBGROUP()->activated(geometry);
-  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsEdit);
+  EXPECT_EQ(Work().Header().State(), TDataSetState::dsEdit);
 
   const QString picture = Path("blue.png");
   QFile file(picture);
@@ -134,7 +134,7 @@ TEST_F(SelectionTest, ChosenGroupAndPictureAreStoredBySave) {
   ChooseEntry(eqTab.CMBFILE(), 1);
   EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(7, 7));
   EXPECT_EQ(eqTab.CMBGROUP()->currentText(), QStringLiteral("Geometry"));
-  EXPECT_EQ(w.Workspace().Header().AsString(Header::GroupName), QStringLiteral("Geometry"));
+  EXPECT_EQ(Work().Header().AsString(Header::GroupName), QStringLiteral("Geometry"));
 }
 
 TEST_F(SelectionTest, CancelledPictureDialogChangesNothing) {
@@ -142,11 +142,11 @@ TEST_F(SelectionTest, CancelledPictureDialogChangesNothing) {
   const TEquationsTabDriver eqTab(w);
   ChooseEntry(eqTab.CMBFILE(), 0);
   eqTab.SaveBtn()->click();
-  ASSERT_EQ(w.Workspace().Header().State(), TDataSetState::dsBrowse);
+  ASSERT_EQ(Work().Header().State(), TDataSetState::dsBrowse);
   Dialogs.OpenFiles.push_back(QString());
   QTest::mouseDClick(eqTab.Image1(), Qt::LeftButton);
   EXPECT_EQ(eqTab.Image1()->pixmap().size(), QSize(5, 5));
-  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Work().Header().State(), TDataSetState::dsBrowse);
 }
 
 // A group the list lacked left the previous equation's group selected, and Save moved the

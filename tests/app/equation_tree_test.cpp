@@ -124,7 +124,7 @@ TEST_F(EquationTreeTest, ClickOnTheCommentOpensTheEquationToo) {
 TEST_F(EquationTreeTest, AnEquationGoneFromTheHeaderTableLeavesTheTreeAndTheLists) {
   Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
   TQuillfer1& w = Open();
-  ASSERT_EQ(w.Workspace().Header().DeleteWhere(Header::ID, 2), 1);
+  ASSERT_EQ(Work().Header().DeleteWhere(Header::ID, 2), 1);
   ASSERT_EQ(EquationsTab(w).Current()->ID(), 1);
   EXPECT_EQ(TreeNames(), QStringList{"Area"});
   EXPECT_EQ(Entries(GraphsTab(w).CMBXAXIS()), QStringList{"Area"});
@@ -137,7 +137,7 @@ TEST_F(EquationTreeTest, OpeningFromTheTreeAfterAddDoesNotStoreTheUnsavedEquatio
   Write({EquationRecord(1, "Area", "l*w"), EquationRecord(2, "Volume", "l*w*h")});
   TQuillfer1& w = Open();
   EquationsTab(w).ClearBtn()->click();
-  w.Workspace().Header().SetValue(Header::FileName, "Area");  // a name Save would refuse
+  Work().Header().SetValue(Header::FileName, "Area");  // a name Save would refuse
   Click(Top(1));
   EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Volume"));
   CloseWindow();
@@ -174,7 +174,7 @@ TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) 
   const TEquationsTabDriver eqTab(w);
   Click(Top(1));
   ASSERT_EQ(eqTab.Edit2()->text(), QStringLiteral("b"));
-  TTableStore& view = w.Workspace().Header();
+  TTableStore& view = Work().Header();
   view.Append();
   view.SetValue(Header::FileName, "aa");
   view.Post();
@@ -182,7 +182,7 @@ TEST_F(EquationTreeTest, RefillKeepsTheCurrentEquationAndFollowsTheHeaderTable) 
   EquationsTab(w).Tab()->LoadCMBFILE();
   EXPECT_EQ(TreeNames(), QStringList({"a", "aa", "b"}));
   EXPECT_EQ(Entries(eqTab.CMBFILE()), QStringList({"a", "aa", "b"}));
-  EXPECT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("b"))
+  EXPECT_EQ(Work().Header().AsString(Header::FileName), QStringLiteral("b"))
       << "the walk returns to the record that was current";
 }
 
@@ -269,9 +269,9 @@ TEST_F(EquationTreeTest, AnItemWithoutADescriptionLooksTheSameInAWidgetItTakesOv
   data.Formula = QStringLiteral("a*b+c");
   data.ID = kEquations - 1;
   TEquationItemWidget made(data, false, taken->Picture->pixmap(),
-                           {w.Workspace().Values.FONT_NAME, w.Workspace().Values.FONT_SIZE,
-                            QColor::fromRgba(w.Workspace().Values.FONT_COLOR)},
-                           w.Workspace().Values.TREEITEM_HEIGHT);
+                           {Work().Values.FONT_NAME, Work().Values.FONT_SIZE,
+                            QColor::fromRgba(Work().Values.FONT_COLOR)},
+                           Work().Values.TREEITEM_HEIGHT);
   made.resize(taken->size());
   made.show();
   QApplication::processEvents();

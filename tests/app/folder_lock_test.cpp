@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "app/core/workspace/workspace.h"
 #include "app/gui/main_window/main_window.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
@@ -35,17 +36,18 @@ QMap<QString, QByteArray> Files(const QString& root) {
 TEST_F(FolderLockTest, ASecondCopyOnTheFolderIsRefusedAndTouchesNoFile) {
   Write({EquationRecord(1, "Area", "l*w")}, {VariableRecord(1, "Area", "l", 2)}, {},
         {{Options::StyleName, "Air.Style"}});
-  TQuillfer1& first = Restart();
+  Restart();
   const QMap<QString, QByteArray> before = Files(Path(""));
   {
-    TQuillfer1 second;
+    TWorkspace secondWork;
+    TQuillfer1 second(secondWork);
     second.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(second.Workspace().FOLDERBUSY_FLG);
+    EXPECT_TRUE(secondWork.FOLDERBUSY_FLG);
     const auto shown = TakeDialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, SecondCopyMessage(first.Workspace().ROOTPATH));
-    EXPECT_FALSE(second.Workspace().Header().Active()) << "it reads no record file";
+    EXPECT_EQ(shown[0].Text, SecondCopyMessage(Work().ROOTPATH));
+    EXPECT_FALSE(secondWork.Header().Active()) << "it reads no record file";
     second.close();
   }
   EXPECT_TRUE(TakeDialogs().empty()) << "closing it asks and writes nothing";
@@ -56,7 +58,8 @@ TEST_F(FolderLockTest, ASecondCopyOnTheFolderIsRefusedAndTouchesNoFile) {
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 2);
   CloseWindow();
   EXPECT_FALSE(QFile::exists(Path(TFolderLock::FileName)));
-  EXPECT_FALSE(Restart().Workspace().FOLDERBUSY_FLG);
+  Restart();
+  EXPECT_FALSE(Work().FOLDERBUSY_FLG);
   EXPECT_TRUE(TakeDialogs().empty());
 }
 
@@ -76,7 +79,7 @@ TEST_F(FolderLockTest, ALockLeftByACopyThatCrashedDoesNotKeepTheFolderLocked) {
                    Path(""), {}));
   ASSERT_TRUE(QFile::exists(Path(TFolderLock::FileName))) << "the crashed copy left its lock";
   TQuillfer1& w = Restart();
-  EXPECT_FALSE(w.Workspace().FOLDERBUSY_FLG);
+  EXPECT_FALSE(Work().FOLDERBUSY_FLG);
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Area"));
 }

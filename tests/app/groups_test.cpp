@@ -93,7 +93,7 @@ TEST_F(GroupsTest, FirstStartWritesTheDefaultGroupsAndListsThemByName) {
   }
   EXPECT_EQ(GroupList(), kDefaultsByName);
   EXPECT_EQ(EquationsTab(w).CMBGROUP()->currentText(), QStringLiteral("Algebra"));
-  EXPECT_EQ(w.Workspace().Header().AsString(Header::GroupName), QStringLiteral("Algebra"))
+  EXPECT_EQ(Work().Header().AsString(Header::GroupName), QStringLiteral("Algebra"))
       << "the first equation takes the selected group";
 }
 
@@ -245,9 +245,9 @@ TEST_F(GroupsTest, RefusedRenameOfAGroupInUseShowsTheStoredNameAgain) {
 
 TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
   Equations({{"Orbit", "Physics"}, {"Area", "Geometry"}});
-  TQuillfer1& w = StartWindow();
+  StartWindow();
   // A sort by group hides the equation that uses the group; it still counts.
-  w.Workspace().Header().SetFilter("[GroupName] = 'Geometry'");
+  Work().Header().SetFilter("[GroupName] = 'Geometry'");
   ChooseGroup("Physics");
   Groups().DeltBtn->click();
   auto shown = TakeDialogs();
@@ -259,8 +259,8 @@ TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
 
   // A group chosen for an equation and not saved yet is in use as well.
   ChooseGroup("Math");
-  w.Workspace().Header().Edit();
-  w.Workspace().Header().SetValue(Header::GroupName, "Math");
+  Work().Header().Edit();
+  Work().Header().SetValue(Header::GroupName, "Math");
   Groups().DeltBtn->click();
   shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -268,11 +268,11 @@ TEST_F(GroupsTest, GroupInUseByAnEquationCannotBeDeleted) {
             QStringLiteral("This Group is being used in Brannock. Cannot Delete this Group."));
 
   // Once the equation moved to another group, the group can go.
-  w.Workspace().Header().SetFilter(QString());
-  ASSERT_EQ(w.Workspace().Header().ReplaceWhere(Header::FileName, QStringLiteral("Orbit"),
-                                                Header::GroupName, QStringLiteral("Physics"),
-                                                QStringLiteral("Astronomy")),
-            1);
+  Work().Header().SetFilter(QString());
+  ASSERT_EQ(
+      Work().Header().ReplaceWhere(Header::FileName, QStringLiteral("Orbit"), Header::GroupName,
+                                   QStringLiteral("Physics"), QStringLiteral("Astronomy")),
+      1);
   ChooseGroup("Physics");
   Dialogs.Answers.push_back(TModalResult::mrYes);
   Groups().DeltBtn->click();

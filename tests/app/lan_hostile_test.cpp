@@ -76,7 +76,7 @@ class LanHostileTest : public LanPeersTest {
     QDir().mkpath(Path("forge"));
     WriteTable(Path("forge/Transfer.cds"), Header::Fields(), {EquationRecord(1, "Sent", "x")});
     ZipFiles(Path("forge"), {"Transfer.cds"}, Path("small.zip"));
-    Window = std::make_unique<TQuillfer1>();
+    MakeWindow();
     TQuillfer1& b = *Window;
     Lan(b).LanSettings().Endpoint.DiscoveryPort = FreeLoopbackPort();
     Lan(b).LanSettings().Endpoint.DiscoveryTimeoutMs = 300;

@@ -91,7 +91,7 @@ TEST_F(LanKilledReceiverTest, KilledWhileAskingItAsksAgainAtTheNextStart) {
   EXPECT_FALSE(QFile::exists(Path("Files/Big.cds")));
 
   // The next start, here, finds the sender again and asks.
-  Window = std::make_unique<TQuillfer1>();
+  MakeWindow();
   Lan(*Window).LanSettings().Endpoint.DiscoveryPort = pb;
   Lan(*Window).LanSettings().Endpoint.DiscoveryTargets = {
       {QHostAddress(QHostAddress::LocalHost), pt}};

@@ -70,7 +70,7 @@ class LanManyCopiesTest : public AppTest {
   void StartAmong(const std::vector<std::unique_ptr<TLoopbackPeer>>& peers,
                   const std::function<void(TQuillfer1&)>& configure = {}) {
     WriteSeed(QDir(Path(".")), ReceiverSeed());
-    Window = std::make_unique<TQuillfer1>();
+    MakeWindow();
     TQuillfer1& w = *Window;
     Lan(w).LanSettings().Endpoint.DiscoveryPort = FreeLoopbackPort();
     Lan(w).LanSettings().Endpoint.DiscoveryTimeoutMs = 300;

@@ -112,7 +112,7 @@ class LanPeerDataTest : public LanPeersTest {
   // Starts one window on the receiver's records.
   void Start(TSeed seed = ReceiverSeed()) {
     WriteSeed(QDir(Path(".")), seed);
-    Window = std::make_unique<TQuillfer1>();
+    MakeWindow();
     Lan(*Window).LanSettings().Endpoint.DiscoveryPort = FreeLoopbackPort();
     Lan(*Window).LanSettings().Endpoint.DiscoveryTimeoutMs = 200;
     Window->show();

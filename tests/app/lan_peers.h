@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/core/equations/record_layouts.h"
+#include "app/core/workspace/workspace.h"
 #include "app/gui/equations_tab/equation_tree_item.h"
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
@@ -127,11 +128,11 @@ class LanPeersTest : public AppTest {
     WriteSeed(QDir(Path(".")), a);
     WriteSeed(QDir(FFolderB.path()), b);
     const quint16 pa = FreeLoopbackPort(), pb = FreeLoopbackPort();
-    Window = std::make_unique<TQuillfer1>();
+    MakeWindow();
     Configure(*Window, pa, pb);
     const QString folderA = QDir::currentPath();
     QDir::setCurrent(FFolderB.path());
-    WindowB = std::make_unique<TQuillfer1>();
+    WindowB = std::make_unique<TQuillfer1>(WorkB);
     QDir::setCurrent(folderA);
     Configure(*WindowB, pb, pa);
     if (beforeShowB) beforeShowB(*WindowB);
@@ -210,6 +211,7 @@ class LanPeersTest : public AppTest {
     return QString();
   }
 
+  TWorkspace WorkB;  // B's, which outlives its window
   std::unique_ptr<TQuillfer1> WindowB;
 
  private:

@@ -35,9 +35,8 @@ TEST_F(LocaleGridTest, GermanValuesShowAsTypedAlsoAfterARestart) {
   EXPECT_TRUE(TakeDialogs().empty());
   EXPECT_EQ(eqTab.Label4()->text(), QStringLiteral("1.234,75")) << "the values were read as meant";
   Press(eqTab.SaveBtn());
-  EXPECT_EQ(w.Workspace().Variables().Locate(Variables::VarName, {QStringLiteral("net")}), true);
-  EXPECT_EQ(w.Workspace().Variables().AsFloat(Variables::VarValue), 1234.56)
-      << "stored as a number";
+  EXPECT_EQ(Work().Variables().Locate(Variables::VarName, {QStringLiteral("net")}), true);
+  EXPECT_EQ(Work().Variables().AsFloat(Variables::VarValue), 1234.56) << "stored as a number";
 
   Restart();
   ASSERT_EQ(EquationsTab(*Window).StrGrid1()->rowCount(), 2);

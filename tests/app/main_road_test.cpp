@@ -123,7 +123,7 @@ TEST_F(MainRoadTest, EquationBoxTakesNoMoreThanItsFieldKeeps) {
   EXPECT_EQ(TakeDialogs().size(), 50u) << "and each key beyond it is refused with a message";
   QFocusEvent out(QEvent::FocusOut);
   QCoreApplication::sendEvent(eqTab.Edit1(), &out);
-  EXPECT_EQ(w.Workspace().Header().AsString(Header::Equation), eqTab.Edit1()->text())
+  EXPECT_EQ(Work().Header().AsString(Header::Equation), eqTab.Edit1()->text())
       << "what is seen is what is stored";
 }
 
@@ -387,7 +387,7 @@ TEST_F(MainRoadTest, DerivativeAndIntegralTextIsScrolledIntoView) {
   QStringList history;
   for (int i = 0; i < 30; ++i) history << QStringLiteral("note %1").arg(i);
   for (QPushButton* press : {eqTab.DervtvBtn(), eqTab.IntgrlBtn()}) {
-    w.Workspace().Header().SetValue(Header::EqtnComt, history.join("\r\n"));
+    Work().Header().SetValue(Header::EqtnComt, history.join("\r\n"));
     QScrollBar* bar = eqTab.Memo1()->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
     press->click();

@@ -58,14 +58,13 @@ TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
          {Options::Height, 850},
          {Options::PrntFactr, 3}});
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.Workspace().Values.FONT_COLOR, 0xFFFF7F50u);
-  EXPECT_EQ(w.Workspace().Values.FONT_SIZE, 11);
-  EXPECT_EQ(w.Workspace().Values.FONT_NAME, QStringLiteral("Arial"))
-      << "a null field keeps the default";
-  EXPECT_EQ(w.Workspace().Values.START_EQUATN, QString());
-  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QStringLiteral("Air.Style"));
-  EXPECT_EQ(w.Workspace().Values.MULTPLYFONT.toInt(), 3);
-  EXPECT_FALSE(w.Workspace().Values.RUNQKSTRT_FLG);
+  EXPECT_EQ(Work().Values.FONT_COLOR, 0xFFFF7F50u);
+  EXPECT_EQ(Work().Values.FONT_SIZE, 11);
+  EXPECT_EQ(Work().Values.FONT_NAME, QStringLiteral("Arial")) << "a null field keeps the default";
+  EXPECT_EQ(Work().Values.START_EQUATN, QString());
+  EXPECT_EQ(Work().Values.STYLE_NAME, QStringLiteral("Air.Style"));
+  EXPECT_EQ(Work().Values.MULTPLYFONT.toInt(), 3);
+  EXPECT_FALSE(Work().Values.RUNQKSTRT_FLG);
   EXPECT_TRUE(EquationsTab(w).OptnBtn()->isEnabled());
   EXPECT_EQ(w.pos(), QPoint(30, 40));
   EXPECT_EQ(w.size(), QSize(1000, 850));

@@ -71,8 +71,8 @@ TEST_F(OptionsFileTest, ADamagedOptionsFileIsKeptAsideAndWorkGoesOnWithTheDefaul
     EXPECT_TRUE(shown[0].Text.contains("It was kept as \"Options.cds.damaged\""));
     EXPECT_FALSE(shown[0].Text.contains(".).")) << "one full stop ends the reason";
     EXPECT_EQ(FileBytes(Path("Options.cds.damaged")), damaged) << "kept as it was";
-    EXPECT_EQ(w.Workspace().Values.FONT_SIZE, 14) << "the default settings";
-    EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+    EXPECT_EQ(Work().Values.FONT_SIZE, 14) << "the default settings";
+    EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
     EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("Area"))
         << "the record files are open";
     // A start ended without Quit leaves a record of every setting, which Options can change.
@@ -111,7 +111,7 @@ TEST_F(OptionsFileTest, AnOptionsFileWithADamagedHeadKeepsItsSettings) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
   }
-  TQuillfer1& w = Restart();
+  Restart();
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.startsWith("The file \"" + QDir::toNativeSeparators(path) +
@@ -119,7 +119,7 @@ TEST_F(OptionsFileTest, AnOptionsFileWithADamagedHeadKeepsItsSettings) {
       << shown[0].Text.toStdString();
   EXPECT_TRUE(shown[0].Text.contains("Its head was rebuilt")) << shown[0].Text.toStdString();
   EXPECT_EQ(FileBytes(path + ".damaged"), bytes) << "kept as it was";
-  EXPECT_EQ(w.Workspace().Values.FONT_SIZE, 22) << "the settings are kept";
+  EXPECT_EQ(Work().Values.FONT_SIZE, 22) << "the settings are kept";
   EXPECT_EQ(StoredOptions()[Options::FontSize].toInt(), 22);
   Restart();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
@@ -165,8 +165,8 @@ TEST_F(OptionsFileTest, ACopiedWorkingFolderWorksOnItsOwnDataTables) {
   ASSERT_TRUE(QDir::setCurrent(copy.path()));
   const QByteArray original = FileBytes(Path("Tables/Area.cds"));
   TQuillfer1& w = Open();
-  EXPECT_EQ(w.Workspace().FILE_PATH, copy.filePath("Tables") + "/");
-  EXPECT_EQ(w.Workspace().Values.ICON_PATH, copy.filePath("Bmps/item.png"));
+  EXPECT_EQ(Work().FILE_PATH, copy.filePath("Tables") + "/");
+  EXPECT_EQ(Work().Values.ICON_PATH, copy.filePath("Bmps/item.png"));
   EXPECT_EQ(Inside(w).OpenTable()->Path(), copy.filePath("Tables/Area.cds"))
       << "the copy's own table is open";
   // A value saved in the copy reaches the copy's table only.
@@ -185,13 +185,13 @@ TEST_F(OptionsFileTest, AnOlderOptionsFileNamingAnotherWorkingFoldersTablesFalls
   ASSERT_TRUE(QDir().mkpath(other.filePath("Files")));
   WriteTable(other.filePath(Header::File), Header::Fields(), {});
   const QString foreign = other.filePath("Files") + "/";
-  TQuillfer1& w = StartOnTwoEquations({{Options::FilePath, foreign}});
+  StartOnTwoEquations({{Options::FilePath, foreign}});
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "The options named the data folder \"" + foreign +
                                "\" of another working folder. This folder's own \"" +
                                Path("Files") + "/\" is used instead.");
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
   EXPECT_TRUE(QDir(other.filePath("Files")).isEmpty()) << "nothing is written there";
 }
 

@@ -125,10 +125,10 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
   EXPECT_EQ(stored[Options::FontColor].toLongLong(), 4278190208LL) << "navy, ARGB FF000080";
   EXPECT_EQ(stored[Options::FontName].toString(), fontName);
   EXPECT_EQ(stored[Options::LocalUser].toString(), QStringLiteral("Ann"));
-  EXPECT_EQ(stored[Options::Left].toInt(), w.Workspace().Values.WINLEFT);
-  EXPECT_EQ(stored[Options::Top].toInt(), w.Workspace().Values.WINTOP);
-  EXPECT_EQ(stored[Options::Height].toInt(), w.Workspace().Values.WINHEIGHT);
-  EXPECT_EQ(stored[Options::Width].toInt(), w.Workspace().Values.WINWIDTH);
+  EXPECT_EQ(stored[Options::Left].toInt(), Work().Values.WINLEFT);
+  EXPECT_EQ(stored[Options::Top].toInt(), Work().Values.WINTOP);
+  EXPECT_EQ(stored[Options::Height].toInt(), Work().Values.WINHEIGHT);
+  EXPECT_EQ(stored[Options::Width].toInt(), Work().Values.WINWIDTH);
   EXPECT_TRUE(stored[Options::QuikStrt].toBool());
   const QDateTime written = stored[Options::LastUpdated].toDateTime();
   EXPECT_TRUE(written >= before && written <= QDateTime::currentDateTime());
@@ -137,16 +137,16 @@ TEST_F(OptionsWindowTest, SaveOnTheGeneralTabWritesEveryFieldAndTheNextStartRead
 
   CloseWindow();
   TQuillfer1& again = Open();
-  EXPECT_EQ(again.Workspace().Values.STYLE_NAME, QStringLiteral("Dark.style"));
-  EXPECT_EQ(again.Workspace().FILE_PATH, Path("Data2") + "/");
-  EXPECT_EQ(again.Workspace().Values.ICON_PATH, Path("Bmps/item.png"));
-  EXPECT_EQ(again.Workspace().Values.START_EQUATN, QStringLiteral("Volume"));
-  EXPECT_EQ(again.Workspace().Values.TREEITEM_HEIGHT, 150);
-  EXPECT_EQ(again.Workspace().Values.FONT_SIZE, 20);
-  EXPECT_EQ(again.Workspace().Values.FONT_COLOR, 0xFF000080u);
-  EXPECT_EQ(again.Workspace().Values.FONT_NAME, fontName);
-  EXPECT_EQ(again.Workspace().Values.MULTPLYFONT.toInt(), 3);
-  EXPECT_TRUE(again.Workspace().Values.RUNQKSTRT_FLG);
+  EXPECT_EQ(Work().Values.STYLE_NAME, QStringLiteral("Dark.style"));
+  EXPECT_EQ(Work().FILE_PATH, Path("Data2") + "/");
+  EXPECT_EQ(Work().Values.ICON_PATH, Path("Bmps/item.png"));
+  EXPECT_EQ(Work().Values.START_EQUATN, QStringLiteral("Volume"));
+  EXPECT_EQ(Work().Values.TREEITEM_HEIGHT, 150);
+  EXPECT_EQ(Work().Values.FONT_SIZE, 20);
+  EXPECT_EQ(Work().Values.FONT_COLOR, 0xFF000080u);
+  EXPECT_EQ(Work().Values.FONT_NAME, fontName);
+  EXPECT_EQ(Work().Values.MULTPLYFONT.toInt(), 3);
+  EXPECT_TRUE(Work().Values.RUNQKSTRT_FLG);
   EXPECT_EQ(EquationsTab(again).CMBFILE()->currentText(), QStringLiteral("Volume"));
 }
 
@@ -192,10 +192,10 @@ TEST_F(OptionsWindowTest, TheLookOfTheItemsRebuildsTheTreeAndNothingElseDoes) {
     EXPECT_EQ(Parts(Top(1)) != before, c.Rebuilds);
     TEquationItemWidget* parts = Parts(Top(1));
     ASSERT_NE(parts, nullptr);
-    EXPECT_EQ(parts->NameLabel->font().pixelSize(), w.Workspace().Values.FONT_SIZE);
-    EXPECT_EQ(Top(1)->sizeHint(0).height(), w.Workspace().Values.TREEITEM_HEIGHT);
+    EXPECT_EQ(parts->NameLabel->font().pixelSize(), Work().Values.FONT_SIZE);
+    EXPECT_EQ(Top(1)->sizeHint(0).height(), Work().Values.TREEITEM_HEIGHT);
     EXPECT_EQ(parts->NameLabel->palette().color(QPalette::WindowText).rgba(),
-              w.Workspace().Values.FONT_COLOR);
+              Work().Values.FONT_COLOR);
     EXPECT_EQ(eqTab.TreeView1()->currentItem(), Top(1)) << "the current equation stays selected";
     EXPECT_EQ(eqTab.CMBFILE()->currentText(), QStringLiteral("Volume"));
     CloseWindow();
@@ -217,27 +217,27 @@ TEST_F(OptionsWindowTest, OpeningTheWindowLeavesTheCurrentEquationSelectedInTheT
 }
 
 TEST_F(OptionsWindowTest, StartUpEquationFollowsTheListAndClearEmptiesIt) {
-  TQuillfer1& w = StartOnTwoEquations();
-  ASSERT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
+  StartOnTwoEquations();
+  ASSERT_TRUE(Work().Values.START_EQUATN.isEmpty());
   TSetOptions1& o = OpenOptions();
   EXPECT_EQ(Entries(o.CMBFILE2), QStringList({"Area", "Volume"}));
   EXPECT_EQ(o.CMBFILE2->currentIndex(), -1) << "no start-up equation, no selection";
-  EXPECT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
+  EXPECT_TRUE(Work().Values.START_EQUATN.isEmpty());
   o.CMBFILE2->setCurrentIndex(1);
-  EXPECT_EQ(w.Workspace().Values.START_EQUATN, QStringLiteral("Volume"));
+  EXPECT_EQ(Work().Values.START_EQUATN, QStringLiteral("Volume"));
   EXPECT_FALSE(o.FirstTime());
   o.ClearBtn->click();
-  EXPECT_TRUE(w.Workspace().Values.START_EQUATN.isEmpty());
+  EXPECT_TRUE(Work().Values.START_EQUATN.isEmpty());
   EXPECT_EQ(o.CMBFILE2->currentIndex(), -1);
 
-  w.Workspace().Values.START_EQUATN = "Volume";
+  Work().Values.START_EQUATN = "Volume";
   o.close();
   OpenOptions();
   EXPECT_EQ(o.CMBFILE2->currentText(), QStringLiteral("Volume")) << "opening shows the field";
 }
 
 TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) {
-  TQuillfer1& w = StartOnTwoEquations();
+  StartOnTwoEquations();
   for (const QString& name : kShippedStyles)
     EXPECT_TRUE(QFile::exists(Path("Styles/" + name))) << "installed at start-up";
   const QByteArray sheet = "QWidget { color: rgb(1, 2, 3); }";
@@ -255,23 +255,24 @@ TEST_F(OptionsWindowTest, TheListShowsTheStylesThatAreThereAndAClickAppliesOne) 
   ClickTab(o, o.TabItemStyles);
   ClickStyle(o, "Jet.Style");
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
-  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QStringLiteral("Jet.Style"));
+  EXPECT_EQ(Work().Values.STYLE_NAME, QStringLiteral("Jet.Style"));
   ClickStyle(o, "Dark.style");
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(FileBytes(Path("Styles/Dark.style"))));
   ASSERT_TRUE(QFile::remove(Path("Styles/Jet.Style")));
   ClickStyle(o, "Jet.Style");  // its file went since the opening: the look stays, the name is taken
   EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(FileBytes(Path("Styles/Dark.style"))));
-  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QStringLiteral("Jet.Style"));
+  EXPECT_EQ(Work().Values.STYLE_NAME, QStringLiteral("Jet.Style"));
 
   // Once a style was chosen, the list leads back to the program's own look, also at the next
   // start.
   ClickStyle(o, BuiltInLook());
   EXPECT_EQ(qApp->styleSheet(), QString());
-  EXPECT_EQ(w.Workspace().Values.STYLE_NAME, QString());
+  EXPECT_EQ(Work().Values.STYLE_NAME, QString());
   QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(StoredOptions()[Options::StyleName].toString(), QString());
   CloseWindow();
-  EXPECT_TRUE(Open().Workspace().Values.STYLE_NAME.isEmpty());
+  Open();
+  EXPECT_TRUE(Work().Values.STYLE_NAME.isEmpty());
   EXPECT_EQ(qApp->styleSheet(), QString());
 
   // A style file the user changed is kept at the next start.
@@ -326,9 +327,9 @@ TEST_F(OptionsWindowTest, SaveTakesWhatWasTypedOnEveryTabWhicheverTabShows) {
     EXPECT_FALSE(o.isVisible());
     const QVariantMap stored = StoredOptions();
     EXPECT_EQ(stored[Options::IconPath].toString(), QStringLiteral("Bmps/icon%1.png").arg(last));
-    EXPECT_EQ(Window->Workspace().Values.ICON_PATH, icon);
+    EXPECT_EQ(Work().Values.ICON_PATH, icon);
     EXPECT_EQ(stored[Options::LocalUser].toString(), user);
-    EXPECT_EQ(Window->Workspace().Values.LOCAL_USER, user);
+    EXPECT_EQ(Work().Values.LOCAL_USER, user);
   }
 }
 
@@ -336,8 +337,8 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   QFile plain(Path("plain.txt"));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
-  TQuillfer1& w = StartOnTwoEquations();
-  const QString kept = w.Workspace().FILE_PATH;
+  StartOnTwoEquations();
+  const QString kept = Work().FILE_PATH;
   const QByteArray stored = FileBytes(Path(Options::File));
   struct TCase {
     QString Typed;
@@ -348,9 +349,9 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   for (const TCase& c : {TCase{Path("Missing"), DataFolderRefusal(Path("Missing"))},
                          TCase{Path("plain.txt"), DataFolderRefusal(Path("plain.txt"))},
                          TCase{QString(), DataFolderRefusal(QString())},
-                         TCase{Path(""), WorkingFolderRefusal(w.Workspace().ROOTPATH)},
-                         TCase{".", WorkingFolderRefusal(w.Workspace().ROOTPATH)},
-                         TCase{"Files/..", WorkingFolderRefusal(w.Workspace().ROOTPATH)}}) {
+                         TCase{Path(""), WorkingFolderRefusal(Work().ROOTPATH)},
+                         TCase{".", WorkingFolderRefusal(Work().ROOTPATH)},
+                         TCase{"Files/..", WorkingFolderRefusal(Work().ROOTPATH)}}) {
     const QString& bad = c.Typed;
     SCOPED_TRACE(bad.toStdString());
     TSetOptions1& o = OpenOptions();
@@ -362,7 +363,7 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
     EXPECT_EQ(shown[0].Text, c.Message);
     EXPECT_EQ(shown[0].Buttons, mbOK);
     EXPECT_TRUE(o.isVisible()) << "the window stays open for another folder";
-    EXPECT_EQ(w.Workspace().FILE_PATH, kept);
+    EXPECT_EQ(Work().FILE_PATH, kept);
     EXPECT_EQ(FileBytes(Path(Options::File)), stored) << "nothing is written";
     o.close();
   }
@@ -374,7 +375,7 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   EXPECT_EQ(o.Edit2->text(), Path("Tables") + "/");
   Dialogs.Answers.push_back(TModalResult::mrYes);  // the open equation's table moves along
   o.SaveBtn->click();
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Tables") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Tables") + "/");
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Tables/"));
 
   // A folder named relative to the working folder is taken there.
@@ -382,7 +383,7 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
   Retype(o.Edit2, "Tables/../Files");
   Dialogs.Answers.push_back(TModalResult::mrYes);
   QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
   EXPECT_EQ(StoredOptions()[Options::FilePath].toString(), QStringLiteral("Files/"));
   EXPECT_EQ(TakeDialogs().size(), 2u);  // the two questions
 }
@@ -391,26 +392,27 @@ TEST_F(OptionsWindowTest, AnUnusableDataFolderIsRefusedWithAMessageAndNothingIsS
 // that did not exist here, and the data tables went to a folder that could not take them.
 TEST_F(OptionsWindowTest, DataFolderOfTheOptionsMissingHereFallsBackToTheDefaultWithAMessage) {
   const QString foreign = QStringLiteral("C:\\Users\\ann\\Quillfer\\Files\\");
-  TQuillfer1& w = StartOnTwoEquations({{Options::FilePath, foreign}});
+  StartOnTwoEquations({{Options::FilePath, foreign}});
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.startsWith(DataFolderRefusal(foreign)));
   EXPECT_TRUE(shown[0].Text.contains(Path("Files") + "/"));
-  EXPECT_EQ(w.Workspace().FILE_PATH, Path("Files") + "/");
+  EXPECT_EQ(Work().FILE_PATH, Path("Files") + "/");
   CloseWindow();
 
   // An existing folder written without its delimiter is used as it is, quietly.
   ASSERT_TRUE(QDir().mkpath(Path("Tables")));
   Write({EquationRecord(1, "Area", "l*w")}, {}, {}, {{Options::FilePath, Path("Tables")}});
-  EXPECT_EQ(Open().Workspace().FILE_PATH, Path("Tables") + "/");
+  Open();
+  EXPECT_EQ(Work().FILE_PATH, Path("Tables") + "/");
 }
 
 TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemForNextTime) {
-  TQuillfer1& w = StartOnTwoEquations();
+  StartOnTwoEquations();
   TSetOptions1& o = OpenOptions();
   Dialogs.OpenFiles.push_back(QString());  // cancelled: nothing changes
   QTest::mouseDClick(o.Edit1, Qt::LeftButton);
-  EXPECT_EQ(w.Workspace().Values.ICON_PATH, w.Workspace().DFLTICON_PATH);
+  EXPECT_EQ(Work().Values.ICON_PATH, Work().DFLTICON_PATH);
   EXPECT_EQ(Dialogs.LastOpenFileIn.Folder, Path("Bmps"));
   EXPECT_EQ(Dialogs.LastOpenFileIn.FilterIndex, 5);
   const QStringList filters = Dialogs.LastOpenFileIn.Filter.split(";;");
@@ -424,7 +426,7 @@ TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemFo
   Dialogs.OpenFiles.push_back("/pictures/items/gear.png");
   QTest::mouseDClick(o.Edit1, Qt::LeftButton);
   EXPECT_EQ(o.Edit1->text(), QStringLiteral("/pictures/items/gear.png"));
-  EXPECT_EQ(w.Workspace().Values.ICON_PATH, QStringLiteral("/pictures/items/gear.png"));
+  EXPECT_EQ(Work().Values.ICON_PATH, QStringLiteral("/pictures/items/gear.png"));
   EXPECT_EQ(o.HLDFOLDER, QStringLiteral("/pictures/items/"));
 }
 

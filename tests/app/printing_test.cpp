@@ -93,7 +93,7 @@ class PrintingTest : public AppTest {
     }
     WriteTable(Path(Header::File), Header::Fields(), rows);
     TQuillfer1& w = StartWindow();
-    w.Workspace().Values.MULTPLYFONT = factor;
+    Work().Values.MULTPLYFONT = factor;
     return w;
   }
 
@@ -238,7 +238,7 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
                          {"zeta", "Riemann", "s", "0"},
                          {"Mass", "", "rho*V", ""}});
   // The header table shows one equation (as a group does); every one is printed all the same.
-  w.Workspace().Header().SetFilter("[FileName] = 'Area'");
+  Work().Header().SetFilter("[FileName] = 'Area'");
   EquationsTab(w).PrintBtn()->click();
   PrintTo("equations");
   const QList<TWord> words = PressPrint();
@@ -276,9 +276,9 @@ TEST_F(PrintingTest, EquationListPrintsEveryNameOfTheFullRangeInItsColumns) {
   const TWord rule = Line(words, 2.0 + 0.13 + kTop).value(0);
   EXPECT_TRUE(rule.Text.startsWith("-----")) << "closing rule under the last equation";
 
-  EXPECT_EQ(w.Workspace().Header().Filter(), QStringLiteral("[FileName] = 'Area'"))
+  EXPECT_EQ(Work().Header().Filter(), QStringLiteral("[FileName] = 'Area'"))
       << "the equations are read by key: the header table's filter stays";
-  EXPECT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("Area"));
+  EXPECT_EQ(Work().Header().AsString(Header::FileName), QStringLiteral("Area"));
   EXPECT_EQ(PrintersMade, 1);
 }
 
@@ -411,7 +411,7 @@ class TRowSum : public TEquationEngine {
 
 class PrintDataTest : public PrintingTest {
  protected:
-  QString TablePath(const QString& name) { return Window->Workspace().FILE_PATH + name + ".cds"; }
+  QString TablePath(const QString& name) { return Work().FILE_PATH + name + ".cds"; }
   // Shift with its formula on the Equations tab, and the print window opened on Data.
   TQuillfer1& StartShift() {
     TQuillfer1& w = Start({{"Shift", "", "x+y*z", ""}});

@@ -134,7 +134,7 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
     EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Tank"));
     EXPECT_EQ(eqTab.Edit3()->text(), QStringLiteral("filled"));
     EXPECT_EQ(Cell(eqTab.StrGrid1(), 1, 2), QStringLiteral("5"));
-    EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Work().Header().State(), TDataSetState::dsEdit);
 
     Press(eqTab.SaveBtn());
     EXPECT_TRUE(TakeDialogs().empty());

@@ -125,7 +125,7 @@ TEST_F(SortWindowTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   });
   EXPECT_EQ(TreeNames(), byName);
   EXPECT_EQ(Selected(), QStringLiteral("Base"));
-  EXPECT_EQ(w.Workspace().Header().IndexFieldNames(), QStringLiteral("FileName"));
+  EXPECT_EQ(Work().Header().IndexFieldNames(), QStringLiteral("FileName"));
 
   Sort([](TSortSelct1& s) { QTest::keyClick(&s, Qt::Key_Escape); });
   EXPECT_EQ(TreeNames(), byName);
@@ -137,7 +137,7 @@ TEST_F(SortWindowTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   });
   EXPECT_EQ(TreeNames(), byName);
   EXPECT_EQ(Selected(), QStringLiteral("Base"));
-  EXPECT_EQ(w.Workspace().Header().IndexFieldNames(), QStringLiteral("FileName"));
+  EXPECT_EQ(Work().Header().IndexFieldNames(), QStringLiteral("FileName"));
 
   // A cancel holds only for its own showing: the next Sort pressed applies its order.
   Sort([](TSortSelct1& s) { s.SortBtn->click(); });

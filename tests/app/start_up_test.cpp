@@ -49,12 +49,12 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
     EXPECT_TRUE(QDir(Path(folder)).exists()) << folder;
   EXPECT_TRUE(QFile::exists(Path("Bmps/quillferIC.Ico")));
   EXPECT_FALSE(eqTab.Image1()->pixmap().isNull());
-  EXPECT_TRUE(w.Workspace().FIRSTDATA_FLG);
-  EXPECT_TRUE(w.Workspace().Values.RUNQKSTRT_FLG);
+  EXPECT_TRUE(Work().FIRSTDATA_FLG);
+  EXPECT_TRUE(Work().Values.RUNQKSTRT_FLG);
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("First Equation"));
-  EXPECT_EQ(w.Workspace().ROOTPATH, QDir::currentPath());
-  EXPECT_EQ(w.Workspace().DFLTICON_PATH, QDir::currentPath() + "/Bmps/quillferIC.Ico");
-  EXPECT_EQ(w.Workspace().FILE_PATH, QDir::currentPath() + "/Files/");
+  EXPECT_EQ(Work().ROOTPATH, QDir::currentPath());
+  EXPECT_EQ(Work().DFLTICON_PATH, QDir::currentPath() + "/Bmps/quillferIC.Ico");
+  EXPECT_EQ(Work().FILE_PATH, QDir::currentPath() + "/Files/");
   EXPECT_FALSE(Shell(w).TabControl1()->isTabEnabled(1));
   EXPECT_FALSE(Shell(w).TabControl1()->isTabEnabled(2));
   for (QPushButton* b :
@@ -76,7 +76,8 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
   for (const QString name : {Header::File, Variables::File, Links::File})
     EXPECT_FALSE(QFile::exists(Path(name))) << name.toStdString();
   EXPECT_TRUE(ReadTable(Path(Options::File)).isEmpty()) << "a first run writes no window bounds";
-  EXPECT_TRUE(StartWindow().Workspace().FIRSTDATA_FLG);
+  StartWindow();
+  EXPECT_TRUE(Work().FIRSTDATA_FLG);
 }
 
 // A start followed by Quit rewrote every record file although nothing had changed.
@@ -121,7 +122,7 @@ TEST_F(StartUpTest, AQuitWithoutChangesWritesNoFile) {
 TEST_F(StartUpTest, AnExistingEmptyEquationFileIsNotAFirstRun) {
   WriteTable(Path(Header::File), Header::Fields(), {});
   TQuillfer1& w = StartWindow();
-  EXPECT_FALSE(w.Workspace().FIRSTDATA_FLG);
+  EXPECT_FALSE(Work().FIRSTDATA_FLG);
   EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("First Equation"));
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(1));
   EXPECT_TRUE(Shell(w).TabControl1()->isTabEnabled(2));
@@ -138,8 +139,8 @@ TEST_F(StartUpTest, SavedEquationsOpenWithTheCurrentEquationsVariablesInIndexOrd
   TQuillfer1& w = StartWindow();
   const TEquationsTabDriver eqTab(w);
   const TGraphsTabDriver graphsTab(w);
-  EXPECT_FALSE(w.Workspace().FIRSTDATA_FLG);
-  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsEdit);
+  EXPECT_FALSE(Work().FIRSTDATA_FLG);
+  EXPECT_EQ(Work().Header().State(), TDataSetState::dsEdit);
   EXPECT_EQ(eqTab.Edit2()->text(), QStringLiteral("Volume"));
   EXPECT_EQ(eqTab.Edit1()->text(), QStringLiteral("l*w*h"));
   EXPECT_TRUE(w.windowTitle().startsWith("Quillfer - "));
@@ -167,14 +168,14 @@ TEST_F(StartUpTest, TwentyFiveVariablesAreCutToTheSpinBoxMaximum) {
 
 TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
   WriteTable(Path(Header::File), Header::Fields(), {HeaderRecord("Area")});
-  TQuillfer1& w = StartWindow();
+  StartWindow();
   const QString before = FlopDate(QDateTime::currentDateTime());
   // A table of the header's layout besides the header table, as a LAN send's transfer table.
   TTableStore view;
   view.SetFieldDefs(Header::Fields());
   view.CreateDataSet();
-  view.OnNewRecord = [&w](TTableStore& t) { w.Workspace().HeaderNewRecord(t); };
-  view.BeforePost = [&w](TTableStore& t) { w.Workspace().HeaderBeforePost(t); };
+  view.OnNewRecord = [&work = Work()](TTableStore& t) { work.HeaderNewRecord(t); };
+  view.BeforePost = [&work = Work()](TTableStore& t) { work.HeaderBeforePost(t); };
   view.Append();
   view.SetValue(Header::FileName, "Copy");
   EXPECT_GE(view.AsString(Header::DateCreated), before);
@@ -182,8 +183,8 @@ TEST_F(StartUpTest, NewRecordsAreStampedInTheTableThatMadeThem) {
   EXPECT_TRUE(view.IsNull(Header::LastUpDated));
   view.Post();
   EXPECT_FALSE(view.IsNull(Header::LastUpDated));
-  EXPECT_EQ(w.Workspace().Header().AsString(Header::FileName), QStringLiteral("Area"));
-  EXPECT_TRUE(w.Workspace().Header().IsNull(Header::DateCreated))
+  EXPECT_EQ(Work().Header().AsString(Header::FileName), QStringLiteral("Area"));
+  EXPECT_TRUE(Work().Header().IsNull(Header::DateCreated))
       << "the header table's record is untouched";
 }
 
@@ -194,13 +195,13 @@ TEST_F(StartUpTest, AddStartsANewUnsavedEquation) {
   TQuillfer1& w = StartWindow();
   const TEquationsTabDriver eqTab(w);
   eqTab.ClearBtn()->click();
-  EXPECT_EQ(w.Workspace().Header().State(), TDataSetState::dsInsert);
+  EXPECT_EQ(Work().Header().State(), TDataSetState::dsInsert);
   EXPECT_EQ(eqTab.Edit2()->text(), QString());
   EXPECT_EQ(eqTab.Edit1()->text(), QString());
   EXPECT_EQ(eqTab.SpinBox1()->value(), 1);
   EXPECT_EQ(eqTab.StrGrid1()->rowCount(), 1)
       << "the spin box changed from 2, so the grid follows with one row";
-  EXPECT_EQ(w.Workspace().Header().AsString(Header::DateCreated).size(), 14);
+  EXPECT_EQ(Work().Header().AsString(Header::DateCreated).size(), 14);
   CloseWindow();
   EXPECT_EQ(ReadTable(Path(Header::File)).size(), 1) << "nothing is saved until Save";
 }
@@ -217,7 +218,7 @@ TEST_F(StartUpTest, UnreadableEquationFileIsKeptAsideAndTheStartUpGoesOn) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_FALSE(shown[0].IsException);
   EXPECT_TRUE(shown[0].Text.contains(Header::File));
-  EXPECT_TRUE(w.Workspace().Variables().Active()) << "the variable file is opened after it";
+  EXPECT_TRUE(Work().Variables().Active()) << "the variable file is opened after it";
   EXPECT_EQ(EquationsTab(w).Edit2()->text(), QStringLiteral("First Equation"));
 }
 
@@ -232,7 +233,7 @@ TEST_F(StartUpTest, DefaultPictureThatCannotBeLoadedStopsTheStartUp) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].Text.contains("quillferIC.Ico"));
   EXPECT_FALSE(QFile::exists(Path(Options::File))) << "the options are not loaded";
-  EXPECT_FALSE(w.Workspace().Header().Active());
+  EXPECT_FALSE(Work().Header().Active());
 
   // The window stays open; an equation typed there and saved is refused with a word, not
   // silently dropped.

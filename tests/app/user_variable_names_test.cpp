@@ -66,8 +66,8 @@ class UserVariableNamesTest : public DataTablesFixture {
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
   }
-  QString Comment() const { return Window->Workspace().Header().AsString(Header::EqtnComt); }
-  double Total() const { return Window->Workspace().Header().Value(Header::EqntTotl).toDouble(); }
+  QString Comment() const { return Work().Header().AsString(Header::EqtnComt); }
+  double Total() const { return Work().Header().Value(Header::EqntTotl).toDouble(); }
   // The comment's lines, without empty ones.
   QStringList CommentLines() const {
     return Comment().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cstdio>
 
+#include "app/core/workspace/workspace.h"
 #include "app/gui/lan/lan_sharing.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/gui/widget_dialogs.h"
@@ -103,9 +104,12 @@ int RunApplication(QApplication& app) {
   UseWidgetDialogs();
   int rc = 0;
   {
-    TQuillfer1 window;
+    // Outlives the window: controls bound to its tables may still write to them as they go (a
+    // focus leaving an edit).
+    TWorkspace workspace;
+    TQuillfer1 window(workspace);
     // Another copy works on this folder: it was said, and this one ends without touching it.
-    if (window.Workspace().FOLDERBUSY_FLG) {
+    if (workspace.FOLDERBUSY_FLG) {
       rc = 1;
     } else {
       window.LanSharing().LanSettings.Endpoint =

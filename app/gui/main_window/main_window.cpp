@@ -46,32 +46,33 @@
 
 namespace quillfer {
 
-TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
-  Current = new TCurrentEquation(FWorkspace->Header(), FWorkspace->Variables(), this);
+TQuillfer1::TQuillfer1(TWorkspace& workspace, QWidget* parent)
+    : QMainWindow(parent), FWorkspace(workspace) {
+  Current = new TCurrentEquation(FWorkspace.Header(), FWorkspace.Variables(), this);
   Current->setObjectName(QStringLiteral("Current"));
   CreateControls();
+  FRecordFiles = std::make_unique<TRecordFiles>(FWorkspace, *Document, *Current,
+                                                TRecordFilesParts{.Frame = *this,
+                                                                  .CMBGROUP = *TabItem1->CMBGROUP,
+                                                                  .ListBox1 = *TabItem3->ListBox1,
+                                                                  .ListBox2 = *TabItem3->ListBox2,
+                                                                  .SpinBox1 = *TabItem1->SpinBox1,
+                                                                  .Memo2 = *TabItem2->Memo2,
+                                                                  .Image1 = *TabItem1->Image1,
+                                                                  .Edit2 = *TabItem1->Edit2});
   // The LAN components and the Share page, which the options window shows on its Share tab.
   CreateSharing();
-  FRecordFiles = std::make_unique<TRecordFiles>(
-      *FWorkspace, *Document, *Current,
-      TRecordFilesParts{*this, *TabItem1->CMBGROUP, *TabItem3->ListBox1, *TabItem3->ListBox2,
-                        *TabItem1->SpinBox1, *TabItem2->Memo2, *TabItem1->Image1, *TabItem1->Edit2},
-      TRecordFilesSteps{[this] { Group1->OpenDataFile(); },
-                        [this] { TabItem1->SelectCurrentEquation(); },
-                        [this](int child) { return TabItem1->GetMatchData(child); },
-                        [this] { TabItem1->LoadVariables(); }, [this] { TabItem3->DrawChart(); },
-                        [this] { TabItem2->CloseDataTable(); }});
   FOptionsFile = std::make_unique<TOptionsFile>(
-      *FWorkspace, [this] { TabItem1->OptnBtn->setEnabled(true); }, ApplyStyleFile);
-  FLife = std::make_unique<TWindowLife>(
-      *FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile, *this,
-      TWindowLifeParts{*this, *TabControl1, *TabItem1, FLanSharing->ProfileText},
-      TWindowLifeSteps{[this] { OpenHeaderFile(); }, [this] { OpenVariableFile(); },
-                       [this] { OpenMatchFile(); }, [this] { FLanSharing->FindList(); },
-                       [this] { FLanSharing->OfferWaitingTransfers(); },
-                       [this] { TabItem2->SetGridProperties(); }, [this] { ShowStartupTips(); }});
+      FWorkspace, [this] { TabItem1->OptnBtn->setEnabled(true); }, ApplyStyleFile);
+  FLife = std::make_unique<TWindowLife>(FWorkspace, *Document, *Current, *OpenTable, *FOptionsFile,
+                                        *this,
+                                        TWindowLifeParts{.Frame = *this,
+                                                         .Tabs = *TabControl1,
+                                                         .EquationsTab = *TabItem1,
+                                                         .ProfileText = FLanSharing->ProfileText});
+  ConnectLife();
   PrntEqtn1 =
-      new TPrntEqtn1(this, {*FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, [this] {
+      new TPrntEqtn1(this, {FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, [this] {
                               TabItem3->DrawPendingChart();
                               return TabItem3->findChild<QChartView*>();
                             }});
@@ -80,7 +81,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
     if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
   });
   SortSelct1->setObjectName(QStringLiteral("SortSelct1"));
-  FDataTables = std::make_unique<TDataTableFile>(*FWorkspace, *Document, *Current, *OpenTable);
+  FDataTables = std::make_unique<TDataTableFile>(FWorkspace, *Document, *Current, *OpenTable);
   TabItem1->Connect({*FDataTables, *SortSelct1, *PrntEqtn1, *TabItem3->CMBXAXIS,
                      *TabItem3->CMBYAXIS, *TabItem3->ListBox1, *TabItem3->ListBox2,
                      *TabItem2->Memo2, *TabItem2->Label10, *TabItem2->StrGrid2,
@@ -89,7 +90,7 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   RunHandler([this] { FLife->FormCreate(); });
   // -- options, help and start-up tips windows
   SetOptions1 =
-      new TSetOptions1(this, *FWorkspace,
+      new TSetOptions1(this, FWorkspace,
                        {*Document, *Current, OpenTable->Table(), *FOptionsFile, *this,
                         *TabItem1->CMBFILE, FLanSharing->ShareTab1, [this] { HelpWin1->Open(); },
                         [this] { TabItem2->SetGridProperties(); },
@@ -136,36 +137,55 @@ TQuillfer1::TQuillfer1(QWidget* parent) : QMainWindow(parent) {
   auto* groups = new TGroupList(*TabItem1->Order().sourceModel(), this);
   TabItem1->UseGroups(*groups);
   SortSelct1->ListGroups(*TabItem1->CMBGROUP);
-  Group1 = new TGroup1(*this, *FWorkspace, *groups);
+  Group1 = new TGroup1(*this, FWorkspace, *groups);
   Group1->setObjectName(QStringLiteral("Group1"));
+  connect(FRecordFiles.get(), &TRecordFiles::GroupsFileNeeded, Group1, &TGroup1::OpenDataFile);
   StatusBar->StartClock();
 }
 
 TQuillfer1::~TQuillfer1() {
   CloseTables();
   delete FLanSharing;  // tells the paired peers that this one goes away
-  // Controls bound to the tables may still write to them as they go (a focus leaving an edit):
-  // the workspace stays until the window's last child is gone.
-  auto* keeper = new QObject(this);
-  connect(keeper, &QObject::destroyed, [workspace = FWorkspace.release()] { delete workspace; });
 }
 
 void TQuillfer1::CreateSharing() {
   FLanSharing =
-      new TLanSharing(*this, {*FWorkspace, *Document, *Current, *TabItem1->CMBFILE, *this});
+      new TLanSharing(*this, {FWorkspace, *Document, *Current, *TabItem1->CMBFILE, *this});
   connect(FLanSharing, &TLanSharing::StatusChanged, &StatusBar->Status(), &QLabel::setText);
   connect(FLanSharing, &TLanSharing::StatusTipChanged, &StatusBar->Status(), &QLabel::setToolTip);
   connect(FLanSharing, &TLanSharing::LinksToList, this, [this] { TabItem1->FillShareTree(); });
   connect(FLanSharing, &TLanSharing::CurrentToSelect, this,
           [this] { TabItem1->SelectCurrentEquation(); });
-  connect(FLanSharing, &TLanSharing::LinkTableNeeded, this, [this] { OpenMatchFile(); });
+  connect(FLanSharing, &TLanSharing::LinkTableNeeded, FRecordFiles.get(),
+          &TRecordFiles::OpenMatchFile);
+}
+
+void TQuillfer1::ConnectLife() {
+  // -- what the record files ask of the tabs (the groups window's file, once it is made)
+  TRecordFiles* files = FRecordFiles.get();
+  connect(files, &TRecordFiles::CurrentToSelect, TabItem1, &TEquationsTab::SelectCurrentEquation);
+  connect(files, &TRecordFiles::LinksToList, TabItem1, &TEquationsTab::GetMatchData);
+  connect(files, &TRecordFiles::VariablesToLoad, TabItem1, &TEquationsTab::LoadVariables);
+  connect(files, &TRecordFiles::ChartWanted, TabItem3, &TGraphsTab::DrawChart);
+  connect(files, &TRecordFiles::DataTableToClose, TabItem2, &TDataTab::CloseDataTable);
+  // -- the start-up sequence's steps
+  TWindowLife* life = FLife.get();
+  connect(life, &TWindowLife::HeaderFileNeeded, files, &TRecordFiles::OpenHeaderFile);
+  connect(life, &TWindowLife::VariableFileNeeded, files, &TRecordFiles::OpenVariableFile);
+  connect(life, &TWindowLife::MatchFileNeeded, files, &TRecordFiles::OpenMatchFile);
+  connect(life, &TWindowLife::PeersToFind, FLanSharing, &TLanSharing::FindList);
+  connect(life, &TWindowLife::WaitingTransfersToOffer, FLanSharing,
+          &TLanSharing::OfferWaitingTransfers);
+  connect(life, &TWindowLife::GridToSetUp, TabItem2, &TDataTab::SetGridProperties);
+  connect(life, &TWindowLife::StartupTipsWanted, this, &TQuillfer1::ShowStartupTips);
 }
 
 void TQuillfer1::ConnectHandlers() {
   // -- what the Equations tab asks of the window
   connect(TabItem1, &TEquationsTab::NewEquationNeeded, this,
           [this] { FRecordFiles->NewEquation(); });
-  connect(TabItem1, &TEquationsTab::MatchFileNeeded, this, &TQuillfer1::OpenMatchFile);
+  connect(TabItem1, &TEquationsTab::MatchFileNeeded, FRecordFiles.get(),
+          &TRecordFiles::OpenMatchFile);
   connect(TabItem1, &TEquationsTab::StoredVariablesNeeded, this,
           [this] { FRecordFiles->LoadVariables(); });
   // The views that follow an edit dropped by Quit open no data table.
@@ -194,7 +214,7 @@ void TQuillfer1::ConnectHandlers() {
   connect(TabControl1, &QTabWidget::currentChanged, TabItem2,
           [this](int tab) { RunHandler([this, tab] { TabItem2->TabControl1Change(tab); }); });
   connect(TabItem2, &TDataTab::ChartWanted, TabItem3, &TGraphsTab::DrawChart);
-  connect(TabItem2, &TDataTab::LinksWanted, this, &TQuillfer1::OpenMatchFile);
+  connect(TabItem2, &TDataTab::LinksWanted, FRecordFiles.get(), &TRecordFiles::OpenMatchFile);
   // After the Data tab's tab-change handler, which draws the chart itself on the Graphs tab once
   // a pending restructure is done; this one draws a chart the Graphs tab left waiting.
   connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
@@ -208,7 +228,7 @@ void TQuillfer1::CloseTables() {
   // refusal is told in words, and the table closes all the same. After Quit nothing is left to
   // write here: the close query wrote the table or the user chose to drop its edits.
   RunHandler([this] { OpenTable->CloseAtEnd(); });
-  FWorkspace->CloseTables();
+  FWorkspace.CloseTables();
   RunHandler([this] { OpenTable->Dependent().Close(); });
 }
 
@@ -250,8 +270,8 @@ void TQuillfer1::GrpBtnClick() {
 
 void TQuillfer1::OptnBtnClick() {
   if (!Document->Pass(TOutsideAction::Options)) return;
-  const TTableStore& header = FWorkspace->Header();
-  if (FWorkspace->FIRSTDATA_FLG || !header.Active() || header.IsEmpty()) return;
+  const TTableStore& header = FWorkspace.Header();
+  if (FWorkspace.FIRSTDATA_FLG || !header.Active() || header.IsEmpty()) return;
   SetOptions1->show();
   SetOptions1->raise();
   SetOptions1->activateWindow();
@@ -260,9 +280,6 @@ void TQuillfer1::HelpBtnClick() { HelpWin1->Open(); }
 
 // -- methods
 
-void TQuillfer1::OpenHeaderFile() { FRecordFiles->OpenHeaderFile(); }
-void TQuillfer1::OpenVariableFile() { FRecordFiles->OpenVariableFile(); }
-void TQuillfer1::OpenMatchFile() { FRecordFiles->OpenMatchFile(); }
 void TQuillfer1::OpenDataTable(const QString& name) { TabItem2->OpenDataTable(name); }
 
 // -- what the objects working for the window ask of it
@@ -274,9 +291,9 @@ bool TQuillfer1::Started() const { return FShowHandlerRan && isVisible(); }
 void TQuillfer1::ReopenRecordFiles() {
   // The views follow the reopened tables once they are all open.
   const TCurrentEquation::THold hold(*Current);
-  OpenHeaderFile();
-  OpenVariableFile();
-  OpenMatchFile();
+  FRecordFiles->OpenHeaderFile();
+  FRecordFiles->OpenVariableFile();
+  FRecordFiles->OpenMatchFile();
   TEditFlag(*Document, {TEditPart::Header, TEditPart::Variables}) = false;
 }
 TMainWorkPlace TQuillfer1::WorkPlace() { return {StatusBar->WorkPlace(), TabControl1, this}; }

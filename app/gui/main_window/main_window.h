@@ -40,16 +40,16 @@ class TWindowStatusBar;
 
 class TQuillfer1 : public QMainWindow, public TWindowServices {
   Q_OBJECT
-  // The user's work: record tables, folders and options values; the window's views of its
-  // tables below name it, so it is declared first.
-  std::unique_ptr<TWorkspace> FWorkspace = std::make_unique<TWorkspace>();
+  // The user's work: record tables, folders and options values, which the application keeps
+  // beyond the window (controls bound to the tables may write to them as they go); the window's
+  // views of its tables below name it, so it is declared first.
+  TWorkspace& FWorkspace;
 
  public:
   // Creates the controls and runs the create handler.
-  explicit TQuillfer1(QWidget* parent = nullptr);
+  explicit TQuillfer1(TWorkspace& workspace, QWidget* parent = nullptr);
   ~TQuillfer1() override;
 
-  TWorkspace& Workspace() { return *FWorkspace; }
   // -- LAN sharing: the network, its settings and the Share page
   TLanSharing& LanSharing() { return *FLanSharing; }
 
@@ -76,13 +76,12 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
 
   void CreateControls();
   void CreateSharing();
+  // The record files' and the start-up's wishes, to the tabs and the window's parts.
+  void ConnectLife();
   void ConnectHandlers();
   void CloseTables();
 
   // -- steps the window's parts run
-  void OpenHeaderFile();    // opens or creates EqtnHdr.cds; a missing file is the first run
-  void OpenVariableFile();  // opens or creates EqtnDtl.cds
-  void OpenMatchFile();     // opens or creates EqtnMtch.cds
   void OpenDataTable(const QString& name);  // shows that equation's data table on the Data tab
   void ShowStartupTips();                   // shows the start-up tips window
 
@@ -104,7 +103,7 @@ class TQuillfer1 : public QMainWindow, public TWindowServices {
   // that edit.
   TEquationDocument* const Document = new TEquationDocument(this);
   // The open data table of the current equation, its path and rows (the file printing prints).
-  TDataTableDocument* const OpenTable = new TDataTableDocument(*FWorkspace, this);
+  TDataTableDocument* const OpenTable = new TDataTableDocument(FWorkspace, this);
   // The current equation, by its ID: every view follows it when another is chosen.
   TCurrentEquation* Current = nullptr;
 

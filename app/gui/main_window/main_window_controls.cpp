@@ -22,15 +22,15 @@ void TQuillfer1::CreateControls() {
   TabControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
   setCentralWidget(TabControl1);
   TabItem1 =
-      new TEquationsTab({*FWorkspace, *Document, *Current, *OpenTable, *this, *this, *TabControl1});
+      new TEquationsTab({FWorkspace, *Document, *Current, *OpenTable, *this, *this, *TabControl1});
   TabControl1->addTab(TabItem1, QStringLiteral("Equations"));
 
   // -- Data and Graphs tabs: the pages that show the current equation's table
   TabItem2 = new TDataTab(
-      {*FWorkspace, *Document, *Current, *OpenTable, *this, *TabItem1->Edit1, *TabItem1->Image1});
+      {FWorkspace, *Document, *Current, *OpenTable, *this, *TabItem1->Edit1, *TabItem1->Image1});
   TabControl1->addTab(TabItem2, QStringLiteral("Data"));
   TabItem3 = new TGraphsTab(
-      {*FWorkspace, *OpenTable, *this, *TabControl1, *TabItem1->Edit2, *TabItem1->Edit1});
+      {FWorkspace, *OpenTable, *this, *TabControl1, *TabItem1->Edit2, *TabItem1->Edit1});
   TabControl1->addTab(TabItem3, QStringLiteral("Graphs"));
 
   StatusBar = new TWindowStatusBar(this);

@@ -22,8 +22,8 @@ namespace quillfer {
 
 TRecordFiles::TRecordFiles(TWorkspace& workspace, TEquationDocument& document,
                            TCurrentEquation& current, const TRecordFilesParts& parts,
-                           TRecordFilesSteps steps)
-    : FWork(workspace), FDocument(document), FCurrent(current), P(parts), S(std::move(steps)) {
+                           QObject* parent)
+    : QObject(parent), FWork(workspace), FDocument(document), FCurrent(current), P(parts) {
   // A new equation takes the group chosen in the group list.
   FWork.NewRecordGroup = [this]() -> std::optional<QString> {
     if (P.CMBGROUP.count() > 0 && P.CMBGROUP.currentIndex() >= 0) return P.CMBGROUP.currentText();
@@ -37,7 +37,7 @@ void TRecordFiles::OpenHeaderFile() {
     FWork.Values.RUNQKSTRT_FLG = true;
   }
   if (FWork.Header().IsEmpty()) {
-    S.OpenGroupsFile();
+    emit GroupsFileNeeded();
     FWork.Header().Append();
     FWork.Header().SetValue(records::Header::FileName, QStringLiteral("First Equation"));
   } else {
@@ -45,8 +45,8 @@ void TRecordFiles::OpenHeaderFile() {
     // first paint opens it; without one (or when it is gone) the first equation is.
     if (FWork.Values.START_EQUATN.isEmpty() || !FCurrent.ChooseName(FWork.Values.START_EQUATN))
       FCurrent.Choose(FWork.Header().StoredValue(1, records::Header::ID).toLongLong());
-    S.SelectCurrentEquation();
-    S.GetMatchData(2);
+    emit CurrentToSelect();
+    emit LinksToList(2);
     FWork.Header().Edit();
     P.Frame.setWindowTitle(WindowCaption(FCurrent.Name()));
   }
@@ -57,7 +57,7 @@ void TRecordFiles::OpenVariableFile() {
   // An empty file receives no blank record: it would be stored by the next save of any
   // equation's variables as a nameless variable of no equation.
   if (!FWork.Variables().IsEmpty()) {
-    S.LoadVariables();
+    emit VariablesToLoad();
     FWork.Variables().Edit();
   }
 }
@@ -99,7 +99,7 @@ void TRecordFiles::LoadVariables() {
     P.ListBox2.setCurrentRow(1);
   else if (P.ListBox2.count() == 1)
     P.ListBox2.setCurrentRow(0);
-  S.DrawChart();
+  emit ChartWanted();
 }
 
 void TRecordFiles::NewEquation() {
@@ -107,7 +107,7 @@ void TRecordFiles::NewEquation() {
   // one only.
   const TCurrentEquation::THold hold(FCurrent);
   // The table shown so far is another equation's; rows typed for the new one must not reach it.
-  S.CloseDataTable();
+  emit DataTableToClose();
   // One empty row to type into.
   FDocument.Variables().Load({TVariableRow{}});
   P.Memo2.clear();

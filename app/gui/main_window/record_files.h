@@ -3,8 +3,8 @@
 // views from them, filling the variable grid, and starting a new equation (Add).
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
 
 #include "app/core/workspace/workspace.h"
 
@@ -21,7 +21,7 @@ namespace quillfer {
 class TCurrentEquation;
 class TEquationDocument;
 
-// The controls and flags of the window that the record files fill or set.
+// The controls of the window that the record files fill or set.
 struct TRecordFilesParts {
   QWidget& Frame;       // its caption names the current equation
   QComboBox& CMBGROUP;  // a new equation takes the group chosen here
@@ -33,20 +33,12 @@ struct TRecordFilesParts {
   QLineEdit& Edit2;       // the equation's name, focused for a new equation
 };
 
-// The window's steps the record files call.
-struct TRecordFilesSteps {
-  std::function<void()> OpenGroupsFile;
-  // The lists and the tree, views of the equations, select the current one.
-  std::function<void()> SelectCurrentEquation;
-  std::function<bool(int)> GetMatchData;
-  std::function<void()> LoadVariables;  // the window's, which also unticks the linked results
-  std::function<void()> DrawChart, CloseDataTable;
-};
+class TRecordFiles : public QObject {
+  Q_OBJECT
 
-class TRecordFiles {
  public:
   TRecordFiles(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
-               const TRecordFilesParts& parts, TRecordFilesSteps steps);
+               const TRecordFilesParts& parts, QObject* parent = nullptr);
 
   void OpenHeaderFile();
   void OpenVariableFile();
@@ -54,12 +46,24 @@ class TRecordFiles {
   void LoadVariables();
   void NewEquation();
 
+ signals:
+  // An empty equation file: the groups come from their own file.
+  void GroupsFileNeeded();
+  // The lists and the tree, views of the equations, select the current one.
+  void CurrentToSelect();
+  void LinksToList(int child);
+  // The variable file is open: the grid shows the current equation's (the window's loading,
+  // which also unticks the linked results).
+  void VariablesToLoad();
+  void ChartWanted();
+  // A new equation: the table shown so far is another equation's.
+  void DataTableToClose();
+
  private:
   TWorkspace& FWork;
   TEquationDocument& FDocument;
   TCurrentEquation& FCurrent;
   TRecordFilesParts P;
-  TRecordFilesSteps S;
 };
 
 }  // namespace quillfer

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/date_texts.h"
@@ -54,16 +55,15 @@ void CopyWritable(const QString& from, const QString& to) {
 
 TWindowLife::TWindowLife(TWorkspace& workspace, TEquationDocument& document,
                          TCurrentEquation& current, TDataTableDocument& open, TOptionsFile& options,
-                         TWindowServices& window, const TWindowLifeParts& parts,
-                         TWindowLifeSteps steps)
-    : FWork(workspace),
+                         TWindowServices& window, const TWindowLifeParts& parts, QObject* parent)
+    : QObject(parent),
+      FWork(workspace),
       FDocument(document),
       FCurrent(current),
       FOpen(open),
       FOptions(options),
       FWindow(window),
-      P(parts),
-      FSteps(std::move(steps)) {}
+      P(parts) {}
 TWindowLife::~TWindowLife() = default;
 
 void TWindowLife::SetDefaultAppearance() {
@@ -170,16 +170,16 @@ void TWindowLife::FormShow() {
   ReportUnwritableFolders();
   RemoveOlderRestoreLeftovers();
   NameLanPeer();
-  FSteps.OpenHeaderFile();
-  FSteps.OpenVariableFile();
+  emit HeaderFileNeeded();
+  emit VariableFileNeeded();
   // A damaged link file is told about now, with the others, not at the first link shown.
   if (!FWork.Links().Active() &&
       QFile::exists(FWork.ROOTPATH + FWork.FILE_DELIM + records::Links::File))
-    FSteps.OpenMatchFile();
+    emit MatchFileNeeded();
   if (!FWork.FIRSTDATA_FLG) {
-    FSteps.FindList();
-    FSteps.OfferWaitingTransfers();
-    FSteps.SetGridProperties();
+    emit PeersToFind();
+    emit WaitingTransfersToOffer();
+    emit GridToSetUp();
     if (!FWork.Header().IsEmpty())
       P.EquationsTab.ListLinkedEquations(FWork.Header().AsInteger(records::Header::ID));
   }
@@ -200,7 +200,7 @@ void TWindowLife::FormShow() {
   P.EquationsTab.Edit2->setFocus();
   FDocument.Clear(TEditPart::Header);
   FDocument.Clear(TEditPart::Variables);
-  if (v.RUNQKSTRT_FLG) FSteps.ShowStartupTips();
+  if (v.RUNQKSTRT_FLG) emit StartupTipsWanted();
 }
 
 void TWindowLife::ReportUnwritableFolders() {

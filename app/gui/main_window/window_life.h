@@ -2,8 +2,8 @@
 // is first shown, the first paint and the close query.
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QTabWidget;
@@ -30,18 +30,13 @@ struct TWindowLifeParts {
   QString& ProfileText;  // this program's name among LAN peers
 };
 
-// The window's steps the start-up sequence runs, in its order.
-struct TWindowLifeSteps {
-  std::function<void()> OpenHeaderFile, OpenVariableFile, OpenMatchFile;
-  std::function<void()> FindList, OfferWaitingTransfers, SetGridProperties;
-  std::function<void()> ShowStartupTips;
-};
+class TWindowLife : public QObject {
+  Q_OBJECT
 
-class TWindowLife {
  public:
   TWindowLife(TWorkspace& workspace, TEquationDocument& document, TCurrentEquation& current,
               TDataTableDocument& open, TOptionsFile& options, TWindowServices& window,
-              const TWindowLifeParts& parts, TWindowLifeSteps steps);
+              const TWindowLifeParts& parts, QObject* parent = nullptr);
   ~TWindowLife();
 
   void FormCreate();
@@ -57,6 +52,18 @@ class TWindowLife {
   // Quit is dropping the equation's changes: the window closes, and the views that follow the
   // dropped edit open no data table (a full disk would refuse its first write and say so).
   bool QuitDropping() const { return QUITDROP_FLG; }
+
+  // What the start-up sequence asks for, in its order.
+ signals:
+  void HeaderFileNeeded();
+  void VariableFileNeeded();
+  void MatchFileNeeded();
+  // Not on a first run: the peers on the network, the transfers that waited for this start and
+  // the data grid's appearance from the options.
+  void PeersToFind();
+  void WaitingTransfersToOffer();
+  void GridToSetUp();
+  void StartupTipsWanted();
 
  private:
   void InstallDefaultPicture();
@@ -78,7 +85,6 @@ class TWindowLife {
   TOptionsFile& FOptions;
   TWindowServices& FWindow;
   TWindowLifeParts P;
-  TWindowLifeSteps FSteps;
   std::unique_ptr<TFolderLock> FLock;  // held from the create handler until the window goes
   bool FPainting = false;              // the first paint's handler is running
   bool FIRST_TIME_FLG = false;
