@@ -1,6 +1,5 @@
 #include "app/gui/main_window/main_window.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
