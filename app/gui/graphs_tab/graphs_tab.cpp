@@ -160,6 +160,11 @@ void TGraphsTab::DrawPendingChart() {
   ChartPending = false;
   GoBtn3Click();
 }
+QChartView* TGraphsTab::ChartToPrint() {
+  DrawPendingChart();
+  // Only a chart still shown on this page is printed.
+  return findChild<QChartView*>();
+}
 void TGraphsTab::TClearBtnClick() { Drawing().Clear(); }
 void TGraphsTab::CMBXAXISChange() { Drawing().FillVariables(*CMBXAXIS, *ListBox1); }
 void TGraphsTab::CMBYAXISChange() { Drawing().FillVariables(*CMBYAXIS, *ListBox2); }

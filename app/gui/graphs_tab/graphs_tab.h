@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "app/gui/shell/chart_source.h"
+
 class QChartView;
 class QComboBox;
 class QLineEdit;
@@ -32,7 +34,7 @@ struct TGraphsTabSources {
   const QLineEdit& Formula;
 };
 
-class TGraphsTab : public QWidget {
+class TGraphsTab : public QWidget, public TChartSource {
   Q_OBJECT
 
  public:
@@ -47,6 +49,8 @@ class TGraphsTab : public QWidget {
 
   void DrawChart();         // draws the chart now when this page shows, else once it does
   void DrawPendingChart();  // draws a chart still waiting for this page (print needs it)
+  // The chart, drawn first when it waits for this page: the print window prints it.
+  QChartView* ChartToPrint() override;
 
  signals:
   void HelpRequested();     // "Help": the help window at the Graphs page
@@ -75,7 +79,7 @@ class TGraphsTab : public QWidget {
   QSplitter* Splitter2 = nullptr;        // between the chart's choices and the chart
   QWidget* Panel2 = nullptr;             // the chart's choices: kind, equations, variables
   QComboBox* CMBGRPHTYP = nullptr;       // chart kind: "Line Graph", "Bar Chart", "Pie Chart"
-  QChartView* Chart1 = nullptr;          // the chart; the print window finds it among ours
+  QChartView* Chart1 = nullptr;          // the chart
   bool ChartPending = false;             // a draw waits for this page to be shown
 };
 

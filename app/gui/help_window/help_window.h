@@ -23,7 +23,9 @@ int HelpPageOf(THelpContext context);
 class THelpWin1 : public QWidget {
   Q_OBJECT
  public:
-  // situation: what the user is doing in the main window, which chooses the page shown.
+  // situation: what the user is doing in the main window, which chooses the page shown. Only the
+  // main window can tell, from its tabs and the windows it shows, so it answers each time help
+  // picks a page; it is given once and never changes.
   THelpWin1(QWidget& window, std::function<THelpContext()> situation);
 
   // Zoom steps of 0.1 of the text's scale and 25 pixels of the window's size; the text is not

@@ -233,7 +233,7 @@ void TLanSending::PrepareMtchFile() {
   FTransfer->Close();
   QFile::remove(path);
   transfer::OpenTransferLinks(*FTransfer, path);
-  if (!P.Workspace.Links().Active() && P.OpenLinks) P.OpenLinks();
+  if (!P.Workspace.Links().Active()) emit LinkTableNeeded();
   const TTableStore& links = P.Workspace.Links();
   const TTableStore& headers = P.Workspace.Header();
   // Read by key, in the link file's order: the link table's cursor and filter stay.

@@ -5,9 +5,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
-#include <functional>
 
 #include "app/platform/gui/tethering.h"
 
@@ -27,18 +27,18 @@ struct TLanSendingParts {
   TTetheringManager& Manager;
   TTetheringAppProfile& Profile;
   const TLanSettings& Settings;
-  const QString& ProfileText;       // this program's name among LAN peers
-  std::function<void()> OpenLinks;  // opens the link table when it is not open
+  const QString& ProfileText;  // this program's name among LAN peers
 };
 
 // The manager text of this program and the mark of its profile texts.
 inline constexpr QLatin1String kManagerText{"Quillfer"};
 inline constexpr QLatin1String kProfileMark{"QuillferApp1"};
 
-class TLanSending {
+class TLanSending : public QObject {
+  Q_OBJECT
  public:
   explicit TLanSending(TLanSendingParts parts);
-  ~TLanSending();
+  ~TLanSending() override;
 
   // Starts the network on first use, then unpairs everyone and looks for peers anew.
   void FindList();
@@ -62,6 +62,10 @@ class TLanSending {
 
   // The last connection to a LAN peer succeeded.
   bool Connected() const { return CONNECTED_FLG; }
+
+ signals:
+  // A sending needs the link table, which is not open.
+  void LinkTableNeeded();
 
  private:
   // The remote profile of the chosen LAN user; empty when none is chosen.

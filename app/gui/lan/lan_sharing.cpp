@@ -37,19 +37,16 @@ TLanSharing::TLanSharing(QWidget& window, TLanSharingParts parts)
   // who guessed in earlier runs find their pauses and the network's allowance as they left them.
   TethMangr1->TrustAddresses(LanSettings.PairedAddresses);
   new TLanGuessKeeper(*TethMangr1);
-  ShareTab1 = new TShareTab(P.Workspace, P.Current, P.Equations,
-                            {[this] { emit LinksToList(); }, [this] { emit CurrentToSelect(); },
-                             [this] {
-                               if (EnsureLanPassword()) FindList();
-                             },
-                             [this] {
-                               if (EnsureLanPassword()) FLanSending->SendTickedEquations();
-                             },
-                             [this](const QString& password) { SetLanPassword(password); }});
+  ShareTab1 = new TShareTab(P.Workspace, P.Current, P.Equations);
   ShareTab1->setObjectName(QStringLiteral("ShareTab1"));
-  FLanSending = std::make_unique<TLanSending>(
-      TLanSendingParts{P.Workspace, P.Window, *ShareTab1, *TethMangr1, *TetheringAppProfile1,
-                       LanSettings, ProfileText, [this] { emit LinkTableNeeded(); }});
+  FLanSending = std::make_unique<TLanSending>(TLanSendingParts{.Workspace = P.Workspace,
+                                                               .Window = P.Window,
+                                                               .Share = *ShareTab1,
+                                                               .Manager = *TethMangr1,
+                                                               .Profile = *TetheringAppProfile1,
+                                                               .Settings = LanSettings,
+                                                               .ProfileText = ProfileText});
+  ConnectSharePage();
   FUserEdit = new TUserEdit(P.Document, P.Current, this);
   FLanReceiving =
       new TLanReceiving(*this, P.Workspace, P.Window, *TethMangr1, LanSettings, *FUserEdit);
@@ -70,6 +67,19 @@ TLanSharing::~TLanSharing() {
 
 void TLanSharing::FollowRecords() {
   if (ShareTab1) ShareTab1->FollowRecords();
+}
+
+void TLanSharing::ConnectSharePage() {
+  connect(ShareTab1, &TShareTab::LinksToList, this, &TLanSharing::LinksToList);
+  connect(ShareTab1, &TShareTab::CurrentToSelect, this, &TLanSharing::CurrentToSelect);
+  connect(ShareTab1, &TShareTab::ConnectRequested, this, [this] {
+    if (EnsureLanPassword()) FindList();
+  });
+  connect(ShareTab1, &TShareTab::SendRequested, this, [this] {
+    if (EnsureLanPassword()) FLanSending->SendTickedEquations();
+  });
+  connect(ShareTab1, &TShareTab::PasswordTyped, this, &TLanSharing::SetLanPassword);
+  connect(FLanSending.get(), &TLanSending::LinkTableNeeded, this, &TLanSharing::LinkTableNeeded);
 }
 
 void TLanSharing::ConnectNetwork() {

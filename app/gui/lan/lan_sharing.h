@@ -88,6 +88,7 @@ class TLanSharing : public QObject {
   void LinkTableNeeded();
 
  private:
+  void ConnectSharePage();
   void ConnectNetwork();
   void ConnectPairingNews();
   void ConnectGuessNews();

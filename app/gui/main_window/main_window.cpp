@@ -1,6 +1,5 @@
 #include "app/gui/main_window/main_window.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -71,15 +70,14 @@ TQuillfer1::TQuillfer1(TWorkspace& workspace, QWidget* parent)
                                                          .EquationsTab = *TabItem1,
                                                          .ProfileText = FLanSharing->ProfileText});
   ConnectLife();
-  PrntEqtn1 =
-      new TPrntEqtn1(this, {FWorkspace, *OpenTable, *Current, *this, *TabItem1->CMBFILE, [this] {
-                              TabItem3->DrawPendingChart();
-                              return TabItem3->findChild<QChartView*>();
-                            }});
+  PrntEqtn1 = new TPrntEqtn1(this, {.Workspace = FWorkspace,
+                                    .OpenTable = *OpenTable,
+                                    .Current = *Current,
+                                    .Window = *this,
+                                    .Equations = *TabItem1->CMBFILE,
+                                    .Charts = *TabItem3});
   PrntEqtn1->setObjectName(QStringLiteral("PrntEqtn1"));
-  SortSelct1 = new TSortSelct1(this, [this] {
-    if (HelpWin1) HelpWin1->OpenAt(THelpContext::Sort);
-  });
+  SortSelct1 = new TSortSelct1(this);
   SortSelct1->setObjectName(QStringLiteral("SortSelct1"));
   FDataTables = std::make_unique<TDataTableFile>(FWorkspace, *Document, *Current, *OpenTable);
   TabItem1->Connect({*FDataTables, *SortSelct1, *PrntEqtn1, *TabItem3->CMBXAXIS,
@@ -89,13 +87,17 @@ TQuillfer1::TQuillfer1(TWorkspace& workspace, QWidget* parent)
   ConnectHandlers();
   RunHandler([this] { FLife->FormCreate(); });
   // -- options, help and start-up tips windows
-  SetOptions1 =
-      new TSetOptions1(this, FWorkspace,
-                       {*Document, *Current, OpenTable->Table(), *FOptionsFile, *this,
-                        *TabItem1->CMBFILE, FLanSharing->ShareTab1, [this] { HelpWin1->Open(); },
-                        [this] { TabItem2->SetGridProperties(); },
-                        [this](const QString& name) { OpenDataTable(name); }});
+  SetOptions1 = new TSetOptions1(this, FWorkspace,
+                                 {.Document = *Document,
+                                  .Current = *Current,
+                                  .OpenTable = OpenTable->Table(),
+                                  .Options = *FOptionsFile,
+                                  .Window = *this,
+                                  .Equations = *TabItem1->CMBFILE,
+                                  .Share = FLanSharing->ShareTab1});
   SetOptions1->setObjectName(QStringLiteral("SetOptions1"));
+  connect(SetOptions1, &TSetOptions1::LookChanged, TabItem2, &TDataTab::SetGridProperties);
+  connect(SetOptions1, &TSetOptions1::DataTableNeeded, this, &TQuillfer1::OpenDataTable);
   HelpWin1 = new THelpWin1(*this, [this] {
     if (SetOptions1->Showing()) return THelpContext::Options;
     if (SortSelct1->Showing()) return THelpContext::Sort;
@@ -104,10 +106,11 @@ TQuillfer1::TQuillfer1(TWorkspace& workspace, QWidget* parent)
     return THelpContext::Equations;
   });
   HelpWin1->setObjectName(QStringLiteral("HelpWin1"));
+  connect(SetOptions1, &TSetOptions1::HelpRequested, HelpWin1, &THelpWin1::Open);
+  connect(SortSelct1, &TSortSelct1::HelpRequested, HelpWin1,
+          [this] { HelpWin1->OpenAt(THelpContext::Sort); });
   // F1 opens the help page of the control that has the focus, in every window.
-  new TF1Help(this, [this](QWidget* focus) {
-    if (HelpWin1) HelpWin1->OpenFor(focus);
-  });
+  connect(new TF1Help(this), &TF1Help::HelpWanted, HelpWin1, &THelpWin1::OpenFor);
   for (const auto& [control, page] :
        std::initializer_list<std::pair<QWidget*, int>>{{TabItem1->Edit1, 1},
                                                        {TabItem1->CMBOPER, 1},
@@ -149,8 +152,11 @@ TQuillfer1::~TQuillfer1() {
 }
 
 void TQuillfer1::CreateSharing() {
-  FLanSharing =
-      new TLanSharing(*this, {FWorkspace, *Document, *Current, *TabItem1->CMBFILE, *this});
+  FLanSharing = new TLanSharing(*this, {.Workspace = FWorkspace,
+                                        .Document = *Document,
+                                        .Current = *Current,
+                                        .Equations = *TabItem1->CMBFILE,
+                                        .Window = *this});
   connect(FLanSharing, &TLanSharing::StatusChanged, &StatusBar->Status(), &QLabel::setText);
   connect(FLanSharing, &TLanSharing::StatusTipChanged, &StatusBar->Status(), &QLabel::setToolTip);
   connect(FLanSharing, &TLanSharing::LinksToList, this, [this] { TabItem1->FillShareTree(); });

@@ -157,6 +157,7 @@ QString MoveTablesQuestion(int count, const QString& from, const QString& to) {
 }
 
 bool TDataFolderMove::MoveTo(const QString& folder) {
+  FTableToReopen.clear();
   const QString from = FWork.FILE_PATH, to = WithTrailingDelimiter(folder);
   QStringList names = DataTableFiles(from);
   // A data folder that was the working folder itself (allowed before) holds the record files
@@ -201,9 +202,8 @@ bool TDataFolderMove::MoveTo(const QString& folder) {
       open.Active() ? QFileInfo(open.FileName()).completeBaseName() : QString();
   PostAndClose(open);
   const auto reopen = [this, &openName] {
-    if (!openName.isEmpty() &&
-        QFileInfo::exists(FWork.FILE_PATH + openName + DataTable::Extension) && FOpenDataTable)
-      FOpenDataTable(openName);
+    if (!openName.isEmpty() && QFileInfo::exists(FWork.FILE_PATH + openName + DataTable::Extension))
+      FTableToReopen = openName;
   };
   // On one disk a table is renamed; to another it is copied beside its new place first.
   const bool oneDisk = QStorageInfo(from).device() == QStorageInfo(to).device();

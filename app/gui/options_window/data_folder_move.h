@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
-#include <utility>
 
 namespace quillfer {
 
@@ -16,14 +14,10 @@ class TWorkspace;
 
 class TDataFolderMove {
  public:
-  // open is the open data table, which moves with the others and is opened again by
-  // openDataTable (given the equation's name) from its new place.
-  TDataFolderMove(TWorkspace& workspace, TTableStore& open, TOptionsFile& options,
-                  std::function<void(const QString&)> openDataTable)
-      : FWork(workspace),
-        FOpen(open),
-        FOptions(options),
-        FOpenDataTable(std::move(openDataTable)) {}
+  // open is the open data table, which moves with the others; it is closed for the move, and
+  // TableToReopen names it once it is to be opened again.
+  TDataFolderMove(TWorkspace& workspace, TTableStore& open, TOptionsFile& options)
+      : FWork(workspace), FOpen(open), FOptions(options) {}
 
   // Moves every data table of FILE_PATH into folder, makes folder FILE_PATH and writes every
   // setting into the options file. When there are tables to move the user is asked first. False,
@@ -33,12 +27,15 @@ class TDataFolderMove {
   // gives way to folder's own and is removed in the same commit: the program makes that row
   // again from the records whenever the table is missing, so nothing the user could lose goes.
   bool MoveTo(const QString& folder);
+  // The equation whose data table MoveTo closed and left in FILE_PATH, moved or not (a failed
+  // move throws): the caller opens it again from there. Empty when none is to be opened.
+  const QString& TableToReopen() const { return FTableToReopen; }
 
  private:
   TWorkspace& FWork;
   TTableStore& FOpen;
   TOptionsFile& FOptions;
-  std::function<void(const QString&)> FOpenDataTable;
+  QString FTableToReopen;
 };
 
 // The question asked before the tables move.

@@ -558,8 +558,7 @@ void TSetOptions1::SaveBtnClick() {
     // field shows the folder in use, not the target that was not reached.
     bool moved = false;
     try {
-      moved = TDataFolderMove(FWork, FParts.OpenTable, FParts.Options, FParts.OpenDataTable)
-                  .MoveTo(folder);
+      moved = MoveDataFolder(folder);
     } catch (...) {
       Edit2->setText(FWork.FILE_PATH);
       throw;
@@ -572,15 +571,32 @@ void TSetOptions1::SaveBtnClick() {
   if (RFRSHTREE_FLG) {
     // The tree is built anew in the new look, and shows the current equation again.
     FParts.Window.ShowEquationList();
-    if (FParts.ApplyLook) FParts.ApplyLook();
+    emit LookChanged();
     RFRSHTREE_FLG = false;
   }
   close();
 }
 
+bool TSetOptions1::MoveDataFolder(const QString& folder) {
+  // The open data table is opened again wherever the move left it, also when the move failed.
+  TDataFolderMove move(FWork, FParts.OpenTable, FParts.Options);
+  const auto reopen = [this, &move] {
+    if (!move.TableToReopen().isEmpty()) emit DataTableNeeded(move.TableToReopen());
+  };
+  bool moved = false;
+  try {
+    moved = move.MoveTo(folder);
+  } catch (...) {
+    reopen();
+    throw;
+  }
+  reopen();
+  return moved;
+}
+
 void TSetOptions1::HelpBtnClick() {
   FRMOPTIONS_FLG = true;
-  if (FParts.Help) FParts.Help();
+  emit HelpRequested();
 }
 
 void TSetOptions1::RDBACKREST1Change() {
@@ -591,11 +607,11 @@ void TSetOptions1::RDBACKREST2Change() {
   if (RDBACKREST2->isChecked()) BackRestBtn->setText(QStringLiteral("Restore"));
 }
 
-void TSetOptions1::Copying(const std::function<void()>& work) {
+void TSetOptions1::Copying(void (TSetOptions1::*work)()) {
   Panel1->show();
   Panel1->repaint();
   try {
-    work();
+    (this->*work)();
   } catch (...) {
     Panel1->hide();
     throw;
@@ -617,10 +633,7 @@ void TSetOptions1::BackRestBtnClick() {
       return;
     }
   }
-  if (backup)
-    Copying([this] { BackupFiles(); });
-  else
-    Copying([this] { RestoreFiles(); });
+  Copying(backup ? &TSetOptions1::BackupFiles : &TSetOptions1::RestoreFiles);
 }
 
 void TSetOptions1::BackupFiles() { FBackup->BackupFiles(WKFOLDER); }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -37,18 +36,15 @@ class TWindowServices;
 class TWorkspace;
 
 // What the options window works on besides the workspace's values and folders: the objects of
-// the window that a backup, a restore or a folder move touch, and the window's steps it asks for.
+// the window that a backup, a restore or a folder move touch.
 struct TOptionsWindowParts {
   TEquationDocument& Document;
   TCurrentEquation& Current;
   TTableStore& OpenTable;  // the open data table, which a folder move takes along
   TOptionsFile& Options;
   TWindowServices& Window;
-  const QComboBox& Equations;       // the equation list: the choices of the start-up equation
-  QPointer<TShareTab> Share;        // the Share page, shown on the Share tab
-  std::function<void()> Help;       // the help window, at the page for what the user is doing
-  std::function<void()> ApplyLook;  // the data grid takes the look anew
-  std::function<void(const QString&)> OpenDataTable;  // that equation's data table on the Data tab
+  const QComboBox& Equations;  // the equation list: the choices of the start-up equation
+  QPointer<TShareTab> Share;   // the Share page, shown on the Share tab
 };
 
 // The 36 style files the Styles tab can list, by file name in the styles folder; it lists those
@@ -146,6 +142,12 @@ class TSetOptions1 : public QWidget {
   void RDBACKREST2Change();
   void BackRestBtnClick();
 
+ signals:
+  void HelpRequested();  // the help window, at the page for what the user is doing
+  void LookChanged();    // Save rebuilt the tree in a new look: the data grid takes it too
+  // The data folder moved: that equation's data table, open before, opens from its new place.
+  void DataTableNeeded(const QString& name);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -165,7 +167,9 @@ class TSetOptions1 : public QWidget {
   // The font picker shows FONT_NAME, also a name this system lacks.
   void ShowFontName();
   // Shows "Copying Files" while the work runs.
-  void Copying(const std::function<void()>& work);
+  void Copying(void (TSetOptions1::*work)());
+  // Moves the data tables into folder; false when nothing moved.
+  bool MoveDataFolder(const QString& folder);
 
   TWorkspace& FWork;
   TOptionsWindowParts FParts;

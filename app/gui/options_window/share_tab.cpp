@@ -59,12 +59,8 @@ class TShareItemDelegate : public QStyledItemDelegate {
 }  // namespace
 
 TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QComboBox& equations,
-                     TShareTabActions actions, QWidget* parent)
-    : QWidget(parent),
-      FWorkspace(workspace),
-      FCurrent(current),
-      FEquations(equations),
-      FActions(std::move(actions)) {
+                     QWidget* parent)
+    : QWidget(parent), FWorkspace(workspace), FCurrent(current), FEquations(equations) {
   // The options window's Share tab puts its heading above this page.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -117,9 +113,9 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   connect(SendBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::SendBtnClick));
   // The typed password is taken at once and not kept in the field.
   connect(PasswordBtn, &QPushButton::clicked, this, [this] {
-    if (PasswordEdit->text().isEmpty() || !FActions.SetPassword) return;
+    if (PasswordEdit->text().isEmpty()) return;
     if (!AcceptTypedPassword(PasswordEdit->text())) return PasswordEdit->clear();
-    FActions.SetPassword(PasswordEdit->text());
+    emit PasswordTyped(PasswordEdit->text());
     PasswordEdit->clear();
   });
   // Items filled or changed by the program come with the tree's signals blocked: only the
@@ -156,7 +152,7 @@ void TShareTab::FollowRecords() {
     }
   }
   // Filling the share tree leaves the main tree without a selection.
-  if (FActions.SelectCurrent) FActions.SelectCurrent();
+  emit CurrentToSelect();
 }
 
 void TShareTab::ShowTextsOf(qint64 id) {
@@ -193,7 +189,7 @@ void TShareTab::FillShareTree() {
     AddToTreeView(name, header.at(0).toString(), header.at(1).toString(), header.at(2).toLongLong(),
                   0, 0);
   }
-  if (FActions.ListLinks) FActions.ListLinks();
+  emit LinksToList();
   TreeView1->clearSelection();
   TreeView1->setUpdatesEnabled(true);
 }
@@ -246,12 +242,8 @@ QList<QPair<qint64, QString>> TShareTab::TickedEquations() const {
   return ticked;
 }
 
-void TShareTab::ConnectBtnClick() {
-  if (FActions.Connect) FActions.Connect();
-}
+void TShareTab::ConnectBtnClick() { emit ConnectRequested(); }
 
-void TShareTab::SendBtnClick() {
-  if (FActions.Send) FActions.Send();
-}
+void TShareTab::SendBtnClick() { emit SendRequested(); }
 
 }  // namespace quillfer

@@ -8,7 +8,6 @@
 #include <QPair>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -21,25 +20,13 @@ namespace quillfer {
 class TCurrentEquation;
 class TWorkspace;
 
-// What the page asks of the window around it.
-struct TShareTabActions {
-  // Adds an item per link under its receiving equation (AddToTreeView), leaving the main
-  // tree's items as they are.
-  std::function<void()> ListLinks;
-  // The main lists and tree select the current equation again.
-  std::function<void()> SelectCurrent;
-  std::function<void()> Connect;  // looks for LAN peers anew
-  std::function<void()> Send;     // sends the ticked equations to the chosen LAN user
-  std::function<void(const QString&)> SetPassword;  // the LAN password from now on
-};
-
 class TShareTab : public QWidget {
   Q_OBJECT
  public:
   // equations is the main window's equation list, whose names the tree shows in its order;
   // the workspace gives their records and the items' look.
   TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QComboBox& equations,
-            TShareTabActions actions, QWidget* parent = nullptr);
+            QWidget* parent = nullptr);
 
   QComboBox* CMBUSERS = nullptr;  // the LAN users: one remote profile text per entry
   QPushButton* ConnectBtn = nullptr;
@@ -57,7 +44,7 @@ class TShareTab : public QWidget {
   static constexpr int EquationRole = Qt::UserRole + 3;
 
   // Clears the tree and adds a top-level item per equation of the main window's equation
-  // list, then, through ListLinks, an item per link under its receiving equation.
+  // list, then, through LinksToList, an item per link under its receiving equation.
   void FillShareTree();
   // Level 0 adds a top-level item; any other level adds an item under the top-level item at
   // WrkIndex (when the tree has items).
@@ -79,11 +66,20 @@ class TShareTab : public QWidget {
   void ConnectBtnClick();  // looks for LAN peers anew
   void SendBtnClick();     // sends the ticked equations to the chosen LAN user
 
+ signals:
+  // The tree was filled with the equations: an item per link goes under its receiving equation
+  // (AddToTreeView), the main tree's items left as they are.
+  void LinksToList();
+  // The main lists and tree are to select the current equation again.
+  void CurrentToSelect();
+  void ConnectRequested();                      // look for LAN peers anew
+  void SendRequested();                         // send the ticked equations to the chosen user
+  void PasswordTyped(const QString& password);  // the LAN password from now on
+
  private:
   TWorkspace& FWorkspace;
   TCurrentEquation& FCurrent;
   const QComboBox& FEquations;
-  TShareTabActions FActions;
 };
 
 }  // namespace quillfer

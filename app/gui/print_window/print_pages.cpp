@@ -30,6 +30,7 @@
 #include "app/core/printing/print_range.h"
 #include "app/core/workspace/workspace.h"
 #include "app/gui/print_window/print_window.h"
+#include "app/gui/shell/chart_source.h"
 #include "app/gui/shell/long_work.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/row_progress.h"
@@ -466,7 +467,7 @@ void TPrntEqtn1::LayOutDataColumns() {
 
 void TPrntEqtn1::PrintGraph() {
   FJob = TJob::Graph;
-  QChartView* chart = S.Chart ? S.Chart() : nullptr;
+  QChartView* chart = S.Charts.ChartToPrint();
   if (!chart) {
     Dialogs().MessageDlg(QStringLiteral("There is no chart on the Graphs tab to print."),
                          TMsgDlgType::mtWarning, mbOK);

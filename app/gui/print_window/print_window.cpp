@@ -24,6 +24,7 @@
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/workspace.h"
+#include "app/gui/shell/chart_source.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/gui/shell/long_work.h"
 #include "app/gui/shell/window_fit.h"
@@ -312,7 +313,7 @@ void TPrntEqtn1::ShowPendingChart() {
   if (!FChartPending) return;
   FChartPending = false;
   // A chart left waiting for the Graphs tab is drawn for the print.
-  QChartView* view = S.Chart ? S.Chart() : nullptr;
+  QChartView* view = S.Charts.ChartToPrint();
   if (!view) {
     Chart1->setPixmap(QPixmap());
     Chart1->setText(QStringLiteral("There is no chart on the Graphs tab to print."));

@@ -31,6 +31,7 @@ class QTableView;
 namespace quillfer {
 
 class TCurrentEquation;
+class TChartSource;
 class TDataTableDocument;
 class TWindowServices;
 class TWorkspace;
@@ -42,8 +43,7 @@ struct TPrintSources {
   TCurrentEquation& Current;
   TWindowServices& Window;
   const QComboBox& Equations;  // the equation list, whose names the window offers
-  // The Graphs tab's chart, drawn first when it waits; null when there is none.
-  std::function<QChartView*()> Chart;
+  TChartSource& Charts;        // the Graphs tab, whose chart the window prints
 };
 
 class TPrntEqtn1 : public QWidget {

@@ -53,17 +53,14 @@ int HelpPageAt(const QWidget* control) {
   return 0;
 }
 
-TF1Help::TF1Help(QObject* parent, std::function<void(QWidget*)> open)
-    : QObject(parent), FOpen(std::move(open)) {
-  qApp->installEventFilter(this);
-}
+TF1Help::TF1Help(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
 bool TF1Help::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
   QWidget* focus = QApplication::focusWidget();
-  FOpen(focus ? focus : static_cast<QWidget*>(watched));
+  emit HelpWanted(focus ? focus : static_cast<QWidget*>(watched));
   return true;
 }
 

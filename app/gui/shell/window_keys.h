@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 
 class QAbstractButton;
 class QWidget;
@@ -20,18 +19,18 @@ void SetHelpPage(QWidget& control, int page);
 // The page of the control or of the nearest of its containers that has one; 0 for none.
 int HelpPageAt(const QWidget* control);
 
-// F1 anywhere in the program calls `open` with the widget that has the focus (or the active
-// window when none has).
+// F1 anywhere in the program asks for the help of the widget that has the focus (or of the
+// active window when none has).
 class TF1Help : public QObject {
   Q_OBJECT
  public:
-  TF1Help(QObject* parent, std::function<void(QWidget*)> open);
+  explicit TF1Help(QObject* parent);
+
+ signals:
+  void HelpWanted(QWidget* focus);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  std::function<void(QWidget*)> FOpen;
 };
 
 }  // namespace quillfer

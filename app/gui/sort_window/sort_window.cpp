@@ -18,8 +18,7 @@
 
 namespace quillfer {
 
-TSortSelct1::TSortSelct1(QWidget* parent, std::function<void()> help)
-    : QDialog(parent), FHelp(std::move(help)) {
+TSortSelct1::TSortSelct1(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Sort"));
   SetHelpPage(*this, 4);
   resize(452, 463);
@@ -122,7 +121,7 @@ void TSortSelct1::CancelBtnClick() { reject(); }
 void TSortSelct1::HelpBtnClick() {
   // Tells the help window, which reads it, that it was opened from here.
   FRMSORT_FLG = true;
-  if (FHelp) FHelp();
+  emit HelpRequested();
 }
 
 }  // namespace quillfer

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QAbstractItemModel;
 class QComboBox;
@@ -19,8 +18,7 @@ namespace quillfer {
 class TSortSelct1 : public QDialog {
   Q_OBJECT
  public:
-  // help opens the help window at the sort page.
-  TSortSelct1(QWidget* parent, std::function<void()> help);
+  explicit TSortSelct1(QWidget* parent);
 
   // True while the window shows: the help window opens at the sort page then.
   bool Showing() const { return FRMSORT_FLG; }
@@ -54,6 +52,9 @@ class TSortSelct1 : public QDialog {
   void CancelBtnClick();  // closes the window; nothing changes
   void HelpBtnClick();
 
+ signals:
+  void HelpRequested();  // the help window at the sort page
+
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
   void hideEvent(QHideEvent* event) override;  // FormClose
@@ -64,7 +65,6 @@ class TSortSelct1 : public QDialog {
   bool CANCEL_FLG = false;
   QConcatenateTablesProxyModel* FGroups = nullptr;  // "All Groups" and the groups listed
   QAbstractItemModel* FListed = nullptr;            // the groups listed after "All Groups"
-  std::function<void()> FHelp;
 };
 
 }  // namespace quillfer
