@@ -35,6 +35,12 @@ QMap<QString, QByteArray> FilesBelow(const QString& folder) {
   return bytes;
 }
 
+QString Texts(const std::vector<TScriptedDialogs::TShown>& shown) {
+  QStringList texts;
+  for (const auto& s : shown) texts << s.Text;
+  return texts.join(QStringLiteral("\n---\n"));
+}
+
 // The table of the equation Area in the working folder.
 QString AreaTable() { return QDir::currentPath() + "/Files/Area.cds"; }
 
@@ -47,15 +53,19 @@ struct TSeen {
 
 class DamagedDataTableTest : public CurrentEquationFixture {
  protected:
-  // Area (length, width) with five rows, lengths 10 to 50, in the data folder Files.
-  void WriteArea() {
+  // Area (length, width) with five rows, lengths 10 to 50, in the data folder Files; the table
+  // has the columns given.
+  void WriteArea(const QStringList& columns = {"length", "width"}) {
     Write({EquationRecord(1, "Area", "length*width", 6)},
           {VariableRecord(1, "Area", "length", 2), VariableRecord(1, "Area", "width", 3)}, {},
           {{Options::StrtEquation, "Area"}});
     ASSERT_TRUE(QDir().mkpath(Path("Files")));
     QList<QVariantMap> rows;
-    for (int l = 10; l <= 50; l += 10) rows << QVariantMap{{"length", l}, {"width", 1.0}};
-    WriteTable(Path("Files/Area.cds"), DataTable::Fields({"length", "width"}), rows);
+    for (int l = 10; l <= 50; l += 10) {
+      rows << QVariantMap{{"length", l}};
+      if (columns.contains("width")) rows.back()["width"] = 1.0;
+    }
+    WriteTable(Path("Files/Area.cds"), DataTable::Fields(columns), rows);
   }
 
   // The Data tab's column of the variable; -1 when the tab shows none.
@@ -102,7 +112,16 @@ TEST_F(DamagedDataTableTest, ChildIsRefusedAnEditOfTheRowsShown) {
   if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
   TQuillfer1& w = Restart();
   TakeDialogs();  // the folder's and the table's words, checked by the test above
+  // It has no column for the equation's width: the adjustment is refused, the table shown as it
+  // was.
+  Dialogs.Answers.push_back(TModalResult::mrYes);
   ClickTab(1);
+  const auto adjusted = TakeDialogs();
+  Dialogs.Answers.clear();
+  ASSERT_EQ(adjusted.size(), 2u) << Texts(adjusted).toStdString();
+  EXPECT_EQ(adjusted[0].Text, AdjustQuestion("Area"));
+  EXPECT_TRUE(adjusted[1].Text.contains("cannot be written to")) << adjusted[1].Text.toStdString();
+  EXPECT_LT(Column("width"), 0);
   QTableView* grid = DataTab(w).StrGrid2();
   const int length = Column("length");
   ASSERT_GE(length, 0) << "the rows that read are shown";
@@ -275,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A damaged table shown where its folder cannot be written is edited: each write is refused in
 // words and nothing is written.
 TEST_F(DamagedDataTableTest, AnEditOfTheRowsShownWhereNothingCanBeWrittenIsRefused) {
-  WriteArea();
+  WriteArea({"length"});
   Damage(AreaTable(), TDamage::Record3);
   const QString output =
       RunKeepingEveryFile("DamagedDataTableTest.ChildIsRefusedAnEditOfTheRowsShown", Path(""));
