@@ -24,23 +24,6 @@ namespace {
 
 using namespace records;
 
-// Every file below the folder with its bytes: what a read-only run must leave as it was.
-QMap<QString, QByteArray> FilesBelow(const QString& folder) {
-  QMap<QString, QByteArray> bytes;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    bytes[path] = FileBytes(path);
-  }
-  return bytes;
-}
-
-QString Texts(const std::vector<TScriptedDialogs::TShown>& shown) {
-  QStringList texts;
-  for (const auto& s : shown) texts << s.Text;
-  return texts.join(QStringLiteral("\n---\n"));
-}
-
 // The table of the equation Area in the working folder.
 QString AreaTable() { return QDir::currentPath() + "/Files/Area.cds"; }
 
@@ -118,7 +101,7 @@ TEST_F(DamagedDataTableTest, ChildIsRefusedAnEditOfTheRowsShown) {
   ClickTab(1);
   const auto adjusted = TakeDialogs();
   Dialogs.Answers.clear();
-  ASSERT_EQ(adjusted.size(), 2u) << Texts(adjusted).toStdString();
+  ASSERT_EQ(adjusted.size(), 2u);
   EXPECT_EQ(adjusted[0].Text, AdjustQuestion("Area"));
   EXPECT_TRUE(adjusted[1].Text.contains("cannot be written to")) << adjusted[1].Text.toStdString();
   EXPECT_LT(Column("width"), 0);
@@ -170,10 +153,10 @@ TEST_F(DamagedDataTableTest, ChildIsRefusedAnEditOfTheRowsShown) {
 // Runs the child test where the working folder cannot be written, checking that it left every
 // file as it was; its output, empty when no read-only folder can be made here.
 QString RunKeepingEveryFile(const char* child, const QString& folder) {
-  const QMap<QString, QByteArray> before = FilesBelow(folder);
+  const QMap<QString, QByteArray> before = FileBytesBelow(folder);
   const QString output = RunChildTestOnReadOnlyFolder(QString::fromLatin1(child), folder, folder);
   if (!output.isEmpty()) {
-    EXPECT_EQ(FilesBelow(folder), before) << "no file set aside, repaired or added";
+    EXPECT_EQ(FileBytesBelow(folder), before) << "no file set aside, repaired or added";
   }
   return output;
 }
