@@ -33,17 +33,6 @@ namespace {
 
 using namespace records;
 
-// Every file below the folder with its bytes: what a run must leave as it was.
-QMap<QString, QByteArray> FilesBelow(const QString& folder) {
-  QMap<QString, QByteArray> bytes;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    bytes[path] = FileBytes(path);
-  }
-  return bytes;
-}
-
 QString Texts(const std::vector<TScriptedDialogs::TShown>& shown) {
   QStringList texts;
   for (const auto& s : shown) texts << s.Text;
@@ -84,12 +73,12 @@ class ReadOnlyFolderTest : public CurrentEquationFixture {
   // Runs the child test where readOnly cannot be written and checks it passed and left every
   // file below readOnly as it was, none added. Empty when no read-only folder can be made here.
   QString RunChildKeepingEveryFile(const char* child, const QString& readOnly) {
-    const QMap<QString, QByteArray> before = FilesBelow(readOnly);
+    const QMap<QString, QByteArray> before = FileBytesBelow(readOnly);
     const QString output =
         RunChildTestOnReadOnlyFolder(QString::fromLatin1(child), Path(""), readOnly);
     if (output.isEmpty()) return output;
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-    EXPECT_EQ(FilesBelow(readOnly), before) << "every file stays as it was, none is added";
+    EXPECT_EQ(FileBytesBelow(readOnly), before) << "every file stays as it was, none is added";
     return output;
   }
 };

@@ -5,7 +5,9 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QStringList>
@@ -58,6 +60,17 @@ inline QStringList FieldNames(const QString& path) {
 inline QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below the folder with its bytes: what a run must leave as it was.
+inline QMap<QString, QByteArray> FileBytesBelow(const QString& folder) {
+  QMap<QString, QByteArray> bytes;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    bytes[path] = FileBytes(path);
+  }
+  return bytes;
 }
 
 // A small PNG picture of one colour.

@@ -152,17 +152,18 @@ void TDataTableDocument::Open(const QString& name, const std::function<TEquation
 bool TDataTableDocument::OpenOrSetAside(const QString& name) {
   std::optional<TRecordFileRepair> repair = quillfer::OpenOrSetAside(*FTable, {});
   if (!repair) return true;
-  // On a read-only folder the file stays as it is and nothing of it is opened, as a newer
-  // Quillfer's table: no new table can be written in its place.
-  if (repair->LeftAsItIs())
-    throw EFileLeftAsItIs(DamagedFileLeftMessage(
-        repair->File, repair->Reason,
-        QStringLiteral("The equation \"%1\" is shown without its data table.").arg(name)));
-  // Only damaged changes were lost: the table opened on the rows as they stood before them.
+  // Only what is damaged was lost: the table opened on the rows that read (on a read-only folder
+  // from memory, its file left as it is; an edit's write is refused there as any other).
   if (repair->KeptReadablePart()) {
     ReportRepair(repair);
     return true;
   }
+  // On a read-only folder a file of which nothing reads stays as it is and nothing of it is
+  // opened, as a newer Quillfer's table: no new table can be written in its place.
+  if (repair->LeftAsItIs())
+    throw EFileLeftAsItIs(DamagedFileLeftMessage(
+        repair->File, repair->Reason,
+        QStringLiteral("The equation \"%1\" is shown without its data table.").arg(name)));
   // The equation keeps its variables: a new table is made from them, and its saves work again.
   repair->Instead =
       QStringLiteral("A new, empty data table was made for the equation \"%1\".").arg(name);

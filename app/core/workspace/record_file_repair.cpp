@@ -35,39 +35,56 @@ QByteArray ReadablePartOf(const QString& damaged, const TReadableTablePart& part
   return bytes.size() == part.Length ? bytes : QByteArray();
 }
 
-// Says in repair what of the file was kept.
+// Says in repair what of the file was kept: stored in its place, the copy keeping the damaged
+// file, or (the file left as it is) shown from memory for this run. The damage and what it cost
+// are said alike either way.
 void TellWhatWasKept(TRecordFileRepair& repair, const TReadableTablePart& part) {
   repair.ChangesLost = part.BlocksLost;
   repair.RecordsLost = part.RecordsLost;
+  const bool stored = !repair.LeftAsItIs();
+  const QString copy = QFileInfo(repair.KeptAs).fileName();
+  const QString shown = QStringLiteral("shown, for this run only: the repair could not be stored.");
   const QString saves = part.SavesCut ? QStringLiteral("the last saves from the cut on")
                         : part.BlocksLost == 1
                             ? QStringLiteral("the last save")
                             : QStringLiteral("the %1 last saves").arg(part.BlocksLost);
   if (part.Bytes.isEmpty()) {
-    repair.Instead =
-        QStringLiteral(
-            "Its records were kept as they stood after the last change that could be read; the "
-            "changes of %1 could not be read and are lost (the copy keeps what is left of them).")
-            .arg(saves);
+    repair.Instead = stored ? QStringLiteral(
+                                  "Its records were kept as they stood after the last change that "
+                                  "could be read; the changes of %1 could not be read and are lost "
+                                  "(the copy keeps what is left of them).")
+                                  .arg(saves)
+                            : QStringLiteral(
+                                  "Its records as they stood after the last change that could be "
+                                  "read are %1 The changes of %2 could not be read.")
+                                  .arg(shown, saves);
     return;
   }
-  const QString copy = QFileInfo(repair.KeptAs).fileName();
   // Whatever the reader first stumbled on (a seal cut in its trailer reads as a file cut short),
   // the head or the seal is what was damaged.
   if (part.HeadRebuilt) repair.Reason = QString::fromLatin1(DamagedHeadReason);
   if (part.SealDamaged) repair.Reason = QString::fromLatin1(DamagedCheckReason);
-  repair.Instead =
-      part.RecordsLost == 0
-          ? QStringLiteral(
-                "Every one of its records was found whole and kept (the copy \"%1\" keeps "
-                "the damaged file as it was).")
-                .arg(copy)
-          : QStringLiteral(
-                "%1 of its records could not be read and %2 lost; every other record "
-                "was kept (the copy \"%3\" keeps the damaged ones as they were).")
-                .arg(part.RecordsLost)
-                .arg(part.RecordsLost == 1 ? QStringLiteral("is") : QStringLiteral("are"), copy);
-  if (part.HeadRebuilt) repair.Instead = QStringLiteral("Its head was rebuilt. ") + repair.Instead;
+  if (!stored)
+    repair.Instead =
+        (part.RecordsLost == 0
+             ? QStringLiteral("Every one of its records was found whole")
+             : QStringLiteral("%1 of its records could not be read; every other record was found")
+                   .arg(part.RecordsLost)) +
+        QStringLiteral(" and is ") + shown;
+  else if (part.RecordsLost == 0)
+    repair.Instead = QStringLiteral(
+                         "Every one of its records was found whole and kept (the copy \"%1\" "
+                         "keeps the damaged file as it was).")
+                         .arg(copy);
+  else
+    repair.Instead =
+        QStringLiteral(
+            "%1 of its records could not be read and %2 lost; every other record "
+            "was kept (the copy \"%3\" keeps the damaged ones as they were).")
+            .arg(part.RecordsLost)
+            .arg(part.RecordsLost == 1 ? QStringLiteral("is") : QStringLiteral("are"), copy);
+  if (part.HeadRebuilt && stored)
+    repair.Instead = QStringLiteral("Its head was rebuilt. ") + repair.Instead;
   if (part.BlocksLost > 0)
     repair.Instead += QStringLiteral(" The changes of %1 after them are lost too.").arg(saves);
   else if (part.ChangesCut)
@@ -98,18 +115,6 @@ void KeepReadablePartInMemory(TRecordFileRepair& repair, const TReadableTablePar
   // Its file is the damaged one: a save that can write there writes the table whole.
   table.ForgetFile();
   TellWhatWasKept(repair, part);
-  const QString lost =
-      part.RecordsLost == 0
-          ? QStringLiteral("Every one of its records was found whole")
-          : QStringLiteral("%1 of its records could not be read; every other record was found")
-                .arg(part.RecordsLost);
-  repair.Instead = part.Bytes.isEmpty()
-                       ? QStringLiteral(
-                             "Its records as they stood after the last change that could be read "
-                             "are shown, for this run only: the repair could not be stored.")
-                       : lost + QStringLiteral(
-                                    " and is shown, for this run only: the repair could not be "
-                                    "stored.");
 }
 
 }  // namespace
@@ -187,8 +192,15 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
     table.Close();
     const TReadableTablePart part = ReadableTablePart(path, layout);
     repair.KeptAs = SetDamagedFileAsideIfWritable(path);
-    // Only its damaged changes are lost when what comes before them reads.
-    if (part.Length > 0 && !repair.KeptAs.isEmpty()) KeepReadablePart(repair, part, table, check);
+    // Only what is damaged is lost when the rest reads: stored in its place where the folder can
+    // be written, else shown from memory for this run. Either way the part kept, and so the
+    // words for it, are the same.
+    if (part.Length > 0) {
+      if (repair.LeftAsItIs())
+        KeepReadablePartInMemory(repair, part, table, check);
+      else
+        KeepReadablePart(repair, part, table, check);
+    }
     return repair;
   }
 }
@@ -202,15 +214,9 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
   const QString path = table.FileName();
   table.SetFieldDefs(layout);
   if (repair->LeftAsItIs()) {
-    // Nothing can be written there: what of the file reads is shown from memory, else the table
-    // starts empty there, as a missing file's does on a read-only folder; closing it unchanged
-    // writes nothing.
-    const TReadableTablePart part = ReadableTablePart(path, layout);
-    if (part.Length > 0)
-      KeepReadablePartInMemory(*repair, part, table, [&layout](const QVector<TFieldDef>& found) {
-        CheckLayout(layout, found);
-      });
-    if (!table.Active()) table.CreateDataSet();
+    // Nothing of it reads and nothing can be written there: the table starts empty, as a missing
+    // file's does on a read-only folder; closing it unchanged writes nothing.
+    table.CreateDataSet();
     return repair;
   }
   try {

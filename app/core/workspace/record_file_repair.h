@@ -28,11 +28,11 @@ struct TRecordFileRepair {
   // The warning for the user, naming both files.
   QString Message() const;
   // The file's folder cannot be written: the file stays where it was and nothing is written in
-  // its place (OpenRecordFile shows what of it reads from memory).
+  // its place (what of it reads is shown from memory, for this run only).
   bool LeftAsItIs() const { return KeptAs.isEmpty(); }
-  // Only changes appended after its records were damaged: the file was cut back to its records
-  // and the changes before the damaged ones, and the table opened on that; this many blocks of
-  // changes (one per Save) are lost. -1: nothing of the file was kept.
+  // What reads of the file was kept (stored in its place, or from memory when it was left as it
+  // is) and the table opened on that; this many blocks of changes (one per Save) are lost. -1:
+  // nothing of the file was kept.
   int ChangesLost = -1;
   bool KeptReadablePart() const { return ChangesLost >= 0; }
   // Records of the file that were damaged and left out of the part kept.
@@ -43,8 +43,10 @@ struct TRecordFileRepair {
 // appended changes are damaged keeps its records as they stood after the last change that
 // reads (the whole file set aside as a copy) and the table is opened on them; any other file
 // that cannot be read, or fails the check, is set aside and the table left closed for the caller to
-// make a new one (or, when its folder cannot be written, left as it is: see LeftAsItIs). Raises
-// only when the file can be neither read nor set aside (EInOutError).
+// make a new one. When its folder cannot be written the file is left as it is (see LeftAsItIs)
+// and the table opened in memory on the same part a writable folder would keep, told in the same
+// words, or else left closed. Raises only when the file can be neither read nor set aside
+// (EInOutError).
 // layout, when given, is the one the file should have: a damaged head is made anew from it.
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
                                                 const QVector<TFieldDef>& layout = {});
