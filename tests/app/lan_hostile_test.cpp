@@ -344,6 +344,8 @@ TEST_F(LanHostileTest, BothKindsOfMadeUpManagersAreCountedInOneShortSentence) {
                                .arg(kGreedy);
   EXPECT_TRUE(WaitFor([&] { return status.text() == expected; }, 10000))
       << status.text().toStdString();
+  // The status bar lays its label out for a new text on a request it posts to itself.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   EXPECT_LE(status.fontMetrics().horizontalAdvance(status.text()), status.width());
   EXPECT_EQ(status.toolTip(),
             QStringLiteral("%1 LAN user(s) found did not answer when asked to pair, and were left "
