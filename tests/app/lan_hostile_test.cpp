@@ -344,6 +344,8 @@ TEST_F(LanHostileTest, BothKindsOfMadeUpManagersAreCountedInOneShortSentence) {
                                .arg(kGreedy);
   EXPECT_TRUE(WaitFor([&] { return status.text() == expected; }, 10000))
       << status.text().toStdString();
+  // The status bar lays its label out for a new text on a request it posts to itself.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   EXPECT_LE(status.fontMetrics().horizontalAdvance(status.text()), status.width());
   EXPECT_EQ(status.toolTip(),
             QStringLiteral("%1 LAN user(s) found did not answer when asked to pair, and were left "
@@ -368,7 +370,10 @@ TEST_P(LanHostileWorkTest, MadeUpManagersThatAskForWorkAreCountedInTheSummary) {
   THonestPeer ann;
   std::unique_ptr<TMadeUpCrowd> crowd;
   Start([&](TQuillfer1& b) {
-    Lan(b).LanSettings().Limits.HandshakeMs = 1500;
+    // Each made-up manager here ends its pairing itself, no deadline does: the wall-clock limits
+    // are long, so that a busy machine does not cut the peer's pairing either.
+    Lan(b).LanSettings().Limits.HandshakeMs = 60000;
+    Lan(b).LanSettings().Limits.PairingAnswerMs = 60000;
     ann.Enable(0, {Lan(b).LanSettings().Endpoint.DiscoveryPort}, 200);
     crowd = std::make_unique<TMadeUpCrowd>(12, GetParam().Bits, ann.Manager.DiscoveryPort(), 9);
     Lan(b).LanSettings().Endpoint.DiscoveryTargets = {

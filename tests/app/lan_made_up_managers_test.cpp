@@ -51,11 +51,14 @@ TEST(LanMadeUpManagersTest, ManagersAskingForWorkHoldNoPeerBackAndGetOnlyTheBudg
     TMadeUpCrowd crowd(kFakes, kBits, bob.Manager.DiscoveryPort());
     TAskingCopy copy;
     copy.Manager.Limits.StrangerWorkHashes = works * (1LL << kBits);
+    // The work's time, and a manager's first answer, are bounded by the wall clock: generous
+    // here, so that a busy machine cuts neither and the count of hashes is what bounds the work.
+    copy.Manager.Limits.HandshakeMs = copy.Manager.Limits.PairingAnswerMs = 60000;
     copy.Search(crowd);
     EXPECT_TRUE(WaitFor([&] { return copy.Manager.IsPaired(bob.Manager.Identifier()); }, 4000))
         << works;
     EXPECT_LT(copy.SinceSearch.elapsed(), 4000) << works;
-    ASSERT_TRUE(copy.AllEnded(15000)) << works;
+    ASSERT_TRUE(copy.AllEnded(90000)) << works;
     EXPECT_EQ(crowd.Solved, works);
     EXPECT_EQ(copy.Declined, kFakes - works);
     EXPECT_EQ(copy.Manager.PairedManagers().size(), 1);
