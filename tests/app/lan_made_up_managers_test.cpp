@@ -41,8 +41,26 @@ struct TAskingCopy : TLoopbackPeer {
   }
 };
 
+// A copy that goes while it works for a made-up manager and pairs with others leaves nothing
+// running that would answer to it: the work aside stops, and no answer reaches the stranger.
+TEST(LanMadeUpManagersTest, ACopyGoneInTheMidstOfWorkAndPairingLeavesNothingRunning) {
+  TLoopbackPeer bob(QStringLiteral("QuillferApp1:Bob 3"));
+  bob.Enable(0, {});
+  TMadeUpCrowd crowd(3, kMaxPairingWorkBits, bob.Manager.DiscoveryPort());
+  auto copy = std::make_unique<TAskingCopy>();
+  copy->Manager.Limits.StrangerWorkHashes = 3 * (1LL << kMaxPairingWorkBits);
+  copy->Manager.Limits.HandshakeMs = copy->Manager.Limits.PairingAnswerMs = 60000;
+  copy->Search(crowd);
+  ASSERT_TRUE(WaitFor([] { return PairingWorksAside() > 0; }, 30000));
+  copy.reset();
+  EXPECT_TRUE(WaitFor([] { return PairingWorksAside() == 0; }));
+  QTest::qWait(50);  // an answer posted by a work that went on would be handed on now
+  EXPECT_EQ(crowd.Solved, 0);
+}
+
 // Made-up managers that all ask for work, on a fresh challenge each time: the peer, which asks
-// none, pairs first, and the copy works for the strangers no more than its budget allows.
+// none, pairs before the copy has done all the strangers' work (the work waits until every
+// manager found was asked), and the copy works for the strangers no more than its budget allows.
 TEST(LanMadeUpManagersTest, ManagersAskingForWorkHoldNoPeerBackAndGetOnlyTheBudget) {
   constexpr int kFakes = 250, kBits = 20;
   for (const int works : {0, 2}) {
@@ -54,10 +72,17 @@ TEST(LanMadeUpManagersTest, ManagersAskingForWorkHoldNoPeerBackAndGetOnlyTheBudg
     // The work's time, and a manager's first answer, are bounded by the wall clock: generous
     // here, so that a busy machine cuts neither and the count of hashes is what bounds the work.
     copy.Manager.Limits.HandshakeMs = copy.Manager.Limits.PairingAnswerMs = 60000;
+    int solvedWhenPaired = -1;
+    QObject::connect(&copy.Manager, &TTetheringManager::AddressTrusted,
+                     [&](const QHostAddress& address) {
+                       if (address == QHostAddress(QHostAddress::LocalHost))
+                         solvedWhenPaired = crowd.Solved;
+                     });
     copy.Search(crowd);
-    EXPECT_TRUE(WaitFor([&] { return copy.Manager.IsPaired(bob.Manager.Identifier()); }, 4000))
+    EXPECT_TRUE(WaitFor([&] { return copy.Manager.IsPaired(bob.Manager.Identifier()); }, 60000))
         << works;
-    EXPECT_LT(copy.SinceSearch.elapsed(), 4000) << works;
+    EXPECT_GE(solvedWhenPaired, 0) << works;
+    EXPECT_LT(solvedWhenPaired, std::max(works, 1)) << works;
     ASSERT_TRUE(copy.AllEnded(90000)) << works;
     EXPECT_EQ(crowd.Solved, works);
     EXPECT_EQ(copy.Declined, kFakes - works);

@@ -72,22 +72,45 @@ QByteArray SolvePairingWork(const QByteArray& challenge, int bits,
   }
 }
 
+namespace {
+
+// Where a work run aside hands its answer: a child of the context, so that it goes with the context
+// whatever connections the context's owner cut first (an owner going away may cut them all); the
+// thread stops early once it is gone and never posts to it after.
+struct TSolveTarget {
+  std::mutex Lock;
+  QObject* Receiver = nullptr;
+  std::atomic<bool> Gone = false;
+};
+
+class TSolveReceiver : public QObject {
+ public:
+  TSolveReceiver(QObject* context, std::shared_ptr<TSolveTarget> target)
+      : QObject(context), FTarget(std::move(target)) {
+    FTarget->Receiver = this;
+  }
+  ~TSolveReceiver() override {
+    const std::lock_guard<std::mutex> hold(FTarget->Lock);
+    FTarget->Receiver = nullptr;
+    FTarget->Gone = true;
+  }
+
+ private:
+  const std::shared_ptr<TSolveTarget> FTarget;
+};
+
+}  // namespace
+
+int PairingWorksAside() {
+  TSolvers& solvers = Solvers();
+  const std::lock_guard<std::mutex> hold(solvers.Lock);
+  return solvers.Running;
+}
+
 void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bits, int budgetMs,
                            std::function<void(const QByteArray& answer)> done) {
-  // The context is cleared under the lock when it goes, so the thread never posts to a dead
-  // object; the thread stops early once it is gone.
-  struct TTarget {
-    std::mutex Lock;
-    QObject* Context = nullptr;
-    std::atomic<bool> Gone = false;
-  };
-  auto target = std::make_shared<TTarget>();
-  target->Context = context;
-  QObject::connect(context, &QObject::destroyed, [target] {
-    const std::lock_guard<std::mutex> hold(target->Lock);
-    target->Context = nullptr;
-    target->Gone = true;
-  });
+  auto target = std::make_shared<TSolveTarget>();
+  new TSolveReceiver(context, target);
   TSolvers& solvers = Solvers();
   {
     const std::lock_guard<std::mutex> hold(solvers.Lock);
@@ -102,9 +125,9 @@ void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bi
         });
     {
       const std::lock_guard<std::mutex> hold(target->Lock);
-      if (!answer.isEmpty() && target->Context && !solvers.Ending.load())
+      if (!answer.isEmpty() && target->Receiver && !solvers.Ending.load())
         QMetaObject::invokeMethod(
-            target->Context, [answer, done] { done(answer); }, Qt::QueuedConnection);
+            target->Receiver, [answer, done] { done(answer); }, Qt::QueuedConnection);
     }
     const std::lock_guard<std::mutex> hold(solvers.Lock);
     --solvers.Running;

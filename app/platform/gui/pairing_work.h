@@ -24,5 +24,7 @@ QByteArray SolvePairingWork(const QByteArray& challenge, int bits,
 // thread of `context`, unless `context` is gone by then or the budget ran out.
 void SolvePairingWorkAside(QObject* context, const QByteArray& challenge, int bits, int budgetMs,
                            std::function<void(const QByteArray& answer)> done);
+// How many works run aside now.
+int PairingWorksAside();
 
 }  // namespace quillfer
