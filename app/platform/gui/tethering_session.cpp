@@ -44,6 +44,7 @@ TTetherSession::TTetherSession(QTcpSocket* socket, QObject* parent)
     FMovedInInterval += body;
     if (body > 0 && FSendLeft == 0) {
       FProgress.stop();
+      FRecheckTimer.stop();
       emit BodySent();
       return;
     }
@@ -55,6 +56,8 @@ TTetherSession::TTetherSession(QTcpSocket* socket, QObject* parent)
     Closed();
   });
   connect(&FProgress, &QTimer::timeout, this, &TTetherSession::CheckProgress);
+  FRecheckTimer.setSingleShot(true);
+  connect(&FRecheckTimer, &QTimer::timeout, this, &TTetherSession::CheckProgress);
 }
 
 TTetherSession::~TTetherSession() { emit Gone(); }
@@ -87,17 +90,28 @@ void TTetherSession::SetDeadline(int ms) {
 void TTetherSession::WatchProgress(int intervalMs, qint64 minBytes) {
   FMinBytes = minBytes;
   FMovedInInterval = 0;
+  FRecheck = false;
   FProgress.start(std::max(1, intervalMs));
 }
 
 void TTetherSession::CheckProgress() {
+  // What waits to go out is handed to the network first: the program may have been too busy to.
+  if (!FInBody && FSendLeft > 0) Socket->flush();
   // What was still to move when the interval began: the bytes that moved since, and those left.
   const qint64 left = (FInBody ? FBodyLeft : FSendLeft) + FMovedInInterval;
   const qint64 needed = std::min(FMinBytes, left);
   if (left > 0 && FMovedInInterval < std::max<qint64>(1, needed)) {
+    // The program itself may have been held up past the interval, its timer coming before it
+    // looked at the socket again: the verdict waits until it has (a timer due later than now
+    // comes after the next look), taking in what arrived meanwhile.
+    if (!std::exchange(FRecheck, true)) {
+      FRecheckTimer.start(1);
+      return;
+    }
     EndBody(kTooSlow);
     return;
   }
+  FRecheck = false;
   FMovedInInterval = 0;
 }
 
@@ -148,6 +162,7 @@ qint64 TTetherSession::BodyLeftToSend() const { return FSendLeft; }
 void TTetherSession::Detach() {
   FDeadline.stop();
   FProgress.stop();
+  FRecheckTimer.stop();
   disconnect(Socket, nullptr, this, nullptr);
 }
 
@@ -161,6 +176,7 @@ void TTetherSession::Finish(int closeMs) {
   FTellBroken = false;
   OnMessage = nullptr;
   FProgress.stop();
+  FRecheckTimer.stop();
   Socket->disconnectFromHost();
   if (Socket->state() == QAbstractSocket::UnconnectedState)
     deleteLater();
@@ -230,6 +246,7 @@ void TTetherSession::Fail(const QString& why) {
 void TTetherSession::FinishBody() {
   FInBody = false;
   FProgress.stop();
+  FRecheckTimer.stop();
   emit BodyDone();
 }
 
@@ -240,6 +257,7 @@ void TTetherSession::Closed() {
   OnMessage = nullptr;
   FDeadline.stop();
   FProgress.stop();
+  FRecheckTimer.stop();
   deleteLater();
 }
 

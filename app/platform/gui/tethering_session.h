@@ -117,6 +117,8 @@ class TTetherSession : public QObject {
   QTimer FProgress;
   qint64 FMinBytes = 0;
   qint64 FMovedInInterval = 0;
+  QTimer FRecheckTimer;   // the verdict on a short interval, after the next look at the socket
+  bool FRecheck = false;  // that verdict is due
 };
 
 }  // namespace quillfer
