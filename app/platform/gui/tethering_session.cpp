@@ -1,5 +1,6 @@
 #include "app/platform/gui/tethering_session.h"
 
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -91,12 +92,22 @@ void TTetherSession::WatchProgress(int intervalMs, qint64 minBytes) {
   FMinBytes = minBytes;
   FMovedInInterval = 0;
   FRecheck = false;
-  FProgress.start(std::max(1, intervalMs));
+  FIntervalMs = std::max(1, intervalMs);
+  FIntervalClock.start();
+  FProgress.start(FIntervalMs);
 }
 
 void TTetherSession::CheckProgress() {
   // What waits to go out is handed to the network first: the program may have been too busy to.
-  if (!FInBody && FSendLeft > 0) Socket->flush();
+  Socket->flush();
+  // An interval the program itself spent held up for the most part says nothing of the peer:
+  // a fresh one starts.
+  if (FIntervalClock.elapsed() > FIntervalMs * 3 / 2) {
+    FRecheck = false;
+    FMovedInInterval = 0;
+    FIntervalClock.restart();
+    return;
+  }
   // What was still to move when the interval began: the bytes that moved since, and those left.
   const qint64 left = (FInBody ? FBodyLeft : FSendLeft) + FMovedInInterval;
   const qint64 needed = std::min(FMinBytes, left);
@@ -113,6 +124,7 @@ void TTetherSession::CheckProgress() {
   }
   FRecheck = false;
   FMovedInInterval = 0;
+  FIntervalClock.restart();
 }
 
 void TTetherSession::EndBody(const QString& why) {

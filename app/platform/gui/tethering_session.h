@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -117,6 +118,8 @@ class TTetherSession : public QObject {
   QTimer FProgress;
   qint64 FMinBytes = 0;
   qint64 FMovedInInterval = 0;
+  int FIntervalMs = 1;
+  QElapsedTimer FIntervalClock;  // since the interval being watched began
   QTimer FRecheckTimer;   // the verdict on a short interval, after the next look at the socket
   bool FRecheck = false;  // that verdict is due
 };
