@@ -33,6 +33,7 @@ namespace quillfer {
 const QString TFileCommit::TemporarySuffix = QStringLiteral(".qftmp");
 const QString TFileCommit::JournalSuffix = QStringLiteral(".qfjournal");
 const QString TFileCommit::NoteSuffix = QStringLiteral(".qfnote");
+const QString TFileCommit::ToldSuffix = QStringLiteral(".qftold");
 
 namespace {
 
@@ -49,6 +50,9 @@ const QString kJournalEnd = QStringLiteral("END");
 // Marks a line of a note naming a folder the action made (the others name folders by their
 // absolute paths, which never begin so).
 const QString kMadeMark = QStringLiteral("made\t");
+// Marks a line of a note of what a start found naming a journal or a note whose outcome it
+// holds (its other lines are the message's, which never begin so).
+const QString kCoversMark = QStringLiteral("covers\t");
 
 QString Token() {
   return QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + QLatin1Char('-') +
@@ -264,9 +268,10 @@ QString NoteOf(const QString& journal) {
 enum class TReplay { Completed, Stale, Failed };
 
 // Carries out a journal's steps in order unless it is stale; a journal completed goes with its
-// note, and a stale one with its temporary files too. Failed: a step could not run, and the
-// journal stays for another try.
-TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps, QString& why) {
+// note (unless kept to go once its outcome is noted), and a stale one with its temporary files
+// too. Failed: a step could not run, and the journal stays for another try.
+TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps, QString& why,
+               bool keep = false) {
   const bool stale = Stale(steps);
   if (stale) {
     for (const TJournalStep& s : steps)
@@ -275,8 +280,10 @@ TReplay Replay(const QString& journal, const std::vector<TJournalStep>& steps, Q
     for (const TJournalStep& s : steps)
       if (!RunStep(s, why)) return TReplay::Failed;
   }
-  QFile::remove(journal);
-  QFile::remove(NoteOf(journal));
+  if (!keep) {
+    QFile::remove(journal);
+    QFile::remove(NoteOf(journal));
+  }
   return stale ? TReplay::Stale : TReplay::Completed;
 }
 
@@ -766,29 +773,45 @@ void TTableRollback::RollBack() {
   FKept.clear();
 }
 
-QString TCommitRecovery::Message() const {
+namespace {
+
+// The lines telling what a start found itself.
+QStringList FoundLines(const TCommitRecovery& r) {
   QStringList lines;
-  for (const QString& action : CompletedActions)
+  for (const QString& action : r.CompletedActions)
     lines << QStringLiteral("Quillfer was stopped during %1. It was completed now.").arg(action);
-  for (const QString& action : UndoneActions)
+  for (const QString& action : r.UndoneActions)
     lines << QStringLiteral(
                  "Quillfer was stopped during %1 before any file was changed: it did not happen, "
                  "and its temporary files were removed.")
                  .arg(action);
-  if (!Completed.isEmpty())
+  if (!r.Completed.isEmpty())
     lines << QStringLiteral("Quillfer was stopped while saving. The save was completed now (%1).")
-                 .arg(NameList(Completed));
-  for (const QString& what : Stale)
+                 .arg(NameList(r.Completed));
+  for (const QString& what : r.Stale)
     lines << QStringLiteral(
                  "Quillfer was stopped while saving (%1), but those files were changed after it: "
                  "what was left unfinished was not applied, and the files are kept as they are.")
                  .arg(what);
-  if (!Failed.isEmpty())
+  if (!r.Failed.isEmpty())
     lines << QStringLiteral(
                  "Quillfer was stopped while saving, and the save could not be completed now "
                  "(%1). It will be tried again at the next start.")
-                 .arg(NameList(Failed));
+                 .arg(NameList(r.Failed));
+  return lines;
+}
+
+}  // namespace
+
+QString TCommitRecovery::Message() const {
+  // A start stopped after its note was written but before the journals went finds them again.
+  QStringList lines = Told + FoundLines(*this);
+  lines.removeDuplicates();
   return lines.join(QLatin1Char('\n'));
+}
+
+void TCommitRecovery::Answered() const {
+  for (const QString& note : ToldNotes) QFile::remove(note);
 }
 
 namespace {
@@ -818,11 +841,54 @@ TNote ReadNote(const QString& path) {
   return note;
 }
 
+// A note of what a start found: the lines of its message, and the journals and notes whose
+// outcome it holds.
+struct TToldNote {
+  QStringList Lines;
+  QStringList Covers;
+};
+
+TToldNote ReadToldNote(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  TToldNote note;
+  for (const QString& line :
+       QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (line.startsWith(kCoversMark))
+      note.Covers << line.mid(kCoversMark.size());
+    else
+      note.Lines << line;
+  }
+  return note;
+}
+
+// Written whole or not at all; false when it cannot be written.
+bool WriteToldNote(const QString& path, const TToldNote& note) {
+  QStringList lines = note.Lines;
+  for (const QString& name : note.Covers) lines << kCoversMark + name;
+  QSaveFile file(path);
+  const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
 }  // namespace
 
 TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringList& otherFolders) {
   TCommitRecovery result;
   const QDir folder(journalFolder);
+  // What earlier starts found and never got told, the oldest first: their names begin with the
+  // time they were made. The journals and notes they hold the outcome of are not told again.
+  QStringList covered;
+  QStringList toldNames = FileNamesEndingWith(folder.path(), TFileCommit::ToldSuffix);
+  std::sort(toldNames.begin(), toldNames.end());
+  for (const QString& name : toldNames) {
+    const TToldNote told = ReadToldNote(folder.filePath(name));
+    result.Told << told.Lines;
+    covered << told.Covers;
+    result.ToldNotes << folder.filePath(name);
+  }
+  // The journals and notes done with: they go once what was found is noted.
+  QStringList done;
   // The folders the notes name are searched for temporary files too, whatever became of the
   // action.
   QStringList noted;
@@ -844,8 +910,10 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     for (const TJournalStep& s : steps) files << Describe(s);
     files.removeDuplicates();
     QString why;
-    const TReplay replay = Replay(path, steps, why);
+    const TReplay replay = Replay(path, steps, why, true);
+    if (replay != TReplay::Failed) done << name << NoteOf(name);
     const QString what = description.isEmpty() ? NameList(files) : description;
+    if (replay != TReplay::Failed && covered.contains(name)) continue;  // told already
     if (replay == TReplay::Stale)
       result.Stale << what;
     else if (replay == TReplay::Failed)
@@ -862,10 +930,17 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     const QString token = name.chopped(TFileCommit::NoteSuffix.size());
     if (QFile::exists(folder.filePath(token + TFileCommit::JournalSuffix))) continue;
     const TNote note = ReadNote(folder.filePath(name));
-    if (!note.Description.isEmpty()) result.UndoneActions << note.Description;
+    if (!note.Description.isEmpty() && !covered.contains(name))
+      result.UndoneActions << note.Description;
     made << note.Made;
-    QFile::remove(folder.filePath(name));
+    done << name;
   }
+  if (result.FoundAny()) {
+    const QString told = folder.filePath(Token() + TFileCommit::ToldSuffix);
+    // Told now all the same when it cannot be kept.
+    if (WriteToldNote(told, {FoundLines(result), done})) result.ToldNotes << told;
+  }
+  for (const QString& name : done) QFile::remove(folder.filePath(name));
   // Temporary files that no remaining journal names belong to actions that never happened.
   QStringList kept;
   for (const QString& name : FileNamesEndingWith(folder.path(), TFileCommit::JournalSuffix)) {

@@ -123,6 +123,8 @@ class TFileCommit {
   static const QString TemporarySuffix;
   static const QString JournalSuffix;
   static const QString NoteSuffix;
+  // What a start found, kept until the user has answered its message.
+  static const QString ToldSuffix;
 
  private:
   enum class TKind { Write, Move, Remove, Append };
@@ -223,16 +225,28 @@ struct TCommitRecovery {
   // Journals written for files that changed after them (saved again since): never applied.
   QStringList Stale;
   int TemporariesRemoved = 0;
+  // The lines of what earlier starts found and never got told (each was stopped before its
+  // message was answered), and the notes keeping them and what this start found.
+  QStringList Told;
+  QStringList ToldNotes;
+  // Whether this start found anything itself.
   bool FoundAny() const {
     return !Completed.isEmpty() || !Failed.isEmpty() || !CompletedActions.isEmpty() ||
            !UndoneActions.isEmpty() || !Stale.isEmpty();
   }
-  // A message for the user, or empty when there is nothing to say.
+  // Whether there is anything to tell the user, found now or kept from earlier starts.
+  bool ToTell() const { return FoundAny() || !Told.isEmpty(); }
+  // A message for the user, or empty when there is nothing to say: what earlier starts kept to
+  // tell first, then what this one found, each line once.
   QString Message() const;
+  // Once the user has answered the message: nothing of it is told again.
+  void Answered() const;
 };
 
 // Completes every journal left in journalFolder and removes the temporary files of commits that
-// were never decided, there and in the other folders named (the data-table folder).
+// were never decided, there and in the other folders named (the data-table folder). What it
+// found is kept in a note there before the journals go, so that a start stopped before its
+// message is answered leaves it to the next start to tell.
 TCommitRecovery RecoverFileCommits(const QString& journalFolder,
                                    const QStringList& otherFolders = {});
 

@@ -85,6 +85,16 @@ TEST_F(DeleteCrashTest, ChildOfTheCrashTestStopsItsDeleteAtTheStepItIsGiven) {
   _exit(0);
 }
 
+// The child's part: a start that is stopped while its first message is shown, before the user
+// has answered it.
+TEST_F(DeleteCrashTest, ChildOfTheCrashTestIsStoppedAtTheMessageOfItsStart) {
+  if (!qEnvironmentVariableIsSet(kCrashFolder)) GTEST_SKIP() << "run by DeleteCrashTest only";
+  ASSERT_TRUE(QDir::setCurrent(qEnvironmentVariable(kCrashFolder)));
+  Dialogs.WhileShown = [](const QString&) { _exit(9); };
+  Restart();
+  _exit(0);
+}
+
 class DeleteCrashStepTest : public DeleteCrashTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DeleteCrashStepTest, TheNextStartFindsTheEquationWhollyThereOrWhollyGone) {
@@ -127,6 +137,40 @@ TEST_F(DeleteCrashTest, TheNextStartTellsWhetherTheDeleteCutShortHappened) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, c.Told);
     EXPECT_EQ(TreeNames().contains("Area"), c.CrashAt < 0);
+    CloseWindow();
+  }
+}
+
+// A start that completed a Delete cut short, or removed its pieces, and was itself stopped before
+// its message was answered left the files right but told nobody: no later start said whether the
+// equation was meant to be gone.
+TEST_F(DeleteCrashTest, WhatAStartStoppedAtItsMessageFoundIsToldByTheNextUntilAnswered) {
+  const QString stopped =
+      QStringLiteral("Quillfer was stopped during the deletion of the equation \"Area\"");
+  struct TCase {
+    int CrashAt;
+    QString Told;
+  };
+  const TCase cases[] = {
+      {-1, stopped + " before any file was changed: it did not happen, and its temporary files "
+                     "were removed."},
+      {2, stopped + ". It was completed now."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.CrashAt);
+    ASSERT_NO_FATAL_FAILURE(RunDeleteChild(c.CrashAt));
+    ASSERT_NO_FATAL_FAILURE(
+        RunChildTest(QStringLiteral("DeleteCrashTest.ChildOfTheCrashTestIsStoppedAtTheMessage*"),
+                     Path("."), {{kCrashFolder, Path(".")}}));
+    Restart();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, c.Told);
+    EXPECT_EQ(TreeNames().contains("Area"), c.CrashAt < 0);
+    CloseWindow();
+    // Answered: the start after tells nothing.
+    Restart();
+    EXPECT_TRUE(TakeDialogs().empty());
     CloseWindow();
   }
 }

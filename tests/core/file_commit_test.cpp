@@ -299,6 +299,46 @@ TEST_P(FileCommitCrashTest, TheNextStartFindsTheActionWholeOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, FileCommitCrashTest, ::testing::Values(-1, 0, 1, 2, 3));
 
+// A start stopped before the user had answered its message left no word of what it had found:
+// the next start found the files right and told nothing. Here the first start is stopped also
+// before its journals went, and another action is cut short after it.
+TEST_F(FileCommitTest, WhatStartsStoppedAtTheirMessageFoundIsToldTogetherOnceUntilAnswered) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  const auto cutShort = [this](const QString& description, int crashAt) {
+    EXPECT_EXIT(
+        {
+          TFileCommit::StepHook = [crashAt](int step) {
+            if (step == crashAt) _exit(9);
+          };
+          TFileCommit commit(FDir.path(), description);
+          commit.WriteBytes(Path("a.txt"), description.toUtf8());
+          commit.Commit();
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+  };
+  cutShort(QStringLiteral("a save"), 0);
+  const QDir folder(FDir.path());
+  std::vector<std::pair<QString, QByteArray>> journals;
+  for (const QString& name :
+       folder.entryList({QStringLiteral("*.qfjournal"), QStringLiteral("*.qfnote")}, QDir::Files))
+    journals.emplace_back(folder.filePath(name), Read(folder.filePath(name)));
+  ASSERT_EQ(journals.size(), 2u);
+  EXPECT_TRUE(RecoverFileCommits(FDir.path()).ToTell());
+  for (const auto& [path, bytes] : journals) Write(path, bytes);
+  cutShort(QStringLiteral("a restore"), -1);
+
+  const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
+  EXPECT_EQ(recovery.Message(),
+            QStringLiteral("Quillfer was stopped during a save. It was completed now.\n"
+                           "Quillfer was stopped during a restore before any file was changed: "
+                           "it did not happen, and its temporary files were removed."));
+  EXPECT_EQ(Read(Path("a.txt")), "a save");
+  EXPECT_TRUE(RecoverFileCommits(FDir.path()).ToTell()) << "told until answered";
+  recovery.Answered();
+  EXPECT_FALSE(RecoverFileCommits(FDir.path()).ToTell());
+}
+
 // A described action killed while it wrote its copies into a folder of its own (a backup
 // folder, the target of a move) left them there for good: the next start looked only in the
 // working and data folders.

@@ -243,6 +243,7 @@ TEST_P(TableAppendCrashTest, TheNextStartFindsTheFileWithTheWholeBlockOrWithout)
     EXPECT_EQ(Names(ReadTableFile(Path()).Rows), QStringList({"2:TWO", "3:three", "4:four"}));
     EXPECT_EQ(ReadTableFile(Path()).NextAutoInc, 5);
   }
+  recovery.Answered();  // what it found is kept until then
   EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
   EXPECT_FALSE(RecoverFileCommits(FDir.path()).FoundAny());
 }
@@ -276,7 +277,9 @@ TEST_F(TableChangesTest, AnAppendRunTwiceGivesTheFileOnce) {
       },
       ::testing::ExitedWithCode(9), "");
   const QByteArray once = Bytes(Path());
-  EXPECT_EQ(RecoverFileCommits(FDir.path()).Completed.size(), 1);
+  const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
+  EXPECT_EQ(recovery.Completed.size(), 1);
+  recovery.Answered();  // what it found is kept until then
   EXPECT_EQ(Bytes(Path()), once);
   EXPECT_EQ(Names(ReadTableFile(Path()).Rows),
             QStringList({"1:one", "2:two", "3:three", "4:four"}));

@@ -154,7 +154,11 @@ void TWindowLife::FormShow() {
   // An action that a crash cut short is completed, or its pieces removed, before any file is
   // read.
   const TCommitRecovery recovery = FWork.RecoverCommits();
-  if (recovery.FoundAny()) Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
+  // Kept to tell again at the next start until the user has answered it.
+  if (recovery.ToTell()) {
+    Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
+    recovery.Answered();
+  }
   FIRST_TIME_FLG = true;
   LoadPicture(P.EquationsTab.Image1, FWork.DFLTICON_PATH);
   SetDefaultAppearance();
@@ -166,7 +170,8 @@ void TWindowLife::FormShow() {
   P.EquationsTab.OptnBtn->setEnabled(false);
   FOptions.LoadOptions();
   // Temporary files of an action cut short also lie in a data folder of the user's choosing.
-  if (!SamePath(FWork.FILE_PATH, FWork.DefaultDataFolder())) FWork.RecoverCommits();
+  // The journals lie in the working folder, done with above: nothing is left to tell.
+  if (!SamePath(FWork.FILE_PATH, FWork.DefaultDataFolder())) FWork.RecoverCommits().Answered();
   ReportUnwritableFolders();
   RemoveOlderRestoreLeftovers();
   NameLanPeer();
