@@ -110,6 +110,9 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   layout->addWidget(TreeView1, 1);
 
   connect(ConnectBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::ConnectBtnClick));
+  // One rule, whoever fills or empties the list: Send is there only with a user to send to.
+  connect(CMBUSERS, &QComboBox::currentIndexChanged, this,
+          [this] { SendBtn->setEnabled(CMBUSERS->currentIndex() >= 0); });
   connect(SendBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::SendBtnClick));
   // The typed password is taken at once and not kept in the field.
   connect(PasswordBtn, &QPushButton::clicked, this, [this] {
