@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "app/gui/options_window/options_window.h"
 #include "app/platform/file_commit.h"
@@ -25,6 +27,7 @@
 #include "drivers/equations_tab_driver.h"
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/options_window_driver.h"
+#include "drivers/share_page_driver.h"
 #include "drivers/window_inside.h"
 #include "records_test_support.h"
 
@@ -272,6 +275,44 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   TQuillfer1& again = Open();
   EXPECT_EQ(Work().Values.START_EQUATN, QStringLiteral("Beta"));
   EXPECT_EQ(EquationsTab(again).Edit2()->text(), QStringLiteral("Beta"));
+}
+
+// The Share tab, looked at before a restore, lists the restored equations and links when it is
+// looked at again: Send reads the equations it lists.
+TEST_F(BackupRestoreTest, TheShareTreeListsTheRestoredEquationsAndLinks) {
+  StartOnTwoEquations();
+  TSetOptions1& o = *OptionsWindow(*Window);
+  const auto showShare = [&] {
+    QTabBar* bar = o.TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(o.TabControl1->indexOf(o.TabItemShare)).center());
+  };
+  QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
+  showShare();
+  TShareTab& share = *SharePage(*Window);
+  const auto listed = [&] {
+    QStringList names;
+    for (int i = 0; i < share.TreeView1->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* top = share.TreeView1->topLevelItem(i);
+      QString entry = top->data(0, TShareTab::TagStringRole).toString();
+      for (int k = 0; k < top->childCount(); ++k)
+        entry += " <" + top->child(k)->data(0, TShareTab::TagStringRole).toString();
+      names << entry;
+    }
+    return names;
+  };
+  ASSERT_EQ(listed(), QStringList({"Area <Volume", "Volume"}));
+  // Area stays, Volume goes, Gamma comes, and Gamma now feeds Area.
+  WriteTable(Backup(Header::File), Header::Fields(),
+             {EquationRecord(1, "Area", "l*w"), EquationRecord(9, "Gamma", "g*2")});
+  WriteTable(Backup(Variables::File), Variables::Fields(),
+             {VariableRecord(1, "Area", "l", 2), VariableRecord(9, "Gamma", "g", 3)});
+  WriteTable(Backup(Links::File), Links::Fields(), {LinkRecord(1, 9, "w")});
+  Dialogs.Answers.assign(3, TModalResult::mrYes);
+  Press(false);
+  TakeDialogs();
+  showShare();
+  EXPECT_EQ(listed(), QStringList({"Area <Gamma", "Gamma"}));
 }
 
 // A restore whose current equation has the same header record as before, with other variables,

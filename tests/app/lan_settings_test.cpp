@@ -253,6 +253,23 @@ TEST_F(LanSettingsTest, SomeoneGuessingIsToldInTheStatusBar) {
   TakeDialogs();
 }
 
+// A wrong password told gives way once that address pairs with the right one: left standing,
+// it would read as a pairing still failing.
+TEST_F(LanSettingsTest, AWrongPasswordToldGivesWayWhenThatAddressPairs) {
+  QSettings settings(QStringLiteral("Quillfer"), QStringLiteral("Quillfer"));
+  settings.setValue("LAN/Password", "0864");
+  settings.sync();
+  const quint16 port = StartAnswering();
+  const auto status = [this] { return Shell(*Window).Label9()->text(); };
+  EXPECT_EQ(Guess(port, 5, "0000"), "wrong password");
+  EXPECT_EQ(Guess(port, 6, "0000"), "wrong password");
+  ASSERT_TRUE(status().startsWith("A LAN User at 127.0.0.6 gave a wrong password"));
+  EXPECT_EQ(Guess(port, 6, "0864"), "paired");
+  EXPECT_TRUE(WaitFor([&] { return status() == "Paired with the LAN User at 127.0.0.6."; }))
+      << status().toStdString();
+  TakeDialogs();
+}
+
 // A stranger guessing from many addresses interrupts the user once, not once per address: the
 // rest is counted in the status bar, with the totals of the last minute.
 TEST_F(LanSettingsTest, GuessesFromManyAddressesInterruptOnceAndAreCountedInTheStatusBar) {

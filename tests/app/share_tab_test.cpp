@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include "app/core/equations/record_layouts.h"
@@ -20,7 +22,9 @@
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/lan_driver.h"
+#include "drivers/options_window_driver.h"
 #include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "lan_test_support.h"
 #include "record_builders.h"
 
@@ -138,6 +142,35 @@ TEST_F(ShareTabTest, SendWithoutAChosenUserSaysSoAndWritesNothing) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "Please select a LAN User to send to.");
   EXPECT_FALSE(QFile::exists(Path("SendFiles/Transfer.cds")));
+}
+
+// Send needs a user to send to, from the first showing of the options window on: with none
+// listed it cannot be pressed, so it asks for no password it could not use.
+TEST_F(ShareTabTest, SendIsOffUntilAUserIsListed) {
+  // A copy past its first run, whose options window opens.
+  CloseWindow();
+  WriteTable(Path(Options::File), Options::Fields(), {{{Options::StrtEquation, "Area"}}});
+  StartWindow();
+  Tab = SharePage(*Window);
+  ASSERT_TRUE(WaitFor([&] { return Shell(*Window).Painted(); }));
+  TSetOptions1& options = *OptionsWindow(*Window);
+  QTest::mouseClick(EquationsTab(*Window).OptnBtn(), Qt::LeftButton);
+  ASSERT_TRUE(options.isVisible());
+  QTabBar* bar = options.TabControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->tabRect(options.TabControl1->indexOf(options.TabItemShare)).center());
+  ASSERT_TRUE(Tab->isVisible());
+  ClickCheckBox(*Tab->TreeView1, Top("Area"));
+  EXPECT_EQ(Tab->CMBUSERS->count(), 0);
+  EXPECT_FALSE(Tab->SendBtn->isEnabled());
+  QTest::mouseClick(Tab->SendBtn, Qt::LeftButton);
+  EXPECT_TRUE(TakeDialogs().empty());
+  EXPECT_FALSE(QFile::exists(Path("SendFiles/Transfer.cds")));
+  // A user listed and gone again turns Send on and off.
+  Tab->CMBUSERS->addItem("QuillferApp1:Bob 7");
+  EXPECT_TRUE(Tab->SendBtn->isEnabled());
+  Tab->CMBUSERS->clear();
+  EXPECT_FALSE(Tab->SendBtn->isEnabled());
 }
 
 // The page sets the password: typed as dots, said to be needed on both computers, taken at once

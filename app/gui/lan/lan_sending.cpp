@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
@@ -54,7 +53,6 @@ TLanSending::~TLanSending() { delete FTransfer; }
 
 void TLanSending::FindList() {
   P.Share.CMBUSERS->clear();
-  P.Share.SendBtn->setEnabled(false);
   TTetheringManager& manager = P.Manager;
   if (!manager.Enabled()) {
     manager.Text = kManagerText;
@@ -74,7 +72,6 @@ void TLanSending::FindList() {
 void TLanSending::EndManagersDiscovery(const QList<TTetheringManagerInfo>& managers) {
   for (const TTetheringManagerInfo& m : managers)
     if (m.ManagerText == kManagerText) P.Manager.PairManager(m);
-  if (!managers.isEmpty()) P.Share.SendBtn->setEnabled(true);
 }
 
 namespace {
@@ -94,7 +91,6 @@ void TLanSending::ListRemoteUsers() {
   // The user chosen stays chosen while listed; the list is made anew as peers pair and leave.
   const QVariant chosen = users.currentData();
   users.clear();
-  P.Share.SendBtn->setEnabled(false);
   QList<TTetheringProfileInfo> listed;
   QStringList shown;
   for (const TTetheringProfileInfo& p : P.Manager.RemoteProfiles()) {
@@ -132,7 +128,6 @@ void TLanSending::ListRemoteUsers() {
   users.setCurrentIndex(std::max(0, users.findData(chosen)));
   // Every listed user is connected in turn; the last one's outcome is the one kept.
   for (const TTetheringProfileInfo& p : listed) CONNECTED_FLG = P.Profile.Connect(p);
-  P.Share.SendBtn->setEnabled(true);
 }
 
 TTetheringProfileInfo TLanSending::ChosenProfile() const {

@@ -233,32 +233,52 @@ void TLanSharing::ConnectGuessNews() {
   // Someone guessing is told in the status bar, with the totals of the last minute, where it
   // stays. A message interrupts the user once for a burst of guesses, and never while the last
   // one waits for an answer: a stranger guessing from many addresses must not lock the window.
+  // The last wrong password told, while the status bar still shows it, and where it came from.
+  struct TToldGuess {
+    QString Text;
+    QHostAddress From;
+  };
+  auto told = std::make_shared<TToldGuess>();
+  connect(TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
+          [this, told, tally = std::make_shared<TWrongPasswordTally>()](
+              const QHostAddress& address, int failures, qint64 pauseMs) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const bool warn = tally->Count(address.toString(), now);
+            const QString what = QStringLiteral(
+                                     "A LAN User at %1 gave a wrong password when pairing (%2 "
+                                     "in a row)")
+                                     .arg(address.toString())
+                                     .arg(failures);
+            const QString pause =
+                pauseMs > 0 ? QStringLiteral(" Pairing from there is refused for %1 seconds.")
+                                  .arg((pauseMs + 999) / 1000)
+                            : QString();
+            const QString totals = QLatin1Char(' ') + tally->Totals(now);
+            *told = {what + QStringLiteral(" at %1.").arg(QTime::currentTime().toString()) + pause +
+                         totals,
+                     address};
+            emit StatusChanged(told->Text);
+            if (!warn) return;
+            // Shown once the network's handler ended.
+            QTimer::singleShot(0, this, [text = what + QLatin1Char('.') + pause, tally] {
+              Dialogs().MessageDlg(text + QStringLiteral(" Further wrong passwords are counted "
+                                                         "in the status bar."),
+                                   TMsgDlgType::mtWarning, mbOK);
+              tally->Answered();
+            });
+          });
+  // Once that address pairs with the password (the user mended the other copy's), the warning
+  // no longer holds: left in the status bar it would read as a pairing still failing.
   connect(
-      TethMangr1, &TTetheringManager::WrongPasswordGiven, this,
-      [this, tally = std::make_shared<TWrongPasswordTally>()](const QHostAddress& address,
-                                                              int failures, qint64 pauseMs) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        const bool warn = tally->Count(address.toString(), now);
-        const QString what = QStringLiteral(
-                                 "A LAN User at %1 gave a wrong password when pairing (%2 "
-                                 "in a row)")
-                                 .arg(address.toString())
-                                 .arg(failures);
-        const QString pause = pauseMs > 0
-                                  ? QStringLiteral(" Pairing from there is refused for %1 seconds.")
-                                        .arg((pauseMs + 999) / 1000)
-                                  : QString();
-        const QString totals = QLatin1Char(' ') + tally->Totals(now);
-        emit StatusChanged(what + QStringLiteral(" at %1.").arg(QTime::currentTime().toString()) +
-                           pause + totals);
-        if (!warn) return;
-        // Shown once the network's handler ended.
-        QTimer::singleShot(0, this, [text = what + QLatin1Char('.') + pause, tally] {
-          Dialogs().MessageDlg(text + QStringLiteral(" Further wrong passwords are counted "
-                                                     "in the status bar."),
-                               TMsgDlgType::mtWarning, mbOK);
-          tally->Answered();
-        });
+      TethMangr1, &TTetheringManager::EndProfilesDiscovery, this,
+      [this, told](const QList<TTetheringProfileInfo>& profiles) {
+        if (told->Text.isEmpty() || P.Window.StatusText() != told->Text) return;
+        for (const TTetheringProfileInfo& p : profiles) {
+          if (!p.Address.isEqual(told->From, QHostAddress::TolerantConversion)) continue;
+          const QString from = told->From.toString();
+          *told = {};
+          return emit StatusChanged(QStringLiteral("Paired with the LAN User at %1.").arg(from));
+        }
       });
 }
 

@@ -415,7 +415,6 @@ void TSetOptions1::FormShow() {
   ShowFontName();
   CHKQKSTRT->setChecked(FWork.Values.RUNQKSTRT_FLG);
   TabControl1->setCurrentIndex(kGeneral);
-  if (FParts.Share) FParts.Share->SendBtn->setEnabled(true);
   RFRSHTREE_FLG = false;
   FRMOPTIONS_FLG = true;
 }

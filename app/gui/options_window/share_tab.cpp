@@ -110,6 +110,9 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   layout->addWidget(TreeView1, 1);
 
   connect(ConnectBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::ConnectBtnClick));
+  // One rule, whoever fills or empties the list: Send is there only with a user to send to.
+  connect(CMBUSERS, &QComboBox::currentIndexChanged, this,
+          [this] { SendBtn->setEnabled(CMBUSERS->currentIndex() >= 0); });
   connect(SendBtn, &QPushButton::clicked, this, Guarded(this, &TShareTab::SendBtnClick));
   // The typed password is taken at once and not kept in the field.
   connect(PasswordBtn, &QPushButton::clicked, this, [this] {
@@ -123,6 +126,12 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
   connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     RunHandler([this, item] { TreeView1ChangeCheck(item); });
   });
+  // A restore reopens the record files while the page is hidden behind the options window's
+  // other tab, the current equation perhaps the same: the tree is made anew when it shows.
+  for (const TTableStore* records : {&FWorkspace.Header(), &FWorkspace.Links()})
+    connect(records, &TTableStore::RecordsReplaced, this, [this] {
+      if (!isVisible()) FStale = true;
+    });
   // Saving, renaming and deleting move the current equation or show it anew.
   connect(
       &FCurrent, &TCurrentEquation::Changed, this,
@@ -130,7 +139,10 @@ TShareTab::TShareTab(TWorkspace& workspace, TCurrentEquation& current, const QCo
 }
 
 void TShareTab::FollowRecords() {
-  if (!isVisible()) return;
+  if (!isVisible()) {
+    FStale = true;
+    return;
+  }
   QStringList shown;
   for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
     shown << TreeView1->topLevelItem(i)->data(0, TagStringRole).toString();
@@ -141,6 +153,16 @@ void TShareTab::FollowRecords() {
     ShowTextsOf(FCurrent.ID());
     return;
   }
+  Refill();
+}
+
+void TShareTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The names may be the same while the links are not: the whole tree is made anew.
+  if (FStale) RunHandler([this] { Refill(); });
+}
+
+void TShareTab::Refill() {
   QSet<qint64> ticked;
   for (const auto& [id, name] : TickedEquations()) ticked.insert(id);
   FillShareTree();
@@ -173,6 +195,7 @@ void TShareTab::ShowTextsOf(qint64 id) {
 }
 
 void TShareTab::FillShareTree() {
+  FStale = false;
   const QSignalBlocker quiet(TreeView1);
   TreeView1->setUpdatesEnabled(false);
   TreeView1->clear();

@@ -52,7 +52,8 @@ class TShareTab : public QWidget {
                      qint64 WrkRecNo, int WrkIndex, int WrkLevel);
   // While the page shows, the tree follows the equations when they are saved, renamed, deleted
   // or received: made anew when its names no longer are the equation list's, the ticks kept by
-  // ID.
+  // ID. Records shown anew while the page is hidden (a restore from the options window's other
+  // tab) make the tree anew when the page shows again.
   void FollowRecords();
   // The description and equation text of the equation with that ID, on each of its items, as
   // its record holds them now.
@@ -76,10 +77,17 @@ class TShareTab : public QWidget {
   void SendRequested();                         // send the ticked equations to the chosen user
   void PasswordTyped(const QString& password);  // the LAN password from now on
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // The tree made anew from the equation list, the ticks kept by ID.
+  void Refill();
+
   TWorkspace& FWorkspace;
   TCurrentEquation& FCurrent;
   const QComboBox& FEquations;
+  bool FStale = false;  // the records changed while the page was hidden
 };
 
 }  // namespace quillfer
