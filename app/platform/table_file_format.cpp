@@ -1341,7 +1341,8 @@ TTableFileWriter::TTableFileWriter(const QString& fileName, const QVector<TField
     FHead = head;
     FBufferAt = head.size();
     // Runs as SealTableFile makes them for that many records; a table of no known size gets the
-    // longest, so that a large one does not get a seal of many runs.
+    // longest, so that a large one does not get a seal of many runs (Seal makes them anew for
+    // one that comes to fewer records).
     FRunLength = expectedRows >= 0 ? SealRunRecords(expectedRows) : OlderSealRunRecords;
   }
 }
@@ -1455,6 +1456,14 @@ void TTableFileWriter::Seal(qint32 nextAutoInc) {
     written = FOut.status() == QDataStream::Ok && FPlain.flush();
   }
   if (written && readBack) written = HashFileBytes(FPlain, size, true, hash);
+  // A table of no known size was hashed in the longest runs as it went: one that came to fewer
+  // records gets the runs SealTableFile gives it, read back, so that damage costs only the
+  // records it falls in.
+  if (const qint32 runLength = SealRunRecords(FRows); written && runLength != FRunLength) {
+    FRuns.clear();
+    FRunLength = runLength;
+    written = RecordRuns(FPlain, FHead.size(), FDefs, FRows, FRunLength, FRuns);
+  }
   if (!written) throw WriteFailed();
   const QByteArray seal =
       SealBlock(FDefs, nextAutoInc, FRows, FHead, size, hash, FRunLength, FRuns);

@@ -11,6 +11,7 @@
 #include "app/core/data_tables/data_table_document.h"
 #include "app/core/equations/record_layouts.h"
 #include "app/core/workspace/damaged_file.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
@@ -153,6 +154,92 @@ TEST_F(DataTableOlderFileTest, ACopyForElsewhereGoesPlain) {
   EXPECT_EQ(TableFileExtent(Path()).BaseEnd, QFile(Path()).size());
   EXPECT_EQ(ReadTableFile(Path()).Rows.size(), 12u);
 }
+
+// A byte damaged in one row of a data table costs that row only, however the table was written:
+// by an import that learns its row count only at the end, or whole by the Data tab.
+struct TTableWrite {
+  const char* Name;
+  std::function<void(const QString& path, const std::vector<QVector<QVariant>>& rows)> Write;
+};
+
+void PrintTo(const TTableWrite& write, std::ostream* os) { *os << write.Name; }
+
+const TTableWrite kTableWrites[] = {
+    {"ImportOfNoKnownSize",
+     [](const QString& path, const std::vector<QVector<QVariant>>& rows) {
+       TSealedTarget target(path);
+       TTableFileWriter writer(target, Fields());
+       for (const auto& row : rows) writer.Append(row);
+       writer.Commit(static_cast<qint32>(rows.size()) + 1);
+     }},
+    {"SaveDataTableFile",
+     [](const QString& path, const std::vector<QVector<QVariant>>& rows) {
+       TTableStore table;
+       table.SetFieldDefs(Fields());
+       table.SetFileName(path);
+       table.CreateDataSet();
+       for (const auto& row : rows) {
+         table.Append();
+         for (int f = 1; f < row.size(); ++f) table.SetValue(f, row[f]);
+         table.Post();
+       }
+       SaveDataTableFile(table);
+     }},
+};
+
+class DataTableRowDamageTest : public ::testing::TestWithParam<TTableWrite> {};
+
+TEST_P(DataTableRowDamageTest, AByteDamagedInOneRowCostsThatRowOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("tbl.cds"));
+  constexpr int kRows = 10;
+  std::vector<QVector<QVariant>> rows;
+  for (int i = 1; i <= kRows; ++i)
+    rows.push_back({qint64(i), double(i), double(100 + i), double(101 + 2 * i),
+                    QDateTime::fromMSecsSinceEpoch(1700000000000 + i, Qt::UTC)});
+  GetParam().Write(path, rows);
+  const QByteArray good = Bytes(path);
+  std::vector<qint64> starts;
+  {
+    TTableFileReader reader(path);
+    QVector<QVariant> values;
+    for (starts.push_back(reader.RecordAt()); reader.Next(values);)
+      starts.push_back(reader.RecordAt());
+  }
+  ASSERT_EQ(starts.size(), size_t(kRows + 1));
+  for (int damaged = 1; damaged <= kRows; ++damaged) {
+    SCOPED_TRACE(damaged);
+    // The byte in the middle of the row: one of its values.
+    QByteArray bad = good;
+    const qint64 at = (starts[damaged - 1] + starts[damaged]) / 2;
+    bad[at] = static_cast<char>(bad[at] ^ 0x10);
+    SetBytes(path, bad);
+    QFile::remove(path + QStringLiteral(".damaged"));
+    TTableStore table;
+    table.SetFileName(path);
+    const std::optional<TRecordFileRepair> repair = OpenOrSetAside(table, {});
+    ASSERT_TRUE(repair.has_value());
+    EXPECT_TRUE(repair->KeptReadablePart()) << repair->Message().toStdString();
+    EXPECT_EQ(repair->RecordsLost, 1);
+    EXPECT_TRUE(repair->Message().contains(
+        QStringLiteral("1 of its records could not be read and is lost; every other record")))
+        << repair->Message().toStdString();
+    ASSERT_TRUE(table.Active());
+    QStringList kept, expected;
+    for (int i = 1; i <= kRows; ++i)
+      if (i != damaged) expected << QString::number(100 + i);
+    for (int r = 1; r <= table.RecordCount(); ++r) {
+      table.MoveTo(r);
+      kept << QString::number(table.Value("y").toInt());
+    }
+    EXPECT_EQ(kept, expected);
+    table.Close();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWrite, DataTableRowDamageTest, ::testing::ValuesIn(kTableWrites),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace quillfer

@@ -232,22 +232,25 @@ TEST(SealWhileWritingTest, GivesTheFileTheSealGivenAfterWriting) {
   struct TCase {
     int Rows;
     qsizetype Held;
+    bool SizeKnown = true;  // else written as an import writes, its row count told by the end
   };
   const qsizetype held = TTableFileWriter::SealHeldBytes;
   // Runs of one record, then (past SealRunsWanted records) of several, the last one cut short.
   constexpr int kLong = 2 * SealRunsWanted + 5;
   ASSERT_GT(SealRunRecords(kLong), 1);
   for (const TCase c :
-       {TCase{0, held}, TCase{1, held}, TCase{65, held}, TCase{kLong, held}, TCase{kLong, 100}}) {
+       {TCase{0, held}, TCase{1, held}, TCase{65, held}, TCase{kLong, held}, TCase{kLong, 100},
+        TCase{10, held, false}, TCase{kLong, held, false}, TCase{kLong, 100, false}}) {
     // Into a path (plain) or a target sealed as it is written.
     const auto write = [&c](auto& target) {
-      TTableFileWriter writer(target, Fields(), c.Rows);
+      TTableFileWriter writer(target, Fields(), c.SizeKnown ? c.Rows : -1);
       for (int i = 1; i <= c.Rows; ++i)
         writer.Append({qint64(i), QStringLiteral("Area %1").arg(i), i * 0.5,
                        QDateTime::fromMSecsSinceEpoch(1700000000000 + i, Qt::UTC)});
       writer.Commit(c.Rows + 7);
     };
-    const QString name = QStringLiteral("%1-%2").arg(c.Rows).arg(c.Held);
+    const QString name =
+        QStringLiteral("%1-%2%3").arg(c.Rows).arg(c.Held).arg(c.SizeKnown ? "" : "-unknown");
     const QString after = dir.filePath(name + QStringLiteral("-after.cds"));
     write(after);
     SealTableFile(after);
