@@ -113,23 +113,25 @@ TEST_P(DeleteCrashStepTest, TheNextStartFindsTheEquationWhollyThereOrWhollyGone)
   EXPECT_TRUE(QDir(Path(".")).entryList({"*.qftmp", "*.qfjournal"}).isEmpty());
 }
 
+// A Delete cut before its journal (it did not happen: Area is still there for the next case) and
+// one cut inside its steps, with what the next start tells of each.
+struct TCutDelete {
+  int CrashAt;
+  QString Told;
+};
+std::vector<TCutDelete> CutDeletes() {
+  const QString stopped =
+      QStringLiteral("Quillfer was stopped during the deletion of the equation \"Area\"");
+  return {{-1, stopped + " before any file was changed: it did not happen, and its temporary "
+                         "files were removed."},
+          {2, stopped + ". It was completed now."}};
+}
+
 // A Delete cut short was told at the next start as a save of files the user never named ("The
 // save was completed now (Area@1.cds, EqtnHdr.cds, ...)"), or not at all when it had not begun:
 // the user who had confirmed it could not tell whether the equation was meant to be gone.
 TEST_F(DeleteCrashTest, TheNextStartTellsWhetherTheDeleteCutShortHappened) {
-  const QString stopped =
-      QStringLiteral("Quillfer was stopped during the deletion of the equation \"Area\"");
-  struct TCase {
-    int CrashAt;
-    QString Told;
-  };
-  // Before the journal first: Area is still there for the second case.
-  const TCase cases[] = {
-      {-1, stopped + " before any file was changed: it did not happen, and its temporary files "
-                     "were removed."},
-      {2, stopped + ". It was completed now."},
-  };
-  for (const TCase& c : cases) {
+  for (const TCutDelete& c : CutDeletes()) {
     SCOPED_TRACE(c.CrashAt);
     ASSERT_NO_FATAL_FAILURE(RunDeleteChild(c.CrashAt));
     Restart();
@@ -145,18 +147,7 @@ TEST_F(DeleteCrashTest, TheNextStartTellsWhetherTheDeleteCutShortHappened) {
 // its message was answered left the files right but told nobody: no later start said whether the
 // equation was meant to be gone.
 TEST_F(DeleteCrashTest, WhatAStartStoppedAtItsMessageFoundIsToldByTheNextUntilAnswered) {
-  const QString stopped =
-      QStringLiteral("Quillfer was stopped during the deletion of the equation \"Area\"");
-  struct TCase {
-    int CrashAt;
-    QString Told;
-  };
-  const TCase cases[] = {
-      {-1, stopped + " before any file was changed: it did not happen, and its temporary files "
-                     "were removed."},
-      {2, stopped + ". It was completed now."},
-  };
-  for (const TCase& c : cases) {
+  for (const TCutDelete& c : CutDeletes()) {
     SCOPED_TRACE(c.CrashAt);
     ASSERT_NO_FATAL_FAILURE(RunDeleteChild(c.CrashAt));
     ASSERT_NO_FATAL_FAILURE(
