@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QStyleOptionViewItem>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "app/gui/groups_window/groups_window.h"
@@ -160,6 +162,34 @@ TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
     const QRect other = eqTab.TreeView1()->visualItemRect(Top(1));
     const auto strip = [](const QRect& r) { return QRect(r.left() + 1, r.top() + 1, 4, 20); };
     EXPECT_GE(Distance(MeanColour(tree, strip(current)), MeanColour(tree, strip(other))), 60);
+
+    // A record navigator's button that cannot be pressed looks it: its arrow stands out less
+    // from the button than an enabled one's does.
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    QToolButton* on = new QToolButton(&row);
+    QToolButton* off = new QToolButton(&row);
+    for (QToolButton* b : {on, off}) {
+      b->setText(QString::fromUtf8("\u25B6"));
+      b->setMinimumSize(30, 26);
+      layout->addWidget(b);
+    }
+    off->setEnabled(false);
+    row.show();
+    QCoreApplication::processEvents();
+    const auto arrowContrast = [](QToolButton* b) {
+      const QImage image = b->grab().toImage();
+      // The middle of the button, clear of its frame.
+      const QRect inner(image.rect().center() - QPoint(6, 6), QSize(13, 13));
+      const QColor mean = MeanColour(image, inner);
+      int contrast = 0;
+      for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+          contrast = std::max(contrast, Distance(image.pixelColor(x, y), mean));
+      return contrast;
+    };
+    EXPECT_LT(arrowContrast(off) * 4, arrowContrast(on) * 3)
+        << "a disabled navigator button looks like an enabled one";
   }
   qApp->setStyleSheet(QString());
 }
