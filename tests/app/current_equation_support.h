@@ -53,6 +53,13 @@ class CurrentEquationFixture : public TreeFixture {
     return w;
   }
 
+  // Area (r = 1, h = 2, r+h = 3) and Other (k = 4), written as stored files.
+  void WriteAreaAndOther() {
+    Write({EquationRecord(1, "Area", "r+h", 3), EquationRecord(2, "Other", "k", 4)},
+          {VariableRecord(1, "Area", "h", 2), VariableRecord(1, "Area", "r", 1),
+           VariableRecord(2, "Other", "k", 4)});
+  }
+
   // -- input as a user gives it
   // Near the left edge, where a radio button's indicator takes clicks however wide it is.
   static void Press(QAbstractButton* button) {

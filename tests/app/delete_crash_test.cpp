@@ -29,9 +29,7 @@ class DeleteCrashTest : public CurrentEquationFixture {
  protected:
   void SetUp() override {
     CurrentEquationFixture::SetUp();
-    Write({EquationRecord(1, "Area", "r+h", 3), EquationRecord(2, "Other", "k", 4)},
-          {VariableRecord(1, "Area", "h", 2), VariableRecord(1, "Area", "r", 1),
-           VariableRecord(2, "Other", "k", 4)});
+    WriteAreaAndOther();
     Restart();
     for (const qint64 id : {2, 1}) {
       ClickTreeItem(id);

@@ -28,9 +28,7 @@ class SaveCommitTest : public CurrentEquationFixture {
  protected:
   void SetUp() override {
     CurrentEquationFixture::SetUp();
-    Write({EquationRecord(1, "Area", "r+h", 3), EquationRecord(2, "Other", "k", 4)},
-          {VariableRecord(1, "Area", "h", 2), VariableRecord(1, "Area", "r", 1),
-           VariableRecord(2, "Other", "k", 4)});
+    WriteAreaAndOther();
     Restart();
     ClickTreeItem(1);
     Press(EquationsTab(*Window).SaveBtn());
@@ -141,9 +139,7 @@ TEST_F(SaveCommitTest, ASaveThatFailsWritesNothingAndTheNextSaveWritesEverything
     EXPECT_EQ(Files(), New());
     CloseWindow();
     // Back to the files before the edit for the next case.
-    Write({EquationRecord(1, "Area", "r+h", 3), EquationRecord(2, "Other", "k", 4)},
-          {VariableRecord(1, "Area", "h", 2), VariableRecord(1, "Area", "r", 1),
-           VariableRecord(2, "Other", "k", 4)});
+    WriteAreaAndOther();
     QFile::remove(Path("Files/Tank.cds"));
     Restart();
     ClickTreeItem(1);
