@@ -54,6 +54,7 @@ constexpr qint64 kSealHashAt = kBlockHead + 4 + 4 + 8;
 // like the hashes, keys no record has. Under the first mark every run held OlderSealRunRecords.
 constexpr qint64 kSealRunsMark = kSealMark + 0x52554E53;       // "RUNS"
 constexpr qint64 kSealSizedRunsMark = kSealMark + 0x52554E4C;  // "RUNL"
+constexpr qint64 kSealRowsAt = 4;                              // the key of the count of records
 constexpr qint64 kSealRunLengthAt = 6;                         // the key after the head's hash
 // The key of the first run's end under each mark.
 constexpr qint64 SealRunsAt(qint64 mark) {
@@ -230,17 +231,24 @@ TTableFileExtent TableFileExtent(const QString& fileName) {
   qint64 baseEnd = 0, lastStart = 0;
   const qint64 size = file.size();
   if (!ReadTrailer(file, 0, baseEnd, lastStart)) return {size, size, size, false};
-  // A seal first: its length follows its mark, and the mark of its runs its hash.
-  constexpr qint64 kRunsMarkEnd = kSealHashAt + 8 + 8;
-  const QByteArray head = file.seek(baseEnd) ? file.read(kRunsMarkEnd) : QByteArray();
+  // A seal first: its length follows its mark, and the mark of its runs its hash; under the mark
+  // of sized runs, the count of records and the length of a run.
+  const auto keyAt = [](qint64 i) { return kSealHashAt - 8 + 8 * i; };
+  const QByteArray head =
+      file.seek(baseEnd) ? file.read(keyAt(kSealRunLengthAt + 1)) : QByteArray();
+  const auto key = [&head, &keyAt](qint64 i) {
+    return qFromBigEndian<qint64>(head.constData() + keyAt(i));
+  };
   const bool sealed = head.size() >= kSealHashAt &&
                       qFromBigEndian<quint32>(head.constData()) == kBlockMagic &&
-                      qFromBigEndian<qint64>(head.constData() + kSealHashAt - 8) == kSealMark;
+                      key(0) == kSealMark;
   const qint64 sealLength =
       sealed ? static_cast<qint64>(qFromBigEndian<quint64>(head.constData() + 4)) : 0;
-  const bool runs =
-      sealed && head.size() == kRunsMarkEnd &&
-      qFromBigEndian<qint64>(head.constData() + kRunsMarkEnd - 8) == kSealSizedRunsMark;
+  // Runs of another length than this build gives the count (an import that did not know its
+  // count sealed small tables with the longest runs) are sealed anew at the next save.
+  const bool runs = sealed && head.size() == keyAt(kSealRunLengthAt + 1) &&
+                    key(2) == kSealSizedRunsMark &&
+                    Untagged(key(kSealRunLengthAt)) == SealRunRecords(Untagged(key(kSealRowsAt)));
   return {baseEnd, size, sealed ? std::min(size, baseEnd + kBlockOverhead + sealLength) : baseEnd,
           runs};
 }

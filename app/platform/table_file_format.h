@@ -103,9 +103,11 @@ struct TTableFileExtent {
   // Where the changes begin: past the seal of a file sealed when written whole (SealTableFile),
   // else BaseEnd. A file written whole and not changed since ends there.
   qint64 ChangesAt = 0;
-  // Sealed with a hash per run of records, runs as short as this build makes them: damage among
-  // them costs only the runs it falls in. (A file sealed with the runs of OlderSealRunRecords is
-  // read and repaired alike, but is written whole at its next save to have the shorter runs.)
+  // Sealed with a hash per run of records, runs as short as this build makes them for the count
+  // the seal keeps (SealRunRecords): damage among them costs only the runs it falls in. (A file
+  // sealed with other runs, such as the OlderSealRunRecords that older builds gave every table,
+  // small ones too, is read and repaired alike, but is written whole at its next save to have
+  // the shorter runs.)
   bool SealedByRuns = false;
 };
 TTableFileExtent TableFileExtent(const QString& fileName);

@@ -187,40 +187,69 @@ TEST(SmallSealedTableTest, AFlippedBitCostsOnlyTheRecordItFallsIn) {
   }
 }
 
-// A file sealed with runs of 64 records, as builds before the run's length was kept in the seal
-// wrote it (200 records "row 1" to "row 200"), reads and repairs as it did; its next save writes
-// it whole with the shorter runs.
+// Files sealed with runs of 64 records read and repair as they did; their next save writes them
+// whole with the runs this build gives them. Builds before the run's length was kept in the seal
+// wrote such runs (200 records "row 1" to "row 200"); so did an import of a small table that
+// did not know its count yet (10 records), whose file then kept them at every save after.
 TEST(OlderSealedTableTest, ReadsAndRepairsAsBeforeAndGetsShorterRunsAtItsNextSave) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("EqtnHdr.cds"));
-  const QByteArray older =
-      Bytes(QStringLiteral(QF_TEST_SOURCE_DIR "/core/fixtures/sealed_by_runs_of_64.cds"));
-  SetBytes(path, older);
-  ASSERT_EQ(ReadTableFile(path).Rows.size(), 200u);
-  EXPECT_FALSE(TableFileExtent(path).SealedByRuns) << "its runs are not this build's";
-  const QList<qint64> starts = RecordStarts(path);
-  QByteArray bytes = older;
-  bytes[starts[96] + 5] = static_cast<char>(bytes[starts[96] + 5] ^ 0x04);  // in record 97
-  SetBytes(path, bytes);
-  EXPECT_EQ(ReadableTablePart(path).RecordsLost, OlderSealRunRecords);
-  SetBytes(path, older);
-  TTableStore table;
-  table.SetFileName(path);
-  table.Open();
-  table.MoveTo(2);
-  table.Edit();
-  table.SetValue("Name", QStringLiteral("two"));
-  table.Post();
-  TFileCommit commit(dir.path());
-  commit.WriteTable(table);
-  commit.Commit();
-  EXPECT_TRUE(TableFileExtent(path).SealedByRuns);
-  bytes = Bytes(path);
-  const qint64 at = RecordStarts(path)[96] + 5;
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
-  SetBytes(path, bytes);
-  EXPECT_EQ(ReadableTablePart(path).RecordsLost, SealRunRecords(200));
+  struct TCase {
+    const char* Fixture;
+    qint64 Rows;
+    int Damaged;        // the record a bit is flipped in
+    qint64 KeptBefore;  // the records that still read then
+    const char* Field;  // a field of record 2 changed and saved
+    QVariant Value;
+  };
+  for (const TCase& c :
+       {TCase{"sealed_by_runs_of_64.cds", 200, 97, 200 - OlderSealRunRecords, "Name", "two"},
+        TCase{"imported_sealed_by_runs_of_64.cds", 10, 5, 0, "x", 42.0}}) {
+    SCOPED_TRACE(c.Fixture);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("EqtnHdr.cds"));
+    // What of the damaged file still reads.
+    const auto kept = [&dir, &path]() -> qint64 {
+      const TReadableTablePart part = ReadableTablePart(path);
+      if (part.Bytes.isEmpty()) return 0;
+      const QString keptPath = dir.filePath(QStringLiteral("kept.cds"));
+      SetBytes(keptPath, part.Bytes);
+      return qint64(ReadTableFile(keptPath).Rows.size());
+    };
+    const QByteArray older =
+        Bytes(QStringLiteral(QF_TEST_SOURCE_DIR "/core/fixtures/") + QLatin1String(c.Fixture));
+    SetBytes(path, older);
+    ASSERT_EQ(qint64(ReadTableFile(path).Rows.size()), c.Rows);
+    EXPECT_FALSE(TableFileExtent(path).SealedByRuns) << "its runs are not this build's";
+    const QList<qint64> starts = RecordStarts(path);
+    QByteArray bytes = older;
+    const qint64 before = starts[c.Damaged - 1] + 5;
+    bytes[before] = static_cast<char>(bytes[before] ^ 0x04);
+    SetBytes(path, bytes);
+    EXPECT_EQ(kept(), c.KeptBefore);
+    SetBytes(path, older);
+    TTableStore table;
+    table.SetFileName(path);
+    table.Open();
+    table.MoveTo(2);
+    table.Edit();
+    table.SetValue(c.Field, c.Value);
+    table.Post();
+    TFileCommit commit(dir.path());
+    commit.WriteTable(table);
+    commit.Commit();
+    EXPECT_TRUE(TableFileExtent(path).SealedByRuns);
+    const TTableFileContent saved = ReadTableFile(path);
+    ASSERT_EQ(qint64(saved.Rows.size()), c.Rows);
+    int field = 0;
+    while (field < saved.FieldDefs.size() && saved.FieldDefs[field].Name != c.Field) ++field;
+    ASSERT_LT(field, saved.FieldDefs.size());
+    EXPECT_EQ(saved.Rows[1][field], c.Value) << "the change was saved";
+    bytes = Bytes(path);
+    const qint64 at = RecordStarts(path)[c.Damaged - 1] + 5;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+    SetBytes(path, bytes);
+    EXPECT_EQ(kept(), c.Rows - SealRunRecords(c.Rows));
+  }
 }
 
 // Sealed by its writer as it writes (one sync, no reading back), a file must be byte for byte the
