@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -154,6 +155,18 @@ class BackupRestoreTest : public CurrentEquationFixture {
       lines += "\nThe data tables it replaced were kept in \"" + Aside() + "\": " + tables + ".";
     return lines;
   }
+  // The closing line that says how much the folder aside keeps, counted on the disk.
+  QString KeptSize() const {
+    qint64 files = 0, bytes = 0;
+    for (QDirIterator it(Aside(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+      bytes += it.nextFileInfo().size();
+      ++files;
+    }
+    EXPECT_GT(files, 0);
+    return "\nThe files it replaced or moved aside are kept in \"" + Aside() + "\" (" +
+           QString::number(files) + " files, " +
+           QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat) + ").";
+  }
   // The question asked when the equation, variable and link files would come from two times.
   static QString MixQuestion(const QString& replaced, const QString& kept) {
     return "The files EqtnHdr.cds, EqtnDtl.cds and EqtnMtch.cds belong together: the equations, "
@@ -242,12 +255,13 @@ TEST_F(BackupRestoreTest, RestoreBringsTheFilesBackAndRefreshesTheListsAndTheTre
   Dialogs.Answers.assign(4, TModalResult::mrYes);
   Press(false);
   auto shown = TakeDialogs();
-  EXPECT_EQ(
-      TakeReport(shown),
-      "Restore from \"" + Backup() +
-          "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds." +
-          kUncheckedCopies + KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds") +
-          AsideAndSettings() + "\nThe restored settings take effect when Quillfer starts again.");
+  EXPECT_EQ(TakeReport(shown),
+            "Restore from \"" + Backup() +
+                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Alpha.cds." +
+                kUncheckedCopies +
+                KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds") +
+                AsideAndSettings() + KeptSize() +
+                "\nThe restored settings take effect when Quillfer starts again.");
   EXPECT_EQ(
       Questions(shown),
       QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Variables::File)),
@@ -1044,7 +1058,7 @@ TEST_F(BackupRestoreTest, RestoreSaysWhatItRestoredWhatWasMissingAndWhatWasKept)
                 "\": restored EqtnHdr.cds, Alpha.cds.\n"
                 "Not in the backup, left as they were: EqtnDtl.cds, Options.CDS.\n"
                 "Kept, not replaced: EqtnMtch.cds." +
-                kUncheckedCopies + KeptAside("EqtnHdr.cds") + AsideAndSettings());
+                kUncheckedCopies + KeptAside("EqtnHdr.cds") + AsideAndSettings() + KeptSize());
   EXPECT_EQ(Questions(shown),
             QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Links::File)),
                          MixQuestion("EqtnHdr.cds", "EqtnDtl.cds, EqtnMtch.cds")}));
@@ -1088,7 +1102,7 @@ TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand)
                 "\": restored EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, "
                 "Volume.cds.\nKept, not replaced: EqtnHdr.cds." +
                 KeptAside("EqtnDtl.cds, EqtnMtch.cds, Options.cds", "Area.cds, Volume.cds") +
-                "\nThe restored settings take effect when Quillfer starts again.");
+                KeptSize() + "\nThe restored settings take effect when Quillfer starts again.");
   const QString aside = Aside();
   EXPECT_EQ(Files(aside), QStringList({"Area.cds", "Volume.cds"}));
   EXPECT_EQ(Files(aside + "Record files"),
@@ -1387,6 +1401,55 @@ TEST_F(BackupRestoreTest, KeptValuesOfRemovedVariablesComeAndGoWithTheirEquation
   EXPECT_EQ(ReadTable(Path("Files/Area@1.cds")), kept) << "restored with its equation";
   EXPECT_EQ(ReadTable(Path("Files/Volume@2.cds")), volumeKept)
       << "the kept values of an equation the backup holds stay";
+}
+
+// A deleted equation's table (<name>@1.cds) that the backup held was left in the backup by a
+// restore, as a table of no equation, and this folder's table of that name was moved aside: the
+// data folder lacked a table the backup held.
+TEST_F(BackupRestoreTest, TablesOfDeletedEquationsComeBackAndThoseTheyReplaceAreKept) {
+  StartOnTwoEquations();
+  const auto deleteEquation = [this](const QString& name) {
+    for (int i = 0; i < EquationsTab(*Window).TreeView1()->topLevelItemCount(); ++i)
+      if (tree_item::Name(Top(i)) == name) Click(Top(i));
+    ASSERT_EQ(EquationsTab(*Window).Edit2()->text(), name);
+    Dialogs.Answers.push_back(TModalResult::mrYes);
+    CurrentEquationFixture::Press(EquationsTab(*Window).DeleteBtn2());
+    ASSERT_EQ(TakeDialogs().size(), 1u) << "asked once";
+  };
+  deleteEquation("Area");
+  ASSERT_EQ(Files(Path("Files")), QStringList({"Area@1.cds", "Volume.cds"}));
+  Press(true);
+  const QList<QVariantMap> backedUp = ReadTable(Backup("Tables/Area@1.cds"));
+  // Later, Area was made and deleted once more: its table went beside the first one's.
+  AddAndSave("Area", {{"x", "3"}});
+  deleteEquation("Area");
+  ASSERT_EQ(Files(Path("Files")), QStringList({"Area@1.cds", "Area@2.cds", "Volume.cds"}));
+  const QList<QVariantMap> here = ReadTable(Path("Files/Area@1.cds"));
+  const QList<QVariantMap> later = ReadTable(Path("Files/Area@2.cds"));
+
+  // The four record files, Area@1's and Volume's.
+  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Press(false);
+  auto shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_EQ(Questions(shown).mid(4), QStringList({ReplaceQuestion(Path("Files/Area@1.cds")),
+                                                  ReplaceQuestion(Path("Files/Volume.cds"))}));
+  EXPECT_EQ(Files(Path("Files")), QStringList({"Area@1.cds", "Volume.cds"}))
+      << "the data folder holds what the backup held";
+  EXPECT_EQ(ReadTable(Path("Files/Area@1.cds")), backedUp);
+  const QString aside = Aside();
+  EXPECT_EQ(Files(aside), QStringList({"Area@1.cds", "Area@2.cds", "Volume.cds"}))
+      << "nothing of before is lost";
+  EXPECT_EQ(ReadTable(aside + "Area@1.cds"), here);
+  EXPECT_EQ(ReadTable(aside + "Area@2.cds"), later);
+  EXPECT_EQ(report, "Restore from \"" + Backup() +
+                        "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, "
+                        "Area@1.cds, Volume.cds." +
+                        KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds",
+                                  "Area@1.cds, Volume.cds") +
+                        "\nData tables of equations the backup does not hold were moved to \"" +
+                        aside + "\": Area@2.cds." + KeptSize() +
+                        "\nThe restored settings take effect when Quillfer starts again.");
 }
 
 // A backup folder used again kept an older backup's table of an equation this backup does not

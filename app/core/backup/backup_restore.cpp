@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -67,6 +69,31 @@ bool AskReplace(const QString& path) {
   // Only Yes replaces: closing the question leaves the file as it is.
   return Dialogs().MessageDlg(ReplaceQuestion(path), TMsgDlgType::mtWarning, mbYes | mbNo) ==
          TModalResult::mrYes;
+}
+
+// A table set aside under <name>@<k>.cds (a deleted equation's, or the values of variables its
+// equation no longer has) is taken over by no equation: it comes back as the backup holds it,
+// whether its equation does or not.
+bool SetAsideTable(const QString& table) {
+  QString name = table;
+  if (name.endsWith(QStringLiteral(".cds"), Qt::CaseInsensitive)) name.chop(4);
+  return quillfer::TableEquation(table) != name;
+}
+
+// How many files the folder aside holds and how much they take, in words; empty when there is
+// no such folder (nothing was replaced or moved). It stays until the user removes it.
+QString AsideSize(const QString& aside) {
+  qint64 files = 0, bytes = 0;
+  for (QDirIterator it(aside, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    it.next();
+    ++files;
+    bytes += it.fileInfo().size();
+  }
+  if (files == 0) return QString();
+  return (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files)) +
+         QStringLiteral(", ") +
+         QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
 QString NotRestored(const QString& reason) {
@@ -460,7 +487,8 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     const bool table = !item.RecordFile && !item.OptionsFile;
     // The record files come first: once they are decided, the equations there will be are known.
     if (table && !equations) equations = EquationsAfterRestore(chosenSoFar());
-    if (table && !equations->contains(TableEquation(QFileInfo(item.Target).fileName()))) {
+    const QString name = QFileInfo(item.Target).fileName();
+    if (table && !SetAsideTable(name) && !equations->contains(TableEquation(name))) {
       // A table of no equation there will be (a backup folder used again keeps an older
       // backup's tables) would be taken over by the next equation of its name. It stays in the
       // backup.
@@ -523,6 +551,9 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
     report += QStringLiteral(
                   "\nData tables of equations the backup does not hold were moved to \"%1\": %2.")
                   .arg(QDir::toNativeSeparators(aside), NameList(stale));
+  if (const QString kept = AsideSize(aside); !kept.isEmpty())
+    report += QStringLiteral("\nThe files it replaced or moved aside are kept in \"%1\" (%2).")
+                  .arg(QDir::toNativeSeparators(aside), kept);
   if (!orphans.isEmpty())
     report += QStringLiteral(
                   "\nData tables of the backup that belong to none of the equations were left in "
