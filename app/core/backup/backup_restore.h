@@ -59,14 +59,16 @@ class TBackupRestore {
   // whose No restores nothing. Existing files are replaced only when
   // the user answers Yes. The equation, variable and link files belong together: when the
   // answers would replace some of them and keep others, the user is asked once more, and No
-  // keeps all three. The data folder then holds what the backup held: the tables of equations
-  // that the backup does not know are moved into a folder of their own inside it, and every
-  // file the restore replaces is moved there first, so that any answer can be undone by hand.
+  // keeps all three. The data folder then holds what the backup held, the tables set aside
+  // by deleted equations (<name>@<k>) included: the tables of equations that the backup does not
+  // know are moved into a folder of their own inside it, and every file the restore replaces is
+  // moved there first, so that any answer can be undone by hand.
   // Everything is put in place in one commit, which a start after a crash completes. The
   // restored options name this folder's data folder and take effect at the next start. The
   // lists and the tree are refreshed from the restored files, and a closing message names what
   // was restored, what the backup did not hold, what was kept at the user's answer and what was
-  // moved aside, and where. Cancel while the backup is read leaves every file as it was.
+  // moved aside, where, and how much that folder keeps. Cancel while the backup is read leaves
+  // every file as it was.
   void RestoreFiles(const QString& folder);
 
   // Why a backup may not go into folder (inside the working folder or the data folder); empty
