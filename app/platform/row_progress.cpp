@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -84,9 +85,13 @@ struct TAsideRun {
   TAside Aside;
   std::mutex Lock;
   std::condition_variable Ended;
-  bool Done = false;
-  std::exception_ptr Raised;
+  std::atomic<bool> Done{false};
+  std::exception_ptr Raised;  // set before Done
 };
+
+// How long the caller sleeps at most between two looks at the work: also the most a wake-up
+// missed costs, as the work's thread tells its end without taking the lock.
+constexpr std::chrono::milliseconds kLookEvery{10};
 
 }  // namespace
 
@@ -105,27 +110,24 @@ void RunAside(qint64 total, const std::function<void(TAside&)>& work) {
     } catch (...) {
       run->Raised = std::current_exception();
     }
-    {
-      const std::lock_guard<std::mutex> hold(run->Lock);
-      run->Done = true;
-    }
-    // Told once the lock is free: a waiter woken while this thread, scheduled below it, still
-    // held the lock would sleep until a busy machine gave this thread a core again.
+    // Told without the lock: this thread, scheduled below the caller, may lose its core at any
+    // moment, and a caller waking to take a lock it still held would sleep until a busy machine
+    // gave it a core again.
+    run->Done.store(true, std::memory_order_release);
     run->Ended.notify_one();
   }).detach();
-  const auto done = [&run] { return run->Done; };
+  const auto done = [&run] { return run->Done.load(std::memory_order_acquire); };
+  // The lock is the caller's alone: it only lets the wait sleep until the work's end is told.
+  const auto waited = [&run, &done] {
+    std::unique_lock<std::mutex> hold(run->Lock);
+    return run->Ended.wait_for(hold, kLookEvery, done);
+  };
   try {
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> hold(run->Lock);
-        if (run->Ended.wait_for(hold, std::chrono::milliseconds(10), done)) break;
-      }
-      ReportRows(aside.FDone.load(std::memory_order_relaxed), total);
-    }
+    while (!waited()) ReportRows(aside.FDone.load(std::memory_order_relaxed), total);
   } catch (...) {
     aside.FStop.store(true, std::memory_order_relaxed);
-    std::unique_lock<std::mutex> hold(run->Lock);
-    run->Ended.wait(hold, done);
+    while (!waited()) {
+    }
     throw;
   }
   if (run->Raised) std::rethrow_exception(run->Raised);
