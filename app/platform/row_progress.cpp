@@ -1,16 +1,18 @@
 #include "app/platform/row_progress.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -79,13 +81,38 @@ void SchedulePolitely() {
 }
 
 // What the caller and a work run aside share; the thread keeps it alive until it is gone, so
-// the caller need not wait for the thread's own end.
+// the caller need not wait for the thread's own end. They share no lock, a condition's inner one
+// included: the work's thread, scheduled below the caller, may lose its core at any moment, and
+// a caller waiting to take a lock it held would sleep until a busy machine gave it a core again.
+// The work tells its end through an event the caller polls for.
 struct TAsideRun {
   TAside Aside;
-  std::mutex Lock;
-  std::condition_variable Ended;
-  bool Done = false;
-  std::exception_ptr Raised;
+  std::atomic<bool> Done{false};
+  std::exception_ptr Raised;  // set before Done
+  const int Told = ::eventfd(0, EFD_CLOEXEC);
+  TAsideRun() = default;
+  ~TAsideRun() {
+    if (Told >= 0) ::close(Told);
+  }
+  TAsideRun(const TAsideRun&) = delete;
+  TAsideRun& operator=(const TAsideRun&) = delete;
+
+  void Tell() {
+    Done.store(true, std::memory_order_release);
+    const std::uint64_t once = 1;
+    if (Told >= 0 && ::write(Told, &once, sizeof once) < 0) {
+      // The caller finds the work done at its next look.
+    }
+  }
+  // Waits until the work has ended or a while has passed; whether it has ended.
+  bool Wait() {
+    constexpr int kLookEveryMs = 10;
+    if (Done.load(std::memory_order_acquire)) return true;
+    pollfd told{Told, POLLIN, 0};
+    if (Told < 0 || ::poll(&told, 1, kLookEveryMs) < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLookEveryMs));
+    return Done.load(std::memory_order_acquire);
+  }
 };
 
 }  // namespace
@@ -105,27 +132,14 @@ void RunAside(qint64 total, const std::function<void(TAside&)>& work) {
     } catch (...) {
       run->Raised = std::current_exception();
     }
-    {
-      const std::lock_guard<std::mutex> hold(run->Lock);
-      run->Done = true;
-    }
-    // Told once the lock is free: a waiter woken while this thread, scheduled below it, still
-    // held the lock would sleep until a busy machine gave this thread a core again.
-    run->Ended.notify_one();
+    run->Tell();
   }).detach();
-  const auto done = [&run] { return run->Done; };
   try {
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> hold(run->Lock);
-        if (run->Ended.wait_for(hold, std::chrono::milliseconds(10), done)) break;
-      }
-      ReportRows(aside.FDone.load(std::memory_order_relaxed), total);
-    }
+    while (!run->Wait()) ReportRows(aside.FDone.load(std::memory_order_relaxed), total);
   } catch (...) {
     aside.FStop.store(true, std::memory_order_relaxed);
-    std::unique_lock<std::mutex> hold(run->Lock);
-    run->Ended.wait(hold, done);
+    while (!run->Wait()) {
+    }
     throw;
   }
   if (run->Raised) std::rethrow_exception(run->Raised);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -286,6 +287,35 @@ TEST_F(DataTabTest, TheNavigatorsDeleteAsksBeforeAStoredRowGoes) {
   press(TNavigateBtn::nbDelete);
   EXPECT_TRUE(TakeDialogs().empty()) << "a row not stored yet goes without a question";
   EXPECT_EQ(ColumnTexts("a"), QStringList{"1"});
+}
+
+// Calculate changes only the values of the rows: the grid keeps the cell the user is on (its
+// column too), the rows selected and where it is scrolled to, and shows the new results.
+TEST_F(DataTabTest, CalculateKeepsTheGridsCurrentCellSelectionAndScrollAndShowsTheResults) {
+  QList<QVariantMap> rows;
+  for (int i = 0; i < 300; ++i) rows << Row({{"a", i}, {"b", 1000}});
+  WriteSum(rows);
+  TQuillfer1& w = OpenSum();
+  const TDataTabDriver dataTab(w);
+  QTableView* grid = dataTab.StrGrid2();
+  ClickCell(grid, 3, Column("b"));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(grid, Qt::Key_PageDown);
+  QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+  QApplication::processEvents();
+  const QModelIndex current = grid->currentIndex();
+  const int scrolled = grid->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  ASSERT_GT(current.row(), 20);
+  const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+  ASSERT_GT(selected.size(), 1);
+  QTest::mouseClick(dataTab.CalcBtn(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->currentIndex().row(), current.row());
+  EXPECT_EQ(grid->currentIndex().column(), Column("b"));
+  EXPECT_EQ(grid->selectionModel()->selectedIndexes(), selected);
+  EXPECT_EQ(grid->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(Cell(current.row(), "Result"), QString::number(current.row() + 1000));
+  EXPECT_EQ(Cell(299, "Result"), QStringLiteral("1299"));
 }
 
 // What the user posts is in the table's file at once, as a program stopped right afterwards

@@ -3,15 +3,18 @@
 // it was.
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -24,6 +27,7 @@
 
 #include "app/core/data_tables/data_table_model.h"
 #include "app/gui/options_window/options_window.h"
+#include "app/gui/options_window/style_file.h"
 #include "app/gui/print_window/print_window.h"
 #include "app/gui/shell/current_equation.h"
 #include "app/platform/file_commit.h"
@@ -396,6 +400,46 @@ TEST_F(LongWorkTest, SortingALargeTableByAColumnAnswersMeanwhile) {
   EXPECT_EQ(Cell(0, "b"), QStringLiteral("0"));
   EXPECT_EQ(Cell(1, "b"), QStringLiteral("1"));
   EXPECT_EQ(Cell(2, "b"), QStringLiteral("2"));
+}
+
+// A work just begun has done too little to fill a pixel of the bar; the bar still shows a chunk
+// as soon as it shows, in the built-in look and in each shipped style, and says 0 %.
+TEST_F(LongWorkTest, TheProgressBarShowsAChunkFromItsFirstReportInEveryStyle) {
+  TQuillfer1& w = StartOnBig();
+  const TShellDriver shell(w);
+  WriteScrambledAndSortByA(200000);
+  const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+  QComboBox* list = DataTab(w).CMBSORT();
+  int key = Qt::Key_Down;  // to b, then back to a, and so on
+  for (const QString& style : {QString(), QStringLiteral("Light.Style"),
+                               QStringLiteral("Dark.style"), QStringLiteral("BlackLarge.style")}) {
+    SCOPED_TRACE(style.toStdString());
+    qApp->setStyleSheet(QString());
+    if (!style.isEmpty())
+      ApplyStyleFile(QStringLiteral(QF_TEST_SOURCE_DIR "/../assets/styles/") + style);
+    QImage first;
+    int firstValue = -1;
+    QString firstText;
+    const QMetaObject::Connection watching =
+        QObject::connect(shell.Timer1(), &QTimer::timeout, [&] {
+          QProgressBar* bar = shell.WorkProgress();
+          if (!first.isNull() || !bar->isVisible()) return;
+          firstValue = bar->value();
+          firstText = bar->text();
+          first = bar->grab().toImage();
+        });
+    RunWatched([&] { QTest::keyClick(list, key); }, 0);
+    QObject::disconnect(watching);
+    key = key == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down;
+    ASSERT_FALSE(first.isNull()) << "the bar never showed";
+    ASSERT_EQ(firstValue, 0) << "the first report was not the work's start";
+    // The start of the bar against its far end, where nothing is filled yet.
+    const int y = first.height() / 2;
+    const QColor start = first.pixelColor(3, y), end = first.pixelColor(first.width() - 4, y);
+    EXPECT_GT(std::abs(start.lightness() - end.lightness()) + std::abs(start.hue() - end.hue()), 40)
+        << start.name().toStdString() << " against " << end.name().toStdString();
+    EXPECT_TRUE(firstText.endsWith(QStringLiteral("  0%"))) << firstText.toStdString();
+  }
 }
 
 // Cancel while a large table is sorted keeps the rows in the order they had, and the sort list

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include "app/core/data_tables/row_calculation.h"
@@ -419,6 +420,13 @@ TCalculationOutcome TDataTableDocument::Calculate(
     TRowCalculation row(engine, table, formula, variables);
     // The table's listeners hear of the run once, at its end, not at every row.
     QSignalBlocker quiet(table);
+    // The run leaves the table on the record it was on, the one the user chose in the grid,
+    // before the order is put back.
+    const auto back = qScopeGuard([&table, at = table.RecNo()] {
+      RunHandler([&] {
+        if (table.Active() && at > 0 && at <= table.RecordCount()) table.MoveTo(at);
+      });
+    });
     try {
       for (table.First(); !table.Eof() && !table.IsEmpty(); table.Next()) {
         if (!row.CalculateRecord(table) && outcome.Failed++ == 0) {

@@ -32,29 +32,30 @@ int TDataTableModel::TableRecordRows() const {
 
 void TDataTableModel::TableChanged() {
   if (FSuspended) return;
+  if (!FTable->Active()) FGridOnly.clear();  // a closed table takes its grid-only rows with it
+  Follow();
+}
+
+void TDataTableModel::Resume() {
+  FSuspended = false;
+  Follow();
+}
+
+void TDataTableModel::Follow() {
   FGridOnlyStale = true;
   QStringList columns;
-  for (const TFieldDef& d : FTable->FieldDefs()) columns << d.Name;
-  if (!FTable->Active()) {
-    columns.clear();
-    FGridOnly.clear();  // a closed table takes its grid-only rows with it
-  }
+  if (FTable->Active())
+    for (const TFieldDef& d : FTable->FieldDefs()) columns << d.Name;
   const int records = TableRecordRows();
   if (columns != FColumns || records != FRecordRows) {
     ShowAnew(columns, records);
     return;
   }
+  // The same rows with new values (a run over every record): the grid reads its cells again and
+  // keeps its current cell, selection and scroll position; shown anew, its row header would lay
+  // out every row once more.
   if (rowCount() > 0 && columnCount() > 0)
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-void TDataTableModel::Resume() {
-  FSuspended = false;
-  FGridOnlyStale = true;
-  QStringList columns;
-  if (FTable->Active())
-    for (const TFieldDef& d : FTable->FieldDefs()) columns << d.Name;
-  ShowAnew(columns, TableRecordRows());
 }
 
 void TDataTableModel::ShowAnew(const QStringList& columns, int records) {

@@ -54,7 +54,7 @@ class TDataTableModel : public QAbstractTableModel {
   // Drops every grid-only row.
   void ClearGridOnlyRows();
 
-  // While suspended the model ignores the table; Resume shows it anew at once.
+  // While suspended the model ignores the table; Resume brings the grid up to date at once.
   void Suspend() { FSuspended = true; }
   void Resume();
   bool Suspended() const { return FSuspended; }
@@ -71,6 +71,9 @@ class TDataTableModel : public QAbstractTableModel {
 
  private:
   void TableChanged();
+  // Brings the grid up to the table: shown anew when its columns or records changed in number,
+  // else only its cells read again.
+  void Follow();
   int TableRecordRows() const;
   // Shows the table anew: the grid takes its first rows at once and the rest in slices.
   void ShowAnew(const QStringList& columns, int records);

@@ -21,6 +21,10 @@ namespace quillfer {
 namespace {
 
 constexpr int kBarSteps = 1000;
+// The bar starts a little before its zero, so that a work just begun already fills a chunk of it
+// that can be seen in every style (a thousandth of the bar is narrower than a pixel, and a long
+// run takes seconds to fill one percent); its text says how far the work truly is.
+constexpr int kBarLead = 20;
 
 }  // namespace
 
@@ -59,7 +63,7 @@ class TLongWork::TRoot : public QObject {
     Shown = true;
     for (const TWorkPlace& p : FPlaces) {
       if (p.Bar) {
-        p.Bar->setRange(0, kBarSteps);
+        p.Bar->setRange(-kBarLead, kBarSteps);
         p.Bar->show();
       }
       if (p.Cancel) {
@@ -73,8 +77,8 @@ class TLongWork::TRoot : public QObject {
     if (FDisabledTabs) W.Controls->setEnabled(false);
   }
   void Describe(const QString& what) {
-    for (const TWorkPlace& p : FPlaces)
-      if (p.Bar) p.Bar->setFormat(what.isEmpty() ? QStringLiteral("%p%") : what + "  %p%");
+    FWhat = what;
+    Label();
   }
   void Hold(int change) {
     Holds += change;
@@ -83,9 +87,14 @@ class TLongWork::TRoot : public QObject {
         if (p.Cancel) p.Cancel->setEnabled(Holds == 0);
   }
   void ShowFraction(double fraction) {
-    const int value = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * kBarSteps);
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const int value = static_cast<int>(fraction * kBarSteps);
     for (const TWorkPlace& p : FPlaces)
       if (p.Bar && p.Bar->value() != value) p.Bar->setValue(value);
+    if (const int percent = static_cast<int>(fraction * 100); percent != FPercent) {
+      FPercent = percent;
+      Label();
+    }
   }
 
   // Whether Cancel and a close stop the work now: not while a stretch of it must run to its end.
@@ -141,8 +150,19 @@ class TLongWork::TRoot : public QObject {
   }
 
  private:
+  // The bar's text: the description and how far the work is, in percent.
+  void Label() {
+    for (const TWorkPlace& p : FPlaces) {
+      if (!p.Bar) continue;
+      const QString percent = p.Bar->locale().toString(FPercent) + QLatin1Char('%');
+      p.Bar->setFormat(FWhat.isEmpty() ? percent : FWhat + QStringLiteral("  ") + percent);
+    }
+  }
+
   std::vector<TWorkPlace> FPlaces;
   std::vector<QMetaObject::Connection> FConnections;
+  QString FWhat;
+  int FPercent = 0;
   TRowListener FPreviousListener;
   bool FDisabledTabs = false;
 };
