@@ -14,6 +14,7 @@
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/gui/shell/screen_area.h"
 #include "app/platform/text_fit.h"
 #include "app_fixture.h"
 #include "drivers/equations_tab_driver.h"
@@ -79,6 +80,26 @@ class GroupsTest : public AppTest {
     WriteTable(Path(Header::File), Header::Fields(), records);
   }
 };
+
+// A window manager places a window that does not say where it goes once it is on screen,
+// wherever it finds room: the window is then moved into the screen's free area. Where the user
+// moves it later, it stays.
+TEST_F(GroupsTest, TheWindowManagersPlacementIsMovedIntoTheFreeAreaTheUsersIsKept) {
+  const QRect area(0, 0, 1600, 1000);
+  SetScreenArea([area] { return area; });
+  StartWindow();
+  QTest::mouseClick(EquationsTab(*Window).GrpBtn(), Qt::LeftButton);
+  TGroup1& g = Groups();
+  ASSERT_TRUE(g.isVisible());
+  g.move(2, 795);  // placed by the window manager, its bottom below the screen's
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(area.contains(g.frameGeometry())) << g.x() << "," << g.y() << " " << g.height();
+  ASSERT_TRUE(g.isActiveWindow());
+
+  g.move(2, 900);  // the user drags it partly off the screen
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g.pos(), QPoint(2, 900));
+}
 
 TEST_F(GroupsTest, FirstStartWritesTheDefaultGroupsAndListsThemByName) {
   TQuillfer1& w = StartWindow();

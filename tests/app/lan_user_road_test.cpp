@@ -196,6 +196,40 @@ TEST_F(LanUserRoadTest, ASecondSendBeforeTheReceiverAnswersTellsTheSenderToWait)
   EXPECT_EQ(HeaderB("AreaLAN2").value(Header::Equation), "x*y");
 }
 
+// A second send refused while the receiver's user is being asked about the first: the line
+// that tells it waits for their answer gives way to the answer's once they answered.
+TEST_F(LanUserRoadTest, TheRefusalOfASecondSendGivesWayOnceTheFirstIsAnswered) {
+  StartPeers(SenderSeed(), ReceiverSeed());
+  Tick({"Area"});
+  const QLabel* status = Shell(*WindowB).Label9();
+  const auto refusalShown = [&] {
+    return status->text().endsWith(": it waits for your answer to its earlier send.");
+  };
+  const auto toldOnA = [&] {
+    for (const auto& d : Dialogs.Shown)
+      if (d.Text.startsWith("The Equations could not be sent")) return true;
+    return false;
+  };
+  bool sentAgain = false;
+  Dialogs.WhileShown = [&](const QString& text) {
+    if (sentAgain || !text.startsWith("Do You want to Add this Data")) return;
+    sentAgain = true;
+    // A's user sends again while B's user is asked about the first.
+    QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return refusalShown() && toldOnA(); }))
+        << status->text().toStdString();
+  };
+  // A's two sends and B's Yes to the first.
+  Dialogs.Answers = {TModalResult::mrYes, TModalResult::mrYes, TModalResult::mrYes};
+  QTest::mouseClick(SharePage(*Window)->SendBtn, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Dialogs.Answers.empty() && !Report().isEmpty(); }));
+  Dialogs.WhileShown = {};
+  EXPECT_TRUE(sentAgain);
+  EXPECT_TRUE(Report().contains(" added 1 equation(s): Area")) << Report().toStdString();
+  EXPECT_EQ(status->text(), "You answered the transfer from " + Lan(*Window).ProfileText() + ".");
+  TakeDialogs();
+}
+
 // A new equation after Add, named as the one that arrives: it is saved as the user made it, and
 // the arriving one in full under a free name.
 TEST_F(LanUserRoadTest, AnArrivalWaitsForANewEquationOfTheSameNameAndTakesAFreeName) {

@@ -19,6 +19,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/equations_tab/variable_grid.h"
+#include "app/gui/shell/screen_area.h"
 #include "app_fixture.h"
 #include "child_process_support.h"
 #include "drivers/equations_tab_driver.h"
@@ -66,8 +67,7 @@ TEST_F(MainWindowTest, OptionsOverrideTheDefaultsAndNullFieldsKeepThem) {
   EXPECT_EQ(Work().Values.MULTPLYFONT.toInt(), 3);
   EXPECT_FALSE(Work().Values.RUNQKSTRT_FLG);
   EXPECT_TRUE(EquationsTab(w).OptnBtn()->isEnabled());
-  EXPECT_EQ(w.pos(), QPoint(30, 40));
-  EXPECT_EQ(w.size(), QSize(1000, 850));
+  EXPECT_EQ(w.geometry(), QRect(30, 40, 1000, 850));
   EXPECT_TRUE(Lan(w).ProfileText().startsWith("QuillferApp1:Ann "))
       << Lan(w).ProfileText().toStdString();
   bool numeric = false;
@@ -90,8 +90,7 @@ TEST_F(MainWindowTest, BoundsOfZeroOrLessOpenTheWindowAtItsFallbackPlace) {
          {Options::Height, -1},
          {Options::LocalUser, "   "}});
   TQuillfer1& w = StartWindow();
-  EXPECT_EQ(w.pos(), QPoint(100, 100));
-  EXPECT_EQ(w.size(), QSize(920, 900));
+  EXPECT_EQ(w.geometry(), QRect(100, 100, 920, 900));
   EXPECT_TRUE(QRegularExpression("^QuillferApp1:\\d+$").match(Lan(w).ProfileText()).hasMatch())
       << Lan(w).ProfileText().toStdString();
 }
@@ -104,11 +103,35 @@ TEST_F(MainWindowTest, ClosingOutsideTheFirstRunWritesTheWindowBounds) {
   EquationsTab(w).QuitBtn()->click();
   EXPECT_FALSE(w.isVisible());
   const QVariantMap stored = StoredOptions();
-  EXPECT_EQ(stored[Options::Left].toInt(), w.x());
-  EXPECT_EQ(stored[Options::Top].toInt(), w.y());
+  EXPECT_EQ(stored[Options::Left].toInt(), w.geometry().x());
+  EXPECT_EQ(stored[Options::Top].toInt(), w.geometry().y());
   EXPECT_EQ(stored[Options::Width].toInt(), 900);
   EXPECT_EQ(stored[Options::Height].toInt(), 820);
   EXPECT_EQ(stored[Options::FontSize].toInt(), 12) << "the other settings stay";
+}
+
+// The bounds written at the close are those the next start restores, of the same kind (the
+// client area's, which a window has before the window manager frames it): a window moved by
+// its title bar reopens where it was left, start after start, and does not creep by the frame.
+TEST_F(MainWindowTest, AMovedWindowReopensWhereItWasLeftStartAfterStart) {
+  Saved(
+      {{Options::Left, 291}, {Options::Top, 215}, {Options::Width, 1000}, {Options::Height, 820}});
+  StartWindow();
+  ASSERT_FALSE(FrameMargins(*Window).isNull()) << "the platform frames its windows";
+  EXPECT_EQ(Window->geometry(), QRect(291, 215, 1000, 820));
+  Window->move(Window->pos() + QPoint(40, 30));  // the user drags the title bar
+  const QRect left = Window->geometry();
+  for (int start = 1; start <= 3; ++start) {
+    QTest::mouseClick(EquationsTab(*Window).QuitBtn(), Qt::LeftButton);
+    ASSERT_FALSE(Window->isVisible());
+    const QVariantMap stored = StoredOptions();
+    EXPECT_EQ(QRect(stored[Options::Left].toInt(), stored[Options::Top].toInt(),
+                    stored[Options::Width].toInt(), stored[Options::Height].toInt()),
+              left);
+    CloseWindow();
+    StartWindow();
+    EXPECT_EQ(Window->geometry(), left) << "start " << start;
+  }
 }
 
 TEST_F(MainWindowTest, UnsavedDescriptionKeepsTheWindowOpenUntilTheUserDecides) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -25,6 +26,7 @@
 #include "drivers/graphs_tab_driver.h"
 #include "drivers/options_window_driver.h"
 #include "drivers/share_page_driver.h"
+#include "drivers/window_shell_driver.h"
 #include "options_test_support.h"
 
 namespace quillfer {
@@ -428,6 +430,46 @@ TEST_F(OptionsWindowTest, PictureDialogOpensInItsFolderOnItsFilterAndKeepsThemFo
   EXPECT_EQ(o.Edit1->text(), QStringLiteral("/pictures/items/gear.png"));
   EXPECT_EQ(Work().Values.ICON_PATH, QStringLiteral("/pictures/items/gear.png"));
   EXPECT_EQ(o.HLDFOLDER, QStringLiteral("/pictures/items/"));
+}
+
+// Each equation chosen for an axis of the chart lists that equation's variables, whatever the
+// program does to the lists of equations meanwhile: a style chosen and the options saved, the
+// tree built anew in another look.
+TEST_F(OptionsWindowTest, EachAxisListsTheVariablesOfTheEquationItShowsAfterTheOptionsChange) {
+  TQuillfer1& w = StartOnTwoEquations();
+  const TGraphsTabDriver graphs(w);
+  const QMap<QString, QStringList> variables = {{"Area", {"l", "Result"}},
+                                                {"Volume", {"h", "Result"}}};
+  const auto agree = [&](const char* when) {
+    for (const auto& [axis, list] : {std::pair{graphs.CMBXAXIS(), graphs.ListBox1()},
+                                     std::pair{graphs.CMBYAXIS(), graphs.ListBox2()}}) {
+      QStringList entries;
+      for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+      EXPECT_EQ(entries, variables.value(axis->currentText()))
+          << when << ": " << axis->objectName().toStdString() << " shows "
+          << axis->currentText().toStdString();
+    }
+  };
+  Shell(w).ClickTab(2);
+  const int volume = graphs.CMBXAXIS()->findText(QStringLiteral("Volume"));
+  ChooseEntry(graphs.CMBXAXIS(), volume);
+  ChooseEntry(graphs.CMBYAXIS(), volume);
+  ASSERT_NE(graphs.CMBXAXIS()->currentText(), EquationsTab(w).CMBFILE()->currentText());
+  agree("chosen");
+
+  QTest::mouseClick(graphs.CornerButton4(), Qt::LeftButton);
+  TSetOptions1& o = Options();
+  ClickTab(o, o.TabItemStyles);
+  ClickStyle(o, "Dark.style");
+  QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
+  agree("a style saved");
+
+  ChooseEntry(graphs.CMBXAXIS(), volume);
+  QTest::mouseClick(graphs.CornerButton4(), Qt::LeftButton);
+  ClickTab(o, o.TabItemGeneral);
+  QTest::keyClick(o.SpinBox1, Qt::Key_Up);  // the items' height: the tree is built anew
+  QTest::mouseClick(o.SaveBtn, Qt::LeftButton);
+  agree("the tree built anew");
 }
 
 }  // namespace

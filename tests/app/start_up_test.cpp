@@ -61,7 +61,7 @@ TEST_F(StartUpTest, FirstRunInAnEmptyFolderStartsOnAnUnsavedFirstEquation) {
        {eqTab.MatchBtn(), eqTab.DeleteBtn2(), eqTab.SortBtn(), eqTab.PrintBtn(), eqTab.OptnBtn()})
     EXPECT_FALSE(b->isEnabled());
   EXPECT_TRUE(eqTab.SaveBtn()->isEnabled());
-  EXPECT_EQ(w.pos(), QPoint(100, 100));
+  EXPECT_EQ(w.geometry().topLeft(), QPoint(100, 100));
   EXPECT_EQ(w.width(), 1310);
   EXPECT_EQ(w.height(), 800) << "775 is below the minimum height";
   EXPECT_TRUE(Lan(w).ProfileText().startsWith("QuillferApp1:"));

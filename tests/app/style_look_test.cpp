@@ -1,11 +1,13 @@
 // Each shipped style on a 1366 x 768 screen: the left panel shows every control whole without
 // scrolling, the texts fit, spin boxes keep their arrows and the current tree item stands out.
 // The pictures are kept under the build folder for a look by eye.
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +17,7 @@
 #include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <memory>
 
 #include "app/gui/groups_window/groups_window.h"
 #include "app/gui/shell/screen_area.h"
@@ -192,6 +195,67 @@ TEST_F(StyleLookTest, EveryShippedStyleFitsALaptopScreen) {
         << "a disabled navigator button looks like an enabled one";
   }
   qApp->setStyleSheet(QString());
+}
+
+// The columns over which a text's ink lies in the rectangle of the picture: those with a pixel
+// at least half as far from the background as the text's own colour is.
+int InkWidth(const QImage& image, const QRect& rect) {
+  const QColor background = image.pixelColor(rect.topLeft());
+  int far = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      far = std::max(far, Distance(image.pixelColor(x, y), background));
+  int first = -1, last = -1;
+  for (int x = rect.left(); x <= rect.right(); ++x)
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      if (2 * Distance(image.pixelColor(x, y), background) >= far) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The variable grid's header shows its first title whole, the one of a long title and a design
+// width, in the shipped styles, also in the bold header font some desktops give. The pictures
+// are kept for a look by eye.
+TEST_F(StyleLookTest, TheVariableGridsHeaderShowsItsFirstTitleWhole) {
+  QFont bold = QApplication::font();
+  bold.setPointSize(10);
+  bold.setBold(true);
+  const std::shared_ptr<void> restore(nullptr, [](void*) {
+    qApp->setStyleSheet(QString());
+    QApplication::setFont(QApplication::font(), "QHeaderView");
+  });
+  StartOnTwoEquations();
+  const TEquationsTabDriver eqTab(*Window);
+  QHeaderView* header = eqTab.StrGrid1()->horizontalHeader();
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& style :
+       {BuiltInLook(), QStringLiteral("Light.Style"), QStringLiteral("Dark.style")}) {
+    SCOPED_TRACE(style.toStdString());
+    TSetOptions1& o = OpenOptions();
+    ClickTab(o, o.TabItemStyles);
+    ClickStyle(o, style);
+    o.close();
+    QApplication::setFont(bold, "QHeaderView");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(header->font(), bold);
+    const QImage picture = header->grab().toImage();
+    const QString name =
+        style == BuiltInLook() ? QStringLiteral("builtin") : QFileInfo(style).baseName().toLower();
+    EXPECT_TRUE(picture.scaled(picture.size() * 3)
+                    .save(folder + QStringLiteral("variable_header_") + name + ".png"));
+    // Against the title as the header draws it in a column wide enough for it.
+    const int width = header->sectionSize(0);
+    header->resizeSection(0, 300);
+    const QImage wide = header->grab().toImage();
+    header->resizeSection(0, width);
+    EXPECT_GE(InkWidth(picture, QRect(2, 2, width - 4, picture.height() - 4)),
+              InkWidth(wide, QRect(2, 2, 296, wide.height() - 4)) - 1)
+        << "the title is cut";
+  }
 }
 
 }  // namespace

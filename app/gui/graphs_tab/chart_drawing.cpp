@@ -266,17 +266,30 @@ void TChartDrawing::AddLine(QChart& chart, std::shared_ptr<TLinePoints> line,
                 ratio);
 }
 
-void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {
-  list.clear();
+std::vector<QVariantList> TChartDrawing::AxisVariables(const QComboBox& axis) const {
   const TTableStore& variables = FWork.Variables();
   // Read by key: the variable table's cursor and filter stay where the equation shown has them.
-  if (variables.Active())
-    for (const QVariantList& v :
-         variables.OrderedRecordsWhere(records::Variables::FileName, axis.currentText(),
-                                       {records::Variables::VarName, records::Variables::ID}))
-      // Each entry names its variable's record, whose column is plotted.
-      (new QListWidgetItem(v[0].toString(), &list))->setData(VariableIDRole, v[1].toLongLong());
+  if (!variables.Active()) return {};
+  return variables.OrderedRecordsWhere(records::Variables::FileName, axis.currentText(),
+                                       {records::Variables::VarName, records::Variables::ID});
+}
+
+void TChartDrawing::FillVariables(const QComboBox& axis, QListWidget& list) {
+  list.clear();
+  for (const QVariantList& v : AxisVariables(axis))
+    // Each entry names its variable's record, whose column is plotted.
+    (new QListWidgetItem(v[0].toString(), &list))->setData(VariableIDRole, v[1].toLongLong());
   list.addItem(QStringLiteral("Result"));
+}
+
+void TChartDrawing::FollowAxis(const QComboBox& axis, QListWidget& list) {
+  const std::vector<QVariantList> wanted = AxisVariables(axis);
+  bool same = list.count() == static_cast<int>(wanted.size()) + 1 &&
+              list.item(list.count() - 1)->text() == QStringLiteral("Result");
+  for (int i = 0; same && i < static_cast<int>(wanted.size()); ++i)
+    same = list.item(i)->text() == wanted[i][0].toString() &&
+           list.item(i)->data(VariableIDRole).toLongLong() == wanted[i][1].toLongLong();
+  if (!same) FillVariables(axis, list);
 }
 
 void TChartDrawing::SavePicture() {

@@ -53,6 +53,9 @@ class TChartDrawing {
   // list := the variables of the equation chosen in axis, in the variable file's order, then
   // "Result"; nothing is selected.
   void FillVariables(const QComboBox& axis, QListWidget& list);
+  // Fills list as FillVariables does unless it holds the variables of the equation chosen in
+  // axis already, whose choice then stays.
+  void FollowAxis(const QComboBox& axis, QListWidget& list);
   // Asks for a picture file and writes the chart into it in the format of its extension.
   void SavePicture();
 
@@ -66,6 +69,10 @@ class TChartDrawing {
                  const TChartTitles& titles);
   // Adds a line through the points, drawn for the chart view's width (AddLineSeries).
   void AddLine(QChart& chart, std::shared_ptr<TLinePoints> line, const TChartTitles& titles);
+
+  // The name and record ID of each variable of the equation chosen in axis, in the variable
+  // file's order.
+  std::vector<QVariantList> AxisVariables(const QComboBox& axis) const;
 
   // The size the chart is laid out for.
   QSize Room() const;

@@ -139,6 +139,13 @@ void TGraphsTab::ConnectHandlers() {
   // had just selected for the chart.
   connect(CMBXAXIS, &QComboBox::activated, this, Guarded(this, &TGraphsTab::CMBXAXISChange));
   connect(CMBYAXIS, &QComboBox::activated, this, Guarded(this, &TGraphsTab::CMBYAXISChange));
+  // Whatever else moves an equation list (the lists read anew, the current equation chosen
+  // again), its variable list never shows another equation's variables; one that holds the
+  // right ones keeps them with their choice.
+  connect(CMBXAXIS, &QComboBox::currentIndexChanged, this,
+          Guarded(this, &TGraphsTab::CMBXAXISMoved));
+  connect(CMBYAXIS, &QComboBox::currentIndexChanged, this,
+          Guarded(this, &TGraphsTab::CMBYAXISMoved));
   connect(PrintBtn2, &QPushButton::clicked, this, &TGraphsTab::PrintRequested);
   connect(HelpBtn3, &QPushButton::clicked, this, &TGraphsTab::HelpRequested);
   connect(CornerButton4, &QPushButton::clicked, this, &TGraphsTab::OptionsRequested);
@@ -168,6 +175,8 @@ QChartView* TGraphsTab::ChartToPrint() {
 void TGraphsTab::TClearBtnClick() { Drawing().Clear(); }
 void TGraphsTab::CMBXAXISChange() { Drawing().FillVariables(*CMBXAXIS, *ListBox1); }
 void TGraphsTab::CMBYAXISChange() { Drawing().FillVariables(*CMBYAXIS, *ListBox2); }
+void TGraphsTab::CMBXAXISMoved() { Drawing().FollowAxis(*CMBXAXIS, *ListBox1); }
+void TGraphsTab::CMBYAXISMoved() { Drawing().FollowAxis(*CMBYAXIS, *ListBox2); }
 void TGraphsTab::SaveBtn2Click() { Drawing().SavePicture(); }
 
 }  // namespace quillfer

@@ -66,6 +66,8 @@ class TGraphsTab : public QWidget, public TChartSource {
   void TClearBtnClick();  // clears the chart
   void CMBXAXISChange();  // ListBox1 := the variables of the equation chosen for X
   void CMBYAXISChange();  // ListBox2 := the variables of the equation chosen for Y
+  void CMBXAXISMoved();   // ListBox1 follows CMBXAXIS, however it was moved
+  void CMBYAXISMoved();   // ListBox2 follows CMBYAXIS, however it was moved
   void SaveBtn2Click();   // saves the chart as a picture file
 
   const TGraphsTabSources S;

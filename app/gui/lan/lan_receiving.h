@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <functional>
 
 namespace quillfer {
 
@@ -46,6 +47,9 @@ class TLanReceiving : public QObject {
   void OfferWaitingTransfers();
   // How many transfers wait for an answer.
   int Waiting() const { return static_cast<int>(FArrivals.size()); }
+  // Told once the user's answer to a transfer is carried out (or failed): the sending manager's
+  // identifier and the sender's profile text.
+  std::function<void(const QString& managerIdentifier, const QString& sender)> OnAnswered;
 
  private:
   struct TArrival {

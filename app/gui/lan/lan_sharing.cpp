@@ -3,6 +3,7 @@
 #include "app/gui/lan/lan_sharing.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 #include <QTimer>
 #include <memory>
@@ -114,22 +115,34 @@ void TLanSharing::ConnectNetwork() {
     return FLanReceiving->RefusalOfStream(managerIdentifier, address, size);
   };
   // A transfer refused here is told in the status bar: many of them from a peer must not pile
-  // up questions.
+  // up questions. One refused because the peer's earlier send waits for this user tells of a
+  // wait that the answer ends: the answer takes its place, while it is still the line shown.
+  auto waitsTold = std::make_shared<QHash<QString, QString>>();  // by the sending manager
   connect(
       TethMangr1, &TTetheringManager::StreamRefused, this,
-      [this](const QString& managerIdentifier, const QHostAddress& address, const QString& reason) {
+      [this, waitsTold](const QString& managerIdentifier, const QHostAddress& address,
+                        const QString& reason) {
         QString sender = address.toString();
         for (const TTetheringProfileInfo& p : TethMangr1->RemoteProfiles())
           if (p.ManagerIdentifier == managerIdentifier)
             sender = PrintableText(p.ProfileText) + QStringLiteral(" at ") + sender;
         const QString at = QTime::currentTime().toString();
-        // The reason was worded for the sender; the one this user must answer is told as theirs.
-        emit StatusChanged(IsEarlierSendWaiting(reason)
-                               ? QStringLiteral("A transfer from %1 was refused at %2: %3.")
-                                     .arg(sender, at, kEarlierSendWaitsHere)
-                               : QStringLiteral("A transfer from %1 was refused (%2) at %3.")
-                                     .arg(sender, reason, at));
+        // The reason was worded for the sender; the one this user must answer is told as
+        // theirs.
+        if (!IsEarlierSendWaiting(reason))
+          return emit StatusChanged(
+              QStringLiteral("A transfer from %1 was refused (%2) at %3.").arg(sender, reason, at));
+        const QString line = QStringLiteral("A transfer from %1 was refused at %2: %3.")
+                                 .arg(sender, at, kEarlierSendWaitsHere);
+        waitsTold->insert(managerIdentifier, line);
+        emit StatusChanged(line);
       });
+  FLanReceiving->OnAnswered = [this, waitsTold](const QString& managerIdentifier,
+                                                const QString& sender) {
+    const QString told = waitsTold->take(managerIdentifier);
+    if (!told.isEmpty() && P.Window.StatusText() == told)
+      emit StatusChanged(QStringLiteral("You answered the transfer from %1.").arg(sender));
+  };
   connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
           [this](const TRemoteResource& resource) {
             RunHandler([&] { TetheringAppProfile1ResourceReceived(resource); });

@@ -141,10 +141,14 @@ void TWindowLife::RestoreBounds() {
   if (!area.isEmpty())
     w.setMinimumSize(std::min(kMinimumSize.width(), area.width() - frame.left() - frame.right()),
                      std::min(kMinimumSize.height(), area.height() - frame.top() - frame.bottom()));
+  // The bounds are the client area's, as the close query takes them: a window manager frames
+  // the window only once it is on screen, so a frame position given now would place the client
+  // there, and the window would creep by its title bar at every start.
   const QSize wanted = QSize(v.WINWIDTH, v.WINHEIGHT).expandedTo(w.minimumSize());
-  const QRect fitted = FitIntoArea(QRect(QPoint(v.WINLEFT, v.WINTOP), wanted), area, frame);
-  w.move(fitted.topLeft());
-  w.resize(fitted.size());
+  const QPoint toClient(frame.left(), frame.top());
+  const QRect fitted =
+      FitIntoArea(QRect(QPoint(v.WINLEFT, v.WINTOP) - toClient, wanted), area, frame);
+  w.setGeometry(QRect(fitted.topLeft() + toClient, fitted.size()));
   // Fitted again once the window manager has framed it.
   FitIntoScreen(w);
 }
@@ -264,10 +268,11 @@ bool TWindowLife::FormCloseQuery() {
   if (!canClose || !SaveOpenDataTable()) return false;
   // Only a window that really closes leaves its place for the next start.
   TOptionValues& v = FWork.Values;
-  v.WINLEFT = P.Frame.x();
-  v.WINTOP = P.Frame.y();
-  v.WINHEIGHT = P.Frame.height();
-  v.WINWIDTH = P.Frame.width();
+  const QRect client = P.Frame.geometry();  // the kind of bounds the start restores
+  v.WINLEFT = client.left();
+  v.WINTOP = client.top();
+  v.WINHEIGHT = client.height();
+  v.WINWIDTH = client.width();
   // Restored settings keep the bounds they came with. A write the disk refuses (full, or no
   // longer writable) is not told: the window's place is no work of the user's, nothing can be
   // done about it while leaving, and the next start opens where the window last was.

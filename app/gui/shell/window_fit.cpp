@@ -28,7 +28,10 @@ void FitWindow(QWidget& window, const QSize& wanted) {
 
 // Fits its window on every show (when asked to), and again whenever the window's frame turns
 // out other than the one it was fitted with: a window manager frames a window only once it is
-// on screen, so the first fit could not count its title bar.
+// on screen, so the first fit could not count its title bar. A window manager may also place a
+// window that does not say where it goes, once it is on screen: until the window is first
+// active after a show, every move is that placement and is fitted too; later moves are the
+// user's, who may leave a window partly off the screen.
 class TScreenFit : public QObject {
  public:
   TScreenFit(QWidget& window, QWidget* page, bool fitOnShow)
@@ -46,15 +49,17 @@ class TScreenFit : public QObject {
       case QEvent::Show:
         if (FFitOnShow) Fit();
         FFitted = FrameMargins(FWindow);
+        FPlaced = false;
         break;
       case QEvent::Move:
       case QEvent::Resize:
       case QEvent::WindowActivate:
-        if (FWindow.isVisible() && FrameMargins(FWindow) != FFitted) {
+        if (FWindow.isVisible() && (!FPlaced || FrameMargins(FWindow) != FFitted)) {
           FFitted = FrameMargins(FWindow);
           if (!(FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             FitWindow(FWindow, FWindow.size());
         }
+        if (event->type() == QEvent::WindowActivate) FPlaced = true;
         break;
       default:
         break;
@@ -76,7 +81,8 @@ class TScreenFit : public QObject {
   QWidget& FWindow;
   QWidget* const FPage;
   const bool FFitOnShow;
-  QMargins FFitted;  // the frame the window was last fitted with
+  QMargins FFitted;     // the frame the window was last fitted with
+  bool FPlaced = true;  // active since it was last shown: the window manager has placed it
 };
 
 }  // namespace
