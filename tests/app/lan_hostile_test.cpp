@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkDatagram>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/gui/lan/lan_sharing.h"
 #include "app/gui/options_window/options_window.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/lan_driver.h"
@@ -554,6 +556,9 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
   QFile zip(Path("small.zip"));
   ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
   const QByteArray bytes = zip.readAll();
+  // The copy asks the flood's identities to pair back, and they never answer: the line that
+  // tells of those left out may come at any moment and take the refusals' place.
+  QSignalSpy told(&Lan(*Window).Sharing(), &TLanSharing::StatusChanged);
   QStringList replies;
   for (const TRawPairing& pairing : paired) {
     QTcpSocket s;
@@ -570,8 +575,11 @@ TEST_F(LanHostileTest, AFloodOfIdentitiesFromOneAddressQueuesAFewQuestions) {
   }
   const QString full = "refused 3 transfers from your address already wait for an answer";
   EXPECT_EQ(replies, QStringList({"stored ", "stored ", "stored ", full, full, full}));
-  EXPECT_EQ(Shell(*Window).Label9()->text().left(16), "A transfer from ");
-  EXPECT_TRUE(Shell(*Window).Label9()->text().contains("already wait for an answer"));
+  QStringList refusals;
+  for (const QList<QVariant>& line : told)
+    if (line.at(0).toString().startsWith("A transfer from ")) refusals << line.at(0).toString();
+  ASSERT_EQ(refusals.size(), 3) << refusals.join('\n').toStdString();
+  for (const QString& line : refusals) EXPECT_TRUE(line.contains("already wait for an answer"));
   // The user is asked about the three once the edit is saved.
   Dialogs.Answers = {TModalResult::mrNo, TModalResult::mrNo, TModalResult::mrNo};
   QTest::mouseClick(EquationsTab(*Window).SaveBtn(), Qt::LeftButton);

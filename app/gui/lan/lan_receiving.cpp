@@ -256,7 +256,7 @@ void TLanReceiving::AnswerArrivals() {
   const auto done = [&] {
     QDir(arrival.Folder).removeRecursively();
     FArrivals.pop_front();
-    if (OnAnswered) OnAnswered(arrival.ManagerIdentifier, arrival.Sender);
+    emit Answered(arrival.ManagerIdentifier, arrival.Sender);
   };
   try {
     Answer(arrival);

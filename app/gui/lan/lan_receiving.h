@@ -11,7 +11,6 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
-#include <functional>
 
 namespace quillfer {
 
@@ -23,6 +22,8 @@ struct TLanSettings;
 struct TRemoteResource;
 
 class TLanReceiving : public QObject {
+  Q_OBJECT
+
  public:
   // parent: the main window, whose services are window; edit tells when the user's edit ends.
   TLanReceiving(QObject& parent, TWorkspace& workspace, TWindowServices& window,
@@ -47,9 +48,11 @@ class TLanReceiving : public QObject {
   void OfferWaitingTransfers();
   // How many transfers wait for an answer.
   int Waiting() const { return static_cast<int>(FArrivals.size()); }
-  // Told once the user's answer to a transfer is carried out (or failed): the sending manager's
+
+ signals:
+  // The user's answer to a transfer was carried out (or failed): the sending manager's
   // identifier and the sender's profile text.
-  std::function<void(const QString& managerIdentifier, const QString& sender)> OnAnswered;
+  void Answered(const QString& managerIdentifier, const QString& sender);
 
  private:
   struct TArrival {

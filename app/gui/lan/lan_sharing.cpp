@@ -137,12 +137,12 @@ void TLanSharing::ConnectNetwork() {
         waitsTold->insert(managerIdentifier, line);
         emit StatusChanged(line);
       });
-  FLanReceiving->OnAnswered = [this, waitsTold](const QString& managerIdentifier,
-                                                const QString& sender) {
-    const QString told = waitsTold->take(managerIdentifier);
-    if (!told.isEmpty() && P.Window.StatusText() == told)
-      emit StatusChanged(QStringLiteral("You answered the transfer from %1.").arg(sender));
-  };
+  connect(FLanReceiving, &TLanReceiving::Answered, this,
+          [this, waitsTold](const QString& managerIdentifier, const QString& sender) {
+            const QString told = waitsTold->take(managerIdentifier);
+            if (!told.isEmpty() && P.Window.StatusText() == told)
+              emit StatusChanged(QStringLiteral("You answered the transfer from %1.").arg(sender));
+          });
   connect(TetheringAppProfile1, &TTetheringAppProfile::ResourceReceived, this,
           [this](const TRemoteResource& resource) {
             RunHandler([&] { TetheringAppProfile1ResourceReceived(resource); });

@@ -26,6 +26,8 @@ class TLanDriver {
   void TetheringAppProfile1ResourceReceived(const TRemoteResource& resource) const;
   // Null once a window that took the page as a child has deleted it.
   TShareTab* SharePage() const;
+  // What it tells the status bar, for a test to hear every line (a later one may replace it).
+  TLanSharing& Sharing() const { return FSharing; }
 
  private:
   TLanSharing& FSharing;
