@@ -136,7 +136,8 @@ class BackupRestoreTest : public CurrentEquationFixture {
   QString AsideAndSettings() const {
     const QStringList aside = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_EQ(aside.size(), 1);
-    return "\nData tables of equations the backup does not hold were moved to \"" +
+    return "\nData tables of equations not in the equation list after this restore were moved to "
+           "\"" +
            Path("Files/" + aside.value(0)) + "/\": Area.cds, Volume.cds.";
   }
   // The one folder inside the data folder where a restore kept what it replaced or moved aside.
@@ -155,6 +156,12 @@ class BackupRestoreTest : public CurrentEquationFixture {
       lines += "\nThe data tables it replaced were kept in \"" + Aside() + "\": " + tables + ".";
     return lines;
   }
+  // A size as users read "kB": thousands of bytes (a folder aside holds less than a megabyte).
+  static QString SizeInKilobytes(qint64 bytes) {
+    EXPECT_GE(bytes, 1000);
+    EXPECT_LT(bytes, 1000 * 1000);
+    return QLocale().toString(bytes / 1000.0, 'f', 1) + " kB";
+  }
   // The closing line that says how much the folder aside keeps, counted on the disk.
   QString KeptSize() const {
     qint64 files = 0, bytes = 0;
@@ -164,8 +171,7 @@ class BackupRestoreTest : public CurrentEquationFixture {
     }
     EXPECT_GT(files, 0);
     return "\nThe files it replaced or moved aside are kept in \"" + Aside() + "\" (" +
-           QString::number(files) + " files, " +
-           QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat) + ").";
+           QString::number(files) + " files, " + SizeInKilobytes(bytes) + ").";
   }
   // The question asked when the equation, variable and link files would come from two times.
   static QString MixQuestion(const QString& replaced, const QString& kept) {
@@ -1365,9 +1371,9 @@ TEST_F(BackupRestoreTest, TablesOfEquationsTheBackupDoesNotHoldAreMovedAsideToAN
   const QStringList aside = QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(aside.size(), 1);
   EXPECT_TRUE(aside[0].startsWith("Before restore ")) << aside[0].toStdString();
-  EXPECT_TRUE(
-      report.contains("\nData tables of equations the backup does not hold were moved to \"" +
-                      Path("Files/" + aside[0]) + "/\": Later.cds.\n"))
+  EXPECT_TRUE(report.contains(
+      "\nData tables of equations not in the equation list after this restore were moved to \"" +
+      Path("Files/" + aside[0]) + "/\": Later.cds.\n"))
       << report.toStdString();
   EXPECT_EQ(Files(Path("Files")), QStringList({"Area.cds", "Volume.cds"}))
       << "the data folder holds what the backup held";
@@ -1447,7 +1453,8 @@ TEST_F(BackupRestoreTest, TablesOfDeletedEquationsComeBackAndThoseTheyReplaceAre
                         "Area@1.cds, Volume.cds." +
                         KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds",
                                   "Area@1.cds, Volume.cds") +
-                        "\nData tables of equations the backup does not hold were moved to \"" +
+                        "\nData tables of equations not in the equation list after this restore "
+                        "were moved to \"" +
                         aside + "\": Area@2.cds." + KeptSize() +
                         "\nThe restored settings take effect when Quillfer starts again.");
 }

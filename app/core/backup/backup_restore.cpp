@@ -92,8 +92,7 @@ QString AsideSize(const QString& aside) {
   }
   if (files == 0) return QString();
   return (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files)) +
-         QStringLiteral(", ") +
-         QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+         QStringLiteral(", ") + QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 QString NotRestored(const QString& reason) {
@@ -549,7 +548,8 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
                   .arg(QDir::toNativeSeparators(aside), NameList(keptTables));
   if (!stale.isEmpty())
     report += QStringLiteral(
-                  "\nData tables of equations the backup does not hold were moved to \"%1\": %2.")
+                  "\nData tables of equations not in the equation list after this restore were "
+                  "moved to \"%1\": %2.")
                   .arg(QDir::toNativeSeparators(aside), NameList(stale));
   if (const QString kept = AsideSize(aside); !kept.isEmpty())
     report += QStringLiteral("\nThe files it replaced or moved aside are kept in \"%1\" (%2).")
