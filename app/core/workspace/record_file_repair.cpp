@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "app/core/workspace/damaged_file.h"
@@ -93,17 +92,23 @@ void TellWhatWasKept(TRecordFileRepair& repair, const TReadableTablePart& part) 
         "lost too.");
 }
 
+// The readable part of a file, as ReadablePartOf gives it, in a file of the same name in folder;
+// empty when it cannot be written there.
+QString WritePartIn(const QTemporaryDir& folder, const QString& file, const QByteArray& bytes) {
+  if (bytes.isEmpty() || !folder.isValid()) return {};
+  const QString kept = folder.filePath(QFileInfo(file).fileName());
+  QFile out(kept);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+  return kept;
+}
+
 // The readable part of a file left as it is (its folder cannot be written) opened in memory:
 // what it keeps is shown for this run, and the file is not touched.
 void KeepReadablePartInMemory(TRecordFileRepair& repair, const TReadableTablePart& part,
                               TTableStore& table, const TLayoutCheck& check) {
-  const QByteArray bytes = ReadablePartOf(repair.File, part);
   QTemporaryDir folder;
-  if (bytes.isEmpty() || !folder.isValid()) return;
-  const QString kept = folder.filePath(QFileInfo(repair.File).fileName());
-  QFile out(kept);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return;
-  out.close();
+  const QString kept = WritePartIn(folder, repair.File, ReadablePartOf(repair.File, part));
+  if (kept.isEmpty()) return;
   table.SetFileName(kept);
   try {
     table.Open(check);
@@ -121,11 +126,19 @@ void KeepReadablePartInMemory(TRecordFileRepair& repair, const TReadableTablePar
 
 bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
                       const TLayoutCheck& check) {
-  const QByteArray bytes = ReadablePartOf(repair.KeptAs, part);
-  QSaveFile kept(repair.File);
-  if (bytes.isEmpty() || !kept.open(QIODevice::WriteOnly) || kept.write(bytes) != bytes.size() ||
-      !kept.commit())
+  QTemporaryDir folder;
+  const QString kept = WritePartIn(folder, repair.File, ReadablePartOf(repair.KeptAs, part));
+  if (kept.isEmpty()) return false;
+  // Written whole and sealed, as every write of a table's own file is: the records kept are
+  // checked again at each read, so that later damage among them is found, not read as data.
+  try {
+    WriteSealedTableFile(repair.File,
+                         [&](TSealedTarget& target) { CopyTableFile(kept, target, check); });
+  } catch (const EDatabaseError&) {
     return false;
+  } catch (const EInOutError&) {
+    return false;
+  }
   try {
     table.Open(check);
   } catch (const EDatabaseError&) {
