@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "app/core/workspace/damaged_file.h"
@@ -92,23 +93,17 @@ void TellWhatWasKept(TRecordFileRepair& repair, const TReadableTablePart& part) 
         "lost too.");
 }
 
-// The readable part of a file, as ReadablePartOf gives it, in a file of the same name in folder;
-// empty when it cannot be written there.
-QString WritePartIn(const QTemporaryDir& folder, const QString& file, const QByteArray& bytes) {
-  if (bytes.isEmpty() || !folder.isValid()) return {};
-  const QString kept = folder.filePath(QFileInfo(file).fileName());
-  QFile out(kept);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
-  return kept;
-}
-
 // The readable part of a file left as it is (its folder cannot be written) opened in memory:
 // what it keeps is shown for this run, and the file is not touched.
 void KeepReadablePartInMemory(TRecordFileRepair& repair, const TReadableTablePart& part,
                               TTableStore& table, const TLayoutCheck& check) {
+  const QByteArray bytes = ReadablePartOf(repair.File, part);
   QTemporaryDir folder;
-  const QString kept = WritePartIn(folder, repair.File, ReadablePartOf(repair.File, part));
-  if (kept.isEmpty()) return;
+  if (bytes.isEmpty() || !folder.isValid()) return;
+  const QString kept = folder.filePath(QFileInfo(repair.File).fileName());
+  QFile out(kept);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return;
+  out.close();
   table.SetFileName(kept);
   try {
     table.Open(check);
@@ -126,18 +121,22 @@ void KeepReadablePartInMemory(TRecordFileRepair& repair, const TReadableTablePar
 
 bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
                       const TLayoutCheck& check) {
-  QTemporaryDir folder;
-  const QString kept = WritePartIn(folder, repair.File, ReadablePartOf(repair.KeptAs, part));
-  if (kept.isEmpty()) return false;
-  // Written whole and sealed, as every write of a table's own file is: the records kept are
-  // checked again at each read, so that later damage among them is found, not read as data.
+  const QByteArray bytes = ReadablePartOf(repair.KeptAs, part);
+  QSaveFile kept(repair.File);
+  if (bytes.isEmpty() || !kept.open(QIODevice::WriteOnly) || kept.write(bytes) != bytes.size() ||
+      !kept.commit())
+    return false;
+  // Then written whole and sealed, as every write of a table's own file is: the records kept are
+  // checked again at each read, so that later damage among them is found, not read as data. On a
+  // disk too full for that the plain copy stays, every record kept: its next save seals it.
   try {
-    WriteSealedTableFile(repair.File,
-                         [&](TSealedTarget& target) { CopyTableFile(kept, target, check); });
+    WriteSealedTableFile(repair.File, [&repair, &check](TSealedTarget& target) {
+      CopyTableFile(repair.File, target, check);
+    });
   } catch (const EDatabaseError&) {
+    QFile::remove(repair.File);
     return false;
   } catch (const EInOutError&) {
-    return false;
   }
   try {
     table.Open(check);
