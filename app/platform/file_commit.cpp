@@ -793,6 +793,11 @@ QStringList FoundLines(const TCommitRecovery& r) {
                  "Quillfer was stopped while saving (%1), but those files were changed after it: "
                  "what was left unfinished was not applied, and the files are kept as they are.")
                  .arg(what);
+  for (const auto& [action, files] : r.FailedActions)
+    lines << QStringLiteral(
+                 "Quillfer was stopped during %1. It could not be completed now (%2), and will be "
+                 "tried again at the next start.")
+                 .arg(action, files);
   if (!r.Failed.isEmpty())
     lines << QStringLiteral(
                  "Quillfer was stopped while saving, and the save could not be completed now "
@@ -916,8 +921,10 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     if (replay != TReplay::Failed && covered.contains(name)) continue;  // told already
     if (replay == TReplay::Stale)
       result.Stale << what;
-    else if (replay == TReplay::Failed)
+    else if (replay == TReplay::Failed && description.isEmpty())
       result.Failed << NameList(files);
+    else if (replay == TReplay::Failed)
+      result.FailedActions.emplace_back(description, NameList(files));
     else if (description.isEmpty())
       result.Completed << what;
     else

@@ -222,6 +222,9 @@ struct TCommitRecovery {
   // therefore did not happen; by their descriptions.
   QStringList CompletedActions;
   QStringList UndoneActions;
+  // Described actions whose journal could not be completed, kept for another try: each by its
+  // description and the files it names.
+  std::vector<std::pair<QString, QString>> FailedActions;
   // Journals written for files that changed after them (saved again since): never applied.
   QStringList Stale;
   int TemporariesRemoved = 0;
@@ -232,7 +235,7 @@ struct TCommitRecovery {
   // Whether this start found anything itself.
   bool FoundAny() const {
     return !Completed.isEmpty() || !Failed.isEmpty() || !CompletedActions.isEmpty() ||
-           !UndoneActions.isEmpty() || !Stale.isEmpty();
+           !UndoneActions.isEmpty() || !FailedActions.empty() || !Stale.isEmpty();
   }
   // Whether there is anything to tell the user, found now or kept from earlier starts.
   bool ToTell() const { return FoundAny() || !Told.isEmpty(); }

@@ -274,6 +274,23 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"CutShort", TDamage::CutInRecord4, "it is cut short", {"10", "20", "30"}, 2, true}),
     [](const ::testing::TestParamInfo<TCase>& info) { return info.param.Name; });
 
+// A table repaired at a start is sealed as every table the program writes: a byte damaged later
+// in a row it kept is found at the next start and costs that row. The repair was written without
+// its check, and such damage was read as data without a word.
+TEST_F(DamagedDataTableTest, LaterDamageInARepairedTableIsFoundAtTheNextStart) {
+  WriteArea();
+  Damage(AreaTable(), TDamage::Record3);
+  ASSERT_EQ(StartAndLook().Lengths, QStringList({"10", "20", "40", "50"}));
+  CloseWindow();
+  Damage(AreaTable(), TDamage::Record3);  // the row of length 40 now
+  const TSeen seen = StartAndLook();
+  ASSERT_EQ(seen.Messages.size(), 1) << "the damage was read as data";
+  EXPECT_TRUE(seen.Messages[0].contains("(its records do not match the check saved with them)") &&
+              seen.Messages[0].contains("1 of its records could not be read and is lost"))
+      << seen.Messages[0].toStdString();
+  EXPECT_EQ(seen.Lengths, QStringList({"10", "20", "50"}));
+}
+
 // A damaged table shown where its folder cannot be written is edited: each write is refused in
 // words and nothing is written.
 TEST_F(DamagedDataTableTest, AnEditOfTheRowsShownWhereNothingCanBeWrittenIsRefused) {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <iostream>
 
+#include "app/core/workspace/folder_lock.h"
 #include "app/platform/file_commit.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
@@ -162,6 +164,45 @@ TEST_F(DeleteCrashTest, WhatAStartStoppedAtItsMessageFoundIsToldByTheNextUntilAn
     EXPECT_TRUE(TakeDialogs().empty());
     CloseWindow();
   }
+}
+
+// The child's part of the test below: a start where the working folder cannot be written, its
+// messages printed for the parent to check.
+TEST_F(DeleteCrashTest, ChildStartsWhereNothingCanBeWritten) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run on a read-only folder only";
+  Restart();
+  for (const auto& s : TakeDialogs()) std::cout << "SHOWN: " << s.Text.toStdString() << "\n";
+  CloseWindow();
+}
+
+// A Delete cut short inside its steps, found by a start where nothing can be written, was told
+// as a save of files the user never named ("Quillfer was stopped while saving, and the save could
+// not be completed now (Area@1.cds, ...)"). It is told as the deletion it is, which the next start
+// that can write completes.
+TEST_F(DeleteCrashTest, ADeleteThatCannotBeCompletedNowIsNamedAsTheDeletion) {
+  ASSERT_NO_FATAL_FAILURE(RunDeleteChild(2));
+  // The lock the stopped copy left cannot be taken over where nothing can be written: gone, as
+  // when the folder was made read-only later by someone who removed it.
+  QFile::remove(Path(TFolderLock::FileName));
+  const QString output = RunChildTestOnReadOnlyFolder(
+      QStringLiteral("DeleteCrashTest.ChildStartsWhereNothingCanBeWritten"), Path("."), Path("."));
+  if (!output.isEmpty()) {
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const QString files = QStringLiteral("Area@1.cds, EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds");
+    EXPECT_TRUE(output.contains(
+        QStringLiteral("\nSHOWN: Quillfer was stopped during the deletion of the equation "
+                       "\"Area\". It could not be completed now (%1), and will be tried again "
+                       "at the next start.\n")
+            .arg(files)))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains("stopped while saving")) << output.toStdString();
+  }
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, CutDeletes()[1].Told);
+  EXPECT_EQ(TreeNames(), QStringList({"Other"}));
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
 }
 
 // Before the journal, before each step (the table set aside, then the record files), and after

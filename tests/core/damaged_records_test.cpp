@@ -92,6 +92,76 @@ class DamagedRecordsTest : public ::testing::TestWithParam<TCase> {
   }
   void TearDown() override { SetDialogService(nullptr); }
   QString Path() const { return FDir.filePath(QStringLiteral("EqtnHdr.cds")); }
+  // Damages the file as the case says; gives its bytes as damaged.
+  QByteArray Damage(THow how) {
+    QByteArray bytes = Bytes(Path());
+    const auto flip = [&bytes](qint64 at) { bytes[at] = static_cast<char>(bytes[at] ^ 0x10); };
+    // The second field's name, as the head holds it (UTF-16), and its type and size after it.
+    const qint64 name = bytes.indexOf(QByteArray("\0N\0a\0m\0e", 8));
+    const qint64 headEnd = FStarts[0];
+    const auto wipe = [&] { bytes.replace(6, headEnd - 6, QByteArray(headEnd - 6, '\0')); };
+    switch (how) {
+      case THow::FlipInRecord97:
+        flip(FStarts[96] + 5);
+        break;
+      case THow::FlipInSealEnd:
+        flip(bytes.size() - 6);
+        break;
+      case THow::FlipInSealStart:
+        flip(FStarts.back() + 1);
+        break;
+      case THow::FlipInSealLength:
+        flip(FStarts.back() + 4 + 7);
+        break;
+      case THow::FlipInSealMark:
+        flip(FStarts.back() + 4 + 8 + 4 + 4 + 2);
+        break;
+      case THow::FlipInSealKey:  // the eighth: a run's end or hash
+        flip(FStarts.back() + 4 + 8 + 4 + 4 + 8 * 7 + 3);
+        break;
+      case THow::CutThreeFromEnd:
+        bytes.chop(3);
+        break;
+      case THow::CutInRecords:
+        bytes.truncate((FStarts[150] + FStarts[151]) / 2);
+        break;
+      case THow::FlipInVersion:
+        flip(5);
+        break;
+      case THow::FlipInFieldCount:
+        flip(9);
+        break;
+      case THow::FlipInFieldName:
+        flip(name + 1);
+        break;
+      case THow::FlipInFieldType:
+        flip(name + 8 + 3);
+        break;
+      case THow::FlipInFieldSize:
+        flip(name + 8 + 4 + 3);
+        break;
+      case THow::FlipInRecordCount:
+        flip(headEnd - 1);
+        break;
+      case THow::FlipInHeadAndRecord97:
+        flip(headEnd - 1);
+        flip(FStarts[96] + 5);
+        break;
+      case THow::HeadWiped:
+        wipe();
+        break;
+      case THow::HeadWipedAndRecord97:
+        wipe();
+        flip(FStarts[96] + 5);
+        break;
+      case THow::HeadWipedUnderAnOlderSeal:
+        bytes = WithOlderSeal(bytes, Path());
+        wipe();
+        break;
+    }
+    SetBytes(Path(), bytes);
+    return bytes;
+  }
   static QList<int> Ids(TTableStore& table) {
     QList<int> ids;
     for (table.First(); !table.Eof(); table.Next()) {
@@ -107,76 +177,7 @@ class DamagedRecordsTest : public ::testing::TestWithParam<TCase> {
 
 TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
   const TCase c = GetParam();
-  QByteArray bytes = Bytes(Path());
-  const auto flip = [&bytes](qint64 at) { bytes[at] = static_cast<char>(bytes[at] ^ 0x10); };
-  // The second field's name, as the head holds it (UTF-16), and its type and size after it.
-  const qint64 name = bytes.indexOf(QByteArray("\0N\0a\0m\0e", 8));
-  const qint64 headEnd = FStarts[0];
-  const auto wipe = [&] { bytes.replace(6, headEnd - 6, QByteArray(headEnd - 6, '\0')); };
-  switch (c.How) {
-    case THow::FlipInRecord97:
-      flip(FStarts[96] + 5);
-      break;
-    case THow::FlipInSealEnd:
-      flip(bytes.size() - 6);
-      break;
-    case THow::FlipInSealStart:
-      flip(FStarts.back() + 1);
-      break;
-    case THow::FlipInSealLength:
-      flip(FStarts.back() + 4 + 7);
-      break;
-    case THow::FlipInSealMark:
-      flip(FStarts.back() + 4 + 8 + 4 + 4 + 2);
-      break;
-    case THow::FlipInSealKey:  // the eighth: a run's end or hash
-      flip(FStarts.back() + 4 + 8 + 4 + 4 + 8 * 7 + 3);
-      break;
-    case THow::CutThreeFromEnd:
-      bytes.chop(3);
-      break;
-    case THow::CutInRecords:
-      bytes.truncate((FStarts[150] + FStarts[151]) / 2);
-      break;
-    case THow::FlipInVersion:
-      flip(5);
-      break;
-    case THow::FlipInFieldCount:
-      flip(9);
-      break;
-    case THow::FlipInFieldName:
-      flip(name + 1);
-      break;
-    case THow::FlipInFieldType:
-      flip(name + 8 + 3);
-      break;
-    case THow::FlipInFieldSize:
-      flip(name + 8 + 4 + 3);
-      break;
-    case THow::FlipInRecordCount:
-      flip(headEnd - 1);
-      break;
-    case THow::FlipInHeadAndRecord97:
-      flip(headEnd - 1);
-      flip(FStarts[96] + 5);
-      break;
-    case THow::HeadWiped:
-      wipe();
-      break;
-    case THow::HeadWipedAndRecord97:
-      wipe();
-      flip(FStarts[96] + 5);
-      break;
-    case THow::HeadWipedUnderAnOlderSeal:
-      bytes = WithOlderSeal(bytes, Path());
-      wipe();
-      break;
-  }
-  {
-    QFile f(Path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
+  const QByteArray bytes = Damage(c.How);
   QList<int> expected;
   for (int id = 1; id <= kRows; ++id)
     if (!c.Lost.contains(id)) expected << id;
@@ -210,6 +211,47 @@ TEST_P(DamagedRecordsTest, OnlyTheDamagedRecordsAreLost) {
   again.SetFileName(Path());
   EXPECT_FALSE(OpenRecordFile(again, Fields()).has_value());
   EXPECT_EQ(Ids(again), expected);
+}
+
+// The file a repair keeps is sealed as every written file is: a byte damaged later in one of the
+// records it kept is found at the next open and costs that record, never read as data. The kept
+// part was written without its check, so such damage went unseen.
+TEST_P(DamagedRecordsTest, LaterDamageInTheRepairedFileIsFound) {
+  const TCase c = GetParam();
+  Damage(c.How);
+  QList<int> kept;
+  for (int id = 1; id <= kRows; ++id)
+    if (!c.Lost.contains(id)) kept << id;
+  const auto open = [&c](TTableStore& table) {
+    return c.LayoutKnown ? OpenRecordFile(table, Fields()) : OpenOrSetAside(table, {});
+  };
+  {
+    TTableStore table;
+    table.SetFileName(Path());
+    const std::optional<TRecordFileRepair> repair = open(table);
+    ASSERT_TRUE(repair.has_value() && repair->KeptReadablePart());
+    ASSERT_EQ(Ids(table), kept);
+  }
+  QFile::remove(Path() + QStringLiteral(".damaged"));
+  // The last byte of the 50th record kept: the last character of its name.
+  qint64 end = 0;
+  {
+    TTableFileReader reader(Path());
+    QVector<QVariant> values;
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(reader.Next(values));
+    end = reader.RecordAt();
+  }
+  QByteArray bytes = Bytes(Path());
+  bytes[end - 1] = static_cast<char>(bytes[end - 1] ^ 0x10);
+  SetBytes(Path(), bytes);
+  TTableStore again;
+  again.SetFileName(Path());
+  const std::optional<TRecordFileRepair> repair = open(again);
+  ASSERT_TRUE(repair.has_value()) << "the damage was read as data";
+  ASSERT_TRUE(repair->KeptReadablePart()) << repair->Message().toStdString();
+  EXPECT_EQ(repair->RecordsLost, 1);
+  kept.removeAt(49);
+  EXPECT_EQ(Ids(again), kept);
 }
 
 QList<int> Range(int first, int last) {

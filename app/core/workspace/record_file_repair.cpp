@@ -126,6 +126,18 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
   if (bytes.isEmpty() || !kept.open(QIODevice::WriteOnly) || kept.write(bytes) != bytes.size() ||
       !kept.commit())
     return false;
+  // Then written whole and sealed, as every write of a table's own file is: the records kept are
+  // checked again at each read, so that later damage among them is found, not read as data. On a
+  // disk too full for that the plain copy stays, every record kept: its next save seals it.
+  try {
+    WriteSealedTableFile(repair.File, [&repair, &check](TSealedTarget& target) {
+      CopyTableFile(repair.File, target, check);
+    });
+  } catch (const EDatabaseError&) {
+    QFile::remove(repair.File);
+    return false;
+  } catch (const EInOutError&) {
+  }
   try {
     table.Open(check);
   } catch (const EDatabaseError&) {
