@@ -181,9 +181,8 @@ TEST_F(DeleteCrashTest, ChildStartsWhereNothingCanBeWritten) {
 // that can write completes.
 TEST_F(DeleteCrashTest, ADeleteThatCannotBeCompletedNowIsNamedAsTheDeletion) {
   ASSERT_NO_FATAL_FAILURE(RunDeleteChild(2));
-  // The lock the stopped copy left cannot be taken over where nothing can be written: gone, as
-  // when the folder was made read-only later by someone who removed it.
-  QFile::remove(Path(TFolderLock::FileName));
+  // The stopped copy left its lock, which a start where nothing can be written cannot take over.
+  ASSERT_TRUE(QFile::exists(Path(TFolderLock::FileName)));
   const QString output = RunChildTestOnReadOnlyFolder(
       QStringLiteral("DeleteCrashTest.ChildStartsWhereNothingCanBeWritten"), Path("."), Path("."));
   if (!output.isEmpty()) {

@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
 
 namespace quillfer {
 
@@ -17,12 +21,29 @@ TFolderLock::TFolderLock(const QString& folder)
 
 TFolderLock::~TFolderLock() { FLock.unlock(); }
 
+namespace {
+
+// Whether a process of this machine still runs (one of another user's counts as running).
+bool ProcessRuns(qint64 pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+}  // namespace
+
 bool TFolderLock::TryLock() {
   if (FLock.tryLock(0)) {
     FRenewal.start();
     return true;
   }
-  return FLock.error() != QLockFile::LockFailedError;
+  if (FLock.error() != QLockFile::LockFailedError) return true;
+  // The lock of a copy that stopped without its end cannot be taken over where nothing can be
+  // written; nothing done there can overwrite another copy's work either, and the recovery of
+  // what that copy left unfinished is to be told.
+  qint64 pid = 0;
+  QString host, application;
+  return !QFileInfo(QFileInfo(FPath).absolutePath()).isWritable() &&
+         FLock.getLockInfo(&pid, &host, &application) && host == QSysInfo::machineHostName() &&
+         !ProcessRuns(pid);
 }
 
 void TFolderLock::Renew() {

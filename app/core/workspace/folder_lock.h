@@ -20,7 +20,8 @@ class TFolderLock {
   TFolderLock& operator=(const TFolderLock&) = delete;
 
   // Takes the lock; false only when another running copy holds it. A folder where no lock file
-  // can be made (read-only media) is not refused here: nothing can be saved there anyway.
+  // can be made (read-only media) is not refused here: nothing can be saved there anyway; nor is
+  // one there whose lock a stopped copy of this machine left behind.
   bool TryLock();
 
   // The lock file's name in the working folder.
