@@ -987,7 +987,7 @@ TEST_F(BackupRestoreTest, TablesAfterALongPathAreBackedUpAndRestoredToo) {
   EXPECT_TRUE(TakeReport(shown).endsWith(
       "\nKept, not replaced: EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds, Area.cds, "
       "Volume.cds.\nData tables of the backup that belong to none of the equations were left in "
-      "it: " +
+      "the backup: " +
       longName + ", Zeta.cds."));
   EXPECT_EQ(shown.size(), 6u);
   EXPECT_FALSE(QFile::exists(Path("Files/" + longName)));
@@ -1411,7 +1411,8 @@ TEST_F(BackupRestoreTest, KeptValuesOfRemovedVariablesComeAndGoWithTheirEquation
 
 // A deleted equation's table (<name>@1.cds) that the backup held was left in the backup by a
 // restore, as a table of no equation, and this folder's table of that name was moved aside: the
-// data folder lacked a table the backup held.
+// data folder lacked a table the backup held. Then this folder's own such tables were moved
+// aside unless the equation came back, though no equation ever takes them over.
 TEST_F(BackupRestoreTest, TablesOfDeletedEquationsComeBackAndThoseTheyReplaceAreKept) {
   StartOnTwoEquations();
   const auto deleteEquation = [this](const QString& name) {
@@ -1440,22 +1441,20 @@ TEST_F(BackupRestoreTest, TablesOfDeletedEquationsComeBackAndThoseTheyReplaceAre
   const QString report = TakeReport(shown);
   EXPECT_EQ(Questions(shown).mid(4), QStringList({ReplaceQuestion(Path("Files/Area@1.cds")),
                                                   ReplaceQuestion(Path("Files/Volume.cds"))}));
-  EXPECT_EQ(Files(Path("Files")), QStringList({"Area@1.cds", "Volume.cds"}))
-      << "the data folder holds what the backup held";
+  // What the backup held, and the table of the later Area, which no equation takes over: it
+  // stays as the user left it.
+  EXPECT_EQ(Files(Path("Files")), QStringList({"Area@1.cds", "Area@2.cds", "Volume.cds"}));
   EXPECT_EQ(ReadTable(Path("Files/Area@1.cds")), backedUp);
+  EXPECT_EQ(ReadTable(Path("Files/Area@2.cds")), later);
   const QString aside = Aside();
-  EXPECT_EQ(Files(aside), QStringList({"Area@1.cds", "Area@2.cds", "Volume.cds"}))
-      << "nothing of before is lost";
+  EXPECT_EQ(Files(aside), QStringList({"Area@1.cds", "Volume.cds"})) << "nothing of before is lost";
   EXPECT_EQ(ReadTable(aside + "Area@1.cds"), here);
-  EXPECT_EQ(ReadTable(aside + "Area@2.cds"), later);
   EXPECT_EQ(report, "Restore from \"" + Backup() +
                         "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, "
                         "Area@1.cds, Volume.cds." +
                         KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds",
                                   "Area@1.cds, Volume.cds") +
-                        "\nData tables of equations not in the equation list after this restore "
-                        "were moved to \"" +
-                        aside + "\": Area@2.cds." + KeptSize() +
+                        KeptSize() +
                         "\nThe restored settings take effect when Quillfer starts again.");
 }
 
@@ -1474,7 +1473,7 @@ TEST_F(BackupRestoreTest, AnOlderBackupsTableInAReusedFolderStaysInTheBackup) {
   const QString report = TakeReport(shown);
   EXPECT_TRUE(
       report.endsWith("\nData tables of the backup that belong to none of the equations "
-                      "were left in it: Later.cds.\nThe restored settings take effect "
+                      "were left in the backup: Later.cds.\nThe restored settings take effect "
                       "when Quillfer starts again."))
       << report.toStdString();
   EXPECT_EQ(Files(Path("Files")), QStringList({"Area.cds", "Volume.cds"}));

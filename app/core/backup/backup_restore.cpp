@@ -557,7 +557,7 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   if (!orphans.isEmpty())
     report += QStringLiteral(
                   "\nData tables of the backup that belong to none of the equations were left in "
-                  "it: %1.")
+                  "the backup: %1.")
                   .arg(NameList(orphans));
   if (options)
     report += QStringLiteral("\nThe restored settings take effect when Quillfer starts again.");
@@ -599,10 +599,13 @@ QString TBackupRestore::TableEquation(const QString& table) {
 QStringList TBackupRestore::StaleTables(const QStringList& backupTables,
                                         const QSet<QString>& equations) const {
   // A table neither in the backup nor of an equation there will be would be taken over by the
-  // next equation of its name.
+  // next equation of its name. A deleted equation's table, which no equation takes over, stays
+  // as the user left it.
   QStringList stale;
   for (const QString& table : DataTableFiles(FWork.FILE_PATH))
-    if (!backupTables.contains(table) && !equations.contains(TableEquation(table))) stale << table;
+    if (!backupTables.contains(table) && !SetAsideTable(table) &&
+        !equations.contains(TableEquation(table)))
+      stale << table;
   return stale;
 }
 
