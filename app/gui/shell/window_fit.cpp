@@ -46,6 +46,12 @@ class TScreenFit : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &FWindow) return false;
     switch (event->type()) {
+      case QEvent::Hide:
+        // A window the program never placed is placed by the window manager at each show, as
+        // if new: one the user moved opens again where it was left.
+        if (!event->spontaneous() && FWindow.isWindow() && !FWindow.testAttribute(Qt::WA_Moved))
+          FWindow.move(FWindow.pos());
+        break;
       case QEvent::Show:
         if (FFitOnShow) Fit();
         FFitted = FrameMargins(FWindow);
