@@ -282,7 +282,10 @@ void RepairInOneStep(TRecordFileRepair& repair, const TReadableTablePart& part, 
   bool keeps = false;
   if (part.Length > 0) {
     const QByteArray bytes = ReadablePartOf(path, part);
-    if (!bytes.isEmpty() && plain.open() && plain.write(bytes) == bytes.size() && plain.flush()) {
+    // Records that read are not given up for a disk that cannot take them now.
+    if (!bytes.isEmpty() && (!plain.open() || plain.write(bytes) != bytes.size() || !plain.flush()))
+      throw EInOutError(UnreplacedFileMessage(repair, plain.errorString()));
+    if (!bytes.isEmpty()) {
       try {
         kept = ReadTableFile(plain.fileName(), check);
         keeps = true;

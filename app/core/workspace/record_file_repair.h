@@ -22,7 +22,7 @@ class TTableStore;
 // What was done with a file that could not be read.
 struct TRecordFileRepair {
   QString File;    // the file's path
-  QString KeptAs;  // where the unreadable file now lies; empty when it was left as it is
+  QString KeptAs;  // where the unreadable file is kept; empty when it was left as it is
   QString Reason;  // why it could not be read
   // What was done in its place; empty for a new, empty file of the same name (or, for a file
   // left as it is, an empty table in memory).
