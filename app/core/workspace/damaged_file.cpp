@@ -47,8 +47,10 @@ QString FreeDamagedName(const QString& path) {
 }
 
 QString KeepDamagedCopy(const QString& path) {
-  // Something else in the file's place (a folder) holds no records to lose: it goes aside whole.
-  if (!QFileInfo(path).isFile()) return SetDamagedFileAside(path);
+  // Something else in the file's place (a folder), or a file that may not be read, holds no
+  // records that a repair could keep: it goes aside whole.
+  if (const QFileInfo file(path); !file.isFile() || !file.isReadable())
+    return SetDamagedFileAside(path);
   QString aside;
   for (int k = 1;; ++k) {
     aside = DamagedName(path, k);

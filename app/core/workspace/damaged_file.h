@@ -20,7 +20,8 @@ QString SetDamagedFileAsideIfWritable(const QString& path);
 // place until what replaces it is complete, so that a crash at any moment leaves it there to be
 // repaired again: a second name of the same file where the disk has them, else a copy put there
 // whole in one step. A copy an interrupted repair already kept of the same file is used again
-// rather than kept twice; anything else in the file's place (a folder) is moved aside whole.
+// rather than kept twice; anything else in the file's place (a folder), or a file that may not
+// be read, is moved aside whole.
 // Gives the copy's path; raises EInOutError when none can be made.
 QString KeepDamagedCopy(const QString& path);
 
