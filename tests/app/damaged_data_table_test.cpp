@@ -2,6 +2,8 @@
 // folder can be written (the repair is stored there and the damaged file set aside) or not (the
 // rows are shown for this run only and nothing is written). A read-only folder showed no row of
 // such a table, and named the same damage otherwise than a writable one.
+#include <unistd.h>
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QTableView>
@@ -9,6 +11,7 @@
 #include <iostream>
 
 #include "app/core/workspace/damaged_file.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/table_file_format.h"
@@ -301,6 +304,62 @@ TEST_F(DamagedDataTableTest, AnEditOfTheRowsShownWhereNothingCanBeWrittenIsRefus
   if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
+
+const char* const kRepairCrashStep = "QF_REPAIR_CRASH_STEP";
+
+// The child's part of the test below: a start that opens the damaged table and is stopped at the
+// step of its repair it is given.
+TEST_F(DamagedDataTableTest, ChildIsStoppedInTheRepairOfTheTable) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by TableRepairCrashTest only";
+  const int crashAt = qEnvironmentVariableIntValue(kRepairCrashStep);
+  RepairStepHook = [crashAt](int step) {
+    if (step == crashAt) _exit(9);
+  };
+  StartAndLook();
+  _exit(0);
+}
+
+// A start stopped in the repair of a damaged table lost the rows that read: the table had been
+// moved aside before anything took its place, and the next start made a new, empty one without
+// a word; stopped a little later, it left the rows unsealed in the table's place, kept silently.
+// The next start repairs the table again and says so, keeping one copy of the damaged file.
+class TableRepairCrashTest : public DamagedDataTableTest,
+                             public ::testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    RepairStepHook = nullptr;
+    DamagedDataTableTest::TearDown();
+  }
+};
+
+TEST_P(TableRepairCrashTest, TheNextStartRepairsTheTableAgainAndSaysSo) {
+  WriteArea();
+  Damage(AreaTable(), TDamage::Record3);
+  const QByteArray damaged = FileBytes(AreaTable());
+  ASSERT_NO_FATAL_FAILURE(
+      RunChildTest(QStringLiteral("DamagedDataTableTest.ChildIsStoppedInTheRepairOfTheTable"),
+                   Path(""), {{kRepairCrashStep, QString::number(GetParam())}}));
+
+  const TSeen seen = StartAndLook();
+  ASSERT_EQ(seen.Messages.size(), 1) << "the repair was not told";
+  EXPECT_TRUE(
+      seen.Messages[0].contains("It was kept as \"Area.cds.damaged\". 1 of its records "
+                                "could not be read and is lost"))
+      << seen.Messages[0].toStdString();
+  EXPECT_EQ(seen.Lengths, QStringList({"10", "20", "40", "50"}));
+  EXPECT_EQ(FileBytes(AreaTable() + ".damaged"), damaged);
+  EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files),
+            QStringList({"Area.cds", "Area.cds.damaged"}))
+      << "one copy of the damaged table, and nothing half written";
+  CloseWindow();
+  // Sealed: the next start reads it whole, and a byte damaged in it now is found.
+  EXPECT_TRUE(StartAndLook().Messages.isEmpty()) << "the repair was stored";
+  CloseWindow();
+  Damage(AreaTable(), TDamage::Record3);
+  EXPECT_EQ(StartAndLook().Lengths, QStringList({"10", "20", "50"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TableRepairCrashTest, ::testing::Values(0, 1));
 
 }  // namespace
 }  // namespace quillfer

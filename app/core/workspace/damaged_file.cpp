@@ -1,5 +1,8 @@
 #include "app/core/workspace/damaged_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,13 +10,81 @@
 
 #include "app/core/workspace/data_folder.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 
 namespace quillfer {
 
+namespace {
+
+QString DamagedName(const QString& path, int k) {
+  return path + QStringLiteral(".damaged") + (k > 1 ? QString::number(k) : QString());
+}
+
+// Whether a and b are one file under two names, or hold the same bytes.
+bool SameFile(const QString& a, const QString& b) {
+  struct stat first {};
+  struct stat second {};
+  if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+      ::stat(QFile::encodeName(b).constData(), &second) != 0)
+    return false;
+  if (first.st_dev == second.st_dev && first.st_ino == second.st_ino) return true;
+  if (first.st_size != second.st_size) return false;
+  QFile left(a);
+  QFile right(b);
+  if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 chunk = 1 << 20;
+  while (!left.atEnd())
+    if (left.read(chunk) != right.read(chunk)) return false;
+  return right.atEnd();
+}
+
+}  // namespace
+
+QString FreeDamagedName(const QString& path) {
+  QString aside = DamagedName(path, 1);
+  for (int k = 2; QFileInfo::exists(aside); ++k) aside = DamagedName(path, k);
+  return aside;
+}
+
+QString KeepDamagedCopy(const QString& path) {
+  // Something else in the file's place (a folder), or a file that may not be read, holds no
+  // records that a repair could keep: it goes aside whole.
+  if (const QFileInfo file(path); !file.isFile() || !file.isReadable())
+    return SetDamagedFileAside(path);
+  QString aside;
+  for (int k = 1;; ++k) {
+    aside = DamagedName(path, k);
+    if (!QFileInfo::exists(aside)) break;
+    if (SameFile(path, aside)) return aside;
+  }
+  if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+    return aside;
+  // No second name on this disk: a copy, synced before it takes its name, so that a name never
+  // stands for half a copy.
+  const QString temporary = aside + TFileCommit::TemporarySuffix;
+  QFile::remove(temporary);
+  bool copied = QFile::copy(path, temporary);
+  if (copied) {
+    QFile copy(temporary);
+    copied = copy.open(QIODevice::ReadWrite) && SyncFile(copy);
+  }
+  if (copied && QFile::rename(temporary, aside)) return aside;
+  QFile::remove(temporary);
+  throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\".")
+                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+}
+
+QString KeepDamagedCopyIfWritable(const QString& path) {
+  try {
+    return KeepDamagedCopy(path);
+  } catch (const EInOutError&) {
+    if (DataFolderUsable(QFileInfo(path).absolutePath())) throw;
+    return QString();
+  }
+}
+
 QString SetDamagedFileAside(const QString& path) {
-  QString aside = path + QStringLiteral(".damaged");
-  for (int k = 2; QFileInfo::exists(aside); ++k)
-    aside = path + QStringLiteral(".damaged") + QString::number(k);
+  const QString aside = FreeDamagedName(path);
   if (!QFile::rename(path, aside))
     throw EInOutError(QStringLiteral("Cannot rename \"%1\" to \"%2\".")
                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));

@@ -16,6 +16,22 @@ QString SetDamagedFileAside(const QString& path);
 // file is left as it is and an empty path given.
 QString SetDamagedFileAsideIfWritable(const QString& path);
 
+// Keeps the damaged file at path as path + ".damaged" (or ".damaged2", ...) while it stays in its
+// place until what replaces it is complete, so that a crash at any moment leaves it there to be
+// repaired again: a second name of the same file where the disk has them, else a copy put there
+// whole in one step. A copy an interrupted repair already kept of the same file is used again
+// rather than kept twice; anything else in the file's place (a folder), or a file that may not
+// be read, is moved aside whole.
+// Gives the copy's path; raises EInOutError when none can be made.
+QString KeepDamagedCopy(const QString& path);
+
+// Like KeepDamagedCopy, but when the file's folder cannot be written (a read-only disk) nothing is
+// kept and an empty path given.
+QString KeepDamagedCopyIfWritable(const QString& path);
+
+// The first of path + ".damaged", ".damaged2", ... that is free.
+QString FreeDamagedName(const QString& path);
+
 // A damaged file that could not be set aside because its folder cannot be written: nothing of it
 // is opened, and nothing is written in its place.
 class EFileLeftAsItIs : public EDatabaseError {

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
 
 #include "app/core/workspace/damaged_file.h"
+#include "app/core/workspace/data_folder.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
@@ -121,28 +123,34 @@ void KeepReadablePartInMemory(TRecordFileRepair& repair, const TReadableTablePar
 
 bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
                       const TLayoutCheck& check) {
+  // The part is read from a plain copy beside the file, which a crash leaves for the next start
+  // to remove; the file itself is replaced only by its finished repair, in one step.
   const QByteArray bytes = ReadablePartOf(repair.KeptAs, part);
-  QSaveFile kept(repair.File);
-  if (bytes.isEmpty() || !kept.open(QIODevice::WriteOnly) || kept.write(bytes) != bytes.size() ||
-      !kept.commit())
+  QTemporaryFile plain(repair.File + QStringLiteral(".XXXXXX") + TFileCommit::TemporarySuffix);
+  if (bytes.isEmpty() || !plain.open() || plain.write(bytes) != bytes.size() || !SyncFile(plain))
     return false;
-  // Then written whole and sealed, as every write of a table's own file is: the records kept are
+  if (RepairStepHook) RepairStepHook(1);
+  // Written whole and sealed, as every write of a table's own file is: the records kept are
   // checked again at each read, so that later damage among them is found, not read as data. On a
-  // disk too full for that the plain copy stays, every record kept: its next save seals it.
+  // disk too full for that the plain copy takes the file's place, every record kept: its next
+  // save seals it.
   try {
-    WriteSealedTableFile(repair.File, [&repair, &check](TSealedTarget& target) {
-      CopyTableFile(repair.File, target, check);
+    WriteSealedTableFile(repair.File, [&plain, &check](TSealedTarget& target) {
+      CopyTableFile(plain.fileName(), target, check);
     });
   } catch (const EDatabaseError&) {
-    QFile::remove(repair.File);
     return false;
   } catch (const EInOutError&) {
+    plain.close();
+    if (std::rename(QFile::encodeName(plain.fileName()).constData(),
+                    QFile::encodeName(repair.File).constData()) != 0)
+      return false;
+    plain.setAutoRemove(false);
   }
   try {
     table.Open(check);
   } catch (const EDatabaseError&) {
     table.Close();
-    QFile::remove(repair.File);
     return false;
   }
   TellWhatWasKept(repair, part);
@@ -188,8 +196,13 @@ QString UnreplacedFileMessage(const TRecordFileRepair& repair, const QString& wr
                      .arg(why);
 }
 
-std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
-                                                const QVector<TFieldDef>& layout) {
+namespace {
+
+// Opens the table from its file; when it cannot be read, gives what was found (the file not
+// touched yet) and the part of it that reads, the table closed. Raises ENewerTableFile for a file
+// of a newer Quillfer.
+std::optional<std::pair<TRecordFileRepair, TReadableTablePart>> OpenOrExamine(
+    TTableStore& table, const TLayoutCheck& check, const QVector<TFieldDef>& layout) {
   const QString path = table.FileName();
   try {
     table.Open(check);
@@ -202,44 +215,175 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
     // The reader names the file; the message names it once, in front.
     TRecordFileRepair repair{path, QString(), UnreadableReason(path, MessageOf(e)), QString()};
     table.Close();
-    const TReadableTablePart part = ReadableTablePart(path, layout);
-    repair.KeptAs = SetDamagedFileAsideIfWritable(path);
-    // Only what is damaged is lost when the rest reads: stored in its place where the folder can
-    // be written, else shown from memory for this run. Either way the part kept, and so the
-    // words for it, are the same.
-    if (part.Length > 0) {
-      if (repair.LeftAsItIs())
-        KeepReadablePartInMemory(repair, part, table, check);
-      else
-        KeepReadablePart(repair, part, table, check);
-    }
-    return repair;
+    return std::pair{repair, ReadableTablePart(path, layout)};
   }
+}
+
+// The repair of a file whose folder can be written: the damaged file keeps its place and gets a
+// second name (repair.KeptAs); what reads of it is put in its place, sealed, and the table opened
+// on that. When nothing of it is kept, the damaged file stays where it is for the caller to
+// replace (replaced) or else goes, its copy keeping it.
+void RepairInPlace(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
+                   const TLayoutCheck& check, bool replaced) {
+  if (RepairStepHook) RepairStepHook(0);
+  if (part.Length > 0) KeepReadablePart(repair, part, table, check);
+  if (!repair.KeptReadablePart() && !replaced) QFile::remove(repair.File);
+}
+
+// An empty table of layout, its IDs starting at firstId's.
+TTableFileContent EmptyTable(const QVector<TFieldDef>& layout,
+                             const std::function<qint32()>& firstId) {
+  return TTableFileContent{layout, firstId ? firstId() : 1, {}};
+}
+
+// The repair's action, as a start that finds it cut short tells it.
+QString RepairDescription(const QString& path) {
+  return QStringLiteral("the repair of the damaged file \"%1\"")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+// Copies the file at from, byte for byte, into to, synced.
+void CopyBytes(const QString& from, const QString& to) {
+  QFile source(from);
+  QFile target(to);
+  if (!source.open(QIODevice::ReadOnly))
+    throw EInOutError(
+        QStringLiteral("Cannot read file \"%1\". %2").arg(from, source.errorString()));
+  if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(to, target.errorString()));
+  constexpr qint64 chunk = 1 << 20;
+  while (!source.atEnd()) {
+    const QByteArray bytes = source.read(chunk);
+    if (bytes.isEmpty() && source.error() != QFileDevice::NoError)
+      throw EInOutError(
+          QStringLiteral("Cannot read file \"%1\". %2").arg(from, source.errorString()));
+    if (target.write(bytes) != bytes.size())
+      throw EInOutError(
+          QStringLiteral("Cannot write file \"%1\". %2").arg(to, target.errorString()));
+  }
+  if (!SyncFile(target))
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(to, target.errorString()));
+}
+
+// The repair of a file whose loss reaches other files, as one described action: the copy of the
+// damaged file, what reads of it in its place (or an empty table) and what alongside stages
+// reach the disk together or not at all. A crash before leaves the damaged file in its place to
+// be repaired again; a crash after leaves the action for the next start to complete and tell.
+// Raises EInOutError (the damaged file left as it is, nothing else set aside) when the action
+// cannot be written.
+void RepairInOneStep(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
+                     const QVector<TFieldDef>& layout, const TLayoutCheck& check,
+                     const std::function<qint32()>& firstId, const TRepairAlongside& alongside) {
+  const QString path = repair.File;
+  // The part that reads, in a plain copy beside the file that a crash leaves for the next start
+  // to remove.
+  QTemporaryFile plain(path + QStringLiteral(".XXXXXX") + TFileCommit::TemporarySuffix);
+  TTableFileContent kept;
+  bool keeps = false;
+  if (part.Length > 0) {
+    const QByteArray bytes = ReadablePartOf(path, part);
+    // Records that read are not given up for a disk that cannot take them now.
+    if (!bytes.isEmpty() && (!plain.open() || plain.write(bytes) != bytes.size() || !plain.flush()))
+      throw EInOutError(UnreplacedFileMessage(repair, plain.errorString()));
+    if (!bytes.isEmpty()) {
+      try {
+        kept = ReadTableFile(plain.fileName(), check);
+        keeps = true;
+      } catch (const EDatabaseError&) {
+      }
+    }
+  }
+  if (!keeps) kept = EmptyTable(layout, firstId);
+  repair.KeptAs = FreeDamagedName(path);
+  TFileCommit commit(QFileInfo(path).absolutePath(), RepairDescription(path));
+  try {
+    commit.WriteWith(repair.KeptAs,
+                     [&path](const QString& temporary) { CopyBytes(path, temporary); });
+    if (keeps)
+      commit.WriteSealed(path, [&plain, &check](TSealedTarget& target) {
+        CopyTableFile(plain.fileName(), target, check);
+      });
+    else
+      commit.WriteContent(path, kept);
+    alongside(commit, keeps ? &kept : nullptr);
+    commit.Commit();
+  } catch (const EInOutError& e) {
+    throw EInOutError(UnreplacedFileMessage(repair, MessageOf(e)));
+  }
+  table.Open(check);
+  if (keeps) TellWhatWasKept(repair, part);
+}
+
+}  // namespace
+
+std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
+                                                const QVector<TFieldDef>& layout) {
+  auto found = OpenOrExamine(table, check, layout);
+  if (!found) return std::nullopt;
+  auto& [repair, part] = *found;
+  repair.KeptAs = KeepDamagedCopyIfWritable(repair.File);
+  // Only what is damaged is lost when the rest reads: stored in its place where the folder can
+  // be written, else shown from memory for this run. Either way the part kept, and so the
+  // words for it, are the same.
+  if (repair.LeftAsItIs()) {
+    if (part.Length > 0) KeepReadablePartInMemory(repair, part, table, check);
+  } else {
+    RepairInPlace(repair, part, table, check, false);
+  }
+  return repair;
 }
 
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,
-                                                const std::function<qint32()>& firstId) {
-  std::optional<TRecordFileRepair> repair = OpenOrSetAside(
-      table, [&layout](const QVector<TFieldDef>& found) { CheckLayout(layout, found); }, layout);
-  if (!repair || repair->KeptReadablePart()) return repair;
-  const QString path = table.FileName();
-  table.SetFieldDefs(layout);
-  if (repair->LeftAsItIs()) {
+                                                const std::function<qint32()>& firstId,
+                                                const TRepairAlongside& alongside) {
+  const TLayoutCheck check = [&layout](const QVector<TFieldDef>& found) {
+    CheckLayout(layout, found);
+  };
+  auto found = OpenOrExamine(table, check, layout);
+  if (!found) return std::nullopt;
+  auto& [repair, part] = *found;
+  const QString path = repair.File;
+  const QFileInfo file(path);
+  if (alongside && file.isFile() && file.isReadable() && DataFolderUsable(file.absolutePath())) {
+    RepairInOneStep(repair, part, table, layout, check, firstId, alongside);
+    return repair;
+  }
+  repair.KeptAs = KeepDamagedCopyIfWritable(path);
+  if (repair.LeftAsItIs()) {
+    if (part.Length > 0) KeepReadablePartInMemory(repair, part, table, check);
+    if (repair.KeptReadablePart()) return repair;
     // Nothing of it reads and nothing can be written there: the table starts empty, as a missing
     // file's does on a read-only folder; closing it unchanged writes nothing.
+    table.SetFieldDefs(layout);
     table.CreateDataSet();
     return repair;
   }
-  try {
-    WriteSealedTableFile(path, TTableFileContent{layout, firstId ? firstId() : 1, {}});
-  } catch (const EInOutError& e) {
-    // Setting aside and replacing is one step: without a new file the damaged one goes back, to
-    // be repaired whole (with whatever goes aside with it) at a start that can write.
-    QFile::rename(repair->KeptAs, path);
-    throw EInOutError(UnreplacedFileMessage(*repair, MessageOf(e)));
+  RepairInPlace(repair, part, table, check, true);
+  if (!repair.KeptReadablePart()) {
+    table.SetFieldDefs(layout);
+    try {
+      WriteSealedTableFile(path, EmptyTable(layout, firstId));
+    } catch (const EInOutError& e) {
+      // Keeping a copy and replacing is one step: without a new file the damaged one stays as
+      // it is (a folder moved back), to be repaired whole (with whatever goes aside with it) at
+      // a start that can write.
+      if (QFileInfo::exists(path))
+        QFile::remove(repair.KeptAs);
+      else
+        QFile::rename(repair.KeptAs, path);
+      throw EInOutError(UnreplacedFileMessage(repair, MessageOf(e)));
+    }
+    table.Open();
   }
-  table.Open();
+  // What no file of records held (a folder, a file that may not be read) went aside whole; what
+  // follows from that is an action of its own.
+  if (alongside) {
+    TFileCommit commit(file.absolutePath(), RepairDescription(path));
+    const TTableFileContent kept = table.PostedContent();
+    alongside(commit, repair.KeptReadablePart() ? &kept : nullptr);
+    commit.Commit();
+  }
   return repair;
 }
 

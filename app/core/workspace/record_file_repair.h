@@ -1,8 +1,9 @@
 // Opening a record file that may be damaged. A file that cannot be read as a table of its layout
-// (cut short, emptied to zero bytes, overwritten by something else) is moved aside under a name
-// of its own beside it (damaged_file.h), a new empty file of the layout takes its place, and the
-// user is told both names; the program then goes on with the new file instead of stopping half
-// started.
+// (cut short, emptied to zero bytes, overwritten by something else) is kept under a name of its
+// own beside it (damaged_file.h), what reads of it (or a new empty file of the layout) takes its
+// place in one step, and the user is told both names; the program then goes on with the new
+// file instead of stopping half started. A crash during a repair leaves the damaged file in its
+// place, to be repaired again, or the repair finished.
 #pragma once
 
 #include <QString>
@@ -15,12 +16,13 @@
 
 namespace quillfer {
 
+class TFileCommit;
 class TTableStore;
 
 // What was done with a file that could not be read.
 struct TRecordFileRepair {
   QString File;    // the file's path
-  QString KeptAs;  // where the unreadable file now lies; empty when it was left as it is
+  QString KeptAs;  // where the unreadable file is kept; empty when it was left as it is
   QString Reason;  // why it could not be read
   // What was done in its place; empty for a new, empty file of the same name (or, for a file
   // left as it is, an empty table in memory).
@@ -51,9 +53,9 @@ struct TRecordFileRepair {
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
                                                 const QVector<TFieldDef>& layout = {});
 
-// Puts the readable part of a file set aside (repair.KeptAs, read as ReadableTablePart read it
-// before) back in its place (repair.File) and opens the table on it, saying in repair what was
-// kept; false (the file still aside, the table closed) when that cannot be done.
+// Puts the readable part of a damaged file kept as repair.KeptAs (read as ReadableTablePart read
+// it before) in its place (repair.File), sealed and in one step, and opens the table on it,
+// saying in repair what was kept; false (the table closed) when that cannot be done.
 bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
                       const TLayoutCheck& check);
 
@@ -65,13 +67,24 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
 // when no new file can be written (EInOutError: the damaged file is then put back as it was).
 // firstId, when given, tells the first record ID the new table hands out (IDs the lost records may
 // still be known by elsewhere are not given again).
+// alongside, when given, stages what the file's repair brings about in other files (given what
+// was kept of it, null when nothing of it reads): where the folder can be written, all of it is
+// one action with the repair, completed or dropped (and said so) at the next start when a crash
+// cuts it short.
+using TRepairAlongside = std::function<void(TFileCommit& commit, const TTableFileContent* kept)>;
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,
-                                                const std::function<qint32()>& firstId = {});
+                                                const std::function<qint32()>& firstId = {},
+                                                const TRepairAlongside& alongside = {});
 
 // Why a damaged file was left in place: no new file could be written for it (writeError), on a
 // full disk said so in words.
 QString UnreplacedFileMessage(const TRecordFileRepair& repair, const QString& writeError);
+
+// Called in a repair that keeps the damaged file in its place: 0 once its copy is kept, 1 once
+// the part that reads is written beside it and before its sealed copy takes the file's place.
+// Where tests stop a process to play a crash.
+inline std::function<void(int step)> RepairStepHook;
 
 // Shows the warning of a repair, if any.
 void ReportRepair(const std::optional<TRecordFileRepair>& repair);

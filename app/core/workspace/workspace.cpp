@@ -172,7 +172,10 @@ bool TWorkspace::OpenHeaderTables() {
     // must not take their IDs, names or tables.
     if (!READONLY_FLG && (HoldsRecords(RecordFilePath(Variables::File)) ||
                           HoldsRecords(RecordFilePath(Links::File)))) {
-      const QString moved = SetLostRecordsAside();
+      TFileCommit commit(ROOTPATH, QStringLiteral("the setting aside of the records of the lost "
+                                                  "equations"));
+      const QString moved = SetLostRecordsAside(commit);
+      commit.Commit();
       if (!moved.isEmpty())
         Dialogs().MessageDlg(
             QStringLiteral("The file \"%1\" is missing, but the variables of the equations it "
@@ -180,13 +183,23 @@ bool TWorkspace::OpenHeaderTables() {
                 .arg(QDir::toNativeSeparators(path), moved),
             TMsgDlgType::mtWarning, mbOK);
     }
-  } else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FHeader, Header::Fields())) {
-    if (!repair->LeftAsItIs() && !repair->KeptReadablePart()) {
-      if (const QString moved = SetLostRecordsAside(); !moved.isEmpty())
+  } else {
+    // The records of the equations lost with the file go aside in the same step as its repair:
+    // a crash between would leave them pointing at equations that are gone, and nothing told.
+    QString moved;
+    const auto alongside = [this, &moved](TFileCommit& commit, const TTableFileContent* kept) {
+      if (!kept)
+        moved = SetLostRecordsAside(commit);
+      else if (!READONLY_FLG)
+        moved = SetRecordsOfLostEquationsAside(commit, *kept);
+    };
+    std::optional<TRecordFileRepair> repair =
+        OpenRecordFile(*FHeader, Header::Fields(), {}, alongside);
+    if (repair && !moved.isEmpty()) {
+      if (!repair->KeptReadablePart())
         repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
                               .arg(QFileInfo(repair->File).fileName(), moved);
-    } else if (repair->KeptReadablePart() && !READONLY_FLG) {
-      if (const QString moved = SetRecordsOfLostEquationsAside(); !moved.isEmpty())
+      else
         repair->Instead += QLatin1Char(' ') + moved;
     }
     ReportRepair(repair);
@@ -237,14 +250,25 @@ QString TWorkspace::NewSetAsideFolder() const {
   return folder + FILE_DELIM;
 }
 
-QString TWorkspace::SetRecordsOfLostEquationsAside() {
+namespace {
+
+int FieldOf(const TTableFileContent& content, QLatin1String field) {
+  for (int i = 0; i < content.FieldDefs.size(); ++i)
+    if (content.FieldDefs[i].Name == field) return i;
+  return -1;
+}
+
+}  // namespace
+
+QString TWorkspace::SetRecordsOfLostEquationsAside(TFileCommit& commit,
+                                                   const TTableFileContent& headers) {
   // Only files no table holds open are rewritten; a table open on one would write it back.
   if (FVariables->Active() || FLinks->Active()) return QString();
   QSet<qint64> kept;
   QSet<QString> keptNames;
-  const TTableFileContent headers = FHeader->PostedContent();
-  const int id = FHeader->FieldIndex(Header::ID);
-  const int name = FHeader->FieldIndex(Header::FileName);
+  const int id = FieldOf(headers, Header::ID);
+  const int name = FieldOf(headers, Header::FileName);
+  if (id < 0 || name < 0) return QString();
   for (const QVector<QVariant>& row : headers.Rows) {
     kept.insert(row[id].toLongLong());
     keptNames.insert(row[name].toString());
@@ -271,11 +295,7 @@ QString TWorkspace::SetRecordsOfLostEquationsAside() {
     TSplit split{file,
                  {content.FieldDefs, content.NextAutoInc, {}},
                  {content.FieldDefs, content.NextAutoInc, {}}};
-    const auto field = [&content](QLatin1String f) {
-      for (int i = 0; i < content.FieldDefs.size(); ++i)
-        if (content.FieldDefs[i].Name == f) return i;
-      return -1;
-    };
+    const auto field = [&content](QLatin1String f) { return FieldOf(content, f); };
     const bool variables = file == Variables::File;
     const int first = field(variables ? Variables::LinkID : Links::PrimaryID);
     const int second = variables ? first : field(Links::SecondaryID);
@@ -301,7 +321,6 @@ QString TWorkspace::SetRecordsOfLostEquationsAside() {
   // All of it or nothing: a crash halfway leaves no record both aside and in place.
   const QString folder = NewSetAsideFolder();
   const QString recordFolder = folder + QStringLiteral("Record files") + FILE_DELIM;
-  TFileCommit commit(ROOTPATH);
   QStringList movedRecords;
   if (!splits.empty()) commit.MakeFolder(recordFolder);
   for (const TSplit& split : splits) {
@@ -310,19 +329,17 @@ QString TWorkspace::SetRecordsOfLostEquationsAside() {
     movedRecords << split.File;
   }
   for (const QString& table : tables) commit.Move(FILE_PATH + table, folder + table);
-  commit.Commit();
   return MovedSentences(QStringLiteral("lost with them"), recordFolder, movedRecords, folder,
                         tables)
       .join(QLatin1Char(' '));
 }
 
-QString TWorkspace::SetLostRecordsAside() {
+QString TWorkspace::SetLostRecordsAside(TFileCommit& commit) {
   // Only files no table holds open are moved; a table open on one would write it back.
   if (FVariables->Active() || FLinks->Active()) return QString();
   const QString folder = NewSetAsideFolder();
   // Every record of the other files and every data table belonged to an equation of the lost
   // file; left in place, a new equation would take an old one's ID, name or table.
-  TFileCommit commit(ROOTPATH);
   const QString recordFolder = folder + QStringLiteral("Record files") + FILE_DELIM;
   QStringList movedRecords;
   QStringList movedTables;
@@ -349,7 +366,6 @@ QString TWorkspace::SetLostRecordsAside() {
     movedTables << table;
   }
   if (movedRecords.isEmpty() && movedTables.isEmpty()) return QString();
-  commit.Commit();
   QStringList said =
       MovedSentences(QStringLiteral("it held"), recordFolder, movedRecords, folder, movedTables);
   said << QStringLiteral("New equations start without them.");

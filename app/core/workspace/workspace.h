@@ -14,8 +14,10 @@
 
 namespace quillfer {
 
+class TFileCommit;
 class TTableStore;
 struct TCommitRecovery;
+struct TTableFileContent;
 struct TRecordFileRepair;
 
 // Whether the record about to be posted is new or holds a value other than the stored one, the
@@ -128,14 +130,15 @@ class TWorkspace {
  private:
   // After the equation file was replaced by an empty one, or found missing: the variable and
   // link files and the data tables, whose records belonged to the lost equations, go into a
-  // folder of their own in the data folder. Gives the sentence saying where, empty when nothing
-  // was moved.
-  QString SetLostRecordsAside();
-  // After records of the equation file were lost (damaged and left out): the variables and
-  // links of the equations that went with them, and their data tables, go into a folder of their
-  // own in the data folder, so that none is left pointing at an equation that is gone. Gives
-  // the sentences saying where, empty when nothing was moved.
-  QString SetRecordsOfLostEquationsAside();
+  // folder of their own in the data folder, staged into commit. Gives the sentence saying where,
+  // empty when nothing is moved.
+  QString SetLostRecordsAside(TFileCommit& commit);
+  // After records of the equation file were lost (damaged and left out; headers holds those
+  // kept): the variables and links of the equations that went with them, and their data tables,
+  // go into a folder of their own in the data folder, so that none is left pointing at an
+  // equation that is gone; staged into commit. Gives the sentences saying where, empty when
+  // nothing is moved.
+  QString SetRecordsOfLostEquationsAside(TFileCommit& commit, const TTableFileContent& headers);
   // A new "Set aside <date>" folder in the data folder (not made yet).
   QString NewSetAsideFolder() const;
   // Whether the record file at path exists and holds records (or cannot be read to tell).
