@@ -7,10 +7,12 @@
 
 #include "app/core/workspace/damaged_file.h"
 #include "app/core/workspace/data_folder.h"
+#include "app/core/workspace/record_file_repair.h"
 #include "app/gui/options_window/share_tab.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/text_fit.h"
+#include "child_process_support.h"
 #include "drivers/equations_tab_driver.h"
 #include "drivers/share_page_driver.h"
 #include "drivers/window_inside.h"
@@ -124,6 +126,49 @@ TEST_F(OptionsFileTest, AnOptionsFileWithADamagedHeadKeepsItsSettings) {
   Restart();
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
   CloseWindow();
+}
+
+const char* const kStopInRepair = "QF_STOP_IN_OPTIONS_REPAIR";
+
+// The child's part of the test below: a start stopped once the damaged options file is kept.
+TEST_F(OptionsFileTest, ChildIsStoppedInTheRepairOfTheOptionsFile) {
+  if (!EnterChildFolder() || !qEnvironmentVariableIsSet(kStopInRepair))
+    GTEST_SKIP() << "run by the test below only";
+  RepairStepHook = [](int step) {
+    if (step == 0) _exit(9);
+  };
+  Restart();
+  _exit(0);
+}
+
+// A start stopped in the repair of a damaged options file had moved the file aside before a new
+// one took its place: the next start found no options file, began with the defaults and said
+// nothing. The file keeps its place until it is replaced: the next start repairs it again and
+// tells it, keeping one copy of it.
+TEST_F(OptionsFileTest, AStartStoppedInTheRepairLeavesItToTheNextStart) {
+  Write({EquationRecord(1, "Area", "l*w")}, {VariableRecord(1, "Area", "l", 2)});
+  {
+    QFile file(Path(Options::File));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("QFTB half a file");
+  }
+  const QByteArray damaged = FileBytes(Path(Options::File));
+  ASSERT_NO_FATAL_FAILURE(
+      RunChildTest(QStringLiteral("OptionsFileTest.ChildIsStoppedInTheRepairOfTheOptionsFile"),
+                   Path(""), {{kStopInRepair, QStringLiteral("1")}}));
+  EXPECT_EQ(FileBytes(Path(Options::File)), damaged) << "in its place until replaced";
+
+  // Area has no table in Files/: the folder of the tables is asked for, and Cancel keeps it.
+  Dialogs.Folders.push_back(QString());
+  Restart();
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << "the repair is told";
+  EXPECT_TRUE(shown[0].Text.contains("It was kept as \"Options.cds.damaged\""))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(FileBytes(Path("Options.cds.damaged")), damaged);
+  EXPECT_FALSE(QFile::exists(Path("Options.cds.damaged2"))) << "one copy of the damaged file";
+  CloseWindow();
+  EXPECT_FALSE(ReadTable(Path(Options::File)).isEmpty()) << "a new options file took its place";
 }
 
 // The next damaged file does not replace the one kept before.

@@ -106,7 +106,10 @@ void TOptionsFile::LoadOptions() {
       const QString why = UnreadableReason(t.FileName(), MessageOf(e));
       const TReadableTablePart part = ReadableTablePart(t.FileName(), Options::Fields());
       // On a read-only folder the file stays where it is, and nothing is written in its place.
-      const QString aside = SetDamagedFileAsideIfWritable(t.FileName());
+      // Elsewhere it keeps its place until a new file replaces it: a start stopped meanwhile
+      // leaves it to be repaired, and told, again.
+      const QString aside = KeepDamagedCopyIfWritable(t.FileName());
+      if (RepairStepHook) RepairStepHook(0);
       // Settings that still read whole (its head rebuilt, or only later changes lost) are kept.
       TRecordFileRepair repair{t.FileName(), aside, why, QString()};
       if (!aside.isEmpty() && part.Length > 0 && part.RecordsLost == 0 &&
