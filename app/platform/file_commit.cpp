@@ -947,7 +947,11 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     // Told now all the same when it cannot be kept.
     if (WriteToldNote(told, {FoundLines(result), done})) result.ToldNotes << told;
   }
-  for (const QString& name : done) QFile::remove(folder.filePath(name));
+  // The notes go last: a start stopped before its temporary files are removed finds the folders
+  // to look in again.
+  for (const QString& name : done)
+    if (name.endsWith(TFileCommit::JournalSuffix)) QFile::remove(folder.filePath(name));
+  if (TFileCommit::RecoveryHook) TFileCommit::RecoveryHook();
   // Temporary files that no remaining journal names belong to actions that never happened.
   QStringList kept;
   for (const QString& name : FileNamesEndingWith(folder.path(), TFileCommit::JournalSuffix)) {
@@ -967,6 +971,16 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
       if (QFile::remove(path)) ++result.TemporariesRemoved;
     }
   }
+  // A note, journal or told note cut short while it was written is a file of its name and a
+  // suffix of the writer's: nothing reads it.
+  const QStringList halfWritten = {
+      QLatin1Char('*') + TFileCommit::NoteSuffix + QStringLiteral(".*"),
+      QLatin1Char('*') + TFileCommit::JournalSuffix + QStringLiteral(".*"),
+      QLatin1Char('*') + TFileCommit::ToldSuffix + QStringLiteral(".*")};
+  for (const QString& name : folder.entryList(halfWritten, QDir::Files | QDir::Hidden))
+    if (QFile::remove(folder.filePath(name))) ++result.TemporariesRemoved;
+  for (const QString& name : done)
+    if (!name.endsWith(TFileCommit::JournalSuffix)) QFile::remove(folder.filePath(name));
   // Only those left empty: a user may have put a file of their own there meanwhile.
   for (const QString& f : made) QDir().rmdir(f);
   return result;

@@ -105,6 +105,9 @@ class TFileCommit {
   // index of each step before it runs, and with the number of steps once all have run and the
   // journal is still there: where tests stop a process to play a crash.
   static inline std::function<void(int step)> StepHook;
+  // Called by RecoverFileCommits once the journals it is done with are removed and before the
+  // temporary files are: where tests stop a start in the midst of its recovery.
+  static inline std::function<void()> RecoveryHook;
   // Called while a block is appended: 0 once the file is cut back to its length, 1 once the
   // block is written and before it is synced, 2 once synced and before its temporary file is
   // removed. Where tests stop a process in the middle of an append.

@@ -369,10 +369,30 @@ TEST_F(FileCommitTest, CopiesOfAnActionCutShortAreRemovedWhereverTheyLie) {
     return found;
   };
   ASSERT_EQ(copies().size(), 3) << "the child stopped with three copies written";
+  // A start stopped in its recovery, before it removed them, left them for good once it had
+  // removed the note that names their folder.
+  EXPECT_EXIT(
+      {
+        TFileCommit::RecoveryHook = [] { _exit(9); };
+        RecoverFileCommits(FDir.path());
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(9), "");
+  // A note cut short while it was written, under the name its writer gives it meanwhile.
+  const QString halfNote = FDir.filePath(QStringLiteral("mx1-a2.qfnote.akvlSp"));
+  {
+    QFile note(halfNote);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("the repair of");
+  }
   const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
-  EXPECT_EQ(recovery.UndoneActions, QStringList{QStringLiteral("a backup")});
-  EXPECT_EQ(recovery.TemporariesRemoved, 3);
+  ASSERT_EQ(recovery.Told.size(), 1) << "told as the start that was stopped found it, once";
+  EXPECT_TRUE(recovery.Told[0].contains("a backup")) << recovery.Told[0].toStdString();
+  EXPECT_TRUE(recovery.UndoneActions.isEmpty());
+  EXPECT_EQ(recovery.TemporariesRemoved, 4);
   EXPECT_TRUE(copies().isEmpty()) << copies().join(' ').toStdString();
+  EXPECT_FALSE(QFile::exists(halfNote));
+  for (const QString& told : recovery.ToldNotes) QFile::remove(told);
   // The folders the action made go with their copies; the one that was there stays.
   EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/New")));
   EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/Tables")));
