@@ -91,14 +91,6 @@ QString SetDamagedFileAside(const QString& path) {
   return aside;
 }
 
-QString SetDamagedFileAsideIfWritable(const QString& path) {
-  try {
-    return SetDamagedFileAside(path);
-  } catch (const EInOutError&) {
-    if (DataFolderUsable(QFileInfo(path).absolutePath())) throw;
-    return QString();
-  }
-}
 
 QString UnreadableReason(const QString& path, const QString& readerText) {
   const QFileInfo file(path);

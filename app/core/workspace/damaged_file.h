@@ -12,10 +12,6 @@ namespace quillfer {
 // new path; raises EInOutError when it cannot be moved.
 QString SetDamagedFileAside(const QString& path);
 
-// Like SetDamagedFileAside, but when the file's folder cannot be written (a read-only disk) the
-// file is left as it is and an empty path given.
-QString SetDamagedFileAsideIfWritable(const QString& path);
-
 // Keeps the damaged file at path as path + ".damaged" (or ".damaged2", ...) while it stays in its
 // place until what replaces it is complete, so that a crash at any moment leaves it there to be
 // repaired again: a second name of the same file where the disk has them, else a copy put there
