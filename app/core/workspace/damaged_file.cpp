@@ -91,7 +91,6 @@ QString SetDamagedFileAside(const QString& path) {
   return aside;
 }
 
-
 QString UnreadableReason(const QString& path, const QString& readerText) {
   const QFileInfo file(path);
   // What the system says of a file it cannot open repeats the path; these are said in words.
