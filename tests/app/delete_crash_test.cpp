@@ -57,6 +57,16 @@ class DeleteCrashTest : public CurrentEquationFixture {
   }
 
   // Runs the child below, which deletes Area and ends itself at crashAt.
+  // The next start tells told, once, and shows Area only when the cut Delete did not happen.
+  void ExpectTheNextStartTells(const QString& told, bool areaStays) {
+    Restart();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, told);
+    EXPECT_EQ(TreeNames().contains("Area"), areaStays);
+    CloseWindow();
+  }
+
   void RunDeleteChild(int crashAt) {
     RunChildTest(QStringLiteral("DeleteCrashTest.ChildOfTheCrashTest*"), Path("."),
                  {{kCrashFolder, Path(".")}, {kCrashStep, QString::number(crashAt)}});
@@ -134,12 +144,7 @@ TEST_F(DeleteCrashTest, TheNextStartTellsWhetherTheDeleteCutShortHappened) {
   for (const TCutDelete& c : CutDeletes()) {
     SCOPED_TRACE(c.CrashAt);
     ASSERT_NO_FATAL_FAILURE(RunDeleteChild(c.CrashAt));
-    Restart();
-    const auto shown = TakeDialogs();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, c.Told);
-    EXPECT_EQ(TreeNames().contains("Area"), c.CrashAt < 0);
-    CloseWindow();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNextStartTells(c.Told, c.CrashAt < 0));
   }
 }
 
@@ -153,12 +158,7 @@ TEST_F(DeleteCrashTest, WhatAStartStoppedAtItsMessageFoundIsToldByTheNextUntilAn
     ASSERT_NO_FATAL_FAILURE(
         RunChildTest(QStringLiteral("DeleteCrashTest.ChildOfTheCrashTestIsStoppedAtTheMessage*"),
                      Path("."), {{kCrashFolder, Path(".")}}));
-    Restart();
-    const auto shown = TakeDialogs();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, c.Told);
-    EXPECT_EQ(TreeNames().contains("Area"), c.CrashAt < 0);
-    CloseWindow();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNextStartTells(c.Told, c.CrashAt < 0));
     // Answered: the start after tells nothing.
     Restart();
     EXPECT_TRUE(TakeDialogs().empty());
