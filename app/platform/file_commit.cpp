@@ -596,6 +596,14 @@ void TFileCommit::MakeFolder(const QString& folder) {
         0, existing));
 }
 
+QString TFileCommit::Tell(const QString& text) {
+  const QString note = QDir(FFolder).filePath(FToken + ToldSuffix);
+  if (!FToldNote.isEmpty()) Drop(FToldNote);
+  WriteBytes(note, text.toUtf8());
+  FToldNote = note;
+  return note;
+}
+
 void TFileCommit::OnCommitted(std::function<void()> done) { FDone.push_back(std::move(done)); }
 
 void TFileCommit::OnAbandoned(std::function<void()> undone) {
@@ -606,6 +614,10 @@ void TFileCommit::Commit() {
   if (FCommitted) return;
   const QDir folder(FFolder);
   const QString journal = folder.filePath(FToken + JournalSuffix);
+  // Told only once everything it tells is in place.
+  std::stable_partition(FSteps.begin(), FSteps.end(), [this](const TStep& s) {
+    return FToldNote.isEmpty() || QDir::cleanPath(s.To) != QDir::cleanPath(FToldNote);
+  });
   if (StepHook) StepHook(-1);
   // Each target's state as it stands now, by the first step that changes it: a later step on
   // the same file finds it as that step left it.
@@ -780,6 +792,7 @@ QStringList FoundLines(const TCommitRecovery& r) {
   QStringList lines;
   for (const QString& action : r.CompletedActions)
     lines << QStringLiteral("Quillfer was stopped during %1. It was completed now.").arg(action);
+  lines << r.ActionsTold;
   for (const QString& action : r.UndoneActions)
     lines << QStringLiteral(
                  "Quillfer was stopped during %1 before any file was changed: it did not happen, "
@@ -878,6 +891,14 @@ bool WriteToldNote(const QString& path, const TToldNote& note) {
 
 }  // namespace
 
+QString NewToldNote(const QString& folder) {
+  return QDir(folder).filePath(Token() + TFileCommit::ToldSuffix);
+}
+
+bool KeepToldText(const QString& note, const QString& text) {
+  return WriteToldNote(note, {text.split(QLatin1Char('\n'), Qt::SkipEmptyParts), {}});
+}
+
 TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringList& otherFolders) {
   TCommitRecovery result;
   const QDir folder(journalFolder);
@@ -886,7 +907,15 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
   QStringList covered;
   QStringList toldNames = FileNamesEndingWith(folder.path(), TFileCommit::ToldSuffix);
   std::sort(toldNames.begin(), toldNames.end());
+  // What an action still in its journal tells is told after its outcome, below.
+  QStringList toldByActions;
+  for (const QString& name : FileNamesEndingWith(folder.path(), TFileCommit::JournalSuffix)) {
+    std::vector<TJournalStep> steps;
+    if (ReadJournal(folder.filePath(name), folder, steps))
+      for (const TJournalStep& s : steps) toldByActions << QFileInfo(s.To).fileName();
+  }
   for (const QString& name : toldNames) {
+    if (toldByActions.contains(name)) continue;
     const TToldNote told = ReadToldNote(folder.filePath(name));
     result.Told << told.Lines;
     covered << told.Covers;
@@ -919,6 +948,15 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     if (replay != TReplay::Failed) done << name << NoteOf(name);
     const QString what = description.isEmpty() ? NameList(files) : description;
     if (replay != TReplay::Failed && covered.contains(name)) continue;  // told already
+    // What the action tells reached the disk with its last step: told after its outcome, and
+    // held by this start's note from now on.
+    if (replay == TReplay::Completed)
+      for (const TJournalStep& s : steps)
+        if (s.Kind == QLatin1Char('W') && s.To.endsWith(TFileCommit::ToldSuffix) &&
+            QFileInfo(s.To).dir() == folder && !result.ToldNotes.contains(s.To)) {
+          result.ActionsTold << ReadToldNote(s.To).Lines;
+          done << QFileInfo(s.To).fileName();
+        }
     if (replay == TReplay::Stale)
       result.Stale << what;
     else if (replay == TReplay::Failed && description.isEmpty())
@@ -978,7 +1016,9 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
       QLatin1Char('*') + TFileCommit::JournalSuffix + QStringLiteral(".*"),
       QLatin1Char('*') + TFileCommit::ToldSuffix + QStringLiteral(".*")};
   for (const QString& name : folder.entryList(halfWritten, QDir::Files | QDir::Hidden))
-    if (QFile::remove(folder.filePath(name))) ++result.TemporariesRemoved;
+    if (!kept.contains(QDir::cleanPath(folder.absoluteFilePath(name))) &&
+        QFile::remove(folder.filePath(name)))
+      ++result.TemporariesRemoved;
   for (const QString& name : done)
     if (!name.endsWith(TFileCommit::JournalSuffix)) QFile::remove(folder.filePath(name));
   // Only those left empty: a user may have put a file of their own there meanwhile.

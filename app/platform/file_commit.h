@@ -80,6 +80,11 @@ class TFileCommit {
   // after a crash that finds the action did not happen removes the folders it made once they
   // are empty again, as does an action that is not committed.
   void MakeFolder(const QString& folder);
+  // What the action tells the user, kept as a note (as a start keeps what it found) that reaches
+  // the disk with the action's last step: a start that completes the action, or finds it done
+  // but the message never answered, tells it. Gives the note's path, for the caller to remove
+  // once its message is answered.
+  QString Tell(const QString& text);
   // Called once the commit has run, in the order they were added.
   void OnCommitted(std::function<void()> done);
   // Called when the commit ends without its action (refused, failed and undone, or never run),
@@ -163,6 +168,7 @@ class TFileCommit {
   std::vector<std::function<void()>> FUndone;
   bool FCommitted = false;
   bool FAllRan = false;  // every step ran at the commit
+  QString FToldNote;     // the note Tell staged; its step runs last
   // Journals left by earlier actions, listed at the first file this action writes.
   QStringList FPending;
   bool FPendingRead = false;
@@ -225,6 +231,8 @@ struct TCommitRecovery {
   // therefore did not happen; by their descriptions.
   QStringList CompletedActions;
   QStringList UndoneActions;
+  // What the completed actions told, told after them.
+  QStringList ActionsTold;
   // Described actions whose journal could not be completed, kept for another try: each by its
   // description and the files it names.
   std::vector<std::pair<QString, QString>> FailedActions;
@@ -248,6 +256,14 @@ struct TCommitRecovery {
   // Once the user has answered the message: nothing of it is told again.
   void Answered() const;
 };
+
+// What is told outside any action (a repair of one file) is kept the same way, in a note in the
+// working folder, from the moment what it tells is on the disk until the user has answered it:
+// a start after a crash meanwhile tells it. The path of a new note in folder; no file yet.
+QString NewToldNote(const QString& folder);
+// Puts text in the note at path, whole or not at all; false when it cannot be written (the text
+// is told all the same).
+bool KeepToldText(const QString& note, const QString& text);
 
 // Completes every journal left in journalFolder and removes the temporary files of commits that
 // were never decided, there and in the other folders named (the data-table folder). What it

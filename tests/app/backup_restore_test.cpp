@@ -1541,6 +1541,8 @@ const QString kChildTest =
 const QString kChildBackup = QStringLiteral("QF_CHILD_BACKUP");  // the folder of the backup
 const QString kChildStop = QStringLiteral("QF_CHILD_STOP");      // the backup's copy it ends before
 const QString kChildStep = QStringLiteral("QF_CHILD_STEP");      // the restore's step it ends at
+// The step the restore's child is given to end while its report is up, the restore done.
+constexpr int kReportUp = 100;
 
 // The child's part of the crash tests below: a backup, or a restore answering Yes for the three
 // record files, from the working folder it is given, ended where it is told.
@@ -1559,6 +1561,9 @@ TEST_F(BackupRestoreTest, ChildOfTheCrashTestsStopsItsBackupOrRestoreWhereItIsTo
     const int crashAt = qEnvironmentVariableIntValue(kChildStep.toLatin1().constData());
     TFileCommit::StepHook = [crashAt](int step) {
       if (step == crashAt) _exit(9);
+    };
+    Dialogs.WhileShown = [crashAt](const QString& text) {
+      if (crashAt == kReportUp && text.startsWith(QLatin1String("Restore from"))) _exit(9);
     };
     Dialogs.Answers.assign(3, TModalResult::mrYes);
     Press(false, backup);
@@ -1604,11 +1609,17 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
   const auto shown = TakeDialogs();
   ASSERT_EQ(shown.size(), 1u);
   const QString action = "a restore from \"" + Backup() + "\"";
-  EXPECT_EQ(shown[0].Text,
-            done ? "Quillfer was stopped during " + action + ". It was completed now."
-                 : "Quillfer was stopped during " + action +
-                       " before any file was changed: it did not happen, and its temporary "
-                       "files were removed.");
+  const QString report = "Restore from \"" + Backup() + "\": restored ";
+  if (!done)
+    EXPECT_EQ(shown[0].Text, "Quillfer was stopped during " + action +
+                                 " before any file was changed: it did not happen, and its "
+                                 "temporary files were removed.");
+  else if (crashAt == kReportUp)
+    EXPECT_TRUE(shown[0].Text.startsWith(report)) << shown[0].Text.toStdString();
+  else
+    EXPECT_TRUE(shown[0].Text.startsWith("Quillfer was stopped during " + action +
+                                         ". It was completed now.\n" + report))
+        << shown[0].Text.toStdString();
   for (const QString& f : files) {
     const auto& expected = done ? after : before;
     EXPECT_EQ(QFile::exists(Path(f)), expected.contains(f)) << f.toStdString();
@@ -1632,6 +1643,10 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
     }
     for (const QString f : {"Area.cds", "Volume.cds"})
       EXPECT_EQ(ReadTable(aside + f), before["Files/" + f]) << f.toStdString();
+    // Its report, told by the next start, names where they went, with their count.
+    EXPECT_TRUE(shown[0].Text.contains("The files it replaced or moved aside are kept in \"" +
+                                       QDir::toNativeSeparators(aside) + "\" (5 files, "))
+        << shown[0].Text.toStdString();
   }
   for (const QString& folder : {Path(""), Path("Files")})
     EXPECT_TRUE(QDir(folder)
@@ -1639,11 +1654,16 @@ TEST_P(RestoreCrashTest, TheNextStartCompletesTheRestoreOrFindsItNotBegun) {
                     .isEmpty())
         << folder.toStdString();
   (void)w;
+  CloseWindow();
+  TakeDialogs();
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty()) << "told once";
 }
 
 // Before the journal, then each step: the three record files each moved aside and replaced,
 // Alpha's table written and the two tables moved aside.
 INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreCrashTest, ::testing::Range(-1, 9));
+INSTANTIATE_TEST_SUITE_P(ReportUp, RestoreCrashTest, ::testing::Values(kReportUp));
 
 // A backup killed while it wrote left its copies ("*.qftmp", up to 45 MB) in the backup folder
 // and its Tables/ folder for good, and the next start said nothing of it.

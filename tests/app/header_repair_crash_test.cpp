@@ -21,6 +21,8 @@ namespace {
 using namespace records;
 
 const char* const kCrashStep = "QF_HEADER_REPAIR_CRASH_STEP";
+// The step the child is given to end while the repair's message is up, the repair done.
+constexpr int kMessageUp = 100;
 
 // The values of one field of every record of the file.
 QStringList Column(const QString& path, QLatin1String field) {
@@ -44,6 +46,36 @@ class HeaderRepairCrashTest : public CurrentEquationFixture,
     TFileCommit::StepHook = nullptr;
     CurrentEquationFixture::TearDown();
   }
+  // Area stays; the record of Tank is damaged, so Tank is lost with its variable and table.
+  // Gives the damaged file's bytes.
+  QByteArray WriteDamagedHeader() {
+    Write({EquationRecord(1, "Area", "x"), EquationRecord(2, "Tank", "v")},
+          {VariableRecord(1, "Area", "x", 4), VariableRecord(2, "Tank", "v", 2)}, {},
+          {{Options::StrtEquation, "Area"}});
+    EXPECT_TRUE(QDir().mkpath(Path("Files")));
+    WriteTable(Path("Files/Tank.cds"), DataTable::Fields({"v"}), {{{"v", 2.0}, {"Result", 2.0}}});
+    const QString header = Path(Header::File);
+    QByteArray bytes = FileBytes(header);
+    {
+      TTableFileReader reader(header);
+      QVector<QVariant> values;
+      reader.Next(values);
+      bytes[reader.RecordAt() + 5] = static_cast<char>(bytes[reader.RecordAt() + 5] ^ 0x10);
+    }
+    QFile file(header);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    return bytes;
+  }
+  // The child stopped at the step it is given, then the next start: what it said.
+  QString SaidByTheStartAfterTheChild(int step) {
+    RunChildTest(QStringLiteral("HeaderRepairCrashTest.ChildIsStoppedInTheRepairOfTheEquationFile"),
+                 Path(""), {{kCrashStep, QString::number(step)}});
+    Restart();
+    QStringList said;
+    for (const auto& shown : TakeDialogs()) said << shown.Text;
+    return said.join('\n');
+  }
 };
 
 // The child's part: a start that repairs the equation file, stopped at the step of the action
@@ -54,29 +86,16 @@ TEST_F(HeaderRepairCrashTest, ChildIsStoppedInTheRepairOfTheEquationFile) {
   TFileCommit::StepHook = [crashAt](int step) {
     if (step == crashAt && !QDir().entryList({"EqtnHdr.cds.damaged*"}).isEmpty()) _exit(9);
   };
+  Dialogs.WhileShown = [crashAt](const QString& text) {
+    if (crashAt == kMessageUp && text.contains(QLatin1String("cannot be read"))) _exit(9);
+  };
   Restart();
   _exit(0);
 }
 
-// Area stays; the record of Tank is damaged, so Tank is lost with its variable and table.
 TEST_P(HeaderRepairCrashTest, TheNextStartFindsTheLostEquationWhollyAsideAndSaysSo) {
-  Write({EquationRecord(1, "Area", "x"), EquationRecord(2, "Tank", "v")},
-        {VariableRecord(1, "Area", "x", 4), VariableRecord(2, "Tank", "v", 2)}, {},
-        {{Options::StrtEquation, "Area"}});
-  ASSERT_TRUE(QDir().mkpath(Path("Files")));
-  WriteTable(Path("Files/Tank.cds"), DataTable::Fields({"v"}), {{{"v", 2.0}, {"Result", 2.0}}});
+  const QByteArray bytes = WriteDamagedHeader();
   const QString header = Path(Header::File);
-  QByteArray bytes = FileBytes(header);
-  {
-    TTableFileReader reader(header);
-    QVector<QVariant> values;
-    reader.Next(values);
-    bytes[reader.RecordAt() + 5] = static_cast<char>(bytes[reader.RecordAt() + 5] ^ 0x10);
-  }
-  QFile file(header);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-  file.close();
 
   ASSERT_NO_FATAL_FAILURE(RunChildTest(
       QStringLiteral("HeaderRepairCrashTest.ChildIsStoppedInTheRepairOfTheEquationFile"), Path(""),
@@ -118,6 +137,30 @@ TEST_P(HeaderRepairCrashTest, TheNextStartFindsTheLostEquationWhollyAsideAndSays
 
 // Before the action is decided, before its first step, and before its last.
 INSTANTIATE_TEST_SUITE_P(Steps, HeaderRepairCrashTest, ::testing::Values(-1, 0, 2));
+
+// A start stopped once the repair was decided said only that it was completed, and one stopped
+// while the repair's message was up said nothing: which records were lost and where the lost
+// equation's variables and table went was never told.
+class HeaderRepairTellTest : public HeaderRepairCrashTest {};
+
+TEST_P(HeaderRepairTellTest, TheNextStartTellsTheRepairsOwnWordsOnce) {
+  WriteDamagedHeader();
+  const QString said = SaidByTheStartAfterTheChild(GetParam());
+  const QString header = QDir::toNativeSeparators(Path(Header::File));
+  EXPECT_EQ(said.count(QStringLiteral("The file \"%1\" cannot be read").arg(header)), 1)
+      << said.toStdString();
+  EXPECT_EQ(said.count("1 of its records could not be read and is lost"), 1) << said.toStdString();
+  EXPECT_EQ(said.count("The variables and links of the equations lost with them were moved to"), 1)
+      << said.toStdString();
+  EXPECT_EQ(said.count("Their data tables were moved to"), 1) << said.toStdString();
+  CloseWindow();
+  TakeDialogs();
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+}
+
+// Before its first step and after its last, the journal still there; while its message is up.
+INSTANTIATE_TEST_SUITE_P(Steps, HeaderRepairTellTest, ::testing::Values(0, 6, kMessageUp));
 
 }  // namespace
 }  // namespace quillfer

@@ -577,5 +577,51 @@ TEST_F(FileCommitTest, ACompletedJournalRunAgainChangesNothingMore) {
   EXPECT_TRUE(Leftovers().isEmpty());
 }
 
+// What an action tells (a repair's own words) was lost when a crash cut it short after it was
+// decided, or came while its message was up: the next start said only that it was completed.
+TEST_F(FileCommitTest, WhatAnActionTellsIsToldByTheStartAfterACrashUntilAnswered) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  const QString told = QStringLiteral("The repair kept 3 records.\nTank went aside.");
+  const QString completed =
+      QStringLiteral("Quillfer was stopped during a repair. It was completed now.\n");
+  struct TCase {
+    int CrashAt;  // the step the child stops at; 9: once committed, its message up
+    QString Said;
+  };
+  const TCase cases[] = {
+      {-1,
+       QStringLiteral("Quillfer was stopped during a repair before any file was changed: it did "
+                      "not happen, and its temporary files were removed.")},
+      {0, completed + told},
+      {1, completed + told},
+      {2, completed + told},
+      {9, told},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.CrashAt);
+    Write(Path("a.txt"), "old a");
+    EXPECT_EXIT(
+        {
+          TFileCommit::StepHook = [&c](int step) {
+            if (step == c.CrashAt) _exit(9);
+          };
+          TFileCommit commit(FDir.path(), QStringLiteral("a repair"));
+          commit.Tell(told);
+          commit.WriteBytes(Path("a.txt"), "new a");
+          commit.Commit();
+          _exit(9);
+        },
+        ::testing::ExitedWithCode(9), "");
+    const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
+    EXPECT_EQ(recovery.Message(), c.Said);
+    EXPECT_EQ(Read(Path("a.txt")), c.CrashAt < 0 ? "old a" : "new a");
+    EXPECT_EQ(RecoverFileCommits(FDir.path()).Message(), c.Said)
+        << "told again, once, until answered";
+    recovery.Answered();
+    EXPECT_FALSE(RecoverFileCommits(FDir.path()).ToTell());
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quillfer

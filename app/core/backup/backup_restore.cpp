@@ -80,15 +80,16 @@ bool SetAsideTable(const QString& table) {
   return quillfer::TableEquation(table) != name;
 }
 
-// How many files the folder aside holds and how much they take, in words; empty when there is
-// no such folder (nothing was replaced or moved). It stays until the user removes it.
-QString AsideSize(const QString& aside) {
+// How many of the files moving into the folder aside are there and how much they take, in
+// words; empty when there are none (nothing is replaced or moved). Said before they move: the
+// restore's message is part of it. The folder stays until the user removes it.
+QString AsideSize(const QStringList& moving) {
   qint64 files = 0, bytes = 0;
-  for (QDirIterator it(aside, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-       it.hasNext();) {
-    it.next();
+  for (const QString& path : moving) {
+    const QFileInfo file(path);
+    if (!file.isFile()) continue;
     ++files;
-    bytes += it.fileInfo().size();
+    bytes += file.size();
   }
   if (files == 0) return QString();
   return (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files)) +
@@ -502,7 +503,7 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   if (!equations) equations = EquationsAfterRestore(chosen);
 
   bool records = false, options = false;
-  QStringList restored, kept, orphans, backupTables, keptRecords, keptTables;
+  QStringList restored, kept, orphans, backupTables, keptRecords, keptTables, moving;
   for (size_t i = 0; i < set.Items.size(); ++i) {
     const TRestoreItem& item = set.Items[i];
     const QString name = QFileInfo(item.Target).fileName();
@@ -516,13 +517,40 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
       records = records || item.RecordFile;
       options = options || item.OptionsFile;
       if (!item.Aside.isEmpty()) (table ? keptTables : keptRecords) << name;
+      if (!item.Aside.isEmpty()) moving << item.Target;
     }
     if (table && choices[i] != TChoice::Orphan) backupTables << name;
   }
   const QStringList stale = StaleTables(backupTables, *equations);
-  for (const QString& table : stale) commit.Move(FWork.FILE_PATH + table, aside + table);
-  if (!commit.IsEmpty()) PutInPlace(commit, records);
+  for (const QString& table : stale) {
+    commit.Move(FWork.FILE_PATH + table, aside + table);
+    moving << FWork.FILE_PATH + table;
+  }
+  const auto report = [&] {
+    return RestoreReport(folder, set, restored, kept, orphans, keptRecords, keptTables, stale,
+                         aside, AsideSize(moving), options);
+  };
+  // Said as it will be done, a step of the restore: a start that completes it, or finds it done
+  // but its report never answered, tells it.
+  QString said, note;
+  if (commit.IsEmpty())
+    said = report();
+  else
+    PutInPlace(commit, records, [&] {
+      said = report();
+      note = commit.Tell(said);
+    });
   if (options) FWork.OPTNSRESTORED_FLG = true;
+  Dialogs().MessageDlg(said, TMsgDlgType::mtInformation, mbOK);
+  if (!note.isEmpty()) QFile::remove(note);
+}
+
+QString TBackupRestore::RestoreReport(const QString& folder, const TRestoreSet& set,
+                                      const QStringList& restored, const QStringList& kept,
+                                      const QStringList& orphans, const QStringList& keptRecords,
+                                      const QStringList& keptTables, const QStringList& stale,
+                                      const QString& aside, const QString& asideSize,
+                                      bool options) {
   QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
   report += restored.isEmpty() ? QStringLiteral("no file was restored.")
                                : QStringLiteral("restored %1.").arg(NameList(restored));
@@ -551,9 +579,9 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
                   "\nData tables of equations not in the equation list after this restore were "
                   "moved to \"%1\": %2.")
                   .arg(QDir::toNativeSeparators(aside), NameList(stale));
-  if (const QString kept = AsideSize(aside); !kept.isEmpty())
+  if (!asideSize.isEmpty())
     report += QStringLiteral("\nThe files it replaced or moved aside are kept in \"%1\" (%2).")
-                  .arg(QDir::toNativeSeparators(aside), kept);
+                  .arg(QDir::toNativeSeparators(aside), asideSize);
   if (!orphans.isEmpty())
     report += QStringLiteral(
                   "\nData tables of the backup that belong to none of the equations were left in "
@@ -561,7 +589,7 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
                   .arg(NameList(orphans));
   if (options)
     report += QStringLiteral("\nThe restored settings take effect when Quillfer starts again.");
-  Dialogs().MessageDlg(report, TMsgDlgType::mtInformation, mbOK);
+  return report;
 }
 
 void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {
@@ -623,7 +651,8 @@ void TBackupRestore::StageRestoredFile(TFileCommit& commit, const TRestoreItem& 
   });
 }
 
-void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
+void TBackupRestore::PutInPlace(TFileCommit& commit, bool records,
+                                const std::function<void()>& tell) {
   TWorkScope work(FHost, QStringLiteral("Restoring"));
   // The open data table is closed first: closing writes its pending edits, which must not land
   // on a restored file afterwards. A Cancel meanwhile leaves every file as it was.
@@ -641,6 +670,7 @@ void TBackupRestore::PutInPlace(TFileCommit& commit, bool records) {
     if (records)
       for (TTableStore* t : {&FWork.Header(), &FWork.Variables(), &FWork.Links()}) t->Close();
     try {
+      tell();
       commit.Commit();
     } catch (...) {
       reopen();

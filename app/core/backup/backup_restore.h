@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "app/platform/table_file_format.h"
@@ -144,8 +145,16 @@ class TBackupRestore {
   void StageRestoredFile(TFileCommit& commit, const TRestoreItem& item) const;
   // Closes the workspace's tables on the files, puts the staged copies in place and moves the
   // stale tables into the folder aside in one commit, and reopens the tables (records: the
-  // record files are among them), the views following.
-  void PutInPlace(TFileCommit& commit, bool records);
+  // record files are among them), the views following. tell runs once the tables are closed,
+  // just before the commit: where the restore says what it does, as a step of it.
+  void PutInPlace(TFileCommit& commit, bool records, const std::function<void()>& tell);
+  // What a restore tells once done: what it restored, kept and left, and where the files it
+  // replaced or moved aside are kept (asideSize: how many and how large, in words).
+  static QString RestoreReport(const QString& folder, const TRestoreSet& set,
+                               const QStringList& restored, const QStringList& kept,
+                               const QStringList& orphans, const QStringList& keptRecords,
+                               const QStringList& keptTables, const QStringList& stale,
+                               const QString& aside, const QString& asideSize, bool options);
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;

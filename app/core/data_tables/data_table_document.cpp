@@ -151,7 +151,9 @@ void TDataTableDocument::Open(const QString& name, const std::function<TEquation
 }
 
 bool TDataTableDocument::OpenOrSetAside(const QString& name) {
-  std::optional<TRecordFileRepair> repair = quillfer::OpenOrSetAside(*FTable, {});
+  // Its message is kept where the next start reads it until it is answered.
+  std::optional<TRecordFileRepair> repair =
+      quillfer::OpenOrSetAside(*FTable, {}, {}, FWorkspace.ROOTPATH);
   if (!repair) return true;
   // Only what is damaged was lost: the table opened on the rows that read (on a read-only folder
   // from memory, its file left as it is; an edit's write is refused there as any other).

@@ -112,9 +112,10 @@ void TOptionsFile::LoadOptions() {
       if (RepairStepHook) RepairStepHook(0);
       // Settings that still read whole (its head rebuilt, or only later changes lost) are kept.
       TRecordFileRepair repair{t.FileName(), aside, why, QString()};
+      if (!aside.isEmpty()) repair.ToldNote = NewToldNote(FWork.ROOTPATH);
       if (!aside.isEmpty() && part.Length > 0 && part.RecordsLost == 0 &&
           KeepReadablePart(repair, part, t, CheckOptionsLayout)) {
-        Dialogs().MessageDlg(repair.Message(), TMsgDlgType::mtWarning, mbOK);
+        ReportRepair(repair);
       } else {
         // The settings are lost, not the work: the program starts with the defaults.
         QFile kept(aside.isEmpty() ? t.FileName() : aside);

@@ -27,6 +27,11 @@ void CheckLayout(const QVector<TFieldDef>& expected, const QVector<TFieldDef>& f
   if (!same) throw EDatabaseError(QStringLiteral("it holds a table of another layout"));
 }
 
+// Keeps text in the repair's note, when it has one, until it is answered.
+void KeepTold(const TRecordFileRepair& repair, const QString& text) {
+  if (!repair.ToldNote.isEmpty()) KeepToldText(repair.ToldNote, text);
+}
+
 // The file's readable part, as ReadableTablePart read it from damaged; empty when it cannot be
 // read again.
 QByteArray ReadablePartOf(const QString& damaged, const TReadableTablePart& part) {
@@ -147,14 +152,27 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
       return false;
     plain.setAutoRemove(false);
   }
+  TRecordFileRepair told = repair;
+  TellWhatWasKept(told, part);
+  KeepTold(repair, told.Message());
   try {
     table.Open(check);
   } catch (const EDatabaseError&) {
     table.Close();
+    QFile::remove(repair.ToldNote);
     return false;
   }
   TellWhatWasKept(repair, part);
   return true;
+}
+
+void TRecordFileRepair::TellAlongside(const QString& moved) {
+  if (moved.isEmpty()) return;
+  if (!KeptReadablePart())
+    Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
+                  .arg(QFileInfo(File).fileName(), moved);
+  else
+    Instead += QLatin1Char(' ') + moved;
 }
 
 QString TRecordFileRepair::Message() const {
@@ -227,7 +245,9 @@ void RepairInPlace(TRecordFileRepair& repair, const TReadableTablePart& part, TT
                    const TLayoutCheck& check, bool replaced) {
   if (RepairStepHook) RepairStepHook(0);
   if (part.Length > 0) KeepReadablePart(repair, part, table, check);
-  if (!repair.KeptReadablePart() && !replaced) QFile::remove(repair.File);
+  if (repair.KeptReadablePart() || replaced) return;
+  QFile::remove(repair.File);
+  KeepTold(repair, repair.Message());
 }
 
 // An empty table of layout, its IDs starting at firstId's.
@@ -305,23 +325,32 @@ void RepairInOneStep(TRecordFileRepair& repair, const TReadableTablePart& part, 
       });
     else
       commit.WriteContent(path, kept);
-    alongside(commit, keeps ? &kept : nullptr);
+    const QString moved = alongside(commit, keeps ? &kept : nullptr);
+    // Said as it will be done: a start that completes the action tells it.
+    TRecordFileRepair told = repair;
+    if (keeps) TellWhatWasKept(told, part);
+    told.TellAlongside(moved);
+    told.ToldNote = commit.Tell(told.Message());
     commit.Commit();
+    repair = told;
   } catch (const EInOutError& e) {
     throw EInOutError(UnreplacedFileMessage(repair, MessageOf(e)));
   }
   table.Open(check);
-  if (keeps) TellWhatWasKept(repair, part);
 }
 
 }  // namespace
 
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
-                                                const QVector<TFieldDef>& layout) {
+                                                const QVector<TFieldDef>& layout,
+                                                const QString& toldFolder) {
   auto found = OpenOrExamine(table, check, layout);
   if (!found) return std::nullopt;
   auto& [repair, part] = *found;
   repair.KeptAs = KeepDamagedCopyIfWritable(repair.File);
+  if (!repair.LeftAsItIs())
+    repair.ToldNote =
+        NewToldNote(toldFolder.isEmpty() ? QFileInfo(repair.File).absolutePath() : toldFolder);
   // Only what is damaged is lost when the rest reads: stored in its place where the folder can
   // be written, else shown from memory for this run. Either way the part kept, and so the
   // words for it, are the same.
@@ -359,6 +388,7 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
     table.CreateDataSet();
     return repair;
   }
+  repair.ToldNote = NewToldNote(file.absolutePath());
   RepairInPlace(repair, part, table, check, true);
   if (!repair.KeptReadablePart()) {
     table.SetFieldDefs(layout);
@@ -374,6 +404,7 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
         QFile::rename(repair.KeptAs, path);
       throw EInOutError(UnreplacedFileMessage(repair, MessageOf(e)));
     }
+    KeepTold(repair, repair.Message());
     table.Open();
   }
   // What no file of records held (a folder, a file that may not be read) went aside whole; what
@@ -381,14 +412,30 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
   if (alongside) {
     TFileCommit commit(file.absolutePath(), RepairDescription(path));
     const TTableFileContent kept = table.PostedContent();
-    alongside(commit, repair.KeptReadablePart() ? &kept : nullptr);
+    const QString moved = alongside(commit, repair.KeptReadablePart() ? &kept : nullptr);
+    if (moved.isEmpty()) {
+      commit.Commit();
+      return repair;
+    }
+    // The action tells the whole of it from now on.
+    TRecordFileRepair told = repair;
+    told.TellAlongside(moved);
+    told.ToldNote = commit.Tell(told.Message());
     commit.Commit();
+    QFile::remove(repair.ToldNote);
+    repair = told;
   }
   return repair;
 }
 
 void ReportRepair(const std::optional<TRecordFileRepair>& repair) {
-  if (repair) Dialogs().MessageDlg(repair->Message(), TMsgDlgType::mtWarning, mbOK);
+  if (!repair) return;
+  // Its caller may have said more since the repair: what is kept is what is shown.
+  const QString text = repair->Message();
+  if (!repair->ToldNote.isEmpty() && QFile::exists(repair->ToldNote))
+    KeepToldText(repair->ToldNote, text);
+  Dialogs().MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+  if (!repair->ToldNote.isEmpty()) QFile::remove(repair->ToldNote);
 }
 
 }  // namespace quillfer

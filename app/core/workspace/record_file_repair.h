@@ -39,6 +39,11 @@ struct TRecordFileRepair {
   bool KeptReadablePart() const { return ChangesLost >= 0; }
   // Records of the file that were damaged and left out of the part kept.
   qint64 RecordsLost = 0;
+  // The note keeping the message from the moment the repair is on the disk until it is
+  // answered (NewToldNote); empty when nothing was written.
+  QString ToldNote{};
+  // Adds what the repair brought about in other files (moved: in words) to what it says.
+  void TellAlongside(const QString& moved);
 };
 
 // Opens the table from its file (FileName), which exists, checking its layout; a file whose
@@ -50,8 +55,11 @@ struct TRecordFileRepair {
 // words, or else left closed. Raises only when the file can be neither read nor set aside
 // (EInOutError).
 // layout, when given, is the one the file should have: a damaged head is made anew from it.
+// toldFolder: where its message is kept until answered (the working folder), when not beside the
+// file.
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
-                                                const QVector<TFieldDef>& layout = {});
+                                                const QVector<TFieldDef>& layout = {},
+                                                const QString& toldFolder = QString());
 
 // Puts the readable part of a damaged file kept as repair.KeptAs (read as ReadableTablePart read
 // it before) in its place (repair.File), sealed and in one step, and opens the table on it,
@@ -68,10 +76,11 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
 // firstId, when given, tells the first record ID the new table hands out (IDs the lost records may
 // still be known by elsewhere are not given again).
 // alongside, when given, stages what the file's repair brings about in other files (given what
-// was kept of it, null when nothing of it reads): where the folder can be written, all of it is
-// one action with the repair, completed or dropped (and said so) at the next start when a crash
-// cuts it short.
-using TRepairAlongside = std::function<void(TFileCommit& commit, const TTableFileContent* kept)>;
+// was kept of it, null when nothing of it reads) and gives it in words, added to the repair's
+// message: where the folder can be written, all of it is one action with the repair, completed
+// or dropped (and said so) at the next start when a crash cuts it short, and its message is
+// told then.
+using TRepairAlongside = std::function<QString(TFileCommit& commit, const TTableFileContent* kept)>;
 std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
                                                 const QVector<TFieldDef>& layout,
                                                 const std::function<qint32()>& firstId = {},
@@ -86,7 +95,7 @@ QString UnreplacedFileMessage(const TRecordFileRepair& repair, const QString& wr
 // Where tests stop a process to play a crash.
 inline std::function<void(int step)> RepairStepHook;
 
-// Shows the warning of a repair, if any.
+// Shows the warning of a repair, if any, kept in its note (as it stands now) until answered.
 void ReportRepair(const std::optional<TRecordFileRepair>& repair);
 
 }  // namespace quillfer

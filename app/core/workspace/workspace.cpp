@@ -186,23 +186,11 @@ bool TWorkspace::OpenHeaderTables() {
   } else {
     // The records of the equations lost with the file go aside in the same step as its repair:
     // a crash between would leave them pointing at equations that are gone, and nothing told.
-    QString moved;
-    const auto alongside = [this, &moved](TFileCommit& commit, const TTableFileContent* kept) {
-      if (!kept)
-        moved = SetLostRecordsAside(commit);
-      else if (!READONLY_FLG)
-        moved = SetRecordsOfLostEquationsAside(commit, *kept);
+    const auto alongside = [this](TFileCommit& commit, const TTableFileContent* kept) {
+      if (!kept) return SetLostRecordsAside(commit);
+      return READONLY_FLG ? QString() : SetRecordsOfLostEquationsAside(commit, *kept);
     };
-    std::optional<TRecordFileRepair> repair =
-        OpenRecordFile(*FHeader, Header::Fields(), {}, alongside);
-    if (repair && !moved.isEmpty()) {
-      if (!repair->KeptReadablePart())
-        repair->Instead = QStringLiteral("A new, empty \"%1\" was made in its place. %2")
-                              .arg(QFileInfo(repair->File).fileName(), moved);
-      else
-        repair->Instead += QLatin1Char(' ') + moved;
-    }
-    ReportRepair(repair);
+    ReportRepair(OpenRecordFile(*FHeader, Header::Fields(), {}, alongside));
   }
   FHeader->Open();
   FHeader->SetIndexFieldNames(Header::Index);
