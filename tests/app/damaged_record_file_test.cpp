@@ -16,6 +16,7 @@
 
 #include "app/core/equations/record_layouts.h"
 #include "app/gui/groups_window/groups_window.h"
+#include "app/platform/file_commit.h"
 #include "appended_changes_support.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
@@ -797,6 +798,109 @@ TEST_F(UnreadableFileWordsTest, AFileQuillferMayNotReadIsToldInWords) {
         TUnreadableCase{"denied", Variables::File, denied, kVariablesDone}})
     Check(c, TSpoil::NoPermission);
 }
+
+// A start stopped while the message of a repair was up (the repair on the disk) left nothing to
+// tell: the next start found the files whole and said nothing of what was lost or kept where.
+const char* const kShownFile = "QF_SHOWN_FILE";
+
+// Flips a byte inside the record at index n of the table file.
+void DamageRecord(const QString& path, int n) {
+  QByteArray bytes = FileBytes(path);
+  qint64 at = 0;
+  {
+    TTableFileReader reader(path);
+    QVector<QVariant> values;
+    for (int i = 0; i < n; ++i) reader.Next(values);
+    at = reader.RecordAt() + 5;
+  }
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+  Overwrite(path, bytes);
+}
+
+// The child's part of the test below: a start stopped while the first message on a damaged file
+// is up, once it has written down what the message said.
+TEST_F(DamagedRecordFileTest, ChildIsStoppedWhileARepairsMessageIsUp) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by RepairMessageCrashTest only";
+  Dialogs.WhileShown = [](const QString& text) {
+    if (!text.contains(QLatin1String("cannot be read"))) return;
+    QFile shown(qEnvironmentVariable(kShownFile));
+    if (shown.open(QIODevice::WriteOnly)) shown.write(text.toUtf8());
+    shown.close();
+    _exit(9);
+  };
+  Restart();
+  _exit(0);
+}
+
+struct TRepairCase {
+  const char* Name;
+  std::function<void(const QDir& folder)> Spoil;  // the working folder's files
+};
+
+void PrintTo(const TRepairCase& c, std::ostream* os) { *os << c.Name; }
+
+class RepairMessageCrashTest : public DamagedRecordFileTest,
+                               public ::testing::WithParamInterface<TRepairCase> {};
+
+TEST_P(RepairMessageCrashTest, TheNextStartTellsTheRepairsOwnWordsOnce) {
+  WriteAreaAndTank();
+  GetParam().Spoil(QDir(Path("")));
+  QTemporaryDir outside;
+  const QString shownFile = outside.filePath("shown.txt");
+  ASSERT_NO_FATAL_FAILURE(
+      RunChildTest(QStringLiteral("DamagedRecordFileTest.ChildIsStoppedWhileARepairsMessageIsUp"),
+                   Path(""), {{kShownFile, shownFile}}));
+  const QString shown = QString::fromUtf8(FileBytes(shownFile));
+  ASSERT_FALSE(shown.isEmpty());
+  Restart();
+  QStringList said;
+  for (const auto& s : TakeDialogs()) said << s.Text;
+  EXPECT_EQ(said.join('\n').count(shown), 1)
+      << "shown: " << shown.toStdString() << "\nsaid: " << said.join('\n').toStdString();
+  CloseWindow();
+  TakeDialogs();
+  Restart();
+  EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RepairMessageCrashTest,
+    ::testing::Values(
+        TRepairCase{"DataTableOfWhichSomeRowsRead",
+                    [](const QDir& t) {
+                      const QString table = t.filePath("Files/Area.cds");
+                      WriteTable(table, DataTable::Fields({"x", "y"}),
+                                 {{{"x", 4.0}, {"y", 5.0}}, {{"x", 6.0}, {"y", 7.0}}});
+                      DamageRecord(table, 1);
+                    }},
+        TRepairCase{"DataTableOfWhichNothingReads",
+                    [](const QDir& t) {
+                      const QString table = t.filePath("Files/Area.cds");
+                      WriteTable(table, DataTable::Fields({"x", "y"}), {{{"x", 4.0}, {"y", 5.0}}});
+                      Overwrite(table, CutShort(table));
+                    }},
+        TRepairCase{"VariableFileOfWhichSomeRecordsRead",
+                    [](const QDir& t) { DamageRecord(t.filePath(Variables::File), 2); }},
+        TRepairCase{"LinkFileOfWhichNothingReads",
+                    [](const QDir& t) {
+                      WriteTable(t.filePath(Links::File), Links::Fields(), {LinkRecord(1, 2, "y")});
+                      Overwrite(t.filePath(Links::File), CutShort(t.filePath(Links::File)));
+                    }},
+        TRepairCase{"OptionsFileWithADamagedHead",
+                    [](const QDir& t) {
+                      const QString path = t.filePath(Options::File);
+                      WriteSealedTableFile(path, ReadTableFile(path));
+                      QByteArray bytes = FileBytes(path);
+                      bytes[9] = static_cast<char>(bytes[9] ^ 0x10);  // the count of fields
+                      Overwrite(path, bytes);
+                    }},
+        TRepairCase{
+            "EmptyGroupsFile",
+            [](const QDir& t) {
+              WriteTable(t.filePath(Groups::File), Groups::Fields(), {{{Groups::Name, "Zoo"}}});
+              Overwrite(t.filePath(Groups::File), QByteArray());
+            }}),
+    [](const ::testing::TestParamInfo<TRepairCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace quillfer
