@@ -817,12 +817,11 @@ void DamageRecord(const QString& path, int n) {
   Overwrite(path, bytes);
 }
 
-// The child's part of the test below: a start stopped while the first message on a damaged file
-// is up, once it has written down what the message said.
+// The child's part of the test below: a start stopped while its first message (the one on the
+// damaged file) is up, once it has written down what the message said.
 TEST_F(DamagedRecordFileTest, ChildIsStoppedWhileARepairsMessageIsUp) {
   if (!EnterChildFolder()) GTEST_SKIP() << "run by RepairMessageCrashTest only";
   Dialogs.WhileShown = [](const QString& text) {
-    if (!text.contains(QLatin1String("cannot be read"))) return;
     QFile shown(qEnvironmentVariable(kShownFile));
     if (shown.open(QIODevice::WriteOnly)) shown.write(text.toUtf8());
     shown.close();
@@ -886,6 +885,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteTable(t.filePath(Links::File), Links::Fields(), {LinkRecord(1, 2, "y")});
                       Overwrite(t.filePath(Links::File), CutShort(t.filePath(Links::File)));
                     }},
+        TRepairCase{"MissingEquationFileWithItsVariablesLeft",
+                    [](const QDir& t) { QFile::remove(t.filePath(Header::File)); }},
         TRepairCase{"OptionsFileWithADamagedHead",
                     [](const QDir& t) {
                       const QString path = t.filePath(Options::File);

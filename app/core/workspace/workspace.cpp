@@ -175,13 +175,15 @@ bool TWorkspace::OpenHeaderTables() {
       TFileCommit commit(ROOTPATH, QStringLiteral("the setting aside of the records of the lost "
                                                   "equations"));
       const QString moved = SetLostRecordsAside(commit);
+      // Said as a step of the action: a start after a crash tells it until it is answered.
+      const QString said = QStringLiteral(
+                               "The file \"%1\" is missing, but the variables of the equations it "
+                               "held are still there. %2")
+                               .arg(QDir::toNativeSeparators(path), moved);
+      const QString note = moved.isEmpty() ? QString() : commit.Tell(said);
       commit.Commit();
-      if (!moved.isEmpty())
-        Dialogs().MessageDlg(
-            QStringLiteral("The file \"%1\" is missing, but the variables of the equations it "
-                           "held are still there. %2")
-                .arg(QDir::toNativeSeparators(path), moved),
-            TMsgDlgType::mtWarning, mbOK);
+      if (!moved.isEmpty()) Dialogs().MessageDlg(said, TMsgDlgType::mtWarning, mbOK);
+      if (!note.isEmpty()) QFile::remove(note);
     }
   } else {
     // The records of the equations lost with the file go aside in the same step as its repair:
