@@ -914,12 +914,17 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     if (ReadJournal(folder.filePath(name), folder, steps))
       for (const TJournalStep& s : steps) toldByActions << QFileInfo(s.To).fileName();
   }
+  std::vector<TToldNote> toldNotes;
   for (const QString& name : toldNames) {
+    toldNotes.push_back(ReadToldNote(folder.filePath(name)));
+    covered << toldNotes.back().Covers;
+  }
+  for (size_t i = 0; i < toldNotes.size(); ++i) {
+    const QString& name = toldNames[static_cast<qsizetype>(i)];
     if (toldByActions.contains(name)) continue;
-    const TToldNote told = ReadToldNote(folder.filePath(name));
-    result.Told << told.Lines;
-    covered << told.Covers;
     result.ToldNotes << folder.filePath(name);
+    // What an action told, held by the note of the start that completed it, is told there.
+    if (!covered.contains(name)) result.Told << toldNotes[i].Lines;
   }
   // The journals and notes done with: they go once what was found is noted.
   QStringList done;
@@ -947,16 +952,16 @@ TCommitRecovery RecoverFileCommits(const QString& journalFolder, const QStringLi
     const TReplay replay = Replay(path, steps, why, true);
     if (replay != TReplay::Failed) done << name << NoteOf(name);
     const QString what = description.isEmpty() ? NameList(files) : description;
-    if (replay != TReplay::Failed && covered.contains(name)) continue;  // told already
     // What the action tells reached the disk with its last step: told after its outcome, and
     // held by this start's note from now on.
     if (replay == TReplay::Completed)
       for (const TJournalStep& s : steps)
         if (s.Kind == QLatin1Char('W') && s.To.endsWith(TFileCommit::ToldSuffix) &&
             QFileInfo(s.To).dir() == folder && !result.ToldNotes.contains(s.To)) {
-          result.ActionsTold << ReadToldNote(s.To).Lines;
+          if (!covered.contains(name)) result.ActionsTold << ReadToldNote(s.To).Lines;
           done << QFileInfo(s.To).fileName();
         }
+    if (replay != TReplay::Failed && covered.contains(name)) continue;  // told already
     if (replay == TReplay::Stale)
       result.Stale << what;
     else if (replay == TReplay::Failed && description.isEmpty())

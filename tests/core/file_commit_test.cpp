@@ -587,6 +587,7 @@ TEST_F(FileCommitTest, WhatAnActionTellsIsToldByTheStartAfterACrashUntilAnswered
   struct TCase {
     int CrashAt;  // the step the child stops at; 9: once committed, its message up
     QString Said;
+    bool RecoveryStopped = false;  // a start is stopped in its recovery first
   };
   const TCase cases[] = {
       {-1,
@@ -596,6 +597,7 @@ TEST_F(FileCommitTest, WhatAnActionTellsIsToldByTheStartAfterACrashUntilAnswered
       {1, completed + told},
       {2, completed + told},
       {9, told},
+      {0, completed + told, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.CrashAt);
@@ -612,10 +614,19 @@ TEST_F(FileCommitTest, WhatAnActionTellsIsToldByTheStartAfterACrashUntilAnswered
           _exit(9);
         },
         ::testing::ExitedWithCode(9), "");
+    if (c.RecoveryStopped) {
+      EXPECT_EXIT(
+          {
+            TFileCommit::RecoveryHook = [] { _exit(9); };
+            RecoverFileCommits(FDir.path());
+            _exit(0);
+          },
+          ::testing::ExitedWithCode(9), "");
+    }
     const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
-    EXPECT_EQ(recovery.Message(), c.Said);
+    EXPECT_EQ(recovery.Message().toStdString(), c.Said.toStdString());
     EXPECT_EQ(Read(Path("a.txt")), c.CrashAt < 0 ? "old a" : "new a");
-    EXPECT_EQ(RecoverFileCommits(FDir.path()).Message(), c.Said)
+    EXPECT_EQ(RecoverFileCommits(FDir.path()).Message().toStdString(), c.Said.toStdString())
         << "told again, once, until answered";
     recovery.Answered();
     EXPECT_FALSE(RecoverFileCommits(FDir.path()).ToTell());
