@@ -361,5 +361,45 @@ TEST_P(TableRepairCrashTest, TheNextStartRepairsTheTableAgainAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, TableRepairCrashTest, ::testing::Values(0, 1));
 
+// The child's part of the test below: a start stopped while it tells the repair of a table of
+// which nothing reads, before the user has answered and before the new table is written.
+TEST_F(DamagedDataTableTest, ChildIsStoppedWhileTheNewTableIsTold) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by DamagedDataTableTest only";
+  Dialogs.WhileShown = [](const QString& text) {
+    if (text.contains(QDir::toNativeSeparators(AreaTable()))) _exit(9);
+  };
+  Restart();
+  _exit(0);
+}
+
+// A start stopped while it told that a new table was made for a table of which nothing reads had
+// already removed the damaged file: the next start made an empty table without a word. The damaged
+// file keeps its place until the new table is written over it, so the next start tells the same
+// repair, keeping the one copy.
+TEST_F(DamagedDataTableTest, AStartStoppedWhileItToldTheNewTableTellsItAgain) {
+  WriteArea();
+  const QByteArray damaged("not a table at all");
+  {
+    QFile file(AreaTable());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+  }
+  ASSERT_NO_FATAL_FAILURE(RunChildTest(
+      QStringLiteral("DamagedDataTableTest.ChildIsStoppedWhileTheNewTableIsTold"), Path(""), {}));
+
+  const TSeen seen = StartAndLook();
+  ASSERT_EQ(seen.Messages.size(), 1) << "the new table was made without a word";
+  EXPECT_TRUE(seen.Messages[0].endsWith(
+      "It was kept as \"Area.cds.damaged\". A new, empty data table was made for the equation "
+      "\"Area\"."))
+      << seen.Messages[0].toStdString();
+  EXPECT_EQ(seen.Lengths, QStringList({"2"})) << "the new table holds the equation's row";
+  EXPECT_EQ(FileBytes(AreaTable() + ".damaged"), damaged);
+  EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files),
+            QStringList({"Area.cds", "Area.cds.damaged"}));
+  CloseWindow();
+  EXPECT_TRUE(StartAndLook().Messages.isEmpty()) << "the new table was stored";
+}
+
 }  // namespace
 }  // namespace quillfer
