@@ -14,6 +14,7 @@
 #include "app/core/workspace/record_file_repair.h"
 #include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
@@ -399,6 +400,50 @@ TEST_F(DamagedDataTableTest, AStartStoppedWhileItToldTheNewTableTellsItAgain) {
             QStringList({"Area.cds", "Area.cds.damaged"}));
   CloseWindow();
   EXPECT_TRUE(StartAndLook().Messages.isEmpty()) << "the new table was stored";
+}
+
+// The child's part of the test below: the Save of a new equation whose name has a table of which
+// nothing reads, stopped before its commit puts anything in place.
+TEST_F(DamagedDataTableTest, ChildIsStoppedBeforeTheSaveOfANewTable) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by DamagedDataTableTest only";
+  Restart();
+  TakeDialogs();
+  TFileCommit::StepHook = [](int step) {
+    if (step == -1) _exit(9);
+  };
+  AddAndSave("Box", {{"x", "2"}});
+  _exit(0);
+}
+
+// A Save stopped before it wrote the new table of an equation whose old one could not be read had
+// already removed the old one: the next Save made a new table without a word. The damaged table
+// stays until the Save's commit replaces it, and the next Save tells the repair.
+TEST_F(DamagedDataTableTest, ASaveStoppedBeforeItsNewTableLeavesTheRepairToBeToldAgain) {
+  WriteArea();
+  const QString box = Path("Files/Box.cds");
+  const QByteArray damaged("not a table at all");
+  {
+    QFile file(box);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+  }
+  ASSERT_NO_FATAL_FAILURE(RunChildTest(
+      QStringLiteral("DamagedDataTableTest.ChildIsStoppedBeforeTheSaveOfANewTable"), Path(""), {}));
+  EXPECT_EQ(FileBytes(box), damaged) << "the damaged table keeps its place";
+
+  Restart();
+  TakeDialogs();
+  AddAndSave("Box", {{"x", "2"}});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << "the new table was made without a word";
+  EXPECT_TRUE(shown[0].Text.endsWith(
+      "It was kept as \"Box.cds.damaged\". A new, empty data table was made for the equation "
+      "\"Box\"."))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(FileBytes(box + ".damaged"), damaged);
+  EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files),
+            QStringList({"Area.cds", "Box.cds", "Box.cds.damaged"}));
+  EXPECT_EQ(FieldNames(box), QStringList({"ID", "x", "Result", "Date"}));
 }
 
 }  // namespace
