@@ -433,6 +433,13 @@ bool TFileCommit::Writes(const QString& path) const {
   });
 }
 
+bool TFileCommit::WritesWhatIsThere(const QString& path) const {
+  const QString clean = QDir::cleanPath(path);
+  return std::any_of(FSteps.begin(), FSteps.end(), [&](const TStep& s) {
+    return s.Kind == TKind::Write && QDir::cleanPath(s.To) == clean && SameFile(s.From, path);
+  });
+}
+
 void TFileCommit::WriteWith(const QString& path,
                             const std::function<void(const QString& temporary)>& writer) {
   if (FCommitted) throw EInOutError(QStringLiteral("The action was committed already."));

@@ -98,6 +98,9 @@ class TFileCommit {
   bool IsEmpty() const { return FSteps.empty(); }
   // Whether path is already the target of a write of this commit.
   bool Writes(const QString& path) const;
+  // Whether the write staged for path would leave it as it is: its temporary file holds the very
+  // bytes the file there holds now.
+  bool WritesWhatIsThere(const QString& path) const;
 
   // Writes the journal and runs every step. Raises EInOutError when the journal cannot be
   // written (nothing changed then, the temporary files are removed), and when a step fails

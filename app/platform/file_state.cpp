@@ -1,5 +1,7 @@
 #include "app/platform/file_state.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -109,6 +111,23 @@ bool FileStillIs(const QString& path, const QString& state, bool longerToo) {
   const qint64 size = QFileInfo(path).size();
   if (!QFileInfo::exists(path) || size < length || (!longerToo && size != length)) return false;
   return FileState(path, length) == state;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  struct stat first {};
+  struct stat second {};
+  if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+      ::stat(QFile::encodeName(b).constData(), &second) != 0)
+    return false;
+  if (first.st_dev == second.st_dev && first.st_ino == second.st_ino) return true;
+  if (first.st_size != second.st_size) return false;
+  QFile left(a);
+  QFile right(b);
+  if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 chunk = 1 << 20;
+  while (!left.atEnd())
+    if (left.read(chunk) != right.read(chunk)) return false;
+  return right.atEnd();
 }
 
 }  // namespace quillfer

@@ -38,6 +38,9 @@ class TFileBytesHash {
 // (the two bytes after its magic number) is left out: an append marks it as it runs.
 QString FileState(const QString& path, qint64 length = -1);
 
+// Whether a and b are one file under two names, or hold the same bytes.
+bool SameFile(const QString& a, const QString& b);
+
 // Whether the file at path still stands as the state says: the same bytes, and no more unless
 // longerToo (an append run part of the way). An empty state is never checked: true.
 bool FileStillIs(const QString& path, const QString& state, bool longerToo);

@@ -118,6 +118,8 @@ class BackupRestoreTest : public CurrentEquationFixture {
   QString RestoreEverything() {
     Dialogs.Answers.assign(6, TModalResult::mrYes);
     Press(false);
+    // Files already as the backup has them are not asked about.
+    Dialogs.Answers.clear();
     auto shown = TakeDialogs();
     const QString report = TakeReport(shown);
     EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() +
@@ -349,7 +351,8 @@ TEST_F(BackupRestoreTest, RestoreShowsTheRestoredVariablesOfAnUnchangedHeader) {
   WriteTable(Backup(Variables::File), Variables::Fields(),
              {VariableRecord(1, "Area", "l", 7), VariableRecord(1, "Area", "w", 3),
               VariableRecord(2, "Volume", "h", 3)});
-  Dialogs.Answers.assign(4, TModalResult::mrYes);
+  // The variables and the options differ from this folder's; the rest is copied as it is.
+  Dialogs.Answers.assign(2, TModalResult::mrYes);
   Press(false);
   TakeDialogs();
   EXPECT_EQ(eqTab.Current()->ID(), 1);
@@ -376,8 +379,9 @@ TEST_F(BackupRestoreTest, TheColumnsOfADataTableKeepTheirVariablesThroughBackupA
   Press(true);
   EXPECT_EQ(owners(Backup("Tables/Volume.cds")), written);
   QFile::remove(Path("Files/Volume.cds"));
-  // The four record files and Area's table are there and replaced; Volume's is copied unasked.
-  Dialogs.Answers.assign(5, TModalResult::mrYes);
+  // The options and Area's table differ from their copies and are replaced; the other record
+  // files are as the backup has them, and Volume's table is copied unasked.
+  Dialogs.Answers.assign(2, TModalResult::mrYes);
   Press(false);
   TakeDialogs();
   EXPECT_EQ(owners(Path("Files/Volume.cds")), written);
@@ -536,9 +540,11 @@ TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
       file.write(damaged);
     }
-    // Yes to restoring the rest without the damaged table; the four record files and Area's
-    // table are replaced.
-    Dialogs.Answers.assign(6, TModalResult::mrYes);
+    // Yes to restoring the rest without the damaged table; the first restore replaces the
+    // options and Area's table, the other files being as the backup has them, and the next ones
+    // find every file as the first one left it.
+    const size_t asked = k == 1 ? 3 : 1;
+    Dialogs.Answers.assign(asked, TModalResult::mrYes);
     Press(false);
     auto shown = TakeDialogs();
     const QString report = TakeReport(shown);
@@ -553,7 +559,7 @@ TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
                         "Volume.cds (" +
                         c.Why + "; kept as \"" + keptAs + "\")."))
         << report.toStdString();
-    ASSERT_EQ(shown.size(), 6u) << "one question about the damaged table";
+    ASSERT_EQ(shown.size(), asked) << "one question about the damaged table";
     EXPECT_TRUE(shown[0].Text.startsWith("The backup's file \"" + Backup("Tables/Volume.cds") +
                                          "\" is damaged: " + c.Why + ".\n"))
         << shown[0].Text.toStdString();
@@ -652,7 +658,7 @@ TEST_F(BackupRestoreTest, ABackupWithoutItsListOfFilesIsRestored) {
   Dialogs.Answers.assign(6, TModalResult::mrYes);
   Press(true);
   TakeDialogs();
-  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  Dialogs.Answers.assign(1, TModalResult::mrYes);  // the one file that differs from its copy
   Press(false);
   auto shown = TakeDialogs();
   EXPECT_FALSE(TakeReport(shown).contains(kUncheckedCopies));
@@ -979,17 +985,17 @@ TEST_F(BackupRestoreTest, TablesAfterALongPathAreBackedUpAndRestoredToo) {
 
   QFile::remove(Path("Files/" + longName));
   QFile::remove(Path("Files/Zeta.cds"));
-  // Every file but the two tables is there to be replaced; No keeps each of them. The two
+  // The options and Area's table differ from their copies; No keeps each of them. The two
   // tables belong to no equation: a restore leaves them in the backup, where they stay whole.
-  Dialogs.Answers.assign(6, TModalResult::mrNo);
+  Dialogs.Answers.assign(2, TModalResult::mrNo);
   Press(false);
   auto shown = TakeDialogs();
-  EXPECT_TRUE(TakeReport(shown).endsWith(
-      "\nKept, not replaced: EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds, Area.cds, "
-      "Volume.cds.\nData tables of the backup that belong to none of the equations were left in "
-      "the backup: " +
-      longName + ", Zeta.cds."));
-  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_TRUE(
+      TakeReport(shown).endsWith("\nKept, not replaced: Options.cds, Area.cds.\nData tables of the "
+                                 "backup that belong to none of the equations were left in "
+                                 "the backup: " +
+                                 longName + ", Zeta.cds."));
+  EXPECT_EQ(shown.size(), 2u);
   EXPECT_FALSE(QFile::exists(Path("Files/" + longName)));
   EXPECT_FALSE(QFile::exists(Path("Files/Zeta.cds")));
   EXPECT_TRUE(Files(Backup("Tables")).contains(longName));
@@ -1033,7 +1039,10 @@ TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups
     for (const char* table : {"options.cds", "groups.cds", "EQTNHDR.cds", "Area.cds"})
       QFile::remove(Path(QStringLiteral("Files/") + table));
     const QList<QVariantMap> options = ReadTable(Path(Options::File));
-    Dialogs.Answers.assign(5, TModalResult::mrYes);  // the four record files and Volume.cds
+    // The options differ from their copy until a restore has made them this folder's own; the
+    // other files are as the backup has them.
+    const size_t asked = c.OldFlatBackup ? 0 : 1;
+    Dialogs.Answers.assign(asked, TModalResult::mrYes);
     Press(false);
     auto shown = TakeDialogs();
     const QString report = TakeReport(shown);
@@ -1041,7 +1050,7 @@ TEST_F(BackupRestoreTest, TablesNamedLikeRecordFilesComeBackFromNewAndOldBackups
       EXPECT_EQ(ReadTable(Path(QStringLiteral("Files/") + table)), tables[table]) << table;
       EXPECT_TRUE(report.contains(table)) << report.toStdString();
     }
-    EXPECT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown.size(), asked);
     EXPECT_EQ(ReadTable(Path(Options::File)), AsRestored(options))
         << "the options are the options copy";
     EXPECT_EQ(TreeNames(), kNamedLikeRecordFiles);
@@ -1090,8 +1099,9 @@ TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand)
   for (const QString& f : records) before[f] = Unstamped(Path(f));
   for (const QString& t : tables) before[t] = ReadTable(Path("Files/" + t));
 
-  // No to the equation file, Yes to the rest.
-  Dialogs.Answers.assign(7, TModalResult::mrYes);
+  // No to the equation file, Yes to the rest. The links and Volume's table are as the backup has
+  // them: nothing of them is asked or kept.
+  Dialogs.Answers.assign(5, TModalResult::mrYes);
   Dialogs.Answers[0] = TModalResult::mrNo;
   Press(false);
   auto shown = TakeDialogs();
@@ -1099,20 +1109,16 @@ TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand)
   EXPECT_EQ(
       Questions(shown),
       QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Variables::File)),
-                   ReplaceQuestion(Path(Links::File)),
                    MixQuestion("EqtnDtl.cds, EqtnMtch.cds", "EqtnHdr.cds"),
-                   ReplaceQuestion(Path(Options::File)), ReplaceQuestion(Path("Files/Area.cds")),
-                   ReplaceQuestion(Path("Files/Volume.cds"))}));
-  EXPECT_EQ(report,
-            "Restore from \"" + Backup() +
-                "\": restored EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, "
-                "Volume.cds.\nKept, not replaced: EqtnHdr.cds." +
-                KeptAside("EqtnDtl.cds, EqtnMtch.cds, Options.cds", "Area.cds, Volume.cds") +
-                KeptSize() + "\nThe restored settings take effect when Quillfer starts again.");
+                   ReplaceQuestion(Path(Options::File)), ReplaceQuestion(Path("Files/Area.cds"))}));
+  EXPECT_EQ(report, "Restore from \"" + Backup() +
+                        "\": restored EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, "
+                        "Volume.cds.\nKept, not replaced: EqtnHdr.cds." +
+                        KeptAside("EqtnDtl.cds, Options.cds", "Area.cds") + KeptSize() +
+                        "\nThe restored settings take effect when Quillfer starts again.");
   const QString aside = Aside();
-  EXPECT_EQ(Files(aside), QStringList({"Area.cds", "Volume.cds"}));
-  EXPECT_EQ(Files(aside + "Record files"),
-            QStringList({"EqtnDtl.cds", "EqtnMtch.cds", "Options.cds"}));
+  EXPECT_EQ(Files(aside), QStringList({"Area.cds"}));
+  EXPECT_EQ(Files(aside + "Record files"), QStringList({"EqtnDtl.cds", "Options.cds"}));
   EXPECT_EQ(ReadTable(Path("Files/Cyl.cds")), before["Cyl.cds"]) << "Cyl's table is not replaced";
 
   // Put back by hand, the kept files give the folder as it was before the restore.
@@ -1137,6 +1143,56 @@ TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand)
                            Cell(EquationsTab(*Window).StrGrid1(), 1, 0)};
   variables.sort();
   EXPECT_EQ(variables, QStringList({"h", "r"}));
+}
+
+// Restoring the same backup again asked about every file and moved each one aside again, although
+// each was byte for byte what the restore would write. A file as the backup has it is told as
+// restored without a question and nothing of it is kept aside; one changed since is asked about
+// and kept aside as before.
+TEST_F(BackupRestoreTest, ARestoreMadeAgainAsksOnlyAboutTheFilesChangedSince) {
+  TQuillfer1& w = StartOnTwoEquations();
+  Press(true);
+  RestoreEverything();
+  const auto folders = [this] {
+    return QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  };
+  const QStringList first = folders();
+  const QString restored = "Restore from \"" + Backup() +
+                           "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, "
+                           "Area.cds, Volume.cds.";
+  const QString settings = "\nThe restored settings take effect when Quillfer starts again.";
+
+  const QMap<QString, QByteArray> before = Snapshot();
+  Press(false);
+  auto shown = TakeDialogs();
+  EXPECT_EQ(TakeReport(shown), restored + settings);
+  EXPECT_EQ(Questions(shown), QStringList());
+  EXPECT_EQ(folders(), first) << "no folder aside for a restore that replaced nothing";
+  EXPECT_EQ(Snapshot(), before);
+
+  TypeInto(EquationsTab(w).Edit1(), "l*w*2");
+  CurrentEquationFixture::Press(EquationsTab(w).SaveBtn());
+  ASSERT_TRUE(TakeDialogs().empty());
+  Dialogs.Answers.assign(2, TModalResult::mrYes);
+  Press(false);
+  shown = TakeDialogs();
+  const QString report = TakeReport(shown);
+  EXPECT_EQ(Questions(shown), QStringList({ReplaceQuestion(Path(Header::File)),
+                                           ReplaceQuestion(Path("Files/Area.cds"))}));
+  QStringList made = folders();
+  for (const QString& f : first) made.removeOne(f);
+  ASSERT_EQ(made.size(), 1);
+  const QString aside = Path("Files/" + made[0]) + "/";
+  EXPECT_EQ(Files(aside), QStringList({"Area.cds"}));
+  EXPECT_EQ(Files(aside + "Record files"), QStringList({"EqtnHdr.cds"}));
+  const qint64 bytes =
+      QFileInfo(aside + "Area.cds").size() + QFileInfo(aside + "Record files/EqtnHdr.cds").size();
+  EXPECT_EQ(report, restored + "\nThe record files it replaced were kept in \"" + aside +
+                        "Record files/\": EqtnHdr.cds.\nThe data tables it replaced were kept in "
+                        "\"" +
+                        aside +
+                        "\": Area.cds.\nThe files it replaced or moved aside are kept in \"" +
+                        aside + "\" (2 files, " + SizeInKilobytes(bytes) + ")." + settings);
 }
 
 // The equation, variable and link files are restored from the backup together or not at all,
@@ -1364,7 +1420,7 @@ TEST_F(BackupRestoreTest, TablesOfEquationsTheBackupDoesNotHoldAreMovedAsideToAN
   WriteTable(Path("Files/Later.cds"), DataTable::Fields({"x", "y"}),
              {{{"x", 1.0}, {"y", 2.0}, {"Result", 3.0}}});
   const QList<QVariantMap> later = ReadTable(Path("Files/Later.cds"));
-  Dialogs.Answers.assign(6, TModalResult::mrYes);  // the four record files, Area's and Volume's
+  Dialogs.Answers.assign(2, TModalResult::mrYes);  // the options and Area's table
   Press(false);
   auto shown = TakeDialogs();
   const QString report = TakeReport(shown);
@@ -1397,7 +1453,7 @@ TEST_F(BackupRestoreTest, KeptValuesOfRemovedVariablesComeAndGoWithTheirEquation
   ASSERT_TRUE(QFile::remove(Path("Files/Area@1.cds")));
   WriteTable(Path("Files/Volume@2.cds"), DataTable::Fields({"z"}), {{{"z", 1.0}}});
   const QList<QVariantMap> volumeKept = ReadTable(Path("Files/Volume@2.cds"));
-  Dialogs.Answers.assign(6, TModalResult::mrYes);  // the four record files, Area's and Volume's
+  Dialogs.Answers.assign(2, TModalResult::mrYes);  // the options and Area's table
   Press(false);
   auto shown = TakeDialogs();
   const QString report = TakeReport(shown);
@@ -1434,28 +1490,26 @@ TEST_F(BackupRestoreTest, TablesOfDeletedEquationsComeBackAndThoseTheyReplaceAre
   const QList<QVariantMap> here = ReadTable(Path("Files/Area@1.cds"));
   const QList<QVariantMap> later = ReadTable(Path("Files/Area@2.cds"));
 
-  // The four record files, Area@1's and Volume's.
-  Dialogs.Answers.assign(6, TModalResult::mrYes);
+  // The four record files and Volume's; Area@1's is as the backup has it.
+  Dialogs.Answers.assign(5, TModalResult::mrYes);
   Press(false);
   auto shown = TakeDialogs();
   const QString report = TakeReport(shown);
-  EXPECT_EQ(Questions(shown).mid(4), QStringList({ReplaceQuestion(Path("Files/Area@1.cds")),
-                                                  ReplaceQuestion(Path("Files/Volume.cds"))}));
+  EXPECT_EQ(Questions(shown).mid(4), QStringList({ReplaceQuestion(Path("Files/Volume.cds"))}));
   // What the backup held, and the table of the later Area, which no equation takes over: it
   // stays as the user left it.
   EXPECT_EQ(Files(Path("Files")), QStringList({"Area@1.cds", "Area@2.cds", "Volume.cds"}));
   EXPECT_EQ(ReadTable(Path("Files/Area@1.cds")), backedUp);
   EXPECT_EQ(ReadTable(Path("Files/Area@2.cds")), later);
   const QString aside = Aside();
-  EXPECT_EQ(Files(aside), QStringList({"Area@1.cds", "Volume.cds"})) << "nothing of before is lost";
-  EXPECT_EQ(ReadTable(aside + "Area@1.cds"), here);
-  EXPECT_EQ(report, "Restore from \"" + Backup() +
-                        "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, "
-                        "Area@1.cds, Volume.cds." +
-                        KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds",
-                                  "Area@1.cds, Volume.cds") +
-                        KeptSize() +
-                        "\nThe restored settings take effect when Quillfer starts again.");
+  EXPECT_EQ(Files(aside), QStringList({"Volume.cds"})) << "nothing of before is lost";
+  EXPECT_EQ(here, backedUp);
+  EXPECT_EQ(report,
+            "Restore from \"" + Backup() +
+                "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, "
+                "Area@1.cds, Volume.cds." +
+                KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds", "Volume.cds") +
+                KeptSize() + "\nThe restored settings take effect when Quillfer starts again.");
 }
 
 // A backup folder used again kept an older backup's table of an equation this backup does not
@@ -1467,7 +1521,7 @@ TEST_F(BackupRestoreTest, AnOlderBackupsTableInAReusedFolderStaysInTheBackup) {
              {{{"x", 3.0}, {"y", 4.0}, {"Result", 7.0}}});
   const QByteArray older = FileBytes(Backup("Tables/Later.cds"));
   Press(true);  // Area and Volume, beside the older backup's table
-  Dialogs.Answers.assign(6, TModalResult::mrYes);  // the four record files, Area's and Volume's
+  Dialogs.Answers.assign(2, TModalResult::mrYes);  // the options and Area's table
   Press(false);
   auto shown = TakeDialogs();
   const QString report = TakeReport(shown);

@@ -14,6 +14,7 @@
 #include "app/core/workspace/record_file_repair.h"
 #include "app/gui/equations_tab/record_navigator.h"
 #include "app/gui/main_window/main_window.h"
+#include "app/platform/file_commit.h"
 #include "app/platform/table_file_format.h"
 #include "child_process_support.h"
 #include "current_equation_support.h"
@@ -360,6 +361,90 @@ TEST_P(TableRepairCrashTest, TheNextStartRepairsTheTableAgainAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, TableRepairCrashTest, ::testing::Values(0, 1));
+
+// The child's part of the test below: a start stopped while it tells the repair of a table of
+// which nothing reads, before the user has answered and before the new table is written.
+TEST_F(DamagedDataTableTest, ChildIsStoppedWhileTheNewTableIsTold) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by DamagedDataTableTest only";
+  Dialogs.WhileShown = [](const QString& text) {
+    if (text.contains(QDir::toNativeSeparators(AreaTable()))) _exit(9);
+  };
+  Restart();
+  _exit(0);
+}
+
+// A start stopped while it told that a new table was made for a table of which nothing reads had
+// already removed the damaged file: the next start made an empty table without a word. The damaged
+// file keeps its place until the new table is written over it, so the next start tells the same
+// repair, keeping the one copy.
+TEST_F(DamagedDataTableTest, AStartStoppedWhileItToldTheNewTableTellsItAgain) {
+  WriteArea();
+  const QByteArray damaged("not a table at all");
+  {
+    QFile file(AreaTable());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+  }
+  ASSERT_NO_FATAL_FAILURE(RunChildTest(
+      QStringLiteral("DamagedDataTableTest.ChildIsStoppedWhileTheNewTableIsTold"), Path(""), {}));
+
+  const TSeen seen = StartAndLook();
+  ASSERT_EQ(seen.Messages.size(), 1) << "the new table was made without a word";
+  EXPECT_TRUE(seen.Messages[0].endsWith(
+      "It was kept as \"Area.cds.damaged\". A new, empty data table was made for the equation "
+      "\"Area\"."))
+      << seen.Messages[0].toStdString();
+  EXPECT_EQ(seen.Lengths, QStringList({"2"})) << "the new table holds the equation's row";
+  EXPECT_EQ(FileBytes(AreaTable() + ".damaged"), damaged);
+  EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files),
+            QStringList({"Area.cds", "Area.cds.damaged"}));
+  CloseWindow();
+  EXPECT_TRUE(StartAndLook().Messages.isEmpty()) << "the new table was stored";
+}
+
+// The child's part of the test below: the Save of a new equation whose name has a table of which
+// nothing reads, stopped before its commit puts anything in place.
+TEST_F(DamagedDataTableTest, ChildIsStoppedBeforeTheSaveOfANewTable) {
+  if (!EnterChildFolder()) GTEST_SKIP() << "run by DamagedDataTableTest only";
+  Restart();
+  TakeDialogs();
+  TFileCommit::StepHook = [](int step) {
+    if (step == -1) _exit(9);
+  };
+  AddAndSave("Box", {{"x", "2"}});
+  _exit(0);
+}
+
+// A Save stopped before it wrote the new table of an equation whose old one could not be read had
+// already removed the old one: the next Save made a new table without a word. The damaged table
+// stays until the Save's commit replaces it, and the next Save tells the repair.
+TEST_F(DamagedDataTableTest, ASaveStoppedBeforeItsNewTableLeavesTheRepairToBeToldAgain) {
+  WriteArea();
+  const QString box = Path("Files/Box.cds");
+  const QByteArray damaged("not a table at all");
+  {
+    QFile file(box);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+  }
+  ASSERT_NO_FATAL_FAILURE(RunChildTest(
+      QStringLiteral("DamagedDataTableTest.ChildIsStoppedBeforeTheSaveOfANewTable"), Path(""), {}));
+  EXPECT_EQ(FileBytes(box), damaged) << "the damaged table keeps its place";
+
+  Restart();
+  TakeDialogs();
+  AddAndSave("Box", {{"x", "2"}});
+  const auto shown = TakeDialogs();
+  ASSERT_EQ(shown.size(), 1u) << "the new table was made without a word";
+  EXPECT_TRUE(shown[0].Text.endsWith(
+      "It was kept as \"Box.cds.damaged\". A new, empty data table was made for the equation "
+      "\"Box\"."))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(FileBytes(box + ".damaged"), damaged);
+  EXPECT_EQ(QDir(Path("Files")).entryList(QDir::Files),
+            QStringList({"Area.cds", "Box.cds", "Box.cds.damaged"}));
+  EXPECT_EQ(FieldNames(box), QStringList({"ID", "x", "Result", "Date"}));
+}
 
 }  // namespace
 }  // namespace quillfer

@@ -372,7 +372,8 @@ TEST_F(LongWorkTest, RestoreCancelledWhileReadingTheBackupChangesNothing) {
 
   // Restored to its end, Big has its rows again.
   Dialogs.Folders.push_back(backup);
-  Dialogs.Answers.assign(5, TModalResult::mrYes);  // four record files and Big's table
+  // The options, Alpha's and Big's tables differ from their copies; the rest is as backed up.
+  Dialogs.Answers.assign(3, TModalResult::mrYes);
   const TWatch done = RunWatched([&] { Click(o.BackRestBtn); }, 0);
   EXPECT_GE(done.TicksWithProgress, 3);
   TakeDialogs();

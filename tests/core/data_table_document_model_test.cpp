@@ -74,7 +74,7 @@ struct TModel {
   qint64 NextVariableID = 100;
   int SetAside = 0;
   QStringList Others;  // the tables of other equations that imports and merges made
-  int Restores = 0;    // each keeps what it replaced in a folder of the data folder
+  int Restores = 0;  // restores that replaced files: each keeps them in a folder of the data folder
 
   std::set<qint64> Forgotten;  // owners of columns that no record owns any more
   // A variable without a column takes a column of its name that no record owns.
@@ -555,7 +555,12 @@ TEST_P(DataTableDocumentRandomModel, RandomSequencesKeepTheTableAndItsFileAsTheM
           TBackupRestore backup(*Work, Edit, doc.Table(), Host);
           Dialogs.Shown.clear();
           backup.RestoreFiles(Away->path());
-          const int restores = model.Restores + 1;
+          // A restore that found every file as the backup has it keeps nothing aside, and makes
+          // no folder for it.
+          const bool keptAside = !Dialogs.Shown.isEmpty() &&
+                                 Dialogs.Shown.back().contains(QStringLiteral(
+                                     "\nThe files it replaced or moved aside are kept in "));
+          const int restores = model.Restores + (keptAside ? 1 : 0);
           // The copies kept of the table's old layouts belong to Main, as its table does: those
           // of the backup come back, and those made since stay. Their count never fell since.
           const int kept = model.SetAside;

@@ -575,8 +575,9 @@ TEST_P(TableUnknownVersionTest, AFileOfNoKnownOrNewerVersionIsDamaged) {
   const std::optional<TRecordFileRepair> repair = OpenOrSetAside(table, {});
   ASSERT_TRUE(repair.has_value());
   // Set aside; a version a bit away from a known one keeps the records, read with that one.
+  // Otherwise the file stays in its place for the new table that replaces it.
   EXPECT_TRUE(QFile::exists(repair->KeptAs));
-  EXPECT_EQ(QFile::exists(Path()), repair->KeptReadablePart());
+  EXPECT_TRUE(QFile::exists(Path()));
   EXPECT_EQ(repair->Reason,
             QStringLiteral("it was written in a format this version of Quillfer does not know"));
 }

@@ -356,6 +356,15 @@ QString TBackupRestore::StageRestoreSet(TRestoreSet& set, const QString& aside,
           commit.Move(item.Target, item.Aside);
         }
         StageRestoredFile(commit, item);
+        // A file already as the backup has it (a restore made twice) is neither asked about nor
+        // moved aside, unless an open table holds changes that closing it writes there.
+        if (!item.Aside.isEmpty() && !HoldsUnwritten(item.Target) &&
+            commit.WritesWhatIsThere(item.Target)) {
+          commit.Drop(item.Target);
+          commit.Drop(item.Aside);
+          item.Aside.clear();
+          item.Same = true;
+        }
         readable.push_back(std::move(item));
         continue;
       } catch (const EDatabaseError& e) {
@@ -495,8 +504,9 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
       choices[i] = TChoice::Orphan;
       continue;
     }
-    choices[i] =
-        !QFile::exists(item.Target) || AskReplace(item.Target) ? TChoice::Restore : TChoice::Keep;
+    choices[i] = item.Same || !QFile::exists(item.Target) || AskReplace(item.Target)
+                     ? TChoice::Restore
+                     : TChoice::Keep;
   }
   if (!recordsDecided) decideRecords();
   const std::vector<const TRestoreItem*> chosen = chosenSoFar();
@@ -590,6 +600,13 @@ QString TBackupRestore::RestoreReport(const QString& folder, const TRestoreSet& 
   if (options)
     report += QStringLiteral("\nThe restored settings take effect when Quillfer starts again.");
   return report;
+}
+
+bool TBackupRestore::HoldsUnwritten(const QString& path) const {
+  // The record files hold what their tables do once the equation shown was saved or dropped.
+  const TTableStore& t = FDataTable;
+  return t.Active() && QFileInfo(t.FileName()) == QFileInfo(path) &&
+         (t.Modified() || t.State() != TDataSetState::dsBrowse);
 }
 
 void TBackupRestore::PointAtThisDataFolder(TTableFileContent& options) const {

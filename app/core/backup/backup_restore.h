@@ -96,6 +96,7 @@ class TBackupRestore {
     bool OptionsFile = false;  // the options file
     QString Aside;             // where the file it replaces is kept; empty when there is none
     QString Fault;             // why the copy is not the one the backup's list describes
+    bool Same = false;         // the file in place holds what the backup has: nothing is written
   };
   struct TRestoreSet {
     std::vector<TRestoreItem> Items;
@@ -125,6 +126,9 @@ class TBackupRestore {
   // target, each existing target to be moved into the folder aside first; empty text when all
   // are sound, else the message.
   QString StageRestoreSet(TRestoreSet& set, const QString& aside, TFileCommit& commit);
+  // Whether the open data table is on the file at path and holds changes that closing it writes
+  // there (the restore closes it before it puts its files in place).
+  bool HoldsUnwritten(const QString& path) const;
   // A new folder inside the data folder, named by the time, that keeps what a restore replaces
   // or moves aside (path ending in a delimiter).
   QString AsideFolder() const;

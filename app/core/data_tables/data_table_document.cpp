@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <utility>
 
 #include "app/core/data_tables/row_calculation.h"
 #include "app/core/equations/equation_names.h"
@@ -144,8 +145,7 @@ void TDataTableDocument::Open(const QString& name, const std::function<TEquation
   table.SetIndexFieldNames(QString());
   const QString path = PathOf(name);
   table.SetFileName(path);
-  if (QFile::exists(path)) OpenOrSetAside(name);
-  if (!QFile::exists(path)) Create(name, values());
+  if (!QFile::exists(path) || !OpenOrSetAside(name)) Create(name, values());
   table.Open();
   FPath = path;
 }
@@ -171,6 +171,7 @@ bool TDataTableDocument::OpenOrSetAside(const QString& name) {
   repair->Instead =
       QStringLiteral("A new, empty data table was made for the equation \"%1\".").arg(name);
   ReportRepair(repair);
+  FUnreadable = repair->File;
   return false;
 }
 
@@ -238,8 +239,11 @@ void TDataTableDocument::Create(const QString& name, const TEquationValues& valu
   }
   table.SetFileName(source);
   bool owned = false;
-  if (QFile::exists(source) && !table.Active()) owned = OpenOrSetAside(name);
-  if (!QFile::exists(source)) {
+  // A file of which nothing read was told already; it keeps its place until the new table is
+  // written over it.
+  const bool told = std::exchange(FUnreadable, QString()) == source;
+  if (QFile::exists(source) && !table.Active() && !told) owned = OpenOrSetAside(name);
+  if (!table.Active()) {
     QStringList columns;
     for (const TTableVariable& v : values.Variables) columns << v.Name;
     QVector<TFieldDef> fields = DataTable::Fields(columns);

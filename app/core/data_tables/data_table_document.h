@@ -205,10 +205,10 @@ class TDataTableDocument : public QObject {
 
  private:
   void WriteIfPosted();
-  // Opens the table from its file, which exists; an unreadable file is set aside and the user
-  // told, and false given: the caller makes a new table in its place. A damaged file of which
-  // rows read opens on them (told too), and true is given; on a read-only folder they are shown
-  // from memory, the file left as it is.
+  // Opens the table from its file, which exists; an unreadable file is kept as a copy and the
+  // user told, and false given: the caller makes a new table, which replaces the file. A damaged
+  // file of which rows read opens on them (told too), and true is given; on a read-only folder they
+  // are shown from memory, the file left as it is.
   bool OpenOrSetAside(const QString& name);
   // The mirror row as it stands becomes an ordinary row of its own (the next ID), leaving the
   // mirror row's place to the equation's values.
@@ -220,6 +220,9 @@ class TDataTableDocument : public QObject {
   QString FPath;
   int FHolds = 0;
   int FWritesHeld = 0;
+  // The file OpenOrSetAside found unreadable and told of, left in its place for the Create that
+  // follows to replace.
+  QString FUnreadable;
 };
 
 }  // namespace quillfer

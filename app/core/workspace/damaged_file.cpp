@@ -1,6 +1,5 @@
 #include "app/core/workspace/damaged_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +10,7 @@
 #include "app/core/workspace/data_folder.h"
 #include "app/platform/app_exceptions.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/file_state.h"
 
 namespace quillfer {
 
@@ -18,24 +18,6 @@ namespace {
 
 QString DamagedName(const QString& path, int k) {
   return path + QStringLiteral(".damaged") + (k > 1 ? QString::number(k) : QString());
-}
-
-// Whether a and b are one file under two names, or hold the same bytes.
-bool SameFile(const QString& a, const QString& b) {
-  struct stat first {};
-  struct stat second {};
-  if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
-      ::stat(QFile::encodeName(b).constData(), &second) != 0)
-    return false;
-  if (first.st_dev == second.st_dev && first.st_ino == second.st_ino) return true;
-  if (first.st_size != second.st_size) return false;
-  QFile left(a);
-  QFile right(b);
-  if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly)) return false;
-  constexpr qint64 chunk = 1 << 20;
-  while (!left.atEnd())
-    if (left.read(chunk) != right.read(chunk)) return false;
-  return right.atEnd();
 }
 
 }  // namespace

@@ -239,15 +239,12 @@ std::optional<std::pair<TRecordFileRepair, TReadableTablePart>> OpenOrExamine(
 
 // The repair of a file whose folder can be written: the damaged file keeps its place and gets a
 // second name (repair.KeptAs); what reads of it is put in its place, sealed, and the table opened
-// on that. When nothing of it is kept, the damaged file stays where it is for the caller to
-// replace (replaced) or else goes, its copy keeping it.
+// on that. When nothing of it is kept, the damaged file stays where it is until the caller's new
+// file replaces it in one step: a crash before that leaves it to be repaired, and told, again.
 void RepairInPlace(TRecordFileRepair& repair, const TReadableTablePart& part, TTableStore& table,
-                   const TLayoutCheck& check, bool replaced) {
+                   const TLayoutCheck& check) {
   if (RepairStepHook) RepairStepHook(0);
   if (part.Length > 0) KeepReadablePart(repair, part, table, check);
-  if (repair.KeptReadablePart() || replaced) return;
-  QFile::remove(repair.File);
-  KeepTold(repair, repair.Message());
 }
 
 // An empty table of layout, its IDs starting at firstId's.
@@ -357,7 +354,7 @@ std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayou
   if (repair.LeftAsItIs()) {
     if (part.Length > 0) KeepReadablePartInMemory(repair, part, table, check);
   } else {
-    RepairInPlace(repair, part, table, check, false);
+    RepairInPlace(repair, part, table, check);
   }
   return repair;
 }
@@ -389,7 +386,7 @@ std::optional<TRecordFileRepair> OpenRecordFile(TTableStore& table,
     return repair;
   }
   repair.ToldNote = NewToldNote(file.absolutePath());
-  RepairInPlace(repair, part, table, check, true);
+  RepairInPlace(repair, part, table, check);
   if (!repair.KeptReadablePart()) {
     table.SetFieldDefs(layout);
     try {

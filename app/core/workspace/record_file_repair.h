@@ -49,12 +49,12 @@ struct TRecordFileRepair {
 // Opens the table from its file (FileName), which exists, checking its layout; a file whose
 // appended changes are damaged keeps its records as they stood after the last change that
 // reads (the whole file set aside as a copy) and the table is opened on them; any other file
-// that cannot be read, or fails the check, is set aside and the table left closed for the caller to
-// make a new one. When its folder cannot be written the file is left as it is (see LeftAsItIs)
-// and the table opened in memory on the same part a writable folder would keep, told in the same
-// words, or else left closed. Raises only when the file can be neither read nor set aside
-// (EInOutError).
-// layout, when given, is the one the file should have: a damaged head is made anew from it.
+// that cannot be read, or fails the check, is kept as a copy and the table left closed: the
+// damaged file stays in its place until the caller's new one replaces it in one step. When its
+// folder cannot be written the file is left as it is (see LeftAsItIs) and the table opened in
+// memory on the same part a writable folder would keep, told in the same words, or else left
+// closed. Raises only when the file can be neither read nor set aside (EInOutError). layout, when
+// given, is the one the file should have: a damaged head is made anew from it.
 // toldFolder: where its message is kept until answered (the working folder), when not beside the
 // file.
 std::optional<TRecordFileRepair> OpenOrSetAside(TTableStore& table, const TLayoutCheck& check,
