@@ -15,6 +15,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/older_seal_renewal.h"
 #include "app/platform/row_progress.h"
 #include "app/platform/table_store.h"
 
@@ -154,7 +155,11 @@ bool TDataTableDocument::OpenOrSetAside(const QString& name) {
   // Its message is kept where the next start reads it until it is answered.
   std::optional<TRecordFileRepair> repair =
       quillfer::OpenOrSetAside(*FTable, {}, {}, FWorkspace.ROOTPATH);
-  if (!repair) return true;
+  if (!repair) {
+    // Only a table that is quick to write is sealed anew at its open; a larger one at its save.
+    RenewOlderSeal(*FTable, FWorkspace.ROOTPATH, SealRunsWanted);
+    return true;
+  }
   // Only what is damaged was lost: the table opened on the rows that read (on a read-only folder
   // from memory, its file left as it is; an edit's write is refused there as any other).
   if (repair->KeptReadablePart()) {

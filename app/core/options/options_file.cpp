@@ -14,6 +14,7 @@
 #include "app/platform/app_exceptions.h"
 #include "app/platform/dialog_service.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/older_seal_renewal.h"
 #include "app/platform/table_store.h"
 
 namespace quillfer {
@@ -101,6 +102,7 @@ void TOptionsFile::LoadOptions() {
   if (QFile::exists(t.FileName())) {
     try {
       t.Open(CheckOptionsLayout);
+      if (!FWork.READONLY_FLG) RenewOlderSeal(t, FWork.ROOTPATH);
     } catch (const EDatabaseError& e) {
       // The damaged file is kept for whoever wants to look into it.
       const QString why = UnreadableReason(t.FileName(), MessageOf(e));

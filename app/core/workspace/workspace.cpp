@@ -20,6 +20,7 @@
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
 #include "app/platform/name_list.h"
+#include "app/platform/older_seal_renewal.h"
 #include "app/platform/table_file_format.h"
 #include "app/platform/table_store.h"
 
@@ -195,6 +196,7 @@ bool TWorkspace::OpenHeaderTables() {
     ReportRepair(OpenRecordFile(*FHeader, Header::Fields(), {}, alongside));
   }
   FHeader->Open();
+  if (!READONLY_FLG) RenewOlderSeal(*FHeader, ROOTPATH);
   FHeader->SetIndexFieldNames(Header::Index);
   return firstRun;
 }
@@ -402,6 +404,7 @@ void TWorkspace::OpenVariableTables() {
     ReportRepair(repair);
   }
   FVariables->Open();
+  if (!READONLY_FLG) RenewOlderSeal(*FVariables, ROOTPATH);
 }
 
 void TWorkspace::OpenLinkTable() {
@@ -419,6 +422,7 @@ void TWorkspace::OpenLinkTable() {
               .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
     ReportRepair(repair);
   }
+  if (!READONLY_FLG) RenewOlderSeal(*FLinks, ROOTPATH);
   FLinks->SetIndexFieldNames(Links::Index);
 }
 

@@ -14,6 +14,7 @@
 #include "app/platform/dialog_service.h"
 #include "app/platform/exception_display.h"
 #include "app/platform/file_commit.h"
+#include "app/platform/older_seal_renewal.h"
 #include "app/platform/table_store.h"
 #include "app/platform/text_fit.h"
 
@@ -68,6 +69,7 @@ void TGroupsFile::OpenDataFile() {
                      QString::fromLatin1(kDefaultGroups[1].Name),
                      QFileInfo(repair->KeptAs).fileName());
       ReportRepair(repair);
+      if (!FWork.READONLY_FLG) RenewOlderSeal(t, FWork.ROOTPATH);
     } else {
       t.CreateDataSet();
     }
