@@ -1,6 +1,8 @@
 // Export and import of an equation with its data table through the main window's handlers.
 #include "app/gui/data_tab/csv_exchange.h"
 
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include "app/gui/equations_tab/variable_grid.h"
 #include "app/gui/main_window/main_window.h"
 #include "app/platform/app_exceptions.h"
+#include "app/platform/file_commit.h"
 #include "app_fixture.h"
 #include "child_process_support.h"
 #include "data_tab_support.h"
@@ -225,6 +228,61 @@ TEST_F(CsvExchangeTest, SavingAnImportedEquationChangesNoRowOfItsTable) {
   EXPECT_EQ(HeaderNamed("Shift")[Header::EqntTotl].toDouble(), 3.5);
   ASSERT_EQ(VariablesOf("Shift").size(), 1);
   EXPECT_EQ(VariablesOf("Shift")[0][Variables::VarValue].toDouble(), 2.0);
+}
+
+const char* const kImportCrashFolder = "QF_IMPORT_CRASH_FOLDER";
+const char* const kImportCrashStep = "QF_IMPORT_CRASH_STEP";
+
+// The child's part: Shift.Txt of the folder it is given imported there, the process ended at the
+// commit's step it is given.
+TEST_F(CsvExchangeTest, ChildOfTheImportCrashTestStopsItsImportAtTheStepItIsGiven) {
+  if (!qEnvironmentVariableIsSet(kImportCrashFolder)) GTEST_SKIP() << "run by a crash test only";
+  const QString folder = QDir::cleanPath(qEnvironmentVariable(kImportCrashFolder));
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  TQuillfer1& w = Started();
+  ClickTab(1);
+  const int crashAt = qEnvironmentVariableIntValue(kImportCrashStep);
+  TFileCommit::StepHook = [crashAt](int step) {
+    if (step == crashAt) _exit(9);
+  };
+  Dialogs.OpenFiles.push_back(folder + "/Shift.Txt");
+  ClickButton(DataTab(w).ImportBtn());
+  _exit(0);
+}
+
+// An Import cut short was told at the next start as a save of files the user never named ("The
+// save was completed now (imp.cds, EqtnHdr.cds, EqtnDtl.cds)"), or not at all when it had not
+// begun. It is told as the import, whichever way it ended.
+TEST_F(CsvExchangeTest, TheNextStartTellsWhetherTheImportCutShortHappened) {
+  const QString stopped = QStringLiteral("Quillfer was stopped during the import of \"%1\"")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(Path("Shift.Txt"))));
+  const struct {
+    int CrashAt;
+    QString Told;
+    bool Imported;
+  } cases[] = {{-1,
+                stopped + " before any file was changed: it did not happen, and its temporary "
+                          "files were removed.",
+                false},
+               {1, stopped + ". It was completed now.", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CrashAt);
+    StartWithOther();
+    CloseWindow();
+    WriteFile(Path("Shift.Txt"), kShiftFile);
+    ASSERT_NO_FATAL_FAILURE(RunChildTest(
+        QStringLiteral("CsvExchangeTest.ChildOfTheImportCrashTestStopsItsImportAtTheStepItIsGiven"),
+        Path("."),
+        {{kImportCrashFolder, Path(".")}, {kImportCrashStep, QString::number(c.CrashAt)}}));
+    Started();
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, c.Told);
+    EXPECT_EQ(HeaderNamed("Shift").isEmpty(), !c.Imported);
+    EXPECT_EQ(QFile::exists(Path("Files/Shift.cds")), c.Imported);
+    CloseWindow();
+    QFile::remove(Path("Files/Shift.cds"));
+  }
 }
 
 // Export writes the rows as the Data tab shows them, in the order the user chose there.

@@ -1,6 +1,7 @@
 #include "app/core/exchange/csv_exchange.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -182,7 +183,10 @@ QString TCsvTransfer::ReadCsvFile(const QString& path) {
   // The new table, the equation and its variables reach their files together, once every line
   // has been read; Cancel, or a faulty line, leaves every file as it was.
   TWorkScope work(FHost, QStringLiteral("Importing ") + QFileInfo(path).fileName());
-  TFileCommit commit(FWork.ROOTPATH);
+  // Described, so that a start after a crash tells of the import, whether it was then completed
+  // or did not happen.
+  TFileCommit commit(FWork.ROOTPATH,
+                     QStringLiteral("the import of \"%1\"").arg(QDir::toNativeSeparators(path)));
   struct TRefused {};
   struct TStopped {};
   qint32 id = 1;
