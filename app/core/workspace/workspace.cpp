@@ -167,6 +167,7 @@ bool TWorkspace::OpenHeaderTables() {
   const QString path = RecordFilePath(Header::File);
   FHeader->SetFileName(path);
   const bool firstRun = !QFile::exists(path);
+  bool readWhole = false;  // an earlier build's seal is renewed only on a file that read whole
   if (firstRun) {
     FHeader->CreateDataSet();
     // Records left without their equation file belong to equations that are gone: a new one
@@ -193,10 +194,13 @@ bool TWorkspace::OpenHeaderTables() {
       if (!kept) return SetLostRecordsAside(commit);
       return READONLY_FLG ? QString() : SetRecordsOfLostEquationsAside(commit, *kept);
     };
-    ReportRepair(OpenRecordFile(*FHeader, Header::Fields(), {}, alongside));
+    const std::optional<TRecordFileRepair> repair =
+        OpenRecordFile(*FHeader, Header::Fields(), {}, alongside);
+    readWhole = !repair;
+    ReportRepair(repair);
   }
   FHeader->Open();
-  if (!READONLY_FLG) RenewOlderSeal(*FHeader, ROOTPATH);
+  if (readWhole && !READONLY_FLG) RenewOlderSeal(*FHeader, ROOTPATH);
   FHeader->SetIndexFieldNames(Header::Index);
   return firstRun;
 }
@@ -402,17 +406,17 @@ void TWorkspace::OpenVariableTables() {
               "equations are shown without variables.")
               .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
     ReportRepair(repair);
+    if (!repair && !READONLY_FLG) RenewOlderSeal(*FVariables, ROOTPATH);
   }
   FVariables->Open();
-  if (!READONLY_FLG) RenewOlderSeal(*FVariables, ROOTPATH);
 }
 
 void TWorkspace::OpenLinkTable() {
   const QString path = RecordFilePath(Links::File);
   FLinks->SetFileName(path);
-  if (!QFile::exists(path))
+  if (!QFile::exists(path)) {
     FLinks->CreateDataSet();
-  else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FLinks, Links::Fields())) {
+  } else if (std::optional<TRecordFileRepair> repair = OpenRecordFile(*FLinks, Links::Fields())) {
     if (!repair->LeftAsItIs() && !repair->KeptReadablePart())
       repair->Instead =
           QStringLiteral(
@@ -421,8 +425,9 @@ void TWorkspace::OpenLinkTable() {
               "Those variables keep their last values and no longer follow the other equations.")
               .arg(QFileInfo(repair->File).fileName(), QFileInfo(repair->KeptAs).fileName());
     ReportRepair(repair);
+  } else if (!READONLY_FLG) {
+    RenewOlderSeal(*FLinks, ROOTPATH);
   }
-  if (!READONLY_FLG) RenewOlderSeal(*FLinks, ROOTPATH);
   FLinks->SetIndexFieldNames(Links::Index);
 }
 

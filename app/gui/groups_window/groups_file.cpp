@@ -69,7 +69,7 @@ void TGroupsFile::OpenDataFile() {
                      QString::fromLatin1(kDefaultGroups[1].Name),
                      QFileInfo(repair->KeptAs).fileName());
       ReportRepair(repair);
-      if (!FWork.READONLY_FLG) RenewOlderSeal(t, FWork.ROOTPATH);
+      if (!repair && !FWork.READONLY_FLG) RenewOlderSeal(t, FWork.ROOTPATH);
     } else {
       t.CreateDataSet();
     }
