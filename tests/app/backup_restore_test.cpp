@@ -183,6 +183,22 @@ class BackupRestoreTest : public CurrentEquationFixture {
            ", so equations and their variables or links would no longer match. Do you want to "
            "Replace them all the same ? No restores none of the three.";
   }
+  // A backup into blocked, a path below the file made there (no folder can be made below a
+  // file), is refused in the words of any write there.
+  void ExpectBackupBelowAFileRefused(const QString& blocked) {
+    {
+      QFile file(blocked);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Press(true, blocked);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "The folder \"" + QDir::toNativeSeparators(blocked) +
+                                 "\" cannot be written to, so \"" +
+                                 QDir::toNativeSeparators(blocked + "/Tables") +
+                                 "\" could not be written: nothing was saved. Every file is as it "
+                                 "was before the action.");
+  }
   static QStringList Questions(const std::vector<TScriptedDialogs::TShown>& shown) {
     QStringList texts;
     for (const auto& s : shown) {
@@ -688,18 +704,7 @@ TEST_F(BackupRestoreTest, ABackupIntoAFolderThatCannotBeWrittenToSaysSoInWords) 
   // Files cannot be made below a file; a read-only folder cannot be made where tests run as
   // the super-user.
   const QString blocked = Backup("Blocked");
-  {
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  Press(true, blocked);
-  const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text,
-            "The folder \"" + QDir::toNativeSeparators(blocked) + "\" cannot be written to, so \"" +
-                QDir::toNativeSeparators(blocked + "/Tables") +
-                "\" could not be written: nothing was saved. Every file is as it was before the "
-                "action.");
+  ExpectBackupBelowAFileRefused(blocked);
   EXPECT_EQ(FileBytes(blocked), QByteArray());
 }
 
@@ -1768,23 +1773,11 @@ TEST_F(BackupRestoreTest, ChildBacksUpALibraryOnAReadOnlyDisk) {
       << "a backup can still be made";
   const QString backup = qEnvironmentVariable(kChildBackup.toLatin1().constData());
   Press(true, backup);
-  auto shown = TakeDialogs();
+  const auto shown = TakeDialogs();
   EXPECT_TRUE(shown.empty()) << shown.front().Text.toStdString();
   // Where the backup folder cannot be written either (files cannot be made below a file), the
   // words are those of any write there.
-  const QString blocked = QFileInfo(backup).path() + "/Blocked";
-  {
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  Press(true, blocked);
-  shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text,
-            "The folder \"" + QDir::toNativeSeparators(blocked) + "\" cannot be written to, so \"" +
-                QDir::toNativeSeparators(blocked + "/Tables") +
-                "\" could not be written: nothing was saved. Every file is as it was before the "
-                "action.");
+  ExpectBackupBelowAFileRefused(QFileInfo(backup).path() + "/Blocked");
 }
 
 // A backup of a library on a read-only disk failed on a file of the program's own that it could
