@@ -374,7 +374,8 @@ void TFileCommit::Settle(const QString& path) {
   }
 }
 
-void TFileCommit::WriteNote(const QString& temporaryFolder, const QStringList& made) {
+void TFileCommit::WriteNote(const QString& target, const QString& temporaryFolder,
+                            const QStringList& made) {
   if (FDescription.isEmpty()) return;
   // The note names every folder the action writes temporary files into: a start after a crash
   // finds them there, wherever they lie (a backup folder, the target of a move); and the folders
@@ -389,9 +390,13 @@ void TFileCommit::WriteNote(const QString& temporaryFolder, const QStringList& m
   for (const QString& f : made + FMadeFolders) lines << kMadeMark + f;
   QSaveFile note(QDir(FFolder).filePath(FToken + NoteSuffix));
   const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+  // The note is this program's own; the user knows the file the action was writing.
   if (!note.open(QIODevice::WriteOnly) || note.write(text) < 0 || !note.commit())
-    throw EInOutError(QStringLiteral("Cannot write \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(note.fileName()), note.errorString()));
+    throw EInOutError(
+        WriteFailureMessage(target,
+                            QStringLiteral("Cannot write \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(note.fileName()), note.errorString()),
+                            0, FFolder));
   FTemporaryFolders = folders;
   FNoted = true;
 }
@@ -450,7 +455,7 @@ void TFileCommit::WriteWith(const QString& path,
     throw EInOutError(WriteFailureMessage(path, QString(), 0));
   Settle(path);
   const QString temporary = TemporaryBeside(path);
-  WriteNote(QFileInfo(temporary).path());
+  WriteNote(path, QFileInfo(temporary).path());
   FillTemporary(
       path, temporary,
       [&path, &writer](const QString& t) {
@@ -592,7 +597,7 @@ void TFileCommit::MakeFolder(const QString& folder) {
   }
   if (missing.isEmpty()) return;
   // Noted before they are made, so that a crash in between leaves none unnoted.
-  WriteNote(QString(), missing);
+  WriteNote(folder, QString(), missing);
   FMadeFolders = missing + FMadeFolders;
   // Told by the folder the user chose (the one that exists), not by the one that could not be
   // made in it.
@@ -837,6 +842,12 @@ QString TCommitRecovery::Message() const {
 
 void TCommitRecovery::Answered() const {
   for (const QString& note : ToldNotes) QFile::remove(note);
+}
+
+void TCommitRecovery::Tell() const {
+  if (!ToTell()) return;
+  Dialogs().MessageDlg(Message(), TMsgDlgType::mtWarning, mbOK);
+  Answered();
 }
 
 namespace {

@@ -157,8 +157,10 @@ class TFileCommit {
   void CheckTarget(TKind kind, const QString& path) const;
   void Discard();
   // Writes the note of a described action before its first temporary file, and again before
-  // the first one in each other folder, and before each folder it makes.
-  void WriteNote(const QString& temporaryFolder, const QStringList& made = {});
+  // the first one in each other folder, and before each folder it makes. target: the file or
+  // folder being written, which a note that cannot be written is told by.
+  void WriteNote(const QString& target, const QString& temporaryFolder,
+                 const QStringList& made = {});
 
   QString FFolder;
   QString FDescription;
@@ -258,6 +260,8 @@ struct TCommitRecovery {
   QString Message() const;
   // Once the user has answered the message: nothing of it is told again.
   void Answered() const;
+  // Shows the message, when there is one, and then counts it answered.
+  void Tell() const;
 };
 
 // What is told outside any action (a repair of one file) is kept the same way, in a note in the

@@ -1077,6 +1077,8 @@ TReadableTablePart ReadableTablePart(const QString& fileName, const QVector<TFie
         last >= end &&
         qFromBigEndian<quint32>(bytes.constData() + bytes.size() - 4) != kBlockEndMagic &&
         runsOn(last);
+    part.ChangesDamaged = last >= end && !runsOn(last) &&
+                          last + kBlockOverhead + BlockLength(bytes, last) == bytes.size();
     return part;
   }
   // The records themselves are damaged: what is kept of them must read whole.

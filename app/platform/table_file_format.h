@@ -136,6 +136,9 @@ struct TReadableTablePart {
   bool ChangesCut = false;
   // Cut short inside its changes: the saves from the cut on are lost, how many cannot be told.
   bool SavesCut = false;
+  // At its full length, its last save whole in length but not readable (its marks or the
+  // trailer that closes it damaged): no cut, though a reader takes one for it.
+  bool ChangesDamaged = false;
   // Only the seal, the check kept after the records, is damaged: every record matches the hash
   // of them it keeps, and all are kept.
   bool SealDamaged = false;

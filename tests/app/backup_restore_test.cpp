@@ -183,6 +183,22 @@ class BackupRestoreTest : public CurrentEquationFixture {
            ", so equations and their variables or links would no longer match. Do you want to "
            "Replace them all the same ? No restores none of the three.";
   }
+  // A backup into blocked, a path below the file made there (no folder can be made below a
+  // file), is refused in the words of any write there.
+  void ExpectBackupBelowAFileRefused(const QString& blocked) {
+    {
+      QFile file(blocked);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Press(true, blocked);
+    const auto shown = TakeDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "The folder \"" + QDir::toNativeSeparators(blocked) +
+                                 "\" cannot be written to, so \"" +
+                                 QDir::toNativeSeparators(blocked + "/Tables") +
+                                 "\" could not be written: nothing was saved. Every file is as it "
+                                 "was before the action.");
+  }
   static QStringList Questions(const std::vector<TScriptedDialogs::TShown>& shown) {
     QStringList texts;
     for (const auto& s : shown) {
@@ -688,18 +704,7 @@ TEST_F(BackupRestoreTest, ABackupIntoAFolderThatCannotBeWrittenToSaysSoInWords) 
   // Files cannot be made below a file; a read-only folder cannot be made where tests run as
   // the super-user.
   const QString blocked = Backup("Blocked");
-  {
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  Press(true, blocked);
-  const auto shown = TakeDialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text,
-            "The folder \"" + QDir::toNativeSeparators(blocked) + "\" cannot be written to, so \"" +
-                QDir::toNativeSeparators(blocked + "/Tables") +
-                "\" could not be written: nothing was saved. Every file is as it was before the "
-                "action.");
+  ExpectBackupBelowAFileRefused(blocked);
   EXPECT_EQ(FileBytes(blocked), QByteArray());
 }
 
@@ -1595,6 +1600,8 @@ const QString kChildTest =
 const QString kChildBackup = QStringLiteral("QF_CHILD_BACKUP");  // the folder of the backup
 const QString kChildStop = QStringLiteral("QF_CHILD_STOP");      // the backup's copy it ends before
 const QString kChildStep = QStringLiteral("QF_CHILD_STEP");      // the restore's step it ends at
+// The step of the backup's commit it ends at.
+const QString kChildBackupStep = QStringLiteral("QF_CHILD_BACKUP_STEP");
 // The step the restore's child is given to end while its report is up, the restore done.
 constexpr int kReportUp = 100;
 
@@ -1609,6 +1616,12 @@ TEST_F(BackupRestoreTest, ChildOfTheCrashTestsStopsItsBackupOrRestoreWhereItIsTo
     const QString stop = QDir::cleanPath(QDir(backup).filePath(stopAt));
     TFileCommit::WriteHook = [stop](const QString& target) {
       if (QDir::cleanPath(target) == stop) _exit(9);
+    };
+    Press(true, backup);
+  } else if (qEnvironmentVariableIsSet(kChildBackupStep.toLatin1().constData())) {
+    const int crashAt = qEnvironmentVariableIntValue(kChildBackupStep.toLatin1().constData());
+    TFileCommit::StepHook = [crashAt](int step) {
+      if (step == crashAt) _exit(9);
     };
     Press(true, backup);
   } else {
@@ -1744,6 +1757,114 @@ TEST_F(BackupRestoreTest, ABackupKilledWhileItWritesIsToldAndItsCopiesRemovedAtT
     CloseWindow();
     Restart();
     EXPECT_TRUE(TakeDialogs().empty()) << "told once";
+    CloseWindow();
+  }
+}
+
+// The child's part of the test below: a backup of a library whose folder cannot be written,
+// into a folder that can.
+TEST_F(BackupRestoreTest, ChildBacksUpALibraryOnAReadOnlyDisk) {
+  if (!qEnvironmentVariableIsSet("QF_READ_ONLY") || !EnterChildFolder())
+    GTEST_SKIP() << "run on a read-only folder only";
+  Restart();
+  const auto atStart = TakeDialogs();
+  ASSERT_EQ(atStart.size(), 1u) << "the word on the folder";
+  EXPECT_FALSE(atStart[0].Text.contains("Backup", Qt::CaseInsensitive))
+      << "a backup can still be made";
+  const QString backup = qEnvironmentVariable(kChildBackup.toLatin1().constData());
+  Press(true, backup);
+  const auto shown = TakeDialogs();
+  EXPECT_TRUE(shown.empty()) << shown.front().Text.toStdString();
+  // Where the backup folder cannot be written either (files cannot be made below a file), the
+  // words are those of any write there.
+  ExpectBackupBelowAFileRefused(QFileInfo(backup).path() + "/Blocked");
+}
+
+// A backup of a library on a read-only disk failed on a file of the program's own that it could
+// not write there ("Cannot write \".../mxrqny9n-36arjcoczqjub.qfnote\". Permission denied") and
+// backed up nothing, though a backup only reads the library. It is made whole, leaves nothing of
+// its own behind, and restores the library.
+TEST_F(BackupRestoreTest, ALibraryOnAReadOnlyDiskIsBackedUpAndRestoresFromThatBackup) {
+  StartOnTwoEquations();
+  CloseWindow();
+  const QMap<QString, QByteArray> library = Snapshot();
+  const QList<QVariantMap> area = ReadTable(Path("Files/Area.cds"));
+  qputenv(kChildBackup.toLatin1().constData(), Backup().toLocal8Bit());
+  const QString output = RunChildTestOnReadOnlyFolder(
+      "BackupRestoreTest.ChildBacksUpALibraryOnAReadOnlyDisk", Path(""), Path(""));
+  qunsetenv(kChildBackup.toLatin1().constData());
+  if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_EQ(Snapshot(), library);
+  EXPECT_EQ(FilesBelow(Backup()), QStringList{"Backup files.txt"} + kBackupFiles);
+
+  // The library changed since, then restored from that backup.
+  WriteTable(Path("Files/Area.cds"), DataTable::Fields({"l", "w"}), {});
+  Restart();
+  TakeDialogs();
+  RestoreEverything();
+  EXPECT_EQ(ReadTable(Path("Files/Area.cds")), area);
+}
+
+// A backup of a library on a read-only disk keeps its journal in the backup folder. Killed
+// there, before its journal or while it put its copies in place, it left them, its copies and
+// the note of it there for good. The next backup into that folder completes or drops it, says
+// so as a start says it, once, and leaves nothing of it behind.
+TEST_F(BackupRestoreTest, TheNextBackupIntoAFolderSettlesWhatAKilledBackupLeftThere) {
+  struct TCase {
+    const char* Name;
+    QString Stop;  // the copy it ends before, or else
+    int Step;      // the step of its commit it ends at
+    QString Told;
+  };
+  const QString action = "Quillfer was stopped during a backup into \"" + Backup() + "\"";
+  const std::vector<TCase> cases = {
+      {"before its journal", "Tables/Volume.cds", 0,
+       action + " before any file was changed: it did not happen, and its temporary files were "
+                "removed."},
+      {"while its copies were put in place", QString(), 2, action + ". It was completed now."},
+  };
+  StartOnTwoEquations();
+  CloseWindow();
+  const QStringList leftovers = {"*" + TFileCommit::TemporarySuffix,
+                                 "*" + TFileCommit::JournalSuffix, "*" + TFileCommit::NoteSuffix,
+                                 "*" + TFileCommit::ToldSuffix};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QDir(Backup()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Backup()));
+    qputenv(kChildBackup.toLatin1().constData(), Backup().toLocal8Bit());
+    if (c.Stop.isEmpty())
+      qputenv(kChildBackupStep.toLatin1().constData(), QByteArray::number(c.Step));
+    else
+      qputenv(kChildStop.toLatin1().constData(), c.Stop.toLocal8Bit());
+    const QString output = RunChildTestOnReadOnlyFolder(kChildTest, Path(""), Path(""));
+    for (const QString& v : {kChildBackup, kChildBackupStep, kChildStop})
+      qunsetenv(v.toLatin1().constData());
+    if (output.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+    ASSERT_FALSE(QDir(Backup()).entryList(leftovers, QDir::Files).isEmpty())
+        << "the killed backup left its own files there: " << output.toStdString();
+
+    Restart();
+    TakeDialogs();
+    // The word on the killed backup, then Yes to each copy it put in place.
+    Dialogs.Answers.assign(kBackupFiles.size(), TModalResult::mrYes);
+    Dialogs.Answers.push_front(TModalResult::mrOk);
+    Press(true);
+    Dialogs.Answers.clear();
+    auto shown = TakeDialogs();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].Text, c.Told);
+    EXPECT_EQ(FilesBelow(Backup()), QStringList{"Backup files.txt"} + kBackupFiles);
+    EXPECT_EQ(ReadTable(Backup("Tables/Area.cds")), ReadTable(Path("Files/Area.cds")));
+
+    Dialogs.Answers.assign(kBackupFiles.size(), TModalResult::mrYes);
+    Press(true);
+    Dialogs.Answers.clear();
+    shown = TakeDialogs();
+    for (const auto& s : shown)
+      EXPECT_FALSE(s.Text.startsWith("Quillfer was stopped")) << "told once";
+    EXPECT_EQ(FilesBelow(Backup()), QStringList{"Backup files.txt"} + kBackupFiles);
     CloseWindow();
   }
 }

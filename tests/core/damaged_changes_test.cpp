@@ -34,10 +34,18 @@ class DamagedChangesTest : public ::testing::TestWithParam<TDamage> {
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     SetDialogService(&FDialogs);
+    WriteWithThreeSaves(false);
+  }
+  // The 40 records, written plain or sealed as the library writes its own, then three Saves.
+  void WriteWithThreeSaves(bool sealed) {
     TTableFileContent content{Fields(), 41, {}};
     for (int id = 1; id <= 40; ++id) content.Rows.push_back({id, QStringLiteral("row %1").arg(id)});
-    WriteTableFile(Path(), content);
-    Ends << QFileInfo(Path()).size();
+    QFile::remove(Path());
+    if (sealed)
+      WriteSealedTableFile(Path(), content);
+    else
+      WriteTableFile(Path(), content);
+    Ends = {QFileInfo(Path()).size()};
     // Three Saves, each a block: one record added, one changed, one removed.
     const std::vector<TTableChanges> saves{{42, {}, {{41, QStringLiteral("added")}}},
                                            {42, {}, {{2, QStringLiteral("changed")}}},
@@ -131,6 +139,36 @@ TEST_F(DamagedChangesTest, ACutInsideTheChangesIsToldAsTheSavesFromTheCutOn) {
   EXPECT_TRUE(message.contains(QStringLiteral(
       "the changes of the last saves from the cut on could not be read and are lost")))
       << message.toStdString();
+}
+
+// A byte flipped in the trailer that closes the last save of a sealed file at its full length was
+// told "it is cut short". The last save is lost, as a damaged one is, and told so.
+TEST_F(DamagedChangesTest, ADamagedTrailerOfTheLastSaveIsToldAsDamagedNotAsACut) {
+  WriteWithThreeSaves(true);
+  const QByteArray sound = Bytes(Path());
+  // Bytes from the end: in the end mark, where the last block begins, where the blocks begin,
+  // and in the last block's checksum.
+  for (const qint64 fromEnd : {2, 10, 14, 22}) {
+    SCOPED_TRACE(fromEnd);
+    QByteArray bytes = sound;
+    const qint64 at = bytes.size() - fromEnd;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    SetBytes(Path(), bytes);
+    TTableStore table;
+    table.SetFileName(Path());
+    const std::optional<TRecordFileRepair> repair = OpenRecordFile(table, Fields());
+    ASSERT_TRUE(repair.has_value());
+    ASSERT_TRUE(repair->KeptReadablePart()) << repair->Message().toStdString();
+    EXPECT_EQ(repair->ChangesLost, 1);
+    EXPECT_EQ(Names(table), After(2));
+    const QString message = repair->Message();
+    EXPECT_TRUE(message.contains("(the changes saved after its records are damaged)") &&
+                message.contains("the last save"))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains("cut short")) << message.toStdString();
+    table.Close();
+    QFile::remove(repair->KeptAs);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachBlockEachPlace, DamagedChangesTest,

@@ -170,6 +170,15 @@ std::vector<TBackupRestore::TBackupCopy> TBackupRestore::DataTableCopies(
 }
 
 void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBackupCopy>& copies) {
+  // A backup kept its journal here when the library's folder could not be written: one cut
+  // short is completed or undone before its copies are asked about, and said as a start says it.
+  const QDir here(folder);
+  if (!here.entryList({QLatin1Char('*') + TFileCommit::JournalSuffix,
+                       QLatin1Char('*') + TFileCommit::NoteSuffix,
+                       QLatin1Char('*') + TFileCommit::ToldSuffix},
+                      QDir::Files | QDir::Hidden)
+           .isEmpty())
+    RecoverFileCommits(folder).Tell();
   std::vector<const TBackupCopy*> chosen;
   for (size_t k = 0; k < copies.size(); ++k) {
     FHost.Step(static_cast<qint64>(k), static_cast<qint64>(copies.size()));
@@ -179,10 +188,11 @@ void TBackupRestore::WriteBackup(const QString& folder, const std::vector<TBacku
   if (chosen.empty()) return;
   const QString tables = QDir(folder).filePath(BackupTablesFolder());
   TWorkScope work(FHost, QStringLiteral("Backing up"));
-  // Described, so that a backup cut short is told about at the next start and its copies
-  // removed from the backup folder, with the folder of tables it made. A backup that does not
-  // happen leaves no folder of its own behind.
-  TFileCommit commit(FWork.ROOTPATH,
+  // Described, so that a backup cut short is told about at the next start (or the next backup
+  // into the same folder) and its copies removed from the backup folder, with the folder of
+  // tables it made. A backup that does not happen leaves no folder of its own behind. A backup
+  // only reads the library: one on a read-only disk keeps its journal in the backup folder.
+  TFileCommit commit(DataFolderUsable(FWork.ROOTPATH) ? FWork.ROOTPATH : folder,
                      QStringLiteral("a backup into \"%1\"").arg(QDir::toNativeSeparators(folder)));
   if (std::any_of(chosen.begin(), chosen.end(),
                   [&](const TBackupCopy* c) { return c->Target.startsWith(tables); }))

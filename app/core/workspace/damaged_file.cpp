@@ -108,7 +108,7 @@ QString UnreadableReason(const QString& path, const QString& readerText) {
       {"it holds more than its records", "it holds bytes of something else after its rows"},
       {"a value of ", "a value in it is damaged"},
       {"damaged records", "its records do not match the check saved with them"},
-      {"damaged changes", "the changes saved after its records are damaged"},
+      {"damaged changes", DamagedChangesReason},
   };
   for (const TWords& w : words)
     if (why.startsWith(QLatin1String(w.Reader))) return QString::fromLatin1(w.Plain);

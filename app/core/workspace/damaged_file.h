@@ -45,6 +45,9 @@ inline constexpr char DamagedHeadReason[] =
 inline constexpr char DamagedCheckReason[] =
     "the check saved after its records is damaged, though its records are whole";
 
+// Why a file whose changes saved after its records cannot be read.
+inline constexpr char DamagedChangesReason[] = "the changes saved after its records are damaged";
+
 // Why a file could not be read, in words for the user: the table reader's text without the file
 // name it repeats and without its inner terms ("it is empty", "it is cut short", ...).
 QString UnreadableReason(const QString& path, const QString& readerText);

@@ -55,6 +55,9 @@ void TellWhatWasKept(TRecordFileRepair& repair, const TReadableTablePart& part) 
                         : part.BlocksLost == 1
                             ? QStringLiteral("the last save")
                             : QStringLiteral("the %1 last saves").arg(part.BlocksLost);
+  // The reader takes a file whose last save lost the marks that close it for one cut short;
+  // at its full length, that save is what was damaged.
+  if (part.ChangesDamaged) repair.Reason = QString::fromLatin1(DamagedChangesReason);
   if (part.Bytes.isEmpty()) {
     repair.Instead = stored ? QStringLiteral(
                                   "Its records were kept as they stood after the last change that "

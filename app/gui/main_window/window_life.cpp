@@ -157,12 +157,8 @@ void TWindowLife::FormShow() {
   if (FWork.FOLDERBUSY_FLG) return;
   // An action that a crash cut short is completed, or its pieces removed, before any file is
   // read.
-  const TCommitRecovery recovery = FWork.RecoverCommits();
   // Kept to tell again at the next start until the user has answered it.
-  if (recovery.ToTell()) {
-    Dialogs().MessageDlg(recovery.Message(), TMsgDlgType::mtWarning, mbOK);
-    recovery.Answered();
-  }
+  FWork.RecoverCommits().Tell();
   FIRST_TIME_FLG = true;
   LoadPicture(P.EquationsTab.Image1, FWork.DFLTICON_PATH);
   SetDefaultAppearance();
