@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -122,11 +123,21 @@ class BackupRestoreTest : public CurrentEquationFixture {
     Dialogs.Answers.clear();
     auto shown = TakeDialogs();
     const QString report = TakeReport(shown);
-    EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() +
-                                  "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
-                                  "Options.CDS, Area.cds, Volume.cds."))
+    EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() + "\": ")) << report.toStdString();
+    EXPECT_EQ(BackToTheBackup(report), QStringList({"Area.cds", "EqtnDtl.cds", "EqtnHdr.cds",
+                                                    "EqtnMtch.cds", "Options.CDS", "Volume.cds"}))
         << report.toStdString();
     return report;
+  }
+  // The files a restore's report names as restored or as already as in the backup, sorted.
+  static QStringList BackToTheBackup(const QString& report) {
+    static const QRegularExpression named(QStringLiteral(
+        "(?:: restored |\nAlready as in the backup, left as they were: )([^\n]*)\\."));
+    QStringList names;
+    for (auto m = named.globalMatch(report); m.hasNext();)
+      names << m.next().captured(1).split(QStringLiteral(", "));
+    names.sort();
+    return names;
   }
   // The options as a restore puts them in place: the data folder named is this folder's own.
   static QList<QVariantMap> AsRestored(QList<QVariantMap> options) {
@@ -566,9 +577,8 @@ TEST_F(BackupRestoreTest, ADamagedTableOfABackupIsNamedAndTheRestRestored) {
     const QString report = TakeReport(shown);
     const QString keptAs =
         Path("Files/Volume.cds.damaged") + (k == 1 ? QString() : QString::number(k));
-    EXPECT_TRUE(report.startsWith("Restore from \"" + Backup() +
-                                  "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
-                                  "Options.CDS, Area.cds."))
+    EXPECT_EQ(BackToTheBackup(report), QStringList({"Area.cds", "EqtnDtl.cds", "EqtnHdr.cds",
+                                                    "EqtnMtch.cds", "Options.CDS"}))
         << report.toStdString();
     EXPECT_TRUE(
         report.contains("\nData tables of the backup that cannot be read, not restored: "
@@ -1114,11 +1124,12 @@ TEST_F(BackupRestoreTest, EveryFileARestoreReplacesIsKeptAsideToBePutBackByHand)
   EXPECT_EQ(
       Questions(shown),
       QStringList({ReplaceQuestion(Path(Header::File)), ReplaceQuestion(Path(Variables::File)),
-                   MixQuestion("EqtnDtl.cds, EqtnMtch.cds", "EqtnHdr.cds"),
-                   ReplaceQuestion(Path(Options::File)), ReplaceQuestion(Path("Files/Area.cds"))}));
+                   MixQuestion("EqtnDtl.cds", "EqtnHdr.cds"), ReplaceQuestion(Path(Options::File)),
+                   ReplaceQuestion(Path("Files/Area.cds"))}));
   EXPECT_EQ(report, "Restore from \"" + Backup() +
-                        "\": restored EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Area.cds, "
-                        "Volume.cds.\nKept, not replaced: EqtnHdr.cds." +
+                        "\": restored EqtnDtl.cds, Options.CDS, Area.cds.\nAlready as in the "
+                        "backup, left as they were: EqtnMtch.cds, Volume.cds.\nKept, not "
+                        "replaced: EqtnHdr.cds." +
                         KeptAside("EqtnDtl.cds, Options.cds", "Area.cds") + KeptSize() +
                         "\nThe restored settings take effect when Quillfer starts again.");
   const QString aside = Aside();
@@ -1162,15 +1173,15 @@ TEST_F(BackupRestoreTest, ARestoreMadeAgainAsksOnlyAboutTheFilesChangedSince) {
     return QDir(Path("Files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   };
   const QStringList first = folders();
-  const QString restored = "Restore from \"" + Backup() +
-                           "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, "
-                           "Area.cds, Volume.cds.";
-  const QString settings = "\nThe restored settings take effect when Quillfer starts again.";
+  const QString from = "Restore from \"" + Backup() + "\": ";
 
   const QMap<QString, QByteArray> before = Snapshot();
   Press(false);
   auto shown = TakeDialogs();
-  EXPECT_EQ(TakeReport(shown), restored + settings);
+  EXPECT_EQ(TakeReport(shown), from +
+                                   "no file was restored.\nAlready as in the backup, left as "
+                                   "they were: EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, "
+                                   "Options.CDS, Area.cds, Volume.cds.");
   EXPECT_EQ(Questions(shown), QStringList());
   EXPECT_EQ(folders(), first) << "no folder aside for a restore that replaced nothing";
   EXPECT_EQ(Snapshot(), before);
@@ -1178,6 +1189,17 @@ TEST_F(BackupRestoreTest, ARestoreMadeAgainAsksOnlyAboutTheFilesChangedSince) {
   TypeInto(EquationsTab(w).Edit1(), "l*w*2");
   CurrentEquationFixture::Press(EquationsTab(w).SaveBtn());
   ASSERT_TRUE(TakeDialogs().empty());
+  // Kept as it is now, the equation file still matches the variable and link files, which are
+  // as the backup has them: nothing asks whether they may be mixed.
+  const QMap<QString, QByteArray> edited = Snapshot();
+  Dialogs.Answers.assign(2, TModalResult::mrNo);
+  Press(false);
+  shown = TakeDialogs();
+  EXPECT_TRUE(TakeReport(shown).contains("\nKept, not replaced: EqtnHdr.cds, Area.cds."));
+  EXPECT_EQ(Questions(shown), QStringList({ReplaceQuestion(Path(Header::File)),
+                                           ReplaceQuestion(Path("Files/Area.cds"))}));
+  EXPECT_EQ(Snapshot(), edited);
+
   Dialogs.Answers.assign(2, TModalResult::mrYes);
   Press(false);
   shown = TakeDialogs();
@@ -1192,12 +1214,16 @@ TEST_F(BackupRestoreTest, ARestoreMadeAgainAsksOnlyAboutTheFilesChangedSince) {
   EXPECT_EQ(Files(aside + "Record files"), QStringList({"EqtnHdr.cds"}));
   const qint64 bytes =
       QFileInfo(aside + "Area.cds").size() + QFileInfo(aside + "Record files/EqtnHdr.cds").size();
-  EXPECT_EQ(report, restored + "\nThe record files it replaced were kept in \"" + aside +
+  EXPECT_EQ(report, from +
+                        "restored EqtnHdr.cds, Area.cds.\nAlready as in the backup, left as they "
+                        "were: EqtnDtl.cds, EqtnMtch.cds, Options.CDS, Volume.cds.\nThe record "
+                        "files it replaced were kept in \"" +
+                        aside +
                         "Record files/\": EqtnHdr.cds.\nThe data tables it replaced were kept in "
                         "\"" +
                         aside +
                         "\": Area.cds.\nThe files it replaced or moved aside are kept in \"" +
-                        aside + "\" (2 files, " + SizeInKilobytes(bytes) + ")." + settings);
+                        aside + "\" (2 files, " + SizeInKilobytes(bytes) + ").");
 }
 
 // The equation, variable and link files are restored from the backup together or not at all,
@@ -1512,7 +1538,7 @@ TEST_F(BackupRestoreTest, TablesOfDeletedEquationsComeBackAndThoseTheyReplaceAre
   EXPECT_EQ(report,
             "Restore from \"" + Backup() +
                 "\": restored EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.CDS, "
-                "Area@1.cds, Volume.cds." +
+                "Volume.cds.\nAlready as in the backup, left as they were: Area@1.cds." +
                 KeptAside("EqtnHdr.cds, EqtnDtl.cds, EqtnMtch.cds, Options.cds", "Volume.cds") +
                 KeptSize() + "\nThe restored settings take effect when Quillfer starts again.");
 }

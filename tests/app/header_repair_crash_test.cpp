@@ -159,8 +159,9 @@ TEST_P(HeaderRepairTellTest, TheNextStartTellsTheRepairsOwnWordsOnce) {
   EXPECT_TRUE(TakeDialogs().empty()) << "the next start is silent";
 }
 
-// Before its first step and after its last, the journal still there; while its message is up.
-INSTANTIATE_TEST_SUITE_P(Steps, HeaderRepairTellTest, ::testing::Values(0, 6, kMessageUp));
+// Before the action is decided, before its first step, in its midst and after its last, the
+// journal still there; while its message is up.
+INSTANTIATE_TEST_SUITE_P(Steps, HeaderRepairTellTest, ::testing::Values(-1, 0, 3, 6, kMessageUp));
 
 }  // namespace
 }  // namespace quillfer

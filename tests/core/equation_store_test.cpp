@@ -770,7 +770,8 @@ class TRun {
     backup.RestoreFiles(BackupFolder());
     if (FDialogs.Shown.isEmpty() ||
         !FDialogs.Shown.back().startsWith(QStringLiteral("Restore from ")) ||
-        FDialogs.Shown.back().contains(QStringLiteral("no file was restored")))
+        (FDialogs.Shown.back().contains(QStringLiteral("no file was restored")) &&
+         !FDialogs.Shown.back().contains(QStringLiteral("Already as in the backup"))))
       return Fail(QStringLiteral("the restore said %1").arg(FDialogs.Shown.join(" | ")));
     M = *FBackedUp;
     if (!W.Header().Active() || !W.Variables().Active() || !W.Links().Active())

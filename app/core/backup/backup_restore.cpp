@@ -439,11 +439,12 @@ QString TBackupRestore::AsideFolder() const {
   return FWork.FILE_PATH + name + QLatin1Char('/');
 }
 
-bool TBackupRestore::RecordFilesMayMix(const QStringList& replaced) const {
+bool TBackupRestore::RecordFilesMayMix(const QStringList& replaced, const QStringList& same) const {
   const QStringList together = {Header::File, Variables::File, Links::File};
   QStringList keptHere;
   for (const QString& name : together)
     if (!replaced.contains(name, Qt::CaseInsensitive) &&
+        !same.contains(name, Qt::CaseInsensitive) &&
         QFile::exists(FindFileAnyCase(FWork.ROOTPATH, name)))
       keptHere << name;
   if (replaced.isEmpty() || keptHere.isEmpty()) return true;
@@ -492,10 +493,10 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   bool recordsDecided = false;
   const auto decideRecords = [&] {
     recordsDecided = true;
-    QStringList replaced;
+    QStringList replaced, same;
     for (const TRestoreItem* item : chosenSoFar())
-      if (item->RecordFile) replaced << QFileInfo(item->Target).fileName();
-    if (RecordFilesMayMix(replaced)) return;
+      if (item->RecordFile) (item->Same ? same : replaced) << QFileInfo(item->Target).fileName();
+    if (RecordFilesMayMix(replaced, same)) return;
     for (size_t i = 0; i < choices.size(); ++i)
       if (set.Items[i].RecordFile) choices[i] = TChoice::Keep;
   };
@@ -523,32 +524,32 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
   if (!equations) equations = EquationsAfterRestore(chosen);
 
   bool records = false, options = false;
-  QStringList restored, kept, orphans, backupTables, keptRecords, keptTables, moving;
+  TRestoreOutcome done;
+  QStringList backupTables, moving;
   for (size_t i = 0; i < set.Items.size(); ++i) {
     const TRestoreItem& item = set.Items[i];
     const QString name = QFileInfo(item.Target).fileName();
     const bool table = !item.RecordFile && !item.OptionsFile;
     if (choices[i] != TChoice::Restore) {
-      (choices[i] == TChoice::Orphan ? orphans : kept) << name;
+      (choices[i] == TChoice::Orphan ? done.Orphans : done.Kept) << name;
       commit.Drop(item.Target);
       if (!item.Aside.isEmpty()) commit.Drop(item.Aside);
     } else {
-      restored << QFileInfo(item.Source).fileName();
+      (item.Same ? done.Same : done.Restored) << QFileInfo(item.Source).fileName();
       records = records || item.RecordFile;
-      options = options || item.OptionsFile;
-      if (!item.Aside.isEmpty()) (table ? keptTables : keptRecords) << name;
+      options = options || (item.OptionsFile && !item.Same);
+      if (!item.Aside.isEmpty()) (table ? done.KeptTables : done.KeptRecords) << name;
       if (!item.Aside.isEmpty()) moving << item.Target;
     }
     if (table && choices[i] != TChoice::Orphan) backupTables << name;
   }
-  const QStringList stale = StaleTables(backupTables, *equations);
-  for (const QString& table : stale) {
+  done.Stale = StaleTables(backupTables, *equations);
+  for (const QString& table : done.Stale) {
     commit.Move(FWork.FILE_PATH + table, aside + table);
     moving << FWork.FILE_PATH + table;
   }
   const auto report = [&] {
-    return RestoreReport(folder, set, restored, kept, orphans, keptRecords, keptTables, stale,
-                         aside, AsideSize(moving), options);
+    return RestoreReport(folder, set, done, aside, AsideSize(moving), options);
   };
   // Said as it will be done, a step of the restore: a start that completes it, or finds it done
   // but its report never answered, tells it.
@@ -566,14 +567,15 @@ void TBackupRestore::RestoreFiles(const QString& folder) {
 }
 
 QString TBackupRestore::RestoreReport(const QString& folder, const TRestoreSet& set,
-                                      const QStringList& restored, const QStringList& kept,
-                                      const QStringList& orphans, const QStringList& keptRecords,
-                                      const QStringList& keptTables, const QStringList& stale,
-                                      const QString& aside, const QString& asideSize,
-                                      bool options) {
+                                      const TRestoreOutcome& done, const QString& aside,
+                                      const QString& asideSize, bool options) {
+  const auto& [restored, same, kept, orphans, keptRecords, keptTables, stale] = done;
   QString report = QStringLiteral("Restore from \"%1\": ").arg(folder);
   report += restored.isEmpty() ? QStringLiteral("no file was restored.")
                                : QStringLiteral("restored %1.").arg(NameList(restored));
+  if (!same.isEmpty())
+    report +=
+        QStringLiteral("\nAlready as in the backup, left as they were: %1.").arg(NameList(same));
   if (!set.Missing.isEmpty())
     report +=
         QStringLiteral("\nNot in the backup, left as they were: %1.").arg(NameList(set.Missing));

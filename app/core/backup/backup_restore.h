@@ -133,8 +133,9 @@ class TBackupRestore {
   // or moves aside (path ending in a delimiter).
   QString AsideFolder() const;
   // Whether the equation, variable and link files may be put in place as decided: asks once
-  // more when some would be replaced and others kept.
-  bool RecordFilesMayMix(const QStringList& replaced) const;
+  // more when some would be replaced and others kept (same: those already as in the backup,
+  // which match either way).
+  bool RecordFilesMayMix(const QStringList& replaced, const QStringList& same) const;
   // The options of a backup name this folder's data folder, where the restore puts the tables.
   void PointAtThisDataFolder(TTableFileContent& options) const;
   // The data tables of the data folder that neither come from the backup nor belong to an
@@ -152,13 +153,17 @@ class TBackupRestore {
   // record files are among them), the views following. tell runs once the tables are closed,
   // just before the commit: where the restore says what it does, as a step of it.
   void PutInPlace(TFileCommit& commit, bool records, const std::function<void()>& tell);
+  // What a restore did with each file of the backup, by name.
+  struct TRestoreOutcome {
+    QStringList Restored;  // by the backup's names
+    QStringList Same;      // already as in the backup: left as they were
+    QStringList Kept, Orphans, KeptRecords, KeptTables, Stale;
+  };
   // What a restore tells once done: what it restored, kept and left, and where the files it
   // replaced or moved aside are kept (asideSize: how many and how large, in words).
   static QString RestoreReport(const QString& folder, const TRestoreSet& set,
-                               const QStringList& restored, const QStringList& kept,
-                               const QStringList& orphans, const QStringList& keptRecords,
-                               const QStringList& keptTables, const QStringList& stale,
-                               const QString& aside, const QString& asideSize, bool options);
+                               const TRestoreOutcome& done, const QString& aside,
+                               const QString& asideSize, bool options);
 
   TWorkspace& FWork;
   TEquationDocument& FDocument;
