@@ -695,9 +695,11 @@ void TFileCommit::Commit() {
   }
   FAllRan = failed.isEmpty();
   if (failed.isEmpty() && StepHook) StepHook(static_cast<int>(FSteps.size()));
-  if (failed.isEmpty() && !FSteps.empty()) QFile::remove(journal);
-  // The note goes with the journal: an action still to be completed keeps its description.
+  // The note goes with the journal, and first: a note left alone tells of an action that did not
+  // happen, a journal left alone of one completed. An action still to be completed keeps both.
   if (FNoted && failed.isEmpty()) QFile::remove(folder.filePath(FToken + NoteSuffix));
+  if (failed.isEmpty() && StepHook) StepHook(static_cast<int>(FSteps.size()) + 1);
+  if (failed.isEmpty() && !FSteps.empty()) QFile::remove(journal);
   for (const auto& done : FDone) done();
   if (failed.isEmpty()) return;
   const QString later =

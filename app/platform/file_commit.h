@@ -110,8 +110,9 @@ class TFileCommit {
   void Commit();
 
   // Called with -1 once every temporary file is written and before the journal, then with the
-  // index of each step before it runs, and with the number of steps once all have run and the
-  // journal is still there: where tests stop a process to play a crash.
+  // index of each step before it runs, with the number of steps once all have run and the
+  // journal is still there, and with one more once its note is gone and before its journal goes:
+  // where tests stop a process to play a crash.
   static inline std::function<void(int step)> StepHook;
   // Called by RecoverFileCommits once the journals it is done with are removed and before the
   // temporary files are: where tests stop a start in the midst of its recovery.

@@ -634,5 +634,29 @@ TEST_F(FileCommitTest, WhatAnActionTellsIsToldByTheStartAfterACrashUntilAnswered
   }
 }
 
+// An action done but stopped while its journal and note went was told at the next start as one
+// that did not happen, when only its note was left.
+TEST_F(FileCommitTest, AnActionStoppedAsItsTracesGoIsToldAsDone) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the folder
+  Write(Path("a.txt"), "old a");
+  EXPECT_EXIT(
+      {
+        TFileCommit::StepHook = [](int step) {
+          if (step == 2) _exit(9);  // one step, run: its journal and note go
+        };
+        TFileCommit commit(FDir.path(), QStringLiteral("an import"));
+        commit.WriteBytes(Path("a.txt"), "new a");
+        commit.Commit();
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(9), "");
+  const TCommitRecovery recovery = RecoverFileCommits(FDir.path());
+  EXPECT_EQ(Read(Path("a.txt")), "new a");
+  EXPECT_EQ(recovery.Message().toStdString(),
+            "Quillfer was stopped during an import. It was completed now.");
+  recovery.Answered();
+  EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace quillfer
