@@ -733,10 +733,11 @@ TEST_F(LongWorkTest, ClosingTheWindowAsASortOrTheFirstOpenEndsQuits) {
       TQuillfer1& w = StartOnBig();
       WriteScrambledAndSortByA(200000);
       bool closed = false;
+      // Clicked as the bar reaches the mark, not at a later look at it: on a loaded machine the
+      // sort may pass the last marks between two looks.
       const QMetaObject::Connection closing =
-          QObject::connect(Shell(w).Timer1(), &QTimer::timeout, [&] {
-            if (!closed && Shell(w).WorkProgress()->isVisible() &&
-                Shell(w).WorkProgress()->value() >= sortAt) {
+          QObject::connect(Shell(w).WorkProgress(), &QProgressBar::valueChanged, [&](int value) {
+            if (!closed && Shell(w).WorkProgress()->isVisible() && value >= sortAt) {
               closed = true;
               CloseAsTheUserDoes(w);
             }
