@@ -155,17 +155,18 @@ bool KeepReadablePart(TRecordFileRepair& repair, const TReadableTablePart& part,
       return false;
     plain.setAutoRemove(false);
   }
+  // Said as soon as it is on the disk, and kept for the caller once the table opens on it.
   TRecordFileRepair told = repair;
   TellWhatWasKept(told, part);
-  KeepTold(repair, told.Message());
+  KeepTold(told, told.Message());
   try {
     table.Open(check);
   } catch (const EDatabaseError&) {
     table.Close();
-    QFile::remove(repair.ToldNote);
+    QFile::remove(told.ToldNote);
     return false;
   }
-  TellWhatWasKept(repair, part);
+  repair = told;
   return true;
 }
 
